@@ -1,0 +1,468 @@
+#include "MachinesMember.h"
+
+#include "CodeTableForm.h"
+#include "FieldLookup.h"
+
+#include <DbError.h>
+#include <MachineRules.h>
+#include <MessageService.h>
+#include <Report.h>
+#include <RowSource.h>
+
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace kv::costing {
+
+namespace {
+
+const QString ProductionPage = QStringLiteral("Produção");
+const QString GluePage = QStringLiteral("Consumo de Colas");
+const QString SetupPage = QStringLiteral("Tempos de Acerto");
+const QString GluesDataset = QStringLiteral("ZURIVAVEZA.COLAS");
+
+// What the machine form keeps open besides its table: the cost centres of
+// the working year. The list report reads it while the form is open.
+class MachineLookups : public QObject {
+public:
+    MachineLookups(CodeTableForm& form)
+        : QObject(&form), centres(form.environment().modules().connections().DbContab),
+          glues(&form.environment().dataset(GluesDataset))
+    {
+        setObjectName(QStringLiteral("MachineLookups"));
+        current() = this;
+    }
+    ~MachineLookups() override
+    {
+        if (current() == this)
+            current() = nullptr;
+    }
+    static MachineLookups*& current()
+    {
+        static MachineLookups* open = nullptr;
+        return open;
+    }
+
+    std::optional<QString> glueName(const QVariant& code)
+    {
+        if (!glues->isOpen() || code.isNull() || !glues->locate(QStringLiteral("CODIGO"), code.toInt()))
+            return std::nullopt;
+        return glues->value(QStringLiteral("DESIGNACAO")).toString();
+    }
+
+    CostCentres centres;
+    kv::db::Dataset* glues;
+};
+
+MachineLookups* lookups(CodeTableForm& form)
+{
+    return form.findChild<MachineLookups*>(QStringLiteral("MachineLookups"), Qt::FindDirectChildrenOnly);
+}
+
+QString text(CodeTableForm& form, const QString& field)
+{
+    auto* edit = qobject_cast<QLineEdit*>(form.control(field));
+    return edit ? edit->text() : QString();
+}
+
+void setLabel(CodeTableForm& form, const QString& name, const QString& value)
+{
+    if (auto* label = qobject_cast<QLabel*>(form.control(name)))
+        label->setText(value);
+}
+
+int typeShown(CodeTableForm& form)
+{
+    return machineType(text(form, QStringLiteral("Edit_TipoMaquina"))).value_or(0);
+}
+
+// The page rule: the glue page of a machine without glue leads on to the
+// make-ready page; the focus goes to the first field of the page shown.
+void showPage(CodeTableForm& form, int page)
+{
+    auto* pages = qobject_cast<QTabWidget*>(form.control(QStringLiteral("Tb")));
+    if (!pages)
+        return;
+    if (page == 1 && !usesGlue(typeShown(form)))
+        page = 2;
+    pages->setCurrentIndex(page);
+    static const char* const first[] = {"Edit_Factor1", "Edit_ConsumoCola", "Edit_AceMaqMin"};
+    form.moveFocus(QString::fromLatin1(first[page]));
+}
+
+void showPageOnly(CodeTableForm& form, int page)
+{
+    if (auto* pages = qobject_cast<QTabWidget*>(form.control(QStringLiteral("Tb"))))
+        pages->setCurrentIndex(page);
+}
+
+bool readCostCentre(CodeTableForm& form, const QString& code)
+{
+    MachineLookups* own = lookups(form);
+    const auto name = own ? own->centres.name(code) : std::nullopt;
+    setLabel(form, QStringLiteral("Label_CCusto"), name.value_or(QString()));
+    return name.has_value();
+}
+
+bool readGlue(CodeTableForm& form, const QVariant& code)
+{
+    MachineLookups* own = lookups(form);
+    const auto name = own ? own->glueName(code) : std::nullopt;
+    setLabel(form, QStringLiteral("Label_Cola"), name.value_or(QString()));
+    return name.has_value();
+}
+
+// A search puts the row the list stands on into the field, confirmed or not.
+void search(CodeTableForm& form, kv::db::Dataset& list, std::vector<kv::ui::GridColumn> columns,
+            const QString& column)
+{
+    if (!list.isOpen())
+        return;
+    runLookup(list, std::move(columns), &form);
+    if (list.isEmpty())
+        return;
+    try {
+        if (form.table().state() == kv::db::DatasetState::Browse)
+            form.table().edit();
+        form.table().setValue(column, list.value(QStringLiteral("CODIGO")));
+    } catch (const kv::db::DbError& error) {
+        kv::ui::messages().fail(error.fullText());
+    }
+}
+
+FieldSpec field(const char* name, const char* column, const char* caption, const QString& page = {})
+{
+    FieldSpec f;
+    f.name = QString::fromLatin1(name);
+    f.column = QString::fromLatin1(column);
+    f.caption = QString::fromUtf8(caption);
+    f.page = page;
+    return f;
+}
+
+bool activate(CodeTableForm& form)
+{
+    auto* own = lookups(form);
+    if (!own)
+        own = new MachineLookups(form);
+    try {
+        own->centres.open(form.environment().state().WAno);
+        own->glues->close();
+        own->glues->open();
+    } catch (const kv::db::DbError& error) {
+        kv::ui::messages().fail(error.fullText());
+        return false;
+    }
+    if (QWidget* field = form.control(QStringLiteral("Edit_CCusto")); field && !field->property("kvSearch").toBool()) {
+        field->setProperty("kvSearch", true);
+        addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert), [&form, own] {
+            search(form, own->centres.list(),
+                   {{QStringLiteral("CODIGO"), QStringLiteral("C.Custo Nº"), 10, {}},
+                    {QStringLiteral("DESIGN"), QStringLiteral("Designação"), 35, {}}},
+                   QStringLiteral("CCUSTO"));
+        });
+        addFieldAction(form.control(QStringLiteral("Edit_CodigoCola")), QStringLiteral("Procura Numérica"),
+                       QKeySequence(Qt::Key_Insert), [&form, own] {
+                           search(form, *own->glues,
+                                  {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8, {}},
+                                   {QStringLiteral("ARTIGO"), QStringLiteral("Artigo Nº"), 16, {}},
+                                   {QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO"), 40, {}}},
+                                  QStringLiteral("CODIGOCOLA"));
+                       });
+        auto* pages = qobject_cast<QTabWidget*>(form.control(QStringLiteral("Tb")));
+        QObject::connect(pages, &QTabWidget::tabBarClicked, &form, [&form](int index) {
+            if (index >= 0)
+                showPage(form, index);
+        });
+    }
+    showPageOnly(form, 0);
+    return true;
+}
+
+// Refuses a row whose values cannot price a machine, with the focus in the
+// field to mend.
+bool refuseRow(CodeTableForm& form, const QString& message, const char* fieldName, int page)
+{
+    showPageOnly(form, page);
+    kv::ui::messages().beep();
+    kv::ui::messages().error(message);
+    form.moveFocus(QString::fromLatin1(fieldName));
+    return false;
+}
+
+bool beforeSave(CodeTableForm& form)
+{
+    showPageOnly(form, 0);
+    if (form.table().state() == kv::db::DatasetState::Browse)
+        return true;
+    if (!validProductionUnit(text(form, QStringLiteral("Edit_UndProd"))))
+        return refuseRow(form, productionUnitMessage(), "Edit_UndProd", 0);
+    if (!validFactor(text(form, QStringLiteral("Edit_Factor1"))))
+        return refuseRow(form, invalidFactorMessage(), "Edit_Factor1", 0);
+    if (!validColoursPerPass(typeShown(form), text(form, QStringLiteral("Edit_Cores"))))
+        return refuseRow(form, invalidColoursMessage(), "Edit_Cores", 0);
+    return true;
+}
+
+// --------------------------------------------------------------- report
+
+using kv::report::RowView;
+
+QString costCentreLine(const RowView& row)
+{
+    MachineLookups* open = MachineLookups::current();
+    const auto name = open ? open->centres.name(row.value(QStringLiteral("CCUSTO")).toString()) : std::nullopt;
+    return row.value(QStringLiteral("CCUSTO")).toString() + QLatin1Char(' ') +
+           name.value_or(unknownCostCentreMessage());
+}
+
+QString glueLine(const RowView& row)
+{
+    MachineLookups* open = MachineLookups::current();
+    const QVariant code = row.value(QStringLiteral("CODIGOCOLA"));
+    const auto name = open ? open->glueName(code) : std::nullopt;
+    return code.toString() + QLatin1Char(' ') + name.value_or(QStringLiteral("Cola Inexistente"));
+}
+
+void layoutReport(kv::report::Report& report)
+{
+    kv::report::DataBand& detail = report.detail();
+    double y = 1;
+    const double line = 4.5;
+    auto label = [&detail](const QString& caption, double x, double y, double w = 30) {
+        detail.addText(caption, QRectF(x, y, w, line));
+    };
+    auto value = [&detail](const char* column, double x, double y, double w = 22) {
+        detail.addField(QString::fromLatin1(column), QRectF(x, y, w, line), {}, QString::fromLatin1(column));
+    };
+    auto computed = [&detail](std::function<QString(const RowView&)> text, double x, double y, double w,
+                              const char* name) {
+        detail.addExpression([text](const RowView& row) { return QVariant(text(row)); }, QRectF(x, y, w, line), {},
+                             QString::fromLatin1(name));
+    };
+    label(QStringLiteral("Máquina : "), 0, y, 20);
+    value("CODIGO", 20, y, 12);
+    value("DESIGNACAO", 32, y, 80);
+    y += line;
+    label(QStringLiteral("C.Custo : "), 0, y, 20);
+    computed(costCentreLine, 20, y, 90, "Label_CCusto");
+    label(QStringLiteral("Nº de Côres : "), 112, y, 24);
+    value("NROCORES", 136, y, 10);
+    y += line;
+    label(QStringLiteral("Formato (CxL) : "), 0, y, 28);
+    value("COMPRIM", 28, y, 18);
+    label(QStringLiteral("x"), 47, y, 4);
+    value("LARGURA", 51, y, 18);
+    y += line + 1;
+
+    label(QStringLiteral("Produção : "), 0, y, 24);
+    const std::pair<const char*, const char*> production[] = {
+        {"Factor I : ", "FACTOR1"},      {"Factor II : ", "FACTOR2"},   {"Factor III : ", "FACTOR3"},
+        {"Unid.Prod.: ", "UNDPROD"},     {"(%) Desp.: ", "PERCDESPER"}, {"Custo Hora : ", "CUSTOHORA"}};
+    for (std::size_t i = 0; i < std::size(production); ++i) {
+        const double x = 24 + (i % 3) * 55;
+        const double row = y + (i / 3) * line;
+        label(QString::fromUtf8(production[i].first), x, row, 24);
+        value(production[i].second, x + 24, row, 28);
+    }
+    y += 2 * line + 1;
+
+    label(QStringLiteral("Consumo de Colas"), 0, y, 40);
+    y += line;
+    const std::pair<const char*, const char*> glue[] = {{"Normal : ", "CONSUMCOLA"},
+                                                        {"c/Micro : ", "CONSUMCOLA1"},
+                                                        {"c/Canal B : ", "CONSUMCOLA2"},
+                                                        {"c/Pla.Cartão : ", "CONSUMCOLA3"}};
+    for (std::size_t i = 0; i < std::size(glue); ++i) {
+        label(QString::fromUtf8(glue[i].first), i * 48, y, 24);
+        value(glue[i].second, i * 48 + 24, y, 22);
+    }
+    y += line;
+    label(QStringLiteral("Cód. Cola : "), 0, y, 24);
+    computed(glueLine, 24, y, 100, "Label_Cola");
+    y += line + 1;
+
+    label(QStringLiteral("Tempos de Acerto"), 0, y, 40);
+    label(QStringLiteral("Min."), 48, y, 20);
+    label(QStringLiteral("Max."), 72, y, 20);
+    y += line;
+    const std::tuple<const char*, const char*, const char*> setup[] = {
+        {"Ace.Máq. : ", "ACEMAQMIN", "ACEMAQMAX"},
+        {"Ace.c/ 1 Passagem : ", "ACEPASSMIN1", "ACEPASSMAX1"},
+        {"Ace.c/ 2 Passagens : ", "ACEPASSMIN2", "ACEPASSMAX2"},
+        {"Ace.c/ 3 Passagens : ", "ACEPASSMIN3", "ACEPASSMAX3"},
+        {"Ace.c/ 4 Passagens : ", "ACEPASSMIN4", "ACEPASSMAX4"},
+        {"Ace.c/ Fundo Autom. : ", "ACEFUNDOAUTOMIN", "ACEFUNDOAUTOMAX"},
+        {"Ace.c/ Col.Lateral : ", "ACECOLLATERALMIN", "ACECOLLATERALMAX"},
+        {"Ace.c/ Cortante I : ", "ACECORTANTEMIN1", "ACECORTANTEMAX1"},
+        {"Ace.c/ Cortante II : ", "ACECORTANTEMIN2", "ACECORTANTEMAX2"},
+        {"Ace.c/ Cortante III : ", "ACECORTANTEMIN3", "ACECORTANTEMAX3"}};
+    for (const auto& [caption, low, high] : setup) {
+        label(QString::fromUtf8(caption), 0, y, 46);
+        value(low, 48, y, 20);
+        value(high, 72, y, 20);
+        y += line;
+    }
+    detail.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, y + 1, 190, 0));
+    detail.setHeight(y + 3);
+}
+
+} // namespace
+
+CodeTableDescription machinesMember()
+{
+    CodeTableDescription m;
+    m.formClass = QStringLiteral("TORCF009");
+    m.caption = QStringLiteral("Tabela de Máquinas");
+    m.table = QStringLiteral("MAQUINAS");
+    m.dataset = QStringLiteral("ZURIVAVEZA.MAQUINAS");
+    m.rightsProgram = QStringLiteral("Maquinas");
+
+    FieldSpec designation = field("Edit_Designacao", "DESIGNACAO", "");
+    FieldSpec centre = field("Edit_CCusto", "CCUSTO", "C.Custo : ");
+    centre.hint = QStringLiteral("Tecla <Insert> Para Procurar !!!");
+    centre.nameLabel = QStringLiteral("Label_CCusto");
+    centre.onExit = [](CodeTableForm& form) {
+        const QString code = text(form, QStringLiteral("Edit_CCusto"));
+        if (code.isEmpty()) {
+            setLabel(form, QStringLiteral("Label_CCusto"), {});
+            return true;
+        }
+        if (readCostCentre(form, code))
+            return true;
+        form.refuse(unknownCostCentreMessage());
+        return false;
+    };
+    FieldSpec type = field("Edit_TipoMaquina", "TIPOMAQUINA", "Tipo Máquina : ");
+    type.suffix = QStringLiteral("(1-Impressão) (2-Corte e Vinco) (3-Coladora) (4-C.Coladora)");
+    type.rule = FieldRule::integerRange(PrintingMachine, CounterGluingMachine, invalidMachineTypeMessage());
+    type.onExit = [](CodeTableForm& form) {
+        showPage(form, 0);
+        return true;
+    };
+    FieldSpec colours = field("Edit_Cores", "NROCORES", "Nº de Côres : ");
+    colours.onExit = [](CodeTableForm& form) {
+        if (validColoursPerPass(typeShown(form), text(form, QStringLiteral("Edit_Cores"))))
+            return true;
+        form.refuse(invalidColoursMessage());
+        return false;
+    };
+    FieldSpec length = field("Edit_Comprim", "COMPRIM", "Formato (CxL) : ");
+    FieldSpec width = field("Edit_Largura", "LARGURA", "x");
+
+    FieldSpec factor1 = field("Edit_Factor1", "FACTOR1", "Factor I : ", ProductionPage);
+    factor1.onExit = [](CodeTableForm& form) {
+        if (validFactor(text(form, QStringLiteral("Edit_Factor1"))))
+            return true;
+        form.refuse(invalidFactorMessage());
+        return false;
+    };
+    FieldSpec unit = field("Edit_UndProd", "UNDPROD", "Unid.Produção : ", ProductionPage);
+    unit.rule = FieldRule::oneOf({QStringLiteral("U"), QStringLiteral("M")}, productionUnitMessage());
+    unit.helpPanel = QStringLiteral("Panel3");
+    unit.helpLines = {QStringLiteral("(U) - Unidades"), QStringLiteral("(M) - Milhares")};
+    FieldSpec hourCost = field("Edit_CustoHora", "CUSTOHORA", "Custo Hora : ", ProductionPage);
+    hourCost.onExit = [](CodeTableForm& form) {
+        showPage(form, 1);
+        return true;
+    };
+    FieldSpec glueGrams = field("Edit_ConsumoCola", "CONSUMCOLA", "Consumo Cola : ", GluePage);
+    glueGrams.suffix = QStringLiteral("(Grs)");
+    FieldSpec glue = field("Edit_CodigoCola", "CODIGOCOLA", "Código Cola : ", GluePage);
+    glue.hint = QStringLiteral("Tecla <Insert> Para Procurar !!!");
+    glue.nameLabel = QStringLiteral("Label_Cola");
+    glue.onExit = [](CodeTableForm& form) {
+        const QString code = text(form, QStringLiteral("Edit_CodigoCola"));
+        // The 0 of a new row names no glue.
+        if (code.isEmpty() || !readGlue(form, code.toInt())) {
+            form.refuse(unknownGlueMessage());
+            return false;
+        }
+        showPage(form, 2);
+        return true;
+    };
+
+    m.fields = {designation,
+                centre,
+                type,
+                colours,
+                length,
+                width,
+                factor1,
+                field("Edit_Factor2", "FACTOR2", "Factor II : ", ProductionPage),
+                field("Edit_Factor3", "FACTOR3", "Factor III : ", ProductionPage),
+                unit,
+                field("Edit_PercDesper", "PERCDESPER", "(%) Desperd. : ", ProductionPage),
+                hourCost,
+                glueGrams,
+                field("Edit_ConsumoCola1", "CONSUMCOLA1", "Cons.Cola c/ Micro : ", GluePage),
+                field("Edit_ConsumoCola2", "CONSUMCOLA2", "Cons.Cola c/ Canal B : ", GluePage),
+                field("Edit_ConsumoCola3", "CONSUMCOLA3", "Cons.Cola c/ Placa Cartão : ", GluePage),
+                glue};
+    const std::tuple<const char*, const char*, const char*> setup[] = {
+        {"MaqMin", "ACEMAQMIN", "Acerto Máq. (Min) : "},
+        {"MaqMax", "ACEMAQMAX", "Acerto Máq. (Max) : "},
+        {"PassMin1", "ACEPASSMIN1", "Ace.c/ 1 Passag. (Min) : "},
+        {"PassMax1", "ACEPASSMAX1", "Ace.c/ 1 Passag. (Max) : "},
+        {"PassMin2", "ACEPASSMIN2", "Ace.c/ 2 Passag. (Min) : "},
+        {"PassMax2", "ACEPASSMAX2", "Ace.c/ 2 Passag. (Max) : "},
+        {"PassMin3", "ACEPASSMIN3", "Ace.c/ 3 Passag. (Min) : "},
+        {"PassMax3", "ACEPASSMAX3", "Ace.c/ 3 Passag. (Max) : "},
+        {"PassMin4", "ACEPASSMIN4", "Ace.c/ 4 Passag. (Min) : "},
+        {"PassMax4", "ACEPASSMAX4", "Ace.c/ 4 Passag. (Max) : "},
+        {"FundoAutoMin", "ACEFUNDOAUTOMIN", "Ace.Fundo Autom. (Min) : "},
+        {"FundoAutoMax", "ACEFUNDOAUTOMAX", "Ace.Fundo Autom. (Max) : "},
+        {"ColLateralMin", "ACECOLLATERALMIN", "Ace.Colagem Lateral (Min) : "},
+        {"ColLateralMax", "ACECOLLATERALMAX", "Ace.Colagem Lateral (Max) : "},
+        {"CortanteMin1", "ACECORTANTEMIN1", "Ace.c/ Cortante I (Min) : "},
+        {"CortanteMax1", "ACECORTANTEMAX1", "Ace.c/ Cortante I (Max) : "},
+        {"CortanteMin2", "ACECORTANTEMIN2", "Ace.c/ Cortante II (Min) : "},
+        {"CortanteMax2", "ACECORTANTEMAX2", "Ace.c/ Cortante II (Max) : "},
+        {"CortanteMin3", "ACECORTANTEMIN3", "Ace.c/ Cortante III (Min) : "},
+        {"CortanteMax3", "ACECORTANTEMAX3", "Ace.c/ Cortante III (Max) : "}};
+    for (const auto& [name, column, caption] : setup) {
+        FieldSpec f = field("", column, caption, SetupPage);
+        f.name = QStringLiteral("Edit_Ace") + QString::fromLatin1(name);
+        m.fields.push_back(f);
+    }
+
+    m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Máquina Nº"), 6},
+              {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
+              {QStringLiteral("CCUSTO"), QStringLiteral("C.Custo"), 10},
+              {QStringLiteral("CUSTOHORA"), QStringLiteral("Custo Hora"), 12, ValueFormat::Money}};
+
+    m.beforeOpen = activate;
+    m.rowShown = [](CodeTableForm& form) {
+        setLabel(form, QStringLiteral("Label_CCusto"), {});
+        setLabel(form, QStringLiteral("Label_Cola"), {});
+        if (form.table().isEmpty())
+            return;
+        readCostCentre(form, form.table().value(QStringLiteral("CCUSTO")).toString());
+        readGlue(form, form.table().value(QStringLiteral("CODIGOCOLA")));
+    };
+    m.rowStarted = [](CodeTableForm& form) {
+        for (const char* column : {"CONSUMCOLA", "CONSUMCOLA1", "CONSUMCOLA2", "CONSUMCOLA3", "CODIGOCOLA"})
+            form.table().setValue(QString::fromLatin1(column), 0);
+    };
+    m.beforeSave = beforeSave;
+    m.closed = [](CodeTableForm& form) {
+        if (auto* own = lookups(form)) {
+            own->centres.close();
+            own->glues->close();
+        }
+    };
+
+    ListPrintSpec print;
+    print.dialogClass = QStringLiteral("TORCFSPR009");
+    print.dialogCaption = m.caption;
+    print.reportClass = QStringLiteral("TORCFPR009");
+    print.reportTitle = m.caption;
+    print.articleRange = false;
+    print.customise = layoutReport;
+    m.print = print;
+    return m;
+}
+
+} // namespace kv::costing

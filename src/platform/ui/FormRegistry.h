@@ -10,19 +10,19 @@ class QWidget;
 
 namespace kv::ui {
 
-// The forms of the program by class name ("TORCF002"), so that menus, side
+// The forms of one session by class name ("TORCF002"), so that menus, side
 // doors and the tests open a form without knowing its header. Each subsystem
-// adds its forms through a registration function of its own, called by the
-// program at start and by the tests that need them; a factory captures
-// whatever the form needs from the running session.
+// adds its forms through a registration function of its own; a factory
+// captures whatever the form needs from the session. The registry belongs to
+// what lives no longer than the session (the main window, a test's
+// scenario), so that no factory outlives the objects it captured.
 class FormRegistry {
 public:
     using Factory = std::function<QDialog*(QWidget* parent)>;
 
-    static FormRegistry& instance();
-
     void add(const QString& className, Factory factory); // replaces an earlier one
     void remove(const QString& className);
+    void clear() { m_factories.clear(); }
     bool contains(const QString& className) const;
     QStringList classNames() const;
 

@@ -7,16 +7,16 @@ namespace kv::costing {
 // What sets the four materials priced per square metre apart (inks,
 // varnishes, laminating film, window PVC): one layout, their own names.
 struct MaterialNames {
-    QString formClass;          // "TORCF002"
-    QString caption;            // "Tabela de Tintas"
-    QString table;              // "TINTAS"
-    QString rightsProgram;      // "Tintas"
-    QString consumptionSuffix;  // "( Grs )"
-    QString priceCaption;       // "Preço Kg: "
-    QString dialogClass;        // "TORCFSPR002"
-    QString reportClass;        // "TORCFPR002"
-    QString reportTitle;        // "Tabela de Tintas"
-    QString priceTitle;         // "Preço"
+    QString formClass; // "TORCF002"
+    QString caption; // "Tabela de Tintas"
+    QString table; // "TINTAS"
+    QString rightsProgram; // "Tintas"
+    QString consumptionSuffix; // "( Grs )"
+    QString priceCaption; // "Preço Kg: "
+    QString dialogClass; // "TORCFSPR002"
+    QString reportClass; // "TORCFPR002"
+    QString reportTitle; // "Tabela de Tintas"
+    QString priceTitle; // "Preço"
 };
 
 // A costing table of the material layout: key, article, designation,

@@ -209,8 +209,9 @@ TEST_P(RightsEditor, ATickNeverPutsBackOrOverwritesAnotherManagersChange)
         EXPECT_EQ(flag("ELIMINAR", "Vendedores"), c.eliminar);
         EXPECT_EQ(flag("ACEDER", "Vendedores"), "S");
         // Refused, the rows are shown as they now stand; closing writes nothing more.
-        if (!c.transcript.isEmpty())
+        if (!c.transcript.isEmpty()) {
             EXPECT_EQ(line(form, 0), (QStringList{"Vendedores", "S", "N", "N", "S", "S"}));
+        }
         form.close();
         scenario.wait();
         EXPECT_FALSE(form.isOpen());

@@ -106,6 +106,22 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(engines())),
     engineCaseName<CodeCase>);
 
+// Why a code differing only in letter case is refused at once: the key does
+// not tell it apart, so accepting it would end in the database refusing the
+// save.
+TEST(UserCodeKey, IgnoresLetterCaseOnBothEngines)
+{
+    for (Engine engine : engines()) {
+        if (!AdminTestCompany::available(engine))
+            continue;
+        SCOPED_TRACE(kv::test::engineName(engine));
+        Scenario scenario;
+        AdminTestCompany company(scenario, engine);
+        EXPECT_THROW(company.addUser("ana", "X"), kv::db::DbError);
+        EXPECT_EQ(UserFile::checkNewCode(*company.application(), "ana"), UserFile::CodeCheck::Exists);
+    }
+}
+
 // ---------------------------------------------------------------- creating, changing, checks
 
 class UserFile : public ::testing::TestWithParam<Engine> {};

@@ -251,10 +251,10 @@ TEST_P(SelectionLifecycle, AnActivationAfterOkChangesNothing)
     EXPECT_FALSE(company.session().generalConnected());
     EXPECT_TRUE(scenario.messages().transcript().isEmpty());
     // One login for each database on a server, none on files.
-    EXPECT_EQ(company.login().asked, GetParam() == Engine::Postgres
-                                         ? (QStringList{AdminSession::GeneralDatabaseName,
-                                                        AdminSession::ApplicationDatabaseName})
-                                         : QStringList{});
+    EXPECT_EQ(company.login().asked,
+              GetParam() == Engine::Postgres
+                  ? (QStringList{AdminSession::GeneralDatabaseName, AdminSession::ApplicationDatabaseName})
+                  : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(UserAdmin, SelectionLifecycle, ::testing::ValuesIn(engines()), engineName);

@@ -39,7 +39,6 @@ private:
     ui::DbGrid* DBGrid1 = nullptr;
     Outcome m_outcome = Outcome::Open;
     bool m_connected = false; // the general database was asked for once
-
 };
 
 } // namespace kv::useradmin

@@ -108,6 +108,32 @@ TEST_P(Generation, AMergedDeliveryDatedLikeTheFirstStaysApart)
     EXPECT_EQ(row.value(0, "QTD1").toDouble() + row.value(0, "QTD2").toDouble() + row.value(0, "QTD3").toDouble(), 6);
 }
 
+// A delivery dated apart from the first one is in use even without a
+// quantity (set so in the consultation): a merged line takes the next one.
+TEST_P(Generation, ADeliveryWithADateOfItsOwnIsNotFree)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    GenerationBed bed(GetParam());
+    bed.addLine(3009, 1, 10, GenMarch11);
+    auto generation = bed.generation();
+    bed.buildWorkList(*generation);
+    generation->generate();
+    bed.application().exec("UPDATE ORDFABDET SET DATENT2 = :D WHERE ORDNRO = 3009",
+                           {{"D", QDate(2024, 4, 1).startOfDay()}});
+    bed.addLine(3009, 2, 6, GenMarch18);
+    bed.buildWorkList(*generation);
+    generation->generate();
+    const auto row = bed.scenario().rows(bed.scenario().applicationDatabase(),
+                                         "SELECT QUANTIDADE, DATENT2, QTD2, DATENT3, QTD3 FROM ORDFABDET "
+                                         "WHERE ORDNRO = 3009 AND SUBORC = 0");
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.value(0, "QUANTIDADE").toDouble(), 16);
+    EXPECT_EQ(genDate(row.value(0, "DATENT2")), "2024-04-01");
+    EXPECT_EQ(row.value(0, "QTD2").toDouble(), 0);
+    EXPECT_EQ(genDate(row.value(0, "DATENT3")), "2024-03-18");
+    EXPECT_EQ(row.value(0, "QTD3").toDouble(), 6);
+}
+
 TEST_P(Generation, TwoSlotsGiveTwoOrdersOfOneNumber)
 {
     KV_SKIP_WITHOUT(GetParam());

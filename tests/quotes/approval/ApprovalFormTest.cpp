@@ -356,6 +356,26 @@ TEST_P(ApprovalFormTest, TheArticleFormFindsTheQuoteItCodes)
     EXPECT_TRUE(f.form && f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
 }
 
+// "Confir" takes no focus, so a quantity typed and never left reaches the save
+// unchecked: the save checks the deliveries again rather than write an order
+// above the approved quantity.
+TEST_P(ApprovalFormTest, ConfirmChecksAQuantityNeverLeft)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    FormDriver d = f.open();
+    f.approveAt(d, "12", "150");
+    f.orderOn(d, "15/03/2024");
+    d.type("Edit_QtdEnc1", "20");
+    d.click("BotGravar");
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.messages().transcript(),
+              (QStringList{Beep, QStringLiteral("Não pode inserir uma Qtd. Superior à aprovada !!!")}));
+    EXPECT_EQ(d.focused(), "Edit_QtdEnc1");
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
+    EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM ORCMAS WHERE APROVADO = 'S'"), 0);
+}
+
 TEST_P(ApprovalFormTest, WithoutOrderCountersTheFormCloses)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -503,6 +503,31 @@ TEST_P(DemoApprovalTest, TheDemoQuoteIsApprovedWithTheNextNumber)
     EXPECT_EQ(inv.scalar("SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO = 3").toInt(), 2);
 }
 
+// Nothing changed since the worksheet closed the quote: the approval at its
+// first quantity and client price works out the worksheet's margin.
+TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario scenario;
+    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
+    kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
+    const kv::quotes::CostTables tables = kv::quotes::CostTables::load(app);
+    for (const int quote : {1, 2, 3, 4, 5}) {
+        const kv::db::QueryResult summary =
+            app.query("SELECT QTDORC1, PRECOCLI1, MARGEMPRC FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99",
+                      {{"C", quote}});
+        ASSERT_EQ(summary.rows.size(), 1u) << quote;
+        kv::quotes::test::CollectingMessages messages;
+        const auto result = ApprovalCalculator(tables, messages, 2)
+                                .calculate(ApprovalQuote::read(app, quote),
+                                           {summary.value(0, "QTDORC1").toDouble(),
+                                            summary.value(0, "PRECOCLI1").toDouble(), false, true});
+        ASSERT_TRUE(result) << quote << messages.errors.join("; ").toStdString();
+        EXPECT_TRUE(messages.errors.isEmpty()) << quote << messages.errors.join("; ").toStdString();
+        EXPECT_NEAR(result->marginPercent, summary.value(0, "MARGEMPRC").toDouble(), 0.1) << quote;
+    }
+}
+
 KV_ENGINE_SUITE(DemoApprovalTest);
 
 } // namespace

@@ -135,10 +135,13 @@ TEST_P(QuoteApprovalTest, FirstApprovalWritesTheOrderAndTheQuoteMarks)
         EXPECT_EQ(v("ORDFAB").toInt(), 0);
     }
 
-    // The sub-quote takes the approval typed now, the summary row its first approval.
+    // The summary row takes the approval typed now, the sub-quote the
+    // approved quantity and price the summary row held before it.
+    EXPECT_DOUBLE_EQ(quoteValue(f, 99, "QTDADJUD").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(quoteValue(f, 99, "PRECOADJUD").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "QTDADJUD").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "PRECOADJUD").toDouble(), 0);
     for (const int sub : {0, 99}) {
-        EXPECT_DOUBLE_EQ(quoteValue(f, sub, "QTDADJUD").toDouble(), 12) << sub;
-        EXPECT_DOUBLE_EQ(quoteValue(f, sub, "PRECOADJUD").toDouble(), 150) << sub;
         EXPECT_DOUBLE_EQ(quoteValue(f, sub, "VALORADJUD").toDouble(), 1800) << sub;
         EXPECT_DOUBLE_EQ(quoteValue(f, sub, "MARGEMVALOR").toDouble(), 1185.64) << sub;
         EXPECT_DOUBLE_EQ(quoteValue(f, sub, "MARGEMPRC").toDouble(), 65.87) << sub;
@@ -170,8 +173,10 @@ TEST_P(QuoteApprovalTest, ApprovingAgainMakesASecondOrderAndKeepsTheFirstApprova
     EXPECT_DOUBLE_EQ(quoteValue(f, 99, "QTDADJUD").toDouble(), 12);
     EXPECT_DOUBLE_EQ(quoteValue(f, 99, "PRECOADJUD").toDouble(), 150);
     EXPECT_EQ(quoteValue(f, 99, "ENCNRO").toInt(), 11);
-    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "QTDADJUD").toDouble(), 6);
-    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "PRECOADJUD").toDouble(), 160);
+    // The sub-quote: the first approval's quantity and price, this approval's order.
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "QTDADJUD").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "PRECOADJUD").toDouble(), 150);
+    EXPECT_EQ(quoteValue(f, 0, "DATADJUD").toDate(), f.session.state().WData);
     EXPECT_EQ(quoteValue(f, 0, "ENCNRO").toInt(), 12);
     EXPECT_EQ(f.invoicing().scalar("SELECT ENCNRO1 FROM ENCPARGER WHERE ANO = '2024'").toInt(), 12);
 }

@@ -56,6 +56,17 @@ Column parseColumn(const QStringList& words, const Where& where)
         next = 3;
     } else if (plain.contains(type)) {
         column.type = plain.value(type);
+        bool digitsOk = false, decimalsOk = false;
+        const int digits = words.value(2).toInt(&digitsOk);
+        const int decimals = words.value(3).toInt(&decimalsOk);
+        if (column.type == FieldType::Float && digitsOk) {
+            if (!decimalsOk || digits <= 0 || decimals < 0 || decimals >= digits || digits > 15)
+                throw SchemaError(QStringLiteral("%1: a coluna %2 precisa de \"float ALGARISMOS DECIMAIS\"")
+                                      .arg(where(), column.name));
+            column.digits = digits;
+            column.decimals = decimals;
+            next = 4;
+        }
     } else {
         throw SchemaError(QStringLiteral("%1: tipo desconhecido \"%2\"").arg(where(), words[1]));
     }

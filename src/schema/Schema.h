@@ -24,6 +24,10 @@ struct Column {
     kv::db::FieldType type = kv::db::FieldType::Text;
     int size = 0; // declared characters of a Text column
     bool key = false; // part of the primary key
+    // A float column's digits and the decimals among them ("float 7 4"),
+    // 0 when undeclared: what the forms accept, the engine storing a double.
+    int digits = 0;
+    int decimals = 0;
 };
 
 // A secondary index: the lookups that filter and order on its columns read
@@ -87,7 +91,8 @@ private:
 //   demo yearly rows ENCPARGER (ANO, ENCNRO1)    -- and once per working year
 //     ${ANO} | 0
 //
-// Types: text N, memo, int16, int32, int64, float, datetime, blob. Values
+// Types: text N, memo, int16, int32, int64, float (or "float DIGITS
+// DECIMALS": the digits a value may have, decimals among them), datetime, blob. Values
 // are separated by "|"; a date-time is written 2024-02-29 or 2024-02-29T10:30.
 class Schema {
 public:

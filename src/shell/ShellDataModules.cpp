@@ -110,6 +110,11 @@ void ShellDataModules::declareDatasets(db::DataModule& module)
         }
         if (!d.master.isEmpty())
             dataset.setMaster(&module.dataset(d.master), d.masterParams);
+        // The engine stores a double: the digits a number column holds are the schema's.
+        if (const schema::Table* table = schema::Schema::standard().table(schemaDatabase(d.database), d.table))
+            for (const schema::Column& column : table->columns)
+                if (column.digits > 0)
+                    dataset.setColumnDigits(column.name, column.digits, column.decimals);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "commercial/SalesForce.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 #include "support/ScriptedMessages.h"
 
 using namespace kv::commercial::test;
@@ -394,6 +395,15 @@ TEST_P(SalesmanObjectives, AreOpenedForTheCurrentSalesman)
     EXPECT_EQ(name, "Rui");
     EXPECT_EQ(heading, "Objectivo Mensal de Vendas para o Ano " + s.session.state().WAno);
     EXPECT_TRUE(s.session.dataset(QStringLiteral("DTTABELAS.COMISSOES")).isOpen());
+    // Back from the objectives the file is as it was left: on the grid, no
+    // salesman in edit, every button usable.
+    EXPECT_EQ(form.focused(), "DBGrid1");
+    EXPECT_EQ(s.session.dataset(QStringLiteral("DTFILES.VENDEDORES")).state(), kv::db::DatasetState::Browse);
+    for (const char* button : {"BotInserir", "BotDelete", "BitTerminar", "BotComVend"})
+        EXPECT_TRUE(form.isEnabled(button)) << button;
+    form.click("BitTerminar");
+    s.scenario.settle();
+    EXPECT_FALSE(form.isOpen());
 }
 
 KV_ENGINE_SUITE(SalesmanObjectives);

@@ -654,3 +654,31 @@ TEST_P(WorksheetPages, postalCodeDoorGivesTheWorksheetItsCodesBack)
 }
 
 } // namespace
+
+namespace {
+
+// A number edit of the worksheet takes what a number is typed as, not a page
+// of digits, and its refusal quotes a few dozen characters of it.
+class WorksheetNumberEdit : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(WorksheetNumberEdit, TakesANumbersLengthAndQuotesLittle)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pages p(GetParam());
+    FormDriver form = p.newQuote();
+    p.enter(form, "Edit_CliNro", "101");
+    p.scenario.messages().clear();
+    form.type("Edit_Comprim", QString(300, QLatin1Char('9')));
+    EXPECT_LE(form.text("Edit_Comprim").size(), kv::text::MaxNumberTextLength);
+    form.enter();
+    p.scenario.settle();
+    const QStringList transcript = p.scenario.messages().transcript();
+    ASSERT_FALSE(transcript.isEmpty());
+    for (const QString& text : transcript)
+        EXPECT_LE(text.size(), 120) << text.toStdString();
+    EXPECT_EQ(form.focused(), "Edit_Comprim");
+}
+
+KV_ENGINE_SUITE(WorksheetNumberEdit);
+
+} // namespace

@@ -162,13 +162,19 @@ void FormDriver::type(const QString& name, const QString& text)
 
 void FormDriver::typeText(const QString& text)
 {
-    for (const QChar ch : text) {
+    // One key per character: a character outside the basic plane (an emoji)
+    // comes in one key event, as a keyboard gives it.
+    for (qsizetype i = 0; i < text.size(); ++i) {
         QWidget* target = focusTarget();
         if (!target)
             return;
+        const QChar ch = text.at(i);
+        const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString typed = pair ? text.mid(i++, 2) : QString(ch);
         const QChar upper = ch.toUpper();
-        const Qt::Key key = upper.unicode() < 0x100 ? static_cast<Qt::Key>(upper.unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, target, key, QString(ch), Qt::NoModifier);
+        const Qt::Key key =
+            !pair && upper.unicode() < 0x100 ? static_cast<Qt::Key>(upper.unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, target, key, typed, Qt::NoModifier);
         settle();
     }
 }

@@ -396,6 +396,8 @@ void CommercialTableForm::done(int result)
 {
     // Closing applies what is pending; a row its checks refuse, or an apply
     // the database refused, keeps the form open.
+    if (refusesPendingInput())
+        return;
     if (isActivated() && !m_closing && table().isOpen() && m_member.discardOnClose) {
         table().cancel();
         table().cancelUpdates();

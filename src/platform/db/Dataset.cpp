@@ -10,6 +10,7 @@
 #include "platform/db/dataset/UpdateApplier.h"
 
 #include <QDateTime>
+#include <tuple>
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -38,6 +39,7 @@ struct Dataset::Impl final : PendingReader {
     std::vector<std::pair<QString, QString>> masterLinks;
     std::vector<Dataset*> details;
     std::vector<FieldDef> calculatedDefs;
+    std::vector<std::tuple<QString, int, int>> columnDigits; // column, digits, decimals
 
     // open state
     bool open = false;
@@ -495,6 +497,12 @@ void Dataset::addCalculatedField(const QString& name, FieldType type)
     d->calculatedDefs.push_back(def);
 }
 
+void Dataset::setColumnDigits(const QString& column, int digits, int decimals)
+{
+    d->requireClosed("os campos");
+    d->columnDigits.emplace_back(column, digits, decimals);
+}
+
 void Dataset::open()
 {
     if (d->open)
@@ -513,6 +521,12 @@ void Dataset::open()
     d->cursor = native.openCursor(named, named.bind(d->params));
     d->fields = d->cursor->fields();
     d->dataCount = int(d->fields.size());
+    for (const auto& [column, digits, decimals] : d->columnDigits)
+        for (FieldDef& def : d->fields)
+            if (def.type == FieldType::Float && def.name.compare(column, Qt::CaseInsensitive) == 0) {
+                def.digits = digits;
+                def.decimals = decimals;
+            }
     for (const FieldDef& def : d->calculatedDefs)
         d->fields.push_back(def);
     std::vector<FieldType> types;

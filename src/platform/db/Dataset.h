@@ -142,6 +142,10 @@ public:
     void setMaster(Dataset* master, const std::vector<std::pair<QString, QString>>& paramFromField);
     // Adds a column filled by the program (not read, never written).
     void addCalculatedField(const QString& name, FieldType type);
+    // The digits and decimals a number column of the table holds (the
+    // engine stores a double and says nothing of them): from the next open
+    // on, its field refuses a value that needs more.
+    void setColumnDigits(const QString& column, int digits, int decimals);
 
     // --- open / close ---
     void open();

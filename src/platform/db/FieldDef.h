@@ -12,6 +12,10 @@ struct FieldDef {
     FieldType type = FieldType::Text;
     int size = 0; // declared characters of a Text column, 0 when unbounded
     bool calculated = false; // filled by the program, never written to the table
+    // A Float column's declared digits, the decimals among them (0: as a
+    // double holds it); a value that needs more is refused, never rounded.
+    int digits = 0;
+    int decimals = 0;
 };
 
 inline bool isIntegerType(FieldType type)

@@ -279,7 +279,29 @@ std::optional<QString> ungroup(const QString& s)
 
 } // namespace
 
-std::optional<double> parseNumber(const QString& text)
+namespace {
+
+// Digits that carry the value: leading and trailing zeros aside.
+int significantDigits(const QString& whole, const QString& fraction)
+{
+    QString digits = whole + fraction;
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == u'0')
+        ++first;
+    qsizetype last = digits.size();
+    while (last > first && digits.at(last - 1) == u'0')
+        --last;
+    return int(last - first);
+}
+
+// A value quoted in a message: never more than a few dozen characters.
+QString quotedText(const QString& text)
+{
+    constexpr int Most = 40;
+    return text.size() <= Most ? text : text.left(Most - 3) + QStringLiteral("...");
+}
+
+std::optional<double> parseNumberText(const QString& text, bool exact)
 {
     QString s = text.trimmed();
     QString sign;
@@ -329,6 +351,9 @@ std::optional<double> parseNumber(const QString& text)
     if ((whole.isEmpty() && fraction.isEmpty()) || (!whole.isEmpty() && !allDigits(whole))
         || (!fraction.isEmpty() && !allDigits(fraction)))
         return std::nullopt;
+    // More digits than a double keeps would be stored as another number.
+    if (exact && significantDigits(whole, fraction) > MaxSignificantDigits)
+        return std::nullopt;
     const std::string normal = (sign + (whole.isEmpty() ? QStringLiteral("0") : whole)
                                 + (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction)
                                 + (exponent.isEmpty() ? QString() : QStringLiteral("e") + exponent))
@@ -339,6 +364,12 @@ std::optional<double> parseNumber(const QString& text)
         return std::nullopt;
     return value;
 }
+
+} // namespace
+
+std::optional<double> parseNumber(const QString& text) { return parseNumberText(text, true); }
+
+bool hasTooManyDigits(const QString& text) { return !parseNumber(text) && parseNumberText(text, false); }
 
 std::optional<qint64> parseInteger(const QString& text)
 {
@@ -356,11 +387,18 @@ std::optional<qint64> parseInteger(const QString& text)
     return value;
 }
 
-QString notANumberMessage(const QString& text) { return QStringLiteral("\"%1\" não é um número válido.").arg(text); }
+QString notANumberMessage(const QString& text)
+{
+    if (hasTooManyDigits(text))
+        return QStringLiteral("\"%1\" tem mais de %2 algarismos significativos: não pode ser guardado como foi escrito.")
+            .arg(quotedText(text.trimmed()))
+            .arg(MaxSignificantDigits);
+    return QStringLiteral("\"%1\" não é um número válido.").arg(quotedText(text));
+}
 
 QString notAnIntegerMessage(const QString& text)
 {
-    return QStringLiteral("\"%1\" não é um número inteiro válido.").arg(text);
+    return QStringLiteral("\"%1\" não é um número inteiro válido.").arg(quotedText(text));
 }
 
 } // namespace kv::text

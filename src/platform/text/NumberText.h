@@ -44,13 +44,27 @@ QString minutesText(double minutes);
 // 1.5 -> "01:50", 12.45 -> "12:45".
 QString hoursMinutesText(double hoursDotMinutes);
 
+// The significant digits a typed number may have: a double keeps 15, and a
+// number is never stored other than as it was typed.
+inline constexpr int MaxSignificantDigits = 15;
+
+// The longest texts a number is typed as: 15 digits with sign, thousands
+// dots, decimal comma and exponent; a whole number of 64 bits with its sign.
+// Number edits take no more.
+inline constexpr int MaxNumberTextLength = 15 + 1 + 4 + 1 + 5;
+inline constexpr int MaxIntegerTextLength = 20;
+
 // A typed number: "," or "." before the decimals, "." between thousands
-// when a "," follows; an optional sign and exponent; blanks around ignored.
+// when a "," follows; an optional sign and exponent; blanks around ignored;
+// at most MaxSignificantDigits significant digits.
 std::optional<double> parseNumber(const QString& text);
+// A number but for its digits: more significant digits than a double keeps.
+bool hasTooManyDigits(const QString& text);
 // A typed whole number (digits with an optional sign).
 std::optional<qint64> parseInteger(const QString& text);
 
-// The messages a form shows when a typed text cannot be read.
+// The messages a form shows when a typed text cannot be read (quoting at
+// most a few dozen of its characters).
 QString notANumberMessage(const QString& text);
 QString notAnIntegerMessage(const QString& text);
 

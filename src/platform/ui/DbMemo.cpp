@@ -1,5 +1,7 @@
 #include "platform/ui/DbMemo.h"
 
+#include "platform/text/TextLength.h"
+#include "platform/ui/CharacterLimit.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/MessageService.h"
 
@@ -25,8 +27,9 @@ void DbMemo::typed()
         return;
     QString text = toPlainText();
     const int size = m_link->fieldDef()->size;
-    if (size > 0 && text.size() > size) {
-        text.truncate(size);
+    if (size > 0 && kv::text::characterCount(text) > size) {
+        int cursor = textCursor().position();
+        keepCharacters(text, cursor, size);
         m_refreshing = true;
         setPlainText(text);
         moveCursor(QTextCursor::End);

@@ -397,9 +397,27 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
             return QDialog::eventFilter(watched, event);
         }
         const Qt::FocusReason reason = focus->reason();
-        const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-                                  || reason == Qt::MenuBarFocusReason || reason == Qt::NoFocusReason;
-        if (!windowSwitch && m_handlerDepth == 0) {
+        bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                            || reason == Qt::MenuBarFocusReason || reason == Qt::NoFocusReason;
+        // A window opened over the form (a modal form of its own, a lookup)
+        // takes the focus whatever reason the platform gives: the field is
+        // not left, and getting the focus back is no entry.
+        if (type == QEvent::FocusOut && !windowSwitch) {
+            QWidget* next = QApplication::focusWidget();
+            if (!next || next->window() != this) {
+                windowSwitch = true;
+                m_awayFrom = static_cast<QWidget*>(watched);
+            }
+        }
+        if (type == QEvent::FocusIn && m_awayFrom) {
+            QPointer<QWidget> away = m_awayFrom;
+            m_awayFrom = nullptr;
+            if (away == watched)
+                windowSwitch = true;
+            else if (Field* left = m_handlerDepth == 0 ? fieldAt(away) : nullptr)
+                runExit(*left); // back elsewhere: the field was left after all
+        }
+        if (!windowSwitch && m_handlerDepth == 0 && !m_redirect) {
             if (Field* field = fieldAt(watched)) {
                 if (type == QEvent::FocusIn)
                     runEnter(*field);
@@ -449,8 +467,28 @@ bool Form::event(QEvent* event)
     return handled;
 }
 
+bool Form::refusesPendingInput()
+{
+    if (m_closing || !m_eventsEnabled)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        return false;
+    auto* bound = dynamic_cast<BoundControl*>(focus);
+    QString error;
+    if (!bound || bound->commitPending(&error))
+        return false;
+    messages().beep();
+    if (!error.isEmpty())
+        messages().error(error);
+    focus->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void Form::done(int result)
 {
+    if (refusesPendingInput())
+        return;
     if (!m_closing) {
         m_closing = true;
         DisableEvents();

@@ -78,6 +78,10 @@ public:
     bool isActivated() const { return m_activated; }
 
     void done(int result) override;
+    // Before a close: a bound control holding text its field refused keeps
+    // the form open (beep, the reason, the focus in the control), so that
+    // nothing is saved other than as it was typed. True when it refused.
+    bool refusesPendingInput();
 
     // Used by the key preview of the application; true consumes the key.
     bool previewKey(QKeyEvent* event) { return FormKeyPress(event); }
@@ -132,6 +136,7 @@ private:
     bool m_closing = false;
     int m_handlerDepth = 0;
     QPointer<QWidget> m_leaving;
+    QPointer<QWidget> m_awayFrom; // the field the focus left for another window
     QPointer<QWidget> m_redirect; // where the focus is going once the current change is over
     bool m_redirecting = false;
 };

@@ -1,5 +1,7 @@
 #include "quotes/core/Record.h"
 
+#include "platform/text/TextLength.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -76,7 +78,7 @@ void Record::setAt(int index, const QVariant& value)
     case ColumnKind::Text: {
         QString s = value.toString();
         if (c.size > 0 && s.size() > c.size)
-            s.truncate(c.size);
+            s = kv::text::leftCharacters(s, c.size); // never half a character
         m_values[static_cast<std::size_t>(index)] = s;
         break;
     }

@@ -224,6 +224,7 @@ QWidget* TORCF021::buildTotalsPage()
         Label_Comiss[k]->setObjectName(QStringLiteral("Label_Comiss%1").arg(k + 1));
         Label_Comiss[k]->setMinimumWidth(Label_Comiss[k]->fontMetrics().averageCharWidth() * 20);
         Edit_PrcCom[k] = edit(QStringLiteral("Edit_PrcCom%1").arg(k + 1), 6, Label_Comiss[k]);
+        Edit_PrcCom[k]->setMaxLength(kv::text::MaxNumberTextLength);
         Edit_PrcCom[k]->setAlignment(Qt::AlignRight);
         grid->addWidget(Label_Comiss[k], r, 0);
         grid->addWidget(Edit_PrcCom[k], r, 1);
@@ -242,6 +243,7 @@ QWidget* TORCF021::buildTotalsPage()
     grid->addWidget(clientPrice, r, 0);
     for (int n = 0; n < 3; ++n) {
         Edit_PrcCli[n] = edit(QStringLiteral("Edit_PrcCli%1").arg(n + 1), Money, clientPrice);
+        Edit_PrcCli[n]->setMaxLength(kv::text::MaxNumberTextLength);
         Edit_PrcCli[n]->setAlignment(Qt::AlignRight);
         grid->addWidget(Edit_PrcCli[n], r, 2 + n, Qt::AlignRight);
     }

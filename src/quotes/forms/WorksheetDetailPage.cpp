@@ -275,6 +275,7 @@ QWidget* WorksheetDetailPage::buildQuantities()
     for (int n = 0; n < 3; ++n) {
         auto* caption = new QLabel(QString::fromLatin1(captions[n]));
         Edit_QtdOrc[n] = field(QStringLiteral("Edit_QtdOrc%1").arg(n + 1), 10, caption);
+        Edit_QtdOrc[n]->setMaxLength(kv::text::MaxNumberTextLength);
         Edit_QtdOrc[n]->setAlignment(Qt::AlignRight);
         Label_Tiragem[n] = new QLabel;
         Label_Tiragem[n]->setObjectName(QStringLiteral("Label_Tiragem%1").arg(n + 1));
@@ -360,10 +361,13 @@ QWidget* WorksheetDetailPage::buildLineFields()
     Edit_Acerto = field(QStringLiteral("Edit_Acerto"), 3, choice);
     auto* percentage = new QLabel(QStringLiteral("Custo  (%) : "));
     Edit_Perc = field(QStringLiteral("Edit_Perc"), 8, percentage);
+    Edit_Perc->setMaxLength(kv::text::MaxNumberTextLength);
     auto* price = new QLabel(QStringLiteral("Custo  € : "));
     Edit_Custo = field(QStringLiteral("Edit_Custo"), 12, price);
+    Edit_Custo->setMaxLength(kv::text::MaxNumberTextLength);
     auto* km = new QLabel(QStringLiteral("Nº de Kms : "));
     Edit_Qtd = field(QStringLiteral("Edit_Qtd"), 8, km);
+    Edit_Qtd->setMaxLength(kv::text::MaxNumberTextLength);
     for (QLineEdit* number : {Edit_NroEnt, Edit_PrdHor, Edit_Acerto, Edit_Perc, Edit_Custo, Edit_Qtd})
         number->setAlignment(Qt::AlignRight);
 

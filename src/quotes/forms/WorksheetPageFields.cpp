@@ -5,6 +5,7 @@
 #include "imaging/forms/TPictureBox.h"
 
 #include "platform/text/NumberText.h"
+#include "platform/ui/CharacterLimit.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Form.h"
 
@@ -25,6 +26,17 @@ QLineEdit* WorksheetPageFields::add(const QString& name, const QString& column, 
     kv::ui::setFieldWidth(edit, characters);
     if (kind != Kind::Text)
         edit->setAlignment(Qt::AlignRight);
+    // An edit takes what its column holds.
+    switch (kind) {
+    case Kind::Text: {
+        const int at = quoteRowLayout().indexOf(column);
+        if (at >= 0 && quoteRowLayout().columns()[std::size_t(at)].size > 0)
+            kv::ui::limitCharacters(edit, quoteRowLayout().columns()[std::size_t(at)].size);
+        break;
+    }
+    case Kind::Integer: edit->setMaxLength(kv::text::MaxIntegerTextLength); break;
+    case Kind::Number: edit->setMaxLength(kv::text::MaxNumberTextLength); break;
+    }
     if (caption)
         m_form.setCaptionLabel(edit, caption);
     m_bindings.push_back({edit, column, kind});

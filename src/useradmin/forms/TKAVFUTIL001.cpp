@@ -199,6 +199,8 @@ void TKAVFUTIL001::FormActivate()
 void TKAVFUTIL001::done(int result)
 {
     // Closing writes what is pending; a refused row keeps the form open.
+    if (refusesPendingInput())
+        return;
     if (isActivated() && eventsEnabled() && !applyPending())
         return;
     ui::Form::done(result);

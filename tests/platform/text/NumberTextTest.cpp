@@ -1,4 +1,5 @@
 #include "platform/text/NumberText.h"
+#include "platform/text/TextLength.h"
 #include "platform/text/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +198,27 @@ TEST(NumberText, ParsesTypedWholeNumbers)
     }
     EXPECT_EQ(t::notANumberMessage(QStringLiteral("x")), QStringLiteral("\"x\" não é um número válido."));
     EXPECT_EQ(t::notAnIntegerMessage(QStringLiteral("1,5")), QStringLiteral("\"1,5\" não é um número inteiro válido."));
+}
+
+// A number is stored as typed or not at all; a message quotes a few dozen
+// characters of what was typed, whatever its length.
+TEST(NumberText, RefusesWhatADoubleCannotKeepAndQuotesLittle)
+{
+    EXPECT_FALSE(kv::text::parseNumber(QStringLiteral("99999999999999999999")));
+    EXPECT_TRUE(kv::text::hasTooManyDigits(QStringLiteral("99999999999999999999")));
+    EXPECT_EQ(kv::text::parseNumber(QStringLiteral("999999999999999")), 999999999999999.0);
+    EXPECT_EQ(kv::text::parseNumber(QStringLiteral("100000000000000000000")), 1e20);
+    EXPECT_EQ(kv::text::parseNumber(QStringLiteral("0,0000001")), 1e-7);
+    const QString huge(32767, QLatin1Char('9'));
+    EXPECT_LE(kv::text::notANumberMessage(huge).size(), 120);
+    EXPECT_LE(kv::text::notANumberMessage(QString(32767, QLatin1Char('x'))).size(), 80);
+    EXPECT_LE(kv::text::notAnIntegerMessage(huge).size(), 80);
+}
+
+TEST(TextLength, CountsCharactersNotUnits)
+{
+    const QString emoji = QString::fromUtf8("ab\xF0\x9F\x98\x80" "c");
+    EXPECT_EQ(kv::text::characterCount(emoji), 4);
+    EXPECT_EQ(kv::text::leftCharacters(emoji, 3), QString::fromUtf8("ab\xF0\x9F\x98\x80"));
+    EXPECT_EQ(kv::text::leftCharacters(emoji, 2), QStringLiteral("ab"));
 }

@@ -346,6 +346,12 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("Tinta ç")},
         EditCase{"CutToTheColumnSize", "ARTIGO", kv::ui::DbEdit::CharCase::Normal, "ABCDEFGHIJKLMNOPQRST",
                  "ABCDEFGHIJKLMNOP", QStringLiteral("ABCDEFGHIJKLMNOP")},
+        // Limits count characters: an emoji at the limit is kept whole, one past it is not typed.
+        EditCase{"EmojiAtTheLimitKeptWhole", "ARTIGO", kv::ui::DbEdit::CharCase::Normal,
+                 "ABCDEFGHIJKLMNO\xF0\x9F\x98\x80", "ABCDEFGHIJKLMNO\xF0\x9F\x98\x80",
+                 QString::fromUtf8("ABCDEFGHIJKLMNO\xF0\x9F\x98\x80")},
+        EditCase{"EmojiPastTheLimitLeftOut", "ARTIGO", kv::ui::DbEdit::CharCase::Normal,
+                 "ABCDEFGHIJKLMNOP\xF0\x9F\x98\x80", "ABCDEFGHIJKLMNOP", QStringLiteral("ABCDEFGHIJKLMNOP")},
         EditCase{"DecimalComma", "PRECO", kv::ui::DbEdit::CharCase::Normal, "12,5", "12,5", QVariant(12.5)},
         EditCase{"LettersRefusedInANumber", "PRECO", kv::ui::DbEdit::CharCase::Normal, "7x", "7", QVariant(7.0)},
         EditCase{"EmptyNumberIsNull", "GRAMAGEM", kv::ui::DbEdit::CharCase::Normal, "", "", QVariant()}),

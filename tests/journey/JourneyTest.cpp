@@ -22,10 +22,13 @@
 #include "shell/forms/TFACFMENU.h"
 
 #include <QFile>
+#include <QAbstractItemView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -129,8 +132,12 @@ struct Plant {
     bool throughMenu(const QString& entry, std::function<void(FormDriver&)> user)
     {
         bool opened = false;
-        scenario.onDialog([&opened, user = std::move(user)](FormDriver& form) {
+        scenario.messages().clear();
+        scenario.onDialog([this, &opened, entry, user = std::move(user)](FormDriver& form) {
             opened = true;
+            // A window opens without greeting the user with a message.
+            EXPECT_EQ(scenario.messages().transcript(), NoMessages) << entry.toStdString();
+            scenario.messages().clear();
             user(form);
             if (form.isOpen())
                 form.close();
@@ -178,10 +185,12 @@ struct Chain {
     double quantity = 0; // the quantity quoted and approved
     double approvedPrice = 0;
     QString article; // coded at the approval
+    QString designation; // the coded article's
     int order = 0; // the customer order
     QString productionYear;
     QString productionWeek;
     int productionOrder = 0;
+    QString material; // the consumption typed at the closing
 };
 
 constexpr int Customer = 101; // "Quinta do Vale Douro"
@@ -228,7 +237,7 @@ protected:
                 p.enter(form, QString::fromLatin1(field), QString::fromLatin1(value));
             EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
             const std::pair<const char*, const char*> detail[] = {
-                {"Edit_QtdOrc1", "5000"}, {"Edit_QtdOrc2", ""}, {"Edit_QtdOrc3", ""}, {"Edit_Unidade", "M"},
+                {"Edit_QtdOrc1", "5"}, {"Edit_QtdOrc2", ""}, {"Edit_QtdOrc3", ""}, {"Edit_Unidade", "M"},
                 {"Edit_Procedim", "1"}};
             for (const auto& [field, value] : detail)
                 p.enter(form, QString::fromLatin1(field), QString::fromLatin1(value));
@@ -272,7 +281,7 @@ protected:
             const double proposed = kv::text::parseNumber(form.text(QStringLiteral("Edit_PrcCli1"))).value_or(0);
             EXPECT_GT(proposed, 0);
             chain.quotedPrice = 95;
-            chain.quantity = 5000;
+            chain.quantity = 5;
             Preview pages[3];
             for (Preview& page : pages)
                 p.expectPreview(page);
@@ -333,7 +342,9 @@ protected:
             ASSERT_GE(row, 0) << "orçamento " << chain.quote << " não listado: " << listed.join(',').toStdString();
             form.clickRow(QStringLiteral("DBGrid1"), row);
             p.scenario.settle();
-            EXPECT_EQ(form.text(QStringLiteral("Label_NroOrc")), QString::number(chain.quote));
+            const QStringList titles = form.gridTitles(QStringLiteral("DBGrid1"));
+            const int design = titles.indexOf(QStringLiteral("Designação Artigo"));
+            EXPECT_EQ(form.gridCell(QStringLiteral("DBGrid1"), row, design), Product) << titles.join('|').toStdString();
         });
     }
 
@@ -356,8 +367,9 @@ protected:
             const int nextYear = p.state().WData.year() + 1;
             chain.approvedPrice = chain.quotedPrice;
             QString articleForm;
+            QString designation;
             p.scenario.onDialog([&](FormDriver& approval) {
-                approval.type(QStringLiteral("Edit_QtdAdjud"), QStringLiteral("5000"));
+                approval.type(QStringLiteral("Edit_QtdAdjud"), QStringLiteral("5"));
                 approval.type(QStringLiteral("Edit_PrecoAdjud"), QStringLiteral("95"));
                 approval.focus(QStringLiteral("Edit_Serie"));
                 p.scenario.settle();
@@ -365,25 +377,42 @@ protected:
                 approval.focus(QStringLiteral("Edit_PrzEnt1"));
                 p.scenario.settle();
                 approval.type(QStringLiteral("Edit_PrzEnt1"), kv::text::date(QDate(nextYear, 1, 15)));
-                approval.type(QStringLiteral("Edit_QtdEnc1"), QStringLiteral("3000"));
+                approval.type(QStringLiteral("Edit_QtdEnc1"), QStringLiteral("3"));
                 approval.focus(QStringLiteral("Edit_PrzEnt2"));
                 p.scenario.settle();
                 approval.type(QStringLiteral("Edit_PrzEnt2"), kv::text::date(QDate(nextYear, 2, 15)));
-                approval.type(QStringLiteral("Edit_QtdEnc2"), QStringLiteral("2000"));
+                approval.type(QStringLiteral("Edit_QtdEnc2"), QStringLiteral("2"));
                 approval.focus(QStringLiteral("Edit_PrzEnt3"));
                 p.scenario.settle();
                 EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
-                // The article form: the new product coded with the quote's figures.
+                // The article form opens to code the new product: the coding
+                // builds its code from the customisation tables, the quote
+                // gives the rest of its figures.
                 p.scenario.onDialog([&](FormDriver& article) {
                     articleForm = article.caption();
-                    EXPECT_EQ(article.text(QStringLiteral("Edit_Designacao")), Product);
-                    EXPECT_EQ(article.text(QStringLiteral("Edit_Comprimento")), "250");
-                    EXPECT_EQ(article.text(QStringLiteral("Edit_Largura")), "180");
-                    EXPECT_EQ(article.text(QStringLiteral("Edit_Altura")), "340");
-                    EXPECT_EQ(article.text(QStringLiteral("Edit_CodIva")), "2");
-                    EXPECT_EQ(article.text(QStringLiteral("Edit_UndVnd")), "MIL");
-                    EXPECT_EQ(article.text(QStringLiteral("Edit_VosRef")), "QVD-2027");
+                    EXPECT_EQ(article.text(QStringLiteral("Edit_Codigo")), chain.article);
+                    const std::pair<const char*, const char*> fromQuote[] = {
+                        {"Edit_Compri", "250"}, {"Edit_Largur", "180"}, {"Edit_Altura", "340"},
+                        {"Edit_Codiva", "2"},   {"Edit_UnVenda", "MIL"}, {"Edit_VosRef", "QVD-2027"},
+                        {"Edit_Preco1", "95"}};
+                    for (const auto& [field, value] : fromQuote)
+                        EXPECT_EQ(article.text(QString::fromLatin1(field)), QString::fromUtf8(value)) << field;
+                    designation = article.text(QStringLiteral("Edit_Design"));
+                    p.scenario.messages().answer(true); // "GRAVAÇÃO DE ARTIGO !!! Confirma ?"
                     article.close();
+                });
+                p.scenario.onDialog([&](FormDriver& coding) {
+                    EXPECT_EQ(coding.caption(), "Codificação Automática do Artigo");
+                    coding.type(QStringLiteral("Edit_RefTipArt"), QStringLiteral("1"));
+                    coding.tab();
+                    int n = 1;
+                    for (const char* value : {"1", "1", "3", "2"}) {
+                        coding.type(QStringLiteral("Edit_RefCustom%1").arg(n++), QString::fromLatin1(value));
+                        coding.tab();
+                    }
+                    chain.article = coding.text(QStringLiteral("Edit_RefCodigo"));
+                    EXPECT_FALSE(chain.article.isEmpty());
+                    coding.click(QStringLiteral("BitTerminar"));
                 });
                 approval.click(QStringLiteral("BotGravar"));
                 p.scenario.settle();
@@ -391,6 +420,8 @@ protected:
             list.click(QStringLiteral("BotAprova"));
             p.scenario.settle();
             EXPECT_FALSE(articleForm.isEmpty());
+            EXPECT_FALSE(designation.isEmpty());
+            chain.designation = designation;
         });
         const auto quote = p.rows(p.application(),
                                   QStringLiteral("SELECT APROVADO, ENCNRO, NOSREF FROM ORCMAS WHERE CODIGO = :N AND "
@@ -402,24 +433,383 @@ protected:
         chain.article = quote.value(0, "NOSREF").toString().trimmed();
         ASSERT_GT(chain.order, 0);
         EXPECT_FALSE(chain.article.isEmpty());
-        const auto order = p.rows(p.invoicing(),
-                                  QStringLiteral("SELECT M.CLINRO, M.NOME, M.VALMERC, D.ARTIGO, D.QUANTIDADE, D.PRECO "
-                                                 "FROM ENCCLIMAS M JOIN ENCCLIDET D ON D.ENCNRO = M.ENCNRO WHERE "
-                                                 "M.ENCNRO = :E"),
-                                  {{"E", chain.order}});
-        ASSERT_FALSE(order.rows.empty());
+        // The order: the quote's customer (number and name), the coded
+        // article, the approved price on every delivery line, the deliveries
+        // in the next year adding up to the approved quantity.
+        const auto header = p.rows(p.invoicing(),
+                                   QStringLiteral("SELECT CLINRO, CLINOM, VALMERC FROM ENCCLIMAS WHERE ENCNRO = :E"),
+                                   {{"E", chain.order}});
+        ASSERT_EQ(header.rows.size(), 1u);
         const QString customerName =
             p.invoicing()->scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{"C", Customer}})
                 .toString();
+        EXPECT_EQ(header.value(0, "CLINRO").toInt(), Customer);
+        EXPECT_EQ(header.value(0, "CLINOM").toString(), customerName);
+        const auto lines = p.rows(p.invoicing(),
+                                  QStringLiteral("SELECT DATAENTRG, CLINRO, ARTIGO, QUANTID, PRECOVENDA, VALLIQUIDO, ORCNRO "
+                                                 "FROM ENCCLIDET WHERE ENCNRO = :E ORDER BY DETAIL"),
+                                  {{"E", chain.order}});
+        ASSERT_EQ(lines.rows.size(), 2u);
         double quantity = 0;
-        for (std::size_t r = 0; r < order.rows.size(); ++r) {
-            EXPECT_EQ(order.value(r, "CLINRO").toInt(), Customer);
-            EXPECT_EQ(order.value(r, "NOME").toString(), customerName);
-            EXPECT_EQ(order.value(r, "ARTIGO").toString().trimmed(), chain.article);
-            EXPECT_DOUBLE_EQ(order.value(r, "PRECO").toDouble(), chain.approvedPrice);
-            quantity += order.value(r, "QUANTIDADE").toDouble();
+        double value = 0;
+        for (std::size_t r = 0; r < lines.rows.size(); ++r) {
+            EXPECT_EQ(lines.value(r, "DATAENTRG").toDateTime().date().year(), p.state().WData.year() + 1);
+            EXPECT_EQ(lines.value(r, "CLINRO").toInt(), Customer);
+            EXPECT_EQ(lines.value(r, "ARTIGO").toString().trimmed(), chain.article);
+            EXPECT_EQ(lines.value(r, "ORCNRO").toInt(), chain.quote);
+            EXPECT_DOUBLE_EQ(lines.value(r, "PRECOVENDA").toDouble(), chain.approvedPrice);
+            quantity += lines.value(r, "QUANTID").toDouble();
+            value += lines.value(r, "VALLIQUIDO").toDouble();
         }
         EXPECT_DOUBLE_EQ(quantity, chain.quantity);
+        EXPECT_NEAR(header.value(0, "VALMERC").toDouble(), value, 0.005);
+        // The article coded at the approval carries the quote's figures.
+        const auto article = p.rows(p.invoicing(),
+                                    QStringLiteral("SELECT DESIGNACAO, COMPRIM, LARGURA, ALTURA, CODIVA, UNVENDA, VOSREF, "
+                                                   "PRECO1 FROM ARTIGOSCLS WHERE CODIGO = :A"),
+                                    {{"A", chain.article}});
+        ASSERT_EQ(article.rows.size(), 1u);
+        EXPECT_EQ(article.value(0, "DESIGNACAO").toString(), chain.designation);
+        EXPECT_DOUBLE_EQ(article.value(0, "COMPRIM").toDouble(), 250);
+        EXPECT_DOUBLE_EQ(article.value(0, "LARGURA").toDouble(), 180);
+        EXPECT_DOUBLE_EQ(article.value(0, "ALTURA").toDouble(), 340);
+        EXPECT_EQ(article.value(0, "CODIVA").toInt(), 2);
+        EXPECT_EQ(article.value(0, "UNVENDA").toString(), "MIL");
+        EXPECT_EQ(article.value(0, "VOSREF").toString(), "QVD-2027");
+        EXPECT_DOUBLE_EQ(article.value(0, "PRECO1").toDouble(), chain.approvedPrice);
+    }
+
+    // The order printed from the approval list: its number, the article and
+    // the approved price.
+    void orderPrint(Plant& p, Chain& chain)
+    {
+        p.throughMenu(QStringLiteral("D - Aprovação de Orçamentos"), [&](FormDriver& list) {
+            list.focus(QStringLiteral("Edit_CliNro2"));
+            list.enter();
+            p.scenario.settle();
+            const QStringList listed = list.gridColumn(QStringLiteral("DBGrid1"), 0);
+            const int row = listed.indexOf(QString::number(chain.quote));
+            ASSERT_GE(row, 0) << "orçamento aprovado " << chain.quote << " não listado: "
+                              << listed.join(',').toStdString();
+            list.clickRow(QStringLiteral("DBGrid1"), row);
+            p.scenario.settle();
+            Preview order;
+            p.expectPreview(order);
+            list.click(QStringLiteral("BitPrintEnc"));
+            p.scenario.settle();
+            EXPECT_EQ(order.caption, "Emissão de N/ Encomenda");
+            EXPECT_TRUE(order.texts.contains(QString::number(chain.order))) << order.texts.join('|').toStdString();
+            const QString all = order.texts.join('|');
+            EXPECT_TRUE(all.contains(chain.article)) << all.toStdString();
+            // The line as the approval wrote it: the article's measures, the
+            // quantity of each delivery, the approved price.
+            const QStringList lines = order.texts;
+            const int first = lines.indexOf(chain.article);
+            ASSERT_GE(first, 0);
+            EXPECT_EQ(lines.mid(first, 10),
+                      (QStringList{chain.article, Product, "250", "180", "340",
+                                   kv::text::date(QDate(p.state().WData.year() + 1, 1, 15)), "3", "MIL", "0",
+                                   "95,0000"}))
+                << all.toStdString();
+        });
+    }
+
+    // The production orders generated from the order's lines: one per
+    // delivery, in the weeks of the next year, for the whole quantity.
+    void generation(Plant& p, Chain& chain)
+    {
+        p.throughMenu(QStringLiteral("A -Geração Ordens de Fabrico"), [&](FormDriver& form) {
+            EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+            p.scenario.messages().answer(true);
+            form.click(QStringLiteral("BitIniciar"));
+            p.scenario.settle();
+            ASSERT_TRUE(form.isVisible(QStringLiteral("DBGrid2"))) << p.transcript().toStdString();
+            EXPECT_GE(form.gridRowCount(QStringLiteral("DBGrid2")), 1);
+            p.scenario.messages().clear();
+            p.scenario.messages().answer(true);
+            form.click(QStringLiteral("BitCriar"));
+            p.scenario.settle();
+            EXPECT_TRUE(p.scenario.messages().lastText().startsWith(QStringLiteral("Foram Criadas ")))
+                << p.transcript().toStdString();
+        });
+        const auto orders = p.rows(p.application(),
+                                   QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ARTIGO, CLINRO, "
+                                                  "QUANTIDADE, ORCNRO, DATAENT FROM ORDFABDET WHERE ENCNRO = :E AND SUBORC = 0 "
+                                                  "ORDER BY ANO, SEMANA, DETAIL"),
+                                   {{"E", chain.order}});
+        ASSERT_FALSE(orders.rows.empty()) << p.transcript().toStdString();
+        double quantity = 0;
+        for (std::size_t r = 0; r < orders.rows.size(); ++r) {
+            EXPECT_EQ(orders.value(r, "DATAENT").toDateTime().date().year(), p.state().WData.year() + 1);
+            EXPECT_EQ(orders.value(r, "ARTIGO").toString().trimmed(), chain.article);
+            EXPECT_EQ(orders.value(r, "CLINRO").toInt(), Customer);
+            EXPECT_EQ(orders.value(r, "ORCNRO").toInt(), chain.quote);
+            quantity += orders.value(r, "QUANTIDADE").toDouble();
+        }
+        EXPECT_DOUBLE_EQ(quantity, chain.quantity);
+        chain.productionYear = orders.value(0, "ANO").toString();
+        chain.productionWeek = orders.value(0, "SEMANA").toString();
+        chain.productionOrder = orders.value(0, "ORDNRO").toInt();
+    }
+
+    // The row of the production order of the journey in the consultation's list.
+    static int orderRow(FormDriver& form, const Chain& chain)
+    {
+        const QStringList articles = form.gridColumn(QStringLiteral("DBGrid1"), 6);
+        const QStringList subQuotes = form.gridColumn(QStringLiteral("DBGrid1"), 3);
+        for (int row = 0; row < articles.size(); ++row)
+            if (articles[row].trimmed() == chain.article && subQuotes.value(row).trimmed() == "0")
+                return row;
+        return -1;
+    }
+
+    // The consultation lists the new production order; "Alterar" opens its
+    // filling, where the packing is filled and saved.
+    void filling(Plant& p, Chain& chain)
+    {
+        p.throughMenu(QStringLiteral("B - Consulta Ordens de Fabrico"), [&](FormDriver& form) {
+            p.enter(form, QStringLiteral("Edit_CliNro2"), QStringLiteral("99999999"));
+            const int row = orderRow(form, chain);
+            ASSERT_GE(row, 0) << form.gridColumn(QStringLiteral("DBGrid1"), 6).join(',').toStdString();
+            form.clickRow(QStringLiteral("DBGrid1"), row);
+            bool filled = false;
+            p.scenario.onDialog([&](FormDriver& fill) {
+                filled = true;
+                EXPECT_EQ(fill.caption(), "Preenchimento O.F.");
+                fill.type(QStringLiteral("Edit_MAQUETA"), QStringLiteral("Nova, aprovada pelo cliente"));
+                fill.find<QTabWidget>(QStringLiteral("TabControl"))->setCurrentIndex(1);
+                p.scenario.settle();
+                // The order's two deliveries are one production order of the
+                // whole quantity, in thousands; packed in boxes of 500.
+                EXPECT_EQ(fill.text(QStringLiteral("Edit_QUANTFINAL")), "5");
+                fill.type(QStringLiteral("Edit_QTDEXT1A"), QStringLiteral("10"));
+                fill.type(QStringLiteral("Edit_QTDEXT1B"), QStringLiteral("500"));
+                fill.type(QStringLiteral("Edit_OBSERV1"), QStringLiteral("Paletes de 500 caixas"));
+                fill.click(QStringLiteral("BitBtn_Gravar"));
+                p.scenario.settle();
+                EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+                EXPECT_FALSE(fill.isOpen());
+            });
+            form.click(QStringLiteral("BotAlterar"));
+            p.scenario.settle();
+            EXPECT_TRUE(filled);
+        });
+        const auto filledRow = p.rows(p.application(),
+                                      QStringLiteral("SELECT MAQUETA, OBSERV1 FROM ORDFABDET WHERE ENCNRO = :E AND "
+                                                     "SUBORC = 0 ORDER BY ANO, SEMANA, DETAIL"),
+                                      {{"E", chain.order}});
+        ASSERT_FALSE(filledRow.rows.empty());
+        EXPECT_EQ(filledRow.value(0, "MAQUETA").toString(), "Nova, aprovada pelo cliente");
+        EXPECT_EQ(filledRow.value(0, "OBSERV1").toString(), "Paletes de 500 caixas");
+    }
+
+    // The shop-floor documents of the new production order: listed among the
+    // orders not yet issued, previewed with the article and its measures,
+    // and marked issued.
+    void shopFloorDocuments(Plant& p, Chain& chain)
+    {
+        p.throughMenu(QStringLiteral("C - Emissão Ordens de Fabrico"), [&](FormDriver& form) {
+            const QString until = kv::text::date(QDate(p.state().WData.year() + 1, 2, 28));
+            for (const char* field : {"Edit_DatEnt2", "Edit_DatProd2"}) {
+                form.type(QString::fromLatin1(field), until);
+                form.tab();
+                p.scenario.settle();
+            }
+            form.focus(QStringLiteral("Edit_ArtNro2"));
+            form.tab();
+            p.scenario.settle();
+            const QStringList listed = form.gridColumn(QStringLiteral("DBGrid1"), 2);
+            EXPECT_TRUE(listed.contains(QString::number(chain.productionOrder))) << listed.join(',').toStdString()
+                                                                                  << form.gridTitles(QStringLiteral("DBGrid1")).join('|').toStdString();
+            Preview documents;
+            p.expectPreview(documents);
+            form.click(QStringLiteral("BitPreview"));
+            p.scenario.settle();
+            EXPECT_GT(documents.pages, 0);
+            const QString all = documents.texts.join('|');
+            EXPECT_TRUE(all.contains(chain.article)) << all.toStdString();
+            EXPECT_TRUE(all.contains(QStringLiteral("Nova, aprovada pelo cliente"))) << all.toStdString();
+        });
+        EXPECT_EQ(p.application()
+                      ->scalar(QStringLiteral("SELECT COUNT(*) FROM ORDFABDET WHERE ENCNRO = :E AND IMPR <> 'S'"),
+                               {{"E", chain.order}})
+                      .toInt(),
+                  0);
+    }
+
+    // The materials the production order plans to consume, by article.
+    static QStringList plannedMaterials(Plant& p, const Chain& chain)
+    {
+        QStringList codes;
+        for (const auto& row : p.rows(p.application(),
+                                      QStringLiteral("SELECT DISTINCT ARTIGO FROM ORCCONSUMOS WHERE CODIGO = :N AND "
+                                                     "ARTIGO IS NOT NULL ORDER BY ARTIGO"),
+                                      {{"N", chain.productionOrder}})
+                                   .rows)
+            if (!row[0].toString().trimmed().isEmpty())
+                codes << row[0].toString().trimmed();
+        return codes;
+    }
+
+    static void clickTab(Plant& p, FormDriver& form, const char* notebook, int index)
+    {
+        QTabBar* bar = form.find<QTabWidget>(QString::fromLatin1(notebook))->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        p.scenario.settle();
+    }
+
+    // A click into one cell of a grid, as the mouse does.
+    static void clickCell(Plant& p, FormDriver& form, const char* grid, int row, int column)
+    {
+        auto* view = form.find<QAbstractItemView>(QString::fromLatin1(grid));
+        ASSERT_TRUE(view);
+        const QModelIndex index = view->model()->index(row, column);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        p.scenario.settle();
+    }
+
+    // The requirements of the open orders: the new order's materials are
+    // among the consumptions; the proposal makes a requisition, printed.
+    void requirements(Plant& p, Chain& chain)
+    {
+        const QStringList materials = plannedMaterials(p, chain);
+        EXPECT_FALSE(materials.isEmpty());
+        const int before =
+            p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM FRNREQMAS")).toInt();
+        p.throughMenu(QStringLiteral("F - Cálculo de Necessidades"), [&](FormDriver& form) {
+            form.focus(QStringLiteral("Edit_ArtNro2"));
+            form.tab();
+            p.scenario.settle();
+            form.click(QStringLiteral("BotBegin"));
+            p.scenario.settle();
+            const QStringList consumed = form.gridColumn(QStringLiteral("DBGridConsumos"), 0);
+            for (const QString& material : materials)
+                EXPECT_TRUE(consumed.contains(material)) << material.toStdString() << " em "
+                                                         << consumed.join(',').toStdString();
+            clickTab(p, form, "PageProcessamento", 2);
+            EXPECT_GT(form.gridRowCount(QStringLiteral("DBGridArtgForn")), 0) << p.transcript().toStdString();
+            p.scenario.messages().answer(true); // "Deseja Imprimir ?"
+            Preview requisition;
+            p.expectPreview(requisition);
+            form.click(QStringLiteral("BotProcessar"));
+            p.scenario.settle();
+            EXPECT_GT(requisition.pages, 0) << p.transcript().toStdString();
+        });
+        EXPECT_GT(p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM FRNREQMAS")).toInt(), before);
+        QStringList requested;
+        for (const auto& row : p.rows(p.invoicing(), QStringLiteral("SELECT DISTINCT ARTIGO FROM FRNREQDET")).rows)
+            requested << row[0].toString().trimmed();
+        bool any = false;
+        for (const QString& material : materials)
+            any = any || requested.contains(material);
+        EXPECT_TRUE(any) << requested.join(',').toStdString() << " / " << materials.join(',').toStdString();
+    }
+
+    // The closing with consumptions: the produced quantity typed and ticked,
+    // the consumption of the first material typed in its grid and confirmed
+    // with Return, the order confirmed; the stock movement is the typed one.
+    void closing(Plant& p, Chain& chain)
+    {
+        const int movementsBefore = p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM STKMOV")).toInt();
+        QString material;
+        p.throughMenu(QStringLiteral("2 - Fecho de O.F. ( registo de consumos )"), [&](FormDriver& form) {
+            form.type(QStringLiteral("Edit_OfNro1"), QString::number(chain.productionOrder));
+            form.focus(QStringLiteral("Edit_OfNro2"));
+            form.type(QStringLiteral("Edit_OfNro2"), QString::number(chain.productionOrder));
+            form.tab();
+            p.scenario.settle();
+            const QStringList orders = form.gridColumn(QStringLiteral("DbGrid1"), 0);
+            const QStringList subQuotes = form.gridColumn(QStringLiteral("DbGrid1"), 1);
+            int row = -1;
+            for (int r = 0; r < orders.size(); ++r)
+                if (orders[r] == QString::number(chain.productionOrder) && subQuotes.value(r) == "0")
+                    row = r;
+            ASSERT_GE(row, 0) << orders.join(',').toStdString();
+            EXPECT_EQ(form.gridCell(QStringLiteral("DbGrid1"), row, 3), chain.article);
+            EXPECT_EQ(form.gridCell(QStringLiteral("DbGrid1"), row, 8), "5");
+            // The produced quantity, typed and confirmed with Return; the tick.
+            clickCell(p, form, "DbGrid1", row, 9);
+            form.typeText(QStringLiteral("5"));
+            form.enter();
+            p.scenario.settle();
+            clickCell(p, form, "DbGrid1", row, 10);
+            form.press(Qt::Key_Space);
+            p.scenario.settle();
+            EXPECT_EQ(form.gridCell(QStringLiteral("DbGrid1"), row, 9), "5");
+            // The consumptions of the order: the first one typed, Return.
+            form.focus(QStringLiteral("DbGrid1"));
+            form.press(Qt::Key_F1);
+            p.scenario.settle();
+            ASSERT_GT(form.gridRowCount(QStringLiteral("DBGrid3")), 0);
+            material = form.gridCell(QStringLiteral("DBGrid3"), 0, 0);
+            clickCell(p, form, "DBGrid3", 0, 2);
+            form.typeText(QStringLiteral("1300"));
+            form.enter();
+            p.scenario.settle();
+            EXPECT_EQ(form.gridCell(QStringLiteral("DBGrid3"), 0, 2), "1300") << p.transcript().toStdString();
+            // Back on the orders, "Confirmar" (Insert) posts the stock.
+            form.focus(QStringLiteral("DbGrid1"));
+            p.scenario.messages().answer(true); // "Geração de  Movimentos em Stock !!! Confirma ?"
+            form.insert();
+            p.scenario.settle();
+            EXPECT_TRUE(p.scenario.messages().texts().contains(
+                QStringLiteral("Geração de  Movimentos em Stock !!! Confirma ?")))
+                << p.transcript().toStdString();
+        });
+        const auto order = p.rows(p.application(),
+                                  QStringLiteral("SELECT PRODUZ, QTDPROD FROM ORDFABDET WHERE ORDNRO = :N AND "
+                                                 "SUBORC = 0 AND ENCNRO = :E"),
+                                  {{"N", chain.productionOrder}, {"E", chain.order}});
+        ASSERT_FALSE(order.rows.empty());
+        EXPECT_EQ(order.value(0, "PRODUZ").toString(), "S");
+        EXPECT_DOUBLE_EQ(order.value(0, "QTDPROD").toDouble(), 5);
+        // The stock posted: one issue of the typed consumption of the material.
+        const auto movements = p.rows(p.invoicing(),
+                                      QStringLiteral("SELECT ARTNRO, QUANTIDADE FROM STKMOV WHERE ARTNRO = :A"),
+                                      {{"A", material}});
+        EXPECT_EQ(p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM STKMOV")).toInt(), movementsBefore + 1);
+        ASSERT_EQ(movements.rows.size(), 1u) << material.toStdString();
+        EXPECT_DOUBLE_EQ(movements.value(0, "QUANTIDADE").toDouble(), 1300);
+        EXPECT_DOUBLE_EQ(p.application()
+                             ->scalar(QStringLiteral("SELECT SUM(CONSUMIDO) FROM ORCCONSUMOS WHERE CODIGO = :N AND "
+                                                     "ARTIGO = :A"),
+                                      {{"N", chain.productionOrder}, {"A", material}})
+                             .toDouble(),
+                         1300);
+        chain.material = material;
+    }
+
+    // Both maps previewed: the consumption forecast of the order's delivery
+    // dates shows its materials; the customer's stock map shows the article.
+    void maps(Plant& p, Chain& chain)
+    {
+        p.throughMenu(QStringLiteral("E - Mapa de Previsão de Consumos"), [&](FormDriver& form) {
+            form.type(QStringLiteral("Edit_DatEnt1"), kv::text::date(p.state().WData));
+            form.tab();
+            form.type(QStringLiteral("Edit_DatEnt2"), kv::text::date(QDate(p.state().WData.year() + 1, 2, 28)));
+            form.tab();
+            p.scenario.settle();
+            Preview forecast;
+            p.expectPreview(forecast);
+            form.click(QStringLiteral("BitPreview"));
+            p.scenario.settle();
+            EXPECT_GT(forecast.pages, 0) << p.transcript().toStdString();
+            EXPECT_TRUE(forecast.texts.join('|').contains(chain.material)) << forecast.texts.join('|').toStdString();
+        });
+        p.throughMenu(QStringLiteral("H - Mapa de Existências por Cliente"), [&](FormDriver& form) {
+            const int row = form.gridColumn(QStringLiteral("DBGrid1"), 0).indexOf(QString::number(Customer));
+            ASSERT_GE(row, 0) << form.gridColumn(QStringLiteral("DBGrid1"), 0).join(',').toStdString();
+            form.clickRow(QStringLiteral("DBGrid1"), row);
+            EXPECT_TRUE(form.gridColumn(QStringLiteral("DBGrid2"), 0).contains(chain.article))
+                << form.gridColumn(QStringLiteral("DBGrid2"), 0).join(',').toStdString();
+            Preview stock;
+            p.expectPreview(stock);
+            form.click(QStringLiteral("BitPreview"));
+            p.scenario.settle();
+            EXPECT_GT(stock.pages, 0) << p.transcript().toStdString();
+            EXPECT_TRUE(stock.texts.join('|').contains(chain.article)) << stock.texts.join('|').toStdString();
+        });
     }
 };
 
@@ -435,6 +825,15 @@ TEST_P(Journey, QuoteToStockThroughTheMainWindow)
     issueToCustomer(p, chain);
     consultation(p, chain);
     approval(p, chain);
+    ASSERT_GT(chain.order, 0);
+    orderPrint(p, chain);
+    generation(p, chain);
+    ASSERT_GT(chain.productionOrder, 0);
+    filling(p, chain);
+    shopFloorDocuments(p, chain);
+    requirements(p, chain);
+    closing(p, chain);
+    maps(p, chain);
 }
 
 KV_ENGINE_SUITE(Journey);

@@ -117,14 +117,8 @@ struct Plant {
     }
 
     kv::shell::LoginState& state() { return session->state(); }
-    std::shared_ptr<kv::db::Connection> application()
-    {
-        return session->dataModules().connections().DbKavorime;
-    }
-    std::shared_ptr<kv::db::Connection> invoicing()
-    {
-        return session->dataModules().connections().DbFacturacao;
-    }
+    std::shared_ptr<kv::db::Connection> application() { return session->dataModules().connections().DbKavorime; }
+    std::shared_ptr<kv::db::Connection> invoicing() { return session->dataModules().connections().DbFacturacao; }
 
     // Opens a menu entry of the main window; `user` plays the user's part in
     // the window it opens (modal, as the program opens it) and closes it.
@@ -190,7 +184,9 @@ struct Chain {
     QString productionYear;
     QString productionWeek;
     int productionOrder = 0;
+    QString board; // the board article of the quote, the product's raw material
     QString material; // the consumption typed at the closing
+    double boardStock = 0; // the board's stock after the closing
 };
 
 constexpr int Customer = 101; // "Quinta do Vale Douro"
@@ -216,8 +212,8 @@ protected:
             p.scenario.settle();
             ASSERT_EQ(form.focused(), "Edit_CliNro") << p.transcript().toStdString();
             const std::pair<const char*, const char*> customer[] = {
-                {"Edit_CliNro", "101"},  {"Edit_NosRef", ""},      {"Edit_Design1", "Caixa Nova 3 Garrafas"},
-                {"Edit_CodIva", "2"},    {"Edit_UndVnd", "MIL"},   {"Edit_VosRef", "QVD-2027"},
+                {"Edit_CliNro", "101"},  {"Edit_NosRef", ""},     {"Edit_Design1", "Caixa Nova 3 Garrafas"},
+                {"Edit_CodIva", "2"},    {"Edit_UndVnd", "MIL"},  {"Edit_VosRef", "QVD-2027"},
                 {"Edit_Comprim", "250"}, {"Edit_Largura", "180"}, {"Edit_Altura", "340"},
                 {"Edit_Observ3", ""}};
             for (const auto& [field, value] : customer)
@@ -225,20 +221,22 @@ protected:
             EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
             ASSERT_EQ(form.focused(), "Edit_UndPlano");
             const std::pair<const char*, const char*> production[] = {
-                {"Edit_UndPlano", "4"},    {"Edit_Comprim1", "100"}, {"Edit_Largura1", "70"},
-                {"Edit_Comprim2", ""},     {"Edit_Largura2", ""},    {"Edit_PesoJanelas", ""},
-                {"Edit_Cartolina", "6"},   {"Edit_MicroCanal", ""},  {"Edit_Placa", ""},
-                {"Edit_NroCores", "4"},    {"Edit_SuperfImpr", "60"}, {"Edit_Relevo", "N"},
-                {"Edit_AcabNormal", "S"},  {"Edit_PrdHoraCv", "1"},  {"Edit_AcertoCv", "1"},
-                {"Edit_PrdHoraImp", "1"},  {"Edit_AcertoImp", "1"},  {"Edit_PrdHoraCol", "1"},
-                {"Edit_AcertoCol", "1"},   {"Edit_PrdHoraC_Col", "1"}, {"Edit_AcertoC_Col", "1"},
+                {"Edit_UndPlano", "4"},   {"Edit_Comprim1", "100"},   {"Edit_Largura1", "70"},
+                {"Edit_Comprim2", ""},    {"Edit_Largura2", ""},      {"Edit_PesoJanelas", ""},
+                {"Edit_Cartolina", "6"},  {"Edit_MicroCanal", ""},    {"Edit_Placa", ""},
+                {"Edit_NroCores", "4"},   {"Edit_SuperfImpr", "60"},  {"Edit_Relevo", "N"},
+                {"Edit_AcabNormal", "S"}, {"Edit_PrdHoraCv", "1"},    {"Edit_AcertoCv", "1"},
+                {"Edit_PrdHoraImp", "1"}, {"Edit_AcertoImp", "1"},    {"Edit_PrdHoraCol", "1"},
+                {"Edit_AcertoCol", "1"},  {"Edit_PrdHoraC_Col", "1"}, {"Edit_AcertoC_Col", "1"},
                 {"Edit_C_ColTipo", "1"}};
             for (const auto& [field, value] : production)
                 p.enter(form, QString::fromLatin1(field), QString::fromLatin1(value));
             EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
-            const std::pair<const char*, const char*> detail[] = {
-                {"Edit_QtdOrc1", "5"}, {"Edit_QtdOrc2", ""}, {"Edit_QtdOrc3", ""}, {"Edit_Unidade", "M"},
-                {"Edit_Procedim", "1"}};
+            const std::pair<const char*, const char*> detail[] = {{"Edit_QtdOrc1", "5"},
+                                                                  {"Edit_QtdOrc2", ""},
+                                                                  {"Edit_QtdOrc3", ""},
+                                                                  {"Edit_Unidade", "M"},
+                                                                  {"Edit_Procedim", "1"}};
             for (const auto& [field, value] : detail)
                 p.enter(form, QString::fromLatin1(field), QString::fromLatin1(value));
             form.click(QStringLiteral("BotIniciar"));
@@ -273,6 +271,7 @@ protected:
             form.click(QStringLiteral("BotTotais"));
             p.scenario.settle();
             ASSERT_EQ(form.focused(), "Edit_PrcCom1");
+            EXPECT_EQ(form.text(QStringLiteral("Label_Quant1")), "5,00");
             for (int i = 0; i < 3; ++i) {
                 form.enter();
                 p.scenario.settle();
@@ -288,8 +287,8 @@ protected:
             p.scenario.messages().answer(true); // "FECHO DO ORÇAMENTO !!! Confirma ?"
             p.scenario.messages().answer(true); // "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"
             p.enter(form, QStringLiteral("Edit_PrcCli1"), QStringLiteral("95"));
-            EXPECT_EQ(p.scenario.messages().texts(),
-                      (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?", "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
+            EXPECT_EQ(p.scenario.messages().texts(), (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?",
+                                                                  "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
             EXPECT_TRUE(pages[0].texts.contains(QStringLiteral("F I C H A   T É C N I C A")));
             EXPECT_TRUE(pages[0].texts.contains(Product)) << pages[0].texts.join('|').toStdString();
             EXPECT_TRUE(pages[1].texts.contains(QStringLiteral("GRUPOS DE CUSTOS : ")));
@@ -299,6 +298,12 @@ protected:
                                          {{"N", chain.quote}})
                                  .toDouble(),
                              95);
+            // The client value of the quantity: 5 thousand at 95 per thousand.
+            EXPECT_DOUBLE_EQ(app->scalar(QStringLiteral("SELECT VALORCLI1 FROM ORCMAS WHERE CODIGO = :N AND "
+                                                        "SUBCODIGO = 99"),
+                                         {{"N", chain.quote}})
+                                 .toDouble(),
+                             475);
             EXPECT_EQ(form.focused(), "Edit_Serie");
             p.scenario.messages().clear();
             form.click(QStringLiteral("BitTerminar"));
@@ -392,7 +397,7 @@ protected:
                     articleForm = article.caption();
                     EXPECT_EQ(article.text(QStringLiteral("Edit_Codigo")), chain.article);
                     const std::pair<const char*, const char*> fromQuote[] = {
-                        {"Edit_Compri", "250"}, {"Edit_Largur", "180"}, {"Edit_Altura", "340"},
+                        {"Edit_Compri", "250"}, {"Edit_Largur", "180"},  {"Edit_Altura", "340"},
                         {"Edit_Codiva", "2"},   {"Edit_UnVenda", "MIL"}, {"Edit_VosRef", "QVD-2027"},
                         {"Edit_Preco1", "95"}};
                     for (const auto& [field, value] : fromQuote)
@@ -436,19 +441,21 @@ protected:
         // The order: the quote's customer (number and name), the coded
         // article, the approved price on every delivery line, the deliveries
         // in the next year adding up to the approved quantity.
-        const auto header = p.rows(p.invoicing(),
-                                   QStringLiteral("SELECT CLINRO, CLINOM, VALMERC FROM ENCCLIMAS WHERE ENCNRO = :E"),
-                                   {{"E", chain.order}});
+        const auto header =
+            p.rows(p.invoicing(), QStringLiteral("SELECT CLINRO, CLINOM, VALMERC FROM ENCCLIMAS WHERE ENCNRO = :E"),
+                   {{"E", chain.order}});
         ASSERT_EQ(header.rows.size(), 1u);
         const QString customerName =
-            p.invoicing()->scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{"C", Customer}})
+            p.invoicing()
+                ->scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{"C", Customer}})
                 .toString();
         EXPECT_EQ(header.value(0, "CLINRO").toInt(), Customer);
         EXPECT_EQ(header.value(0, "CLINOM").toString(), customerName);
-        const auto lines = p.rows(p.invoicing(),
-                                  QStringLiteral("SELECT DATAENTRG, CLINRO, ARTIGO, QUANTID, PRECOVENDA, VALLIQUIDO, ORCNRO "
-                                                 "FROM ENCCLIDET WHERE ENCNRO = :E ORDER BY DETAIL"),
-                                  {{"E", chain.order}});
+        const auto lines =
+            p.rows(p.invoicing(),
+                   QStringLiteral("SELECT DATAENTRG, CLINRO, ARTIGO, QUANTID, PRECOVENDA, VALLIQUIDO, ORCNRO "
+                                  "FROM ENCCLIDET WHERE ENCNRO = :E ORDER BY DETAIL"),
+                   {{"E", chain.order}});
         ASSERT_EQ(lines.rows.size(), 2u);
         double quantity = 0;
         double value = 0;
@@ -464,10 +471,11 @@ protected:
         EXPECT_DOUBLE_EQ(quantity, chain.quantity);
         EXPECT_NEAR(header.value(0, "VALMERC").toDouble(), value, 0.005);
         // The article coded at the approval carries the quote's figures.
-        const auto article = p.rows(p.invoicing(),
-                                    QStringLiteral("SELECT DESIGNACAO, COMPRIM, LARGURA, ALTURA, CODIVA, UNVENDA, VOSREF, "
-                                                   "PRECO1 FROM ARTIGOSCLS WHERE CODIGO = :A"),
-                                    {{"A", chain.article}});
+        const auto article =
+            p.rows(p.invoicing(),
+                   QStringLiteral("SELECT DESIGNACAO, COMPRIM, LARGURA, ALTURA, CODIVA, UNVENDA, VOSREF, "
+                                  "PRECO1 FROM ARTIGOSCLS WHERE CODIGO = :A"),
+                   {{"A", chain.article}});
         ASSERT_EQ(article.rows.size(), 1u);
         EXPECT_EQ(article.value(0, "DESIGNACAO").toString(), chain.designation);
         EXPECT_DOUBLE_EQ(article.value(0, "COMPRIM").toDouble(), 250);
@@ -477,6 +485,29 @@ protected:
         EXPECT_EQ(article.value(0, "UNVENDA").toString(), "MIL");
         EXPECT_EQ(article.value(0, "VOSREF").toString(), "QVD-2027");
         EXPECT_DOUBLE_EQ(article.value(0, "PRECO1").toDouble(), chain.approvedPrice);
+    }
+
+    // The new product's technical sheet: the customer, the article coded at
+    // the approval and the board it is printed on (the quote's board).
+    void technicalSheet(Plant& p, Chain& chain)
+    {
+        chain.board =
+            p.application()->scalar(QStringLiteral("SELECT ARTIGO FROM PAPEIS WHERE CODIGO = 6")).toString().trimmed();
+        ASSERT_FALSE(chain.board.isEmpty());
+        p.throughMenu(QStringLiteral("Q - Artigo / Mat.Prima p/ Cliente"), [&](FormDriver& form) {
+            form.click(QStringLiteral("BotInserir"));
+            p.scenario.settle();
+            p.enter(form, QStringLiteral("Edit_Codigo"), QString::number(Customer));
+            p.enter(form, QStringLiteral("Edit_Artigo"), chain.article);
+            p.enter(form, QStringLiteral("Edit_MatPrm"), chain.board);
+            EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+            EXPECT_EQ(form.focused(), "DBGrid1");
+        });
+        const auto sheet = p.rows(p.application(),
+                                  QStringLiteral("SELECT MATPRIMA FROM PLN_FICTEC WHERE CLIENTE = :C AND ARTIGO = :A"),
+                                  {{"C", Customer}, {"A", chain.article}});
+        ASSERT_EQ(sheet.rows.size(), 1u);
+        EXPECT_EQ(sheet.value(0, "MATPRIMA").toString().trimmed(), chain.board);
     }
 
     // The order printed from the approval list: its number, the article and
@@ -489,8 +520,8 @@ protected:
             p.scenario.settle();
             const QStringList listed = list.gridColumn(QStringLiteral("DBGrid1"), 0);
             const int row = listed.indexOf(QString::number(chain.quote));
-            ASSERT_GE(row, 0) << "orçamento aprovado " << chain.quote << " não listado: "
-                              << listed.join(',').toStdString();
+            ASSERT_GE(row, 0) << "orçamento aprovado " << chain.quote
+                              << " não listado: " << listed.join(',').toStdString();
             list.clickRow(QStringLiteral("DBGrid1"), row);
             p.scenario.settle();
             Preview order;
@@ -506,10 +537,9 @@ protected:
             const QStringList lines = order.texts;
             const int first = lines.indexOf(chain.article);
             ASSERT_GE(first, 0);
-            EXPECT_EQ(lines.mid(first, 10),
-                      (QStringList{chain.article, Product, "250", "180", "340",
-                                   kv::text::date(QDate(p.state().WData.year() + 1, 1, 15)), "3", "MIL", "0",
-                                   "95,0000"}))
+            EXPECT_EQ(lines.mid(first, 10), (QStringList{chain.article, Product, "250", "180", "340",
+                                                         kv::text::date(QDate(p.state().WData.year() + 1, 1, 15)), "3",
+                                                         "MIL", "0", "95,0000"}))
                 << all.toStdString();
         });
     }
@@ -532,11 +562,12 @@ protected:
             EXPECT_TRUE(p.scenario.messages().lastText().startsWith(QStringLiteral("Foram Criadas ")))
                 << p.transcript().toStdString();
         });
-        const auto orders = p.rows(p.application(),
-                                   QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ARTIGO, CLINRO, "
-                                                  "QUANTIDADE, ORCNRO, DATAENT FROM ORDFABDET WHERE ENCNRO = :E AND SUBORC = 0 "
-                                                  "ORDER BY ANO, SEMANA, DETAIL"),
-                                   {{"E", chain.order}});
+        const auto orders =
+            p.rows(p.application(),
+                   QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ARTIGO, CLINRO, "
+                                  "QUANTIDADE, ORCNRO, DATAENT FROM ORDFABDET WHERE ENCNRO = :E AND SUBORC = 0 "
+                                  "ORDER BY ANO, SEMANA, DETAIL"),
+                   {{"E", chain.order}});
         ASSERT_FALSE(orders.rows.empty()) << p.transcript().toStdString();
         double quantity = 0;
         for (std::size_t r = 0; r < orders.rows.size(); ++r) {
@@ -619,8 +650,8 @@ protected:
             form.tab();
             p.scenario.settle();
             const QStringList listed = form.gridColumn(QStringLiteral("DBGrid1"), 2);
-            EXPECT_TRUE(listed.contains(QString::number(chain.productionOrder))) << listed.join(',').toStdString()
-                                                                                  << form.gridTitles(QStringLiteral("DBGrid1")).join('|').toStdString();
+            EXPECT_TRUE(listed.contains(QString::number(chain.productionOrder)))
+                << listed.join(',').toStdString() << form.gridTitles(QStringLiteral("DBGrid1")).join('|').toStdString();
             Preview documents;
             p.expectPreview(documents);
             form.click(QStringLiteral("BitPreview"));
@@ -628,7 +659,15 @@ protected:
             EXPECT_GT(documents.pages, 0);
             const QString all = documents.texts.join('|');
             EXPECT_TRUE(all.contains(chain.article)) << all.toStdString();
-            EXPECT_TRUE(all.contains(QStringLiteral("Nova, aprovada pelo cliente"))) << all.toStdString();
+            // What the filling gave the shop floor: the packing and its instructions.
+            EXPECT_TRUE(all.contains(QStringLiteral("|10| a |500| = |5000|"))) << all.toStdString();
+            EXPECT_TRUE(all.contains(QStringLiteral("Paletes de 500 caixas"))) << all.toStdString();
+            // The order's figures: its measures and its two deliveries.
+            EXPECT_TRUE(all.contains(QStringLiteral("MEDIDAS (CxLxA) : |250x180x340"))) << all.toStdString();
+            EXPECT_TRUE(all.contains(QStringLiteral("QUANTIDADE TOTAL |5|PLANO DE ENTREGAS|QUANTIDADE|PRAZO ENT.|3|")
+                                     + kv::text::date(QDate(p.state().WData.year() + 1, 1, 15)) + QStringLiteral("|2|")
+                                     + kv::text::date(QDate(p.state().WData.year() + 1, 2, 15))))
+                << all.toStdString();
         });
         EXPECT_EQ(p.application()
                       ->scalar(QStringLiteral("SELECT COUNT(*) FROM ORDFABDET WHERE ENCNRO = :E AND IMPR <> 'S'"),
@@ -675,8 +714,7 @@ protected:
     {
         const QStringList materials = plannedMaterials(p, chain);
         EXPECT_FALSE(materials.isEmpty());
-        const int before =
-            p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM FRNREQMAS")).toInt();
+        const int before = p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM FRNREQMAS")).toInt();
         p.throughMenu(QStringLiteral("F - Cálculo de Necessidades"), [&](FormDriver& form) {
             form.focus(QStringLiteral("Edit_ArtNro2"));
             form.tab();
@@ -685,8 +723,8 @@ protected:
             p.scenario.settle();
             const QStringList consumed = form.gridColumn(QStringLiteral("DBGridConsumos"), 0);
             for (const QString& material : materials)
-                EXPECT_TRUE(consumed.contains(material)) << material.toStdString() << " em "
-                                                         << consumed.join(',').toStdString();
+                EXPECT_TRUE(consumed.contains(material))
+                    << material.toStdString() << " em " << consumed.join(',').toStdString();
             clickTab(p, form, "PageProcessamento", 2);
             EXPECT_GT(form.gridRowCount(QStringLiteral("DBGridArtgForn")), 0) << p.transcript().toStdString();
             p.scenario.messages().answer(true); // "Deseja Imprimir ?"
@@ -712,6 +750,13 @@ protected:
     void closing(Plant& p, Chain& chain)
     {
         const int movementsBefore = p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM STKMOV")).toInt();
+        const auto boardStock = [&p, &chain] {
+            return p.invoicing()
+                ->scalar(QStringLiteral("SELECT COALESCE(EXIQTD, 0) FROM ARTIGOSCLS WHERE CODIGO = :A"),
+                         {{"A", chain.board}})
+                .toDouble();
+        };
+        const double stockBefore = boardStock();
         QString material;
         p.throughMenu(QStringLiteral("2 - Fecho de O.F. ( registo de consumos )"), [&](FormDriver& form) {
             form.type(QStringLiteral("Edit_OfNro1"), QString::number(chain.productionOrder));
@@ -742,12 +787,14 @@ protected:
             form.press(Qt::Key_F1);
             p.scenario.settle();
             ASSERT_GT(form.gridRowCount(QStringLiteral("DBGrid3")), 0);
-            material = form.gridCell(QStringLiteral("DBGrid3"), 0, 0);
-            clickCell(p, form, "DBGrid3", 0, 2);
+            const int boardRow = form.gridColumn(QStringLiteral("DBGrid3"), 0).indexOf(chain.board);
+            ASSERT_GE(boardRow, 0) << form.gridColumn(QStringLiteral("DBGrid3"), 0).join(',').toStdString();
+            material = chain.board;
+            clickCell(p, form, "DBGrid3", boardRow, 2);
             form.typeText(QStringLiteral("1300"));
             form.enter();
             p.scenario.settle();
-            EXPECT_EQ(form.gridCell(QStringLiteral("DBGrid3"), 0, 2), "1300") << p.transcript().toStdString();
+            EXPECT_EQ(form.gridCell(QStringLiteral("DBGrid3"), boardRow, 2), "1300") << p.transcript().toStdString();
             // Back on the orders, "Confirmar" (Insert) posts the stock.
             form.focus(QStringLiteral("DbGrid1"));
             p.scenario.messages().answer(true); // "Geração de  Movimentos em Stock !!! Confirma ?"
@@ -765,9 +812,9 @@ protected:
         EXPECT_EQ(order.value(0, "PRODUZ").toString(), "S");
         EXPECT_DOUBLE_EQ(order.value(0, "QTDPROD").toDouble(), 5);
         // The stock posted: one issue of the typed consumption of the material.
-        const auto movements = p.rows(p.invoicing(),
-                                      QStringLiteral("SELECT ARTNRO, QUANTIDADE FROM STKMOV WHERE ARTNRO = :A"),
-                                      {{"A", material}});
+        const auto movements =
+            p.rows(p.invoicing(), QStringLiteral("SELECT ARTNRO, QUANTIDADE FROM STKMOV WHERE ARTNRO = :A"),
+                   {{"A", material}});
         EXPECT_EQ(p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM STKMOV")).toInt(), movementsBefore + 1);
         ASSERT_EQ(movements.rows.size(), 1u) << material.toStdString();
         EXPECT_DOUBLE_EQ(movements.value(0, "QUANTIDADE").toDouble(), 1300);
@@ -778,6 +825,9 @@ protected:
                              .toDouble(),
                          1300);
         chain.material = material;
+        // The board's stock is down by the consumption.
+        chain.boardStock = boardStock();
+        EXPECT_DOUBLE_EQ(chain.boardStock, stockBefore - 1300);
     }
 
     // Both maps previewed: the consumption forecast of the order's delivery
@@ -808,7 +858,11 @@ protected:
             form.click(QStringLiteral("BitPreview"));
             p.scenario.settle();
             EXPECT_GT(stock.pages, 0) << p.transcript().toStdString();
-            EXPECT_TRUE(stock.texts.join('|').contains(chain.article)) << stock.texts.join('|').toStdString();
+            const int at = stock.texts.indexOf(chain.article);
+            ASSERT_GE(at, 0) << stock.texts.join('|').toStdString();
+            // Code, designation, finished stock, the board's stock, ordered, difference.
+            EXPECT_EQ(stock.texts.value(at + 3), kv::text::number(chain.boardStock, 4))
+                << stock.texts.mid(at, 6).join('|').toStdString();
         });
     }
 };
@@ -827,6 +881,7 @@ TEST_P(Journey, QuoteToStockThroughTheMainWindow)
     approval(p, chain);
     ASSERT_GT(chain.order, 0);
     orderPrint(p, chain);
+    technicalSheet(p, chain);
     generation(p, chain);
     ASSERT_GT(chain.productionOrder, 0);
     filling(p, chain);

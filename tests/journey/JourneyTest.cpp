@@ -27,8 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
-#include <iostream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -178,11 +178,10 @@ struct Chain {
     double quotedPrice = 0; // the client price typed at the quote's closing (per thousand)
     double quantity = 0; // the quantity quoted and approved
     double approvedPrice = 0;
+    double quotedMargin = 0; // the net margin % the worksheet showed at the closing
     QString article; // coded at the approval
     QString designation; // the coded article's
     int order = 0; // the customer order
-    QString productionYear;
-    QString productionWeek;
     int productionOrder = 0;
     QString board; // the board article of the quote, the product's raw material
     QString material; // the consumption typed at the closing
@@ -279,14 +278,15 @@ protected:
             ASSERT_EQ(form.focused(), "Edit_PrcCli1");
             const double proposed = kv::text::parseNumber(form.text(QStringLiteral("Edit_PrcCli1"))).value_or(0);
             EXPECT_GT(proposed, 0);
-            chain.quotedPrice = 95;
+            // The user takes the proposal, rounded up to a whole euro per thousand.
+            chain.quotedPrice = std::ceil(proposed);
             chain.quantity = 5;
             Preview pages[3];
             for (Preview& page : pages)
                 p.expectPreview(page);
             p.scenario.messages().answer(true); // "FECHO DO ORÇAMENTO !!! Confirma ?"
             p.scenario.messages().answer(true); // "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"
-            p.enter(form, QStringLiteral("Edit_PrcCli1"), QStringLiteral("95"));
+            p.enter(form, QStringLiteral("Edit_PrcCli1"), QString::number(chain.quotedPrice));
             EXPECT_EQ(p.scenario.messages().texts(), (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?",
                                                                   "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
             EXPECT_TRUE(pages[0].texts.contains(QStringLiteral("F I C H A   T É C N I C A")));
@@ -297,13 +297,14 @@ protected:
                                                         "SUBCODIGO = 0"),
                                          {{"N", chain.quote}})
                                  .toDouble(),
-                             95);
-            // The client value of the quantity: 5 thousand at 95 per thousand.
+                             chain.quotedPrice);
+            // The client value of the quantity: 5 thousand at the price per thousand.
             EXPECT_DOUBLE_EQ(app->scalar(QStringLiteral("SELECT VALORCLI1 FROM ORCMAS WHERE CODIGO = :N AND "
                                                         "SUBCODIGO = 99"),
                                          {{"N", chain.quote}})
                                  .toDouble(),
-                             475);
+                             5 * chain.quotedPrice);
+            chain.quotedMargin = kv::text::parseNumber(form.text(QStringLiteral("LabelMargLiq1"))).value_or(-1);
             EXPECT_EQ(form.focused(), "Edit_Serie");
             p.scenario.messages().clear();
             form.click(QStringLiteral("BitTerminar"));
@@ -374,10 +375,17 @@ protected:
             QString articleForm;
             QString designation;
             p.scenario.onDialog([&](FormDriver& approval) {
+                // The quote as it was closed, for its customer; the new product has no article yet.
+                EXPECT_EQ(approval.text(QStringLiteral("LabelOrcNro")), QString::number(chain.quote));
+                EXPECT_EQ(approval.text(QStringLiteral("LabelCliNro")), QString::number(Customer));
+                EXPECT_EQ(approval.text(QStringLiteral("LabelArtNro")), "");
+                EXPECT_EQ(approval.text(QStringLiteral("Label_Qtd1")), "5,00");
                 approval.type(QStringLiteral("Edit_QtdAdjud"), QStringLiteral("5"));
-                approval.type(QStringLiteral("Edit_PrecoAdjud"), QStringLiteral("95"));
+                approval.type(QStringLiteral("Edit_PrecoAdjud"), QString::number(chain.approvedPrice));
                 approval.focus(QStringLiteral("Edit_Serie"));
                 p.scenario.settle();
+                // Nothing changed since the closing: the approval's margin is the worksheet's.
+                EXPECT_EQ(approval.text(QStringLiteral("Label_MargemFinal")), kv::text::number(chain.quotedMargin, 1));
                 approval.type(QStringLiteral("Edit_DatEnc"), kv::text::date(p.state().WData));
                 approval.focus(QStringLiteral("Edit_PrzEnt1"));
                 p.scenario.settle();
@@ -398,10 +406,10 @@ protected:
                     EXPECT_EQ(article.text(QStringLiteral("Edit_Codigo")), chain.article);
                     const std::pair<const char*, const char*> fromQuote[] = {
                         {"Edit_Compri", "250"}, {"Edit_Largur", "180"},  {"Edit_Altura", "340"},
-                        {"Edit_Codiva", "2"},   {"Edit_UnVenda", "MIL"}, {"Edit_VosRef", "QVD-2027"},
-                        {"Edit_Preco1", "95"}};
+                        {"Edit_Codiva", "2"},   {"Edit_UnVenda", "MIL"}, {"Edit_VosRef", "QVD-2027"}};
                     for (const auto& [field, value] : fromQuote)
                         EXPECT_EQ(article.text(QString::fromLatin1(field)), QString::fromUtf8(value)) << field;
+                    EXPECT_EQ(article.text(QStringLiteral("Edit_Preco1")), QString::number(chain.approvedPrice));
                     designation = article.text(QStringLiteral("Edit_Design"));
                     p.scenario.messages().answer(true); // "GRAVAÇÃO DE ARTIGO !!! Confirma ?"
                     article.close();
@@ -539,7 +547,7 @@ protected:
             ASSERT_GE(first, 0);
             EXPECT_EQ(lines.mid(first, 10), (QStringList{chain.article, Product, "250", "180", "340",
                                                          kv::text::date(QDate(p.state().WData.year() + 1, 1, 15)), "3",
-                                                         "MIL", "0", "95,0000"}))
+                                                         "MIL", "0", kv::text::number(chain.approvedPrice, 4)}))
                 << all.toStdString();
         });
     }
@@ -578,8 +586,6 @@ protected:
             quantity += orders.value(r, "QUANTIDADE").toDouble();
         }
         EXPECT_DOUBLE_EQ(quantity, chain.quantity);
-        chain.productionYear = orders.value(0, "ANO").toString();
-        chain.productionWeek = orders.value(0, "SEMANA").toString();
         chain.productionOrder = orders.value(0, "ORDNRO").toInt();
     }
 

@@ -721,6 +721,8 @@ protected:
         const QStringList materials = plannedMaterials(p, chain);
         EXPECT_FALSE(materials.isEmpty());
         const int before = p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM FRNREQMAS")).toInt();
+        double proposed = 0;
+        int supplier = 0;
         p.throughMenu(QStringLiteral("F - Cálculo de Necessidades"), [&](FormDriver& form) {
             form.focus(QStringLiteral("Edit_ArtNro2"));
             form.tab();
@@ -732,22 +734,29 @@ protected:
                 EXPECT_TRUE(consumed.contains(material))
                     << material.toStdString() << " em " << consumed.join(',').toStdString();
             clickTab(p, form, "PageProcessamento", 2);
-            EXPECT_GT(form.gridRowCount(QStringLiteral("DBGridArtgForn")), 0) << p.transcript().toStdString();
+            // The proposal of the board: what is missing, from its supplier.
+            const int boardRow = form.gridColumn(QStringLiteral("DBGridArtgForn"), 0).indexOf(chain.board);
+            ASSERT_GE(boardRow, 0) << form.gridColumn(QStringLiteral("DBGridArtgForn"), 0).join(',').toStdString();
+            proposed = kv::text::parseNumber(form.gridCell(QStringLiteral("DBGridArtgForn"), boardRow, 2)).value_or(0);
+            supplier = form.gridCell(QStringLiteral("DBGridArtgForn"), boardRow, 3).toInt();
+            EXPECT_GT(proposed, 0);
+            EXPECT_GT(supplier, 0);
             p.scenario.messages().answer(true); // "Deseja Imprimir ?"
             Preview requisition;
             p.expectPreview(requisition);
             form.click(QStringLiteral("BotProcessar"));
             p.scenario.settle();
             EXPECT_GT(requisition.pages, 0) << p.transcript().toStdString();
+            EXPECT_TRUE(requisition.texts.join('|').contains(chain.board)) << requisition.texts.join('|').toStdString();
         });
         EXPECT_GT(p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM FRNREQMAS")).toInt(), before);
-        QStringList requested;
-        for (const auto& row : p.rows(p.invoicing(), QStringLiteral("SELECT DISTINCT ARTIGO FROM FRNREQDET")).rows)
-            requested << row[0].toString().trimmed();
-        bool any = false;
-        for (const QString& material : materials)
-            any = any || requested.contains(material);
-        EXPECT_TRUE(any) << requested.join(',').toStdString() << " / " << materials.join(',').toStdString();
+        // The requisition asks the board's supplier for the quantity proposed.
+        const auto requested =
+            p.rows(p.invoicing(), QStringLiteral("SELECT FRNNRO, QUANTID FROM FRNREQDET WHERE ARTIGO = :A"),
+                   {{"A", chain.board}});
+        ASSERT_EQ(requested.rows.size(), 1u);
+        EXPECT_EQ(requested.value(0, "FRNNRO").toInt(), supplier);
+        EXPECT_DOUBLE_EQ(requested.value(0, "QUANTID").toDouble(), proposed);
     }
 
     // The closing with consumptions: the produced quantity typed and ticked,

@@ -486,6 +486,14 @@ TEST(DemoTables, MachinesBandsAndProceduresHoldTogether)
                   lines.value(i, "NOMETABELA").toString())
             << i;
     }
+    // The quote's board is added by its printing machine and a gluer adds its
+    // own glue: a procedure naming either again prices it twice.
+    EXPECT_EQ(app->scalar("SELECT COUNT(*) FROM PROCDET WHERE TIPOTABELA = 8").toInt(), 0);
+    EXPECT_EQ(app->scalar("SELECT COUNT(*) FROM PROCDET G WHERE G.TIPOTABELA = 4 AND EXISTS (SELECT 1 FROM PROCDET M "
+                          "JOIN MAQUINAS ON MAQUINAS.CODIGO = M.CODTAB WHERE M.CODIGO = G.CODIGO AND M.TIPOTABELA = 1 "
+                          "AND MAQUINAS.CODIGOCOLA = G.CODTAB)")
+                  .toInt(),
+              0);
 }
 
 } // namespace

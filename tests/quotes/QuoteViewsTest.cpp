@@ -45,6 +45,7 @@ const Quote Quotes[] = {
     {4, Today, 10, 1, "PR-O'1", "A", "N"},
     {5, Today.addDays(-1), 10, 1, "PR-A", "M", "N"},
     {6, Today, 40, 3, "PR-Z", "M", "S"},
+    {7, Today, 50, 1, nullptr, "M", "N"}, // a new product: no article code yet
 };
 
 // The quotes above as summary rows, each with a sub-quote 0 that is never
@@ -61,7 +62,7 @@ void insertQuotes(kv::db::Connection& c)
                     {"D", QDateTime(q.date, QTime(17, 30))},
                     {"Cli", q.customer},
                     {"Vnd", q.salesman},
-                    {"Art", QString::fromLatin1(q.article)},
+                    {"Art", q.article ? QVariant(QString::fromLatin1(q.article)) : QVariant()},
                     {"M", QString::fromLatin1(q.origin)},
                     {"A", QString::fromLatin1(q.approved)}});
 }
@@ -107,11 +108,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
                                                           // manual quotes of the day, approved or not; salesman 0 left
                                                           // out
                                                           ConsultationSelectionCase{
-                                                              "defaults", [](ConsultationSelection&) {}, {1, 2, 6}},
+                                                              "defaults", [](ConsultationSelection&) {}, {1, 2, 6, 7}},
                                                           ConsultationSelectionCase{
                                                               "salesmanZero",
                                                               [](ConsultationSelection& s) { s.salesmanFrom = 0; },
-                                                              {1, 2, 3, 6}},
+                                                              {1, 2, 3, 6, 7}},
                                                           ConsultationSelectionCase{"automatic",
                                                                         [](ConsultationSelection& s) {
                                                                             s.origin = Origin::Automatic;
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
                                                           ConsultationSelectionCase{
                                                               "bothOrigins",
                                                               [](ConsultationSelection& s) { s.origin = Origin::Both; },
-                                                              {1, 2, 4, 6}},
+                                                              {1, 2, 4, 6, 7}},
                                                           ConsultationSelectionCase{"approvedOnly",
                                                                         [](ConsultationSelection& s) {
                                                                             s.approval = Approval::Approved;
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
                                                                         [](ConsultationSelection& s) {
                                                                             s.approval = Approval::NotApproved;
                                                                         },
-                                                                        {1}},
+                                                                        {1, 7}},
                                                           ConsultationSelectionCase{"oneCustomer",
                                                                         [](ConsultationSelection& s) {
                                                                             s.customerFrom = s.customerTo = 10;
@@ -166,26 +167,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
                                                                             s.articleTo = QStringLiteral("PR-C");
                                                                         },
                                                                         {2}},
+                                                          // a range from the empty text takes in the quotes
+                                                          // without an article
+                                                          ConsultationSelectionCase{"articlesUpTo",
+                                                                        [](ConsultationSelection& s) {
+                                                                            s.articleTo = QStringLiteral("PR-B");
+                                                                        },
+                                                                        {1, 2, 7}},
                                                           // the approval list's orders, from the day before
                                                           ConsultationSelectionCase{"byDate",
                                                                         [](ConsultationSelection& s) {
                                                                             s.dateFrom = Today.addDays(-1);
                                                                             s.order = ConsultationSelection::Order::Date;
                                                                         },
-                                                                        {5, 1, 2, 6}},
+                                                                        {5, 1, 2, 6, 7}},
                                                           ConsultationSelectionCase{"byArticleThenDate",
                                                                         [](ConsultationSelection& s) {
                                                                             s.dateFrom = Today.addDays(-1);
                                                                             s.origin = Origin::Both;
                                                                             s.order = ConsultationSelection::Order::Article;
                                                                         },
-                                                                        {5, 1, 2, 4, 6}},
+                                                                        {7, 5, 1, 2, 4, 6}},
                                                           ConsultationSelectionCase{"bySalesmanThenNumber",
                                                                         [](ConsultationSelection& s) {
                                                                             s.dateFrom = Today.addDays(-1);
                                                                             s.order = ConsultationSelection::Order::Salesman;
                                                                         },
-                                                                        {1, 5, 2, 6}}),
+                                                                        {1, 5, 7, 2, 6}}),
                                               ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ConsultationSelectionCase>);
 

@@ -75,12 +75,18 @@ QString QuoteConsultation::where(const ConsultationSelection& s, kv::db::Dialect
     const QString customer = column("CLINRO", Driver::Customer);
     const QString salesman = column("VNDNRO", Driver::Salesman);
     const QString article = column("NOSREF", Driver::Article);
+    // A quote for a new product has no article code until its approval codes
+    // one: a range that starts at the empty text takes it in, or it could
+    // never be found, consulted or approved.
+    const QString articleRange = s.articleFrom.isEmpty()
+                                     ? QStringLiteral("(%1 IS NULL OR %1 >= :ArtNro1 AND %1 <= :ArtNro2)")
+                                     : QStringLiteral("%1 >= :ArtNro1 AND %1 <= :ArtNro2");
     QString text = QStringLiteral("SUBCODIGO = 99 AND %1 >= :OrcNro1 AND %1 <= :OrcNro2 "
                                   "AND %2 >= :Data1 AND %2 < :Data2 "
                                   "AND %3 >= :CliNro1 AND %3 <= :CliNro2 "
-                                  "AND %4 >= :VndNro1 AND %4 <= :VndNro2 "
-                                  "AND %5 >= :ArtNro1 AND %5 <= :ArtNro2")
-                       .arg(number, date, customer, salesman, article);
+                                  "AND %4 >= :VndNro1 AND %4 <= :VndNro2 AND ")
+                       .arg(number, date, customer, salesman)
+                   + articleRange.arg(article);
     if (s.origin != ConsultationSelection::Origin::Both)
         text += QStringLiteral(" AND MANUAL_AUTO = :Origem");
     if (s.approval != ConsultationSelection::Approval::Both)
@@ -95,7 +101,8 @@ QString QuoteConsultation::listSql(const ConsultationSelection& selection, kv::d
     switch (selection.order) {
     case Order::Number: break;
     case Order::Date: order = QStringLiteral("DATEMI, CODIGO"); break;
-    case Order::Article: order = QStringLiteral("NOSREF, DATEMI"); break;
+    // Quotes without an article first on both engines, as an empty code sorts.
+    case Order::Article: order = QStringLiteral("COALESCE(NOSREF, ''), DATEMI"); break;
     case Order::Salesman: order = QStringLiteral("VNDNRO, CODIGO"); break;
     }
     return QStringLiteral("SELECT %1 FROM ORCMAS WHERE %2 ORDER BY %3")

@@ -75,8 +75,10 @@ CostTables plant()
     t.films[1] = {1, QStringLiteral("Filme"), 20, 3};
     t.pvcs[1] = {1, QStringLiteral("PVC"), 0, 2};
     t.glues[1] = {1, QStringLiteral("Cola"), 10, 0, 5, QStringLiteral("2")};
-    t.finishes[1] = {1, QStringLiteral("Acabamento"), 3, 0, QStringLiteral("1"), QStringLiteral("U")};
+    t.finishes[1] = {1, QStringLiteral("Acabamento"), 3, 0, QStringLiteral("1"), QStringLiteral("M")};
+    t.finishes[2] = {2, QStringLiteral("Embalagem"), 0.35, 0, QStringLiteral("2"), QStringLiteral("U")};
     t.cuttings[1] = {1, QStringLiteral("Corte"), 5, QStringLiteral("M")};
+    t.cuttings[2] = {2, QStringLiteral("Guilhotina"), 0.01, QStringLiteral("U")};
     FixedCostRow fixed;
     fixed.code = 1;
     fixed.price = 25;
@@ -197,12 +199,16 @@ const TypeCase typeCases[] = {
     {"glue_at_todays_price", line(4, 1, 4), 0, CostClass::RawMaterial, 0.30},
     // 0.5 kg x 6 (Q x f) x 2
     {"window_pvc", line(6, 1, 2), 0, CostClass::RawMaterial, 6.00},
-    // 12 x 3 as quoted, no factor; the worksheet converts units to thousands (36000)
-    {"finish_without_conversion", line(7, 1, 3), 0, CostClass::Labour, 36.00},
+    // 12 thousand x 3 per thousand, no factor
+    {"finish_per_thousand", line(7, 1, 3), 0, CostClass::Labour, 36.00},
+    // 12 thousand x 1000 x 0.35 per unit, as the worksheet prices it
+    {"finish_per_unit_on_thousands", line(7, 2, 0.35), 0, CostClass::Packaging, 4200.00},
     // 1530 x 0.7 x 0.3 x 0.8
     {"board", line(8, 1, 0.8), 0, CostClass::RawMaterial, 257.04},
     // 1530 / 1000 x 5: per thousand sheets exactly
     {"cutting_operation", line(9, 1, 5), 0, CostClass::Machines, 7.65},
+    // 1530 sheets x 0.01 per sheet: the quote's thousands do not make it per thousand sheets
+    {"cutting_per_sheet_on_thousands", line(9, 2, 0.01), 0, CostClass::Machines, 15.30},
     {"fixed_cost", line(10, 1, 25), 0, CostClass::Labour, 25.00},
     // 12 x 1000 (no factor) x today's 0.02; the line's own 0.5 plays no part
     {"subcontract_per_unit", line(11, 1, 0.5), 0, CostClass::Subcontract, 240.00},
@@ -456,13 +462,5 @@ TEST(SharedFormulaOptions, PrintingMakeReadyOverEveryPass)
     }
 }
 
-TEST(SharedFormulaOptions, FinishUnitsConvertedOrAsQuoted)
-{
-    const FinishRow perUnit{1, QStringLiteral("A"), 3, 0, QStringLiteral("1"), QStringLiteral("U")};
-    const Triple quantities{12, 0, 0};
-    EXPECT_DOUBLE_EQ(finishValues(perUnit, 3, 0, quantities, QStringLiteral("M"), {}).value[0], 36000.0);
-    EXPECT_DOUBLE_EQ(finishValues(perUnit, 3, 0, quantities, QStringLiteral("M"), {}, FinishUnits::AsQuoted).value[0],
-                     36.0);
-}
 
 } // namespace

@@ -315,6 +315,67 @@ INSTANTIATE_TEST_SUITE_P(Approval, ApprovalHandOverTest,
                          ::testing::Combine(::testing::ValuesIn(handOvers), ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<HandOverCase>);
 
+// The article form fills the new article from the quote row current in the
+// shared quote dataset; the approval puts the quote's summary row there, a
+// new product's quote storing no article code at all.
+TEST_P(ApprovalFormTest, TheArticleFormFindsTheQuoteItCodes)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    f.application().exec("UPDATE ORCMAS SET NOSREF = NULL WHERE CODIGO = 700");
+    f.application().exec("UPDATE ORCMAS SET VOSREF = 'REF-77', UNDVND = 'Mil', COMPRIM = 300, LARGURA = 200.5, "
+                         "ALTURA = 100, CODIVA = 2 WHERE CODIGO = 700 AND SUBCODIGO = 99");
+    kv::db::Dataset& quotes = f.session.dataModules().dataset("ZURIVAVEZA.ORCMAS");
+    const QString standing = quotes.sql();
+    QVariantList seen;
+    kv::shell::LoginState& state = f.session.state();
+    f.scripted("TORCF032ART", [&] {
+        ASSERT_TRUE(quotes.isOpen());
+        for (const char* column : {"CODIGO", "SUBCODIGO", "DESIGN1", "VOSREF", "UNDVND", "COMPRIM", "LARGURA", "ALTURA",
+                                   "CODIVA"})
+            seen << quotes.value(QString::fromLatin1(column));
+        state.WNosRefAprov = QStringLiteral("ART-1");
+    });
+    FormDriver d = f.open();
+    f.approveAt(d, "12", "150");
+    f.orderOn(d, "15/03/2024");
+    d.click("BotGravar");
+    f.scenario.settle();
+    ASSERT_EQ(seen.size(), 9);
+    EXPECT_EQ(seen[0].toInt(), 700);
+    EXPECT_EQ(seen[1].toInt(), 99);
+    EXPECT_EQ(seen[2].toString(), "Caixa 30x20");
+    EXPECT_EQ(seen[3].toString(), "REF-77");
+    EXPECT_EQ(seen[4].toString(), "Mil");
+    EXPECT_DOUBLE_EQ(seen[5].toDouble(), 300);
+    EXPECT_DOUBLE_EQ(seen[6].toDouble(), 200.5);
+    EXPECT_DOUBLE_EQ(seen[7].toDouble(), 100);
+    EXPECT_EQ(seen[8].toInt(), 2);
+    // The shared dataset keeps its own statement, no longer over one quote.
+    EXPECT_EQ(quotes.sql(), standing);
+    EXPECT_TRUE(f.form && f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
+}
+
+// "Confir" takes no focus, so a quantity typed and never left reaches the save
+// unchecked: the save checks the deliveries again rather than write an order
+// above the approved quantity.
+TEST_P(ApprovalFormTest, ConfirmChecksAQuantityNeverLeft)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    FormDriver d = f.open();
+    f.approveAt(d, "12", "150");
+    f.orderOn(d, "15/03/2024");
+    d.type("Edit_QtdEnc1", "20");
+    d.click("BotGravar");
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.messages().transcript(),
+              (QStringList{Beep, QStringLiteral("Não pode inserir uma Qtd. Superior à aprovada !!!")}));
+    EXPECT_EQ(d.focused(), "Edit_QtdEnc1");
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
+    EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM ORCMAS WHERE APROVADO = 'S'"), 0);
+}
+
 TEST_P(ApprovalFormTest, WithoutOrderCountersTheFormCloses)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -135,10 +135,13 @@ TEST_P(QuoteApprovalTest, FirstApprovalWritesTheOrderAndTheQuoteMarks)
         EXPECT_EQ(v("ORDFAB").toInt(), 0);
     }
 
-    // The sub-quote takes the approval typed now, the summary row its first approval.
+    // The summary row takes the approval typed now, the sub-quote the
+    // approved quantity and price the summary row held before it.
+    EXPECT_DOUBLE_EQ(quoteValue(f, 99, "QTDADJUD").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(quoteValue(f, 99, "PRECOADJUD").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "QTDADJUD").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "PRECOADJUD").toDouble(), 0);
     for (const int sub : {0, 99}) {
-        EXPECT_DOUBLE_EQ(quoteValue(f, sub, "QTDADJUD").toDouble(), 12) << sub;
-        EXPECT_DOUBLE_EQ(quoteValue(f, sub, "PRECOADJUD").toDouble(), 150) << sub;
         EXPECT_DOUBLE_EQ(quoteValue(f, sub, "VALORADJUD").toDouble(), 1800) << sub;
         EXPECT_DOUBLE_EQ(quoteValue(f, sub, "MARGEMVALOR").toDouble(), 1185.64) << sub;
         EXPECT_DOUBLE_EQ(quoteValue(f, sub, "MARGEMPRC").toDouble(), 65.87) << sub;
@@ -170,8 +173,10 @@ TEST_P(QuoteApprovalTest, ApprovingAgainMakesASecondOrderAndKeepsTheFirstApprova
     EXPECT_DOUBLE_EQ(quoteValue(f, 99, "QTDADJUD").toDouble(), 12);
     EXPECT_DOUBLE_EQ(quoteValue(f, 99, "PRECOADJUD").toDouble(), 150);
     EXPECT_EQ(quoteValue(f, 99, "ENCNRO").toInt(), 11);
-    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "QTDADJUD").toDouble(), 6);
-    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "PRECOADJUD").toDouble(), 160);
+    // The sub-quote: the first approval's quantity and price, this approval's order.
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "QTDADJUD").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "PRECOADJUD").toDouble(), 150);
+    EXPECT_EQ(quoteValue(f, 0, "DATADJUD").toDate(), f.session.state().WData);
     EXPECT_EQ(quoteValue(f, 0, "ENCNRO").toInt(), 12);
     EXPECT_EQ(f.invoicing().scalar("SELECT ENCNRO1 FROM ENCPARGER WHERE ANO = '2024'").toInt(), 12);
 }
@@ -501,6 +506,31 @@ TEST_P(DemoApprovalTest, TheDemoQuoteIsApprovedWithTheNextNumber)
     EXPECT_EQ(approval.proposeNumber("1"), 4);
     EXPECT_EQ(app.scalar("SELECT APROVADO FROM ORCMAS WHERE CODIGO = 2 AND SUBCODIGO = 99").toString(), "S");
     EXPECT_EQ(inv.scalar("SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO = 3").toInt(), 2);
+}
+
+// Nothing changed since the worksheet closed the quote: the approval at its
+// first quantity and client price works out the worksheet's margin.
+TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario scenario;
+    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
+    kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
+    const kv::quotes::CostTables tables = kv::quotes::CostTables::load(app);
+    for (const int quote : {1, 2, 3, 4, 5}) {
+        const kv::db::QueryResult summary =
+            app.query("SELECT QTDORC1, PRECOCLI1, MARGEMPRC FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99",
+                      {{"C", quote}});
+        ASSERT_EQ(summary.rows.size(), 1u) << quote;
+        kv::quotes::test::CollectingMessages messages;
+        const auto result = ApprovalCalculator(tables, messages, 2)
+                                .calculate(ApprovalQuote::read(app, quote),
+                                           {summary.value(0, "QTDORC1").toDouble(),
+                                            summary.value(0, "PRECOCLI1").toDouble(), false, true});
+        ASSERT_TRUE(result) << quote << messages.errors.join("; ").toStdString();
+        EXPECT_TRUE(messages.errors.isEmpty()) << quote << messages.errors.join("; ").toStdString();
+        EXPECT_NEAR(result->marginPercent, summary.value(0, "MARGEMPRC").toDouble(), 0.1) << quote;
+    }
 }
 
 KV_ENGINE_SUITE(DemoApprovalTest);

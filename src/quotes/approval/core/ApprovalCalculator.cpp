@@ -255,9 +255,10 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
         const FinishRow* f = m_tables.finish(l.tableCode);
         if (!f)
             return missing("Erro Grave, Referência do Acabamento Inexistente !!!");
+        // Converted to the quote's unit as the worksheet prices it: a finish
+        // per unit on a quote in thousands costs a thousand times its price.
         add(walk, finishCostClass(f->costType),
-            finishValues(*f, l.price, l.percentage, one(q), s.unit, one(walk.runningSum()), FinishUnits::AsQuoted)
-                .value[0]);
+            finishValues(*f, l.price, l.percentage, one(q), s.unit, one(walk.runningSum())).value[0]);
         return true;
     }
     case TableType::Board: {

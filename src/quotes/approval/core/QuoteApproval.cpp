@@ -141,11 +141,26 @@ QVariantList previousRows(Connection& application, int quote)
     return list;
 }
 
-// The approval marks of the quote rows. The sub-quotes take the approval
-// made now; the summary row keeps the values of its first approval.
+// The approval marks of the quote rows. The sub-quotes take this approval's
+// order, sale and margin but the approved date, quantity and price the
+// summary row holds before it: on a first approval the working date, 0 and 0.
+// The summary row keeps the values of its first approval.
 void markQuote(Connection& application, const PreparedApproval& p, const ApprovalSettings& settings)
 {
     const OrderRequest& r = p.request;
+    const kv::db::QueryResult summary = application.query(
+        QStringLiteral("SELECT DATADJUD, QTDADJUD, PRECOADJUD FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
+        {{QStringLiteral("CODIGO"), r.quoteNumber}});
+    const double summaryQuantity = summary.isEmpty() ? 0.0 : summary.value(0, QStringLiteral("QTDADJUD")).toDouble();
+    const double summaryPrice = summary.isEmpty() ? 0.0 : summary.value(0, QStringLiteral("PRECOADJUD")).toDouble();
+    const QVariant summaryDate = summaryQuantity == 0.0 ? QVariant(settings.workingDate.startOfDay())
+                                                        : summary.value(0, QStringLiteral("DATADJUD"));
+    application.exec(QStringLiteral("UPDATE ORCMAS SET DATADJUD = :DATADJUD, QTDADJUD = :QTDADJUD, "
+                                    "PRECOADJUD = :PRECOADJUD WHERE CODIGO = :CODIGO AND SUBCODIGO <> 99"),
+                     {{QStringLiteral("CODIGO"), r.quoteNumber},
+                      {QStringLiteral("DATADJUD"), summaryDate},
+                      {QStringLiteral("QTDADJUD"), summaryQuantity},
+                      {QStringLiteral("PRECOADJUD"), summaryPrice}});
     const kv::db::Params params{{QStringLiteral("CODIGO"), r.quoteNumber},
                                 {QStringLiteral("CLINRO"), r.customer},
                                 {QStringLiteral("NOSREF"), r.article},
@@ -159,8 +174,7 @@ void markQuote(Connection& application, const PreparedApproval& p, const Approva
                                 {QStringLiteral("SEMANA"), p.orderWeek},
                                 {QStringLiteral("ENCNRO"), r.orderNumber}};
     application.exec(QStringLiteral("UPDATE ORCMAS SET CLINRO = :CLINRO, NOSREF = :NOSREF, VALORADJUD = :VALORADJUD, "
-                                    "MARGEMVALOR = :MARGEMVALOR, MARGEMPRC = :MARGEMPRC, DATADJUD = :DATADJUD, "
-                                    "QTDADJUD = :QTDADJUD, PRECOADJUD = :PRECOADJUD, ANO = :ANO, SEMANA = :SEMANA, "
+                                    "MARGEMVALOR = :MARGEMVALOR, MARGEMPRC = :MARGEMPRC, ANO = :ANO, SEMANA = :SEMANA, "
                                     "ENCNRO = :ENCNRO WHERE CODIGO = :CODIGO AND SUBCODIGO <> 99"),
                      params);
     application.exec(QStringLiteral("UPDATE ORCMAS SET NOSREF = :NOSREF, CLINRO = :CLINRO "

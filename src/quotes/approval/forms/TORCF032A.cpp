@@ -33,6 +33,44 @@ namespace kv::quotes::approval {
 namespace {
 
 const QString EmptyDate = QStringLiteral("  /  /    ");
+
+// The article form fills the new article from the quote row current in the
+// shared quote dataset: while it is open that row is the summary row of the
+// quote being approved, read alone; the dataset gets its own statement back.
+class SummaryRowInView {
+public:
+    SummaryRowInView(kv::db::Dataset& quotes, int quote)
+        : m_quotes(quotes), m_sql(quotes.sql()), m_wasOpen(quotes.isOpen())
+    {
+        m_quotes.close();
+        m_quotes.setSql(QStringLiteral("SELECT * FROM ORCMAS WHERE CODIGO = :WOrcNro AND SUBCODIGO = 99"));
+        m_quotes.setParam(QStringLiteral("WOrcNro"), quote);
+        try {
+            m_quotes.open();
+        } catch (const kv::db::DbError&) {
+            m_quotes.setSql(m_sql);
+            throw;
+        }
+    }
+    ~SummaryRowInView()
+    {
+        m_quotes.close();
+        m_quotes.setSql(m_sql);
+        try {
+            if (m_wasOpen)
+                m_quotes.open();
+        } catch (const kv::db::DbError& error) {
+            kv::ui::messages().fail(error.fullText());
+        }
+    }
+    SummaryRowInView(const SummaryRowInView&) = delete;
+    SummaryRowInView& operator=(const SummaryRowInView&) = delete;
+
+private:
+    kv::db::Dataset& m_quotes;
+    QString m_sql;
+    bool m_wasOpen;
+};
 const QString DateMask = QStringLiteral("99/99/0000;_");
 
 QLineEdit* edit(QWidget* parent, const QString& name, int characters, int maxLength = 0)
@@ -623,8 +661,16 @@ bool TORCF032A::handOver(QString& article, int& customer)
             delete form;
         }
     };
-    if (article.trimmed().isEmpty())
+    if (article.trimmed().isEmpty()) {
+        std::optional<SummaryRowInView> quoteInView;
+        try {
+            quoteInView.emplace(m_session.dataModules().dataset(QStringLiteral("ZURIVAVEZA.ORCMAS")),
+                                m_context.quoteNumber);
+        } catch (const kv::db::DbError& error) {
+            kv::ui::messages().fail(error.fullText());
+        }
         run("TORCF032ART");
+    }
     if (customer == 0)
         run("Torcf032cli");
     article = state.WNosRefAprov.trimmed();

@@ -87,6 +87,21 @@ std::unique_ptr<OrderGeneration> GenerationBed::generation(const QString& user, 
                                              GenerationSettings{user, QDate(2024, 3, 5), modelT});
 }
 
+std::unique_ptr<GenerationBed::Workstation> GenerationBed::otherWorkstation(const QString& user)
+{
+    auto other = std::make_unique<Workstation>();
+    // Connections of its own: the scenario keeps one per alias.
+    other->application = kv::db::Connection::open(m_application->settings());
+    other->invoicing = kv::db::Connection::open(m_invoicing->settings());
+    other->work = std::make_unique<kv::db::TwoDatabaseWork>(
+        m_kinds, kv::db::DatabasesByRole{{kv::db::role::application(), other->application},
+                                         {kv::db::role::invoicing(), other->invoicing}});
+    other->generation = std::make_unique<OrderGeneration>(*other->application, *other->invoicing, *other->work,
+                                                          other->messages,
+                                                          GenerationSettings{user, QDate(2024, 3, 5), false});
+    return other;
+}
+
 int GenerationBed::buildWorkList(OrderGeneration& generation)
 {
     GenerationLimits limits;

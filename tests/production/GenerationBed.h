@@ -50,6 +50,16 @@ public:
     int scalar(kv::db::Connection& db, const QString& sql);
     GenMessages messages;
 
+    // Another workstation of the same company: connections, two-database
+    // work and messages of its own, generating as `user`.
+    struct Workstation {
+        std::shared_ptr<kv::db::Connection> application, invoicing;
+        std::unique_ptr<kv::db::TwoDatabaseWork> work;
+        GenMessages messages;
+        std::unique_ptr<OrderGeneration> generation;
+    };
+    std::unique_ptr<Workstation> otherWorkstation(const QString& user);
+
 private:
     kv::test::Scenario m_scenario;
     std::shared_ptr<kv::db::Connection> m_application;

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <string_view>
+#include <tuple>
 
 namespace kv::production::test {
 namespace {
@@ -129,7 +131,95 @@ TEST_P(ClosingForm, TheNavigatorMovesThroughTheListAndTheLinesFollow)
     EXPECT_EQ(form.gridColumn("DBGrid3", 0), QStringList{"CART-1"});
 }
 
-TEST_P(ClosingForm, UnconfirmedConsumptionIsDroppedOnARowChangeAndTakesNoNumber)
+// A consumption typed into the consumption grid as a user types it: F1, the
+// digits into the quantity cell, and then whatever the user does next. Each
+// way of going on keeps it, and the confirmation issues it.
+struct TypedConsumptionCase {
+    const char* label;
+    void (*after)(FormDriver& form);
+};
+
+const TypedConsumptionCase TypedConsumptionCases[] = {
+    {"return", [](FormDriver& form) { form.press(Qt::Key_Return); }},
+    {"insert", [](FormDriver& form) { form.insert(); }},
+    // Another order and back, never confirmed in the consumption grid.
+    {"row_change",
+     [](FormDriver& form) {
+         form.clickRow("DbGrid1", 1);
+         form.clickRow("DbGrid1", 0);
+     }},
+    // Straight to the confirmation with the cell still open.
+    {"confirm_button", [](FormDriver&) {}},
+};
+
+class TypedConsumption : public ::testing::TestWithParam<std::tuple<Engine, TypedConsumptionCase>> {};
+
+TEST_P(TypedConsumption, IsIssuedAtTheConfirmation)
+{
+    const auto& [engine, c] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ClosingFormBed bed(engine);
+    FormDriver form = bed.open();
+    form.focus("DbGrid1");
+    ClosingFormBed::typeInto(form, "DbGrid1", "QTDPROD", 600);
+    form.press(Qt::Key_F1);
+    EXPECT_EQ(form.focused(), "DBGrid3");
+    form.typeText("120");
+    c.after(form);
+    if (std::string_view(c.label) != "confirm_button") {
+        EXPECT_EQ(form.focused(), "DbGrid1");
+        EXPECT_EQ(form.gridCell("DBGrid3", 0, 2), "120");
+    }
+    bed.stock.scenario.messages().answer(true);
+    form.click("BotGravar");
+
+    EXPECT_TRUE(bed.stock.scenario.messages().texts().contains("Geração de  Movimentos em Stock !!! Confirma ?"));
+    const auto moved = bed.stock.invoicing().query("SELECT ARTNRO, QUANTIDADE, ORDFAB FROM STKMOV");
+    ASSERT_EQ(moved.rows.size(), 1u);
+    EXPECT_EQ(moved.value(0, "ARTNRO").toString(), "CART-1");
+    EXPECT_DOUBLE_EQ(moved.value(0, "QUANTIDADE").toDouble(), 120);
+    EXPECT_EQ(moved.value(0, "ORDFAB").toInt(), 760);
+    EXPECT_DOUBLE_EQ(bed.stock.application().scalar("SELECT CONSUMIDO FROM ORCCONSUMOS WHERE CODIGO = 760").toDouble(),
+                     120);
+    EXPECT_EQ(bed.order(760), "1000|S");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TypedConsumption,
+                         ::testing::Combine(::testing::ValuesIn(kv::test::engines()),
+                                            ::testing::ValuesIn(TypedConsumptionCases)),
+                         [](const auto& testCase) {
+                             return std::string(std::get<1>(testCase.param).label) + "_"
+                                    + kv::test::engineName(std::get<0>(testCase.param));
+                         });
+
+// Return on a line moves to the next one; each line typed is kept.
+TEST_P(ClosingForm, ReturnGoesDownTheLinesAndBackToTheOrders)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ClosingFormBed bed(GetParam());
+    insertRows(bed.stock.application(), "ORCCONSUMOS",
+               {"ANO", "CODIGO", "SUBCODIGO", "ENCDETAIL", "DETAIL", "TIPOTABELA", "ARTIGO"},
+               {{"2024", 760, 0, 1, 2, 8, "CART-2"}});
+    FormDriver form = bed.open();
+    form.focus("DbGrid1");
+    form.press(Qt::Key_F1);
+    form.typeText("120");
+    form.press(Qt::Key_Return);
+    EXPECT_EQ(form.focused(), "DBGrid3");
+    EXPECT_EQ(form.gridCurrentRow("DBGrid3"), 1);
+    form.typeText("35");
+    form.press(Qt::Key_Return);
+    EXPECT_EQ(form.focused(), "DbGrid1");
+    const auto kept = bed.stock.application().query(
+        "SELECT QUANTIDADE FROM WORKORDFABDET WHERE ORDNRO = 760 ORDER BY WRK_DETAIL");
+    ASSERT_EQ(kept.rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(kept.value(0, "QUANTIDADE").toDouble(), 120);
+    EXPECT_DOUBLE_EQ(kept.value(1, "QUANTIDADE").toDouble(), 35);
+}
+
+// F7 in the consumption grid gives up what was typed there: nothing is
+// issued, and a run without any consumption takes no document number.
+TEST_P(ClosingForm, CancelledConsumptionIsNotIssuedAndTakesNoNumber)
 {
     KV_SKIP_WITHOUT(GetParam());
     ClosingFormBed bed(GetParam());
@@ -138,11 +228,10 @@ TEST_P(ClosingForm, UnconfirmedConsumptionIsDroppedOnARowChangeAndTakesNoNumber)
     ClosingFormBed::typeInto(form, "DbGrid1", "PRODUZ", "S");
     ClosingFormBed::typeInto(form, "DbGrid1", "QTDPROD", 50);
     form.press(Qt::Key_F1);
-    ClosingFormBed::typeInto(form, "DBGrid3", "QUANTIDADE", 99); // never kept with Insert
-    form.clickRow("DbGrid1", 1);
-    form.clickRow("DbGrid1", 0);
+    form.typeText("99");
+    form.press(Qt::Key_F7);
+    EXPECT_EQ(form.focused(), "DbGrid1");
     EXPECT_EQ(ClosingFormBed::rows(form, "DBGrid3").value("QUANTIDADE").toDouble(), 0);
-    form.focus("DbGrid1");
     bed.stock.scenario.messages().answer(true);
     form.insert();
 

@@ -3,6 +3,9 @@
 
 #include "platform/db/Connection.h"
 
+#include <latch>
+#include <thread>
+
 using kv::production::test::GenerationBed;
 using kv::test::Engine;
 
@@ -106,6 +109,32 @@ TEST_P(Generation, AMergedDeliveryDatedLikeTheFirstStaysApart)
     ASSERT_EQ(row.rows.size(), 1u);
     EXPECT_EQ(row.value(0, "QUANTIDADE").toDouble(), 6);
     EXPECT_EQ(row.value(0, "QTD1").toDouble() + row.value(0, "QTD2").toDouble() + row.value(0, "QTD3").toDouble(), 6);
+}
+
+// A delivery dated apart from the first one is in use even without a
+// quantity (set so in the consultation): a merged line takes the next one.
+TEST_P(Generation, ADeliveryWithADateOfItsOwnIsNotFree)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    GenerationBed bed(GetParam());
+    bed.addLine(3009, 1, 10, GenMarch11);
+    auto generation = bed.generation();
+    bed.buildWorkList(*generation);
+    generation->generate();
+    bed.application().exec("UPDATE ORDFABDET SET DATENT2 = :D WHERE ORDNRO = 3009",
+                           {{"D", QDate(2024, 4, 1).startOfDay()}});
+    bed.addLine(3009, 2, 6, GenMarch18);
+    bed.buildWorkList(*generation);
+    generation->generate();
+    const auto row = bed.scenario().rows(bed.scenario().applicationDatabase(),
+                                         "SELECT QUANTIDADE, DATENT2, QTD2, DATENT3, QTD3 FROM ORDFABDET "
+                                         "WHERE ORDNRO = 3009 AND SUBORC = 0");
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.value(0, "QUANTIDADE").toDouble(), 16);
+    EXPECT_EQ(genDate(row.value(0, "DATENT2")), "2024-04-01");
+    EXPECT_EQ(row.value(0, "QTD2").toDouble(), 0);
+    EXPECT_EQ(genDate(row.value(0, "DATENT3")), "2024-03-18");
+    EXPECT_EQ(row.value(0, "QTD3").toDouble(), 6);
 }
 
 TEST_P(Generation, TwoSlotsGiveTwoOrdersOfOneNumber)
@@ -261,7 +290,11 @@ TEST_P(Generation, ASecondRunGeneratesNothingTwice)
     EXPECT_EQ(bed.scalar(bed.invoicing(), "SELECT ORDFAB FROM ENCCLIDET WHERE ENCNRO = 3032"), 3032);
     EXPECT_EQ(bed.buildWorkList(*generation), 0);
     EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM ORDFABDET WHERE ORDNRO BETWEEN 3030 AND 3032"), 4);
-    EXPECT_TRUE(bed.messages.texts.isEmpty()) << bed.messages.texts.join('\n').toStdString();
+    // Each run names the lines it found generated already.
+    const QString already = QString::fromUtf8("Já tinham Ordem de Fabrico (gerada entretanto noutro posto de trabalho, "
+                                              "ou numa geração anterior) e saíram da lista:\n");
+    EXPECT_EQ(bed.messages.texts, (QStringList{already + "encomenda 3030, linha 1\nencomenda 3031, linha 1",
+                                               already + "encomenda 3032, linha 1"}));
 }
 
 TEST_P(Generation, WorkListsAreEachUsersOwn)
@@ -344,6 +377,64 @@ TEST_P(Generation, ASecondWorkstationAtOnceWritesNothing)
     EXPECT_EQ(bed.scalar(bed.invoicing(), "SELECT ORDFAB FROM ENCCLIDET WHERE ENCNRO = 3060"), 0);
     // The other workstation gave up: the line is generated now.
     EXPECT_EQ(generation->generate(), 2);
+}
+
+// Two workstations generating the same lines at the same moment (on the
+// server the second one's writes wait on the first one's keys): each line is
+// generated once and its quantities merged once; neither side sees an
+// engine's text; each line a side did not generate itself left its list and
+// is named in one message.
+TEST_P(Generation, TwoWorkstationsAtOnceGenerateEachLineOnce)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    GenerationBed bed(GetParam());
+    constexpr int Orders = 8;
+    for (int order = 3080; order < 3080 + Orders; ++order) {
+        bed.addLine(order, 1, 10, GenMarch11);
+        bed.addLine(order, 2, 6, GenMarch18);
+    }
+    auto ana = bed.generation();
+    auto rui = bed.otherWorkstation(QStringLiteral("RUI"));
+    ASSERT_EQ(bed.buildWorkList(*ana), 2 * Orders);
+    ASSERT_EQ(bed.buildWorkList(*rui->generation), 2 * Orders);
+    int created[2] = {0, 0};
+    std::latch start(2);
+    std::thread other([&] {
+        start.arrive_and_wait();
+        created[1] = rui->generation->generate();
+    });
+    start.arrive_and_wait();
+    created[0] = ana->generate();
+    other.join();
+
+    EXPECT_EQ(created[0] + created[1], 2 * Orders); // one row per sub-quote of each order
+    EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM ORDFABENC WHERE ENCNRO BETWEEN 3080 AND 3099"),
+              2 * Orders);
+    EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM ORDFABDET WHERE ORDNRO BETWEEN 3080 AND 3099 AND "
+                                            "SUBORC = 0 AND QUANTIDADE = 16 AND QTD1 + QTD2 = 16"),
+              Orders);
+    EXPECT_EQ(bed.scalar(bed.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO BETWEEN 3080 AND 3099 AND "
+                                          "ORDFAB = ENCNRO"),
+              2 * Orders);
+    EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM TEMPENCCLIDET"), 0);
+    EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM OPERPENDENTE"), 0);
+    const struct {
+        const char* user;
+        QStringList texts;
+    } sides[] = {{"ANA", bed.messages.texts}, {"RUI", rui->messages.texts}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.user);
+        EXPECT_LE(side.texts.size(), 1) << side.texts.join('\n').toStdString();
+        int named = 0;
+        for (const QString& text : side.texts) {
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8("Já tinham Ordem de Fabrico"))) << text.toStdString();
+            named += static_cast<int>(text.count(QStringLiteral("\nencomenda ")));
+        }
+        EXPECT_EQ(bed.scalar(bed.application(),
+                             QStringLiteral("SELECT COUNT(*) FROM ORDFABENC WHERE UTIL = '%1'").arg(side.user))
+                      + named,
+                  2 * Orders);
+    }
 }
 
 KV_ENGINE_SUITE(Generation);

@@ -177,6 +177,46 @@ TEST_P(ProductionClosingTest, TwoWorkstationsClosingOneOrderPostItOnce)
     EXPECT_EQ(count(f.invoicing(), "SELECT COUNT(*) FROM STKMOV WHERE ORDFAB = 502"), 2);
 }
 
+// Two workstations with one slot order listed at 400 made: the first
+// registers a partial closing; the second is told the order is still open
+// and was changed there, not that it was closed; its closing writes nothing.
+// Then a closing that completes the order: the second is told it is closed.
+TEST_P(ProductionClosingTest, TheRefusedSideOfTwoSlotClosingsIsToldWhatHappened)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct Case {
+        const char* label;
+        double firstProduced;
+        bool firstTicked;
+        QString told;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"partial", 100, false,
+         QString::fromUtf8("A O.F. 601 continua aberta, mas foi registada produção nela noutro posto de trabalho "
+                           "(produzida agora: 500): nada foi lançado aqui para esta O.F.. Veja na lista o que falta "
+                           "produzir e confirme de novo."),
+         "500|N"},
+        {"closed", 100, true, QString::fromUtf8("A O.F. 601 já foi fechada noutro posto de trabalho."), "500|S"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StockFixture f(GetParam());
+        f.addSlotOrder(601, 1000, 400);
+        ProductionClosing first = f.closing(ClosingModel::OrderSlots);
+        ProductionClosing second = f.otherWorkstation(ClosingModel::OrderSlots);
+        EXPECT_EQ(first.run({slotOrder(601, 400, c.firstProduced, 120, c.firstTicked)}).closed, 1);
+        const ClosingOutcome outcome = second.run({slotOrder(601, 400, 50, 35)});
+        EXPECT_EQ(outcome.skipped, 1);
+        EXPECT_EQ(f.messages.notices, QStringList{c.told});
+        const auto row = f.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601");
+        EXPECT_EQ(row.value(0, "QTDPROD").toString() + "|" + row.value(0, "PRODUZ").toString(), c.order);
+        EXPECT_DOUBLE_EQ(f.value(f.application(), "SELECT CONSUMIDO FROM ORCCONSUMOS WHERE CODIGO = 601").toDouble(),
+                         120);
+        EXPECT_EQ(count(f.invoicing(), "SELECT COUNT(*) FROM STKMOV"), 1);
+    }
+}
+
 // Two workstations confirming the same order at the same moment: one closes
 // it and posts its movements, the other finds it closed.
 TEST_P(ProductionClosingTest, TwoWorkstationsAtOnceOnePosts)

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QHeaderView>
+#include <QMetaProperty>
 #include <QStyle>
 
 #include <algorithm>
@@ -60,6 +61,46 @@ void DbGrid::setEditableFields(const QStringList& fields)
 }
 
 Dataset* DbGrid::dataset() const { return m_model->dataset(); }
+
+bool DbGrid::commitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return true;
+    const QModelIndex index = currentIndex();
+    QWidget* editor = indexWidget(index);
+    if (!editor)
+        return true;
+    // The editor's own value (its user property) written as the delegate
+    // would; a text the row refuses keeps the editor open to be corrected.
+    const QMetaProperty property = editor->metaObject()->userProperty();
+    const QVariant typed = property.isValid() ? property.read(editor) : QVariant();
+    if (!m_model->setData(index, typed, Qt::EditRole))
+        return false;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DbGrid::discardEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DbGrid::setCurrentField(const QString& field)
+{
+    const auto& columns = m_model->columns();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        if (columns[static_cast<std::size_t>(i)].field.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        const int row = std::max(0, currentIndex().row());
+        if (row < m_model->rowCount())
+            selectionModel()->setCurrentIndex(m_model->index(row, i),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+}
 
 int DbGrid::rowCount() const { return m_model->rowCount(); }
 

@@ -30,6 +30,13 @@ public:
     // The fields whose cells the user types into.
     void setEditableFields(const QStringList& fields);
     DatasetModel* datasetModel() const { return m_model; }
+    // The cell being typed into, if any, written into its row (as leaving
+    // the cell does) and closed; false when the row refused the text.
+    bool commitEdit();
+    // The cell being typed into, if any, closed without writing it.
+    void discardEdit();
+    // Puts the current line's cursor on the column of `field`.
+    void setCurrentField(const QString& field);
 
     int rowCount() const;
     QString cellText(int row, int column) const;

@@ -182,12 +182,20 @@ int OrderGeneration::generate(const GenerationProgress& progress)
     const std::vector<WorkListRow> rows = m_repository.workList(m_settings.user);
     std::map<int, QuoteItems> quotes;
     int created = 0;
+    m_generatedElsewhere.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].generate)
             generateRow(rows[i], tables, quotes, created);
         if (progress)
             progress(static_cast<int>((i + 1) * 100 / rows.size()));
     }
+    // Lines generated meanwhile by another run (another workstation's, as a
+    // rule) left the list: one message names them all.
+    if (!m_generatedElsewhere.isEmpty())
+        m_messages.information(
+            QStringLiteral("Já tinham Ordem de Fabrico (gerada entretanto noutro posto de trabalho, ou numa geração "
+                           "anterior) e saíram da lista:\n")
+            + m_generatedElsewhere.join(QLatin1Char('\n')));
     return created;
 }
 
@@ -212,6 +220,7 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
         if (l.productionOrder < 1)
             markLine(l);
         m_repository.removeWorkListRow(m_settings.user, row);
+        m_generatedElsewhere << lineName(l.orderNumber, l.detail);
         return RowOutcome::Skipped;
     }
     QString week;
@@ -301,23 +310,38 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
                            {QStringLiteral("ENCNRO"), l.orderNumber},
                            {QStringLiteral("DETAIL"), l.detail}};
     };
-    try {
-        const kv::db::TwoDatabaseResult result =
-            m_work.run(kindName(), QStringLiteral("Geração de O.F. da ") + lineName(l.orderNumber, l.detail),
-                       m_settings.user, firstStep);
-        created += inserted;
-        if (result.status != kv::db::TwoDatabaseResult::Status::Done && !result.message.isEmpty())
-            m_messages.fail(result.message);
-        return RowOutcome::Generated;
-    } catch (const RowRefused& refused) {
-        m_messages.fail(refused.message);
-    } catch (const AlreadyRecorded&) {
-        markLine(l);
-        m_repository.removeWorkListRow(m_settings.user, row);
-    } catch (const kv::db::DbError& error) {
-        m_messages.fail(QStringLiteral("A %1 não foi gerada; nada dela ficou gravado.\n")
-                            .arg(lineName(l.orderNumber, l.detail))
-                        + error.fullText());
+    // A key another workstation wrote meanwhile (its record of the line,
+    // the order row or its consumption) rolls the row back; read again, the
+    // line is then found generated there, or its order row is merged into.
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            const kv::db::TwoDatabaseResult result =
+                m_work.run(kindName(), QStringLiteral("Geração de O.F. da ") + lineName(l.orderNumber, l.detail),
+                           m_settings.user, firstStep);
+            created += inserted;
+            if (result.status != kv::db::TwoDatabaseResult::Status::Done && !result.message.isEmpty())
+                m_messages.fail(result.message);
+            return RowOutcome::Generated;
+        } catch (const RowRefused& refused) {
+            m_messages.fail(refused.message);
+        } catch (const AlreadyRecorded&) {
+            markLine(l);
+            m_repository.removeWorkListRow(m_settings.user, row);
+            m_generatedElsewhere << lineName(l.orderNumber, l.detail);
+        } catch (const kv::db::DbError& error) {
+            if (error.kind() == kv::db::DbError::Kind::Constraint && attempt < Attempts)
+                continue;
+            if (error.kind() == kv::db::DbError::Kind::Busy)
+                m_messages.fail(QStringLiteral("A %1 não foi gerada: está em uso noutro posto de trabalho. Fica na "
+                                               "lista; tente de novo daqui a pouco.")
+                                    .arg(lineName(l.orderNumber, l.detail)));
+            else
+                m_messages.fail(QStringLiteral("A %1 não foi gerada; nada dela ficou gravado.\n")
+                                    .arg(lineName(l.orderNumber, l.detail))
+                                + error.text());
+        }
+        return RowOutcome::Skipped;
     }
     return RowOutcome::Skipped;
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 
@@ -93,6 +94,7 @@ private:
     kv::notify::MessageSink& m_messages;
     GenerationSettings m_settings;
     ProductionRepository m_repository;
+    QStringList m_generatedElsewhere; // lines of the run found generated already
 };
 
 } // namespace kv::production

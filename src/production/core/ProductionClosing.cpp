@@ -1,6 +1,7 @@
 #include "production/core/ProductionClosing.h"
 
 #include "platform/db/DbError.h"
+#include "platform/text/NumberText.h"
 
 #include <stdexcept>
 
@@ -11,10 +12,16 @@ using kv::db::Connection;
 using kv::db::DbError;
 using kv::db::TwoDatabaseOperation;
 
-// Step 1 found the order closed: another workstation got there first.
+// Step 1 found the order other than the list showed it: another
+// workstation closed it, or registered a partial closing of it, first.
 class ClosedElsewhere : public std::runtime_error {
 public:
-    ClosedElsewhere() : std::runtime_error("closed elsewhere") {}
+    ClosedElsewhere(bool isClosed, double madeNow)
+        : std::runtime_error("closed elsewhere"), closed(isClosed), produced(madeNow)
+    {
+    }
+    bool closed; // closed (or gone); otherwise still open with `produced` made
+    double produced;
 };
 
 constexpr int ClashRetries = 5;
@@ -109,8 +116,16 @@ void closeOrder(Connection& app, const ClosingOrder& order, const QVariantMap& d
                 + QStringLiteral(" AND PRODUZ = 'N' AND ABS(COALESCE(QTDPROD, 0) - :LISTED) < 0.0000001"),
             key);
     }
-    if (changed == 0)
-        throw ClosedElsewhere();
+    if (changed == 0) {
+        const QString table = wholeOrders(data) ? QStringLiteral("ORDFABRICO") : QStringLiteral("ORDFABDET");
+        const QString produced = wholeOrders(data) ? QStringLiteral("0") : QStringLiteral("COALESCE(QTDPROD, 0)");
+        const kv::db::QueryResult now = app.query(QStringLiteral("SELECT PRODUZ, %1 AS FEITO FROM %2 WHERE ")
+                                                      .arg(produced, table)
+                                                      + orderCondition(data),
+                                                  orderKey(data));
+        const bool closed = now.isEmpty() || now.value(0, "PRODUZ").toString() != QLatin1String("N");
+        throw ClosedElsewhere(closed, closed ? 0.0 : now.value(0, "FEITO").toDouble());
+    }
     changeConsumed(app, data, 1);
 }
 
@@ -253,9 +268,26 @@ ClosingOutcome ProductionClosing::run(const std::vector<ClosingOrder>& orders, c
                                           closeOrder(app, order, data);
                                           return data;
                                       });
-        } catch (const ClosedElsewhere&) {
-            m_messages.information(
-                QStringLiteral("A O.F. %1 já foi fechada noutro posto de trabalho.").arg(order.orderNumber));
+        } catch (const ClosedElsewhere& elsewhere) {
+            if (elsewhere.closed)
+                m_messages.information(
+                    QStringLiteral("A O.F. %1 já foi fechada noutro posto de trabalho.").arg(order.orderNumber));
+            else
+                m_messages.information(
+                    QStringLiteral("A O.F. %1 continua aberta, mas foi registada produção nela noutro posto de "
+                                   "trabalho (produzida agora: %2): nada foi lançado aqui para esta O.F.. Veja na "
+                                   "lista o que falta produzir e confirme de novo.")
+                        .arg(order.orderNumber)
+                        .arg(kv::text::plain(elsewhere.produced)));
+            ++outcome.skipped;
+            result.status = kv::db::TwoDatabaseResult::Status::Done;
+        } catch (const DbError& error) {
+            if (error.kind() != DbError::Kind::Busy)
+                throw;
+            // Another workstation holds the order past the wait allowed.
+            m_messages.information(QStringLiteral("A O.F. %1 está em uso noutro posto de trabalho: nada foi lançado "
+                                                  "para ela. Tente de novo daqui a pouco.")
+                                       .arg(order.orderNumber));
             ++outcome.skipped;
             result.status = kv::db::TwoDatabaseResult::Status::Done;
         }

@@ -150,7 +150,8 @@ std::optional<StoredOrderRow> ProductionRepository::lockOrderRow(const OrderRowK
 {
     const QString lock = m_db.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
     const kv::db::QueryResult r = m_db.query(
-        QStringLiteral("SELECT ORCNRO, ARTIGO, QUANTIDADE, DATAENT, QTD1, QTD2, QTD3, QTD4, QTD5 FROM ORDFABDET")
+        QStringLiteral("SELECT ORCNRO, ARTIGO, QUANTIDADE, DATAENT, DATENT2, DATENT3, DATENT4, DATENT5, QTD1, QTD2, "
+                       "QTD3, QTD4, QTD5 FROM ORDFABDET")
             + QLatin1String(OrderRowWhere) + lock,
         keyParams(key));
     if (r.isEmpty())
@@ -160,8 +161,11 @@ std::optional<StoredOrderRow> ProductionRepository::lockOrderRow(const OrderRowK
     s.article = r.value(0, "ARTIGO").toString().trimmed();
     s.quantity = r.value(0, "QUANTIDADE").toDouble();
     s.firstDelivery = r.value(0, "DATAENT").toDateTime().date();
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
         s.deliveryQuantity[k] = r.value(0, QStringLiteral("QTD%1").arg(k + 1)).toDouble();
+        s.deliveryDate[k] =
+            r.value(0, k == 0 ? QStringLiteral("DATAENT") : QStringLiteral("DATENT%1").arg(k + 1)).toDateTime().date();
+    }
     return s;
 }
 
@@ -229,11 +233,14 @@ void ProductionRepository::mergeIntoOrderRow(const OrderRowKey& key, const Store
     p.set("ADDED", added);
     p.set("NPLANOS", sheets);
     QString deliveries;
-    // Deliveries 2 to 5 with no quantity are free; the merged line takes the
-    // first of them, and a delivery dated like the first one stays apart by
-    // its quantity. With none free only the quantity grows.
+    // A delivery 2 to 5 dated as the first one is free, unless it holds a
+    // quantity: a merged line delivered on the first delivery's date stays
+    // apart by its quantity. The merged line takes the first free one; the
+    // deliveries after it are left as they are (free ones already read as
+    // free; a used one after a gap keeps its date and quantity). With none
+    // free only the quantity grows.
     for (int k = 2; k <= 5; ++k) {
-        if (stored.deliveryQuantity[k - 1] != 0.0)
+        if (stored.deliveryDate[k - 1] != stored.firstDelivery || stored.deliveryQuantity[k - 1] != 0.0)
             continue;
         deliveries = QStringLiteral(", DATENT%1 = :DATENT, QTD%1 = :ADDED").arg(k);
         p.set("DATENT", dateParameter(delivery));

@@ -74,6 +74,7 @@ struct StoredOrderRow {
     double quantity = 0; // QUANTIDADE
     QDate firstDelivery; // DATAENT
     double deliveryQuantity[5] = {0, 0, 0, 0, 0}; // QTD1..QTD5
+    QDate deliveryDate[5]; // DATAENT, DATENT2..DATENT5
 };
 
 // The statements of generation over the production-order tables of the
@@ -105,7 +106,8 @@ public:
                         const QString& customerShortName, const QDate& issued, const QDate& delivery,
                         const QString& productionWeek, double quantity, const ConsumptionPlan& plan);
     // A merged line: quantity added, sheets of the merged quantity, and its
-    // delivery in the first free one of deliveries 2 to 5 (quantity 0).
+    // delivery in the first free one of deliveries 2 to 5 (dated as the
+    // first delivery, with no quantity).
     void mergeIntoOrderRow(const OrderRowKey& key, const StoredOrderRow& stored, double added, double sheets,
                            const QDate& delivery);
 

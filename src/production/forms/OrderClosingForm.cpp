@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -188,7 +189,7 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
     DBGrid3->setEditableFields({QStringLiteral("QUANTIDADE")});
     DBGrid3->setContextMenuPolicy(Qt::ActionsContextMenu);
     addGridAction(DBGrid3, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { MenuItem3Click(); });
-    addGridAction(DBGrid3, "Cancelar", QKeySequence(Qt::Key_F7), [this] { focusField(DbGrid1); });
+    addGridAction(DBGrid3, "Cancelar", QKeySequence(Qt::Key_F7), [this] { MenuItem4Click(); });
     lower->addWidget(DBGrid3, 1);
     DBGrid3->setVisible(!wholeOrders());
     DBGrid2 = new kv::ui::DbGrid;
@@ -399,13 +400,14 @@ void OrderClosingForm::OpenWORKORDFAB()
     }
 }
 
-// Typed consumptions not kept with Insert are dropped with the order row.
+// The lines of the order row left keep what was typed into them: a row
+// change never loses a consumption.
 void OrderClosingForm::openLines()
 {
     if (wholeOrders())
         return;
     if (m_lines->isOpen())
-        m_lines->cancelUpdates();
+        keepLines();
     m_lines->close();
     if (!m_orders->isOpen() || m_orders->isEmpty())
         return;
@@ -416,7 +418,10 @@ void OrderClosingForm::openLines()
         m_lines->open();
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
+        return;
     }
+    // The quantity is the one column typed into: the cursor stands on it.
+    DBGrid3->setCurrentField(QStringLiteral("QUANTIDADE"));
 }
 
 bool OrderClosingForm::writeTyped(kv::db::Dataset& rows)
@@ -434,15 +439,67 @@ bool OrderClosingForm::writeTyped(kv::db::Dataset& rows)
     }
 }
 
+bool OrderClosingForm::keepLines()
+{
+    if (wholeOrders() || !m_lines->isOpen())
+        return true;
+    if (!DBGrid3->commitEdit())
+        return false;
+    return writeTyped(*m_lines);
+}
+
+bool OrderClosingForm::inConsumptionGrid() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == DBGrid3 || DBGrid3->isAncestorOf(focus));
+}
+
+bool OrderClosingForm::FormKeyPress(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && !wholeOrders() && inConsumptionGrid()) {
+        confirmLine();
+        return true;
+    }
+    return kv::ui::Form::FormKeyPress(event);
+}
+
 void OrderClosingForm::RegistarConsumos1Click()
 {
+    if (!DbGrid1->commitEdit())
+        return;
     writeTyped(*m_orders);
     focusField(DBGrid3);
+    DBGrid3->setCurrentField(QStringLiteral("QUANTIDADE"));
 }
 
 void OrderClosingForm::MenuItem3Click()
 {
-    writeTyped(*m_lines);
+    if (keepLines())
+        focusField(DbGrid1);
+}
+
+void OrderClosingForm::confirmLine()
+{
+    if (!keepLines())
+        return;
+    if (m_lines->isOpen() && m_lines->currentRow() + 1 < m_lines->recordCount()) {
+        m_lines->next();
+        DBGrid3->setCurrentField(QStringLiteral("QUANTIDADE"));
+        return;
+    }
+    focusField(DbGrid1);
+}
+
+void OrderClosingForm::MenuItem4Click()
+{
+    DBGrid3->discardEdit();
+    try {
+        if (m_lines->isOpen())
+            m_lines->cancelUpdates();
+    } catch (const kv::db::DbError& error) {
+        kv::ui::messages().fail(error.fullText());
+    }
     focusField(DbGrid1);
 }
 
@@ -520,7 +577,9 @@ void OrderClosingForm::BotGravarClick()
         focusField(Edit_Data);
         return;
     }
-    if (!m_orders->isOpen() || !writeTyped(*m_orders))
+    // What is being typed counts: the cell still open in either grid and
+    // the current order's consumption lines not yet kept.
+    if (!m_orders->isOpen() || !DbGrid1->commitEdit() || !writeTyped(*m_orders) || !keepLines())
         return;
     const kv::shell::LoginState& state = m_session.state();
     const auto connections = m_session.dataModules().connections();

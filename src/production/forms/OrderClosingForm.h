@@ -51,6 +51,8 @@ public:
 protected:
     void FormActivate() override;
     void FormClose() override;
+    // Return in the consumption grid confirms the line typed.
+    bool FormKeyPress(QKeyEvent* event) override;
 
 private:
     void buildLimits(const kv::ui::FormRegistry& forms);
@@ -63,6 +65,17 @@ private:
     void RegistarConsumos1Click();
     // Insert in the consumption grid: its typed quantities are kept.
     void MenuItem3Click();
+    // F7 in the consumption grid: what was typed since the last keeping is
+    // given up and the focus returns to the order grid.
+    void MenuItem4Click();
+    // Return in the consumption grid: the quantities kept, on to the next
+    // line, from the last one back to the order grid.
+    void confirmLine();
+    // The consumption lines' typed quantities (the cell being typed into
+    // included) written to the work table; false, with the message shown,
+    // when they could not be.
+    bool keepLines();
+    bool inConsumptionGrid() const;
     void showErrors();
     // The pass and order a long run is at, in the first status panel.
     void showWorking(const QString& pass, int order);

@@ -406,7 +406,7 @@ protected:
                     EXPECT_EQ(article.text(QStringLiteral("Edit_Codigo")), chain.article);
                     const std::pair<const char*, const char*> fromQuote[] = {
                         {"Edit_Compri", "250"}, {"Edit_Largur", "180"},  {"Edit_Altura", "340"},
-                        {"Edit_Codiva", "2"},   {"Edit_UnVenda", "MIL"}, {"Edit_VosRef", "QVD-2027"}};
+                        {"Edit_Codiva", "2"},   {"Edit_UnVenda", "Mil"}, {"Edit_VosRef", "QVD-2027"}};
                     for (const auto& [field, value] : fromQuote)
                         EXPECT_EQ(article.text(QString::fromLatin1(field)), QString::fromUtf8(value)) << field;
                     EXPECT_EQ(article.text(QStringLiteral("Edit_Preco1")), QString::number(chain.approvedPrice));
@@ -490,7 +490,7 @@ protected:
         EXPECT_DOUBLE_EQ(article.value(0, "LARGURA").toDouble(), 180);
         EXPECT_DOUBLE_EQ(article.value(0, "ALTURA").toDouble(), 340);
         EXPECT_EQ(article.value(0, "CODIVA").toInt(), 2);
-        EXPECT_EQ(article.value(0, "UNVENDA").toString(), "MIL");
+        EXPECT_EQ(article.value(0, "UNVENDA").toString(), "Mil");
         EXPECT_EQ(article.value(0, "VOSREF").toString(), "QVD-2027");
         EXPECT_DOUBLE_EQ(article.value(0, "PRECO1").toDouble(), chain.approvedPrice);
     }
@@ -547,7 +547,7 @@ protected:
             ASSERT_GE(first, 0);
             EXPECT_EQ(lines.mid(first, 10), (QStringList{chain.article, Product, "250", "180", "340",
                                                          kv::text::date(QDate(p.state().WData.year() + 1, 1, 15)), "3",
-                                                         "MIL", "0", kv::text::number(chain.approvedPrice, 4)}))
+                                                         "Mil", "0", kv::text::number(chain.approvedPrice, 4)}))
                 << all.toStdString();
         });
     }

@@ -904,6 +904,18 @@ TEST_P(Journey, QuoteToStockThroughTheMainWindow)
     requirements(p, chain);
     closing(p, chain);
     maps(p, chain);
+
+    // The day ends: closing the main window ends the session without a word
+    // and takes the user's login row with it.
+    const QString user = p.state().WUtil;
+    p.scenario.messages().clear();
+    p.main.close();
+    p.scenario.settle();
+    EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+    EXPECT_EQ(p.scenario.applicationDatabase()
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM PARAMTMP WHERE UTIL = :U"), {{"U", user}})
+                  .toInt(),
+              0);
 }
 
 KV_ENGINE_SUITE(Journey);

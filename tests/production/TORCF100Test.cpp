@@ -5,6 +5,9 @@
 
 #include "support/Scenario.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/TwoDatabaseWork.h"
+
 using kv::test::Company;
 using kv::test::Engine;
 using kv::test::FormDriver;
@@ -80,6 +83,51 @@ TEST_P(Torcf100, ListsBuildsTheWorkListAndGenerates)
     form.click("BitCriar");
     g.scenario.settle();
     EXPECT_EQ(g.scenario.messages().lastText(), QString::fromUtf8("Não foram geradas Ordens de Fabrico"));
+}
+
+// Another workstation generates the listed lines first: "&Criar OF(s)"
+// says so in Portuguese and the work list, read again, no longer shows them.
+TEST_P(Torcf100, LinesGeneratedOnAnotherWorkstationLeaveTheList)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    GenerationForm g(GetParam());
+    kv::production::test::addGenerationLine(*g.invoicing, 3102, 1, 10, QDate(2024, 3, 18));
+    kv::production::test::addGenerationLine(*g.invoicing, 3103, 1, 6, QDate(2024, 3, 25));
+    FormDriver form = g.scenario.open("TORCF100");
+    g.scenario.settle();
+    g.scenario.messages().answer(true);
+    form.click("BitIniciar");
+    g.scenario.settle();
+    ASSERT_EQ(form.gridRowCount("DBGrid2"), 2);
+
+    // The other workstation: connections and a work list of its own, line 3102 only.
+    auto application = kv::db::Connection::open(g.db->settings());
+    auto invoicing = kv::db::Connection::open(g.invoicing->settings());
+    kv::db::TwoDatabaseKinds kinds;
+    kinds.add(kv::production::OrderGeneration::kind());
+    kv::db::TwoDatabaseWork work(kinds, {{kv::db::role::application(), application},
+                                         {kv::db::role::invoicing(), invoicing}});
+    kv::production::test::GenMessages otherMessages;
+    kv::production::OrderGeneration other(*application, *invoicing, work, otherMessages,
+                                          {QStringLiteral("RUI"), QDate(2024, 3, 15), false});
+    kv::production::GenerationLimits limits;
+    limits.orderFrom = limits.orderTo = 3102;
+    limits.issuedFrom = limits.deliveryFrom = QDate(2024, 1, 1);
+    limits.issuedTo = limits.deliveryTo = QDate(2024, 12, 31);
+    ASSERT_EQ(other.buildWorkList(other.openLines(limits)), 1);
+    ASSERT_EQ(other.generate(), 2);
+
+    g.scenario.messages().answer(true);
+    form.click("BitCriar");
+    g.scenario.settle();
+    const QStringList shown = g.scenario.messages().texts();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("Já tinham Ordem de Fabrico (gerada entretanto noutro posto de "
+                                                 "trabalho, ou numa geração anterior) e saíram da lista:\n"
+                                                 "encomenda 3102, linha 1")))
+        << shown.join('\n').toStdString();
+    EXPECT_EQ(g.scenario.messages().lastText(), "Foram Criadas 2 Ordens de Fabrico");
+    EXPECT_EQ(form.gridRowCount("DBGrid2"), 0);
+    EXPECT_EQ(g.db->scalar("SELECT SUM(QUANTIDADE) FROM ORDFABDET WHERE ORDNRO = 3102 AND SUBORC = 0").toDouble(), 10);
 }
 
 TEST_P(Torcf100, ClosesWithoutTheYearsParameters)

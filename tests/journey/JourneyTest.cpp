@@ -14,14 +14,9 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
-#include "platform/ui/MessageServiceSink.h"
-#include "platform/ui/TUpdateErrorForm.h"
-#include "shell/CredentialsLibrary.h"
 #include "shell/Session.h"
-#include "shell/Subsystems.h"
 #include "shell/forms/TFACFMENU.h"
 
-#include <QFile>
 #include <QAbstractItemView>
 #include <QTabBar>
 #include <QTabWidget>
@@ -52,22 +47,6 @@ QStringList documentTexts(const kv::report::Document& document)
     return all;
 }
 
-// The general database's login the credentials library gives the program,
-// read from the installation's credentials file.
-kv::shell::GeneralCredentials credentialsOf(const kv::install::Installation& installation)
-{
-    kv::shell::GeneralCredentials credentials;
-    QFile file(installation.credentialsFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        credentials.error = file.errorString();
-        return credentials;
-    }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    credentials.userName = lines.value(0).trimmed();
-    credentials.password = lines.value(1).trimmed();
-    return credentials;
-}
-
 // A preview a step opened: its caption and its texts.
 struct Preview {
     QString caption;
@@ -75,48 +54,24 @@ struct Preview {
     QStringList texts;
 };
 
-// The program as kavorimetas composes it (its session, its main window with
-// every subsystem's forms registered on it, the update-error dialog) on a
-// fresh demo installation, logged in by the main window's first activation.
+// The program as kavorimetas composes it (the test kit's login starts it:
+// its session, update check, update-error dialog and main window with every
+// subsystem's forms registered before the login) on a fresh demo
+// installation, logged in by the main window's first activation.
 struct Plant {
     kv::test::Scenario scenario;
-    kv::ui::MessageServiceSink sink;
-    std::unique_ptr<kv::shell::Session> session;
-    std::unique_ptr<kv::ui::TUpdateErrorForm> updateErrors;
-    kv::shell::TFACFMENU* window = nullptr;
+    kv::shell::Session* session = nullptr;
     FormDriver main;
 
     explicit Plant(Engine engine)
     {
-        kv::schema::InstallationOptions options;
-        options.demo = true;
-        scenario.createInstallation(engine, options);
-        session = std::make_unique<kv::shell::Session>(scenario.installation(), sink);
-        window = new kv::shell::TFACFMENU(*session, credentialsOf(scenario.installation()));
-        kv::shell::Subsystems::registerForms(*session, window->forms());
-        updateErrors = std::make_unique<kv::ui::TUpdateErrorForm>();
-        session->setUpdateErrorHandler(updateErrors->handler());
-        // A new database is brought to the program's version at its first login.
-        scenario.onDialog([](FormDriver& version) { version.close(); });
-        main = scenario.show(window);
-        window->activateWindow();
+        session = &scenario.login(engine, kv::test::Company::Demo);
+        main = FormDriver(&scenario.mainWindow());
         scenario.settle();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return window->loggedIn(); }, 60000))
-            << scenario.messages().texts().join("\n").toStdString();
-        scenario.settle();
-    }
-
-    ~Plant()
-    {
-        // The main window ends the session (its shut-down) before the session goes.
-        if (window) {
-            window->close();
-            scenario.settle();
-            delete window;
-        }
     }
 
     kv::shell::LoginState& state() { return session->state(); }
+    bool loggedIn() { return scenario.mainWindow().loggedIn(); }
     std::shared_ptr<kv::db::Connection> application() { return session->dataModules().connections().DbKavorime; }
     std::shared_ptr<kv::db::Connection> invoicing() { return session->dataModules().connections().DbFacturacao; }
 
@@ -886,7 +841,7 @@ TEST_P(Journey, QuoteToStockThroughTheMainWindow)
 {
     KV_SKIP_WITHOUT(GetParam());
     Plant p(GetParam());
-    ASSERT_TRUE(p.window->loggedIn());
+    ASSERT_TRUE(p.loggedIn());
     p.scenario.messages().clear();
     Chain chain;
     quoteFromScratch(p, chain);

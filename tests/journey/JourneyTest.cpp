@@ -487,6 +487,15 @@ protected:
                               << " não listado: " << listed.join(',').toStdString();
             list.clickRow(QStringLiteral("DBGrid1"), row);
             p.scenario.settle();
+            // The list shows the quote approved, with its article, price and margin.
+            const QStringList titles = list.gridTitles(QStringLiteral("DBGrid1"));
+            const auto cell = [&](const char* title) {
+                return list.gridCell(QStringLiteral("DBGrid1"), row, titles.indexOf(QString::fromUtf8(title)));
+            };
+            EXPECT_EQ(cell("Sit"), "S");
+            EXPECT_EQ(cell("NOSREF"), chain.article);
+            EXPECT_EQ(kv::text::parseNumber(cell("Prç. Aprov")), chain.approvedPrice);
+            EXPECT_EQ(cell("%Marg."), kv::text::number(chain.quotedMargin, 1));
             Preview order;
             p.expectPreview(order);
             list.click(QStringLiteral("BitPrintEnc"));

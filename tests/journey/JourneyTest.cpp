@@ -294,7 +294,7 @@ protected:
     }
 
     // The consultation lists the day's quotes: the new product's is there,
-    // with the price it was closed at.
+    // with its designation, not yet approved.
     void consultation(Plant& p, Chain& chain)
     {
         p.throughMenu(QStringLiteral("C - Consulta de Orçamentos"), [&](FormDriver& form) {
@@ -306,6 +306,7 @@ protected:
             const QStringList titles = form.gridTitles(QStringLiteral("DBGrid1"));
             const int design = titles.indexOf(QStringLiteral("Designação Artigo"));
             EXPECT_EQ(form.gridCell(QStringLiteral("DBGrid1"), row, design), Product) << titles.join('|').toStdString();
+            EXPECT_EQ(form.gridCell(QStringLiteral("DBGrid1"), row, titles.indexOf(QStringLiteral("Sit"))), "N");
         });
     }
 
@@ -333,6 +334,10 @@ protected:
                 // The quote as it was closed, for its customer; the new product has no article yet.
                 EXPECT_EQ(approval.text(QStringLiteral("LabelOrcNro")), QString::number(chain.quote));
                 EXPECT_EQ(approval.text(QStringLiteral("LabelCliNro")), QString::number(Customer));
+                EXPECT_EQ(approval.text(QStringLiteral("LabelCliNome")),
+                          p.invoicing()
+                              ->scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{"C", Customer}})
+                              .toString());
                 EXPECT_EQ(approval.text(QStringLiteral("LabelArtNro")), "");
                 EXPECT_EQ(approval.text(QStringLiteral("Label_Qtd1")), "5,00");
                 approval.type(QStringLiteral("Edit_QtdAdjud"), QStringLiteral("5"));

@@ -282,6 +282,11 @@ protected:
             form.click(QStringLiteral("BitPrint"));
             p.scenario.settle();
             EXPECT_GT(letter.pages, 0);
+            // The customer reads the quantity in thousands at the price the quote was closed at.
+            const int quantities = letter.texts.indexOf(QStringLiteral("Quantidades (Mil)"));
+            ASSERT_GE(quantities, 0) << letter.texts.join('|').toStdString();
+            EXPECT_EQ(letter.texts.mid(quantities + 2, 2),
+                      (QStringList{QStringLiteral("5,000"), kv::text::money(chain.quotedPrice, 2)}));
             EXPECT_TRUE(letter.texts.join('|').contains(Product)) << letter.texts.join('|').toStdString();
             EXPECT_EQ(p.application()
                           ->scalar(QStringLiteral("SELECT PRINTE FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99"),

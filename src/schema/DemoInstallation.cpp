@@ -61,8 +61,12 @@ void DemoInstallation::addYear(Connection& connection, Database database, int ye
 {
     db::Transaction transaction(connection);
     schema.addMissingRows(connection, database, RowScope::DemoYear, {{QStringLiteral("ANO"), yearText(year)}});
-    if (database == Database::Invoicing)
+    // Orders are taken for deliveries into the next year: its calendar is
+    // there from the start of this one.
+    if (database == Database::Invoicing) {
         addCalendar(connection, year);
+        addCalendar(connection, year + 1);
+    }
     transaction.commit();
 }
 

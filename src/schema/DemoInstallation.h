@@ -21,8 +21,9 @@ public:
 
     // Adds to `database` the demo rows of `year` it does not hold yet: the
     // definition's yearly demo rows and, in the invoicing database, the
-    // calendar of the year (every day with its weekday, "TB" Monday to
-    // Friday and "FS" at the weekend, and its ISO week). One transaction.
+    // calendar of the year and of the next one (every day with its weekday,
+    // "TB" Monday to Friday and "FS" at the weekend, and its ISO week). One
+    // transaction.
     static void addYear(kv::db::Connection& connection, Database database, int year,
                         const Schema& schema = Schema::standard());
 

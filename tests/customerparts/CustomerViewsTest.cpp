@@ -66,18 +66,34 @@ TEST_P(ViewsTest, ReceivablesShowTheNineFiguresAndTheChart)
     EXPECT_EQ(byYear->currentRow(), 1);
     EXPECT_EQ(byYear->item(1, 0)->text(), "2024");
 
-    // A customer without a receivables row: zeros and an empty chart.
+    // A customer without a receivables row: the figures' first text and an empty chart.
     views.showCustomer(46);
-    EXPECT_EQ(figures(views), QStringList(9, money(0)));
+    EXPECT_EQ(figures(views), QStringList(9, "0.00"));
     EXPECT_EQ(series->count(), 0);
+    EXPECT_FALSE(views.findChild<QChartView*>("ChartCorrente")->isHidden());
     EXPECT_EQ(byYear->rowCount(), 0);
+}
+
+// Beside a quote, a customer without a receivables row shows the figures'
+// first text and no chart; a customer with one brings the chart back.
+TEST_P(ViewsTest, BesideAQuoteACustomerWithoutReceivablesHasNoChart)
+{
+    CustomerViews views(CustomerViews::Host::ApprovalList, db, "ANA");
+    auto* chart = views.findChild<QChartView*>("ChartCorrente");
+    views.showCustomer(46);
+    EXPECT_EQ(figures(views), QStringList(9, "0.00"));
+    EXPECT_TRUE(chart->isHidden());
+    views.showCustomer(45);
+    EXPECT_EQ(figures(views).first(), money(10));
+    EXPECT_FALSE(chart->isHidden());
+    EXPECT_EQ(qobject_cast<QLineSeries*>(chart->chart()->series().value(0))->count(), 9);
 }
 
 TEST_P(ViewsTest, WithoutTheTreasuryLinkNineZerosAndAnEmptyChart)
 {
     CustomerViews views(db, "ANA", false);
     views.showCustomer(45);
-    EXPECT_EQ(figures(views), QStringList(9, money(0)));
+    EXPECT_EQ(figures(views), QStringList(9, "0.00"));
     auto* series =
         qobject_cast<QLineSeries*>(views.findChild<QChartView*>("ChartCorrente")->chart()->series().value(0));
     EXPECT_EQ(series->count(), 0);

@@ -306,6 +306,39 @@ TEST_P(CustomerForm, TheListScrollsPastItsWindow)
     EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
 }
 
+// The approval gets an existing customer only by a double click and its
+// confirmation: the focus leaving the list and coming back (an Enter too
+// many, a message box closed) chooses nothing, nor does a customer changed
+// and saved; the status bar says how to choose, and "&Terminar" hands
+// nothing back.
+TEST_P(CustomerForm, OnlyADoubleClickChoosesAnExistingCustomer)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    FormDriver form = a.scenario.open("Torcf032cli");
+    const QString hint = "Click 2x no Cliente para o seleccionar ... <Inserir> Novo Cliente";
+    EXPECT_EQ(form.statusPanel(0), hint);
+    form.focus("NOME");
+    form.focus("DBGrid1");
+    a.scenario.settle();
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+
+    form.type("TELEFONE", "229 000 000");
+    form.focus("DBGrid1");
+    a.scenario.settle();
+    EXPECT_EQ(a.scenario.rows(a.inv, "SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 10").value(0, "TELEFONE").toString(),
+              "229 000 000");
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+    EXPECT_EQ(form.statusPanel(0), hint);
+    EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
+
+    form.click("BotTerminar");
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+}
+
 struct ChoiceCase {
     const char* label;
     bool yes;

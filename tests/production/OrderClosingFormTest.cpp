@@ -346,6 +346,29 @@ TEST_P(ClosingForm, MissingParametersCloseTheForm)
     }
 }
 
+// A calendar of the working year only: the default to-date a year ahead
+// becomes its last day, the from-date a month back stays; the opening says
+// nothing about the calendar and shows both weeks.
+TEST_P(ClosingForm, OpensWithinTheCalendarWithoutAWord)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    for (const char* name : {"TORCF107", "TORCF108"}) {
+        SCOPED_TRACE(name);
+        ClosingFormBed bed(GetParam());
+        insertRows(bed.stock.invoicing(), "CALENDARIO", {"DATA", "ANO", "DIASEM", "TIPODIA", "SEMANA"},
+                   {{QDate(2024, 2, 14).startOfDay(), "2024", "Qua", "TB", 7},
+                    {QDate(2024, 12, 31).startOfDay(), "2024", "Ter", "TB", 1}});
+        FormDriver form = bed.stock.scenario.open(QString::fromLatin1(name));
+        bed.stock.scenario.settle();
+        EXPECT_EQ(bed.stock.scenario.messages().transcript(), QStringList{});
+        EXPECT_EQ(form.text("Edit_DatEnt1"), "14/02/2024");
+        EXPECT_EQ(form.text("Edit_DatEnt2"), "31/12/2024");
+        EXPECT_EQ(form.text("Edit_EntS1"), "07");
+        EXPECT_EQ(form.text("Edit_EntS2"), "01");
+        EXPECT_EQ(form.text("Edit_EntD2"), "Ter");
+    }
+}
+
 KV_ENGINE_SUITE(ClosingForm);
 
 } // namespace

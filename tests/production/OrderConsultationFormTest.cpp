@@ -103,6 +103,32 @@ TEST_P(OrderConsultationFormTest, OpensOnTheDefaultLimitsWithTheirWeeks)
     EXPECT_EQ(form.text("Label_NroOF"), "5");
 }
 
+// A calendar that ends before the default to-dates (a year ahead) and
+// starts after the default from-dates (a month back): the opening takes the
+// calendar's last and first days and says nothing; the weeks show.
+TEST_P(OrderConsultationFormTest, OpensWithinTheCalendarWithoutAWord)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ConsForm t(GetParam());
+    t.f.invoicing()->exec("DELETE FROM CALENDARIO WHERE DATA < :A OR DATA > :B",
+                          {{"A", QDate(2024, 3, 1).startOfDay()}, {"B", QDate(2024, 12, 31).startOfDay()}});
+    for (const char* name : {"TORCF101", "TORCF105"}) {
+        SCOPED_TRACE(name);
+        FormDriver form = t.open(name);
+        EXPECT_EQ(t.scenario.messages().transcript(), QStringList{});
+        EXPECT_EQ(form.text("Edit_DatEnt1"), "15/03/2024");
+        EXPECT_EQ(form.text("Edit_DatEnt2"), "22/03/2024");
+        EXPECT_EQ(form.text("Edit_EntS1"), "11");
+        EXPECT_EQ(form.text("Edit_EntS2"), "12");
+        EXPECT_EQ(form.text("Edit_EntD2"), "Sex");
+        if (form.has("Edit_DatProd2")) {
+            EXPECT_EQ(form.text("Edit_ProdS2"), "12");
+        }
+        form.close();
+        t.scenario.settle();
+    }
+}
+
 struct LimitCase {
     std::string label;
     const char* field;

@@ -324,7 +324,10 @@ TEST_P(ApprovalListForm, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     EXPECT_EQ(form.text("Label_ExiQtd"), "");
     EXPECT_EQ(form.find<QTableWidget>("DBGridArmazens")->rowCount(), 0);
     EXPECT_EQ(form.find<QTableWidget>("GridCarteira")->rowCount(), 0);
-    EXPECT_EQ(form.text("Figura9"), kv::text::money(0, 2));
+    // A customer without a receivables row: the figures' first text, no chart.
+    EXPECT_EQ(form.text("Figura1"), "0.00");
+    EXPECT_EQ(form.text("Figura9"), "0.00");
+    EXPECT_TRUE(form.find<QWidget>("ChartCorrente")->isHidden());
 }
 
 TEST_P(ApprovalListForm, costPagesRefillTheirChartSets)

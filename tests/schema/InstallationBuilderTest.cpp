@@ -403,6 +403,10 @@ TEST_P(DemoInstallationOn, HoldsItsRowsWhereAnInstallationThatIsNoDemoHasNone)
             << table;
     EXPECT_EQ(demo.count(Database::Invoicing, "SELECT COUNT(*) FROM CALENDARIO WHERE ANO = :A", {{"A", year}}),
               QDate(today.year(), 12, 31).dayOfYear());
+    // Orders are delivered into the next year: its calendar is there too.
+    EXPECT_EQ(demo.count(Database::Invoicing, "SELECT COUNT(*) FROM CALENDARIO WHERE ANO = :A",
+                         {{"A", QString::number(today.year() + 1)}}),
+              QDate(today.year() + 1, 12, 31).dayOfYear());
 }
 
 struct CalendarCase {
@@ -461,9 +465,11 @@ TEST_P(DemoInstallationOn, MovesToANewYearWithThatYearsRows)
     EXPECT_EQ(login.value(0, "ANO").toString(), QString::number(year + 1));
     for (const char* table : {"PARGER", "FACTURAOBS", "ENCPARGER"})
         EXPECT_EQ(demo.count(Database::Invoicing, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 2) << table;
-    EXPECT_EQ(demo.count(Database::Invoicing, "SELECT COUNT(*) FROM CALENDARIO WHERE ANO = :A",
-                         {{"A", QString::number(year + 1)}}),
-              QDate(year + 1, 12, 31).dayOfYear());
+    for (const int calendarYear : {year + 1, year + 2})
+        EXPECT_EQ(demo.count(Database::Invoicing, "SELECT COUNT(*) FROM CALENDARIO WHERE ANO = :A",
+                             {{"A", QString::number(calendarYear)}}),
+                  QDate(calendarYear, 12, 31).dayOfYear())
+            << calendarYear;
     EXPECT_EQ(
         demo.count(Database::Invoicing, "SELECT ENCNRO1 FROM ENCPARGER WHERE ANO = :A", {{"A", QString::number(year)}}),
         7);

@@ -64,6 +64,8 @@ namespace {
 const QString Tabelas = QStringLiteral("Tabelas");
 const QString FicheirosBase = QStringLiteral("Ficheiros Base");
 const QString LookupHint = QStringLiteral("Tecla <Insert> Procurar Tabela");
+// How the approval gets its customer, shown while the list has the focus.
+const QString ChooseHint = QStringLiteral("Click 2x no Cliente para o seleccionar ... <Inserir> Novo Cliente");
 
 kv::ui::GridColumn col(const char* field, const char* title, int width = 0)
 {
@@ -653,6 +655,7 @@ void Torcf032cli::buildList(QWidget* right)
     m_grid->setDataset(&m_customers, {col("CODIGO", "Cliente Nº", 10), col("NOME", "Nome do Cliente", 40)});
     connect(m_grid, &kv::ui::DbGrid::rowActivated, this, [this](int) { chooseCustomer(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+    setKeyHint(m_grid, ChooseHint);
     setEnterHandler(m_grid, [this] { enterList(); });
     setExitHandler(m_grid, [this] { leaveList(); });
     layout->addWidget(m_grid, 1);
@@ -1220,6 +1223,7 @@ void Torcf032cli::enterList()
         return;
     }
     showRowCount();
+    setStatusText(0, ChooseHint);
 }
 
 bool Torcf032cli::save()
@@ -1257,9 +1261,14 @@ bool Torcf032cli::save()
         return false;
     }
     m_claimedNumber = 0;
-    // Handed back only now that the row is stored.
-    m_env.state().WCliNroAprov = number;
-    m_handedBack = true;
+    // A new customer is handed back once it is stored. An existing one is
+    // chosen only by a double click and its confirmation: a save that merely
+    // came with the focus back into the list (after a message box, an Enter
+    // too many) would otherwise hand the approval whatever row stood there.
+    if (isNew) {
+        m_env.state().WCliNroAprov = number;
+        m_handedBack = true;
+    }
     m_entry.saved();
     m_displaying = true;
     reopenOnCustomer(number);

@@ -34,8 +34,9 @@ class InvoicingLinesPage;
 // The customer file "Clientes": the header and the notebook `NB` over the
 // current row of `DTFILES.CLIENTES`, the customer list `DBGrid1` beside
 // them (read a window at a time, moved by keyed queries), and the views.
-// Opened by the quote approval; hands the customer saved or chosen back in
-// `WCliNroAprov` and closes.
+// Opened by the quote approval; hands back in `WCliNroAprov`, and closes on,
+// a new customer once saved or an existing one chosen by a double click and
+// confirmed. Closed any other way it hands nothing back.
 class Torcf032cli : public kv::ui::Form {
     Q_OBJECT
 public:

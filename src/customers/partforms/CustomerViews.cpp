@@ -26,6 +26,9 @@ constexpr int MoneyDecimals = 2;
 const char* const FigureCaptions[] = {
     "No Prazo : ",       "0 a 30 Dias : ", "30 a 60 Dias : ", "60 a 90 Dias : ", "90 a 120 Dias : ",
     "120 a 180 Dias : ", "+ 180 Dias : ",  "Títulos : ",      "Respons.Total"};
+// What the figures show for a customer without a receivables row.
+const QString NoFigure = QStringLiteral("0.00");
+
 const char* const PointLabels[] = {"Prazo",   "  0  30", " 30  60", " 60  90", " 90 120",
                                    "120 180", "  +180",  "Tit.",    "Pré-Dat."};
 
@@ -75,6 +78,7 @@ CustomerViews::CustomerViews(Host host, std::shared_ptr<kv::db::Connection> invo
 void CustomerViews::build(Host host)
 {
     const bool approval = host == Host::ApprovalList;
+    m_approvalList = approval;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_enabled->parent() == this && !approval)
@@ -106,10 +110,14 @@ void CustomerViews::build(Host host)
     m_chart->addAxis(values, Qt::AlignLeft);
     m_series->attachAxis(categories);
     m_series->attachAxis(values);
-    auto* chartView = new QChartView(m_chart, m_notebook);
-    chartView->setObjectName(QStringLiteral("ChartCorrente"));
-    chartView->setRenderHint(QPainter::Antialiasing);
-    m_notebook->addTab(chartView, approval ? QStringLiteral("C/Corrente ") : QStringLiteral(" C/Corrente "));
+    m_chartView = new QChartView(m_chart, m_notebook);
+    m_chartView->setObjectName(QStringLiteral("ChartCorrente"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    auto* chartPage = new QWidget(m_notebook);
+    auto* chartLayout = new QVBoxLayout(chartPage);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(m_chartView);
+    m_notebook->addTab(chartPage, approval ? QStringLiteral("C/Corrente ") : QStringLiteral(" C/Corrente "));
 
     auto* figures = new QWidget(m_notebook);
     auto* figureGrid = new QGridLayout(figures);
@@ -118,6 +126,7 @@ void CustomerViews::build(Host host)
         m_figures[static_cast<std::size_t>(i)] = new QLabel(figures);
         m_figures[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Figura%1").arg(i + 1));
         m_figures[static_cast<std::size_t>(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_figures[static_cast<std::size_t>(i)]->setText(NoFigure);
         figureGrid->addWidget(m_figures[static_cast<std::size_t>(i)], i, 1);
     }
     figureGrid->setRowStretch(9, 1);
@@ -187,12 +196,19 @@ void CustomerViews::showCustomer(int customer)
 void CustomerViews::showReceivables(int customer)
 {
     const Receivables receivables = CustomerTotals::receivables(*m_invoicing, customer, m_treasury);
+    m_series->clear();
+    if (!receivables.found) {
+        // No row: the figures keep their initial text; beside a quote the
+        // chart is not shown at all, in the customer file it stays empty.
+        for (QLabel* figure : m_figures)
+            figure->setText(NoFigure);
+        m_chartView->setVisible(!m_approvalList);
+        return;
+    }
     for (std::size_t i = 0; i < 8; ++i)
         m_figures[i]->setText(money(receivables.amounts[i]));
     m_figures[8]->setText(money(receivables.total()));
-    m_series->clear();
-    if (!receivables.found)
-        return;
+    m_chartView->setVisible(true);
     double highest = 0;
     for (std::size_t i = 0; i < receivables.amounts.size(); ++i) {
         m_series->append(static_cast<double>(i), receivables.amounts[i]);

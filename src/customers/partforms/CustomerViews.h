@@ -13,6 +13,7 @@ class QTabWidget;
 class QTableWidget;
 class QLineSeries;
 class QChart;
+class QChartView;
 
 namespace kv::db {
 class Connection;
@@ -55,7 +56,9 @@ private:
     bool m_treasury;
     QCheckBox* m_enabled;
     QTabWidget* m_notebook;
+    bool m_approvalList = false;
     QChart* m_chart;
+    QChartView* m_chartView;
     QLineSeries* m_series;
     std::array<QLabel*, 9> m_figures{};
     QTableWidget* m_receiptsByMonth;

@@ -27,4 +27,25 @@ CalendarWeek CalculaSemana(kv::db::Connection& invoicing, const QDate& date, kv:
     return result;
 }
 
+QDate dateWithinCalendar(kv::db::Connection& invoicing, const QDate& date, bool from)
+{
+    if (!date.isValid())
+        return date;
+    const kv::db::Params day{{QStringLiteral("FIRST"), date.startOfDay()},
+                             {QStringLiteral("NEXT"), date.addDays(1).startOfDay()}};
+    if (!invoicing.query(QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA >= :FIRST AND DATA < :NEXT"), day)
+             .isEmpty())
+        return date;
+    const kv::db::QueryResult nearest =
+        from ? invoicing.query(QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA >= :NEXT ORDER BY DATA LIMIT 1"),
+                               {{QStringLiteral("NEXT"), date.addDays(1).startOfDay()}})
+             : invoicing.query(
+                   QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA < :FIRST ORDER BY DATA DESC LIMIT 1"),
+                   {{QStringLiteral("FIRST"), date.startOfDay()}});
+    if (nearest.isEmpty())
+        return date;
+    const QDate found = nearest.value(0, QStringLiteral("DATA")).toDateTime().date();
+    return found.isValid() ? found : date;
+}
+
 } // namespace kv::production

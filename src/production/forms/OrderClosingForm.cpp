@@ -311,6 +311,29 @@ void OrderClosingForm::showWeek(bool first)
     }
 }
 
+// A year ahead may lie beyond the calendar the company keeps: the opening
+// takes its last day then, so that it never greets the user with a missing
+// day of its own choosing.
+void OrderClosingForm::keepWithinCalendar()
+{
+    try {
+        kv::db::Connection& invoicing = *m_session.dataModules().connections().DbFacturacao;
+        for (const kv::text::LimitSide side : {kv::text::LimitSide::From, kv::text::LimitSide::To}) {
+            const bool from = side == kv::text::LimitSide::From;
+            const QDate wanted =
+                from ? m_limits->limits().fromDate(ClosingDeliveries) : m_limits->limits().toDate(ClosingDeliveries);
+            const QDate kept = dateWithinCalendar(invoicing, wanted, from);
+            if (kept == wanted)
+                continue;
+            m_limits->limits().set(ClosingDeliveries, side, kept);
+            (from ? m_limits->fromField(ClosingDeliveries) : m_limits->toField(ClosingDeliveries))
+                ->setText(kv::text::date(kept));
+        }
+    } catch (const kv::db::DbError& error) {
+        kv::ui::messages().fail(error.fullText());
+    }
+}
+
 void OrderClosingForm::FormActivate()
 {
     const kv::shell::LoginState& state = m_session.state();
@@ -328,6 +351,7 @@ void OrderClosingForm::FormActivate()
                    .rights;
     Edit_Data->setText(kv::text::date(state.WData));
     m_limits->showDefaults();
+    keepWithinCalendar();
     showWeek(true);
     showWeek(false);
     const auto connections = m_session.dataModules().connections();

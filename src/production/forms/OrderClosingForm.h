@@ -58,6 +58,7 @@ private:
     void buildLimits(const kv::ui::FormRegistry& forms);
     void addWeekBoxes();
     void showWeek(bool first);
+    void keepWithinCalendar(); // the default delivery dates, at opening
     ClosingLimits currentLimits() const;
     void OpenWORKORDFAB();
     void openLines();

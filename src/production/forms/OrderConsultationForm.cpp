@@ -428,6 +428,7 @@ void OrderConsultationForm::FormActivate()
     for (const QString& pair : {Deliveries, Productions}) {
         if (pair == Productions && !bySlots())
             continue;
+        keepWithinCalendar(pair);
         showWeek(pair, LimitSide::From);
         showWeek(pair, LimitSide::To);
     }
@@ -478,6 +479,27 @@ void OrderConsultationForm::showWeek(const QString& pair, LimitSide side)
             CalculaSemana(*m_session.dataModules().connections().DbFacturacao, *date, sink);
         week->setText(found.week);
         day->setText(found.weekday);
+    } catch (const kv::db::DbError& error) {
+        kv::ui::messages().fail(error.fullText());
+    }
+}
+
+// A year ahead may lie beyond the calendar the company keeps: the opening
+// takes its last day then, so that it never greets the user with a missing
+// day of its own choosing.
+void OrderConsultationForm::keepWithinCalendar(const QString& pair)
+{
+    try {
+        kv::db::Connection& invoicing = *m_session.dataModules().connections().DbFacturacao;
+        for (const LimitSide side : {LimitSide::From, LimitSide::To}) {
+            const bool from = side == LimitSide::From;
+            const QDate wanted = from ? m_limits->limits().fromDate(pair) : m_limits->limits().toDate(pair);
+            const QDate kept = dateWithinCalendar(invoicing, wanted, from);
+            if (kept == wanted)
+                continue;
+            m_limits->limits().set(pair, side, kept);
+            (from ? m_limits->fromField(pair) : m_limits->toField(pair))->setText(kv::text::date(kept));
+        }
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }

@@ -84,6 +84,7 @@ private:
                                  const QString& title, std::vector<StatisticsColumn> printed);
     void addWeekBoxes(const QString& pair);
     void showWeek(const QString& pair, kv::text::LimitSide side);
+    void keepWithinCalendar(const QString& pair); // the default dates, at opening
     void readLimits();
     void enterCustomerFrom();
     void hideStatistics();

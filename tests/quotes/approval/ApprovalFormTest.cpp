@@ -1,14 +1,21 @@
 // The approval form driven as a user would: its opening, the earlier orders
 // of the article, the field checks, the margin, the delivery chain and
-// "Canc", the hand-over to scripted article and customer forms, and a whole
-// approval confirmed.
+// "Canc", the delivery dates' calendar, the hand-over to scripted article
+// and customer forms and to the customer form itself, a quote approved
+// elsewhere meanwhile, and a whole approval confirmed.
 #include "quotes/approval/ApprovalFixture.h"
 
 #include "quotes/approval/forms/TORCF032A.h"
 
+#include "customers/forms/CustomerForms.h"
+#include "platform/ui/DbGrid.h"
+#include "shell/Session.h"
+
 #include "support/TableRows.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kv::quotes::approval;
@@ -206,6 +213,125 @@ TEST_P(ApprovalFormTest, DeliveriesChainAndCancelClearsThem)
         EXPECT_EQ(d.text(field), "") << field;
     EXPECT_EQ(d.text("Edit_PrzEnt1"), "//"); // the mask's separators alone
     EXPECT_EQ(d.focused(), "Edit_QtdAdjud");
+}
+
+// Every delivery date goes through the calendar as the order date does:
+// leaving the field, and again at "Confir" for a date typed and not left.
+TEST_P(ApprovalFormTest, EveryDeliveryDateGoesThroughTheCalendar)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    FormDriver d = f.open();
+    f.approveAt(d, "1000", "0,5");
+    f.orderOn(d, "15/03/2024");
+    d.type("Edit_QtdEnc1", "600");
+    d.focus("Edit_PrzEnt2");
+    f.scenario.settle();
+    const struct {
+        const char* date;
+        const char* status;
+    } refused[] = {{"15/01/2025", "Calendário não está parametrizado, ANO = 2025"},
+                   {"16/03/2024", "O Dia seleccionado não é um dia ÚTIL"}};
+    for (const auto& c : refused) {
+        f.scenario.messages().clear();
+        d.type("Edit_PrzEnt2", c.date);
+        d.focus("Edit_QtdEnc2");
+        f.scenario.settle();
+        EXPECT_EQ(f.scenario.messages().transcript(), QStringList{Beep}) << c.date;
+        EXPECT_EQ(d.statusPanel(0), c.status) << c.date;
+        EXPECT_EQ(d.focused(), "Edit_PrzEnt2") << c.date;
+    }
+    d.type("Edit_PrzEnt2", "22/03/2024");
+    d.focus("Edit_QtdEnc2");
+    f.scenario.settle();
+    EXPECT_EQ(d.statusPanel(0), "");
+    EXPECT_EQ(d.focused(), "Edit_QtdEnc2");
+
+    // A date typed and "Confir" pressed at once, the field never left.
+    f.scenario.messages().clear();
+    d.type("Edit_PrzEnt2", "04/01/2027");
+    d.click("BotGravar");
+    f.scenario.settle();
+    EXPECT_EQ(d.statusPanel(0), "Calendário não está parametrizado, ANO = 2027");
+    EXPECT_EQ(d.focused(), "Edit_PrzEnt2");
+    ASSERT_TRUE(f.form);
+    EXPECT_TRUE(f.form->isVisible());
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
+}
+
+// The quote approved on another workstation while this form was open: at
+// "Confir" the user is told so, with that order, nothing is written and the
+// form closes.
+TEST_P(ApprovalFormTest, AQuoteApprovedElsewhereMeanwhileIsRefusedAtConfir)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    FormDriver d = f.open();
+    f.approveAt(d, "12", "150");
+    f.orderOn(d, "15/03/2024");
+    OrderRequest elsewhere = f.request();
+    elsewhere.orderNumber = 14;
+    ASSERT_EQ(f.approve(elsewhere).status, ApprovalSave::Status::Approved);
+    d.click("BotGravar");
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.messages().transcript(),
+              (QStringList{Beep, "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 14 !!!"}));
+    ASSERT_TRUE(f.form);
+    EXPECT_FALSE(f.form->isVisible());
+    EXPECT_FALSE(f.form->outcome().approved);
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 1);
+}
+
+// The customer form itself, opened by "Confir" for a quote without a
+// customer: the focus going out of its list and back chooses nothing; the
+// customer double-clicked and confirmed is the one the order and the quote
+// carry, by number and by name.
+TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    kv::customers::registerCustomerForms(f.session, f.scenario.forms());
+    f.application().exec("UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.' WHERE CODIGO = 700");
+    kv::test::insertRows(f.invoicing(), "VENDEDORES", {"CODIGO", "NOME"}, {{7, "Rui"}});
+    kv::test::insertRows(f.invoicing(), "PAISES", {"PAIS", "SIGLA", "MERCADO"}, {{"PORTUGAL", "PT", "N"}});
+    f.invoicing().exec("UPDATE CLIENTES SET MOEDA = NULL, VENDEDOR = 7, SIGLA = 'QNOVA'");
+    kv::test::insertRows(f.invoicing(), "CLIENTES", {"CODIGO", "NOME", "CODPOSTAL", "SIGLANIF", "NIF"},
+                         {{20, "Adega do Monte", "4000-123", "PT", "500300400"}});
+    FormDriver d = f.open();
+    f.approveAt(d, "12", "150");
+    f.orderOn(d, "15/03/2024");
+    kv::shell::LoginState& state = f.session.state();
+    f.scenario.onDialog([&](FormDriver& customers) {
+        EXPECT_EQ(customers.caption(), "Clientes");
+        EXPECT_EQ(customers.statusPanel(0), "Click 2x no Cliente para o seleccionar ... <Inserir> Novo Cliente");
+        customers.focus("NOME");
+        customers.focus("DBGrid1");
+        f.scenario.settle();
+        EXPECT_TRUE(customers.isOpen());
+        EXPECT_EQ(state.WCliNroAprov, 0);
+        auto* grid = customers.find<kv::ui::DbGrid>("DBGrid1");
+        const QPoint at = grid->visualRect(grid->model()->index(1, 0)).center();
+        f.scenario.messages().answer(true);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    });
+    d.click("BotGravar");
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.pendingDialogHandlers(), 0);
+    ASSERT_TRUE(f.form);
+    EXPECT_TRUE(f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
+    EXPECT_EQ(f.scenario.messages().texts(), QStringList{"Confirma Cliente Adega do Monte ?"});
+    const auto order = f.rows(f.invoicing(), "SELECT CLINRO, CLINOM FROM ENCCLIMAS");
+    ASSERT_EQ(order.rows.size(), 1u);
+    EXPECT_EQ(order.value(0, "CLINRO").toInt(), 20);
+    EXPECT_EQ(order.value(0, "CLINOM").toString(), "Adega do Monte");
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE CLINRO = 20"), 1);
+    const auto quote = f.rows(f.application(), "SELECT CLINRO, NOME FROM ORCMAS WHERE CODIGO = 700");
+    for (std::size_t r = 0; r < quote.rows.size(); ++r) {
+        EXPECT_EQ(quote.value(r, "CLINRO").toInt(), 20);
+        EXPECT_EQ(quote.value(r, "NOME").toString(), "Adega do Monte");
+    }
 }
 
 TEST_P(ApprovalFormTest, ConfirmWritesTheOrderAndHandsTheOutcomeBack)

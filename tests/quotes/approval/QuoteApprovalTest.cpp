@@ -1,7 +1,8 @@
 // A quote approved as a customer order on both engines: the order's header
 // and lines, the quote rows' approval marks after a first approval and a
 // re-approval, the counter, the calendar, the refusals before any write, two
-// workstations confirming one number, and a failure forced at each write.
+// workstations confirming one number or approving one quote, and a failure
+// forced at each write.
 #include "quotes/approval/ApprovalFixture.h"
 
 #include "quotes/approval/core/OrderCalendar.h"
@@ -303,6 +304,11 @@ const Refusal refusals[] = {
     {"number_exists",
      [](ApprovalFixture& f, OrderRequest&) { f.invoicing().exec("INSERT INTO ENCCLIMAS (ENCNRO) VALUES (11)"); },
      "ESTA ENCOMENDA JÁ EXISTE !!!"},
+    // Every delivery is produced and delivered on its date: the calendar must hold it.
+    {"delivery_not_in_calendar", [](auto&, OrderRequest& r) { r.deliveries[2].date = QDate(2025, 1, 15); },
+     "Calendário não está parametrizado, ANO = 2025"},
+    {"delivery_not_working_day", [](auto&, OrderRequest& r) { r.deliveries[2].date = QDate(2024, 3, 16); },
+     "O Dia seleccionado não é um dia ÚTIL"},
     {"deliveries_above_approved", [](auto&, OrderRequest& r) { r.deliveries[2].quantity = 5; },
      "NÃO PODE INSERIR UMA QTD.SUPERIOR À APROVADA!!!"},
     {"delivery_without_date",
@@ -363,7 +369,160 @@ TEST_P(QuoteApprovalTest, TwoWorkstationsNeverWriteOneNumber)
     EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM OPERPENDENTE"), 0);
 }
 
+// A quote without a customer, coded at approval: the order carries the
+// number and the name of the customer chosen, and the quote rows take both.
+TEST_P(QuoteApprovalTest, ACustomerCodedAtApprovalNamesTheOrderAndTheQuote)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalFixture f(GetParam());
+    f.application().exec("UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.' WHERE CODIGO = 700");
+    f.invoicing().exec("UPDATE CLIENTES SET NOME = 'Quinta Nova, Lda' WHERE CODIGO = 10");
+    ASSERT_EQ(f.approve(f.request()).status, ApprovalSave::Status::Approved)
+        << f.messages.errors.join("; ").toStdString();
+    EXPECT_EQ(headerValue(f, 11, "CLINRO").toInt(), 10);
+    EXPECT_EQ(headerValue(f, 11, "CLINOM").toString(), "Quinta Nova, Lda");
+    for (const int sub : {0, 99}) {
+        EXPECT_EQ(quoteValue(f, sub, "CLINRO").toInt(), 10) << sub;
+        EXPECT_EQ(quoteValue(f, sub, "NOME").toString(), "Quinta Nova, Lda") << sub;
+    }
+}
+
+// Refused at the invoicing database, the quote gets its own customer and name back.
+TEST_P(QuoteApprovalTest, ACustomerCodedAtARefusedApprovalLeavesTheQuoteAsItWas)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalFixture g(GetParam());
+    g.application().exec("UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.' WHERE CODIGO = 700");
+    QuoteApproval approval = g.approval(g.application(), g.invoicing());
+    const auto prepared = approval.prepare(g.request(), g.tables);
+    ASSERT_TRUE(prepared) << g.messages.errors.join("; ").toStdString();
+    g.invoicing().exec("INSERT INTO ENCCLIMAS (ENCNRO, CLINRO) VALUES (11, 99)");
+    kv::db::TwoDatabaseWork work = g.work();
+    EXPECT_EQ(approval.save(work, *prepared).status, ApprovalSave::Status::NumberTaken);
+    for (const int sub : {0, 99}) {
+        EXPECT_EQ(quoteValue(g, sub, "CLINRO").toInt(), 0) << sub;
+        EXPECT_EQ(quoteValue(g, sub, "NOME").toString(), "Farmacêutica do Tejo, S.A.") << sub;
+    }
+}
+
+// A workstation that read the quote before another approved it is told so at
+// its save, with the other's order, and writes nothing: neither a second
+// order nor the quote rows; asked again (the number it proposes next) it is
+// told again. A quote seen approved may still be approved once more.
+TEST_P(QuoteApprovalTest, AQuoteApprovedSinceItWasReadIsRefusedWithItsOrder)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalFixture f(GetParam());
+    OrderRequest late = f.request();
+    late.seen = QuoteApprovalMarks::read(f.application(), ApprovalFixture::Quote);
+    late.orderNumber = 12;
+    QuoteApproval approval = f.approval(f.application(), f.invoicing());
+    const auto prepared = approval.prepare(late, f.tables);
+    ASSERT_TRUE(prepared) << f.messages.errors.join("; ").toStdString();
+
+    OrderRequest first = f.request();
+    first.seen = late.seen;
+    ASSERT_EQ(f.approve(first).status, ApprovalSave::Status::Approved);
+
+    const QString told = "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 11 !!!";
+    kv::db::TwoDatabaseWork work = f.work();
+    const ApprovalSave saved = approval.save(work, *prepared);
+    EXPECT_EQ(saved.status, ApprovalSave::Status::ApprovedElsewhere);
+    EXPECT_EQ(saved.message, told);
+    f.messages.errors.clear();
+    EXPECT_FALSE(approval.prepare(late, f.tables));
+    EXPECT_EQ(f.messages.errors, QStringList{told});
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 1);
+    for (const int sub : {0, 99})
+        EXPECT_EQ(quoteValue(f, sub, "ENCNRO").toInt(), 11) << sub;
+    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "PRECOADJUD").toDouble(), 150);
+    EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM OPERPENDENTE"), 0);
+
+    OrderRequest again = late;
+    again.seen = QuoteApprovalMarks::read(f.application(), ApprovalFixture::Quote);
+    EXPECT_EQ(f.approve(again).status, ApprovalSave::Status::Approved) << f.messages.errors.join("; ").toStdString();
+    EXPECT_EQ(quoteValue(f, 0, "ENCNRO").toInt(), 12);
+    EXPECT_EQ(quoteValue(f, 99, "ENCNRO").toInt(), 11);
+}
+
 KV_ENGINE_SUITE(QuoteApprovalTest);
+
+// Two workstations approve one quote at once: B read the quote before A's
+// approval and saves while A's first step holds the quote rows. B waits for
+// A and reads what A wrote: told that the quote was approved meanwhile
+// (B compares what its form read), or, without that comparison, refused the
+// number A took, B puts back A's approval, never the rows as they were
+// before it. Either way A's approval stands whole: one order, the quote
+// approved with its number.
+struct SameQuote {
+    const char* label;
+    bool comparesMarks;
+    ApprovalSave::Status status;
+    QString message;
+};
+
+class TwoWorkstationsTest : public ::testing::TestWithParam<std::tuple<SameQuote, Engine>> {};
+
+TEST_P(TwoWorkstationsTest, ApprovingOneQuoteLeavesItApprovedOnce)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ApprovalFixture f(engine);
+    OrderRequest b = f.request();
+    if (c.comparesMarks)
+        b.seen = QuoteApprovalMarks::read(f.application(), ApprovalFixture::Quote);
+    QuoteApproval approval = f.approval(f.application(), f.invoicing());
+    const auto prepared = approval.prepare(b, f.tables);
+    ASSERT_TRUE(prepared) << f.messages.errors.join("; ").toStdString();
+
+    // Workstation A, on connections of its own: its first step marks the quote
+    // with order 11 and is still open.
+    auto applicationA = f.scenario.applicationDatabase();
+    auto invoicingA = f.scenario.invoicingDatabase();
+    auto firstStepA = std::make_unique<kv::db::Transaction>(*applicationA);
+    QuoteApprovalMarks::read(*applicationA, ApprovalFixture::Quote, true);
+    applicationA->exec("UPDATE ORCMAS SET ENCNRO = 11, QTDADJUD = 12, PRECOADJUD = 150 WHERE CODIGO = 700");
+    applicationA->exec("UPDATE ORCMAS SET APROVADO = 'S' WHERE CODIGO = 700 AND SUBCODIGO = 99");
+
+    ApprovalSave saved;
+    std::thread workstationB([&] {
+        kv::db::TwoDatabaseWork work = f.work();
+        saved = approval.save(work, *prepared);
+    });
+    QThread::msleep(300);
+    // A's order in the invoicing database, then its first step ends.
+    {
+        kv::db::Transaction secondStepA(*invoicingA);
+        kv::db::NumberAllocator numbers(*invoicingA);
+        EXPECT_TRUE(numbers.claim({"ENCPARGER", "ENCNRO1", "ANO = :ANO", {{"ANO", "2024"}}}, 11,
+                                  {"ENCCLIMAS", "ENCNRO", {}, {}}));
+        invoicingA->exec("INSERT INTO ENCCLIMAS (ENCNRO, CLINRO) VALUES (11, 10)");
+        secondStepA.commit();
+    }
+    firstStepA->commit();
+    workstationB.join();
+
+    EXPECT_EQ(saved.status, c.status) << saved.message.toStdString();
+    EXPECT_EQ(saved.message, c.message);
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 1);
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET"), 0);
+    EXPECT_EQ(quoteValue(f, 99, "APROVADO").toString(), "S");
+    for (const int sub : {0, 99}) {
+        EXPECT_EQ(quoteValue(f, sub, "ENCNRO").toInt(), 11) << sub;
+        EXPECT_DOUBLE_EQ(quoteValue(f, sub, "QTDADJUD").toDouble(), 12) << sub;
+    }
+    EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM OPERPENDENTE"), 0);
+}
+
+const SameQuote sameQuote[] = {
+    {"told_it_was_approved", true, ApprovalSave::Status::ApprovedElsewhere,
+     "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 11 !!!"},
+    {"refused_the_number", false, ApprovalSave::Status::NumberTaken, "ESTA ENCOMENDA JÁ EXISTE !!!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Approval, TwoWorkstationsTest,
+                         ::testing::Combine(::testing::ValuesIn(sameQuote), ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<SameQuote>);
 
 // A write refused at each step leaves both databases as they were.
 struct ForcedFailure {

@@ -4,6 +4,36 @@
 
 namespace kv::quotes::approval {
 
+int QuoteApprovalMarks::latestOrder() const
+{
+    for (const auto& [subQuote, order] : orders)
+        if (subQuote != 99 && order != 0)
+            return order;
+    for (const auto& [subQuote, order] : orders)
+        if (subQuote == 99)
+            return order;
+    return 0;
+}
+
+QuoteApprovalMarks QuoteApprovalMarks::read(kv::db::Connection& application, int quoteNumber, bool lock)
+{
+    // SQLite's write transaction already keeps every other writer out.
+    const QString rowLock =
+        lock && application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+    const kv::db::QueryResult rows = application.query(
+        QStringLiteral("SELECT SUBCODIGO, ENCNRO, APROVADO FROM ORCMAS WHERE CODIGO = :CODIGO ORDER BY SUBCODIGO")
+            + rowLock,
+        {{QStringLiteral("CODIGO"), quoteNumber}});
+    QuoteApprovalMarks marks;
+    for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+        const int subQuote = rows.value(r, QStringLiteral("SUBCODIGO")).toInt();
+        marks.orders.emplace_back(subQuote, rows.value(r, QStringLiteral("ENCNRO")).toInt());
+        if (subQuote == 99)
+            marks.approved = rows.value(r, QStringLiteral("APROVADO")).toString() == QLatin1String("S");
+    }
+    return marks;
+}
+
 ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quoteNumber, int moneyDecimals)
 {
     ApprovalContext context;
@@ -35,6 +65,7 @@ ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quote
     s.commission1 = value("PRCCOM1").toDouble();
     s.commission2 = value("PRCCOM2").toDouble();
     s.approved = value("APROVADO").toString() == QLatin1String("S");
+    context.marks = QuoteApprovalMarks::read(application, quoteNumber);
     return context;
 }
 

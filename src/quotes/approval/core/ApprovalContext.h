@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace kv::db {
 class Connection;
@@ -29,6 +31,26 @@ struct ApprovalSummary {
     bool approved = false; // APROVADO "S": a first approval happened
 };
 
+// How far a quote is approved: whether its summary row is, and the order
+// number each of its rows holds (every approval gives the sub-quotes its own
+// number; the summary row keeps its first). Only approvals (and the undoing
+// of a refused one) change them, so marks read when a form opened and found
+// different at its save tell that the quote was approved elsewhere meanwhile.
+struct QuoteApprovalMarks {
+    bool approved = false; // APROVADO "S" on the summary row
+    std::vector<std::pair<int, int>> orders; // SUBCODIGO, ENCNRO (0 for none), by SUBCODIGO
+
+    // The order of the quote's latest approval: the sub-quotes' number, else
+    // the summary row's; 0 when the quote holds none.
+    int latestOrder() const;
+    bool operator==(const QuoteApprovalMarks&) const = default;
+
+    // The marks of a quote's rows. With `lock` (inside a transaction) the
+    // rows stay locked until its end, so that no other approval changes them
+    // meanwhile.
+    static QuoteApprovalMarks read(kv::db::Connection& application, int quoteNumber, bool lock = false);
+};
+
 // What the approval list hands the approval form: the quote, its summary row
 // as the list shows it and the year's money decimals. The form reads the
 // article, the customer and the cost lines itself.
@@ -36,6 +58,7 @@ struct ApprovalContext {
     int quoteNumber = 0; // CODIGO
     ApprovalSummary summary;
     int moneyDecimals = 2; // PRC_DECIMAIS of the working year
+    QuoteApprovalMarks marks; // as the quote stood when the form read it
 
     // The context of a quote read from its summary row; quoteNumber stays 0
     // (and the summary empty) when the quote has none.

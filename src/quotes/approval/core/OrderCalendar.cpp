@@ -27,4 +27,17 @@ CalendarDay readCalendar(kv::db::Connection& invoicing, const QDate& date)
     return day;
 }
 
+std::optional<RefusedDelivery> deliveryOutsideCalendar(kv::db::Connection& invoicing, const Deliveries& deliveries)
+{
+    for (int i = 0; i < kDeliveries; ++i) {
+        const Delivery& d = deliveries[static_cast<std::size_t>(i)];
+        if (d.quantity == 0)
+            continue;
+        const CalendarDay day = readCalendar(invoicing, d.date.value_or(QDate()));
+        if (!day.workingDay())
+            return RefusedDelivery{i, day};
+    }
+    return std::nullopt;
+}
+
 } // namespace kv::quotes::approval

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "quotes/approval/core/DeliveryPlan.h"
+
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace kv::db {
 class Connection;
@@ -23,5 +26,16 @@ struct CalendarDay {
 };
 
 CalendarDay readCalendar(kv::db::Connection& invoicing, const QDate& date);
+
+// The first delivery an order would be written with (a quantity other than 0)
+// whose date the calendar refuses, and why; nothing when every one is a
+// working day. A delivery is produced and delivered on its date, and the
+// production orders are planned on the calendar's weeks: a date it does not
+// hold could never be generated.
+struct RefusedDelivery {
+    int index = 0; // 0 to 4
+    CalendarDay day;
+};
+std::optional<RefusedDelivery> deliveryOutsideCalendar(kv::db::Connection& invoicing, const Deliveries& deliveries);
 
 } // namespace kv::quotes::approval

@@ -12,6 +12,7 @@
 #include "schema/Schema.h"
 
 #include <QDateTime>
+#include <stdexcept>
 
 namespace kv::quotes::approval {
 
@@ -22,12 +23,23 @@ namespace {
 
 const QString NumberTaken = QStringLiteral("ESTA ENCOMENDA JÁ EXISTE !!!");
 
+// Thrown by the first step when the quote's marks are no longer those the
+// form read: nothing of the approval is written.
+class ApprovedElsewhere : public std::runtime_error {
+public:
+    explicit ApprovedElsewhere(QuoteApprovalMarks now) : std::runtime_error("approved elsewhere"), marks(std::move(now))
+    {
+    }
+    QuoteApprovalMarks marks;
+};
+
 // The quote row columns an approval writes, which a refused order puts back.
 const QStringList MarkedColumns = {
-    QStringLiteral("CLINRO"),      QStringLiteral("NOSREF"),     QStringLiteral("VALORADJUD"),
-    QStringLiteral("MARGEMVALOR"), QStringLiteral("MARGEMPRC"),  QStringLiteral("DATADJUD"),
-    QStringLiteral("QTDADJUD"),    QStringLiteral("PRECOADJUD"), QStringLiteral("ANO"),
-    QStringLiteral("SEMANA"),      QStringLiteral("ENCNRO"),     QStringLiteral("APROVADO")};
+    QStringLiteral("CLINRO"),     QStringLiteral("NOME"),      QStringLiteral("NOSREF"),
+    QStringLiteral("VALORADJUD"), QStringLiteral("MARGEMVALOR"), QStringLiteral("MARGEMPRC"),
+    QStringLiteral("DATADJUD"),   QStringLiteral("QTDADJUD"),  QStringLiteral("PRECOADJUD"),
+    QStringLiteral("ANO"),        QStringLiteral("SEMANA"),    QStringLiteral("ENCNRO"),
+    QStringLiteral("APROVADO")};
 
 const kv::schema::Table& definition(kv::schema::Database database, const QString& table)
 {
@@ -104,32 +116,44 @@ void writeOrder(Connection& invoicing, const kv::db::TwoDatabaseOperation& opera
     }
 }
 
-// The application side undone: every row of the quote back to what it held.
+// The application side undone: the rows of the quote this operation marked
+// back to what they held. A row that holds another order number by now was
+// approved again since, and keeps that approval.
 void restoreQuote(Connection& application, const kv::db::TwoDatabaseOperation& operation, const QString&)
 {
     const kv::schema::Table& t = definition(kv::schema::Database::Application, QStringLiteral("ORCMAS"));
     QStringList assignments;
     for (const QString& c : MarkedColumns)
         assignments << QStringLiteral("%1 = :%1").arg(c);
-    const QString sql = QStringLiteral("UPDATE ORCMAS SET %1 WHERE CODIGO = :CODIGO AND SUBCODIGO = :SUBCODIGO")
+    const QString sql = QStringLiteral("UPDATE ORCMAS SET %1 WHERE CODIGO = :CODIGO AND SUBCODIGO = :SUBCODIGO "
+                                       "AND ENCNRO = :THIS_ORDER")
                             .arg(assignments.join(QStringLiteral(", ")));
     const int quote = operation.data.value(QStringLiteral("quote")).toInt();
+    const qint64 order = operation.data.value(QStringLiteral("number")).toLongLong();
     for (const QVariant& previous : operation.data.value(QStringLiteral("previous")).toList()) {
         const QVariantMap row = previous.toMap();
         kv::db::Params params{{QStringLiteral("CODIGO"), quote},
-                              {QStringLiteral("SUBCODIGO"), row.value(QStringLiteral("SUBCODIGO")).toInt()}};
+                              {QStringLiteral("SUBCODIGO"), row.value(QStringLiteral("SUBCODIGO")).toInt()},
+                              {QStringLiteral("THIS_ORDER"), order}};
         for (const QString& c : MarkedColumns)
             params.set(c, stored(t.column(c), row.value(c)));
         application.exec(sql, params);
     }
 }
 
+// The quote rows as they stand before the approval writes them, locked until
+// the first step commits: a second workstation approving the same quote
+// waits here, and then reads (and would put back) the first one's approval,
+// never the rows as they were before it.
 QVariantList previousRows(Connection& application, int quote)
 {
-    const kv::db::QueryResult rows =
-        application.query(QStringLiteral("SELECT SUBCODIGO, %1 FROM ORCMAS WHERE CODIGO = :CODIGO")
-                              .arg(MarkedColumns.join(QStringLiteral(", "))),
-                          {{QStringLiteral("CODIGO"), quote}});
+    const QString rowLock =
+        application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+    const kv::db::QueryResult rows = application.query(
+        QStringLiteral("SELECT SUBCODIGO, %1 FROM ORCMAS WHERE CODIGO = :CODIGO ORDER BY SUBCODIGO")
+                .arg(MarkedColumns.join(QStringLiteral(", ")))
+            + rowLock,
+        {{QStringLiteral("CODIGO"), quote}});
     QVariantList list;
     for (std::size_t r = 0; r < rows.rows.size(); ++r) {
         QVariantMap row;
@@ -139,6 +163,20 @@ QVariantList previousRows(Connection& application, int quote)
         list << row;
     }
     return list;
+}
+
+// The approval marks of rows read by previousRows.
+QuoteApprovalMarks marksOf(const QVariantList& rows)
+{
+    QuoteApprovalMarks marks;
+    for (const QVariant& r : rows) {
+        const QVariantMap row = r.toMap();
+        const int subQuote = row.value(QStringLiteral("SUBCODIGO")).toInt();
+        marks.orders.emplace_back(subQuote, row.value(QStringLiteral("ENCNRO")).toInt());
+        if (subQuote == 99)
+            marks.approved = row.value(QStringLiteral("APROVADO")).toString() == QLatin1String("S");
+    }
+    return marks;
 }
 
 // The approval marks of the quote rows. The sub-quotes take this approval's
@@ -180,6 +218,10 @@ void markQuote(Connection& application, const PreparedApproval& p, const Approva
     application.exec(QStringLiteral("UPDATE ORCMAS SET NOSREF = :NOSREF, CLINRO = :CLINRO "
                                     "WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
                      params);
+    // A customer coded at approval names the quote from now on.
+    if (p.renamesQuote)
+        application.exec(QStringLiteral("UPDATE ORCMAS SET NOME = :NOME WHERE CODIGO = :CODIGO"),
+                         {{QStringLiteral("NOME"), p.customerName}, {QStringLiteral("CODIGO"), r.quoteNumber}});
     application.exec(
         QStringLiteral("UPDATE ORCMAS SET DATADJUD = CASE WHEN COALESCE(QTDADJUD, 0) = 0 THEN :DATADJUD "
                        "ELSE DATADJUD END, QTDADJUD = :QTDADJUD, PRECOADJUD = :PRECOADJUD, VALORADJUD = :VALORADJUD, "
@@ -192,6 +234,15 @@ void markQuote(Connection& application, const PreparedApproval& p, const Approva
 } // namespace
 
 QString approvalKindName() { return QStringLiteral("ORC.APROVACAO"); }
+
+QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& now)
+{
+    if (const int order = now.latestOrder())
+        return QStringLiteral("O ORÇAMENTO %1 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº %2 !!!")
+            .arg(quoteNumber)
+            .arg(order);
+    return QStringLiteral("A APROVAÇÃO DO ORÇAMENTO %1 FOI ALTERADA NOUTRO POSTO !!!").arg(quoteNumber);
+}
 
 kv::db::TwoDatabaseKind approvalKind()
 {
@@ -287,6 +338,13 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
         fail(QStringLiteral("Erro Fatal .. Aprovação mal gerada <Orc 0>"));
         return std::nullopt;
     }
+    if (r.seen) {
+        const QuoteApprovalMarks now = QuoteApprovalMarks::read(m_application, r.quoteNumber);
+        if (now != *r.seen) {
+            fail(approvedElsewhereMessage(r.quoteNumber, now));
+            return std::nullopt;
+        }
+    }
     if (r.article.trimmed().isEmpty()) {
         fail(QStringLiteral("Aprovação de Orçamento não viável p/falta de codificação de Artigo!!!"));
         return std::nullopt;
@@ -324,15 +382,19 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
         fail(refusal->message);
         return std::nullopt;
     }
+    if (const auto refused = deliveryOutsideCalendar(m_invoicing, r.deliveries)) {
+        fail(refused->day.statusText);
+        return std::nullopt;
+    }
     const kv::db::QueryResult quote = m_application.query(
-        QStringLiteral("SELECT NOME, DESIGN1, VNDNRO FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
+        QStringLiteral("SELECT CLINRO, NOME, DESIGN1, VNDNRO FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
         {{QStringLiteral("CODIGO"), r.quoteNumber}});
     if (quote.isEmpty()) {
         fail(QStringLiteral("Erro Fatal .. Aprovação mal gerada <Orc %1>").arg(r.quoteNumber));
         return std::nullopt;
     }
     const kv::db::QueryResult customer =
-        m_invoicing.query(QStringLiteral("SELECT MORADA1, MORADA2, CODPOSTAL, CNDPGT, SIGLANIF, NIF, AGENTE, "
+        m_invoicing.query(QStringLiteral("SELECT NOME, MORADA1, MORADA2, CODPOSTAL, CNDPGT, SIGLANIF, NIF, AGENTE, "
                                          "METEXPEDICAO, CODDES, DESFIX, ISEIVA, MOEDA, FORMA FROM CLIENTES "
                                          "WHERE CODIGO = :CODIGO"),
                           {{QStringLiteral("CODIGO"), r.customer}});
@@ -365,6 +427,11 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
     p.result = *result;
     p.orderYear = day.year;
     p.orderWeek = day.week;
+    // The quote names its own customer; one coded at approval is named as
+    // the customer file names it, on the order and on the quote alike.
+    p.renamesQuote = quote.value(0, QStringLiteral("CLINRO")).toInt() != r.customer;
+    p.customerName = p.renamesQuote ? customer.value(0, QStringLiteral("NOME")).toString()
+                                    : quote.value(0, QStringLiteral("NOME")).toString();
 
     const QDateTime now = QDateTime::currentDateTime();
     Fixed4 total;
@@ -418,7 +485,7 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
                 {QStringLiteral("ANO"), day.year},
                 {QStringLiteral("MES"), r.orderDate.month()},
                 {QStringLiteral("CLINRO"), r.customer},
-                {QStringLiteral("CLINOM"), quote.value(0, QStringLiteral("NOME"))},
+                {QStringLiteral("CLINOM"), p.customerName},
                 {QStringLiteral("MORADA1"), c("MORADA1")},
                 {QStringLiteral("MORADA2"), c("MORADA2")},
                 {QStringLiteral("CODPOSTAL"), c("CODPOSTAL")},
@@ -470,13 +537,23 @@ ApprovalSave QuoteApproval::save(kv::db::TwoDatabaseWork& work, const PreparedAp
                      {QStringLiteral("number"), r.orderNumber},
                      {QStringLiteral("header"), p.header},
                      {QStringLiteral("lines"), p.lines}};
-    const kv::db::TwoDatabaseResult result =
-        work.run(approvalKindName(), QStringLiteral("Aprovação do orçamento %1").arg(r.quoteNumber), m_settings.user,
-                 [&](Connection& application) {
-                     data.insert(QStringLiteral("previous"), previousRows(application, r.quoteNumber));
-                     markQuote(application, p, m_settings);
-                     return data;
-                 });
+    kv::db::TwoDatabaseResult result;
+    try {
+        result = work.run(approvalKindName(), QStringLiteral("Aprovação do orçamento %1").arg(r.quoteNumber),
+                          m_settings.user, [&](Connection& application) {
+                              const QVariantList previous = previousRows(application, r.quoteNumber);
+                              if (r.seen) {
+                                  QuoteApprovalMarks now = marksOf(previous);
+                                  if (now != *r.seen)
+                                      throw ApprovedElsewhere(std::move(now));
+                              }
+                              data.insert(QStringLiteral("previous"), previous);
+                              markQuote(application, p, m_settings);
+                              return data;
+                          });
+    } catch (const ApprovedElsewhere& elsewhere) {
+        return {ApprovalSave::Status::ApprovedElsewhere, approvedElsewhereMessage(r.quoteNumber, elsewhere.marks), 0};
+    }
     ApprovalSave save;
     save.message = result.message;
     switch (result.status) {

@@ -57,6 +57,10 @@ struct OrderRequest {
     Deliveries deliveries;
     DeliveryAddress address;
     ApprovalInput input;
+    // The quote's approval marks as the form read them when it opened: an
+    // approval made elsewhere since is refused rather than added to. Empty:
+    // not compared.
+    std::optional<QuoteApprovalMarks> seen;
 };
 
 // An approval checked and worked out, ready to be written.
@@ -65,6 +69,11 @@ struct PreparedApproval {
     ApprovalResult result;
     QString orderYear; // of the order date
     QString orderWeek; // of the order date, 2 digits
+    // The name the order carries: the quote's, or, for a customer the quote
+    // did not name (coded at approval), the customer's own, which the quote
+    // rows take too.
+    QString customerName;
+    bool renamesQuote = false;
     QVariantMap header; // ENCCLIMAS columns
     QVariantList lines; // ENCCLIDET rows
 };
@@ -74,7 +83,8 @@ struct ApprovalSave {
         Approved, // the order and the quote marks are written
         NumberTaken, // another workstation stored the number meanwhile: nothing written
         Refused, // the invoicing database refused the order: nothing written
-        Pending // the order is not written yet; a later recovery finishes it
+        Pending, // the order is not written yet; a later recovery finishes it
+        ApprovedElsewhere // the quote was approved elsewhere since it was read: nothing written
     };
     Status status = Status::Approved;
     QString message;
@@ -119,6 +129,10 @@ private:
 // The earlier order lines of a customer for an article (parameters
 // WCLINRO, WARTNRO), latest last.
 QString previousOrdersSql();
+
+// The refusal of a quote whose approval marks changed since they were read:
+// names the order of the approval made meanwhile.
+QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& now);
 
 // One order line's value: price x quantity in the 4-decimal fixed point,
 // rounded to the money decimals.

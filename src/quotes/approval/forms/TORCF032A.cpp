@@ -324,10 +324,7 @@ void TORCF032A::buildOrderPanel(QWidget* panel)
         grid->addWidget(new QLabel(n + QStringLiteral(" : "), panel), i + 1, 3);
         grid->addWidget(Edit_PrzEnt[i], i + 1, 4);
         grid->addWidget(Edit_QtdEnc[i], i + 1, 5);
-        setExitHandler(Edit_PrzEnt[i], [this, i] {
-            if (i < m_deliveriesInUse && !dateOf(Edit_PrzEnt[i]))
-                rejectField(DeliveryPlan::invalidDateMessage(i));
-        });
+        setExitHandler(Edit_PrzEnt[i], [this, i] { deliveryDateLeft(i); });
         setExitHandler(Edit_QtdEnc[i], [this, i] {
             if (i < m_deliveriesInUse)
                 deliveryQuantityLeft(i);
@@ -606,6 +603,27 @@ void TORCF032A::orderDateLeft()
         Edit_QtdEnc[i]->clear();
 }
 
+// A delivery is produced and delivered on its date: the date goes through
+// the calendar as the order date does.
+void TORCF032A::deliveryDateLeft(int index)
+{
+    if (index >= m_deliveriesInUse)
+        return;
+    const std::optional<QDate> date = dateOf(Edit_PrzEnt[index]);
+    if (!date) {
+        rejectField(DeliveryPlan::invalidDateMessage(index));
+        return;
+    }
+    try {
+        const CalendarDay day = readCalendar(*m_session.dataModules().connections().DbFacturacao, *date);
+        setStatusText(0, day.statusText);
+        if (!day.workingDay())
+            rejectField();
+    } catch (const kv::db::DbError& error) {
+        kv::ui::messages().fail(error.fullText());
+    }
+}
+
 void TORCF032A::deliveryQuantityLeft(int index)
 {
     m_plan.setApproved(fieldNumber(Edit_QtdAdjud->text()));
@@ -708,6 +726,18 @@ void TORCF032A::confirm()
         focusField(refusal->dateField ? Edit_PrzEnt[refusal->index] : Edit_QtdEnc[refusal->index]);
         return;
     }
+    try {
+        if (const auto refused =
+                deliveryOutsideCalendar(*m_session.dataModules().connections().DbFacturacao, planned)) {
+            kv::ui::messages().beep();
+            setStatusText(0, refused->day.statusText);
+            focusField(Edit_PrzEnt[refused->index]);
+            return;
+        }
+    } catch (const kv::db::DbError& error) {
+        kv::ui::messages().fail(error.fullText());
+        return;
+    }
     OrderRequest request;
     request.quoteNumber = m_context.quoteNumber;
     request.customer = customer;
@@ -720,6 +750,7 @@ void TORCF032A::confirm()
     request.address = {Edit_Morada1->text(), Edit_Morada2->text(), Edit_CodPostal->text().trimmed(),
                        Edit_LDLocalidade->text()};
     request.input = input();
+    request.seen = m_context.marks;
     m_session.state().WPrecoAdjud = request.input.price;
 
     kv::ui::MessageServiceSink sink;
@@ -729,8 +760,12 @@ void TORCF032A::confirm()
                                             m_context.moneyDecimals});
     try {
         const std::optional<PreparedApproval> prepared = approval.prepare(request, *m_tables);
-        if (!prepared)
+        if (!prepared) {
+            // Approved elsewhere since the form opened: nothing more to do here.
+            if (QuoteApprovalMarks::read(*connections.DbKavorime, request.quoteNumber) != m_context.marks)
+                reject();
             return;
+        }
         kv::db::TwoDatabaseWork work = m_session.twoDatabaseWork();
         const ApprovalSave saved = approval.save(work, *prepared);
         switch (saved.status) {
@@ -745,6 +780,11 @@ void TORCF032A::confirm()
             return;
         case ApprovalSave::Status::Refused: kv::ui::messages().fail(saved.message); return;
         case ApprovalSave::Status::Pending:
+            kv::ui::messages().fail(saved.message);
+            reject();
+            return;
+        case ApprovalSave::Status::ApprovedElsewhere:
+            // Nothing of this approval was written; the list shows the quote as it stands now.
             kv::ui::messages().fail(saved.message);
             reject();
             return;

@@ -63,6 +63,7 @@ private:
     void proposeNumber();
     void recalculate(); // Edit_PrecoAdjudExit
     void orderDateLeft(); // Edit_datEncExit
+    void deliveryDateLeft(int index); // Edit_PrzEntNExit
     void deliveryQuantityLeft(int index); // Edit_QtdEncNExit
     void postalCodeLeft(); // Edit_CodPostalExit
     void findPostalCode(); // ProcurarCPostalClick

@@ -526,8 +526,9 @@ protected:
         });
     }
 
-    // The production orders generated from the order's lines: one per
-    // delivery, in the weeks of the next year, for the whole quantity.
+    // The production order generated from the order's lines: the quote's
+    // article for its customer, delivered in the next year, for the whole
+    // approved quantity.
     void generation(Plant& p, Chain& chain)
     {
         p.throughMenu(QStringLiteral("A -Geração Ordens de Fabrico"), [&](FormDriver& form) {

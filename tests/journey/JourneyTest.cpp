@@ -698,16 +698,39 @@ protected:
         const int before = p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM FRNREQMAS")).toInt();
         double proposed = 0;
         int supplier = 0;
+        // The open orders delivered up to the end of next February need the
+        // board their planned consumption names: the new order's sheets among them.
+        const QDate until(p.state().WData.year() + 1, 2, 28);
+        const double newOrderBoard =
+            p.application()
+                ->scalar(QStringLiteral("SELECT SUM(CONSUMO) FROM ORCCONSUMOS WHERE CODIGO = :N AND ARTIGO = :A"),
+                         {{"N", chain.productionOrder}, {"A", chain.board}})
+                .toDouble();
+        EXPECT_GT(newOrderBoard, 0);
+        const double boardNeeded =
+            p.application()
+                ->scalar(QStringLiteral("SELECT SUM(CONSUMO) FROM ORCCONSUMOS WHERE ARTIGO = :A AND DATAENT < :D"),
+                         {{"A", chain.board}, {"D", until.addDays(1).startOfDay()}})
+                .toDouble();
         p.throughMenu(QStringLiteral("F - Cálculo de Necessidades"), [&](FormDriver& form) {
+            form.type(QStringLiteral("Edit_DatEnt2"), kv::text::date(until));
+            form.tab();
+            p.scenario.settle();
             form.focus(QStringLiteral("Edit_ArtNro2"));
             form.tab();
             p.scenario.settle();
             form.click(QStringLiteral("BotBegin"));
             p.scenario.settle();
+            EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
             const QStringList consumed = form.gridColumn(QStringLiteral("DBGridConsumos"), 0);
             for (const QString& material : materials)
                 EXPECT_TRUE(consumed.contains(material))
                     << material.toStdString() << " em " << consumed.join(',').toStdString();
+            const int board = consumed.indexOf(chain.board);
+            ASSERT_GE(board, 0);
+            EXPECT_DOUBLE_EQ(
+                kv::text::parseNumber(form.gridCell(QStringLiteral("DBGridConsumos"), board, 3)).value_or(0),
+                boardNeeded);
             clickTab(p, form, "PageProcessamento", 2);
             // The proposal of the board: what is missing, from its supplier.
             const int boardRow = form.gridColumn(QStringLiteral("DBGridArtgForn"), 0).indexOf(chain.board);

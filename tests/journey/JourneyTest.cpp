@@ -847,10 +847,18 @@ protected:
     // dates shows its materials; the customer's stock map shows the article.
     void maps(Plant& p, Chain& chain)
     {
+        const QDate until(p.state().WData.year() + 1, 2, 28);
+        const double boardPlanned =
+            p.application()
+                ->scalar(
+                    QStringLiteral("SELECT SUM(CONSUMO) FROM ORCCONSUMOS WHERE ARTIGO = :A AND DATAENT >= :D1 "
+                                   "AND DATAENT < :D2"),
+                    {{"A", chain.board}, {"D1", p.state().WData.startOfDay()}, {"D2", until.addDays(1).startOfDay()}})
+                .toDouble();
         p.throughMenu(QStringLiteral("E - Mapa de Previsão de Consumos"), [&](FormDriver& form) {
             form.type(QStringLiteral("Edit_DatEnt1"), kv::text::date(p.state().WData));
             form.tab();
-            form.type(QStringLiteral("Edit_DatEnt2"), kv::text::date(QDate(p.state().WData.year() + 1, 2, 28)));
+            form.type(QStringLiteral("Edit_DatEnt2"), kv::text::date(until));
             form.tab();
             p.scenario.settle();
             Preview forecast;
@@ -858,7 +866,13 @@ protected:
             form.click(QStringLiteral("BitPreview"));
             p.scenario.settle();
             EXPECT_GT(forecast.pages, 0) << p.transcript().toStdString();
-            EXPECT_TRUE(forecast.texts.join('|').contains(chain.material)) << forecast.texts.join('|').toStdString();
+            // The board's line: the planned consumption of the deliveries in
+            // the range, the new order's among them, and the stock the closing left.
+            const int at = forecast.texts.indexOf(chain.board);
+            ASSERT_GE(at, 0) << forecast.texts.join('|').toStdString();
+            EXPECT_EQ(forecast.texts.mid(at + 3, 2),
+                      (QStringList{kv::text::number(boardPlanned, 4), kv::text::number(chain.boardStock, 4)}))
+                << forecast.texts.mid(at, 6).join('|').toStdString();
         });
         p.throughMenu(QStringLiteral("H - Mapa de Existências por Cliente"), [&](FormDriver& form) {
             const int row = form.gridColumn(QStringLiteral("DBGrid1"), 0).indexOf(QString::number(Customer));

@@ -758,8 +758,8 @@ protected:
     }
 
     // The closing with consumptions: the produced quantity typed and ticked,
-    // the consumption of the first material typed in its grid and confirmed
-    // with Return, the order confirmed; the stock movement is the typed one.
+    // the board's consumption typed in its grid and confirmed with Return,
+    // the order confirmed; the stock movement is the typed one.
     void closing(Plant& p, Chain& chain)
     {
         const int movementsBefore = p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM STKMOV")).toInt();
@@ -795,7 +795,7 @@ protected:
             form.press(Qt::Key_Space);
             p.scenario.settle();
             EXPECT_EQ(form.gridCell(QStringLiteral("DbGrid1"), row, 9), "5");
-            // The consumptions of the order: the first one typed, Return.
+            // The consumptions of the order: the board's typed, Return.
             form.focus(QStringLiteral("DbGrid1"));
             form.press(Qt::Key_F1);
             p.scenario.settle();
@@ -825,12 +825,14 @@ protected:
         EXPECT_EQ(order.value(0, "PRODUZ").toString(), "S");
         EXPECT_DOUBLE_EQ(order.value(0, "QTDPROD").toDouble(), 5);
         // The stock posted: one issue of the typed consumption of the material.
-        const auto movements =
-            p.rows(p.invoicing(), QStringLiteral("SELECT ARTNRO, QUANTIDADE FROM STKMOV WHERE ARTNRO = :A"),
-                   {{"A", material}});
+        const auto movements = p.rows(
+            p.invoicing(), QStringLiteral("SELECT ARTNRO, QUANTIDADE, ORDFAB, CLINRO FROM STKMOV WHERE ARTNRO = :A"),
+            {{"A", material}});
         EXPECT_EQ(p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM STKMOV")).toInt(), movementsBefore + 1);
         ASSERT_EQ(movements.rows.size(), 1u) << material.toStdString();
         EXPECT_DOUBLE_EQ(movements.value(0, "QUANTIDADE").toDouble(), 1300);
+        EXPECT_EQ(movements.value(0, "ORDFAB").toInt(), chain.productionOrder);
+        EXPECT_EQ(movements.value(0, "CLINRO").toInt(), Customer);
         EXPECT_DOUBLE_EQ(p.application()
                              ->scalar(QStringLiteral("SELECT SUM(CONSUMIDO) FROM ORCCONSUMOS WHERE CODIGO = :N AND "
                                                      "ARTIGO = :A"),

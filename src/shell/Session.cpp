@@ -284,16 +284,14 @@ void Session::shutDown()
         try {
             db::Dataset& rows = m_modules->dataset(QStringLiteral("DTEMPRESAS.PARAMTMP"));
             // Only a row this run wrote is ours to delete: a login that
-            // stopped leaves the user's other sessions alone.
-            if (m_loginRowWritten) {
-                rows.refresh();
-                if (rows.locate({QStringLiteral("UTIL"), QStringLiteral("APLICACAO")},
-                                {m_state.WUtil, m_state.WAplicacao})) {
-                    rows.deleteRecord();
-                    rows.applyUpdates();
-                }
-            }
+            // stopped leaves the user's other sessions alone. The user's
+            // programs share the row, so another one closing may have taken
+            // it already: one statement, and a row already gone is no fault.
             rows.close();
+            if (m_loginRowWritten)
+                m_modules->connections().DbKavorime->exec(
+                    QStringLiteral("DELETE FROM PARAMTMP WHERE UTIL = :UTIL AND APLICACAO = :APLICACAO"),
+                    {{"UTIL", m_state.WUtil}, {"APLICACAO", m_state.WAplicacao}});
             m_modules->dataset(QStringLiteral("DTTABELAS.PARGRUPOS")).close();
         } catch (const db::DbError& error) {
             m_messages.fail(error.fullText());

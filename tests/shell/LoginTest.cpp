@@ -235,6 +235,32 @@ TEST_P(Login, ShutDownDeletesOnlyThisUsersRow)
     EXPECT_EQ(session->generalDatabase(), nullptr);
 }
 
+// The same user's two programs share one login row: the one that closes
+// second finds it gone, even when the other took it while this one closed.
+TEST_P(Login, ALoginRowAlreadyGoneAtShutDownIsNothingToReport)
+{
+    auto first = newSession();
+    ASSERT_TRUE(first->login(install->credentials()).loggedIn);
+    auto second = newSession();
+    ASSERT_TRUE(second->login(install->credentials()).loggedIn);
+    ASSERT_EQ(paramTmpRows(), 1);
+    bool firstClosed = false;
+    auto closeFirst = [&] {
+        if (!firstClosed) {
+            firstClosed = true;
+            first->shutDown();
+        }
+    };
+    // The other program closes just as this one reads the row for its shut-down.
+    kv::db::Dataset& rows = second->dataModules().dataset(QStringLiteral("DTEMPRESAS.PARAMTMP"));
+    QObject::connect(&rows, &kv::db::Dataset::opened, closeFirst);
+    second->shutDown();
+    closeFirst();
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join('\n').toStdString();
+    EXPECT_EQ(sink.beeps, 0);
+    EXPECT_EQ(paramTmpRows(), 0);
+}
+
 TEST_P(Login, StoppedLoginLeavesTheUsersOtherSessionAlone)
 {
     install->execApplication("INSERT INTO PARAMTMP (UTIL, APLICACAO, EMPNRO, EMPNOM) "

@@ -174,6 +174,69 @@ TEST_P(RightsEditor, LeavingTheRightsGridWritesAndAnotherUserHasRowsOfItsOwn)
     EXPECT_EQ(form.gridCurrentRow("DBGrid4"), 0);
 }
 
+// Another manager changes the same user's row of "Vendedores" while its
+// "Inserir" box is being cleared here.
+TEST_P(RightsEditor, ATickNeverPutsBackOrOverwritesAnotherManagersChange)
+{
+    struct Case {
+        const char* label;
+        const char* meanwhile;
+        QStringList transcript;
+        QString inserir, eliminar; // afterwards
+    };
+    const Case cases[] = {
+        {"another flag", "ELIMINAR = 'N'", {}, "N", "N"},
+        {"the same flag",
+         "INSERIR = 'N', ELIMINAR = 'N'",
+         {"<beep>", "O registo foi alterado por outro utilizador."},
+         "N",
+         "N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        company->application()->exec("DELETE FROM APLICACAODET");
+        scenario.messages().clear();
+        FormDriver form = open();
+        ASSERT_EQ(line(form, 0), (QStringList{"Vendedores", "S", "S", "S", "S", "S"}));
+        toggle(form, 0, 2); // Inserir
+        company->application()->exec(QStringLiteral("UPDATE APLICACAODET SET %1 WHERE PROGRAMA = 'Vendedores' "
+                                                    "AND UTIL = 'ANA'")
+                                         .arg(QLatin1String(c.meanwhile)));
+        form.focus("DBGrid1");
+        scenario.wait();
+        EXPECT_EQ(scenario.messages().transcript(), c.transcript);
+        EXPECT_EQ(flag("INSERIR", "Vendedores"), c.inserir);
+        EXPECT_EQ(flag("ELIMINAR", "Vendedores"), c.eliminar);
+        EXPECT_EQ(flag("ACEDER", "Vendedores"), "S");
+        // Refused, the rows are shown as they now stand; closing writes nothing more.
+        if (!c.transcript.isEmpty()) {
+            EXPECT_EQ(line(form, 0), (QStringList{"Vendedores", "S", "N", "N", "S", "S"}));
+        }
+        form.close();
+        scenario.wait();
+        EXPECT_FALSE(form.isOpen());
+        EXPECT_EQ(scenario.messages().transcript(), c.transcript);
+    }
+}
+
+TEST_P(RightsEditor, EscapeAndTerminarCloseTheWindowWritingTheTicks)
+{
+    for (const char* way : {"Escape", "Terminar"}) {
+        SCOPED_TRACE(way);
+        company->application()->exec("DELETE FROM APLICACAODET");
+        FormDriver form = open();
+        toggle(form, 0, 1); // Vendedores, Aceder
+        if (QLatin1String(way) == QLatin1String("Escape"))
+            form.escape();
+        else
+            form.click("BitTerminar");
+        scenario.wait();
+        EXPECT_FALSE(form.isOpen());
+        EXPECT_EQ(flag("ACEDER", "Vendedores"), "N");
+    }
+    EXPECT_TRUE(scenario.messages().transcript().isEmpty());
+}
+
 TEST_P(RightsEditor, AnEmptyChapterListStillCreatesTheRows)
 {
     company->application()->exec("DELETE FROM APLICACAOCAP WHERE APLICACAO = 'KAVORIMETAS'");

@@ -4,7 +4,10 @@
 #include "useradmin/forms/DatabaseLoginDialog.h"
 #include "useradmin/forms/TKAVMDUTILEMPR.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 
 using namespace kv::useradmin;
 using namespace kv::useradmin::test;
@@ -224,6 +227,36 @@ TEST_P(SelectionLifecycle, ARefusedConnectionIsReportedAndTheFormsDoNotOpen)
     }
 }
 
+TEST_P(SelectionLifecycle, AnActivationAfterOkChangesNothing)
+{
+    KV_SKIP_UNLESS_AVAILABLE(GetParam());
+    Scenario scenario;
+    AdminTestCompany company(scenario, GetParam());
+    bool ended = false;
+    TKAVFMENUUTIL* window = company.openMainWindow(
+        [](FormDriver& selection) {
+            selection.clickRow("DBGrid1", 0);
+            selection.click("BotSelect");
+            // The window system activates the window once more after "Ok" closed it.
+            QPointer<QWidget> closed = selection.window();
+            QEvent activate(QEvent::WindowActivate);
+            if (closed)
+                QCoreApplication::sendEvent(closed, &activate);
+        },
+        &ended);
+    scenario.wait(50);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(window->findChild<QLabel*>("Panel_EmpNome")->text(), "Empresa de Demonstração");
+    EXPECT_NE(company.session().application(), nullptr);
+    EXPECT_FALSE(company.session().generalConnected());
+    EXPECT_TRUE(scenario.messages().transcript().isEmpty());
+    // One login for each database on a server, none on files.
+    EXPECT_EQ(company.login().asked,
+              GetParam() == Engine::Postgres
+                  ? (QStringList{AdminSession::GeneralDatabaseName, AdminSession::ApplicationDatabaseName})
+                  : QStringList{});
+}
+
 INSTANTIATE_TEST_SUITE_P(UserAdmin, SelectionLifecycle, ::testing::ValuesIn(engines()), engineName);
 
 // ---------------------------------------------------------------- the server's login prompt
@@ -238,7 +271,7 @@ TEST(ServerLogin, AnsweredConnectsAndCancelledIsAConnectionError)
     const QString user = kv::test::testServer()->user;
 
     // The general database: the user comes from the general line; the application
-    // database's prompt starts empty.
+    // database's prompt proposes the same user, so that a plain Return connects.
     scenario.onDialog([&](FormDriver& login) {
         EXPECT_EQ(login.text("Edit_Utilizador"), user);
         EXPECT_TRUE(login.text("Label_BaseDados").contains("QXRGERAL"));
@@ -247,10 +280,11 @@ TEST(ServerLogin, AnsweredConnectsAndCancelledIsAConnectionError)
     EXPECT_NE(session.connectGeneral(), nullptr);
     session.setCompany({1, "Empresa", company.applicationAlias()});
     scenario.onDialog([&](FormDriver& login) {
-        EXPECT_EQ(login.text("Edit_Utilizador"), "");
+        EXPECT_EQ(login.text("Edit_Utilizador"), user);
         EXPECT_TRUE(login.text("Label_BaseDados").contains("BDDADOSKAVORIME"));
-        login.type("Edit_Utilizador", user);
-        login.click("BotOk");
+        EXPECT_EQ(login.focused(), "Edit_Password");
+        login.typeText(kv::test::testServer()->password);
+        login.enter();
     });
     session.connectApplication();
     EXPECT_NE(session.application(), nullptr);

@@ -2,6 +2,8 @@
 
 #include "useradmin/core/UserFile.h"
 
+#include "shell/UserTable.h"
+
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FormColours.h"
 
@@ -104,6 +106,22 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(engines())),
     engineCaseName<CodeCase>);
 
+// Why a code differing only in letter case is refused at once: the key does
+// not tell it apart, so accepting it would end in the database refusing the
+// save.
+TEST(UserCodeKey, IgnoresLetterCaseOnBothEngines)
+{
+    for (Engine engine : engines()) {
+        if (!AdminTestCompany::available(engine))
+            continue;
+        SCOPED_TRACE(kv::test::engineName(engine));
+        Scenario scenario;
+        AdminTestCompany company(scenario, engine);
+        EXPECT_THROW(company.addUser("ana", "X"), kv::db::DbError);
+        EXPECT_EQ(UserFile::checkNewCode(*company.application(), "ana"), UserFile::CodeCheck::Exists);
+    }
+}
+
 // ---------------------------------------------------------------- creating, changing, checks
 
 class UserFile : public ::testing::TestWithParam<Engine> {};
@@ -173,6 +191,51 @@ TEST_P(UserFile, ChangesReachTheUserWhenTheGridTakesTheFocus)
     EXPECT_EQ(t.company.value("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'ANA'"), "SEGREDO");
 }
 
+// The user changes the password in the main program while the manager has
+// the same user's row open here.
+struct ConcurrentCase {
+    const char* label;
+    const char* field; // what the manager types into
+    QString typed;
+    QStringList transcript; // at the return to the grid
+    QString password; // PASSWOR afterwards
+    QString name; // NOM afterwards
+};
+
+TEST_P(UserFile, AChangeNeverPutsBackOrOverwritesAnotherWorkstationsChange)
+{
+    KV_SKIP_UNLESS_AVAILABLE(GetParam());
+    const ConcurrentCase cases[] = {
+        {"another column", "Edit_Nome", "Ana Ribeiro", {}, "NOVA", "Ana Ribeiro"},
+        {"the same column",
+         "Edit_Password",
+         "minha",
+         {"<beep>", "O registo foi alterado por outro utilizador."},
+         "NOVA",
+         ""},
+    };
+    for (const ConcurrentCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        UserFileForm t(GetParam());
+        FormDriver form = t.open();
+        form.type(c.field, c.typed);
+        kv::shell::UserTable mainProgram(t.company.application());
+        ASSERT_TRUE(mainProgram.changePassword("ANA", "NOVA"));
+        form.focus("DBGrid1");
+        t.scenario.wait();
+        EXPECT_EQ(t.scenario.messages().transcript(), c.transcript);
+        EXPECT_EQ(t.company.value("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'ANA'"), c.password);
+        EXPECT_EQ(t.company.value("SELECT COALESCE(NOM, '') FROM UTILIZADORES WHERE NRO = 'ANA'"), c.name);
+        // A refused change is not offered again: the form closes and writes nothing more.
+        t.scenario.messages().clear();
+        form.close();
+        t.scenario.wait();
+        EXPECT_FALSE(form.isOpen());
+        EXPECT_TRUE(t.scenario.messages().transcript().isEmpty());
+        EXPECT_EQ(t.company.value("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'ANA'"), c.password);
+    }
+}
+
 struct FieldCase {
     const char* field;
     QString typed;
@@ -209,7 +272,9 @@ TEST_P(UserFile, FieldChecksKeepTheFocusAndTakeLowerCaseLetters)
     }
 }
 
-TEST_P(UserFile, ARowWithSkippedFieldsIsRefusedAtApply)
+// Fields never entered are not checked, but a user is never written without
+// a password: skipping the field would let an empty password in.
+TEST_P(UserFile, ARowIsRefusedAtApplyOnlyForAnEmptyPassword)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
     UserFileForm t(GetParam());
@@ -222,23 +287,21 @@ TEST_P(UserFile, ARowWithSkippedFieldsIsRefusedAtApply)
     EXPECT_EQ(form.focused(), "Edit_Password");
     EXPECT_EQ(t.users("RUI"), 0);
 
-    form.typeText("abc");
-    form.focus("DBGrid1");
-    t.scenario.wait();
-    EXPECT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", "DIGITE [S] ou [N]"}));
-    EXPECT_EQ(form.focused(), "Edit_SupUtil");
-    EXPECT_EQ(t.users("RUI"), 0);
-
-    // Closing is refused the same way; once complete the row is written.
+    // Closing is refused the same way; with a password the row is written,
+    // the super-user flag left as it was never typed.
     form.close();
     t.scenario.wait();
     EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", "<beep>"}));
     EXPECT_EQ(t.users("RUI"), 0);
-    form.typeText("N");
+    form.typeText("abc");
     form.close();
     t.scenario.wait();
     EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", "<beep>"}));
     EXPECT_EQ(t.company.value("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'RUI'"), "ABC");
+    EXPECT_EQ(t.company.value("SELECT COALESCE(SUPUTIL, '') FROM UTILIZADORES WHERE NRO = 'RUI'"), "");
+    EXPECT_EQ(t.company.value("SELECT UPGRADE_LICENSE FROM UTILIZADORES WHERE NRO = 'RUI'"), "N");
 }
 
 TEST_P(UserFile, CancelarGivesUpAnInsertionOrAChange)

@@ -719,6 +719,7 @@ void Torcf032cli::FormActivate()
     m_entry.activate();
     browsingButtons(true);
     focusField(m_grid);
+    setStatusText(0, ChooseHint);
 }
 
 void Torcf032cli::applyRights()

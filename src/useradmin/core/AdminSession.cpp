@@ -14,7 +14,8 @@ QString AdminSession::makerTag() { return QStringLiteral("Palvexworks - Utilizad
 
 AdminSession::AdminSession(const install::Installation& installation, const QString& generalUser,
                            const QString& generalPassword, DatabaseLogin& login)
-    : m_installation(installation), m_login(login), m_userLine(QStringLiteral("USER NAME=") + generalUser),
+    : m_installation(installation), m_login(login), m_generalUser(generalUser),
+      m_userLine(QStringLiteral("USER NAME=") + generalUser),
       m_passwordLine(QStringLiteral("PASSWORD=") + generalPassword)
 {
 }
@@ -25,7 +26,11 @@ std::shared_ptr<db::Connection> AdminSession::open(db::ConnectionSettings settin
 {
     // A file database has no login; a server asks for one at each connection.
     if (settings.dialect == db::Dialect::Postgres) {
-        QString user = settings.user;
+        // The application database's parameters carry no user: the prompt
+        // proposes the one the installation was made with (the general
+        // database's), since the engine would otherwise try the system's
+        // own user name, a role the server does not know.
+        QString user = settings.user.isEmpty() ? m_generalUser : settings.user;
         QString password;
         if (!m_login.ask(databaseName, user, password))
             throw db::DbError(db::DbError::Kind::Connection,

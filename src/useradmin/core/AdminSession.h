@@ -57,7 +57,8 @@ public:
     void setCompany(const CompanyChoice& company) { m_company = company; }
 
     // The chosen company's application database under its alias, with an
-    // empty login (the prompt asks on a server). Throws DbError when refused.
+    // empty login (on a server the prompt asks, proposing the general
+    // database's user). Throws DbError when refused.
     void connectApplication();
     void disconnectApplication();
     // Null while no company's database is connected.
@@ -70,6 +71,7 @@ private:
 
     const install::Installation& m_installation;
     DatabaseLogin& m_login;
+    QString m_generalUser;
     QString m_userLine;
     QString m_passwordLine;
     CompanyChoice m_company;

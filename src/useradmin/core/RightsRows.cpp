@@ -47,23 +47,9 @@ QString RightsRows::workSql()
 
 db::UpdateStatements RightsRows::workStatements()
 {
-    QStringList sets;
-    QStringList markers;
-    for (const QString& column : columns()) {
-        sets << QStringLiteral("%1 = :%1").arg(column);
-        markers << QLatin1Char(':') + column;
-    }
-    QStringList oldKey;
-    for (const QString& column : keyColumns())
-        oldKey << QStringLiteral("%1 = :OLD_%1").arg(column);
-    const QString where = oldKey.join(QStringLiteral(" AND "));
-    db::UpdateStatements statements;
-    statements.modifySql =
-        QStringLiteral("UPDATE APLICACAODET SET %1 WHERE %2").arg(sets.join(QStringLiteral(", ")), where);
-    statements.insertSql = QStringLiteral("INSERT INTO APLICACAODET (%1) VALUES (%2)")
-                               .arg(columns().join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-    statements.deleteSql = QStringLiteral("DELETE FROM APLICACAODET WHERE %1").arg(where);
-    return statements;
+    // Only the flags ticked or cleared are written, and only while they still
+    // hold what was read: another manager's change to the same row stays.
+    return db::UpdateStatements::forTable(QStringLiteral("APLICACAODET"), columns(), keyColumns());
 }
 
 int RightsRows::createMissingRows(const std::shared_ptr<db::Connection>& application, const QString& applicationKey,

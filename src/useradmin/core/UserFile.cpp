@@ -22,19 +22,10 @@ QString UserFile::selectSql() { return QStringLiteral("SELECT * FROM UTILIZADORE
 
 db::UpdateStatements UserFile::updateStatements()
 {
-    QStringList sets;
-    QStringList markers;
-    for (const QString& column : columns()) {
-        sets << QStringLiteral("%1 = :%1").arg(column);
-        markers << QLatin1Char(':') + column;
-    }
-    db::UpdateStatements statements;
-    statements.modifySql =
-        QStringLiteral("UPDATE UTILIZADORES SET %1 WHERE NRO = :OLD_NRO").arg(sets.join(QStringLiteral(", ")));
-    statements.insertSql = QStringLiteral("INSERT INTO UTILIZADORES (%1) VALUES (%2)")
-                               .arg(columns().join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-    statements.deleteSql = QStringLiteral("DELETE FROM UTILIZADORES WHERE NRO = :OLD_NRO");
-    return statements;
+    // A change writes only the columns typed into, and only while they still
+    // hold what was read: a password the user changed meanwhile in the main
+    // program is neither put back nor overwritten unseen.
+    return db::UpdateStatements::forTable(QStringLiteral("UTILIZADORES"), columns(), {QStringLiteral("NRO")});
 }
 
 bool UserFile::databaseReady(db::Connection& application)
@@ -76,10 +67,9 @@ std::optional<FieldRefusal> UserFile::checkField(const QString& column, const QS
 
 std::optional<FieldRefusal> UserFile::checkRow(const std::function<QString(const QString&)>& value)
 {
-    for (const QString& column : {Password, SuperUser, UpgradeLicense})
-        if (auto refusal = checkField(column, value(column)))
-            return refusal;
-    return std::nullopt;
+    // A field never entered is not checked, except the password: skipping it
+    // would store a user whom an empty password lets in.
+    return checkField(Password, value(Password));
 }
 
 void UserFile::deleteUser(db::Connection& application, const QString& code)

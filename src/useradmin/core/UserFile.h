@@ -43,7 +43,7 @@ public:
 
     // The check of one field when it is left; nothing when it passes.
     static std::optional<FieldRefusal> checkField(const QString& column, const QString& value);
-    // Every checked field of a row about to be written, in Enter order.
+    // The row about to be written: its password, even when never entered.
     static std::optional<FieldRefusal> checkRow(const std::function<QString(const QString&)>& value);
 
     // The user's rights rows of every company and key, then the user's row,

@@ -6,8 +6,10 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TGlyphButton.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -57,6 +59,16 @@ AccessRightsForm::AccessRightsForm(AdminSession& session, const QString& formCla
     setTabOrder(DBGrid4, DBGridWorkDet);
     if (QLabel* tag = statusBar()->panel(0))
         tag->setAlignment(Qt::AlignCenter);
+
+    // Its way out on a screen without a window manager, as every other window
+    // of the program has one; the ticks are written as the close box writes them.
+    auto* terminar = new ui::TGlyphButton(QStringLiteral("Terminar"), buttonBar());
+    terminar->setObjectName(QStringLiteral("BitTerminar"));
+    terminar->SetHint(QStringLiteral("Terminar"));
+    connect(terminar, &ui::TGlyphButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout(buttonBar());
+    buttons->addStretch();
+    buttons->addWidget(terminar);
 
     connect(&UTIL, &db::Dataset::currentChanged, this, [this] {
         if (m_following)
@@ -158,11 +170,32 @@ bool AccessRightsForm::applyRights()
         if (WORKDET.hasPendingChanges())
             WORKDET.applyUpdates();
     } catch (const db::DbError& error) {
+        if (error.kind() == db::DbError::Kind::Changed || error.kind() == db::DbError::Kind::NotFound) {
+            // Another manager changed the same boxes meanwhile: nothing is
+            // written, and the rows are shown as they now stand.
+            ui::messages().fail(error.text());
+            const int row = WORKDET.currentRow();
+            WORKDET.cancelUpdates();
+            Edit_AplicacaoChange();
+            if (row >= 0)
+                WORKDET.moveTo(row);
+            return false;
+        }
         // The database's own message; the ticks stay pending.
         ui::messages().fail(error.fullText());
         return false;
     }
     return true;
+}
+
+bool AccessRightsForm::FormKeyPress(QKeyEvent* event)
+{
+    // Nothing is typed here: Escape leaves the window as "Terminar" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return true;
+    }
+    return ui::Form::FormKeyPress(event);
 }
 
 void AccessRightsForm::done(int result)

@@ -28,6 +28,7 @@ public:
 protected:
     void FormActivate() override;
     void FormClose() override;
+    bool FormKeyPress(QKeyEvent* event) override;
 
 private:
     void Edit_UtilNroChange();

@@ -2,6 +2,7 @@
 #include "useradmin/forms/UserAdminForms.h"
 
 #include "useradmin/forms/TKAVMDUTILEMPR.h"
+#include "useradmin/forms/ConnectionFailure.h"
 
 #include "platform/ui/FormColours.h"
 #include "platform/ui/FormRegistry.h"
@@ -139,7 +140,7 @@ bool TKAVFMENUUTIL::MudUtilEmpr()
     try {
         m_session.connectApplication();
     } catch (const db::DbError& error) {
-        ui::messages().fail(error.fullText());
+        ui::messages().fail(connectionFailure(error));
     }
     return true;
 }

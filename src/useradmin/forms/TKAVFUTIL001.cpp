@@ -291,11 +291,30 @@ bool TKAVFUTIL001::applyPending()
         if (UTIL.hasPendingChanges())
             UTIL.applyUpdates();
     } catch (const db::DbError& error) {
+        if (error.kind() == db::DbError::Kind::Changed || error.kind() == db::DbError::Kind::NotFound) {
+            // Another workstation changed (or removed) what was typed over:
+            // nothing is written, and the user is shown as it now stands.
+            ui::messages().fail(error.text());
+            rereadAfterConflict();
+            return false;
+        }
         // The database's own message; the changes stay pending.
         ui::messages().fail(error.fullText());
         return false;
     }
     return true;
+}
+
+void TKAVFUTIL001::rereadAfterConflict()
+{
+    const QVariant code = UTIL.value(NRO);
+    UTIL.cancelUpdates();
+    m_insertMode = false;
+    BotInserir->setEnabled(true);
+    reopen();
+    if (!code.isNull() && UTIL.isOpen())
+        UTIL.locate(NRO, code);
+    Edit_UtilNro1Change();
 }
 
 void TKAVFUTIL001::refuse(const FieldRefusal& refusal)
@@ -374,6 +393,9 @@ void TKAVFUTIL001::BotCancelarClick()
     BotInserir->setEnabled(true);
     if (UTIL.isOpen() && UTIL.state() != db::DatasetState::Browse)
         UTIL.cancel();
+    // A change the database refused is given up too, not offered again.
+    if (UTIL.isOpen() && UTIL.hasPendingChanges())
+        UTIL.cancelUpdates();
     Edit_UtilNro->setEnabled(true);
     Edit_UtilNro1Change();
     focusField(DBGrid1);

@@ -54,6 +54,9 @@ private:
     bool applyPending();
     void refuse(const FieldRefusal& refusal);
     void reopen();
+    // After another workstation's change won: the pending change goes and
+    // the user's row is read again, the cursor kept on it.
+    void rereadAfterConflict();
 
     AdminSession& m_session;
     db::Dataset UTIL;

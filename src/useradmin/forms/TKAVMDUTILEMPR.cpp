@@ -2,6 +2,7 @@
 
 #include "useradmin/core/CompanySelection.h"
 #include "useradmin/forms/GridFit.h"
+#include "useradmin/forms/ConnectionFailure.h"
 
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
@@ -57,14 +58,19 @@ TKAVMDUTILEMPR::~TKAVMDUTILEMPR() { DBGrid1->setDataset(nullptr); }
 
 void TKAVMDUTILEMPR::FormActivate()
 {
-    m_outcome = Outcome::Open;
+    // The window connects once. A later activation (one the window system
+    // delivers after "Ok" closed it, for one) must neither ask for the login
+    // again nor undo the choice made.
+    if (m_connected)
+        return;
+    m_connected = true;
     try {
         EMPRESAS.close();
         EMPRESAS.setConnection(m_session.connectGeneral());
         EMPRESAS.open();
         EMPRESAS.first();
     } catch (const db::DbError& error) {
-        ui::messages().fail(error.fullText());
+        ui::messages().fail(connectionFailure(error));
     }
     EnableEvents();
     focusField(DBGrid1);

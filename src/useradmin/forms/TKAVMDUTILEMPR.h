@@ -38,6 +38,7 @@ private:
     db::Dataset EMPRESAS;
     ui::DbGrid* DBGrid1 = nullptr;
     Outcome m_outcome = Outcome::Open;
+    bool m_connected = false; // the general database was asked for once
 };
 
 } // namespace kv::useradmin

@@ -19,7 +19,8 @@ MainProgram::MainProgram(const kv::install::Installation& installation, kv::noti
     m_session.setUpdateCheck(&m_updates);
     m_mainWindow = std::make_unique<kv::shell::TFACFMENU>(m_session, std::move(credentials));
     kv::shell::Subsystems::registerForms(m_session, m_mainWindow->forms());
-    m_session.setUpdateErrorHandler(m_updateErrorForm.handler());
+    m_updateErrorForm = new kv::ui::TUpdateErrorForm;
+    m_session.setUpdateErrorHandler(m_updateErrorForm->handler());
 }
 
 MainProgram::~MainProgram()
@@ -28,6 +29,7 @@ MainProgram::~MainProgram()
     if (m_mainWindow)
         m_mainWindow->close();
     m_mainWindow.reset();
+    delete m_updateErrorForm.data();
 }
 
 } // namespace kv::program

@@ -7,6 +7,9 @@
 #include "updater/forms/MainProgramUpdater.h"
 #include "updater/forms/UpdaterWindows.h"
 
+#include <QPointer>
+#include <memory>
+
 namespace kv::install {
 class Installation;
 }
@@ -31,8 +34,6 @@ public:
 
     kv::shell::Session& session() { return m_session; }
     kv::shell::TFACFMENU& mainWindow() { return *m_mainWindow; }
-    // The dialog the session's datasets ask when the database refuses a change.
-    kv::ui::TUpdateErrorForm& updateErrorForm() { return m_updateErrorForm; }
 
 private:
     kv::shell::Session m_session;
@@ -40,7 +41,9 @@ private:
     kv::updater::UpdaterWindows m_updaterWindows;
     kv::updater::MainProgramUpdater m_updates;
     std::unique_ptr<kv::shell::TFACFMENU> m_mainWindow;
-    kv::ui::TUpdateErrorForm m_updateErrorForm;
+    // A window of its own, which whoever closes every window may delete: the
+    // session's handler then aborts the update instead of asking.
+    QPointer<kv::ui::TUpdateErrorForm> m_updateErrorForm;
 };
 
 } // namespace kv::program

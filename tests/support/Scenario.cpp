@@ -184,7 +184,7 @@ Scenario::~Scenario()
     if (m_program) {
         // Forms the test opened by other ways still edit the session's datasets.
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog*>(window) && window != &m_program->updateErrorForm()) {
+            if (qobject_cast<QDialog*>(window)) {
                 window->close();
                 delete window;
             }

@@ -130,7 +130,10 @@ function(kv_test name)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   string(REPLACE ";" "," labels "${A_LABELS}")
   add_custom_command(TARGET ${name} POST_BUILD
+    # What system libraries keep for the process's life (fonts of a window
+    # shown while the cases are listed) is no leak, here as in ./test.
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0
       ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${ctest_file} -D TARGET=${name}
         -D LABELS=${labels} -D INSTALLATION_CACHE=${KV_INSTALLATION_CACHE} -P ${KV_DISCOVER_SUITES}
     BYPRODUCTS ${ctest_file}

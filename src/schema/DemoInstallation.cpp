@@ -1,5 +1,6 @@
 #include "schema/DemoInstallation.h"
 
+#include "schema/ChangesDocument.h"
 #include "schema/DemoPictures.h"
 #include "schema/InstallationBuilder.h"
 
@@ -125,6 +126,8 @@ bool DemoInstallation::moveToDate(const kv::install::Installation& installation,
                        demoRows);
     if (companies.isEmpty())
         return false;
+    // A demo made before its installation carried the document gets it now.
+    ChangesDocument::write(installation.pdfFolder());
 
     // The year's rows first: a working date never points at a year the
     // company has no rows for.

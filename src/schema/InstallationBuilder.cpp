@@ -1,5 +1,6 @@
 #include "schema/InstallationBuilder.h"
 
+#include "schema/ChangesDocument.h"
 #include "schema/DemoInstallation.h"
 
 #include <QDate>
@@ -180,6 +181,10 @@ private:
                                       m_installation.dataFolder()})
             if (!QDir().mkpath(folder))
                 throw InstallationError(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
+        // The demo carries the document of this version's changes.
+        if (m_options.demo && !ChangesDocument::write(m_installation.pdfFolder()))
+            throw InstallationError(QStringLiteral("Não foi possível escrever %1 na pasta %2.")
+                                        .arg(ChangesDocument::fileName(), m_installation.pdfFolder()));
         // The database files hold what the credentials file guards, the users'
         // passwords included: owner only, as it is.
         if (!QFile::setPermissions(m_installation.dataFolder(),

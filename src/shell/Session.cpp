@@ -147,7 +147,9 @@ void Session::openCompany(const GeneralCredentials& credentials)
 
     m_loginRowWritten = false;
     m_users.reset();
-    m_modules = std::make_unique<ShellDataModules>(m_state, m_installation, m_errorHandler);
+    // The same modules object for the whole session: forms registered before
+    // the login hold it, so it is filled again, never replaced.
+    m_modules->setUpdateErrorHandler(m_errorHandler);
     m_modules->create();
     m_users = std::make_unique<UserTable>(m_modules->connections().DbKavorime);
 }

@@ -91,6 +91,8 @@ public:
     // attention is told through the message sink.
     void finishPendingWork();
 
+    // One object from construction to the end of the session (empty until
+    // the login), so what holds it before the login reaches the company's.
     ShellDataModules& dataModules() { return *m_modules; }
     AccessRights rights();
     std::shared_ptr<db::Connection> generalDatabase() const { return m_general; }

@@ -47,6 +47,8 @@ public:
     // the modules in their order; DTEMPRESAS opens APLICACAOCAP, APLICACAOMST,
     // APLICACAODET and PARAMTMP. Throws DbError; nothing is left half-created.
     void create();
+    // The handler the datasets created from now on get.
+    void setUpdateErrorHandler(db::UpdateErrorHandler handler) { m_errorHandler = std::move(handler); }
     bool exists() const { return !m_modules.empty(); }
 
     // Writes the update statements of every cached dataset again from the

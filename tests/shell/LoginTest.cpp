@@ -309,6 +309,24 @@ TEST_P(Login, SecondLoginRecreatesTheModules)
     EXPECT_TRUE(session->dataModules().dataset("DTEMPRESAS.APLICACAODET").isOpen());
 }
 
+// The program registers its forms before the login, each holding the
+// session's data modules: they are one object from the start, filled at the
+// login, and before it a module asked for is an error that names it.
+TEST_P(Login, DataModulesHeldBeforeTheLoginReachTheCompany)
+{
+    auto session = newSession();
+    ShellDataModules& held = session->dataModules();
+    try {
+        held.dataset("DTEMPRESAS.APLICACAODET");
+        ADD_FAILURE() << "sem erro antes do login";
+    } catch (const kv::db::DbError& error) {
+        EXPECT_TRUE(error.fullText().contains("DTEMPRESAS")) << error.fullText().toStdString();
+    }
+    ASSERT_TRUE(session->login(install->credentials()).loggedIn);
+    EXPECT_EQ(&session->dataModules(), &held);
+    EXPECT_TRUE(held.dataset("DTEMPRESAS.APLICACAODET").isOpen());
+}
+
 TEST_P(Login, LaterActivationsDoNotLogInAgain)
 {
     auto session = newSession();

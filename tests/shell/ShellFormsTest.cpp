@@ -7,8 +7,13 @@
 #include "shell/forms/TALTERFPASS.h"
 #include "shell/forms/TFACFMENU.h"
 #include "platform/ui/TGlyphButton.h"
+#include "schema/ChangesDocument.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QDialog>
 #include <QLineEdit>
 #include <QScreen>
@@ -169,6 +174,54 @@ TEST_F(MainWindow, LogsInOnItsFirstActivation)
     EXPECT_EQ(install->application()->scalar("SELECT COUNT(*) FROM PARAMTMP").toInt(), 0);
 }
 
+// Where the program hands a document to the desktop.
+class DocumentViewer : public QObject {
+    Q_OBJECT
+public:
+    DocumentViewer() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~DocumentViewer() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(MainWindow, ChangesDocumentOpensOrIsSaidToBeMissing)
+{
+    install->bringToProgramVersion();
+    FormDriver main = openMainWindow();
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    DocumentViewer viewer;
+    const QString folder = install->installation().pdfFolder();
+    const QString entry = QStringLiteral("C -Informação s/ últimas alterações");
+
+    // No document: the user is told which and where, nothing is opened.
+    main.triggerMenu(entry);
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    const QStringList said = scenario.messages().transcript();
+    ASSERT_EQ(said.size(), 2) << said.join("\n").toStdString();
+    EXPECT_EQ(said[0], "<beep>");
+    EXPECT_TRUE(said[1].startsWith("Não existe o documento das últimas alterações, Kavorimetas.pdf, na pasta "
+                                   + QDir::toNativeSeparators(folder)))
+        << said[1].toStdString();
+    scenario.messages().clear();
+
+    // The document of this version's changes, as a demo installation carries it.
+    ASSERT_TRUE(kv::schema::ChangesDocument::write(folder));
+    main.triggerMenu(entry);
+    ASSERT_EQ(viewer.opened.size(), 1);
+    EXPECT_EQ(viewer.opened[0].toLocalFile(), QDir(folder).filePath("Kavorimetas.pdf"));
+    EXPECT_TRUE(scenario.messages().transcript().isEmpty());
+    QFile document(viewer.opened[0].toLocalFile());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QByteArray bytes = document.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    // It describes the version the program is.
+    EXPECT_EQ(kv::schema::ChangesDocument::version(), QLatin1String(ProgramVersion));
+    EXPECT_TRUE(bytes.contains(QByteArray("(Kavorimetas - Vers\xE3o ") + ProgramVersion + ")"));
+}
+
 TEST_F(MainWindow, ToolbarPagesShowPicturedButtonsThatFitTheSmallScreen)
 {
     install->bringToProgramVersion();
@@ -229,3 +282,5 @@ TEST_F(MainWindow, PasswordButtonWritesTheNewPassword)
 }
 
 } // namespace
+
+#include "ShellFormsTest.moc"

@@ -3,6 +3,7 @@
 #include "support/InstallationClones.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "program/MainProgram.h"
 #include "schema/DemoInstallation.h"
 #include "platform/ui/MessageServiceSink.h"
 
@@ -180,7 +181,7 @@ Scenario::~Scenario()
     }
     m_windows.clear();
     QCoreApplication::processEvents();
-    if (m_session) {
+    if (m_program) {
         // Forms the test opened by other ways still edit the session's datasets.
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (qobject_cast<QDialog*>(window)) {
@@ -188,8 +189,10 @@ Scenario::~Scenario()
                 delete window;
             }
         }
-        m_session->shutDown();
-        m_session.reset();
+        // Closing the main window logs out, as the user's program does.
+        m_program->mainWindow().close();
+        QCoreApplication::processEvents();
+        m_program.reset();
     }
     qApp->removeEventFilter(m_watcher);
     delete m_watcher;
@@ -243,7 +246,7 @@ kv::install::Installation& Scenario::createInstallation(Engine engine, kv::schem
 
 kv::shell::Session& Scenario::login(Engine engine, Company company)
 {
-    if (m_session)
+    if (m_program)
         throw std::logic_error("Scenario: already logged in");
     kv::schema::InstallationOptions options;
     options.workstation = plainWorkstation;
@@ -277,22 +280,31 @@ kv::shell::Session& Scenario::login(Engine engine, Company company)
     }
 
     m_sink = std::make_unique<kv::ui::MessageServiceSink>();
-    m_session = std::make_unique<kv::shell::Session>(*m_installation, *m_sink);
-    const kv::shell::Activation activation = m_session->activate();
-    const kv::shell::LoginResult result = activation == kv::shell::Activation::Login
-                                              ? m_session->login(credentialsOf(*m_installation))
-                                              : kv::shell::LoginResult{};
-    if (!result.loggedIn)
+    m_program = std::make_unique<kv::program::MainProgram>(*m_installation, *m_sink, credentialsOf(*m_installation));
+    kv::shell::TFACFMENU& window = m_program->mainWindow();
+    // As the program starts: shown, then activated, which logs in.
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitFor([&window] { return window.loggedIn() || !window.isVisible(); }, 10000) || !window.loggedIn())
         ADD_FAILURE() << "O login não entrou: " << m_messages->texts().join(QStringLiteral(" / ")).toStdString();
-    return *m_session;
+    return m_program->session();
 }
 
 kv::shell::Session& Scenario::session()
 {
-    if (!m_session)
+    if (!m_program)
         throw std::logic_error("Scenario: not logged in; call login() first");
-    return *m_session;
+    return m_program->session();
 }
+
+kv::shell::TFACFMENU& Scenario::mainWindow()
+{
+    if (!m_program)
+        throw std::logic_error("Scenario: not logged in; call login() first");
+    return m_program->mainWindow();
+}
+
+kv::ui::FormRegistry& Scenario::forms() { return m_program ? m_program->mainWindow().forms() : m_forms; }
 
 kv::install::Installation& Scenario::installation()
 {
@@ -367,7 +379,7 @@ kv::db::QueryResult Scenario::rows(const std::shared_ptr<Connection>& connection
 
 FormDriver Scenario::open(const QString& className)
 {
-    QDialog* form = m_forms.create(className);
+    QDialog* form = forms().create(className);
     if (!form) {
         ADD_FAILURE() << "Formulário não registado: " << className.toStdString();
         return FormDriver();

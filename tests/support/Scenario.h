@@ -21,6 +21,13 @@
 class QApplication;
 class QDialog;
 
+namespace kv::program {
+class MainProgram;
+}
+namespace kv::shell {
+class TFACFMENU;
+}
+
 namespace kv::test {
 
 // The companies a test logs in to.
@@ -74,14 +81,16 @@ public:
     std::shared_ptr<kv::db::Connection> applicationDatabase();
     std::shared_ptr<kv::db::Connection> invoicingDatabase();
     std::shared_ptr<kv::db::Connection> accountingDatabase();
-    // Logs in as the main program does on its first activation: an
+    // Starts the main program as `kavorimetas` does (kv::program::MainProgram:
+    // its session, update check, update-error dialog and main window with
+    // every subsystem's forms registered before the login) over an
     // installation of the company on the engine asked for (its version
-    // update already run once per test program), a Session over it,
-    // activate() and login() with the installation's credentials. A login
-    // that stops fails the test. Forms are registered over session() by
-    // the test, as the programs do.
+    // update already run once per test program), and logs in through the
+    // main window's first activation. A login that stops fails the test.
     kv::shell::Session& login(Engine engine, Company company = Company::Plain);
     kv::shell::Session& session();
+    // The main window of the program login() started.
+    kv::shell::TFACFMENU& mainWindow();
     // An empty database of the scenario's own, for tests of the platform
     // layers (same engine choice).
     std::shared_ptr<kv::db::Connection> emptyDatabase(const QString& name = QStringLiteral("vazia"));
@@ -90,9 +99,10 @@ public:
                              const kv::db::Params& params = {});
 
     // --- windows ---
-    // The scenario's form registry, which stands for the session's: the
-    // subsystems register their forms here and `open` creates them.
-    kv::ui::FormRegistry& forms() { return m_forms; }
+    // The form registry `open` creates from: once logged in, the main
+    // window's, where the program registered every subsystem's forms (a
+    // test may register its own over them); before, the scenario's own.
+    kv::ui::FormRegistry& forms();
     // Creates the form registered under `className` and opens it.
     FormDriver open(const QString& className);
     // Opens a window the test built (owned by the scenario from now on).
@@ -119,7 +129,7 @@ private:
     std::shared_ptr<kv::ui::MessageService> m_previousMessages;
     std::optional<kv::install::Installation> m_installation;
     std::unique_ptr<kv::notify::MessageSink> m_sink;
-    std::unique_ptr<kv::shell::Session> m_session;
+    std::unique_ptr<kv::program::MainProgram> m_program;
     QString m_databasePrefix;
     std::vector<QString> m_postgresDatabases;
     std::vector<std::pair<QString, std::shared_ptr<kv::db::Connection>>> m_connections;

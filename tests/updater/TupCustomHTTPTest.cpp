@@ -7,6 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace kv::updater;
@@ -253,3 +260,67 @@ TEST_F(HttpTest, AbortEndsWithoutEventsAndTimeoutsBoundTheWait)
     ASSERT_TRUE(spinUntil([&] { return refused.finished; }, 10000));
     EXPECT_EQ(refused.log, QStringList{"no response"});
 }
+
+// A program closed during its update check ends at once: the transfer
+// component destroyed right after its start, asked to stop first or not,
+// whether the worker has begun or not and whatever the server does.
+struct EarlyDestruction {
+    const char* label;
+    LocalHttpServer::Response::Kind server;
+    bool abortFirst;
+    int spinMs; // lets the worker begin (0: destroyed before it can)
+};
+
+void PrintTo(const EarlyDestruction& c, std::ostream* os) { *os << c.label; }
+
+class HttpEarlyDestruction : public ::testing::TestWithParam<EarlyDestruction> {
+protected:
+    static void SetUpTestSuite() { kv::test::ensureApplication(); }
+    LocalHttpServer server;
+};
+
+TEST_P(HttpEarlyDestruction, EndsAtOnce)
+{
+    const EarlyDestruction& c = GetParam();
+    using R = LocalHttpServer::Response;
+    server.serve(QStringLiteral("/f"), R{200, body(200000), c.server});
+    // A destruction that hangs ends the test program with a message, not the run.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+            std::fprintf(stderr, "TupCustomHTTP destroyed after StartGet never returned (%s)\n", c.label);
+            std::abort();
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < 20; ++round) {
+        auto http = std::make_unique<TupCustomHTTP>();
+        http->URL = server.url(QStringLiteral("/f"));
+        ASSERT_TRUE(http->StartGet());
+        if (c.spinMs > 0)
+            kv::test::spinUntil([] { return false; }, c.spinMs);
+        if (c.abortFirst)
+            http->AbortTransfer();
+        http.reset();
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(spinUntil([] { return TupEventThread::liveCount() == 0; }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updater, HttpEarlyDestruction,
+    ::testing::Values(EarlyDestruction{"at_once", LocalHttpServer::Response::NeverAnswer, false, 0},
+                      EarlyDestruction{"aborted_at_once", LocalHttpServer::Response::NeverAnswer, true, 0},
+                      EarlyDestruction{"silent_server_begun", LocalHttpServer::Response::NeverAnswer, false, 30},
+                      EarlyDestruction{"slow_body_aborted", LocalHttpServer::Response::Slow, true, 30}),
+    [](const ::testing::TestParamInfo<EarlyDestruction>& named) { return std::string(named.param.label); });

@@ -1,18 +1,13 @@
 // KAVORIMETAS, the main program: splash, main window, login on its first
 // activation, and the message loop until the main window closes.
 
+#include "program/MainProgram.h"
 #include "program/ProgramUnits.h"
 #include "shell/CredentialsLibrary.h"
 #include "platform/install/Installation.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/QtMessageService.h"
-#include "shell/Session.h"
-#include "shell/Subsystems.h"
-#include "shell/forms/TFACFMENU.h"
 #include "shell/forms/TKAVAPMENU.h"
-#include "platform/ui/TUpdateErrorForm.h"
-#include "updater/forms/MainProgramUpdater.h"
-#include "updater/forms/UpdaterWindows.h"
 
 #include <QApplication>
 
@@ -38,27 +33,15 @@ int main(int argc, char* argv[])
 
     const kv::install::Installation installation;
     kv::ui::MessageServiceSink messages;
-    kv::shell::Session session(installation, messages);
-    // The updater ends the program by closing the main window, shut-down included.
-    QWidget* mainWindow = nullptr;
-    kv::updater::UpdaterWindows updaterWindows([&mainWindow] {
-        if (mainWindow)
-            mainWindow->close();
-    });
-    kv::updater::MainProgramUpdater updates(kv::updater::UpdateServer::read(installation), &updaterWindows);
-    session.setUpdateCheck(&updates);
-    kv::shell::TFACFMENU FACFMENU(session, credentials);
-    mainWindow = &FACFMENU;
-    kv::shell::Subsystems::registerForms(session, FACFMENU.forms());
-    kv::ui::TUpdateErrorForm UpdateErrorForm;
-    session.setUpdateErrorHandler(UpdateErrorForm.handler());
+    kv::program::MainProgram program(installation, messages, credentials);
     splash.reset();
 
-    FACFMENU.show();
+    kv::shell::TFACFMENU& mainWindow = program.mainWindow();
+    mainWindow.show();
     // The login runs on activation; a display without a window manager does not
     // activate a new window by itself.
-    FACFMENU.activateWindow();
+    mainWindow.activateWindow();
     const int code = application.exec();
     // A login that stopped is a failure for whoever started the program.
-    return code != 0 ? code : FACFMENU.exitCode();
+    return code != 0 ? code : mainWindow.exitCode();
 }

@@ -21,6 +21,10 @@
 #include <QMap>
 #include <QMetaMethod>
 
+// The control's resources live in a static library: a program registers them
+// itself, or the linker leaves them out and the grab hand has no picture.
+static void registerImagingResources() { Q_INIT_RESOURCE(imaging); }
+
 namespace kv::imaging {
 namespace {
 
@@ -45,7 +49,12 @@ QMap<int, QCursor>& screenCursors()
 
 QCursor grabHand()
 {
-    static const QCursor cursor(QPixmap(QStringLiteral(":/cursors/grabhand.xpm")), 16, 16);
+    static const QCursor cursor = [] {
+        registerImagingResources();
+        const QPixmap picture(QStringLiteral(":/cursors/grabhand.xpm"));
+        // Never a cursor of an empty picture: Qt's own open hand stands in.
+        return picture.isNull() ? QCursor(Qt::OpenHandCursor) : QCursor(picture, 16, 16);
+    }();
     return cursor;
 }
 

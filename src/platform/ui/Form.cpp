@@ -4,6 +4,7 @@
 #include "platform/ui/FormColours.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/db/DbError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -459,7 +461,16 @@ bool Form::event(QEvent* event)
         growToContent();
     if (event->type() == QEvent::WindowActivate && !m_activated && !m_closing) {
         m_activated = true;
-        FormActivate();
+        try {
+            FormActivate();
+        } catch (const kv::db::DbError& error) {
+            // A form that cannot read what it opens on (a data module or a
+            // table missing) says which and does not open, rather than end
+            // the program from inside an event.
+            messages().fail(error.text());
+            QTimer::singleShot(0, this, &QDialog::reject);
+            return handled;
+        }
         // What the activation filled in (datasets opened, names shown) counts.
         if (isVisible())
             fitToScreen();

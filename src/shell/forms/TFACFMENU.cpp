@@ -10,6 +10,7 @@
 #include "platform/install/Installation.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
+#include "schema/ChangesDocument.h"
 
 #include <QCalendarWidget>
 #include <QLocale>
@@ -127,7 +128,7 @@ QString helpFileIn(const QString& folder)
         return {};
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files))
-        if (name.compare(QLatin1String("Kavorimetas.pdf"), Qt::CaseInsensitive) == 0)
+        if (name.compare(schema::ChangesDocument::fileName(), Qt::CaseInsensitive) == 0)
             return dir.filePath(name);
     return {};
 }
@@ -423,11 +424,23 @@ void TFACFMENU::ExecuteHelpFile()
 {
     // The installation's own copy first, else the shared folder of the network.
     const install::Installation& installation = m_session.installation();
+    const QString shared = installation.mapWindowsPath(QStringLiteral("X:\\Programas\\Pdf"));
     QString file = helpFileIn(installation.pdfFolder());
     if (file.isEmpty())
-        file = helpFileIn(installation.mapWindowsPath(QStringLiteral("X:\\Programas\\Pdf")));
-    if (!file.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        file = helpFileIn(shared);
+    if (file.isEmpty()) {
+        // Nothing to open is said, never left without a word.
+        QString folders = QDir::toNativeSeparators(installation.pdfFolder());
+        if (!shared.isEmpty() && QDir::cleanPath(shared) != QDir::cleanPath(installation.pdfFolder()))
+            folders += QStringLiteral(" nem na pasta ") + QDir::toNativeSeparators(shared);
+        ui::messages().fail(QStringLiteral("Não existe o documento das últimas alterações, %1, na pasta %2.")
+                                .arg(schema::ChangesDocument::fileName(), folders));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        ui::messages().fail(QStringLiteral("Não foi possível abrir o documento %1: este computador não tem um "
+                                           "programa que mostre documentos PDF.")
+                                .arg(QDir::toNativeSeparators(file)));
 }
 
 void TFACFMENU::endProgram()

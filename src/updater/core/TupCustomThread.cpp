@@ -36,6 +36,19 @@ void TupEventThread::Kill()
 
 void TupEventThread::run()
 {
+    // However the run returns, a waiter is told it has ended: a worker stopped
+    // before it began must not leave WaitFor (and the owner's destruction)
+    // waiting for ever.
+    struct EndMark {
+        TupEventThread& worker;
+        ~EndMark()
+        {
+            worker.m_executing = false;
+            std::lock_guard lock(worker.m_mutex);
+            worker.m_ended = true;
+            worker.m_changed.notify_all();
+        }
+    } endMark{*this};
     if (m_terminated)
         return;
     m_executing = true;
@@ -57,10 +70,6 @@ void TupEventThread::run()
             }
         });
     }
-    m_executing = false;
-    std::lock_guard lock(m_mutex);
-    m_ended = true;
-    m_changed.notify_all();
 }
 
 void TupEventThread::Synchronize(const std::function<void()>& call)

@@ -7,6 +7,7 @@
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/FormColours.h"
 #include "support/LayoutCheck.h"
+#include "platform/db/DataModule.h"
 #include "support/Scenario.h"
 #include "platform/ui/TGlyphButton.h"
 
@@ -400,6 +401,29 @@ TEST(FormConventions, ClosingRunsNoCheckAndTheCloseHandlerOnce)
     EXPECT_FALSE(o.form->eventsEnabled());
     EXPECT_TRUE(o.scenario.messages().entries().empty());
     EXPECT_FALSE(o.form->log.contains("Edit_DesignacaoExit"));
+}
+
+// A form whose activation reads from a data module the program lacks.
+class ModuleLackingForm : public kv::ui::Form {
+public:
+    ModuleLackingForm() { setObjectName(QStringLiteral("TESTEMODULO")); }
+
+protected:
+    void FormActivate() override { modules.dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")); }
+
+private:
+    kv::db::DataModules modules;
+};
+
+TEST(FormConventions, AMissingDataModuleIsNamedAndTheFormDoesNotOpen)
+{
+    Scenario scenario;
+    auto* form = new ModuleLackingForm;
+    scenario.show(form);
+    scenario.settle();
+    EXPECT_EQ(scenario.messages().transcript(),
+              (QStringList{"<beep>", "Não existe o módulo de dados «DTEMPRESAS»."}));
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST(FormConventions, HandlersDoNotRunBeforeActivation)

@@ -28,7 +28,13 @@ namespace {
 const QString Beep = QStringLiteral("<beep>");
 
 struct ApprovalForm : ApprovalFixture {
-    explicit ApprovalForm(Engine engine) : ApprovalFixture(engine) { session.twoDatabaseKinds().add(approvalKind()); }
+    explicit ApprovalForm(Engine engine) : ApprovalFixture(engine)
+    {
+        session.twoDatabaseKinds().add(approvalKind());
+        // The article and customer forms are the stand-ins each case registers, or none.
+        scenario.forms().remove(QStringLiteral("TORCF032ART"));
+        scenario.forms().remove(QStringLiteral("Torcf032cli"));
+    }
     ~ApprovalForm() { scenario.forms().clear(); }
 
     FormDriver open()

@@ -435,7 +435,8 @@ TEST_P(QuoteApprovalTest, AQuoteApprovedSinceItWasReadIsRefusedWithItsOrder)
     EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 1);
     for (const int sub : {0, 99})
         EXPECT_EQ(quoteValue(f, sub, "ENCNRO").toInt(), 11) << sub;
-    EXPECT_DOUBLE_EQ(quoteValue(f, 0, "PRECOADJUD").toDouble(), 150);
+    // The first approval's price stands where it is kept: on the summary row.
+    EXPECT_DOUBLE_EQ(quoteValue(f, 99, "PRECOADJUD").toDouble(), 150);
     EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM OPERPENDENTE"), 0);
 
     OrderRequest again = late;

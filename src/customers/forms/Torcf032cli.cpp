@@ -571,8 +571,9 @@ QWidget* Torcf032cli::buildGoodsPage()
           std::pair{"CODPRC", "Código de Preço :"}, std::pair{"IMPPRC", "Imp.Preço G.R. :"},
           std::pair{"IMPARTIGO", "Imp.V/Referência ?:"}, std::pair{"ISEIVA", "Isento de I.V.A. :"}})
         addEdit(page, grid, row++, QString::fromLatin1(column), QString::fromUtf8(caption));
-    for (const char* flag : {"IMPPRC", "IMPARTIGO", "ISEIVA"})
-        m_edits[QString::fromLatin1(flag)]->setCharCase(kv::ui::DbEdit::CharCase::Upper);
+    // Only the reference print flag turns what is typed to upper case; the
+    // price print and VAT exemption flags refuse a lower-case letter.
+    m_edits[QStringLiteral("IMPARTIGO")]->setCharCase(kv::ui::DbEdit::CharCase::Upper);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }

@@ -60,17 +60,37 @@ void NativeConnection::finishReaders()
     }
 }
 
-void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const QString& sql) const
+void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const QString& sql, Rule rule) const
 {
     QString text;
-    if (kind == DbError::Kind::Constraint)
-        text = QStringLiteral("A base de dados «%1» recusou a alteração.").arg(m_alias);
-    else
-        text = QStringLiteral("A instrução não pôde ser executada na base de dados «%1».").arg(m_alias);
+    switch (kind) {
+    case DbError::Kind::Constraint:
+        switch (rule) {
+        case Rule::UniqueKey:
+            text = QStringLiteral("A base de dados «%1» recusou a alteração: já existe um registo com a mesma chave.");
+            break;
+        case Rule::Required:
+            text = QStringLiteral("A base de dados «%1» recusou a alteração: falta um valor obrigatório.");
+            break;
+        case Rule::Reference:
+            text = QStringLiteral("A base de dados «%1» recusou a alteração: o registo está ligado a outros registos.");
+            break;
+        case Rule::Check:
+            text = QStringLiteral("A base de dados «%1» recusou a alteração: um dos valores não é aceite.");
+            break;
+        case Rule::Unknown: text = QStringLiteral("A base de dados «%1» recusou a alteração."); break;
+        }
+        break;
+    case DbError::Kind::Busy:
+        text = QStringLiteral("Os dados estão a ser usados noutro posto de trabalho (base de dados «%1»).\n"
+                              "Tente de novo dentro de momentos.");
+        break;
+    default: text = QStringLiteral("A instrução não pôde ser executada na base de dados «%1»."); break;
+    }
     QString detail = driverText.trimmed();
-    if (!sql.isEmpty() && kind != DbError::Kind::Constraint)
+    if (!sql.isEmpty())
         detail += QStringLiteral("\n") + sql.simplified().left(400);
-    throw DbError(kind, text, detail);
+    throw DbError(kind, text.arg(m_alias), detail);
 }
 
 bool isNullValue(const QVariant& value)

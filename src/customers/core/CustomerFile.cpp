@@ -152,8 +152,7 @@ QVariantMap CustomerFile::codeRow(const QString& table, const QStringList& keyCo
             keys.at(i).typeId() == QMetaType::QString ? QVariant(keys.at(i).toString().trimmed()) : keys.at(i);
         if (key.isNull() || key.toString().isEmpty())
             return row;
-        conditions
-            << QStringLiteral("%1 = :K%2").arg(kv::db::sql::identifier(db.dialect(), keyColumns.at(i))).arg(i);
+        conditions << QStringLiteral("%1 = :K%2").arg(kv::db::sql::identifier(db.dialect(), keyColumns.at(i))).arg(i);
         params.set(QStringLiteral("K%1").arg(i), key);
     }
     const kv::db::QueryResult rows =

@@ -11,8 +11,7 @@ Q_LOGGING_CATEGORY(databaseLog, "kv.db")
 } // namespace
 
 DbError::DbError(Kind kind, QString text, QString driverText)
-    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(std::move(text)),
-      m_driverText(std::move(driverText))
+    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(std::move(text)), m_driverText(std::move(driverText))
 {
     // The engine's words and the statement help whoever reads the log, never
     // the user: they are logged here, once, and shown nowhere.

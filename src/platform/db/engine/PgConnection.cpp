@@ -387,8 +387,10 @@ void PgConnection::check(PGresult* result, const QString& sql, bool allowRows) c
                                         : Rule::Unknown;
     const QString message = QString::fromUtf8(pq().PQresultErrorMessage(result));
     pq().PQclear(result);
-    fail(constraint ? DbError::Kind::Constraint : busy ? DbError::Kind::Busy : DbError::Kind::Statement, message, sql,
-         rule);
+    fail(constraint ? DbError::Kind::Constraint
+         : busy     ? DbError::Kind::Busy
+                    : DbError::Kind::Statement,
+         message, sql, rule);
 }
 
 long long PgConnection::doExec(const NamedSql& sql, const std::vector<QVariant>& values)

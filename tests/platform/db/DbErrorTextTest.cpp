@@ -67,6 +67,29 @@ TEST_P(DbErrorText, ARefusedStatementIsShownInPortugueseAndLoggedInFull)
     }
 }
 
+// A refusal the database's own trigger raises with a message of its own:
+// that message is the reason the user reads; the rest goes to the log.
+TEST_P(DbErrorText, ARefusalRaisedByATriggerShowsItsOwnMessage)
+{
+    if (isPg()) {
+        db->exec(QStringLiteral("CREATE FUNCTION PROTEGE() RETURNS TRIGGER AS $$ BEGIN "
+                                "RAISE EXCEPTION 'Artigo protegido'; END $$ LANGUAGE plpgsql"));
+        db->exec(QStringLiteral("CREATE TRIGGER PROTEGE BEFORE DELETE ON ARTIGOS FOR EACH ROW "
+                                "EXECUTE FUNCTION PROTEGE()"));
+    } else {
+        db->exec(QStringLiteral("CREATE TRIGGER PROTEGE BEFORE DELETE ON ARTIGOS "
+                                "BEGIN SELECT RAISE(ABORT, 'Artigo protegido'); END"));
+    }
+    kv::test::DatabaseLog log;
+    try {
+        db->exec(QStringLiteral("DELETE FROM ARTIGOS WHERE CODIGO = 1"));
+        FAIL() << "deleted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.fullText(), QStringLiteral("A base de dados «TESTE» recusou a alteração: Artigo protegido"));
+        EXPECT_TRUE(log.contains(QStringLiteral("DELETE FROM ARTIGOS"))) << log.lines().join('\n').toStdString();
+    }
+}
+
 // Another workstation holds the write lock longer than this one waits
 // (SQLite: its write transaction; PostgreSQL: the row, past the lock wait the
 // session allows): the user is told the data is in use there and to try

@@ -60,11 +60,13 @@ void NativeConnection::finishReaders()
     }
 }
 
-void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const QString& sql, Rule rule) const
+void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const QString& sql, Rule rule,
+                            const QString& raised) const
 {
     QString text;
-    switch (kind) {
-    case DbError::Kind::Constraint:
+    if (rule == Rule::Raised && !raised.trimmed().isEmpty()) {
+        text = QStringLiteral("A base de dados «%1» recusou a alteração: ") + raised.trimmed();
+    } else if (kind == DbError::Kind::Constraint) {
         switch (rule) {
         case Rule::UniqueKey:
             text = QStringLiteral("A base de dados «%1» recusou a alteração: já existe um registo com a mesma chave.");
@@ -78,19 +80,18 @@ void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const
         case Rule::Check:
             text = QStringLiteral("A base de dados «%1» recusou a alteração: um dos valores não é aceite.");
             break;
-        case Rule::Unknown: text = QStringLiteral("A base de dados «%1» recusou a alteração."); break;
+        default: text = QStringLiteral("A base de dados «%1» recusou a alteração."); break;
         }
-        break;
-    case DbError::Kind::Busy:
+    } else if (kind == DbError::Kind::Busy) {
         text = QStringLiteral("Os dados estão a ser usados noutro posto de trabalho (base de dados «%1»).\n"
                               "Tente de novo dentro de momentos.");
-        break;
-    default: text = QStringLiteral("A instrução não pôde ser executada na base de dados «%1»."); break;
+    } else {
+        text = QStringLiteral("A instrução não pôde ser executada na base de dados «%1».");
     }
     QString detail = driverText.trimmed();
     if (!sql.isEmpty())
         detail += QStringLiteral("\n") + sql.simplified().left(400);
-    throw DbError(kind, text.arg(m_alias), detail);
+    throw DbError(kind, text.replace(QLatin1String("%1"), m_alias), detail);
 }
 
 bool isNullValue(const QVariant& value)

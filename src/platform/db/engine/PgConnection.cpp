@@ -384,13 +384,17 @@ void PgConnection::check(PGresult* result, const QString& sql, bool allowRows) c
                       : code == "23502" ? Rule::Required
                       : code == "23503" ? Rule::Reference
                       : code == "23514" ? Rule::Check
+                      : code == "P0001" ? Rule::Raised // RAISE EXCEPTION 'its message' in a trigger
                                         : Rule::Unknown;
     const QString message = QString::fromUtf8(pq().PQresultErrorMessage(result));
+    const QString raised = rule == Rule::Raised
+                               ? QString::fromUtf8(pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
+                               : QString();
     pq().PQclear(result);
     fail(constraint ? DbError::Kind::Constraint
          : busy     ? DbError::Kind::Busy
                     : DbError::Kind::Statement,
-         message, sql, rule);
+         message, sql, rule, raised);
 }
 
 long long PgConnection::doExec(const NamedSql& sql, const std::vector<QVariant>& values)

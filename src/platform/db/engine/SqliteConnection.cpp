@@ -282,12 +282,13 @@ void SqliteConnection::failLast(const QString& sql) const
     case SQLITE_CONSTRAINT_NOTNULL: rule = Rule::Required; break;
     case SQLITE_CONSTRAINT_FOREIGNKEY: rule = Rule::Reference; break;
     case SQLITE_CONSTRAINT_CHECK: rule = Rule::Check; break;
+    case SQLITE_CONSTRAINT_TRIGGER: rule = Rule::Raised; break; // RAISE(ABORT, 'its message')
     default: break;
     }
     fail(primary == SQLITE_CONSTRAINT                         ? DbError::Kind::Constraint
          : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? DbError::Kind::Busy
                                                               : DbError::Kind::Statement,
-         message, sql, rule);
+         message, sql, rule, rule == Rule::Raised ? message : QString());
 }
 
 // Texts are bound without SQLite copying them: they live in `texts` (reused

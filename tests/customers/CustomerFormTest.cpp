@@ -6,6 +6,7 @@
 #include "platform/ui/DbGrid.h"
 #include "shell/Session.h"
 #include "shell/ShellDataModules.h"
+#include "support/DatabaseLog.h"
 #include "support/Scenario.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
@@ -428,6 +429,167 @@ TEST_P(CustomerForm, InvoicingLinesTypedOnTheirPageAreWrittenInPosition)
     EXPECT_EQ(rows.value(1, "POSICAO").toInt(), 2);
     EXPECT_EQ(rows.value(1, "DESIGN").toString().trimmed(), "Avença 2");
     EXPECT_EQ(form.gridRowCount("GridFactAuto"), 2);
+}
+
+// Clicks the tab of the notebook `NB` whose caption is `caption`, as the mouse does.
+void clickPage(FormDriver& form, const QString& caption)
+{
+    auto* pages = form.find<QTabWidget>("NB");
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == caption) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->tabBar()->tabRect(i).center());
+            QApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "no page " << caption.toStdString();
+}
+
+// The currencies are the accounting database's (CNTPMOEDA): opening the form
+// and moving between customers read them there without a word, a currency
+// of the working year is accepted, one of another year or unknown is refused
+// with a beep, emptied, and keeps the focus.
+TEST_P(CustomerForm, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    kv::test::insertRows(*a.scenario.accountingDatabase(), "CNTPMOEDA", {"ANO", "DESCRI", "CAMBEURO"},
+                         {{a.session.state().WAno, "EUR", 1.0}, {"1999", "USD", 1.1}});
+    a.inv->exec("UPDATE CLIENTES SET MOEDA = 'EUR'");
+    FormDriver form = a.scenario.open("Torcf032cli");
+    form.click("Nav2");
+    EXPECT_EQ(form.text("Edit_Codigo"), "40");
+    form.click("Nav0");
+    EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
+
+    const struct {
+        const char* typed;
+        bool accepted;
+    } cases[] = {{"EUR", true}, {"USD", false}, {"XYZ", false}, {"", true}};
+    for (const auto& c : cases) {
+        a.scenario.messages().clear();
+        form.find<QTabWidget>("NB")->setCurrentIndex(2);
+        form.type("MOEDA", QString::fromLatin1(c.typed));
+        form.focus("METEXPEDICAO");
+        a.scenario.settle();
+        EXPECT_EQ(form.focused(), c.accepted ? "METEXPEDICAO" : "MOEDA") << c.typed;
+        EXPECT_EQ(form.text("MOEDA"), c.accepted ? QString::fromLatin1(c.typed) : QString()) << c.typed;
+        EXPECT_EQ(a.scenario.messages().transcript(), c.accepted ? QStringList{} : QStringList{Beep}) << c.typed;
+    }
+}
+
+// The S/N flags: the price print and the VAT exemption take an upper-case
+// "S" or "N" only (a lower-case letter is refused and keeps the focus); the
+// reference print and the litigation flag turn what is typed to upper case.
+TEST_P(CustomerForm, FlagsRefuseOrRaiseLowerCaseAsEachIsMarked)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    const struct {
+        const char* column;
+        const char* typed;
+        const char* next; // the field the focus is taken to
+        const char* shown; // the text the field holds afterwards
+        QStringList messages;
+    } cases[] = {
+        {"IMPPRC", "s", "IMPARTIGO", "s", {Beep, "DIGITE [S] ou [N]"}},
+        {"IMPPRC", "S", "IMPARTIGO", "S", {}},
+        {"IMPARTIGO", "s", "IMPPRC", "S", {}},
+        {"CONTENCIOSO", "s", "PLAFOND", "S", {}},
+        {"ISEIVA", "n", "IMPARTIGO", "n", {Beep, "DIGITE [S] ou [N]"}},
+    };
+    Approval a(GetParam());
+    a.inv->exec("UPDATE CLIENTES SET IMPPRC = 'N', ISEIVA = 'N', IMPARTIGO = 'N', CONTENCIOSO = 'N', CODPRC = '1', "
+                "CNDPGT = 1");
+    FormDriver form = a.scenario.open("Torcf032cli");
+    for (const auto& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        clickPage(form, column == QLatin1String("CONTENCIOSO") ? QStringLiteral("Tesouraria")
+                                                               : QStringLiteral("Mercadorias"));
+        form.type(column, QString::fromLatin1(c.typed));
+        a.scenario.messages().clear();
+        form.focus(QString::fromLatin1(c.next));
+        a.scenario.settle();
+        const bool refused = !c.messages.isEmpty();
+        EXPECT_EQ(form.focused(), refused ? column : QString::fromLatin1(c.next)) << c.column << c.typed;
+        EXPECT_EQ(form.text(column), QString::fromLatin1(c.shown)) << c.column << c.typed;
+        EXPECT_EQ(a.scenario.messages().transcript(), c.messages) << c.column << c.typed;
+        if (refused)
+            form.type(column, QStringLiteral("N")); // corrected, so the next case can leave it
+    }
+}
+
+// A new customer opened from the quote: clicking the pages "Tesouraria" and
+// "Contabilidade" shows them and saves nothing; the form stays open on the
+// customer being typed, which is saved on the return to the list.
+TEST_P(CustomerForm, AClickOnAPageOfANewCustomerOnlyShowsThePage)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    const struct {
+        const char* label;
+        const char* accounts; // PARGER.CONTABILIDADE, CONTABAUTO
+        const char* automatic;
+        const char* from; // the field the focus is in when the tab is clicked
+    } cases[] = {{"noAccountsFromName", "N", "N", "NOME"},
+                 {"noAccountsFromTaxpayer", "N", "N", "NIF"},
+                 {"manualAccountsFromTaxpayer", "S", "N", "NIF"},
+                 {"manualAccountsFromName", "S", "N", "NOME"}};
+    for (const auto& c : cases) {
+        Approval a(GetParam());
+        a.inv->exec("UPDATE PARGER SET CONTABILIDADE = :C, CONTABAUTO = :A", {{"C", c.accounts}, {"A", c.automatic}});
+        FormDriver form = a.scenario.open("Torcf032cli");
+        form.click("BotInserir");
+        form.focus("NOME");
+        form.type("SIGLA", "QNOVA");
+        if (QLatin1String(c.from) == QLatin1String("NIF")) {
+            form.find<QTabWidget>("NB")->setCurrentIndex(2);
+            form.type("NIF", "123456789");
+        }
+        form.focus(QString::fromLatin1(c.from));
+        a.scenario.messages().clear();
+        for (const char* page : {"Tesouraria", "Contabilidade", "Tesouraria"}) {
+            clickPage(form, QString::fromLatin1(page));
+            a.scenario.settle();
+            ASSERT_TRUE(form.isOpen()) << c.label << " " << page;
+            EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 41"), 0) << c.label << " " << page;
+            EXPECT_EQ(a.session.state().WCliNroAprov, 0) << c.label << " " << page;
+            const bool accountsShown = QLatin1String(page) == QLatin1String("Contabilidade")
+                                       && QLatin1String(c.accounts) == QLatin1String("S");
+            EXPECT_EQ(form.find<QTabWidget>("NB")->currentIndex(),
+                      QLatin1String(page) == QLatin1String("Tesouraria") ? 3 : (accountsShown ? 4 : 0))
+                << c.label << " " << page;
+            EXPECT_NE(form.focused(), "DBGrid1") << c.label << " " << page;
+        }
+        EXPECT_EQ(a.scenario.messages().transcript(), QStringList{}) << c.label;
+        // The save stays where it is: the return to the list.
+        form.find<QTabWidget>("NB")->setCurrentIndex(2);
+        form.type("NIF", "123456789");
+        form.focus("DBGrid1");
+        EXPECT_FALSE(form.isOpen()) << c.label;
+        EXPECT_EQ(a.session.state().WCliNroAprov, 41) << c.label;
+        EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 41"), 1) << c.label;
+    }
+}
+
+// A database error while the form works (here a table the installation
+// lost) reaches the user in the form's words, Portuguese and without the
+// statement; the engine's text is in the log.
+TEST_P(CustomerForm, ADatabaseErrorIsShownWithoutTheStatement)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    a.inv->exec("UPDATE CLIENTES SET FORMA = 'CIF'");
+    a.inv->exec("DROP TABLE FORMAS");
+    kv::test::DatabaseLog log;
+    FormDriver form = a.scenario.open("Torcf032cli");
+    const QStringList shown = a.scenario.messages().texts();
+    ASSERT_FALSE(shown.isEmpty());
+    for (const QString& text : shown) {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("A instrução não pôde ser executada na base de dados «")))
+            << text.toStdString();
+        for (const char* hidden : {"SELECT", "FORMAS", "no such table", "does not exist"})
+            EXPECT_FALSE(text.contains(QLatin1String(hidden), Qt::CaseInsensitive)) << text.toStdString();
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("FORMAS"))) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(form.isOpen());
 }
 
 KV_ENGINE_SUITE(CustomerForm);

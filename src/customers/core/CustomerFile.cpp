@@ -144,6 +144,7 @@ bool CustomerFile::store(kv::db::Dataset& customers, bool isNew, const std::vect
 QVariantMap CustomerFile::codeRow(const QString& table, const QStringList& keyColumns, const QVariantList& keys)
 {
     QVariantMap row;
+    kv::db::Connection& db = databaseOf(table);
     QStringList conditions;
     kv::db::Params params;
     for (int i = 0; i < keyColumns.size() && i < keys.size(); ++i) {
@@ -151,14 +152,13 @@ QVariantMap CustomerFile::codeRow(const QString& table, const QStringList& keyCo
             keys.at(i).typeId() == QMetaType::QString ? QVariant(keys.at(i).toString().trimmed()) : keys.at(i);
         if (key.isNull() || key.toString().isEmpty())
             return row;
-        conditions
-            << QStringLiteral("%1 = :K%2").arg(kv::db::sql::identifier(m_db->dialect(), keyColumns.at(i))).arg(i);
+        conditions << QStringLiteral("%1 = :K%2").arg(kv::db::sql::identifier(db.dialect(), keyColumns.at(i))).arg(i);
         params.set(QStringLiteral("K%1").arg(i), key);
     }
     const kv::db::QueryResult rows =
-        m_db->query(QStringLiteral("SELECT * FROM %1 WHERE %2")
-                        .arg(kv::db::sql::identifier(m_db->dialect(), table), conditions.join(QStringLiteral(" AND "))),
-                    params);
+        db.query(QStringLiteral("SELECT * FROM %1 WHERE %2")
+                     .arg(kv::db::sql::identifier(db.dialect(), table), conditions.join(QStringLiteral(" AND "))),
+                 params);
     if (rows.isEmpty())
         return row;
     for (const QString& column : rows.columns)

@@ -196,6 +196,8 @@ bool CustomerFormParts::enterAccounts()
 {
     if (m_switches.manualMode()) {
         setAccountEdits(true);
+        // The accounts are typed (or picked) from the first on.
+        m_form.focusField(m_form.findChild<kv::ui::DbEdit*>(QStringLiteral("CONTA1")));
         return true;
     }
     if (!m_switches.createsAutomatically())

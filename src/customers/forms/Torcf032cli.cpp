@@ -19,6 +19,7 @@
 #include "shell/ShellDataModules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -27,7 +28,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -90,6 +93,36 @@ QLineEdit* display(int characters, const QString& name)
     kv::ui::setFieldWidth(edit, characters);
     return edit;
 }
+
+// A left click on a tab goes to `clicked` instead of the tab bar, which
+// would change the page before the field being edited was left.
+class TabClicks : public QObject {
+public:
+    TabClicks(QTabBar* tabs, std::function<void(int)> clicked)
+        : QObject(tabs), m_tabs(tabs), m_clicked(std::move(clicked))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_tabs
+            || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const int page = m_tabs->tabAt(mouse->position().toPoint());
+        if (page < 0)
+            return false;
+        m_clicked(page);
+        return true;
+    }
+
+private:
+    QTabBar* m_tabs;
+    std::function<void(int)> m_clicked;
+};
 
 } // namespace
 
@@ -489,10 +522,8 @@ void Torcf032cli::buildNotebook()
     m_nb->addTab(buildNotesPage(), QStringLiteral("Informações"));
     m_linesPage = new InvoicingLinesPage(*this, m_env.invoicing());
     m_nb->addTab(m_linesPage, QStringLiteral("Facturação Autom."));
-    connect(m_nb, &QTabWidget::tabBarClicked, this, [this](int page) {
-        if (page >= 0)
-            pageChanged(page);
-    });
+    // The tabs are clicked through the form, which decides whether the page changes.
+    m_nb->tabBar()->installEventFilter(new TabClicks(m_nb->tabBar(), [this](int page) { clickPage(page); }));
 }
 
 QWidget* Torcf032cli::buildIdentificationPage()
@@ -573,8 +604,9 @@ QWidget* Torcf032cli::buildGoodsPage()
           std::pair{"CODPRC", "Código de Preço :"}, std::pair{"IMPPRC", "Imp.Preço G.R. :"},
           std::pair{"IMPARTIGO", "Imp.V/Referência ?:"}, std::pair{"ISEIVA", "Isento de I.V.A. :"}})
         addEdit(page, grid, row++, QString::fromLatin1(column), QString::fromUtf8(caption));
-    for (const char* flag : {"IMPPRC", "IMPARTIGO", "ISEIVA"})
-        m_edits[QString::fromLatin1(flag)]->setCharCase(kv::ui::DbEdit::CharCase::Upper);
+    // Only the reference print flag turns what is typed to upper case; the
+    // price print and VAT exemption flags refuse a lower-case letter.
+    m_edits[QStringLiteral("IMPARTIGO")]->setCharCase(kv::ui::DbEdit::CharCase::Upper);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
@@ -923,6 +955,23 @@ void Torcf032cli::rereadList()
     displayCustomer();
 }
 
+// A click on a tab of `NB`. The field being edited on the page shown is left
+// first, as if the tabs took the focus, so that its check runs and the focus
+// never falls to whatever comes next (the customer list, whose entry saves).
+// A check that keeps the focus keeps the page too.
+void Torcf032cli::clickPage(int page)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && m_nb->currentWidget() && m_nb->currentWidget()->isAncestorOf(focus)) {
+        m_nb->tabBar()->setFocus(Qt::MouseFocusReason);
+        if (isFocusHeld() || !m_nb->tabBar()->hasFocus())
+            return;
+    }
+    pageChanged(page);
+}
+
+// A8. A page change shows the page and runs what the page runs; it never
+// saves (the save is the return to the list).
 void Torcf032cli::pageChanged(int page)
 {
     m_linesPage->leavePage();
@@ -930,8 +979,9 @@ void Torcf032cli::pageChanged(int page)
         for (const auto& prompt : m_unsavedPrompts)
             prompt();
     if (page == Accounts && m_accountsFlag != QLatin1String("S")) {
+        // No accounting: back to the first page, where the name is typed.
         m_nb->setCurrentIndex(Identification);
-        focusField(m_grid);
+        focusField(m_edits[QStringLiteral("NOME")]);
         return;
     }
     m_nb->setCurrentIndex(page);

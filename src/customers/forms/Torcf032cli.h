@@ -109,6 +109,7 @@ private:
     QString rowText(const QString& column) const;
 
     // Reactions.
+    void clickPage(int page);
     void pageChanged(int page);
     void leaveNewNumber();
     void leaveTaxpayer();

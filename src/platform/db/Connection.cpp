@@ -54,10 +54,32 @@ struct Connection::Impl {
 
 namespace {
 
+// Why the engine refused, in the user's words: its own message (often
+// English) goes to the log only.
+QString refusalReason(const ConnectionSettings& settings, const QString& driverText)
+{
+    const auto says = [&](const char* words) { return driverText.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (says("password authentication failed") || says("no password supplied") || says("authentication failed"))
+        return QStringLiteral("O utilizador ou a palavra-passe da base de dados não foram aceites.");
+    if (says("role") && says("does not exist"))
+        return QStringLiteral("O utilizador «%1» não existe no servidor de base de dados.").arg(settings.user);
+    if (says("database") && says("does not exist"))
+        return QStringLiteral("A base de dados «%1» não existe no servidor.").arg(settings.database);
+    if (says("could not connect") || says("connection refused") || says("could not translate host")
+        || says("timeout expired") || says("no route to host") || says("server closed the connection"))
+        return QStringLiteral("O servidor de base de dados «%1» não responde.").arg(settings.host);
+    if (says("unable to open database file"))
+        return QStringLiteral("O ficheiro «%1» não pôde ser aberto.").arg(settings.database);
+    return {};
+}
+
 [[noreturn]] void refuse(const ConnectionSettings& settings, const QString& driverText)
 {
-    throw DbError(DbError::Kind::Connection,
-                  QStringLiteral("Não foi possível ligar à base de dados «%1».").arg(settings.alias), driverText);
+    QString text = QStringLiteral("Não foi possível ligar à base de dados «%1».").arg(settings.alias);
+    const QString reason = refusalReason(settings, driverText);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n") + reason;
+    throw DbError(DbError::Kind::Connection, text, driverText);
 }
 
 } // namespace
@@ -120,7 +142,7 @@ std::shared_ptr<Connection> Connection::open(const ConnectionSettings& settings)
             }
         }
     } catch (const DbError& e) {
-        refuse(settings, e.fullText());
+        refuse(settings, e.driverText().isEmpty() ? e.text() : e.driverText());
     }
     return connection;
 }

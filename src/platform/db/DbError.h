@@ -7,7 +7,9 @@ namespace kv::db {
 
 // Every failure of the database layer: a refused connection, a statement the
 // engine rejects, a value that does not fit its column. `text()` is the
-// Portuguese message a form shows; `driverText()` what the engine said.
+// Portuguese message a form shows; `driverText()` what the engine said (its
+// own words, often English, and the statement), which no user ever reads:
+// it is written to the log (category "kv.db") when the error is made.
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
@@ -27,7 +29,8 @@ public:
     Kind kind() const { return m_kind; }
     const QString& text() const { return m_text; }
     const QString& driverText() const { return m_driverText; }
-    // Text and driver text together, as the update-error dialog shows it.
+    // What the user is shown (message boxes, the update-error dialog): the
+    // Portuguese text alone. `what()` holds the same text.
     QString fullText() const;
 
 private:

@@ -60,17 +60,38 @@ void NativeConnection::finishReaders()
     }
 }
 
-void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const QString& sql) const
+void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const QString& sql, Rule rule,
+                            const QString& raised) const
 {
     QString text;
-    if (kind == DbError::Kind::Constraint)
-        text = QStringLiteral("A base de dados «%1» recusou a alteração.").arg(m_alias);
-    else
-        text = QStringLiteral("A instrução não pôde ser executada na base de dados «%1».").arg(m_alias);
+    if (rule == Rule::Raised && !raised.trimmed().isEmpty()) {
+        text = QStringLiteral("A base de dados «%1» recusou a alteração: ") + raised.trimmed();
+    } else if (kind == DbError::Kind::Constraint) {
+        switch (rule) {
+        case Rule::UniqueKey:
+            text = QStringLiteral("A base de dados «%1» recusou a alteração: já existe um registo com a mesma chave.");
+            break;
+        case Rule::Required:
+            text = QStringLiteral("A base de dados «%1» recusou a alteração: falta um valor obrigatório.");
+            break;
+        case Rule::Reference:
+            text = QStringLiteral("A base de dados «%1» recusou a alteração: o registo está ligado a outros registos.");
+            break;
+        case Rule::Check:
+            text = QStringLiteral("A base de dados «%1» recusou a alteração: um dos valores não é aceite.");
+            break;
+        default: text = QStringLiteral("A base de dados «%1» recusou a alteração."); break;
+        }
+    } else if (kind == DbError::Kind::Busy) {
+        text = QStringLiteral("Os dados estão a ser usados noutro posto de trabalho (base de dados «%1»).\n"
+                              "Tente de novo dentro de momentos.");
+    } else {
+        text = QStringLiteral("A instrução não pôde ser executada na base de dados «%1».");
+    }
     QString detail = driverText.trimmed();
-    if (!sql.isEmpty() && kind != DbError::Kind::Constraint)
+    if (!sql.isEmpty())
         detail += QStringLiteral("\n") + sql.simplified().left(400);
-    throw DbError(kind, text, detail);
+    throw DbError(kind, text.replace(QLatin1String("%1"), m_alias), detail);
 }
 
 bool isNullValue(const QVariant& value)

@@ -75,9 +75,17 @@ public:
     void removeReader(PendingReader* reader);
     void finishReaders();
 
+    // Which rule of the table a refused change broke, as far as the engine
+    // says; `Raised`: a refusal the database's own trigger raised with a
+    // message of its own, which is the reason the user reads.
+    enum class Rule { Unknown, UniqueKey, Required, Reference, Check, Raised };
+
     // A DbError in Portuguese for what the engine said; constraint violations
-    // get their own kind so the update-error dialog and the callers can tell.
-    [[noreturn]] void fail(DbError::Kind kind, const QString& driverText, const QString& sql) const;
+    // get their own kind so the update-error dialog and the callers can tell,
+    // and a lock held elsewhere past the wait says so. The engine's words and
+    // the statement go to the error's driver text (the log), never its text.
+    [[noreturn]] void fail(DbError::Kind kind, const QString& driverText, const QString& sql,
+                           Rule rule = Rule::Unknown, const QString& raised = {}) const;
 
 protected:
     // True when a read in progress keeps any other statement from running.

@@ -375,12 +375,26 @@ void PgConnection::check(PGresult* result, const QString& sql, bool allowRows) c
         return;
     }
     const char* state = pq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    const bool constraint = state && state[0] == '2' && state[1] == '3';
-    // lock_not_available: a lock timeout ran out waiting for another session.
-    const bool busy = state && std::string_view(state) == "55P03";
+    const std::string_view code = state ? std::string_view(state) : std::string_view();
+    const bool constraint = code.substr(0, 2) == "23";
+    // lock_not_available: a lock timeout ran out waiting for another session;
+    // deadlock_detected: the server gave up this side of two waiting for each other.
+    const bool busy = code == "55P03" || code == "40P01";
+    const Rule rule = code == "23505"   ? Rule::UniqueKey
+                      : code == "23502" ? Rule::Required
+                      : code == "23503" ? Rule::Reference
+                      : code == "23514" ? Rule::Check
+                      : code == "P0001" ? Rule::Raised // RAISE EXCEPTION 'its message' in a trigger
+                                        : Rule::Unknown;
     const QString message = QString::fromUtf8(pq().PQresultErrorMessage(result));
+    const QString raised = rule == Rule::Raised
+                               ? QString::fromUtf8(pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
+                               : QString();
     pq().PQclear(result);
-    fail(constraint ? DbError::Kind::Constraint : busy ? DbError::Kind::Busy : DbError::Kind::Statement, message, sql);
+    fail(constraint ? DbError::Kind::Constraint
+         : busy     ? DbError::Kind::Busy
+                    : DbError::Kind::Statement,
+         message, sql, rule, raised);
 }
 
 long long PgConnection::doExec(const NamedSql& sql, const std::vector<QVariant>& values)

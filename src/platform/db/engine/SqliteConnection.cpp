@@ -275,10 +275,20 @@ void SqliteConnection::failLast(const QString& sql) const
     const int code = sqlite3_extended_errcode(m_db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int primary = code & 0xff;
+    Rule rule = Rule::Unknown;
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: rule = Rule::UniqueKey; break;
+    case SQLITE_CONSTRAINT_NOTNULL: rule = Rule::Required; break;
+    case SQLITE_CONSTRAINT_FOREIGNKEY: rule = Rule::Reference; break;
+    case SQLITE_CONSTRAINT_CHECK: rule = Rule::Check; break;
+    case SQLITE_CONSTRAINT_TRIGGER: rule = Rule::Raised; break; // RAISE(ABORT, 'its message')
+    default: break;
+    }
     fail(primary == SQLITE_CONSTRAINT                         ? DbError::Kind::Constraint
          : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? DbError::Kind::Busy
                                                               : DbError::Kind::Statement,
-         message, sql);
+         message, sql, rule, rule == Rule::Raised ? message : QString());
 }
 
 // Texts are bound without SQLite copying them: they live in `texts` (reused

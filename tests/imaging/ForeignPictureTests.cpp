@@ -69,9 +69,8 @@ QByteArray words(std::initializer_list<int> values)
 QByteArray metafile(int width, int height, int inch)
 {
     const QByteArray records =
-        words({5, 0, 0x020B, 0, 0}) + words({5, 0, 0x020C, height, width})
-        + words({7, 0, 0x02FC, 0, 0x00FF, 0x0000, 0}) + words({4, 0, 0x012D, 0})
-        + words({7, 0, 0x041B, height, width / 2, 0, 0}) + words({4, 0, 0x01F0, 0})
+        words({5, 0, 0x020B, 0, 0}) + words({5, 0, 0x020C, height, width}) + words({7, 0, 0x02FC, 0, 0x00FF, 0x0000, 0})
+        + words({4, 0, 0x012D, 0}) + words({7, 0, 0x041B, height, width / 2, 0, 0}) + words({4, 0, 0x01F0, 0})
         + words({7, 0, 0x02FC, 0, 0x0000, 0x00FF, 0}) + words({4, 0, 0x012D, 0})
         + words({7, 0, 0x041B, height, width, 0, width / 2}) + words({4, 0, 0x01F0, 0}) + words({3, 0, 0});
     const int totalWords = 9 + int(records.size() / 2);
@@ -210,10 +209,8 @@ TEST(ForeignPictures, InformationGivesSizeDepthAndPalette)
     };
     const Case cases[] = {
         {"bars.pcx", "PCX", {64, 48}, 8, 256}, // ImageMagick writes a palette PCX with 256 entries
-        {"true.pcx", "PCX", {64, 48}, 24, 0},
-        {"bars.pcd", "PCD", {768, 512}, 24, 0},
-        {"halves.eps", "EPS", {60, 40}, 24, 0},
-        {"frame.dxf", "DXF", {257, 133}, 1, 0},
+        {"true.pcx", "PCX", {64, 48}, 24, 0},   {"bars.pcd", "PCD", {768, 512}, 24, 0},
+        {"halves.eps", "EPS", {60, 40}, 24, 0}, {"frame.dxf", "DXF", {257, 133}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -249,8 +246,9 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
     kv::test::writeBytes(b.file("endless.eps"), encapsulated("{ 1 pop } loop\n", "0 0 10 10"));
     kv::test::writeBytes(b.file("huge.eps"), encapsulated("showpage\n", "0 0 100000 100000"));
     const QString stolen = b.file("written-by-the-picture");
-    kv::test::writeBytes(b.file("writes.eps"),
-                         encapsulated("(" + QFile::encodeName(stolen) + ") (w) file closefile showpage\n", "0 0 10 10"));
+    kv::test::writeBytes(
+        b.file("writes.eps"),
+        encapsulated("(" + QFile::encodeName(stolen) + ") (w) file closefile showpage\n", "0 0 10 10"));
     kv::test::writeBytes(b.file("cut.eps"), encapsulated("1 0 0 setrgbcolor (never closed\n", "0 0 10 10"));
     kv::test::writeBytes(b.file("huge.wmf"), metafile(32000, 32000, 1));
     kv::test::writeBytes(b.file("truncated.wmf"), metafile(60, 40, 72).left(40));
@@ -268,18 +266,12 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         const char* message;
     };
     const Case cases[] = {
-        {"truncated.pcx", damaged},
-        {"huge.pcx", tooLarge},
-        {"empty.pcd", damaged},
-        {"endless.eps", "The picture took too long to read and was abandoned"},
-        {"huge.eps", tooLarge},
-        {"writes.eps", damaged}, // the safe mode refuses the file operation
-        {"cut.eps", damaged},
-        {"huge.wmf", tooLarge},
-        {"truncated.wmf", damaged},
-        {"millions.dxf", tooLarge},
-        {"nothing.dxf", damaged},
-        {"cut.dxf", damaged},
+        {"truncated.pcx", damaged}, {"huge.pcx", tooLarge},
+        {"empty.pcd", damaged},     {"endless.eps", "The picture took too long to read and was abandoned"},
+        {"huge.eps", tooLarge},     {"writes.eps", damaged}, // the safe mode refuses the file operation
+        {"cut.eps", damaged},       {"huge.wmf", tooLarge},
+        {"truncated.wmf", damaged}, {"millions.dxf", tooLarge},
+        {"nothing.dxf", damaged},   {"cut.dxf", damaged},
     };
     kv::test::colourBars().save(b.file("good.png"), "PNG");
     for (const Case& c : cases) {

@@ -88,7 +88,7 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
     *out = nullptr;
     if (!QFile::exists(path))
         return abi::kCannotOpen;
-    const crde::PictureFileInfo info = crde::inspectPicture(path, page);
+    const crde::PictureFileInfo info = crde::inspectPicture(path, page, false);
     if (crde::isForeignFormat(info.format))
         return readForeign(info, path, page, bits, dither, out, control, progress);
     if (!info.format.isEmpty() && !info.readable && !info.corrupt)

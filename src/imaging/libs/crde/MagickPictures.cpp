@@ -23,6 +23,9 @@ void initialiseOnce()
         Magick::ResourceLimits::map(MagickCore::MagickSizeType(kMaxPicturePixels) * 8);
         Magick::ResourceLimits::disk(0);
         Magick::ResourceLimits::listLength(16);
+        // One thread: the pictures are small, and the program forks for
+        // PostScript, which a pool of worker threads would not survive.
+        Magick::ResourceLimits::thread(1);
         MagickCore::SetMagickResourceLimit(MagickCore::TimeResource, 30);
     });
 }
@@ -39,10 +42,7 @@ bool readFile(const QString& path, Magick::Blob& blob)
     return true;
 }
 
-int paletteBits(std::size_t colours)
-{
-    return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
-}
+int paletteBits(std::size_t colours) { return colours <= 2 ? 1 : colours <= 16 ? 4 : 8; }
 
 // A PCX header gives its size in bytes 4 to 11 (first and last column and row).
 bool pcxSizeAllowed(const Magick::Blob& blob)
@@ -54,20 +54,32 @@ bool pcxSizeAllowed(const Magick::Blob& blob)
     return pictureSizeAllowed(word(8) - word(4) + 1, word(10) - word(6) + 1);
 }
 
-} // namespace
-
-ForeignResult inspectMagickPicture(const QString& path, const char* coder, MagickInfo& info)
+// A PCX header gives its depth as bits per plane (byte 3) and planes (byte 65).
+void pcxDepth(const Magick::Blob& blob, MagickInfo& info)
 {
-    initialiseOnce();
-    Magick::Blob blob;
-    if (!readFile(path, blob))
-        return ForeignResult::Corrupt;
-    if (qstrcmp(coder, "PCX") == 0 && !pcxSizeAllowed(blob))
+    if (blob.length() < 66)
+        return;
+    const auto* p = static_cast<const unsigned char*>(blob.data());
+    const int bits = p[3] * p[65];
+    info.bits = bits <= 1 ? 1 : bits <= 4 ? 4 : bits <= 8 ? 8 : 24;
+    info.paletteColours = bits <= 8 ? 1 << bits : 0;
+}
+
+ForeignResult pingBlob(const Magick::Blob& blob, const char* coder, MagickInfo& info)
+{
+    const bool pcx = qstrcmp(coder, "PCX") == 0;
+    if (pcx && !pcxSizeAllowed(blob))
         return ForeignResult::TooLarge;
     try {
         Magick::Image image;
         image.quiet(true);
         image.magick(coder);
+        if (pcx) {
+            // Told it wants one picture, the PCX coder stops after the
+            // header; otherwise its ping decodes every pixel.
+            image.subImage(0);
+            image.subRange(1);
+        }
         image.ping(blob);
         info.width = int(qMin<std::size_t>(image.columns(), std::size_t(INT_MAX)));
         info.height = int(qMin<std::size_t>(image.rows(), std::size_t(INT_MAX)));
@@ -78,6 +90,8 @@ ForeignResult inspectMagickPicture(const QString& path, const char* coder, Magic
         const std::size_t colours = image.classType() == MagickCore::PseudoClass ? image.colorMapSize() : 0;
         info.paletteColours = int(colours);
         info.bits = colours > 0 && colours <= 256 ? paletteBits(colours) : 24;
+        if (pcx)
+            pcxDepth(blob, info); // its palette follows the pixels, past where the ping stopped
         return ForeignResult::Ok;
     } catch (const Magick::ErrorResourceLimit&) {
         return ForeignResult::TooLarge;
@@ -88,16 +102,34 @@ ForeignResult inspectMagickPicture(const QString& path, const char* coder, Magic
     }
 }
 
+} // namespace
+
+ForeignResult inspectMagickPicture(const QString& path, const char* coder, MagickInfo& info)
+{
+    initialiseOnce();
+    Magick::Blob blob;
+    if (!readFile(path, blob))
+        return ForeignResult::Corrupt;
+    return pingBlob(blob, coder, info);
+}
+
 ForeignResult readMagickPicture(const QString& path, const char* coder, int photoCdScene, QImage& out)
 {
     initialiseOnce();
     out = QImage();
-    MagickInfo info;
-    if (const ForeignResult checked = inspectMagickPicture(path, coder, info); checked != ForeignResult::Ok)
-        return checked;
     Magick::Blob blob;
     if (!readFile(path, blob))
         return ForeignResult::Corrupt;
+    // The declared size is checked before any pixel is decoded (a PCX by its
+    // header alone: its ping would cost a whole decode).
+    if (qstrcmp(coder, "PCX") == 0) {
+        if (!pcxSizeAllowed(blob))
+            return ForeignResult::TooLarge;
+    } else {
+        MagickInfo info;
+        if (const ForeignResult checked = pingBlob(blob, coder, info); checked != ForeignResult::Ok)
+            return checked;
+    }
     try {
         Magick::Image image;
         // Not quiet: a truncated file ends in a warning, and a picture cut short

@@ -4,10 +4,14 @@
 #include "imaging/libs/crde/MagickPictures.h"
 #include "imaging/libs/crde/PostScriptPictures.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace kv::imaging::crde {
 namespace {
@@ -79,10 +83,7 @@ QString tiffCompressionText(int code)
 }
 
 // A Photo CD image pack says so at its sector 1, whatever the file is called.
-bool isPhotoCd(QFile& file)
-{
-    return file.size() >= 2048 + 7 && file.seek(2048) && file.read(7) == "PCD_IPI";
-}
+bool isPhotoCd(QFile& file) { return file.size() >= 2048 + 7 && file.seek(2048) && file.read(7) == "PCD_IPI"; }
 
 // A DXF file in text form opens with group code 0 and "SECTION", perhaps
 // after comments (group code 999) and blank space.
@@ -97,9 +98,38 @@ bool isDxf(const QByteArray& head)
 
 const char* magickCoder(const QString& format)
 {
-    return format == QLatin1String("PCX")   ? "PCX"
-           : format == QLatin1String("PCD") ? "PCD"
-                                            : "WMF";
+    return format == QLatin1String("PCX") ? "PCX" : format == QLatin1String("PCD") ? "PCD" : "WMF";
+}
+
+// The drawing last read, with the file's size and time: the control asks
+// for a drawing's information and reads it straight after, and a large
+// drawing is parsed once for both.
+struct ReadDrawing {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    ForeignResult result = ForeignResult::Corrupt;
+    std::shared_ptr<const DxfDrawing> drawing;
+};
+
+ForeignResult readDrawing(const QString& path, std::shared_ptr<const DxfDrawing>& drawing)
+{
+    static std::mutex guard;
+    static ReadDrawing last;
+    const QFileInfo file(path);
+    {
+        std::lock_guard lock(guard);
+        if (last.path == path && last.size == file.size() && last.modified == file.lastModified()) {
+            drawing = last.drawing;
+            return last.result;
+        }
+    }
+    auto fresh = std::make_shared<DxfDrawing>();
+    const ForeignResult result = fresh->read(path);
+    drawing = fresh;
+    std::lock_guard lock(guard);
+    last = {path, file.size(), file.lastModified(), result, drawing};
+    return result;
 }
 
 void inspectForeign(const QString& path, PictureFileInfo& info)
@@ -117,10 +147,10 @@ void inspectForeign(const QString& path, PictureFileInfo& info)
                 info.problem = ForeignResult::TooLarge;
         }
     } else if (info.format == QLatin1String("DXF")) {
-        DxfDrawing drawing;
-        info.problem = drawing.read(path);
-        info.width = drawing.pixelSize().width();
-        info.height = drawing.pixelSize().height();
+        std::shared_ptr<const DxfDrawing> drawing;
+        info.problem = readDrawing(path, drawing);
+        info.width = drawing->pixelSize().width();
+        info.height = drawing->pixelSize().height();
         info.bits = 1;
         info.compression = QStringLiteral("DXF");
     } else {
@@ -149,11 +179,11 @@ ForeignResult readForeignPicture(const QString& path, const QString& format, int
     if (format == QLatin1String("EPS"))
         return readPostScriptPicture(path, out);
     if (format == QLatin1String("DXF")) {
-        DxfDrawing drawing;
-        const ForeignResult result = drawing.read(path);
+        std::shared_ptr<const DxfDrawing> drawing;
+        const ForeignResult result = readDrawing(path, drawing);
         if (result != ForeignResult::Ok)
             return result;
-        out = drawing.render();
+        out = drawing->render();
         return out.isNull() ? ForeignResult::OutOfMemory : ForeignResult::Ok;
     }
     // The control's Photo CD modes (base/16, base/4, base) are ImageMagick's
@@ -162,7 +192,7 @@ ForeignResult readForeignPicture(const QString& path, const QString& format, int
     return readMagickPicture(path, magickCoder(format), scene, out);
 }
 
-PictureFileInfo inspectPicture(const QString& path, int page)
+PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetails)
 {
     PictureFileInfo info;
     QFile file(path);
@@ -227,7 +257,10 @@ PictureFileInfo inspectPicture(const QString& path, int page)
         return info;
     if (isForeignFormat(info.format)) {
         file.close();
-        inspectForeign(path, info);
+        if (foreignDetails)
+            inspectForeign(path, info);
+        else
+            info.readable = true;
         return info;
     }
     const bool hasReader = info.format == QLatin1String("BMP") || info.format == QLatin1String("PNG")

@@ -26,7 +26,9 @@ struct PictureFileInfo {
 bool isForeignFormat(const QString& format);
 
 // Reads the header of the file; a format nobody knows gives an empty format.
-PictureFileInfo inspectPicture(const QString& path, int page = 0);
+// Without `foreignDetails` a foreign format is only named: its decoder checks
+// the file again as it reads, and a reader need not pay for both.
+PictureFileInfo inspectPicture(const QString& path, int page = 0, bool foreignDetails = true);
 
 // Reads one page of the file (page 0 and 1 are both the first page).
 // A null picture when it cannot be read.

@@ -76,9 +76,20 @@ int GSDLLCALL discardOutput(void*, const char*, int length) { return length; }
     gsapi_set_stdio(instance, discardInput, discardOutput, discardOutput);
     gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
     const QByteArray outputArg = "-sOutputFile=" + output;
-    const char* args[] = {"kavorimetas", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-dNOPROMPT",
-                          "-sDEVICE=ppmraw", "-r72", "-dEPSCrop", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
-                          outputArg.constData(), "-f", input.constData()};
+    const char* args[] = {"kavorimetas",
+                          "-dSAFER",
+                          "-dBATCH",
+                          "-dNOPAUSE",
+                          "-dQUIET",
+                          "-dNOPROMPT",
+                          "-sDEVICE=ppmraw",
+                          "-r72",
+                          "-dEPSCrop",
+                          "-dTextAlphaBits=4",
+                          "-dGraphicsAlphaBits=4",
+                          outputArg.constData(),
+                          "-f",
+                          input.constData()};
     int code = gsapi_init_with_args(instance, int(sizeof args / sizeof *args), const_cast<char**>(args));
     const int exitCode = gsapi_exit(instance);
     if (code == 0 || code == gs_error_Quit)
@@ -124,8 +135,9 @@ bool postScriptBoundingBox(const QString& path, QRectF& box)
     const QByteArray head = postScriptHead(path);
     if (!head.startsWith("%!PS"))
         return false;
-    static const QRegularExpression comment(QStringLiteral(
-        R"(^%%BoundingBox:[ \t]*([-+0-9.eE]+)[ \t]+([-+0-9.eE]+)[ \t]+([-+0-9.eE]+)[ \t]+([-+0-9.eE]+))"),
+    static const QRegularExpression comment(
+        QStringLiteral(
+            R"(^%%BoundingBox:[ \t]*([-+0-9.eE]+)[ \t]+([-+0-9.eE]+)[ \t]+([-+0-9.eE]+)[ \t]+([-+0-9.eE]+))"),
         QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = comment.match(QString::fromLatin1(head));
     if (!match.hasMatch())

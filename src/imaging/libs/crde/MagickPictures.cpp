@@ -23,10 +23,11 @@ void initialiseOnce()
         Magick::ResourceLimits::map(MagickCore::MagickSizeType(kMaxPicturePixels) * 8);
         Magick::ResourceLimits::disk(0);
         Magick::ResourceLimits::listLength(16);
+        // No time limit: ImageMagick counts it from the program's start and
+        // ends the whole program when it runs out.
         // One thread: the pictures are small, and the program forks for
         // PostScript, which a pool of worker threads would not survive.
         Magick::ResourceLimits::thread(1);
-        MagickCore::SetMagickResourceLimit(MagickCore::TimeResource, 30);
     });
 }
 

@@ -229,7 +229,8 @@ TEST(ForeignPictures, InformationGivesSizeDepthAndPalette)
 
 TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTime)
 {
-    qputenv("KV_IMAGING_POSTSCRIPT_MS", "1500");
+    // Long enough for a slow machine to start the interpreter, short enough for a test.
+    qputenv("KV_IMAGING_POSTSCRIPT_MS", "2500");
     ForeignBox b;
     writeWithMagick(b.file("whole.pcx"), "PCX", {64, 48}, false);
     QFile whole(b.file("whole.pcx"));

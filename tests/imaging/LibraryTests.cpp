@@ -52,7 +52,7 @@ TEST(ImagingLibrary, UnreadableFilesGiveTheirOwnTexts)
         const char* text;
     };
     const Case cases[] = {
-        {"old.pcx", "This picture format can't be read on this system"},
+        {"old.pcx", "The picture file is damaged or not a picture of its kind"},
         {"broken.jpg", "The picture file is damaged or not a picture of its kind"},
         {"short.bmp", "The picture file is damaged or not a picture of its kind"},
     };

@@ -108,7 +108,7 @@ TEST(TPictureBox, FilesThatCannotBeShownLeaveTheControlEmpty)
     };
     const Case cases[] = {
         {"missing.bmp", ""},
-        {"old.pcx", "This picture format can't be read on this system"},
+        {"old.pcx", "The picture file is damaged or not a picture of its kind"},
         {"broken.jpg", "The picture file is damaged or not a picture of its kind"},
     };
     for (const Case& c : cases) {
@@ -125,13 +125,9 @@ TEST(TPictureBox, FilesThatCannotBeShownLeaveTheControlEmpty)
 TEST(TPictureBox, ErrorSignalReplacesTheMessage)
 {
     Box b;
-    QByteArray pcx(128, '\0');
-    pcx[0] = 0x0A;
-    pcx[1] = 5;
-    pcx[2] = 1;
-    kv::test::writeBytes(b.file("old.pcx"), pcx);
+    kv::test::writeBytes(b.file("notes.pcx"), QByteArray("plain text, not a picture of any kind"));
     QSignalSpy errors(b.box, &TPictureBox::imagingError);
-    b.box->setImageName(b.file("old.pcx"));
+    b.box->setImageName(b.file("notes.pcx"));
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors[0][1].toString(), "This picture format can't be read on this system");
     EXPECT_TRUE(b.scenario.messages().texts().isEmpty());

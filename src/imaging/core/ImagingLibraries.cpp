@@ -308,6 +308,7 @@ bool ImagingLibraries::readPicture(ReaderKind kind, const QString& path, int bit
     case ReaderKind::Tga: entry = "readtgafiledib"; break;
     case ReaderKind::Eps: entry = "readepsfiledib"; break;
     case ReaderKind::Dxf: entry = "readdxftoddb"; break;
+    case ReaderKind::Wmf: entry = "rdwmffiledib"; break;
     }
     void* proc = getImagingProc(entry);
     if (!proc)
@@ -328,6 +329,7 @@ bool ImagingLibraries::readPicture(ReaderKind kind, const QString& path, int bit
         case ReaderKind::Bmp:
         case ReaderKind::Png:
         case ReaderKind::Pcx:
+        case ReaderKind::Wmf:
             result =
                 reinterpret_cast<abi::ReaderFn*>(proc)(file.constData(), b, d, &out, nullptr, control, progress, 0);
             break;

@@ -11,7 +11,7 @@
 namespace kv::imaging {
 
 // The kind of reader an extension or a reported format asks for.
-enum class ReaderKind { Bmp, Png, Gif, Tif, Tga, Pcx, Eps, Pcd, Dxf, Jpeg };
+enum class ReaderKind { Bmp, Png, Gif, Tif, Tga, Pcx, Eps, Pcd, Dxf, Jpeg, Wmf };
 
 // File information as the imaging library reports it.
 struct FileInformation {

@@ -32,6 +32,8 @@ enum ErrorCode : std::int16_t {
     kPageOutOfRange = -10,
     kEmptyImage = -11,
     kBadArgument = -12,
+    kPictureTooLarge = -13,
+    kTimedOut = -14,
 };
 
 extern "C" {

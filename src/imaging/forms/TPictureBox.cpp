@@ -303,11 +303,23 @@ void TPictureBox::loadPicture(const QString& path, const QString& extension)
         if (m_imgUndo && m_graphic == Graphic::Bitmap)
             UndoHistory::shared().push(m_picture);
         QImage image;
-        if (extension == QLatin1String(".WMF") || !image.load(path, "ICO")) {
+        if (extension == QLatin1String(".WMF")) {
+            // A metafile is drawn by the imaging library into a bitmap; its
+            // failure is the library's own message, and the control is left empty.
+            DibHandle dib = nullptr;
+            bool ok = m_libs.readPicture(ReaderKind::Wmf, path, bits, dither, 0, dib, this, progressThunk);
+            if (ok) {
+                ok = dibToBitmap(m_libs, dib, bits, dither, progressThunk, this, image);
+                freeDib(dib);
+            }
+            if (!ok) {
+                emptyPicture();
+                reportImagingError();
+                return;
+            }
+        } else if (!image.load(path, "ICO")) {
             emptyPicture();
-            throw ErrorInvalid(extension == QLatin1String(".WMF")
-                                   ? QStringLiteral("This picture format can't be read on this system")
-                                   : QStringLiteral("The picture file is damaged or not a picture of its kind"));
+            throw ErrorInvalid(QStringLiteral("The picture file is damaged or not a picture of its kind"));
         }
         m_picture = image;
         m_graphic = extension == QLatin1String(".WMF") ? Graphic::Metafile : Graphic::Icon;

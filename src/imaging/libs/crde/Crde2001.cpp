@@ -40,6 +40,44 @@ bool keepGoing(ProgressProc progress, void* control, int percent)
     return !progress || progress(std::int16_t(percent), control) != 0;
 }
 
+std::int16_t foreignCode(crde::ForeignResult result)
+{
+    switch (result) {
+    case crde::ForeignResult::Ok: return 1;
+    case crde::ForeignResult::Corrupt: return abi::kCorruptPicture;
+    case crde::ForeignResult::TooLarge: return abi::kPictureTooLarge;
+    case crde::ForeignResult::TimedOut: return abi::kTimedOut;
+    case crde::ForeignResult::OutOfMemory: return abi::kOutOfMemory;
+    }
+    return abi::kUnknownError;
+}
+
+// PCX, Photo CD, metafiles, EPS and DXF: decoded by the libraries made for
+// them, then packed as every other picture is.
+std::int16_t readForeign(const crde::PictureFileInfo& info, const QString& path, int page, int bits, bool dither,
+                         DibHandle* out, void* control, ProgressProc progress)
+{
+    if (!info.readable)
+        return foreignCode(info.problem);
+    if (!keepGoing(progress, control, 0))
+        return abi::kCancelled;
+    QImage image;
+    if (const crde::ForeignResult result = crde::readForeignPicture(path, info.format, page, image);
+        result != crde::ForeignResult::Ok)
+        return foreignCode(result);
+    try {
+        *out = dibFromImage(image, bits, dither);
+    } catch (const ErrorInvalid&) {
+        return abi::kOutOfMemory;
+    }
+    if (!keepGoing(progress, control, 100)) {
+        dibFree(*out);
+        *out = nullptr;
+        return abi::kCancelled;
+    }
+    return 1;
+}
+
 // Reads the file (content decides the format) into a packed bitmap at the
 // depth asked (0: the picture's own).
 std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibHandle* out, void* control,
@@ -50,7 +88,9 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
     *out = nullptr;
     if (!QFile::exists(path))
         return abi::kCannotOpen;
-    const crde::PictureFileInfo info = crde::inspectPicture(path, page);
+    const crde::PictureFileInfo info = crde::inspectPicture(path, page, false);
+    if (crde::isForeignFormat(info.format))
+        return readForeign(info, path, page, bits, dither, out, control, progress);
     if (!info.format.isEmpty() && !info.readable && !info.corrupt)
         return abi::kNoReaderOnThisSystem;
     if (info.format == QLatin1String("TIF") && page > info.pageCount)
@@ -100,6 +140,8 @@ const char* errorText(int id)
     case abi::kPageOutOfRange: return "The file has no such page";
     case abi::kEmptyImage: return "Input image is empty";
     case abi::kBadArgument: return "Invalid argument";
+    case abi::kPictureTooLarge: return "The picture is too large to be shown";
+    case abi::kTimedOut: return "The picture took too long to read and was abandoned";
     default: return nullptr;
     }
 }
@@ -131,8 +173,11 @@ CRDE_EXPORT std::int16_t fileinfo(const char* path, char* format, std::int32_t* 
     const crde::PictureFileInfo info = crde::inspectPicture(file);
     if (info.format.isEmpty())
         return abi::kNoReaderOnThisSystem;
-    if (!info.readable)
+    if (!info.readable) {
+        if (crde::isForeignFormat(info.format))
+            return foreignCode(info.problem);
         return info.corrupt ? abi::kCorruptPicture : abi::kNoReaderOnThisSystem;
+    }
     copyText(format, info.format);
     copyText(compression, info.compression);
     if (width)
@@ -144,7 +189,7 @@ CRDE_EXPORT std::int16_t fileinfo(const char* path, char* format, std::int32_t* 
     if (further1)
         *further1 = info.pageCount;
     if (further2)
-        *further2 = 0;
+        *further2 = info.paletteColours;
     return 1;
 }
 
@@ -160,12 +205,17 @@ CRDE_EXPORT std::int16_t rdpngfiledib(const char* path, std::int16_t bits, std::
     return readInto(pathText(path), 0, bits, dither != 0, out, control, progress);
 }
 
-CRDE_EXPORT std::int16_t rdpcxfiledib(const char*, std::int16_t, std::int16_t, DibHandle* out, void*, void*,
-                                      ProgressProc, std::int16_t)
+CRDE_EXPORT std::int16_t rdpcxfiledib(const char* path, std::int16_t bits, std::int16_t dither, DibHandle* out, void*,
+                                      void* control, ProgressProc progress, std::int16_t)
 {
-    if (out)
-        *out = nullptr;
-    return abi::kNoReaderOnThisSystem;
+    return readInto(pathText(path), 0, bits, dither != 0, out, control, progress);
+}
+
+// Windows metafiles, drawn at the size their header gives.
+CRDE_EXPORT std::int16_t rdwmffiledib(const char* path, std::int16_t bits, std::int16_t dither, DibHandle* out, void*,
+                                      void* control, ProgressProc progress, std::int16_t)
+{
+    return readInto(pathText(path), 0, bits, dither != 0, out, control, progress);
 }
 
 CRDE_EXPORT std::int16_t rdjpgfiledib(const char* path, std::int16_t bits, std::int16_t, std::int16_t dither,
@@ -194,28 +244,25 @@ CRDE_EXPORT std::int16_t readtgafiledib(const char* path, std::int16_t bits, std
     return readInto(pathText(path), 0, bits, dither != 0, out, control, progress);
 }
 
-CRDE_EXPORT std::int16_t readepsfiledib(const char*, std::int16_t, std::int16_t, DibHandle* out, void*, ProgressProc,
-                                        std::int16_t)
+CRDE_EXPORT std::int16_t readepsfiledib(const char* path, std::int16_t bits, std::int16_t dither, DibHandle* out,
+                                        void* control, ProgressProc progress, std::int16_t)
 {
-    if (out)
-        *out = nullptr;
-    return abi::kNoReaderOnThisSystem;
+    return readInto(pathText(path), 0, bits, dither != 0, out, control, progress);
 }
 
-CRDE_EXPORT std::int16_t readpcdfiledib(const char*, std::int16_t, std::int16_t, std::int16_t, DibHandle* out, void*,
-                                        ProgressProc, std::int16_t)
+CRDE_EXPORT std::int16_t readpcdfiledib(const char* path, std::int16_t bits, std::int16_t dither, std::int16_t mode,
+                                        DibHandle* out, void* control, ProgressProc progress, std::int16_t)
 {
-    if (out)
-        *out = nullptr;
-    return abi::kNoReaderOnThisSystem;
+    return readInto(pathText(path), mode, bits, dither != 0, out, control, progress);
 }
 
-CRDE_EXPORT std::int16_t readdxftoddb(const char*, std::int16_t, std::int16_t, DibHandle* out, void**, void*,
-                                      ProgressProc, std::int16_t)
+// The drawing comes back as a packed bitmap with no palette of its own.
+CRDE_EXPORT std::int16_t readdxftoddb(const char* path, std::int16_t bits, std::int16_t dither, DibHandle* out,
+                                      void** palette, void* control, ProgressProc progress, std::int16_t)
 {
-    if (out)
-        *out = nullptr;
-    return abi::kNoReaderOnThisSystem;
+    if (palette)
+        *palette = nullptr;
+    return readInto(pathText(path), 0, bits, dither != 0, out, control, progress);
 }
 
 CRDE_EXPORT std::int16_t getinfo(const char* path, std::int16_t page, std::int32_t* width, std::int32_t* height,
@@ -245,7 +292,8 @@ CRDE_EXPORT std::int16_t getinfo(const char* path, std::int16_t page, std::int32
     return info.readable ? std::int16_t(1) : std::int16_t(abi::kCorruptPicture);
 }
 
-CRDE_EXPORT std::int16_t getdxfinfo(const char*, std::int32_t* width, std::int32_t* height, std::int32_t* bits)
+// The size the drawing is rendered at, and 1 bit: it is black on white.
+CRDE_EXPORT std::int16_t getdxfinfo(const char* path, std::int32_t* width, std::int32_t* height, std::int32_t* bits)
 {
     if (width)
         *width = 0;
@@ -253,7 +301,21 @@ CRDE_EXPORT std::int16_t getdxfinfo(const char*, std::int32_t* width, std::int32
         *height = 0;
     if (bits)
         *bits = 0;
-    return abi::kNoReaderOnThisSystem;
+    const QString file = pathText(path);
+    if (!QFile::exists(file))
+        return abi::kCannotOpen;
+    const crde::PictureFileInfo info = crde::inspectPicture(file);
+    if (info.format != QLatin1String("DXF"))
+        return abi::kCorruptPicture;
+    if (!info.readable)
+        return foreignCode(info.problem);
+    if (width)
+        *width = info.width;
+    if (height)
+        *height = info.height;
+    if (bits)
+        *bits = info.bits;
+    return 1;
 }
 
 // Writes beside the target and renames over it only when the whole file is

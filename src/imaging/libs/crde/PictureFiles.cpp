@@ -1,7 +1,17 @@
 #include "imaging/libs/crde/PictureFiles.h"
 
+#include "imaging/libs/crde/DxfDrawing.h"
+#include "imaging/libs/crde/MagickPictures.h"
+#include "imaging/libs/crde/PostScriptPictures.h"
+
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace kv::imaging::crde {
 namespace {
@@ -72,15 +82,123 @@ QString tiffCompressionText(int code)
     }
 }
 
+// A Photo CD image pack says so at its sector 1, whatever the file is called.
+bool isPhotoCd(QFile& file) { return file.size() >= 2048 + 7 && file.seek(2048) && file.read(7) == "PCD_IPI"; }
+
+// A DXF file in text form opens with group code 0 and "SECTION", perhaps
+// after comments (group code 999) and blank space.
+bool isDxf(const QByteArray& head)
+{
+    QList<QByteArray> lines = head.split('\n');
+    qsizetype i = 0;
+    while (i + 1 < lines.size() && lines[i].trimmed() == "999")
+        i += 2;
+    return i + 1 < lines.size() && lines[i].trimmed() == "0" && lines[i + 1].trimmed() == "SECTION";
+}
+
+const char* magickCoder(const QString& format)
+{
+    return format == QLatin1String("PCX") ? "PCX" : format == QLatin1String("PCD") ? "PCD" : "WMF";
+}
+
+// The drawing last read, with the file's size and time: the control asks
+// for a drawing's information and reads it straight after, and a large
+// drawing is parsed once for both.
+struct ReadDrawing {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    ForeignResult result = ForeignResult::Corrupt;
+    std::shared_ptr<const DxfDrawing> drawing;
+};
+
+ForeignResult readDrawing(const QString& path, std::shared_ptr<const DxfDrawing>& drawing)
+{
+    static std::mutex guard;
+    static ReadDrawing last;
+    const QFileInfo file(path);
+    {
+        std::lock_guard lock(guard);
+        if (last.path == path && last.size == file.size() && last.modified == file.lastModified()) {
+            drawing = last.drawing;
+            return last.result;
+        }
+    }
+    auto fresh = std::make_shared<DxfDrawing>();
+    const ForeignResult result = fresh->read(path);
+    drawing = fresh;
+    std::lock_guard lock(guard);
+    last = {path, file.size(), file.lastModified(), result, drawing};
+    return result;
+}
+
+void inspectForeign(const QString& path, PictureFileInfo& info)
+{
+    if (info.format == QLatin1String("EPS")) {
+        QRectF box;
+        if (!postScriptBoundingBox(path, box)) {
+            info.problem = ForeignResult::Corrupt;
+        } else {
+            info.width = int(qMin(std::ceil(box.width()), 1e9));
+            info.height = int(qMin(std::ceil(box.height()), 1e9));
+            info.bits = 24;
+            info.compression = QStringLiteral("NONE");
+            if (!pictureSizeAllowed(info.width, info.height))
+                info.problem = ForeignResult::TooLarge;
+        }
+    } else if (info.format == QLatin1String("DXF")) {
+        std::shared_ptr<const DxfDrawing> drawing;
+        info.problem = readDrawing(path, drawing);
+        info.width = drawing->pixelSize().width();
+        info.height = drawing->pixelSize().height();
+        info.bits = 1;
+        info.compression = QStringLiteral("DXF");
+    } else {
+        MagickInfo magick;
+        info.problem = inspectMagickPicture(path, magickCoder(info.format), magick);
+        info.width = magick.width;
+        info.height = magick.height;
+        info.bits = magick.bits;
+        info.paletteColours = magick.paletteColours;
+        info.compression = info.format == QLatin1String("PCX") ? QStringLiteral("RLE") : info.format;
+    }
+    info.readable = info.problem == ForeignResult::Ok;
+    info.corrupt = !info.readable;
+}
+
 } // namespace
 
-PictureFileInfo inspectPicture(const QString& path, int page)
+bool isForeignFormat(const QString& format)
+{
+    return format == QLatin1String("PCX") || format == QLatin1String("PCD") || format == QLatin1String("WMF")
+           || format == QLatin1String("EPS") || format == QLatin1String("DXF");
+}
+
+ForeignResult readForeignPicture(const QString& path, const QString& format, int page, QImage& out)
+{
+    if (format == QLatin1String("EPS"))
+        return readPostScriptPicture(path, out);
+    if (format == QLatin1String("DXF")) {
+        std::shared_ptr<const DxfDrawing> drawing;
+        const ForeignResult result = readDrawing(path, drawing);
+        if (result != ForeignResult::Ok)
+            return result;
+        out = drawing->render();
+        return out.isNull() ? ForeignResult::OutOfMemory : ForeignResult::Ok;
+    }
+    // The control's Photo CD modes (base/16, base/4, base) are ImageMagick's
+    // scenes 1 to 3.
+    const int scene = format == QLatin1String("PCD") ? qBound(0, page, 2) + 1 : 0;
+    return readMagickPicture(path, magickCoder(format), scene, out);
+}
+
+PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetails)
 {
     PictureFileInfo info;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return info;
-    const QByteArray head = file.read(64);
+    const QByteArray head = file.read(256);
     auto starts = [&](const char* magic) { return head.startsWith(magic); };
     const auto byte = [&](int i) { return i < head.size() ? static_cast<unsigned char>(head[i]) : 0; };
 
@@ -116,13 +234,14 @@ PictureFileInfo inspectPicture(const QString& path, int page)
         info.format = QStringLiteral("PCX");
     } else if (starts("%!PS") || (byte(0) == 0xC5 && byte(1) == 0xD0 && byte(2) == 0xD3 && byte(3) == 0xC6)) {
         info.format = QStringLiteral("EPS");
-    } else if (byte(0) == 0xD7 && byte(1) == 0xCD && byte(2) == 0xC6 && byte(3) == 0x9A) {
+    } else if ((byte(0) == 0xD7 && byte(1) == 0xCD && byte(2) == 0xC6 && byte(3) == 0x9A)
+               || ((byte(0) == 1 || byte(0) == 2) && byte(1) == 0 && byte(2) == 9 && byte(3) == 0)) {
         info.format = QStringLiteral("WMF");
     } else if (byte(0) == 0 && byte(1) == 0 && byte(2) == 1 && byte(3) == 0) {
         info.format = QStringLiteral("ICO");
-    } else if (path.endsWith(QStringLiteral(".pcd"), Qt::CaseInsensitive)) {
+    } else if (isPhotoCd(file)) {
         info.format = QStringLiteral("PCD");
-    } else if (path.endsWith(QStringLiteral(".dxf"), Qt::CaseInsensitive)) {
+    } else if (isDxf(head)) {
         info.format = QStringLiteral("DXF");
     } else {
         // Targa files carry no signature: let the reader decide.
@@ -136,6 +255,14 @@ PictureFileInfo inspectPicture(const QString& path, int page)
     }
     if (info.format.isEmpty())
         return info;
+    if (isForeignFormat(info.format)) {
+        file.close();
+        if (foreignDetails)
+            inspectForeign(path, info);
+        else
+            info.readable = true;
+        return info;
+    }
     const bool hasReader = info.format == QLatin1String("BMP") || info.format == QLatin1String("PNG")
                            || info.format == QLatin1String("GIF") || info.format == QLatin1String("JPEG")
                            || info.format == QLatin1String("TIF") || info.format == QLatin1String("TGA")

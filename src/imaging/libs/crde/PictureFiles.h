@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/libs/crde/PictureLimits.h"
+
 #include <QImage>
 #include <QString>
 
@@ -16,13 +18,24 @@ struct PictureFileInfo {
     int compressionCode = 0; // TIFF tag 259 of the page
     bool readable = false; // a reader exists on this system
     bool corrupt = false; // the content claims a format but its header is unusable
+    ForeignResult problem = ForeignResult::Ok; // why a foreign decoder refused the header
+    int paletteColours = 0; // colours of the picture's palette; 0 for true colour
 };
 
+// Whether a foreign decoder (ImageMagick, Ghostscript, dxflib) reads the format.
+bool isForeignFormat(const QString& format);
+
 // Reads the header of the file; a format nobody knows gives an empty format.
-PictureFileInfo inspectPicture(const QString& path, int page = 0);
+// Without `foreignDetails` a foreign format is only named: its decoder checks
+// the file again as it reads, and a reader need not pay for both.
+PictureFileInfo inspectPicture(const QString& path, int page = 0, bool foreignDetails = true);
 
 // Reads one page of the file (page 0 and 1 are both the first page).
 // A null picture when it cannot be read.
 QImage readPicture(const QString& path, int page = 0);
+
+// Reads a picture of a foreign format; page is the Photo CD resolution
+// (0: base/16, 1: base/4, 2: base).
+ForeignResult readForeignPicture(const QString& path, const QString& format, int page, QImage& out);
 
 } // namespace kv::imaging::crde

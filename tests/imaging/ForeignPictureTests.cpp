@@ -1,0 +1,296 @@
+// PCX, Photo CD, metafile, EPS and DXF pictures read through the libraries
+// made for them and shown in the control, and damaged or hostile files of
+// each kind refused within a bounded time.
+
+#include "ImagingFixtures.h"
+
+#include "imaging/dib/ImagingSettings.h"
+#include "imaging/forms/TPictureBox.h"
+#include "support/Scenario.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+
+using namespace kv::imaging;
+
+namespace {
+
+struct ForeignBox {
+    std::unique_ptr<ImagingLibraries> libs;
+    kv::test::Scenario scenario;
+    TPictureBox* box = nullptr;
+
+    ForeignBox()
+    {
+        QDir().mkpath(scenario.tempPath("settings"));
+        libs = kv::test::realLibraries(scenario.tempPath("settings"));
+        auto* window = new QWidget;
+        window->resize(220, 170);
+        box = new TPictureBox(window, libs.get());
+        box->setGeometry(10, 10, 200, 150);
+        box->setScreenProfile(ScreenProfile{32, {}});
+        scenario.show(window);
+        box->loaded();
+    }
+    QString file(const QString& name) const { return scenario.tempPath(name); }
+};
+
+// The colour bars written by ImageMagick in one of its formats.
+void writeWithMagick(const QString& path, const char* coder, QSize size, bool palette)
+{
+    const QImage bars = kv::test::colourBars(size.width(), size.height()).convertToFormat(QImage::Format_RGB32);
+    Magick::Image image(std::size_t(bars.width()), std::size_t(bars.height()), "BGRA", Magick::CharPixel,
+                        bars.constBits());
+    image.matte(false);
+    if (palette)
+        image.type(Magick::PaletteType);
+    image.magick(coder);
+    image.write(QFile::encodeName(path).toStdString());
+}
+
+QByteArray words(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values) {
+        bytes.append(char(v & 0xFF));
+        bytes.append(char((v >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+// A placeable metafile of `width` x `height` units at `inch` units an inch:
+// its left half red, its right half blue.
+QByteArray metafile(int width, int height, int inch)
+{
+    const QByteArray records =
+        words({5, 0, 0x020B, 0, 0}) + words({5, 0, 0x020C, height, width}) + words({7, 0, 0x02FC, 0, 0x00FF, 0x0000, 0})
+        + words({4, 0, 0x012D, 0}) + words({7, 0, 0x041B, height, width / 2, 0, 0}) + words({4, 0, 0x01F0, 0})
+        + words({7, 0, 0x02FC, 0, 0x0000, 0x00FF, 0}) + words({4, 0, 0x012D, 0})
+        + words({7, 0, 0x041B, height, width, 0, width / 2}) + words({4, 0, 0x01F0, 0}) + words({3, 0, 0});
+    const int totalWords = 9 + int(records.size() / 2);
+    const QByteArray header = words({1, 9, 0x0300, totalWords & 0xFFFF, totalWords >> 16, 1, 7, 0, 0});
+    QByteArray placeable = words({0xCDD7, 0x9AC6, 0, 0, 0, width, height, inch, 0, 0});
+    quint16 sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= qFromLittleEndian<quint16>(placeable.constData() + 2 * i);
+    placeable += words({sum});
+    return placeable + header + records;
+}
+
+// An EPS of two halves, red and blue, 60 x 40 points.
+QByteArray encapsulated(const QByteArray& body = "1 0 0 setrgbcolor 0 0 30 40 rectfill "
+                                                 "0 0 1 setrgbcolor 30 0 30 40 rectfill showpage\n",
+                        const QByteArray& box = "0 0 60 40")
+{
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: " + box + "\n%%EndComments\n" + body + "%%EOF\n";
+}
+
+// A DXF drawing 100 x 50 units: its frame as lines and a polyline, a circle,
+// an arc and a text.
+QByteArray drawing()
+{
+    return "999\nwritten by the tests\n0\nSECTION\n2\nENTITIES\n"
+           "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
+           "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0\n21\n50\n"
+           "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n0\n20\n50\n10\n100\n20\n50\n10\n100\n20\n0\n"
+           "0\nCIRCLE\n8\n0\n10\n50\n20\n25\n40\n10\n"
+           "0\nARC\n8\n0\n10\n20\n20\n25\n40\n5\n50\n0\n51\n180\n"
+           "0\nTEXT\n8\n0\n10\n70\n20\n30\n40\n8\n1\nKV\n"
+           "0\nENDSEC\n0\nEOF\n";
+}
+
+bool blackNear(const QImage& image, QPoint at)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.rect().contains(p) && qGray(image.pixel(p)) < 64)
+                return true;
+        }
+    return false;
+}
+
+bool near(QRgb actual, QColor expected, int tolerance)
+{
+    return qAbs(qRed(actual) - expected.red()) <= tolerance && qAbs(qGreen(actual) - expected.green()) <= tolerance
+           && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
+}
+
+} // namespace
+
+TEST(ForeignPictures, ShownInTheControlWhateverTheExtension)
+{
+    ForeignBox b;
+    writeWithMagick(b.file("bars.pcx"), "PCX", {64, 48}, true);
+    writeWithMagick(b.file("true.pcx"), "PCX", {64, 48}, false);
+    QFile::copy(b.file("bars.pcx"), b.file("pcx-named.bmp"));
+    writeWithMagick(b.file("bars.pcd"), "PCD", {768, 512}, false);
+    kv::test::writeBytes(b.file("halves.eps"), encapsulated());
+    kv::test::writeBytes(b.file("halves.wmf"), metafile(60, 40, 72));
+    kv::test::writeBytes(b.file("frame.dxf"), drawing());
+    kv::test::writeBytes(b.file("frame.dat"), drawing());
+    const QColor bars[] = {Qt::red, Qt::green, Qt::blue, Qt::white};
+    const QColor halves[] = {Qt::red, Qt::red, Qt::blue, Qt::blue};
+    struct Case {
+        const char* file;
+        const char* format;
+        QSize size;
+        const QColor* colours; // at the centres of four vertical quarters; none for a drawing
+        int tolerance;
+        PcdMode mode = PcdMode::Base4;
+    };
+    const Case cases[] = {
+        {"bars.pcx", "PCX", {64, 48}, bars, 0},
+        {"true.pcx", "PCX", {64, 48}, bars, 0},
+        {"pcx-named.bmp", "PCX", {64, 48}, bars, 0},
+        // Photo CD keeps colour at half resolution in a gamut that clips pure blue.
+        {"bars.pcd", "PCD", {384, 256}, bars, 64},
+        {"bars.pcd", "PCD", {768, 512}, bars, 64, PcdMode::Base},
+        {"halves.eps", "EPS", {60, 40}, halves, 0},
+        {"halves.wmf", "WMF", {60, 40}, halves, 0},
+        {"frame.dxf", "DXF", {257, 133}, nullptr, 0},
+        {"frame.dat", "DXF", {257, 133}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        b.box->setPcdMode(c.mode);
+        b.box->setImageName(b.file(c.file));
+        ASSERT_TRUE(b.box->hasPicture());
+        EXPECT_TRUE(b.scenario.messages().texts().isEmpty()) << b.scenario.messages().lastText().toStdString();
+        if (c.format != QLatin1String("WMF")) {
+            EXPECT_EQ(b.box->fileFormat(), c.format);
+        }
+        const QImage shown = b.box->picture().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), c.size);
+        if (c.colours) {
+            for (int q = 0; q < 4; ++q) {
+                const QPoint at(shown.width() * (2 * q + 1) / 8, shown.height() / 2);
+                EXPECT_TRUE(near(shown.pixel(at), c.colours[q], c.tolerance))
+                    << "quarter " << q << ": " << std::hex << shown.pixel(at);
+            }
+            continue;
+        }
+        // Drawing units map to pixels at 2.48 a unit inside a 4-pixel margin, y upwards.
+        const auto px = [&](double x, double y) {
+            return QPoint(int(4 + x * 2.48 + 0.5), int(shown.height() - 1 - 4 - y * 2.48 + 0.5));
+        };
+        EXPECT_TRUE(blackNear(shown, px(50, 0))); // the bottom line
+        EXPECT_TRUE(blackNear(shown, px(0, 25))); // the left line
+        EXPECT_TRUE(blackNear(shown, px(50, 50))); // the polyline's top
+        EXPECT_TRUE(blackNear(shown, px(60, 25))); // the circle
+        EXPECT_TRUE(blackNear(shown, px(20, 30))); // the arc's top
+        EXPECT_FALSE(blackNear(shown, px(50, 25))); // the circle's centre
+        EXPECT_FALSE(blackNear(shown, px(20, 20))); // below the arc, which is only its upper half
+        EXPECT_EQ(qGray(shown.pixel(1, 1)), 255);
+    }
+}
+
+TEST(ForeignPictures, InformationGivesSizeDepthAndPalette)
+{
+    QTemporaryDir dir;
+    auto libs = kv::test::realLibraries(dir.path());
+    writeWithMagick(dir.filePath("bars.pcx"), "PCX", {64, 48}, true);
+    writeWithMagick(dir.filePath("true.pcx"), "PCX", {64, 48}, false);
+    writeWithMagick(dir.filePath("bars.pcd"), "PCD", {768, 512}, false);
+    kv::test::writeBytes(dir.filePath("halves.eps"), encapsulated());
+    kv::test::writeBytes(dir.filePath("frame.dxf"), drawing());
+    struct Case {
+        const char* file;
+        const char* format;
+        QSize size;
+        int bits;
+        int paletteColours;
+    };
+    const Case cases[] = {
+        {"bars.pcx", "PCX", {64, 48}, 8, 256}, // ImageMagick writes a palette PCX with 256 entries
+        {"true.pcx", "PCX", {64, 48}, 24, 0},   {"bars.pcd", "PCD", {768, 512}, 24, 0},
+        {"halves.eps", "EPS", {60, 40}, 24, 0}, {"frame.dxf", "DXF", {257, 133}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FileInformation info;
+        ASSERT_TRUE(libs->fileInfo(dir.filePath(c.file), info)) << libs->lastErrorText().toStdString();
+        EXPECT_EQ(info.format, c.format);
+        EXPECT_EQ(QSize(info.width, info.height), c.size);
+        EXPECT_EQ(info.bits, c.bits);
+        EXPECT_EQ(info.further2, c.paletteColours);
+    }
+    FileInformation dxf;
+    libs->dxfInfo(dir.filePath("frame.dxf"), dxf);
+    EXPECT_EQ(QSize(dxf.width, dxf.height), QSize(257, 133));
+    EXPECT_EQ(dxf.bits, 1);
+}
+
+TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTime)
+{
+    // Long enough for a slow machine to start the interpreter, short enough for a test.
+    qputenv("KV_IMAGING_POSTSCRIPT_MS", "2500");
+    ForeignBox b;
+    writeWithMagick(b.file("whole.pcx"), "PCX", {64, 48}, false);
+    QFile whole(b.file("whole.pcx"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray pcx = whole.readAll();
+    kv::test::writeBytes(b.file("truncated.pcx"), pcx.left(pcx.size() / 2));
+    QByteArray huge = pcx;
+    qToLittleEndian<quint16>(60000, huge.data() + 8); // xmax
+    qToLittleEndian<quint16>(60000, huge.data() + 10); // ymax
+    kv::test::writeBytes(b.file("huge.pcx"), huge);
+    QByteArray pcd(4096, '\0');
+    pcd.replace(2048, 7, "PCD_IPI");
+    kv::test::writeBytes(b.file("empty.pcd"), pcd);
+    kv::test::writeBytes(b.file("endless.eps"), encapsulated("{ 1 pop } loop\n", "0 0 10 10"));
+    kv::test::writeBytes(b.file("huge.eps"), encapsulated("showpage\n", "0 0 100000 100000"));
+    const QString stolen = b.file("written-by-the-picture");
+    kv::test::writeBytes(
+        b.file("writes.eps"),
+        encapsulated("(" + QFile::encodeName(stolen) + ") (w) file closefile showpage\n", "0 0 10 10"));
+    kv::test::writeBytes(b.file("cut.eps"), encapsulated("1 0 0 setrgbcolor (never closed\n", "0 0 10 10"));
+    kv::test::writeBytes(b.file("huge.wmf"), metafile(32000, 32000, 1));
+    kv::test::writeBytes(b.file("truncated.wmf"), metafile(60, 40, 72).left(40));
+    QByteArray entities = "0\nSECTION\n2\nENTITIES\n";
+    entities.reserve(15'000'000);
+    for (int i = 0; i < 2'000'000; ++i)
+        entities += "0\nLINE\n";
+    kv::test::writeBytes(b.file("millions.dxf"), entities + "0\nENDSEC\n0\nEOF\n");
+    kv::test::writeBytes(b.file("nothing.dxf"), "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    kv::test::writeBytes(b.file("cut.dxf"), drawing().left(40));
+    const char* damaged = "The picture file is damaged or not a picture of its kind";
+    const char* tooLarge = "The picture is too large to be shown";
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated.pcx", damaged}, {"huge.pcx", tooLarge},
+        {"empty.pcd", damaged},     {"endless.eps", "The picture took too long to read and was abandoned"},
+        {"huge.eps", tooLarge},     {"writes.eps", damaged}, // the safe mode refuses the file operation
+        {"cut.eps", damaged},       {"huge.wmf", tooLarge},
+        {"truncated.wmf", damaged}, {"millions.dxf", tooLarge},
+        {"nothing.dxf", damaged},   {"cut.dxf", damaged},
+    };
+    kv::test::colourBars().save(b.file("good.png"), "PNG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        b.box->setImageName(b.file("good.png"));
+        ASSERT_TRUE(b.box->hasPicture());
+        // The error event carries the library's message, whether the header
+        // or the picture itself was refused.
+        QSignalSpy errors(b.box, &TPictureBox::imagingError);
+        QElapsedTimer clock;
+        clock.start();
+        b.box->setImageName(b.file(c.file));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_FALSE(b.box->hasPicture());
+        ASSERT_EQ(errors.count(), 1);
+        EXPECT_EQ(errors[0][1].toString(), c.message);
+    }
+    EXPECT_TRUE(b.scenario.messages().texts().isEmpty());
+    EXPECT_FALSE(QFile::exists(stolen));
+    qunsetenv("KV_IMAGING_POSTSCRIPT_MS");
+}

@@ -137,8 +137,6 @@ TEST_P(InternalPrint, technicalSheetHasAPagePerSubQuoteWithItsCaptionsAndConsump
                                   "Tinta Offset Preto Processo|KG|0,2924|0,0000|0,0000",
                                   "Verniz Acrílico Base Água Brilho|KG|1,5508|0,0000|0,0000",
                                   "Cola Vinílica Colagem Lateral|KG|0,0000|0,0000|0,0000",
-                                  "Cola Vinílica Colagem Lateral|KG|0,0000|0,0000|0,0000",
-                                  "Cartolina GC1 Branca 300g|KG|633,0000|0,0000|0,0000",
                                   "Cartolina GC1 Branca 300g|KG|633,0000|0,0000|0,0000"}));
 
     const Document two = p.page(2, InternalPage::TechnicalSheet);
@@ -183,7 +181,7 @@ TEST_P(InternalPrint, costLinesPrintTheSectionsWithLinesAndTheirTotals)
               "Offset 4 Cores 72x102|1|00:45|9000|95,00 €|77,93|0,0|0,0");
     // Totals in the money decimals (3 here), the subsidiary products in the currency's.
     const QStringList totals = bandLines(one.pages[0], kv::report::BandKind::DataFooter);
-    EXPECT_EQ(totals, (QStringList{"TOTAL : |377,970 €|0,000 €|0,000 €", "TOTAL : |180,00 €|0,00 €|0,00 €",
+    EXPECT_EQ(totals, (QStringList{"TOTAL : |245,040 €|0,000 €|0,000 €", "TOTAL : |180,00 €|0,00 €|0,00 €",
                                    "TOTAL : |186,970 €|0,000 €|0,000 €", "TOTAL : |700,000 €|0,000 €|0,000 €"}));
     // Machine times: one line per machine line.
     const QStringList times = bandLines(one.pages[0], kv::report::BandKind::SubDetail, "Tempos");

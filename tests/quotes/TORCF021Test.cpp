@@ -498,11 +498,26 @@ TEST_P(WorksheetForm, unnamedCommercialCostIsSkippedAtZero)
 }
 
 // The demo quotes are what the engine calculates from the demo cost tables:
-// recalculating their sub-quotes changes no line and no total.
+// recalculating their sub-quotes changes no line and no total. Their
+// printing machine adds the board and each gluer its glue, so no sub-quote
+// holds either line twice (a quote, its approval and its production
+// documents would count it twice).
 TEST_P(WorksheetForm, demoQuotesAreTheEnginesOwn)
 {
     KV_SKIP_WITHOUT(GetParam());
     Worksheet w(GetParam());
+    const auto twice = [&w](const char* addedBy) {
+        return w.db
+            ->query(QStringLiteral("SELECT L.CODIGO, L.SUBCODIGO, L.TIPOTABELA, L.CODTAB FROM ORCDET L "
+                                   "WHERE L.CODIGO BETWEEN 1 AND 5 AND EXISTS (SELECT 1 FROM ORCDET M JOIN MAQUINAS "
+                                   "ON MAQUINAS.CODIGO = M.CODTAB WHERE M.CODIGO = L.CODIGO AND M.SUBCODIGO = "
+                                   "L.SUBCODIGO AND M.TIPOTABELA = 1 AND %1) "
+                                   "GROUP BY L.CODIGO, L.SUBCODIGO, L.TIPOTABELA, L.CODTAB HAVING COUNT(*) > 1")
+                        .arg(QLatin1String(addedBy)))
+            .rows;
+    };
+    EXPECT_EQ(twice("L.TIPOTABELA = 8 AND MAQUINAS.TIPOMAQUINA = 1").size(), 0u); // the board
+    EXPECT_EQ(twice("L.TIPOTABELA = 4 AND MAQUINAS.CODIGOCOLA = L.CODTAB").size(), 0u); // a gluer's glue
     CostTables tables = CostTables::load(*w.db);
     kv::ui::MessageServiceSink sink;
     QuoteSession session;

@@ -512,8 +512,7 @@ TEST_P(WorksheetPages, validCounterGluingTypeOpensTheDetailPage)
 // its procedure. "&Iniciar" creates the procedure's lines, the board once
 // (added by the printing machine) and the glue once (added by the gluer);
 // once recalculated on the same quantity they are the lines the engine gave
-// demo quote 1 but for the board and glue lines its older procedure named
-// again (its lines 1 and 14).
+// demo quote 1.
 TEST_P(WorksheetPages, startAfterTheFirstTwoPagesPricesTheQuote)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -554,25 +553,9 @@ TEST_P(WorksheetPages, startAfterTheFirstTwoPagesPricesTheQuote)
         return db->scalar("SELECT VALORORC1 FROM ORCMAS WHERE CODIGO = :N AND SUBCODIGO = 0", {{"N", number}})
             .toDouble();
     };
-    // Demo quote 1's lines without the doubled ones, numbered on.
-    auto single = [&lines, &db](const char* columns) {
-        auto rows = lines(1, columns);
-        decltype(rows) kept;
-        for (auto row : rows) {
-            const int detail = row[0].toInt();
-            if (detail == 1 || detail == 14)
-                continue;
-            row[0] = static_cast<qlonglong>(kept.size() + 1);
-            kept.push_back(row);
-        }
-        return kept;
-    };
-    const double doubled =
-        db->scalar("SELECT SUM(VALQTD1) FROM ORCDET WHERE CODIGO = 1 AND SUBCODIGO = 0 AND DETAIL IN (1, 14)")
-            .toDouble();
     const auto created = lines(50, "DETAIL, TIPOTABELA, CODTAB");
     ASSERT_FALSE(created.empty());
-    EXPECT_EQ(created, single("DETAIL, TIPOTABELA, CODTAB"));
+    EXPECT_EQ(created, lines(1, "DETAIL, TIPOTABELA, CODTAB"));
     const double sum = db->scalar("SELECT SUM(VALQTD1) FROM ORCDET WHERE CODIGO = 50 AND SUBCODIGO = 0").toDouble();
     EXPECT_NEAR(total(50), sum, 0.005);
     EXPECT_EQ(form.gridRowCount("DBGrid1"), static_cast<int>(created.size()));
@@ -587,8 +570,8 @@ TEST_P(WorksheetPages, startAfterTheFirstTwoPagesPricesTheQuote)
     form.click("BotIniciar");
     p.scenario.settle();
     EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
-    EXPECT_EQ(lines(50, "DETAIL, TIPOTABELA, CODTAB, VALQTD1"), single("DETAIL, TIPOTABELA, CODTAB, VALQTD1"));
-    EXPECT_NEAR(total(50), total(1) - doubled, 0.005);
+    EXPECT_EQ(lines(50, "DETAIL, TIPOTABELA, CODTAB, VALQTD1"), lines(1, "DETAIL, TIPOTABELA, CODTAB, VALQTD1"));
+    EXPECT_EQ(total(50), total(1));
 }
 
 // ------------------------------------------------------------- side doors

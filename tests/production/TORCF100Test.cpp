@@ -183,6 +183,14 @@ TEST_P(Torcf100, DemoCompanyHasOrdersToGenerate)
     EXPECT_EQ(scenario.messages().lastText(), "Foram Criadas 3 Ordens de Fabrico");
     EXPECT_EQ(db->scalar("SELECT QUANTIDADE FROM ORDFABDET WHERE ORDNRO = 10 AND SUBORC = 1").toDouble(), 2000);
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM ORDFABDET WHERE ORDNRO = 12").toInt(), 2);
+    // The shop-floor documents print an order's measures: the generated ones
+    // and the demo's own order 12 carry their quote's.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM ORDFABDET D JOIN ORCMAS M ON M.CODIGO = D.ORCNRO AND "
+                         "M.SUBCODIGO = D.SUBORC WHERE COALESCE(D.COMPRIM, 0) <> COALESCE(M.COMPRIM, 0) OR "
+                         "COALESCE(D.LARGURA, 0) <> COALESCE(M.LARGURA, 0) OR COALESCE(D.ALTURA, 0) <> "
+                         "COALESCE(M.ALTURA, 0) OR COALESCE(D.COMPRIM, 0) = 0")
+                  .toInt(),
+              0);
 }
 
 } // namespace

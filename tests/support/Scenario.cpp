@@ -400,6 +400,18 @@ FormDriver Scenario::show(QWidget* window)
 
 void Scenario::onDialog(std::function<void(FormDriver&)> handler) { m_dialogHandlers.push_back(std::move(handler)); }
 
+void Scenario::onUpdateErrorAbort(const QString& message)
+{
+    onDialog([message](FormDriver& dialog) {
+        EXPECT_EQ(dialog.caption(), QStringLiteral("Erro de actualização no Servidor"));
+        const QString shown = dialog.text(QStringLiteral("ErrorText"));
+        EXPECT_TRUE(shown.contains(message)) << shown.toStdString();
+        for (const char* engineWord : {"INSERT", "UPDATE", "DELETE", "constraint", "UNIQUE", "ERROR"})
+            EXPECT_FALSE(shown.contains(QLatin1String(engineWord))) << shown.toStdString();
+        dialog.click(QStringLiteral("AbortButton"));
+    });
+}
+
 void Scenario::dialogShown(QDialog* dialog)
 {
     for (const auto& window : m_windows) {

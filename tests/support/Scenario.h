@@ -111,6 +111,11 @@ public:
     // handler answers it (clicks OK, closes it...). A modal dialog with no
     // handler queued fails the test and is dismissed.
     void onDialog(std::function<void(FormDriver&)> handler);
+    // Handles the program's update-error dialog ("Erro de actualização no
+    // Servidor") of a change the database refused: its message holds
+    // `message` and none of the engine's words or the statement; answered
+    // "Abortar", so the apply gives up as the form expects.
+    void onUpdateErrorAbort(const QString& message);
     int pendingDialogHandlers() const { return static_cast<int>(m_dialogHandlers.size()); }
     // Lets queued work run (timers, deferred focus moves) for `ms` milliseconds.
     void wait(int ms = 0);

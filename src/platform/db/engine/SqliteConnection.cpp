@@ -354,6 +354,7 @@ sqlite3_stmt* SqliteConnection::cached(const NamedSql& sql, bool& single)
     single = !tail || isSpace(tail);
     if (single && stmt) {
         if (m_cache.size() >= 64) {
+            m_keptColumns.erase(m_cache.begin()->second);
             sqlite3_finalize(m_cache.begin()->second);
             m_cache.erase(m_cache.begin());
         }
@@ -414,25 +415,64 @@ long long SqliteConnection::doExec(const NamedSql& sql, const std::vector<QVaria
 
 QueryResult SqliteConnection::doQuery(const NamedSql& sql, const std::vector<QVariant>& values)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.text().constData(), int(sql.text().size()), &stmt, nullptr) != SQLITE_OK)
-        failLast(sql.source());
-    const Finalizer finalizer{stmt};
+    // A read runs again and again with other values (a keyed check, a row
+    // change): it keeps its statement prepared as a write does, instead of
+    // having the engine parse and plan it on every call.
+    bool single = false;
+    sqlite3_stmt* stmt = cached(sql, single);
+    struct Release {
+        sqlite3_stmt* stmt;
+        bool kept;
+        ~Release()
+        {
+            if (kept) {
+                sqlite3_reset(stmt);
+                sqlite3_clear_bindings(stmt); // its texts were this call's
+            } else
+                sqlite3_finalize(stmt);
+        }
+    } const release{stmt, single};
     QueryResult result;
     std::vector<QByteArray> texts;
     bind(stmt, values, sql, texts);
+    // The columns are looked at after the first step: a statement kept over a
+    // table made again is prepared anew by the engine inside that step.
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        failLast(sql.source());
     const int count = sqlite3_column_count(stmt);
-    std::vector<FieldDef> defs;
-    for (int i = 0; i < count; ++i) {
-        defs.push_back(sqliteFieldDef(sqlite3_column_name(stmt, i), sqlite3_column_decltype(stmt, i)));
-        result.columns << defs.back().name;
+    std::vector<FieldDef> ownDefs;
+    const std::vector<FieldDef>* defs = &ownDefs;
+    const auto describe = [&](std::vector<FieldDef>& into, QStringList& names) {
+        for (int i = 0; i < count; ++i) {
+            into.push_back(sqliteFieldDef(sqlite3_column_name(stmt, i), sqlite3_column_decltype(stmt, i)));
+            names << into.back().name;
+        }
+    };
+    if (single && stmt) {
+        KeptColumns& kept = m_keptColumns[stmt];
+        bool same = int(kept.declared.size()) == 2 * count;
+        for (int i = 0; same && i < count; ++i)
+            same = kept.declared[std::size_t(2 * i)] == QByteArrayView(sqlite3_column_name(stmt, i))
+                   && kept.declared[std::size_t(2 * i + 1)] == QByteArrayView(sqlite3_column_decltype(stmt, i));
+        if (!same) {
+            kept = {};
+            for (int i = 0; i < count; ++i) {
+                kept.declared.emplace_back(sqlite3_column_name(stmt, i));
+                kept.declared.emplace_back(sqlite3_column_decltype(stmt, i));
+            }
+            describe(kept.defs, kept.names);
+        }
+        defs = &kept.defs;
+        result.columns = kept.names;
+    } else {
+        describe(ownDefs, result.columns);
     }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         std::vector<QVariant> row;
         row.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i)
-            row.push_back(columnValue(stmt, i, defs[std::size_t(i)]));
+            row.push_back(columnValue(stmt, i, (*defs)[std::size_t(i)]));
         result.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)

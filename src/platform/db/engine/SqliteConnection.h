@@ -39,6 +39,16 @@ private:
     sqlite3* m_db;
     QCollator m_collator;
     std::map<QByteArray, sqlite3_stmt*> m_cache;
+    // The columns of each kept statement a read ran, worked out from the
+    // declared types once; the names and declared types they came from (in
+    // turn in `declared`) tell when the engine prepared the statement again
+    // over a changed table.
+    struct KeptColumns {
+        std::vector<QByteArray> declared;
+        std::vector<FieldDef> defs;
+        QStringList names;
+    };
+    std::map<sqlite3_stmt*, KeptColumns> m_keptColumns;
 };
 
 // The field type a declared column type stands for ("VARCHAR(40)" -> Text, 40).

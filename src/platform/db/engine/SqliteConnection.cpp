@@ -49,10 +49,12 @@ bool isSpace(const char* p)
 class SqliteCursor final : public NativeCursor {
 public:
     SqliteCursor(SqliteConnection& connection, const NamedSql& sql, const std::vector<QVariant>& values)
-        : m_connection(connection), m_sql(sql.source())
+        : m_connection(connection), m_sql(sql.source()), m_text(sql.text())
     {
-        if (sqlite3_prepare_v2(connection.handle(), sql.text().constData(), int(sql.text().size()), &m_stmt, nullptr)
-            != SQLITE_OK)
+        m_stmt = connection.takeCursorStatement(m_text);
+        if (!m_stmt
+            && sqlite3_prepare_v2(connection.handle(), m_text.constData(), int(m_text.size()), &m_stmt, nullptr)
+                   != SQLITE_OK)
             connection.failLast(m_sql);
         try {
             connection.bind(m_stmt, values, sql, m_texts);
@@ -76,7 +78,7 @@ public:
             m_fields.push_back(def);
         }
     }
-    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+    ~SqliteCursor() override { m_connection.keepCursorStatement(m_text, m_stmt); }
 
     int fetch(RowStore& store, int maxRows) override
     {
@@ -126,6 +128,7 @@ private:
 
     SqliteConnection& m_connection;
     QString m_sql;
+    QByteArray m_text; // the statement as the engine reads it
     std::vector<QByteArray> m_texts; // bound texts, alive while the statement runs
     sqlite3_stmt* m_stmt = nullptr;
     bool m_hasRow = false;
@@ -268,6 +271,35 @@ SqliteConnection::~SqliteConnection()
 {
     for (auto& entry : m_cache)
         sqlite3_finalize(entry.second);
+    for (auto& entry : m_idleCursors)
+        sqlite3_finalize(entry.second);
+}
+
+sqlite3_stmt* SqliteConnection::takeCursorStatement(const QByteArray& text)
+{
+    const auto it = m_idleCursors.find(text);
+    if (it == m_idleCursors.end())
+        return nullptr;
+    sqlite3_stmt* stmt = it->second;
+    m_idleCursors.erase(it);
+    return stmt;
+}
+
+void SqliteConnection::keepCursorStatement(const QByteArray& text, sqlite3_stmt* stmt)
+{
+    if (!stmt)
+        return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt); // its texts were the cursor's
+    if (m_idleCursors.count(text) != 0) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (m_idleCursors.size() >= 32) {
+        sqlite3_finalize(m_idleCursors.begin()->second);
+        m_idleCursors.erase(m_idleCursors.begin());
+    }
+    m_idleCursors.emplace(text, stmt);
 }
 
 void SqliteConnection::failLast(const QString& sql) const

@@ -1,9 +1,11 @@
 // An A4 page scanned at 300 dpi (2480 x 3508, 26 MB at 24 bits) loaded into a
 // stretched thumbnail and into the zoomed large view, against a bare
-// QImageReader::read and one drawImage; one grab-hand step against a bare
-// drawImage of the same source rectangle.
+// QImageReader::read and one drawImage with the same (default) filter; one
+// grab-hand step, the view painted, against a bare drawImage of a source
+// rectangle moved as far.
 
 #include "imaging/forms/TPictureBox.h"
+#include "support/NoDialogs.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -41,10 +43,16 @@ void writePages()
     page.save(pagePath("jpg"), "JPEG", 85);
 }
 
-// The control's own libraries, beside this program in bin/.
+// The control's own libraries, built into bin/ beside the programs; this
+// program lives elsewhere in the build, so it is told where they are.
 kv::imaging::ImagingLibraries& libraries()
 {
-    static kv::imaging::ImagingLibraries libs;
+    static kv::imaging::ImagingLibraries libs([] {
+        kv::imaging::ImagingLibraries::Options options = kv::imaging::ImagingLibraries::defaultOptions();
+        options.programFolder = QStringLiteral(KV_IMAGING_LIBRARY_DIR);
+        options.showMessage = [](const QString& text) { kv::ui::messages().error(text); };
+        return options;
+    }());
     return libs;
 }
 
@@ -89,7 +97,7 @@ void BM_BareThumbnailJpeg(benchmark::State& s) { bareReadAndDraw("jpg", true, s)
 void BM_BareLargeViewBmp(benchmark::State& s) { bareReadAndDraw("bmp", false, s); }
 void BM_BareLargeViewJpeg(benchmark::State& s) { bareReadAndDraw("jpg", false, s); }
 
-// One mouse move of the grab hand over the page at zoom 4, painted at once.
+// One mouse move of the grab hand over the page at zoom 4, and the view painted.
 void BM_GrabStep(benchmark::State& state)
 {
     kv::imaging::TPictureBox box(nullptr, &libraries());
@@ -101,6 +109,7 @@ void BM_GrabStep(benchmark::State& state)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(240, 130), QPointF(240, 130), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(&box, &press);
+    QImage target(box.size(), QImage::Format_RGB32);
     int x = 240;
     int step = -3;
     for (auto _ : state) {
@@ -110,17 +119,25 @@ void BM_GrabStep(benchmark::State& state)
         QMouseEvent move(QEvent::MouseMove, QPointF(x, 130), QPointF(x, 130), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(&box, &move);
+        box.render(&target);
+        benchmark::DoNotOptimize(target.bits());
     }
 }
 
-// The same source rectangle drawn once into a target of the view's size.
-void BM_BareSourceRectangle(benchmark::State& state)
+// The same step bare: a source rectangle of the zoomed view moved as far and
+// drawn into a target of the view's size.
+void BM_BareGrabStep(benchmark::State& state)
 {
     const QImage page = QImageReader(pagePath("bmp")).read().convertToFormat(QImage::Format_RGB32);
     QImage target(QSize(480, 262), QImage::Format_RGB32);
+    int x = 240;
+    int step = -3;
     for (auto _ : state) {
+        if (x < 60 || x > 420)
+            step = -step;
+        x += step;
         QPainter p(&target);
-        p.drawImage(QRectF(0, 0, 468, 250), page, QRectF(600, 600, 117, 62.5));
+        p.drawImage(QRectF(0, 0, 468, 250), page, QRectF(600 + (240 - x) / 4.0, 600, 117, 62.5));
         p.end();
         benchmark::DoNotOptimize(target.bits());
     }
@@ -135,7 +152,7 @@ BENCHMARK(BM_BareLargeViewBmp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeViewJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLargeViewJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareSourceRectangle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareGrabStep)->Unit(benchmark::kMicrosecond);
 
 class Recorder : public benchmark::ConsoleReporter {
 public:
@@ -154,6 +171,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kv::bench::NoDialogs::install();
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
@@ -165,7 +183,7 @@ int main(int argc, char** argv)
                                                          {"BM_ThumbnailJpeg", "BM_BareThumbnailJpeg"},
                                                          {"BM_LargeViewBmp", "BM_BareLargeViewBmp"},
                                                          {"BM_LargeViewJpeg", "BM_BareLargeViewJpeg"},
-                                                         {"BM_GrabStep", "BM_BareSourceRectangle"}};
+                                                         {"BM_GrabStep", "BM_BareGrabStep"}};
     for (const auto& [control, bare] : pairs)
         if (g_seconds[bare] > 0)
             std::printf("%s / %s: %.2fx\n", control, bare, g_seconds[control] / g_seconds[bare]);

@@ -80,11 +80,11 @@ struct Plants {
     }
 };
 
-Plants& plants()
-{
-    static Plants instance;
-    return instance;
-}
+// Made in main, so that its connections close while Qt Sql is still there
+// (a function's static would go in the exit handlers, after it).
+Plants* g_plants = nullptr;
+
+Plants& plants() { return *g_plants; }
 
 std::shared_ptr<kv::db::Connection> plantFor(benchmark::State& state)
 {
@@ -191,6 +191,8 @@ BENCHMARK(BM_Consumption_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->M
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    Plants plantsOfTheRun;
+    g_plants = &plantsOfTheRun;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -146,11 +146,11 @@ struct Plants {
     }
 };
 
-Plants& plants()
-{
-    static Plants instance;
-    return instance;
-}
+// Made in main, so that its connections close while Qt Sql is still there
+// (a function's static would go in the exit handlers, after it).
+Plants* g_plants = nullptr;
+
+Plants& plants() { return *g_plants; }
 
 Dialect dialectOf(const benchmark::State& state) { return state.range(0) == 0 ? Dialect::Sqlite : Dialect::Postgres; }
 
@@ -265,6 +265,8 @@ BENCHMARK(BM_RowChanges_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Mi
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    Plants plantsOfTheRun;
+    g_plants = &plantsOfTheRun;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

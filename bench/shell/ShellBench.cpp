@@ -1,10 +1,14 @@
 // The main program's start, from a new process to its main window logged in
-// to the demo company (SQLite), against two starts of a bare Qt main window:
-// a program that links Qt Widgets alone, and this program in a child mode,
-// which loads every library the main program loads. All offscreen, each in a
-// process of its own, in the same run. The demo installation is made once
-// and brought to the program's version by a first start that is not timed.
-// Ends with the ratios.
+// to the demo company (SQLite), against the same start with the same main
+// window (menus, toolbar pages, calendar) that never activates, so that no
+// database opens and nobody logs in: the difference is the workstation files,
+// the four databases' opening, the version check and the login. Beside it,
+// two starts of a bare Qt main window: a program that links Qt Widgets alone,
+// and this program in a child mode, which loads every library the main
+// program loads. All offscreen, each in a process of its own, in the same run.
+// The demo installation is made once and brought to the program's version by
+// a first start that is not timed. Ends with the ratios, the CPU time of one
+// start and the time of the activation that logs in.
 #include "shell/BareWindow.h"
 
 #include "shell/CredentialsLibrary.h"
@@ -25,6 +29,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
+#include <QScreen>
+#include <QWindow>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -34,6 +41,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +54,51 @@ constexpr int ChildTimeoutMs = 30000;
 
 std::string g_self;
 std::map<std::string, double> g_seconds;
+// CPU seconds of the timed child processes and their number, by benchmark.
+std::map<std::string, std::pair<double, int>> g_cpu;
+// The activation that logs in, timed inside each child: the child appends its
+// milliseconds to the file named here.
+constexpr const char* ActivationFileVariable = "KV_SHELL_BENCH_ACTIVATION_FILE";
+
+// Sees the main window's first activation before the window does: `swallow`
+// keeps it from the window (no workstation files, no database, no login) and
+// only places the window as its activation would; otherwise it times the
+// activation the window goes through.
+class ActivationWatch : public QObject {
+public:
+    ActivationWatch(QMainWindow& window, bool swallow) : m_window(window), m_swallow(swallow)
+    {
+        window.installEventFilter(this);
+        m_clock.start();
+    }
+    bool activated() const { return m_activated; }
+    double msSinceActivation() const { return (m_clock.nsecsElapsed() - m_started) / 1e6; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_window || event->type() != QEvent::WindowActivate || m_activated)
+            return false;
+        m_activated = true;
+        m_started = m_clock.nsecsElapsed();
+        if (!m_swallow)
+            return false;
+        if (const QScreen* s = m_window.screen()) {
+            const QMargins frame = m_window.windowHandle() ? m_window.windowHandle()->frameMargins() : QMargins();
+            m_window.setGeometry(s->geometry().x() + frame.left(), s->geometry().y() + frame.top(),
+                                 s->geometry().width() - frame.left() - frame.right(),
+                                 s->geometry().height() - 30 - frame.top() - frame.bottom());
+        }
+        return true;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QMainWindow& m_window;
+    bool m_swallow;
+    bool m_activated = false;
+    qint64 m_started = 0;
+};
 
 // Child: the steps of the main program's start until its first activation
 // has logged in.
@@ -56,7 +109,7 @@ public:
     void information(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
 };
 
-int startProgram(int argc, char** argv)
+int startProgram(int argc, char** argv, bool login)
 {
     QApplication application(argc, argv);
     kv::shell::Subsystems::assemble({kv::shell::shellUnit(), kv::costing::costingUnit(), kv::quotes::quotesUnit(),
@@ -81,20 +134,31 @@ int startProgram(int argc, char** argv)
     splash.reset();
     bool ended = false;
     QObject::connect(&FACFMENU, &kv::shell::TFACFMENU::programEnded, [&ended] { ended = true; });
+    ActivationWatch watch(FACFMENU, !login);
     FACFMENU.show();
     FACFMENU.activateWindow();
     QElapsedTimer timer;
     timer.start();
-    while (!FACFMENU.loggedIn() && !ended && timer.elapsed() < ChildTimeoutMs)
+    const auto reached = [&] { return login ? FACFMENU.loggedIn() : watch.activated(); };
+    while (!reached() && !ended && timer.elapsed() < ChildTimeoutMs)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (login && reached()) {
+        const QByteArray file = qgetenv(ActivationFileVariable);
+        if (!file.isEmpty()) {
+            if (FILE* out = std::fopen(file.constData(), "a")) {
+                std::fprintf(out, "%.3f\n", watch.msSinceActivation());
+                std::fclose(out);
+            }
+        }
+    }
     // Leaving at once: the time to tear the windows down is not the start's.
     std::fflush(nullptr);
-    std::_Exit(FACFMENU.loggedIn() ? 0 : 1);
+    std::_Exit(reached() ? 0 : 1);
 }
 
 // Runs a program to its end; false when it failed. The timed runs keep
 // quiet; a failing first start says why.
-bool run(const std::string& program, const char* mode, bool quiet = true)
+bool run(const std::string& program, const char* mode, bool quiet = true, double* cpuSeconds = nullptr)
 {
     const std::string option = mode ? std::string(ChildOption) + mode : std::string();
     std::string path = program;
@@ -109,29 +173,43 @@ bool run(const std::string& program, const char* mode, bool quiet = true)
     if (spawned != 0)
         return false;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
         return false;
+    if (cpuSeconds)
+        *cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+                      + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void timeStart(benchmark::State& state, const std::string& program, const char* mode)
+void timeStart(benchmark::State& state, const char* name, const std::string& program, const char* mode)
 {
+    double cpu = 0;
     for (auto _ : state) {
-        if (!run(program, mode)) {
+        double one = 0;
+        if (!run(program, mode, true, &one)) {
             state.SkipWithError("o processo não chegou à janela");
             return;
         }
+        cpu += one;
     }
+    auto& total = g_cpu[name];
+    total.first += cpu;
+    total.second += int(state.iterations());
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
-void BM_MainProgramStart(benchmark::State& state) { timeStart(state, g_self, "program"); }
+void BM_MainProgramStart(benchmark::State& state) { timeStart(state, "BM_MainProgramStart", g_self, "program"); }
 
-void BM_BareQtWindowStart(benchmark::State& state) { timeStart(state, KV_BARE_WINDOW_PROGRAM, nullptr); }
+void BM_BareMainWindowStart(benchmark::State& state) { timeStart(state, "BM_BareMainWindowStart", g_self, "window"); }
 
-void BM_BareQtWindowWithProgramLibraries(benchmark::State& state) { timeStart(state, g_self, "bare"); }
+void BM_BareQtWindowStart(benchmark::State& state) { timeStart(state, "BM_BareQtWindowStart", KV_BARE_WINDOW_PROGRAM, nullptr); }
+
+void BM_BareQtWindowWithProgramLibraries(benchmark::State& state) { timeStart(state, "BM_BareQtWindowWithProgramLibraries", g_self, "bare"); }
 
 BENCHMARK(BM_BareQtWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_BareQtWindowWithProgramLibraries)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_BareMainWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_MainProgramStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Keeps the wall time of each benchmark for the closing ratios.
@@ -156,7 +234,9 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], ChildOption, std::strlen(ChildOption)) != 0)
             continue;
         const char* mode = argv[i] + std::strlen(ChildOption);
-        return std::strcmp(mode, "program") == 0 ? startProgram(1, argv) : showBareWindow(1, argv);
+        if (std::strcmp(mode, "program") == 0 || std::strcmp(mode, "window") == 0)
+            return startProgram(1, argv, std::strcmp(mode, "program") == 0);
+        return showBareWindow(1, argv);
     }
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -177,15 +257,44 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const QString activationFile = folder.filePath(QStringLiteral("activation.txt"));
+    setenv(ActivationFileVariable, activationFile.toLocal8Bit().constData(), 1);
+
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double program = g_seconds["BM_MainProgramStart"];
-    for (const char* baseline : {"BM_BareQtWindowStart", "BM_BareQtWindowWithProgramLibraries"}) {
+    for (const char* baseline : {"BM_BareMainWindowStart", "BM_BareQtWindowStart", "BM_BareQtWindowWithProgramLibraries"}) {
         if (g_seconds[baseline] > 0 && program > 0)
-            std::printf("BM_MainProgramStart / %s: %.2fx (objectivo: no máximo 2x)\n", baseline,
-                        program / g_seconds[baseline]);
+            std::printf("BM_MainProgramStart / %s: %.2fx%s\n", baseline, program / g_seconds[baseline],
+                        std::strcmp(baseline, "BM_BareMainWindowStart") == 0 ? " (objectivo: no máximo 1.5x)" : "");
     }
+    const auto cpuMs = [](const char* name) {
+        const auto& [seconds, runs] = g_cpu[name];
+        return runs > 0 ? seconds * 1000 / runs : 0.0;
+    };
+    if (cpuMs("BM_MainProgramStart") > 0) {
+        std::printf("CPU de um arranque: programa %.1f ms, mesma janela sem base de dados %.1f ms (objectivo: no "
+                    "máximo 100 ms)\n",
+                    cpuMs("BM_MainProgramStart"), cpuMs("BM_BareMainWindowStart"));
+        std::printf("KV_GOAL|start CPU of one process, ms (limit 100 ms)|%.1f|100|ms|1\n", cpuMs("BM_MainProgramStart"));
+    }
+    // The activation that logs in (workstation files, the four databases
+    // opened, the version check, rights and login row), timed in each child.
+    double sum = 0;
+    int count = 0;
+    if (FILE* in = std::fopen(activationFile.toLocal8Bit().constData(), "r")) {
+        double ms = 0;
+        while (std::fscanf(in, "%lf", &ms) == 1) {
+            sum += ms;
+            ++count;
+        }
+        std::fclose(in);
+    }
+    if (count > 0 && program > 0 && g_seconds["BM_BareMainWindowStart"] > 0)
+        std::printf("activação com o login (ficheiros do posto, as quatro bases de dados, a verificação da versão): "
+                    "%.1f ms em média; diferença entre os arranques %.1f ms\n",
+                    sum / count, program - g_seconds["BM_BareMainWindowStart"]);
     return 0;
 }

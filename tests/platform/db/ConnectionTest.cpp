@@ -50,6 +50,34 @@ TEST_P(ConnectionTest, QueryReadsTypedValues)
     EXPECT_FALSE(db->scalar(QStringLiteral("SELECT CODIGO FROM ARTIGOS WHERE CODIGO = 99")).isValid());
 }
 
+// A read run again keeps no rows, values or column types of its last run:
+// each run binds its own values, and a table made again with other column
+// types is read as it is now (the engine may keep the statement prepared).
+TEST_P(ConnectionTest, ARepeatedReadTakesItsValuesAndTheTableAsItIsNow)
+{
+    createTable();
+    const QDateTime when(QDate(2024, 2, 29), QTime(13, 45, 10));
+    db->exec(QStringLiteral("INSERT INTO ARTIGOS VALUES (1, 'Caixa', 1.5, :T)"), {{"T", when}});
+    db->exec(QStringLiteral("INSERT INTO ARTIGOS VALUES (2, 'Tabuleiro', 2.5, NULL)"));
+    const QString read = QStringLiteral("SELECT DESIGNACAO, DATA FROM ARTIGOS WHERE CODIGO = :C");
+    for (const auto& [code, name] : {std::pair{1, "Caixa"}, std::pair{2, "Tabuleiro"}, std::pair{1, "Caixa"}}) {
+        const QueryResult r = db->query(read, {{"C", code}});
+        ASSERT_EQ(r.rows.size(), 1u) << code;
+        EXPECT_EQ(r.value(0, QStringLiteral("DESIGNACAO")).toString(), QLatin1String(name));
+        EXPECT_EQ(r.value(0, QStringLiteral("DATA")).isNull(), code == 2);
+    }
+    EXPECT_TRUE(db->query(read, {{"C", 3}}).isEmpty());
+    // The table made again, its date now a text: nothing of the read holds it.
+    db->exec(QStringLiteral("DROP TABLE ARTIGOS"));
+    db->exec(QStringLiteral("CREATE TABLE ARTIGOS (CODIGO INTEGER NOT NULL PRIMARY KEY, DESIGNACAO VARCHAR(60), "
+                            "DATA VARCHAR(20))"));
+    db->exec(QStringLiteral("INSERT INTO ARTIGOS VALUES (1, 'Caixa nova', '2024-02-29 nota')"));
+    const QueryResult r = db->query(read, {{"C", 1}});
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.value(0, QStringLiteral("DESIGNACAO")).toString(), QStringLiteral("Caixa nova"));
+    EXPECT_EQ(r.value(0, QStringLiteral("DATA")).toString(), QStringLiteral("2024-02-29 nota"));
+}
+
 TEST_P(ConnectionTest, TableAndColumnExistenceIgnoresCase)
 {
     createTable();

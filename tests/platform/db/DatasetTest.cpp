@@ -701,6 +701,56 @@ constexpr int RowStoreBatchForTests = 1024; // the first batch a dataset reads
 
 // A read that fails before or after its first rows reports the error and
 // leaves the connection fit for the next statement.
+// A dataset opened again and again (a detail grid following its master) may
+// run on what its last opening prepared: each opening reads from its first
+// row with its own values, two open at once read apart, and a table made
+// again is read as it is now.
+TEST_P(DatasetTest, ADatasetOpenedAgainReadsFromItsFirstRowWithItsOwnValues)
+{
+    createNumbers(3000);
+    const QString sql = QStringLiteral("SELECT N, T FROM MUITAS WHERE N >= :DE ORDER BY N");
+    Dataset grid(QStringLiteral("MUITAS"));
+    grid.setConnection(db);
+    grid.setMode(DatasetMode::ReadOnly);
+    grid.setSql(sql);
+    grid.setParam(QStringLiteral("DE"), 10);
+    grid.open(); // left half-read: more rows than one batch
+    grid.first();
+    EXPECT_EQ(grid.field("N").asInt(), 10);
+    grid.close();
+    grid.setParam(QStringLiteral("DE"), 2000);
+    grid.open();
+    grid.first();
+    EXPECT_EQ(grid.field("N").asInt(), 2000);
+    EXPECT_EQ(grid.recordCount(), 1001);
+    grid.close();
+
+    Dataset other(QStringLiteral("MUITAS"));
+    other.setConnection(db);
+    other.setMode(DatasetMode::ReadOnly);
+    other.setSql(sql);
+    grid.setParam(QStringLiteral("DE"), 1);
+    grid.open();
+    other.setParam(QStringLiteral("DE"), 2999);
+    other.open();
+    EXPECT_EQ(other.recordCount(), 2);
+    grid.first();
+    EXPECT_EQ(grid.field("N").asInt(), 1);
+    EXPECT_EQ(grid.recordCount(), 3000);
+    grid.close();
+    other.close();
+
+    db->exec("DROP TABLE MUITAS");
+    db->exec("CREATE TABLE MUITAS (N VARCHAR(10), T VARCHAR(20))");
+    db->exec("INSERT INTO MUITAS VALUES ('dez', 'texto')");
+    grid.setParam(QStringLiteral("DE"), QStringLiteral("a"));
+    grid.open();
+    ASSERT_EQ(grid.recordCount(), 1);
+    grid.first();
+    EXPECT_EQ(grid.field("N").type(), FieldType::Text);
+    EXPECT_EQ(grid.field("N").asString(), QStringLiteral("dez"));
+}
+
 TEST_P(DatasetTest, ReadFailingHalfwayLeavesTheConnectionUsable)
 {
     if (!isPg())

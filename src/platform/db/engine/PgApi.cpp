@@ -57,9 +57,17 @@ PgApi load()
     KV_PQ_BIND(PQresultErrorMessage);
     KV_PQ_BIND(PQresultStatus);
     KV_PQ_BIND(PQsendQuery);
+    KV_PQ_BIND(PQsendQueryParams);
     KV_PQ_BIND(PQtransactionStatus);
     KV_PQ_BIND(PQunescapeBytea);
 #undef KV_PQ_BIND
+    // Pipeline mode came with libpq 14: without it, the work that would use
+    // it goes a statement at a time.
+    api.PQenterPipelineMode = reinterpret_cast<decltype(api.PQenterPipelineMode)>(dlsym(library, "PQenterPipelineMode"));
+    api.PQexitPipelineMode = reinterpret_cast<decltype(api.PQexitPipelineMode)>(dlsym(library, "PQexitPipelineMode"));
+    api.PQpipelineSync = reinterpret_cast<decltype(api.PQpipelineSync)>(dlsym(library, "PQpipelineSync"));
+    if (!api.PQexitPipelineMode || !api.PQpipelineSync)
+        api.PQenterPipelineMode = nullptr;
     // The library stays loaded for the life of the process, as QPSQL keeps it.
     return api;
 }

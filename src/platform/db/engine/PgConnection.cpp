@@ -138,11 +138,13 @@ public:
             const PgParams params(values);
             const QByteArray declare =
                 "DECLARE " + m_name + " NO SCROLL CURSOR" + (m_held ? " WITH HOLD" : "") + " FOR " + sql.text();
-            connection.check(pq().PQexecParams(conn, declare.constData(), params.count(), nullptr, params.values.data(),
-                                               params.lengths.data(), params.formats.data(), 0),
-                             m_sql);
-            m_declared = true;
-            nextBatch();
+            if (!declareAndFetch(declare, params)) {
+                connection.check(pq().PQexecParams(conn, declare.constData(), params.count(), nullptr,
+                                                   params.values.data(), params.lengths.data(), params.formats.data(), 0),
+                                 m_sql);
+                m_declared = true;
+                nextBatch();
+            }
             m_fields = describe(m_result, &m_oids);
         } catch (...) {
             end();
@@ -188,6 +190,62 @@ public:
     }
 
 private:
+    // The declaration and the first FETCH sent together and answered in one
+    // round trip instead of two: a small result, such as an order's lines,
+    // was paying a round trip more than its rows. False, nothing sent, when
+    // the connection cannot take them together.
+    bool declareAndFetch(const QByteArray& declare, const PgParams& params)
+    {
+        PGconn* conn = m_connection.handle();
+        if (!pq().PQenterPipelineMode || !pq().PQenterPipelineMode(conn))
+            return false;
+        m_asked = m_fetchSize;
+        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_asked) + " FROM " + m_name;
+        const bool sent = pq().PQsendQueryParams(conn, declare.constData(), params.count(), nullptr,
+                                                 params.values.data(), params.lengths.data(), params.formats.data(), 0)
+                          && pq().PQsendQueryParams(conn, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+                          && pq().PQpipelineSync(conn);
+        // Every answer is taken, up to the synchronisation point, before the
+        // connection leaves the pipeline: the declaration's, the FETCH's (or
+        // its refusal after a failed declaration) and, outside a transaction,
+        // a failure of the commit that makes the held cursor's result.
+        std::vector<PGresult*> answers;
+        if (sent) {
+            for (int nulls = 0; nulls < 4;) {
+                PGresult* r = pq().PQgetResult(conn);
+                if (!r) {
+                    ++nulls; // the end of one statement's answers, or a lost connection
+                    continue;
+                }
+                nulls = 0;
+                if (pq().PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                    pq().PQclear(r);
+                    break;
+                }
+                answers.push_back(r);
+            }
+        }
+        const QString lost = QString::fromUtf8(pq().PQerrorMessage(conn));
+        pq().PQexitPipelineMode(conn);
+        PGresult* refusal = nullptr;
+        for (PGresult* r : answers) {
+            const ExecStatusType status = pq().PQresultStatus(r);
+            if (!refusal && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+                refusal = r;
+        }
+        PGresult* fetched = !refusal && answers.size() == 2 ? answers[1] : nullptr;
+        for (PGresult* r : answers)
+            if (r != refusal && r != fetched)
+                pq().PQclear(r);
+        if (refusal)
+            m_connection.check(refusal, m_sql, false); // throws with the server's message
+        if (!fetched)
+            m_connection.fail(DbError::Kind::Statement, lost, m_sql);
+        m_declared = true;
+        takeBatch(fetched);
+        return true;
+    }
+
     // Takes the next batch: the one asked for ahead, or asked for now. While
     // the rows of a full batch are copied, the server already prepares the
     // next one (asked for without waiting), each larger than the last up to
@@ -210,6 +268,13 @@ private:
             m_connection.check(r, m_sql, false);
             return;
         }
+        takeBatch(r);
+    }
+
+    // A batch's rows become the ones read next; the next batch is asked for
+    // at once unless this one was the last.
+    void takeBatch(PGresult* r)
+    {
         m_result = r;
         m_next = 0;
         m_exhausted = pq().PQntuples(r) < m_asked;

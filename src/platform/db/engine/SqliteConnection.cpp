@@ -49,10 +49,12 @@ bool isSpace(const char* p)
 class SqliteCursor final : public NativeCursor {
 public:
     SqliteCursor(SqliteConnection& connection, const NamedSql& sql, const std::vector<QVariant>& values)
-        : m_connection(connection), m_sql(sql.source())
+        : m_connection(connection), m_sql(sql.source()), m_text(sql.text())
     {
-        if (sqlite3_prepare_v2(connection.handle(), sql.text().constData(), int(sql.text().size()), &m_stmt, nullptr)
-            != SQLITE_OK)
+        m_stmt = connection.takeCursorStatement(m_text);
+        if (!m_stmt
+            && sqlite3_prepare_v2(connection.handle(), m_text.constData(), int(m_text.size()), &m_stmt, nullptr)
+                   != SQLITE_OK)
             connection.failLast(m_sql);
         try {
             connection.bind(m_stmt, values, sql, m_texts);
@@ -76,7 +78,7 @@ public:
             m_fields.push_back(def);
         }
     }
-    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+    ~SqliteCursor() override { m_connection.keepCursorStatement(m_text, m_stmt); }
 
     int fetch(RowStore& store, int maxRows) override
     {
@@ -126,6 +128,7 @@ private:
 
     SqliteConnection& m_connection;
     QString m_sql;
+    QByteArray m_text; // the statement as the engine reads it
     std::vector<QByteArray> m_texts; // bound texts, alive while the statement runs
     sqlite3_stmt* m_stmt = nullptr;
     bool m_hasRow = false;
@@ -268,6 +271,35 @@ SqliteConnection::~SqliteConnection()
 {
     for (auto& entry : m_cache)
         sqlite3_finalize(entry.second);
+    for (auto& entry : m_idleCursors)
+        sqlite3_finalize(entry.second);
+}
+
+sqlite3_stmt* SqliteConnection::takeCursorStatement(const QByteArray& text)
+{
+    const auto it = m_idleCursors.find(text);
+    if (it == m_idleCursors.end())
+        return nullptr;
+    sqlite3_stmt* stmt = it->second;
+    m_idleCursors.erase(it);
+    return stmt;
+}
+
+void SqliteConnection::keepCursorStatement(const QByteArray& text, sqlite3_stmt* stmt)
+{
+    if (!stmt)
+        return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt); // its texts were the cursor's
+    if (m_idleCursors.count(text) != 0) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (m_idleCursors.size() >= 32) {
+        sqlite3_finalize(m_idleCursors.begin()->second);
+        m_idleCursors.erase(m_idleCursors.begin());
+    }
+    m_idleCursors.emplace(text, stmt);
 }
 
 void SqliteConnection::failLast(const QString& sql) const
@@ -364,6 +396,7 @@ sqlite3_stmt* SqliteConnection::cached(const NamedSql& sql, bool& single)
     single = !tail || isSpace(tail);
     if (single && stmt) {
         if (m_cache.size() >= 64) {
+            m_keptColumns.erase(m_cache.begin()->second);
             sqlite3_finalize(m_cache.begin()->second);
             m_cache.erase(m_cache.begin());
         }
@@ -424,25 +457,64 @@ long long SqliteConnection::doExec(const NamedSql& sql, const std::vector<QVaria
 
 QueryResult SqliteConnection::doQuery(const NamedSql& sql, const std::vector<QVariant>& values)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.text().constData(), int(sql.text().size()), &stmt, nullptr) != SQLITE_OK)
-        failLast(sql.source());
-    const Finalizer finalizer{stmt};
+    // A read runs again and again with other values (a keyed check, a row
+    // change): it keeps its statement prepared as a write does, instead of
+    // having the engine parse and plan it on every call.
+    bool single = false;
+    sqlite3_stmt* stmt = cached(sql, single);
+    struct Release {
+        sqlite3_stmt* stmt;
+        bool kept;
+        ~Release()
+        {
+            if (kept) {
+                sqlite3_reset(stmt);
+                sqlite3_clear_bindings(stmt); // its texts were this call's
+            } else
+                sqlite3_finalize(stmt);
+        }
+    } const release{stmt, single};
     QueryResult result;
     std::vector<QByteArray> texts;
     bind(stmt, values, sql, texts);
+    // The columns are looked at after the first step: a statement kept over a
+    // table made again is prepared anew by the engine inside that step.
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        failLast(sql.source());
     const int count = sqlite3_column_count(stmt);
-    std::vector<FieldDef> defs;
-    for (int i = 0; i < count; ++i) {
-        defs.push_back(sqliteFieldDef(sqlite3_column_name(stmt, i), sqlite3_column_decltype(stmt, i)));
-        result.columns << defs.back().name;
+    std::vector<FieldDef> ownDefs;
+    const std::vector<FieldDef>* defs = &ownDefs;
+    const auto describe = [&](std::vector<FieldDef>& into, QStringList& names) {
+        for (int i = 0; i < count; ++i) {
+            into.push_back(sqliteFieldDef(sqlite3_column_name(stmt, i), sqlite3_column_decltype(stmt, i)));
+            names << into.back().name;
+        }
+    };
+    if (single && stmt) {
+        KeptColumns& kept = m_keptColumns[stmt];
+        bool same = int(kept.declared.size()) == 2 * count;
+        for (int i = 0; same && i < count; ++i)
+            same = kept.declared[std::size_t(2 * i)] == QByteArrayView(sqlite3_column_name(stmt, i))
+                   && kept.declared[std::size_t(2 * i + 1)] == QByteArrayView(sqlite3_column_decltype(stmt, i));
+        if (!same) {
+            kept = {};
+            for (int i = 0; i < count; ++i) {
+                kept.declared.emplace_back(sqlite3_column_name(stmt, i));
+                kept.declared.emplace_back(sqlite3_column_decltype(stmt, i));
+            }
+            describe(kept.defs, kept.names);
+        }
+        defs = &kept.defs;
+        result.columns = kept.names;
+    } else {
+        describe(ownDefs, result.columns);
     }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         std::vector<QVariant> row;
         row.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i)
-            row.push_back(columnValue(stmt, i, defs[std::size_t(i)]));
+            row.push_back(columnValue(stmt, i, (*defs)[std::size_t(i)]));
         result.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)

@@ -25,6 +25,11 @@ public:
     void bind(sqlite3_stmt* stmt, const std::vector<QVariant>& values, const NamedSql& sql,
               std::vector<QByteArray>& texts);
     [[noreturn]] void failLast(const QString& sql) const;
+    // A dataset opened again and again (a detail grid following its master)
+    // takes the statement its last cursor of the same text left, instead of
+    // having the engine parse and plan it anew; nullptr when there is none.
+    sqlite3_stmt* takeCursorStatement(const QByteArray& text);
+    void keepCursorStatement(const QByteArray& text, sqlite3_stmt* stmt);
 
 protected:
     bool readBlocksConnection() const override { return false; }
@@ -39,6 +44,17 @@ private:
     sqlite3* m_db;
     QCollator m_collator;
     std::map<QByteArray, sqlite3_stmt*> m_cache;
+    std::map<QByteArray, sqlite3_stmt*> m_idleCursors; // statements of cursors that ended, reset
+    // The columns of each kept statement a read ran, worked out from the
+    // declared types once; the names and declared types they came from (in
+    // turn in `declared`) tell when the engine prepared the statement again
+    // over a changed table.
+    struct KeptColumns {
+        std::vector<QByteArray> declared;
+        std::vector<FieldDef> defs;
+        QStringList names;
+    };
+    std::map<sqlite3_stmt*, KeptColumns> m_keptColumns;
 };
 
 // The field type a declared column type stands for ("VARCHAR(40)" -> Text, 40).

@@ -83,6 +83,13 @@ TEST_P(TypedKey, IsCheckedWhenTheKeyEditIsLeft)
     t.scenario.settle();
     EXPECT_EQ(t.scenario.messages().transcript(), c.transcript);
     EXPECT_EQ(form.focused(), c.focus);
+    if (c.typed.isEmpty()) {
+        // Closed, the form writes its row as typed: the database refuses a
+        // row without its key, and the program's update-error dialog says so.
+        t.scenario.onUpdateErrorAbort(QStringLiteral("falta um valor obrigatório"), true);
+        form.close();
+        t.scenario.settle();
+    }
 }
 
 QStringList refused(const char* message) { return {Beep, QString::fromUtf8(message)}; }
@@ -133,12 +140,10 @@ TEST_P(OneColumnTable, OtherLetterCaseIsRefusedAtTheApply)
     FormDriver form = t.scenario.open("TFACF006");
     form.click("BotInserir");
     form.type("Edit_Regiao", "norte");
+    // The program's update-error dialog says it, in Portuguese.
+    t.scenario.onUpdateErrorAbort(QStringLiteral("já existe um registo com a mesma chave"));
     form.enter();
     t.scenario.settle();
-    const QStringList transcript = t.scenario.messages().transcript();
-    ASSERT_EQ(transcript.size(), 2);
-    EXPECT_EQ(transcript[0], Beep);
-    EXPECT_TRUE(transcript[1].startsWith(QStringLiteral("A base de dados"))) << transcript[1].toStdString();
     EXPECT_EQ(t.count(*t.session.invoicing(), "SELECT COUNT(*) FROM REGIOES"), 2);
 }
 

@@ -400,15 +400,15 @@ FormDriver Scenario::show(QWidget* window)
 
 void Scenario::onDialog(std::function<void(FormDriver&)> handler) { m_dialogHandlers.push_back(std::move(handler)); }
 
-void Scenario::onUpdateErrorAbort(const QString& message)
+void Scenario::onUpdateErrorAbort(const QString& message, bool ignore)
 {
-    onDialog([message](FormDriver& dialog) {
+    onDialog([message, ignore](FormDriver& dialog) {
         EXPECT_EQ(dialog.caption(), QStringLiteral("Erro de actualização no Servidor"));
         const QString shown = dialog.text(QStringLiteral("ErrorText"));
         EXPECT_TRUE(shown.contains(message)) << shown.toStdString();
         for (const char* engineWord : {"INSERT", "UPDATE", "DELETE", "constraint", "UNIQUE", "ERROR"})
             EXPECT_FALSE(shown.contains(QLatin1String(engineWord))) << shown.toStdString();
-        dialog.click(QStringLiteral("AbortButton"));
+        dialog.click(ignore ? QStringLiteral("IgnoreButton") : QStringLiteral("AbortButton"));
     });
 }
 

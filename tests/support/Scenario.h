@@ -114,8 +114,9 @@ public:
     // Handles the program's update-error dialog ("Erro de actualização no
     // Servidor") of a change the database refused: its message holds
     // `message` and none of the engine's words or the statement; answered
-    // "Abortar", so the apply gives up as the form expects.
-    void onUpdateErrorAbort(const QString& message);
+    // "Abortar" (the apply gives up, as the form expects) or, with
+    // `ignore`, "Ignorar" (the refused change stays pending, the rest goes on).
+    void onUpdateErrorAbort(const QString& message, bool ignore = false);
     int pendingDialogHandlers() const { return static_cast<int>(m_dialogHandlers.size()); }
     // Lets queued work run (timers, deferred focus moves) for `ms` milliseconds.
     void wait(int ms = 0);

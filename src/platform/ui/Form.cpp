@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -26,6 +27,17 @@ QWidget* focusTarget(QWidget* widget)
     while (widget && widget->focusProxy())
         widget = widget->focusProxy();
     return widget;
+}
+
+// An edit the program moves the focus into shows its text selected, as one
+// entered with Enter or Tab does: what the user types replaces the text
+// shown there (a proposed key, a refused value) instead of adding to it.
+void enterField(QWidget* widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    auto* edit = qobject_cast<QLineEdit*>(focusTarget(widget));
+    if (edit && edit->window()->focusWidget() == edit)
+        edit->selectAll();
 }
 
 bool matchesShortcut(const QAction* action, const QKeyEvent* event)
@@ -307,7 +319,7 @@ void Form::focusField(QWidget* widget)
     if (!widget)
         return;
     if (m_handlerDepth == 0) {
-        widget->setFocus(Qt::OtherFocusReason);
+        enterField(widget);
         return;
     }
     // A focus change is under way: finish it first, then move.
@@ -335,7 +347,7 @@ void Form::land()
     }
     if (!m_fields.count(target))
         watch(target);
-    target->setFocus(Qt::OtherFocusReason);
+    enterField(target);
     // Refused (hidden, disabled, window gone): do not stay on hold.
     if (target && !target->hasFocus() && isActiveWindow())
         m_redirect = nullptr;

@@ -49,6 +49,25 @@ TEST_P(CloseBox, ClosesAfterASave)
     EXPECT_FALSE(form.isOpen()) << d.scenario.messages().transcript().join(" | ").toStdString();
 }
 
+// The window keeps its size and place across a save, so that its close box
+// is still where the user saw it: a page not shown yet had measured its
+// fields before they took their widths, and the countries' window grew at
+// the first save.
+TEST_P(CloseBox, StaysWhereItWasAcrossASave)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Demo d(engine);
+    FormDriver form = d.scenario.open(c.form);
+    d.scenario.settle();
+    const QRect opened = form.window()->frameGeometry();
+    form.enter();
+    d.scenario.settle();
+    form.focus("DBGrid1"); // back: the row is saved
+    d.scenario.settle();
+    EXPECT_EQ(form.window()->frameGeometry(), opened);
+}
+
 INSTANTIATE_TEST_SUITE_P(Commercial, CloseBox,
                          ::testing::Combine(::testing::Values(CloseCase{"vat", "TFACF003"},
                                                               CloseCase{"payment", "TFACF003A"},

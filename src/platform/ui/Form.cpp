@@ -209,8 +209,12 @@ void Form::fitToScreen()
     for (QWidget* child : findChildren<QWidget*>())
         child->ensurePolished();
     // A hidden notebook page does not pass its fields' new widths up: the
-    // layouts around it keep the size they measured before. Every layout
-    // measures again.
+    // layouts around it keep the sizes they measured before, each field's
+    // too. Every field and every layout measures again; else the form grows
+    // later, at the first layout pass that reaches the page (a save), and
+    // its close box is no longer where it was.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->updateGeometry();
     for (QLayout* inner : findChildren<QLayout*>())
         inner->invalidate();
     if (QLayout* own = layout())

@@ -49,6 +49,25 @@ TEST_P(CloseBox, ClosesAfterASave)
     EXPECT_FALSE(form.isOpen()) << d.scenario.messages().transcript().join(" | ").toStdString();
 }
 
+// The window keeps its size and place across a save, so that its close box
+// is still where the user saw it: a page not shown yet had measured its
+// fields before they took their widths, and the countries' window grew at
+// the first save.
+TEST_P(CloseBox, StaysWhereItWasAcrossASave)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Demo d(engine);
+    FormDriver form = d.scenario.open(c.form);
+    d.scenario.settle();
+    const QRect opened = form.window()->frameGeometry();
+    form.enter();
+    d.scenario.settle();
+    form.focus("DBGrid1"); // back: the row is saved
+    d.scenario.settle();
+    EXPECT_EQ(form.window()->frameGeometry(), opened);
+}
+
 INSTANTIATE_TEST_SUITE_P(Commercial, CloseBox,
                          ::testing::Combine(::testing::Values(CloseCase{"vat", "TFACF003"},
                                                               CloseCase{"payment", "TFACF003A"},
@@ -68,6 +87,7 @@ struct NumberForm {
     const char* edit;
     const char* table;
     const char* column;
+    const char* caption; // what the refusal names the field by
 };
 
 struct NumberCase {
@@ -76,17 +96,18 @@ struct NumberCase {
     QString typed;
 };
 
-const NumberForm Discounts{"TFACF002", "Edit_Desc01", "DESCMERC", "DESC01"};
-const NumberForm Vat{"TFACF003", "Edit_PrcIva", "IVA", "PRCIVA"};
-const NumberForm Transport{"TFACF003B", "DBEdit1", "FORMAS", "PERCCOM"};
-const NumberForm Commissions{"TFACF004", "Edit_PrcCom", "COMISSOES", "PRCCOM"};
-const NumberForm Shipping{"TFACF017", "Edit_Custo", "METEXPEDICAO", "PERCUSTO"};
+const NumberForm Discounts{"TFACF002", "Edit_Desc01", "DESCMERC", "DESC01", "% Desconto"};
+const NumberForm Discounts4{"TFACF002", "Edit_Desc04", "DESCMERC", "DESC04", "% Desconto"};
+const NumberForm Vat{"TFACF003", "Edit_PrcIva", "IVA", "PRCIVA", "Taxa do I.V.A."};
+const NumberForm Transport{"TFACF003B", "DBEdit1", "FORMAS", "PERCCOM", "C.Comercial"};
+const NumberForm Commissions{"TFACF004", "Edit_PrcCom", "COMISSOES", "PRCCOM", "% Comissão"};
+const NumberForm Shipping{"TFACF017", "Edit_Custo", "METEXPEDICAO", "PERCUSTO", "(%) Custo"};
 
 class NumberTyped : public ::testing::TestWithParam<std::tuple<NumberCase, Engine>> {};
 
-// The current row's percentage typed over: refused with a message, the
-// focus kept in the field, and nothing but what was there is stored when
-// the window closes.
+// The current row's percentage typed over: refused with a message that
+// names the field by its caption (never the column), the focus kept in the
+// field, and nothing but what was there is stored when the window closes.
 TEST_P(NumberTyped, ThatItsColumnCannotHoldIsRefused)
 {
     const auto& [c, engine] = GetParam();
@@ -107,6 +128,11 @@ TEST_P(NumberTyped, ThatItsColumnCannotHoldIsRefused)
     ASSERT_EQ(transcript.size(), 2) << transcript.join(" | ").toStdString();
     EXPECT_EQ(transcript.front(), "<beep>");
     EXPECT_LE(transcript.back().size(), 160);
+    EXPECT_FALSE(transcript.back().contains(QLatin1String(c.form.column))) << transcript.back().toStdString();
+    if (transcript.back().contains(QStringLiteral("campo"))) {
+        EXPECT_TRUE(transcript.back().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.form.caption))))
+            << transcript.back().toStdString();
+    }
     EXPECT_EQ(form.focused(), c.form.edit);
     // Nor does the close box save a part of it: the form stays open, the
     // reason said again.
@@ -125,6 +151,7 @@ TEST_P(NumberTyped, ThatItsColumnCannotHoldIsRefused)
 std::vector<NumberCase> numberCases()
 {
     const std::pair<const char*, NumberForm> forms[] = {{"discount", Discounts},
+                                                        {"fourth_discount", Discounts4},
                                                         {"vat", Vat},
                                                         {"transport", Transport},
                                                         {"commission", Commissions},

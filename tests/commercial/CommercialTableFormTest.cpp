@@ -190,6 +190,33 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<ProposalCase>);
 
+// The proposal shows selected in the key edit: a key typed after "&Inserir"
+// replaces it, and is not added to it ("9" over a proposed 2 is 9, not 29).
+class TypedOverProposal : public ::testing::TestWithParam<std::tuple<const char*, Engine>> {};
+
+TEST_P(TypedOverProposal, ReplacesIt)
+{
+    const auto& [formClass, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Tables t(engine);
+    FormDriver form = t.scenario.open(formClass);
+    t.scenario.settle();
+    form.click("BotInserir");
+    t.scenario.settle();
+    ASSERT_EQ(form.focused(), "Edit_Codigo");
+    ASSERT_EQ(form.text("Edit_Codigo"), "2");
+    form.typeText(QStringLiteral("9"));
+    EXPECT_EQ(form.text("Edit_Codigo"), "9");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commercial, TypedOverProposal,
+                         ::testing::Combine(::testing::Values("TFACF002", "TFACF003A"),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param)) + "_"
+                                    + kv::test::engineName(std::get<1>(param.param));
+                         });
+
 // ------------------------------------------------------------------ field checks
 
 struct FieldCase {

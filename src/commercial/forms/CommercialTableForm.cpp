@@ -193,6 +193,7 @@ void CommercialTableForm::buildLayout()
             connect(button, &kv::ui::TGlyphButton::clicked, this, [this, door] { openSideDoor(door); });
             sideDoor = button;
         }
+        label->setBuddy(focusTarget);
         if (!spec.hint.isEmpty())
             focusTarget->setToolTip(spec.hint);
         m_fieldWidgets.push_back(field);

@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/CharacterLimit.h"
+#include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/FieldWidth.h"
@@ -78,6 +79,7 @@ int numberLength(const kv::db::FieldDef& def)
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldLink([this] { refresh(); }, this))
 {
+    m_link->setCaption([this] { return fieldCaption(this); });
     connect(this, &QLineEdit::textEdited, this, &DbEdit::typed);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/TextLength.h"
 #include "platform/ui/CharacterLimit.h"
+#include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/MessageService.h"
 
@@ -9,6 +10,7 @@ namespace kv::ui {
 
 DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new FieldLink([this] { refresh(); }, this))
 {
+    m_link->setCaption([this] { return fieldCaption(this); });
     connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::typed);
 }
 

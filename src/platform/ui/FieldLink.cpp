@@ -1,6 +1,7 @@
 #include "platform/ui/FieldLink.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/dataset/FieldConversion.h"
 
 namespace kv::ui {
 
@@ -63,6 +64,10 @@ bool FieldLink::write(const QVariant& value, QString* error)
     m_writing = true;
     bool written = true;
     try {
+        // Checked first under the caption, so that the refusal names the
+        // field as the form does.
+        if (const QString caption = m_caption ? m_caption() : QString(); !caption.isEmpty())
+            kv::db::FieldConversion::convert(*fieldDef(), value, caption);
         if (m_dataset->state() == DatasetState::Browse)
             m_dataset->edit();
         m_dataset->setValue(m_fieldName, value);

@@ -16,6 +16,9 @@ class FieldLink : public QObject {
     Q_OBJECT
 public:
     explicit FieldLink(std::function<void()> refresh, QObject* parent = nullptr);
+    // What the user reads beside the control: a value the field refuses is
+    // refused with it, never with the column's name.
+    void setCaption(std::function<QString()> caption) { m_caption = std::move(caption); }
 
     void setField(kv::db::Dataset* dataset, const QString& fieldName);
     kv::db::Dataset* dataset() const { return m_dataset; }
@@ -35,6 +38,7 @@ private:
     void changed();
 
     std::function<void()> m_refresh;
+    std::function<QString()> m_caption;
     QPointer<kv::db::Dataset> m_dataset;
     QString m_fieldName;
     QList<QMetaObject::Connection> m_connections;

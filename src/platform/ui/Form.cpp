@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -28,6 +29,17 @@ QWidget* focusTarget(QWidget* widget)
     while (widget && widget->focusProxy())
         widget = widget->focusProxy();
     return widget;
+}
+
+// An edit the program moves the focus into shows its text selected, as one
+// entered with Enter or Tab does: what the user types replaces the text
+// shown there (a proposed key, a refused value) instead of adding to it.
+void enterField(QWidget* widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    auto* edit = qobject_cast<QLineEdit*>(focusTarget(widget));
+    if (edit && edit->window()->focusWidget() == edit)
+        edit->selectAll();
 }
 
 bool matchesShortcut(const QAction* action, const QKeyEvent* event)
@@ -199,8 +211,12 @@ void Form::fitToScreen()
     for (QWidget* child : findChildren<QWidget*>())
         child->ensurePolished();
     // A hidden notebook page does not pass its fields' new widths up: the
-    // layouts around it keep the size they measured before. Every layout
-    // measures again.
+    // layouts around it keep the sizes they measured before, each field's
+    // too. Every field and every layout measures again; else the form grows
+    // later, at the first layout pass that reaches the page (a save), and
+    // its close box is no longer where it was.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->updateGeometry();
     for (QLayout* inner : findChildren<QLayout*>())
         inner->invalidate();
     if (QLayout* own = layout())
@@ -309,7 +325,7 @@ void Form::focusField(QWidget* widget)
     if (!widget)
         return;
     if (m_handlerDepth == 0) {
-        widget->setFocus(Qt::OtherFocusReason);
+        enterField(widget);
         return;
     }
     // A focus change is under way: finish it first, then move.
@@ -337,7 +353,7 @@ void Form::land()
     }
     if (!m_fields.count(target))
         watch(target);
-    target->setFocus(Qt::OtherFocusReason);
+    enterField(target);
     // Refused (hidden, disabled, window gone): do not stay on hold.
     if (target && !target->hasFocus() && isActiveWindow())
         m_redirect = nullptr;

@@ -13,9 +13,9 @@ namespace kv::db {
 
 namespace {
 
-[[noreturn]] void refuseValue(const FieldDef& def, const QString& text)
+[[noreturn]] void refuseValue(const QString& shown, const QString& text)
 {
-    throw DbError(DbError::Kind::ValueRange, text.arg(def.name));
+    throw DbError(DbError::Kind::ValueRange, text.arg(shown));
 }
 
 // A value quoted in a message: never more than a few dozen characters.
@@ -52,8 +52,9 @@ int codePoints(const QString& text)
 
 QVariant FieldConversion::nullOf(FieldType type) { return RowStore::nullValue(type); }
 
-QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value)
+QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value, const QString& caption)
 {
+    const QString shown = caption.isEmpty() ? def.name : caption;
     if (isNullValue(value) || !value.isValid())
         return nullOf(def.type);
     switch (def.type) {
@@ -65,7 +66,7 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value)
         if (def.type == FieldType::Text && def.size > 0 && codePoints(text) > def.size)
             throw DbError(DbError::Kind::TextTooLong,
                           QStringLiteral("O texto do campo «%1» tem %2 caracteres e o campo aceita no máximo %3.")
-                              .arg(def.name)
+                              .arg(shown)
                               .arg(codePoints(text))
                               .arg(def.size));
         return QVariant(text);
@@ -89,8 +90,8 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value)
             v = value.toLongLong(&ok);
         }
         if (!ok)
-            refuseValue(def, QStringLiteral("«%2» não é um número inteiro válido para o campo «%1».")
-                                 .arg(QStringLiteral("%1"), quotedValue(value.toString())));
+            refuseValue(shown, QStringLiteral("«%2» não é um número inteiro válido para o campo «%1».")
+                                   .arg(QStringLiteral("%1"), quotedValue(value.toString())));
         qlonglong low = std::numeric_limits<qlonglong>::min(), high = std::numeric_limits<qlonglong>::max();
         if (def.type == FieldType::Int16) {
             low = -32768;
@@ -103,7 +104,7 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value)
             throw DbError(DbError::Kind::ValueRange,
                           QStringLiteral("O valor %1 está fora dos limites do campo «%2» (%3 a %4).")
                               .arg(v)
-                              .arg(def.name)
+                              .arg(shown)
                               .arg(low)
                               .arg(high));
         return def.type == FieldType::Int64 ? QVariant(v) : QVariant(int(v));
@@ -122,14 +123,14 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value)
             v = value.toDouble(&ok);
         }
         if (!ok || !std::isfinite(v))
-            refuseValue(def, QStringLiteral("«%2» não é um número válido para o campo «%1».")
-                                 .arg(QStringLiteral("%1"), quotedValue(value.toString())));
+            refuseValue(shown, QStringLiteral("«%2» não é um número válido para o campo «%1».")
+                                   .arg(QStringLiteral("%1"), quotedValue(value.toString())));
         if (!fitsColumnDigits(v, def.digits, def.decimals))
             throw DbError(DbError::Kind::ValueRange,
                           QStringLiteral("O valor %1 não cabe no campo «%2»: no máximo %3 algarismos antes da vírgula "
                                          "e %4 decimais.")
                               .arg(quotedValue(QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','))),
-                                   def.name)
+                                   shown)
                               .arg(def.digits - def.decimals)
                               .arg(def.decimals));
         return QVariant(v);
@@ -150,8 +151,8 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value)
         } else
             dt = value.toDateTime();
         if (!dt.isValid())
-            refuseValue(def, QStringLiteral("«%2» não é uma data válida para o campo «%1».")
-                                 .arg(QStringLiteral("%1"), value.toString()));
+            refuseValue(shown, QStringLiteral("«%2» não é uma data válida para o campo «%1».")
+                                   .arg(QStringLiteral("%1"), value.toString()));
         return QVariant(dt);
     }
     case FieldType::Blob: return QVariant(value.toByteArray());

@@ -16,7 +16,9 @@ public:
     // The value converted to the field's type. Refused with DbError when it
     // does not fit: a text longer than the column, a number outside the type's
     // range, a text that is no number or no date. An empty text is a null.
-    static QVariant convert(const FieldDef& def, const QVariant& value);
+    // The refusal names the field by `caption` (what the user reads beside
+    // it), by the column only where no caption is known.
+    static QVariant convert(const FieldDef& def, const QVariant& value, const QString& caption = {});
 
     // Equal values, where a null equals only a null.
     static bool same(const QVariant& a, const QVariant& b);

@@ -4,6 +4,7 @@
 #include "customers/forms/CustomerForms.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/QtMessageService.h"
 #include "shell/Session.h"
 #include "shell/ShellDataModules.h"
 #include "support/DatabaseLog.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QDialog>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -186,6 +188,53 @@ TEST_P(CustomerForm, ANumberOutOfBoundsKeepsTheFocus)
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
     EXPECT_EQ(a.session.state().WCliNroAprov, 0);
     EXPECT_TRUE(form.isOpen());
+}
+
+// With the program's real message boxes, on a platform that gives the form
+// no activation back when a box closes (no window manager): after the box of
+// a refused number the number is checked again at the next Tab, the new
+// customer is filled from the quote, and "Cancelar" gives the list's buttons
+// back.
+TEST_P(CustomerForm, AfterARealBoxOfARefusedNumberTheChecksAndButtonsGoOn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    auto previous = kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
+    auto* elsewhere = new QWidget;
+    elsewhere->setObjectName(QStringLiteral("Elsewhere"));
+    a.scenario.show(elsewhere);
+    FormDriver form = a.scenario.open("Torcf032cli");
+    form.window()->activateWindow();
+    a.scenario.settle();
+    form.click("BotInserir");
+    a.scenario.settle();
+    QString shown;
+    a.scenario.onDialog([&](FormDriver& box) {
+        shown = box.window()->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        box.clickButton(QStringLiteral("OK"));
+        elsewhere->activateWindow();
+        QApplication::processEvents();
+    });
+    form.type("Edit_Codigo", "0");
+    form.tab();
+    a.scenario.settle();
+    EXPECT_EQ(shown, "Código de Cliente Inválido ... DIGITE DE [1] a [999999999]");
+    EXPECT_TRUE(form.window()->isActiveWindow());
+    EXPECT_EQ(form.focused(), "Edit_Codigo");
+
+    form.typeText(QStringLiteral("41"));
+    form.tab();
+    a.scenario.settle();
+    EXPECT_EQ(form.focused(), "NOME");
+    EXPECT_EQ(form.text("NOME"), "Quinta Nova");
+
+    form.click("BotCancelar");
+    a.scenario.settle();
+    kv::ui::MessageService::install(previous);
+    for (const char* button : {"BotInserir", "BotProcNum", "BotProcAlfa", "BotTerminar"})
+        EXPECT_TRUE(form.isEnabled(QString::fromLatin1(button))) << button;
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
 }
 
 TEST_P(CustomerForm, AnInsertRefusedByTheDatabaseKeepsTheFormOpenAndHandsNothingBack)

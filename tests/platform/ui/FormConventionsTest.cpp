@@ -11,6 +11,7 @@
 #include "support/Scenario.h"
 #include "platform/ui/TGlyphButton.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -246,6 +247,46 @@ INSTANTIATE_TEST_SUITE_P(Ways, RealMessageBox, ::testing::Values(Leave::Enter, L
     PrintTo(testInfo.param, &name);
     return name.str();
 });
+
+// A platform with no window manager gives no window its activation back when
+// a box closes, and Qt then reports no focus change in the form: the form is
+// active again all the same once the real box of a refusal is closed, and its
+// hold on the refused field is over. The next Tab runs the field's check
+// again, and once corrected the field is left and the next one entered.
+TEST_P(RealMessageBox, TheFormIsActiveAgainAndTheNextTabChecksAgain)
+{
+    Opened o;
+    auto previous = kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
+    // Where the activation goes when the box closes, as the platform leaves it.
+    auto* elsewhere = new QWidget;
+    elsewhere->setObjectName(QStringLiteral("Elsewhere"));
+    o.scenario.show(elsewhere);
+    o.form->activateWindow();
+    o.start(QStringLiteral("Edit_Designacao"));
+    for (int refusal = 0; refusal < 2; ++refusal) {
+        o.scenario.onDialog([&](FormDriver& box) {
+            box.clickButton(QStringLiteral("OK"));
+            elsewhere->activateWindow();
+            QApplication::processEvents();
+        });
+        if (refusal == 0)
+            leaveBy(o, GetParam());
+        else
+            o.driver.tab();
+        o.scenario.settle();
+        EXPECT_TRUE(o.form->isActiveWindow()) << refusal;
+        EXPECT_FALSE(o.form->isFocusHeld()) << refusal;
+        EXPECT_EQ(o.driver.focused(), "Edit_Designacao") << refusal;
+    }
+    EXPECT_EQ(o.form->log.count(QStringLiteral("Edit_DesignacaoExit")), 2);
+    o.driver.typeText(QStringLiteral("Tinta azul"));
+    o.form->log.clear();
+    o.driver.tab();
+    o.scenario.settle();
+    kv::ui::MessageService::install(previous);
+    EXPECT_EQ(o.driver.focused(), "Edit_Preco");
+    EXPECT_EQ(o.form->log, QStringList({"Edit_DesignacaoExit", "Edit_PrecoEnter"}));
+}
 
 TEST(FormConventions, RealQuestionHasPortugueseButtons)
 {

@@ -340,6 +340,44 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
     }
 }
 
+// A new customer started in the customer form that "Confir" opens for a
+// quote without a customer is filled from the quote (name, address, postal
+// code, payment condition, salesman), also when the quote has its article.
+TEST_P(ApprovalFormTest, ANewCustomerOpenedAtApprovalIsFilledFromTheQuote)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    kv::customers::registerCustomerForms(f.session, f.scenario.forms());
+    f.application().exec("UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.', MORADA1 = 'Rua do Cais 4', "
+                         "MORADA2 = 'Armazém B', CODPOSTAL = '4000-123', CNDPGT = 3, VNDNRO = 7 WHERE CODIGO = 700");
+    kv::test::insertRows(f.invoicing(), "VENDEDORES", {"CODIGO", "NOME"}, {{7, "Rui"}});
+    f.application().exec(
+        "INSERT INTO APLICACAODET (APLICACAO, CAPITULO, PROGRAMA, EMPNRO, UTIL, ACEDER, INSERIR, ALTERAR, "
+        "ELIMINAR, IMPORTAR, IMPRIMIR, ARQUIVAR, MAIL, SCANNER) VALUES (:A, 'Ficheiros Base', 'Clientes', 1, "
+        ":U, 'S', 'S', 'S', 'N', 'N', 'N', 'N', 'N', 'N')",
+        {{"A", f.session.state().WModuloBase}, {"U", f.session.state().WUtil}});
+    kv::db::Dataset& rights = f.session.dataModules().dataset("DTEMPRESAS.APLICACAODET");
+    rights.close();
+    rights.open();
+    FormDriver d = f.open();
+    f.approveAt(d, "12", "150");
+    f.orderOn(d, "15/03/2024");
+    QStringList filled;
+    f.scenario.onDialog([&](FormDriver& customers) {
+        customers.click("BotInserir");
+        f.scenario.settle();
+        customers.focus("NOME"); // the proposed number left as it is
+        f.scenario.settle();
+        for (const char* column : {"NOME", "MORADA1", "MORADA2", "CODPOSTAL", "CNDPGT", "VENDEDOR"})
+            filled << customers.text(QString::fromLatin1(column)).trimmed();
+        customers.close();
+    });
+    d.click("BotGravar");
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.pendingDialogHandlers(), 0);
+    EXPECT_EQ(filled, (QStringList{"Farmacêutica do Tejo, S.A.", "Rua do Cais 4", "Armazém B", "4000-123", "3", "7"}));
+}
+
 TEST_P(ApprovalFormTest, ConfirmWritesTheOrderAndHandsTheOutcomeBack)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -34,9 +34,10 @@ namespace {
 
 const QString EmptyDate = QStringLiteral("  /  /    ");
 
-// The article form fills the new article from the quote row current in the
-// shared quote dataset: while it is open that row is the summary row of the
-// quote being approved, read alone; the dataset gets its own statement back.
+// The article and customer forms fill the new article or customer from the
+// quote row current in the shared quote dataset: while one is open that row
+// is the summary row of the quote being approved, read alone; the dataset
+// gets its own statement back.
 class SummaryRowInView {
 public:
     SummaryRowInView(kv::db::Dataset& quotes, int quote)
@@ -679,18 +680,22 @@ bool TORCF032A::handOver(QString& article, int& customer)
             delete form;
         }
     };
-    if (article.trimmed().isEmpty()) {
-        std::optional<SummaryRowInView> quoteInView;
+    // Both forms fill what they create (the article, the new customer) from
+    // the quote's summary row, which stays in view while either is open.
+    std::optional<SummaryRowInView> quoteInView;
+    if (article.trimmed().isEmpty() || customer == 0) {
         try {
             quoteInView.emplace(m_session.dataModules().dataset(QStringLiteral("ZURIVAVEZA.ORCMAS")),
                                 m_context.quoteNumber);
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
         }
-        run("TORCF032ART");
     }
+    if (article.trimmed().isEmpty())
+        run("TORCF032ART");
     if (customer == 0)
         run("Torcf032cli");
+    quoteInView.reset();
     article = state.WNosRefAprov.trimmed();
     customer = state.WCliNroAprov;
     if (article.isEmpty()) {

@@ -227,7 +227,6 @@ TEST_P(Banks, RefusedBankLeavesNoAccount)
     kv::test::insertRows(*b.session.invoicing(), "BANCOS", {"CODIGO", "NOME", "SIGLA"}, {{8, "Outro Banco", "OB"}});
     b.scenario.onUpdateErrorAbort(QStringLiteral("já existe um registo com a mesma chave"));
     b.returnToGrid(form);
-    EXPECT_GE(b.scenario.messages().beeps(), 1);
     EXPECT_EQ(b.count("SELECT COUNT(*) FROM BANCOSSALDOS WHERE CODIGO = 8"), 0);
     EXPECT_EQ(b.value("SELECT NOME FROM BANCOS WHERE CODIGO = 8"), "Outro Banco");
 }

@@ -52,6 +52,23 @@ std::int16_t foreignCode(crde::ForeignResult result)
     return abi::kUnknownError;
 }
 
+// A decoded picture packed at the depth asked, the caller told of the end.
+std::int16_t packDecoded(const QImage& image, int bits, bool dither, DibHandle* out, void* control,
+                         ProgressProc progress)
+{
+    try {
+        *out = dibFromImage(image, bits, dither);
+    } catch (const ErrorInvalid&) {
+        return abi::kOutOfMemory;
+    }
+    if (!keepGoing(progress, control, 100)) {
+        dibFree(*out);
+        *out = nullptr;
+        return abi::kCancelled;
+    }
+    return 1;
+}
+
 // PCX, Photo CD, metafiles, EPS and DXF: decoded by the libraries made for
 // them, then packed as every other picture is.
 std::int16_t readForeign(const crde::PictureFileInfo& info, const QString& path, int page, int bits, bool dither,
@@ -65,17 +82,7 @@ std::int16_t readForeign(const crde::PictureFileInfo& info, const QString& path,
     if (const crde::ForeignResult result = crde::readForeignPicture(path, info.format, page, image);
         result != crde::ForeignResult::Ok)
         return foreignCode(result);
-    try {
-        *out = dibFromImage(image, bits, dither);
-    } catch (const ErrorInvalid&) {
-        return abi::kOutOfMemory;
-    }
-    if (!keepGoing(progress, control, 100)) {
-        dibFree(*out);
-        *out = nullptr;
-        return abi::kCancelled;
-    }
-    return 1;
+    return packDecoded(image, bits, dither, out, control, progress);
 }
 
 // Reads the file (content decides the format) into a packed bitmap at the
@@ -100,17 +107,7 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
     const QImage image = crde::readPicture(path, page);
     if (image.isNull())
         return info.format.isEmpty() && !info.corrupt ? abi::kNoReaderOnThisSystem : abi::kCorruptPicture;
-    try {
-        *out = dibFromImage(image, bits, dither);
-    } catch (const ErrorInvalid&) {
-        return abi::kOutOfMemory;
-    }
-    if (!keepGoing(progress, control, 100)) {
-        dibFree(*out);
-        *out = nullptr;
-        return abi::kCancelled;
-    }
-    return 1;
+    return packDecoded(image, bits, dither, out, control, progress);
 }
 
 DibHandle convertDepth(DibHandle dib, int bits)

@@ -5,6 +5,7 @@
 // kv::program::MainProgram), so a form that needs what the program lacks
 // fails here.
 
+#include "support/DocumentViewer.h"
 #include "support/Scenario.h"
 
 #include "platform/ui/TGlyphButton.h"
@@ -30,17 +31,7 @@ using kv::test::Scenario;
 
 namespace {
 
-// Where the program would hand a document to the desktop.
-class DocumentViewer : public QObject {
-    Q_OBJECT
-public:
-    DocumentViewer() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DocumentViewer() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
+using kv::test::DocumentViewer;
 
 // Qt's own warnings about cursors, caught while the windows open: a cursor a
 // form asks for that Qt cannot make is never shown.
@@ -201,4 +192,3 @@ KV_ENGINE_SUITE(MainWindowWalk);
 
 } // namespace
 
-#include "MainWindowWalkTest.moc"

@@ -3,6 +3,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "support/LayoutCheck.h"
+#include "support/DocumentViewer.h"
 #include "support/Scenario.h"
 #include "shell/forms/TALTERFPASS.h"
 #include "shell/forms/TFACFMENU.h"
@@ -174,17 +175,7 @@ TEST_F(MainWindow, LogsInOnItsFirstActivation)
     EXPECT_EQ(install->application()->scalar("SELECT COUNT(*) FROM PARAMTMP").toInt(), 0);
 }
 
-// Where the program hands a document to the desktop.
-class DocumentViewer : public QObject {
-    Q_OBJECT
-public:
-    DocumentViewer() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DocumentViewer() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened << url; }
-};
+using kv::test::DocumentViewer;
 
 TEST_F(MainWindow, ChangesDocumentOpensOrIsSaidToBeMissing)
 {
@@ -283,4 +274,3 @@ TEST_F(MainWindow, PasswordButtonWritesTheNewPassword)
 
 } // namespace
 
-#include "ShellFormsTest.moc"

@@ -229,6 +229,9 @@ TEST_P(Banks, RefusedBankLeavesNoAccount)
     b.returnToGrid(form);
     EXPECT_EQ(b.count("SELECT COUNT(*) FROM BANCOSSALDOS WHERE CODIGO = 8"), 0);
     EXPECT_EQ(b.value("SELECT NOME FROM BANCOS WHERE CODIGO = 8"), "Outro Banco");
+    // The refused bank stays typed until given up, as a user does.
+    if (form.isEnabled("BotCancelar"))
+        form.click("BotCancelar");
 }
 
 // The checks of the fields are made again before the save: a bank without

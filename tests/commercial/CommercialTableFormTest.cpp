@@ -145,6 +145,9 @@ TEST_P(OneColumnTable, OtherLetterCaseIsRefusedAtTheApply)
     form.enter();
     t.scenario.settle();
     EXPECT_EQ(t.count(*t.session.invoicing(), "SELECT COUNT(*) FROM REGIOES"), 2);
+    // The refused region stays typed until given up, as a user does.
+    if (form.isEnabled("BotCancelar"))
+        form.click("BotCancelar");
 }
 
 KV_ENGINE_SUITE(OneColumnTable);

@@ -198,6 +198,8 @@ Scenario::~Scenario()
     delete m_watcher;
     if (!m_dialogHandlers.empty())
         ADD_FAILURE() << m_dialogHandlers.size() << " diálogo(s) esperado(s) não abriram";
+    if (m_updateErrorHandler && m_updateErrorsShown == 0)
+        ADD_FAILURE() << "o diálogo de erro de actualização esperado não abriu";
     if (m_messages->pendingAnswers() > 0)
         ADD_FAILURE() << m_messages->pendingAnswers() << " resposta(s) preparada(s) sem pergunta";
     kv::ui::MessageService::install(m_previousMessages);
@@ -402,14 +404,15 @@ void Scenario::onDialog(std::function<void(FormDriver&)> handler) { m_dialogHand
 
 void Scenario::onUpdateErrorAbort(const QString& message, bool ignore)
 {
-    onDialog([message, ignore](FormDriver& dialog) {
+    m_updateErrorsShown = 0;
+    m_updateErrorHandler = [message, ignore](FormDriver& dialog) {
         EXPECT_EQ(dialog.caption(), QStringLiteral("Erro de actualização no Servidor"));
         const QString shown = dialog.text(QStringLiteral("ErrorText"));
         EXPECT_TRUE(shown.contains(message)) << shown.toStdString();
         for (const char* engineWord : {"INSERT", "UPDATE", "DELETE", "constraint", "UNIQUE", "ERROR"})
             EXPECT_FALSE(shown.contains(QLatin1String(engineWord))) << shown.toStdString();
         dialog.click(ignore ? QStringLiteral("IgnoreButton") : QStringLiteral("AbortButton"));
-    });
+    };
 }
 
 void Scenario::dialogShown(QDialog* dialog)
@@ -434,7 +437,8 @@ void Scenario::dialogShown(QDialog* dialog)
                 });
         },
         Qt::SingleShotConnection);
-    if (m_dialogHandlers.empty()) {
+    const bool updateError = m_updateErrorHandler && dialog->objectName() == QLatin1String("UpdateErrorForm");
+    if (m_dialogHandlers.empty() && !updateError) {
         ADD_FAILURE() << "Diálogo inesperado: \"" << dialog->windowTitle().toStdString() << "\"";
         QTimer::singleShot(0, dialog, [shown] {
             if (shown)
@@ -442,8 +446,14 @@ void Scenario::dialogShown(QDialog* dialog)
         });
         return;
     }
-    auto handler = std::move(m_dialogHandlers.front());
-    m_dialogHandlers.pop_front();
+    std::function<void(FormDriver&)> handler;
+    if (updateError) {
+        handler = m_updateErrorHandler;
+        ++m_updateErrorsShown;
+    } else {
+        handler = std::move(m_dialogHandlers.front());
+        m_dialogHandlers.pop_front();
+    }
     QTimer::singleShot(0, dialog, [shown, handler = std::move(handler)] {
         if (!shown)
             return;

@@ -111,11 +111,12 @@ public:
     // handler answers it (clicks OK, closes it...). A modal dialog with no
     // handler queued fails the test and is dismissed.
     void onDialog(std::function<void(FormDriver&)> handler);
-    // Handles the program's update-error dialog ("Erro de actualização no
-    // Servidor") of a change the database refused: its message holds
-    // `message` and none of the engine's words or the statement; answered
-    // "Abortar" (the apply gives up, as the form expects) or, with
-    // `ignore`, "Ignorar" (the refused change stays pending, the rest goes on).
+    // Handles, from now on, every showing of the program's update-error
+    // dialog ("Erro de actualização no Servidor") of a change the database
+    // refused: its message holds `message` and none of the engine's words or
+    // the statement; answered "Abortar" (the apply gives up, as the form
+    // expects) or, with `ignore`, "Ignorar" (the refused change stays
+    // pending, the rest goes on). It must show at least once.
     void onUpdateErrorAbort(const QString& message, bool ignore = false);
     int pendingDialogHandlers() const { return static_cast<int>(m_dialogHandlers.size()); }
     // Lets queued work run (timers, deferred focus moves) for `ms` milliseconds.
@@ -142,6 +143,8 @@ private:
     std::vector<QPointer<QWidget>> m_windows;
     kv::ui::FormRegistry m_forms;
     std::deque<std::function<void(FormDriver&)>> m_dialogHandlers;
+    std::function<void(FormDriver&)> m_updateErrorHandler;
+    int m_updateErrorsShown = 0;
     DialogWatcher* m_watcher = nullptr;
 };
 

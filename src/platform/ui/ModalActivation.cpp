@@ -38,8 +38,10 @@ protected:
             if (!isModalWindow(widget))
                 return false;
             // Shown before the platform activates it: the active window is
-            // still the one it covers.
+            // still the one it covers; with none active, the window it belongs to.
             QWidget* covered = QApplication::activeWindow();
+            if (!covered && widget->parentWidget())
+                covered = widget->parentWidget()->window();
             if (covered && covered != widget)
                 m_covered.insert(widget, {covered, QThread::currentThread()->loopLevel()});
             return false;

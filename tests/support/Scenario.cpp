@@ -3,6 +3,7 @@
 #include "support/InstallationClones.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/ModalActivation.h"
 #include "program/MainProgram.h"
 #include "schema/DemoInstallation.h"
 #include "platform/ui/MessageServiceSink.h"
@@ -166,6 +167,8 @@ Scenario::Scenario()
     application();
     m_messages = std::make_shared<ScriptedMessages>();
     m_previousMessages = kv::ui::MessageService::install(m_messages);
+    // As the programs do.
+    kv::ui::ModalActivation::install();
     m_watcher = new DialogWatcher(*this);
     qApp->installEventFilter(m_watcher);
     m_databasePrefix = uniquePrefix();

@@ -6,6 +6,7 @@
 #include "shell/CredentialsLibrary.h"
 #include "platform/install/Installation.h"
 #include "platform/ui/MessageServiceSink.h"
+#include "platform/ui/ModalActivation.h"
 #include "platform/ui/QtMessageService.h"
 #include "shell/forms/TKAVAPMENU.h"
 
@@ -14,6 +15,9 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Without a window manager no window is activated again when a modal
+    // window over it closes.
+    kv::ui::ModalActivation::install();
     kv::program::assembleUnits();
     kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
 

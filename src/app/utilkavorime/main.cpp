@@ -8,6 +8,7 @@
 
 #include "platform/install/Installation.h"
 #include "program/ProgramUnits.h"
+#include "platform/ui/ModalActivation.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/TUpdateErrorForm.h"
 #include "shell/CredentialsLibrary.h"
@@ -17,6 +18,9 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Without a window manager no window is activated again when a modal
+    // window over it closes.
+    kv::ui::ModalActivation::install();
     // The companies it opens carry every subsystem's tables.
     kv::program::assembleUnits();
     kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());

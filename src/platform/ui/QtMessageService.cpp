@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -17,20 +16,6 @@ namespace {
 // A message of more lines than this (the messages a run gathered) is shown
 // in a list that scrolls, in a window that fits the screen.
 constexpr int LongMessageLines = 20;
-
-// Shows `box` modally over the active window and gives that window its
-// activation back once the box is closed. Without a window manager (and with
-// some) nothing else does: the window would stay inactive, Qt would report no
-// focus change in it, and a form holding the focus in a field whose check
-// refused it (the box being that refusal) would wait for it for good, its
-// checks and buttons stuck until the user clicked that very field.
-void execOverActiveWindow(QDialog& box)
-{
-    const QPointer<QWidget> covered = QApplication::activeWindow();
-    box.exec();
-    if (covered && covered->isVisible() && !covered->isActiveWindow())
-        covered->activateWindow();
-}
 
 void showLongMessage(const QString& caption, const QString& text)
 {
@@ -53,7 +38,7 @@ void showLongMessage(const QString& caption, const QString& text)
     const int lineHeight = lines->fontMetrics().lineSpacing();
     const int wanted = static_cast<int>(text.count(QLatin1Char('\n')) + 1) * lineHeight + 80;
     dialog.resize(std::min(640, available.width() * 9 / 10), std::min(wanted, available.height() * 3 / 4));
-    execOverActiveWindow(dialog);
+    dialog.exec();
 }
 
 } // namespace
@@ -74,7 +59,7 @@ void QtMessageService::message(Kind kind, const QString& text, const QString& ca
     QMessageBox box(icon, caption.isEmpty() ? defaultCaption(kind) : caption, text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    execOverActiveWindow(box);
+    box.exec();
 }
 
 bool QtMessageService::question(const QString& text, const QString& caption)
@@ -95,7 +80,7 @@ MessageService::Answer QtMessageService::ask(const QString& text, const QString&
     closed->hide();
     box.setDefaultButton(yes);
     box.setEscapeButton(closed);
-    execOverActiveWindow(box);
+    box.exec();
     if (box.clickedButton() == yes)
         return Answer::Yes;
     return box.clickedButton() == no ? Answer::No : Answer::Closed;

@@ -5,7 +5,8 @@
 namespace kv::ui {
 
 // The program's message boxes: the platform beep and modal boxes over the
-// active window, with Portuguese buttons.
+// active window, with Portuguese buttons. The window a box covered gets its
+// activation back through ModalActivation, which the program installs.
 class QtMessageService : public MessageService {
 public:
     void beep() override;

@@ -10,16 +10,20 @@
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
+#include "platform/ui/SideDoor.h"
 #include "support/Scenario.h"
 #include "platform/ui/TDBLookupComboDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -459,6 +463,71 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"AlphabeticCancel", Qt::ControlModifier, "Micro", "CancelBtn", ""},
                       LookupCase{"ShiftInsertOk", Qt::ShiftModifier, "papel", "OKBtn", "MP001"},
                       LookupCase{"NothingFoundStaysOnTheFirst", Qt::NoModifier, "ZZ", "OKBtn", "MP001"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A platform with no window manager gives the form no activation back when a
+// modal window opened from it closes: keys would go nowhere until the user
+// clicked the form. Whatever the modal window (a lookup, a side door's form)
+// and however it ends, the form is active again with the focus in the field
+// it was opened from, and what the user types goes on into that field.
+struct ModalCase {
+    const char* name;
+    QKeySequence key;   // in "Edit_Artigo"
+    const char* answer; // button of the modal window, or "" for its close box
+};
+void PrintTo(const ModalCase& c, std::ostream* os) { *os << c.name; }
+
+class ModalWindowClosed : public ::testing::TestWithParam<ModalCase> {};
+
+TEST_P(ModalWindowClosed, TheOpenerIsActiveAgainAndKeysReachItsField)
+{
+    const ModalCase& c = GetParam();
+    Opened o;
+    // A side door on F3, as the forms put one beside a field.
+    kv::ui::FormRegistry forms;
+    forms.add(QStringLiteral("TPORTA"), [](QWidget* parent) {
+        auto* door = new kv::ui::Form(parent);
+        door->setObjectName(QStringLiteral("TPORTA"));
+        return door;
+    });
+    kv::ui::addFieldAction(o.form->Edit_Artigo, QStringLiteral("Tabela"), QKeySequence(Qt::Key_F3), [&] {
+        kv::ui::openFromSideDoor(forms, o.form, QStringLiteral("TPORTA"), {}, {o.inks.get()});
+    });
+    // Where the activation goes when the modal window closes, as the platform leaves it.
+    auto* elsewhere = new QWidget;
+    elsewhere->setObjectName(QStringLiteral("Elsewhere"));
+    o.scenario.show(elsewhere);
+    o.form->activateWindow();
+    o.scenario.settle();
+    o.driver.focus(QStringLiteral("Edit_Artigo"));
+    o.driver.typeText(QStringLiteral("MP"));
+    QString opened;
+    o.scenario.onDialog([&](FormDriver& modal) {
+        opened = modal.window()->objectName();
+        if (*c.answer)
+            modal.click(QString::fromUtf8(c.answer));
+        else
+            modal.close();
+        elsewhere->activateWindow();
+        QApplication::processEvents();
+    });
+    QTest::keySequence(o.form->Edit_Artigo, c.key);
+    o.scenario.settle();
+
+    EXPECT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(o.form->isActiveWindow()) << "active: " << QApplication::activeWindow()->objectName().toStdString();
+    EXPECT_EQ(o.driver.focused(), "Edit_Artigo");
+    // Keys go where the platform sends them: the focus of the active window.
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    EXPECT_EQ(o.form->Edit_Artigo->text(), "MP0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ModalWindowClosed,
+    ::testing::Values(ModalCase{"LookupCancel", QKeySequence(Qt::Key_Insert), "CancelBtn"},
+                      ModalCase{"LookupCloseBox", QKeySequence(Qt::ControlModifier | Qt::Key_Insert), ""},
+                      ModalCase{"SideDoorCloseBox", QKeySequence(Qt::Key_F3), ""}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LookupDialog, SearchByAnotherColumnAndMenuEntries)

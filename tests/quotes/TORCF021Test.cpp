@@ -231,7 +231,7 @@ TEST_P(WorksheetForm, quoteLookupTakesTheChosenRowAndCancelTakesNothing)
     w.scenario.onDialog([](FormDriver& dialog) {
         EXPECT_EQ(dialog.gridTitles("Grid"),
                   (QStringList{"Orcam.Nº", "Tipo OrÇam.", "Cliente Nº", "Nome Cliente", "N/ Referª"}));
-        EXPECT_EQ(dialog.gridRowCount("Grid"), 7); // the sub-quotes of the five demo quotes, no summary row
+        EXPECT_EQ(dialog.gridRowCount("Grid"), 4); // the sub-quotes of the unapproved demo quotes 1 to 3, no summary row
         dialog.clickRow("Grid", 1);
         dialog.click("OKBtn");
     });
@@ -250,7 +250,7 @@ TEST_P(WorksheetForm, approvedQuoteIsLeftOutOfTheLookupAndRefused)
     form.enter();
     w.scenario.settle();
     w.scenario.onDialog([](FormDriver& dialog) {
-        EXPECT_EQ(dialog.gridRowCount("Grid"), 5); // the sub-quotes of quotes 2 to 5 only
+        EXPECT_EQ(dialog.gridRowCount("Grid"), 2); // the sub-quotes of quotes 2 and 3 only (4 and 5 came approved)
         dialog.click("CancelBtn");
     });
     form.insert();

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <map>
 #include <thread>
 
 using namespace kv::quotes::approval;
@@ -679,7 +680,7 @@ TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
     const kv::quotes::CostTables tables = kv::quotes::CostTables::load(app);
     for (const int quote : {1, 2, 3, 4, 5}) {
         const kv::db::QueryResult summary =
-            app.query("SELECT QTDORC1, PRECOCLI1, MARGEMPRC FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99",
+            app.query("SELECT QTDORC1, PRECOCLI1, MARGEMPRC1 FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99",
                       {{"C", quote}});
         ASSERT_EQ(summary.rows.size(), 1u) << quote;
         kv::quotes::test::CollectingMessages messages;
@@ -689,7 +690,52 @@ TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
                                             summary.value(0, "PRECOCLI1").toDouble(), false, true});
         ASSERT_TRUE(result) << quote << messages.errors.join("; ").toStdString();
         EXPECT_TRUE(messages.errors.isEmpty()) << quote << messages.errors.join("; ").toStdString();
-        EXPECT_NEAR(result->marginPercent, summary.value(0, "MARGEMPRC").toDouble(), 0.1) << quote;
+        EXPECT_NEAR(result->marginPercent, summary.value(0, "MARGEMPRC1").toDouble(), 0.1) << quote;
+    }
+}
+
+// No demo customer order stands without its quote's approval: the quote of
+// every order line is approved, its summary row with the first of the
+// quote's orders (quantity and price of that order) and its sub-quotes with
+// the latest, as the approval leaves a quote approved more than once.
+TEST_P(DemoApprovalTest, EveryDemoOrderLineComesFromAnApprovedQuote)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario scenario;
+    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
+    const auto connections = session.dataModules().connections();
+    kv::db::Connection& app = *connections.DbKavorime;
+    kv::db::Connection& inv = *connections.DbFacturacao;
+    const kv::db::QueryResult lines =
+        inv.query("SELECT ORCNRO, ENCNRO, QUANTID FROM ENCCLIDET WHERE ORCNRO > 0 ORDER BY ORCNRO, ENCNRO, DETAIL");
+    ASSERT_FALSE(lines.isEmpty());
+    std::map<int, std::map<int, double>> ordersOfQuote; // quote -> order -> quantity
+    for (std::size_t row = 0; row < lines.rows.size(); ++row)
+        ordersOfQuote[lines.value(row, "ORCNRO").toInt()][lines.value(row, "ENCNRO").toInt()] +=
+            lines.value(row, "QUANTID").toDouble();
+    for (const auto& [quote, orders] : ordersOfQuote) {
+        const int first = orders.begin()->first;
+        const int latest = orders.rbegin()->first;
+        const kv::db::QueryResult rows =
+            app.query("SELECT SUBCODIGO, APROVADO, ENCNRO, QTDADJUD, PRECOADJUD, VALORADJUD, ANO, SEMANA FROM ORCMAS "
+                      "WHERE CODIGO = :C ORDER BY SUBCODIGO",
+                      {{"C", quote}});
+        ASSERT_GE(rows.rows.size(), 2u) << quote;
+        for (std::size_t row = 0; row < rows.rows.size(); ++row) {
+            const bool summary = rows.value(row, "SUBCODIGO").toInt() == 99;
+            const int order = rows.value(row, "ENCNRO").toInt();
+            EXPECT_EQ(order, summary ? first : latest) << quote << "/" << rows.value(row, "SUBCODIGO").toInt();
+            EXPECT_FALSE(rows.value(row, "ANO").toString().isEmpty()) << quote;
+            EXPECT_FALSE(rows.value(row, "SEMANA").toString().isEmpty()) << quote;
+            EXPECT_GT(rows.value(row, "VALORADJUD").toDouble(), 0) << quote;
+            if (!summary)
+                continue;
+            EXPECT_EQ(rows.value(row, "APROVADO").toString(), "S") << quote;
+            EXPECT_DOUBLE_EQ(rows.value(row, "QTDADJUD").toDouble(), orders.at(first)) << quote;
+            EXPECT_NEAR(rows.value(row, "QTDADJUD").toDouble() * rows.value(row, "PRECOADJUD").toDouble(),
+                        rows.value(row, "VALORADJUD").toDouble(), 0.005)
+                << quote;
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -122,25 +124,58 @@ void BM_GrabStep(benchmark::State& state)
         box.render(&target);
         benchmark::DoNotOptimize(target.bits());
     }
+    if (!qEnvironmentVariableIsEmpty("KV_IMAGING_BENCH_SHOTS"))
+        target.save(qEnvironmentVariable("KV_IMAGING_BENCH_SHOTS") + QStringLiteral("/control.png"));
 }
 
 // The same step bare: a source rectangle of the zoomed view moved as far and
-// drawn into a target of the view's size.
+// drawn into a target of the view's size, with the two scroll bars the view
+// shows (the horizontal one moved) drawn by the same style, and their corner.
 void BM_BareGrabStep(benchmark::State& state)
 {
     const QImage page = QImageReader(pagePath("bmp")).read().convertToFormat(QImage::Format_RGB32);
     QImage target(QSize(480, 262), QImage::Format_RGB32);
+    QStyle* style = QApplication::style();
+    const QBrush corner = QApplication::palette().window();
+    const auto bar = [](Qt::Orientation orientation, QRect rect, int maximum, int position, int page) {
+        QStyleOptionSlider o;
+        o.rect = rect;
+        o.orientation = orientation;
+        o.state = QStyle::State_Enabled | (orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
+        o.palette = QApplication::palette();
+        o.minimum = 0;
+        o.maximum = maximum;
+        o.sliderPosition = o.sliderValue = position;
+        o.pageStep = page;
+        o.singleStep = 5;
+        o.subControls = QStyle::SC_All;
+        return o;
+    };
+    QStyleOptionSlider horizontal = bar(Qt::Horizontal, QRect(0, 0, 468, 12), 2480 * 4 - 468, 2400, 25);
+    QStyleOptionSlider vertical = bar(Qt::Vertical, QRect(0, 0, 12, 250), 3508 * 4 - 250, 2400, 25);
     int x = 240;
     int step = -3;
     for (auto _ : state) {
         if (x < 60 || x > 420)
             step = -step;
         x += step;
+        const double left = 600 + (240 - x) / 4.0;
         QPainter p(&target);
-        p.drawImage(QRectF(0, 0, 468, 250), page, QRectF(600 + (240 - x) / 4.0, 600, 117, 62.5));
+        p.drawImage(QRectF(0, 0, 468, 250), page, QRectF(left, 600, 117, 62.5));
+        // The view's scroll bars, the horizontal one moved, and their corner.
+        // Each bar drawn in its own coordinates, as a scroll bar paints itself.
+        horizontal.sliderPosition = horizontal.sliderValue = int(left * 4);
+        p.translate(0, 250);
+        style->drawComplexControl(QStyle::CC_ScrollBar, &horizontal, &p);
+        p.translate(468, -250);
+        style->drawComplexControl(QStyle::CC_ScrollBar, &vertical, &p);
+        p.resetTransform();
+        p.fillRect(QRect(468, 250, 12, 12), corner);
         p.end();
         benchmark::DoNotOptimize(target.bits());
     }
+    if (!qEnvironmentVariableIsEmpty("KV_IMAGING_BENCH_SHOTS"))
+        target.save(qEnvironmentVariable("KV_IMAGING_BENCH_SHOTS") + QStringLiteral("/bare.png"));
 }
 
 BENCHMARK(BM_ThumbnailBmp)->Unit(benchmark::kMillisecond);

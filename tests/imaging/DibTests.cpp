@@ -150,6 +150,50 @@ TEST(DibImage, PacksAndUnpacksEveryDepthByteForByte)
     }
 }
 
+// Every channel of every pixel different, at widths whose rows end on a word
+// (4), within one (1, 5) or need padding (13): the packed rows hold exactly
+// blue, green, red per pixel bottom-up, zero padding, and unpack to the same
+// picture, also into the memory of a picture handed over for reuse.
+TEST(DibImage, TwentyFourBitRowsKeepEveryChannelAndTheirPadding)
+{
+    for (int w : {1, 4, 5, 13}) {
+        const int h = 3;
+        QImage colours(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                colours.setPixel(x, y, qRgb(10 + 17 * x, 200 - 40 * y, 1 + x + 7 * y));
+        DibHolder dib(dibFromImage(colours, 24, false));
+        const unsigned char* pixels = dibBytes(dib.get()) + 40;
+        const int stride = TImgDib::rowBytes(w, 24);
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* row = pixels + std::size_t(h - 1 - y) * stride;
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = colours.pixel(x, y);
+                EXPECT_EQ(row[3 * x], qBlue(c)) << w << " " << x << " " << y;
+                EXPECT_EQ(row[3 * x + 1], qGreen(c)) << w << " " << x << " " << y;
+                EXPECT_EQ(row[3 * x + 2], qRed(c)) << w << " " << x << " " << y;
+            }
+            for (int pad = 3 * w; pad < stride; ++pad)
+                EXPECT_EQ(row[pad], 0) << w << " " << y;
+        }
+        EXPECT_EQ(imageFromDib(dib.get()), colours) << w;
+
+        QImage old(w, h, QImage::Format_RGB32);
+        old.fill(Qt::red);
+        const uchar* memory = old.constBits();
+        const QImage into = imageFromDib(dib.get(), &old);
+        EXPECT_EQ(into, colours) << w;
+        EXPECT_EQ(into.constBits(), memory) << w;
+
+        QImage shared(w, h, QImage::Format_RGB32);
+        shared.fill(Qt::red);
+        const QImage holder = shared; // someone else still shows it
+        EXPECT_EQ(imageFromDib(dib.get(), &shared), colours) << w;
+        EXPECT_EQ(shared.pixel(0, 0), qRgb(255, 0, 0)) << w;
+        EXPECT_NE(imageFromDib(dib.get(), &shared).constBits(), shared.constBits()) << w;
+    }
+}
+
 TEST(DibImage, RunLengthBitmapsReadThroughTheirFileForm)
 {
     // 4 x 2 at 8 bits, RLE8: each row one run of four pixels, then end of line / bitmap.

@@ -315,6 +315,36 @@ TEST(TPictureBox, ClipboardAndUndoHistory)
     EXPECT_EQ(UndoHistory::shared().count(), before);
 }
 
+// Pages of one size in a row: a new page may take the memory of the picture it
+// lets go, never of one still kept (the undo pictures, a copy someone holds).
+TEST(TPictureBox, PagesOfOneSizeLeaveTheKeptPicturesAsTheyWere)
+{
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::white};
+    for (const bool undo : {true, false}) {
+        Box b;
+        UndoHistory::shared().clear();
+        b.box->setImgUndo(undo);
+        QList<QImage> held; // what a form kept of each picture shown
+        for (int i = 0; i < 7; ++i) {
+            QImage page(31, 17, QImage::Format_RGB32);
+            page.fill(colours[i]);
+            const QString name = b.file(QStringLiteral("page%1.bmp").arg(i));
+            ASSERT_TRUE(page.save(name, "BMP"));
+            b.box->setImageName(name);
+            ASSERT_TRUE(b.box->hasPicture()) << i;
+            EXPECT_EQ(b.box->picture().pixel(30, 16), colours[i].rgb()) << undo << " " << i;
+            if (!undo && i % 2 == 0)
+                held << b.box->picture();
+            for (int k = 0; undo && k < std::min(i, UndoHistory::kDepth); ++k)
+                EXPECT_EQ(UndoHistory::shared().entry(k).pixel(0, 0), colours[i - 1 - k].rgb())
+                    << i << " " << k;
+        }
+        for (int j = 0; j < held.size(); ++j)
+            EXPECT_EQ(held[j].pixel(0, 0), colours[2 * j].rgb()) << j;
+    }
+    UndoHistory::shared().clear();
+}
+
 TEST(TPictureBox, StoredOptionsTakeTheirDefaults)
 {
     Box b;

@@ -91,7 +91,7 @@ DibHandle bitmapToDib(const QImage& picture)
 }
 
 bool dibToBitmap(ImagingLibraries& libs, DibHandle dib, int bits, bool dither, abi::ProgressProc progress,
-                 void* control, QImage& out)
+                 void* control, QImage& out, QImage* reuse)
 {
     if (dibSize(dib) == 0)
         return false;
@@ -115,7 +115,7 @@ bool dibToBitmap(ImagingLibraries& libs, DibHandle dib, int bits, bool dither, a
     if (bits < depth && !changed.get())
         return false; // a reduction that yields nothing leaves nothing to show
     wrapper.release();
-    QImage image = imageFromDib(changed.get() ? changed.get() : dib);
+    QImage image = imageFromDib(changed.get() ? changed.get() : dib, reuse);
     if (image.isNull()) {
         libs.setImagingError(abi::kCorruptPicture);
         return false;

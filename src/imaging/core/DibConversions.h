@@ -10,8 +10,10 @@ namespace kv::imaging {
 // bitmaps through the library's DibtoDdb, fewer bits through the effects
 // library's reduction, more through the depth converters. False when the
 // bitmap is empty or cannot be converted. The caller keeps the bitmap.
+// reuse: a picture the result replaces, whose memory may take the pixels
+// (see imageFromDib); it is written only once the result is certain.
 bool dibToBitmap(ImagingLibraries& libs, DibHandle dib, int bits, bool dither, abi::ProgressProc progress,
-                 void* control, QImage& out);
+                 void* control, QImage& out, QImage* reuse = nullptr);
 
 // Packs a picture; throws ErrorInvalid "Input image is empty" for none.
 DibHandle bitmapToDib(const QImage& picture);

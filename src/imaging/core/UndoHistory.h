@@ -15,6 +15,9 @@ public:
     void push(const QImage& picture);
     const QImage& entry(int index) const { return m_entries.at(std::size_t(index)); }
     int count() const;
+    // The picture the next push drops, or nullptr while there is room; a new
+    // picture may be unpacked into its memory when that push is certain.
+    QImage* leaving() { return m_entries.back().isNull() ? nullptr : &m_entries.back(); }
     void clear();
 
 private:

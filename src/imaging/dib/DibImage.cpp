@@ -3,6 +3,7 @@
 #include "imaging/dib/TImgDib.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <cstring>
 
@@ -17,6 +18,51 @@ const QList<QRgb>& vgaColours()
                                         qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
                                         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
     return colours;
+}
+
+// A scanned page is millions of pixels: these two run once per picture read
+// and per picture unpacked, so they move whole 32-bit words. On a
+// little-endian machine an RGB32 pixel is the bytes B, G, R, 0xff, so packing
+// keeps its first three bytes; each store writes one byte too many, which the
+// next pixel overwrites, and the row's last pixel is written bytewise so that
+// nothing beyond the row (or the block) is touched.
+void packRow24(const QRgb* line, unsigned char* dst, int w)
+{
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        for (int x = 0; x + 1 < w; ++x)
+            std::memcpy(dst + 3 * x, line + x, 4);
+        if (w > 0) {
+            const QRgb last = line[w - 1];
+            unsigned char* d = dst + 3 * (w - 1);
+            d[0] = qBlue(last);
+            d[1] = qGreen(last);
+            d[2] = qRed(last);
+        }
+    } else {
+        for (int x = 0; x < w; ++x) {
+            dst[3 * x] = qBlue(line[x]);
+            dst[3 * x + 1] = qGreen(line[x]);
+            dst[3 * x + 2] = qRed(line[x]);
+        }
+    }
+}
+
+// The reverse: each pixel read as a word whose fourth byte belongs to the next
+// pixel and is replaced by the opaque alpha; the last one bytewise.
+void unpackRow24(const unsigned char* src, QRgb* line, int w)
+{
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        for (int x = 0; x + 1 < w; ++x) {
+            quint32 v;
+            std::memcpy(&v, src + 3 * x, 4);
+            line[x] = v | 0xff000000u;
+        }
+        if (w > 0)
+            line[w - 1] = qRgb(src[3 * (w - 1) + 2], src[3 * (w - 1) + 1], src[3 * (w - 1)]);
+    } else {
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+    }
 }
 
 Qt::ImageConversionFlags flags(bool dither)
@@ -92,14 +138,7 @@ DibHandle dibFromImage(const QImage& source, int bits, bool dither)
             }
             break;
         case 8: std::memcpy(dst, src, w); break;
-        default: {
-            const auto* line = reinterpret_cast<const QRgb*>(src);
-            for (int x = 0; x < w; ++x) {
-                dst[3 * x] = qBlue(line[x]);
-                dst[3 * x + 1] = qGreen(line[x]);
-                dst[3 * x + 2] = qRed(line[x]);
-            }
-        }
+        default: packRow24(reinterpret_cast<const QRgb*>(src), dst, w);
         }
     }
     return dib.release();
@@ -122,7 +161,9 @@ QByteArray bmpFileBytes(const unsigned char* dib, std::size_t size)
     return bytes;
 }
 
-QImage imageFromDib(const unsigned char* dib, std::size_t size)
+namespace {
+
+QImage unpack(const unsigned char* dib, std::size_t size, QImage* reuse)
 {
     if (!dib || size < 40 || TImgDib::field32(dib, 0) != 40)
         return {};
@@ -155,17 +196,37 @@ QImage imageFromDib(const unsigned char* dib, std::size_t size)
         table << qRgb(dib[40 + 4 * i + 2], dib[40 + 4 * i + 1], dib[40 + 4 * i]);
     const unsigned char* pixels = dib + offset;
     QImage image;
+    QImage* into = nullptr;
     switch (bits) {
     case 1: image = QImage(w, h, QImage::Format_Mono); break;
     case 4:
     case 8: image = QImage(w, h, QImage::Format_Indexed8); break;
     case 16:
     case 24:
-    case 32: image = QImage(w, h, QImage::Format_RGB32); break;
+    case 32:
+        // Detached only: then writing its rows copies nothing. It is shared
+        // with the result once every row is written.
+        // Nothing of the old picture but its memory may show: no texts, no
+        // colour space, the resolution and scale of a new picture.
+        if (reuse && !reuse->isNull() && reuse->isDetached() && reuse->format() == QImage::Format_RGB32
+            && reuse->size() == QSize(w, h) && reuse->textKeys().isEmpty() && !reuse->colorSpace().isValid()) {
+            static const QImage fresh(1, 1, QImage::Format_RGB32);
+            reuse->setDotsPerMeterX(fresh.dotsPerMeterX());
+            reuse->setDotsPerMeterY(fresh.dotsPerMeterY());
+            reuse->setDevicePixelRatio(1.0);
+            reuse->setOffset(QPoint());
+            into = reuse;
+        }
+        else
+            image = QImage(w, h, QImage::Format_RGB32);
+        break;
     default: return {};
     }
-    if (image.isNull())
-        return {};
+    if (!into) {
+        if (image.isNull())
+            return {};
+        into = &image;
+    }
     if (bits <= 8) {
         while (table.size() < (bits == 1 ? 2 : 1))
             table << qRgb(0, 0, 0);
@@ -173,7 +234,7 @@ QImage imageFromDib(const unsigned char* dib, std::size_t size)
     }
     for (int y = 0; y < h; ++y) {
         const unsigned char* src = pixels + std::size_t(h - 1 - y) * stride;
-        uchar* dst = image.scanLine(y);
+        uchar* dst = into->scanLine(y);
         switch (bits) {
         case 1: std::memcpy(dst, src, (w + 7) / 8); break;
         case 4:
@@ -195,12 +256,7 @@ QImage imageFromDib(const unsigned char* dib, std::size_t size)
             }
             break;
         }
-        case 24: {
-            auto* line = reinterpret_cast<QRgb*>(dst);
-            for (int x = 0; x < w; ++x)
-                line[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-            break;
-        }
+        case 24: unpackRow24(src, reinterpret_cast<QRgb*>(dst), w); break;
         default: {
             auto* line = reinterpret_cast<QRgb*>(dst);
             for (int x = 0; x < w; ++x)
@@ -208,9 +264,15 @@ QImage imageFromDib(const unsigned char* dib, std::size_t size)
         }
         }
     }
-    return image;
+    return *into;
 }
 
-QImage imageFromDib(DibHandle block) { return imageFromDib(dibBytes(block), dibSize(block)); }
+} // namespace
+
+QImage imageFromDib(const unsigned char* dib, std::size_t size) { return unpack(dib, size, nullptr); }
+
+QImage imageFromDib(DibHandle block) { return unpack(dibBytes(block), dibSize(block), nullptr); }
+
+QImage imageFromDib(DibHandle block, QImage* reuse) { return unpack(dibBytes(block), dibSize(block), reuse); }
 
 } // namespace kv::imaging

@@ -26,6 +26,11 @@ DibHandle dibFromImage(const QImage& image, int bits, bool dither);
 // bitmaps are read as the BMP file they form behind a file header.
 QImage imageFromDib(const unsigned char* dib, std::size_t size);
 QImage imageFromDib(DibHandle block);
+// The same; a 16, 24 or 32-bit bitmap is unpacked into reuse's own pixels
+// when it is an RGB32 picture of the same size that nothing else shares (a
+// picture about to be replaced by this one), which spares allocating and
+// touching another picture's worth of memory. Anything else is left alone.
+QImage imageFromDib(DibHandle block, QImage* reuse);
 
 // The BMP file of a packed bitmap: a 14-byte file header, then the bitmap.
 QByteArray bmpFileBytes(const unsigned char* dib, std::size_t size);

@@ -405,7 +405,7 @@ void TPictureBox::loadPicture(const QString& path, const QString& extension)
         QImage image;
         bool ok = m_libs.readPicture(kind, path, bits, dither, page, dib, this, progressThunk);
         if (ok) {
-            ok = dibToBitmap(m_libs, dib, bits, dither, progressThunk, this, image);
+            ok = dibToBitmap(m_libs, dib, bits, dither, progressThunk, this, image, pictureLeaving());
             freeDib(dib);
         }
         if (!ok)
@@ -466,6 +466,18 @@ bool TPictureBox::updateFileInfo(const QString& path)
         return true;
     }
     return m_libs.fileInfo(path, m_info);
+}
+
+// A scanned page is tens of megabytes: the new one is unpacked into the
+// memory of a picture of its size that installing it lets go, which spares
+// the allocation and its first touch. That is the oldest undo picture when
+// installing pushes the shown one, else the shown one unless a transition
+// still draws from it.
+QImage* TPictureBox::pictureLeaving()
+{
+    if (m_imgUndo)
+        return m_graphic == Graphic::Bitmap ? UndoHistory::shared().leaving() : nullptr;
+    return m_fxMethod == FxMethod::None ? &m_picture : nullptr;
 }
 
 void TPictureBox::installPicture(const QImage& image, Graphic graphic)

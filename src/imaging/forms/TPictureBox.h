@@ -205,6 +205,7 @@ private:
     void loadPicture(const QString& path, const QString& extension);
     bool updateFileInfo(const QString& path);
     void installPicture(const QImage& image, Graphic graphic = Graphic::Bitmap);
+    QImage* pictureLeaving();
     void reportImagingError(); // throws ErrorInvalid without a connected handler
     bool reportProgress(int percent);
     void emptyPicture();

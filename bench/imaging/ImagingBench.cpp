@@ -141,7 +141,8 @@ void BM_BareGrabStep(benchmark::State& state)
         QStyleOptionSlider o;
         o.rect = rect;
         o.orientation = orientation;
-        o.state = QStyle::State_Enabled | (orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
+        o.state =
+            QStyle::State_Enabled | (orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
         o.palette = QApplication::palette();
         o.minimum = 0;
         o.maximum = maximum;

@@ -33,8 +33,7 @@ struct Plant {
     kv::db::TwoDatabaseKinds kinds;
     int nextOrder = 1;
 
-    explicit Plant(Dialect dialect)
-        : databases(dialect, QStringLiteral("kv_bench_generation"))
+    explicit Plant(Dialect dialect) : databases(dialect, QStringLiteral("kv_bench_generation"))
     {
         fill();
         kinds.add(kv::production::OrderGeneration::kind());

@@ -168,10 +168,9 @@ void BM_Consumption_Bare(benchmark::State& state)
         return;
     for (auto _ : state)
         for (int i = 0; i < 20; ++i)
-            benchmark::DoNotOptimize(db->query(OrderConsultation::consumptionSql(), {{"WOfAno", QStringLiteral("2024")},
-                                                                                      {"WOfOrdNro", orderAt(i)},
-                                                                                      {"WSubOrc", 0},
-                                                                                      {"WOfDetail", 1}}));
+            benchmark::DoNotOptimize(db->query(
+                OrderConsultation::consumptionSql(),
+                {{"WOfAno", QStringLiteral("2024")}, {"WOfOrdNro", orderAt(i)}, {"WSubOrc", 0}, {"WOfDetail", 1}}));
 }
 
 void listArgs(benchmark::internal::Benchmark* b)

@@ -23,10 +23,11 @@ const QDate IssueDay(2024, 3, 15);
 const QString User = QStringLiteral("ANA");
 
 struct IssuePlant {
-    kv::bench::EmbeddedDatabase application{QStringLiteral("aplicacao.db"), kv::schema::Database::Application,
+    kv::bench::EmbeddedDatabase application{QStringLiteral("aplicacao.db"),
+                                            kv::schema::Database::Application,
                                             {"ORDFABDET", "ORCCONSUMOS", "ORCMAS", "PAPEIS", "ORDFABIMPR"}};
-    kv::bench::EmbeddedDatabase invoicing{QStringLiteral("facturacao.db"), kv::schema::Database::Invoicing,
-                                          {"ENCCLIMAS", "CODPOSTAL"}};
+    kv::bench::EmbeddedDatabase invoicing{
+        QStringLiteral("facturacao.db"), kv::schema::Database::Invoicing, {"ENCCLIMAS", "CODPOSTAL"}};
     std::vector<IssueItem> items;
     OrderDocumentData inMemory;
 
@@ -46,14 +47,17 @@ struct IssuePlant {
             app.exec("INSERT INTO ORCMAS (CODIGO, SUBCODIGO, NOME, CODPOSTAL, DESIGN1, NOSREF) VALUES (:N, 0, "
                      "'Cliente', '4000-001', 'Caixa', 'ART-A')",
                      {{"N", n}});
-            const char* lines[][3] = {{"MP", "8", "Cartolina 350"}, {"MP", "9", "Tinta"},  {"CM", "12", "Impressora"},
-                                      {"CM", "12", "Cortante"},     {"PS", "5", "Verniz"}, {"MO", "20", "Colagem"},
+            const char* lines[][3] = {{"MP", "8", "Cartolina 350"},  {"MP", "9", "Tinta"},  {"CM", "12", "Impressora"},
+                                      {"CM", "12", "Cortante"},      {"PS", "5", "Verniz"}, {"MO", "20", "Colagem"},
                                       {"EM", "20", "Caixa exterior"}};
             int detail = 0;
             for (const auto& line : lines)
                 app.exec("INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL, TIPOCUSTO, TIPOTABELA, "
                          "CODTAB, DESIGN, CONSUMO, ENTRADA) VALUES ('2024', :N, 0, 1, :L, :T, :K, 7, :S, 1.3, 1)",
-                         {{"N", n}, {"L", ++detail}, {"T", line[0]}, {"K", QString::fromLatin1(line[1]).toInt()},
+                         {{"N", n},
+                          {"L", ++detail},
+                          {"T", line[0]},
+                          {"K", QString::fromLatin1(line[1]).toInt()},
                           {"S", QString::fromUtf8(line[2])}});
             items.push_back({"2024", "11", n, 1, 0});
         }

@@ -65,8 +65,7 @@ struct Plant {
     std::shared_ptr<kv::db::Connection> application = databases.application;
     std::shared_ptr<kv::db::Connection> invoicing = databases.invoicing;
 
-    explicit Plant(kv::db::Dialect engine)
-        : databases(engine, QStringLiteral("kv_bench_req")), dialect(engine)
+    explicit Plant(kv::db::Dialect engine) : databases(engine, QStringLiteral("kv_bench_req")), dialect(engine)
     {
         // what a consumption used arrives with a version step
         application->exec("ALTER TABLE ORCCONSUMOS ADD COLUMN CONSUMIDO DOUBLE PRECISION");

@@ -53,7 +53,8 @@ struct Plant {
         if (!application->tableExists(QStringLiteral("ORDFABRICO")))
             application->exec(QStringLiteral(
                 "CREATE TABLE ORDFABRICO (ANO VARCHAR(4) NOT NULL, ORDNRO INTEGER NOT NULL, SUBORC INTEGER NOT NULL, "
-                "DETAIL INTEGER NOT NULL, PRODUZ VARCHAR(1), ACTSTK VARCHAR(1), PRIMARY KEY (ANO, ORDNRO, SUBORC, DETAIL))"));
+                "DETAIL INTEGER NOT NULL, PRODUZ VARCHAR(1), ACTSTK VARCHAR(1), PRIMARY KEY (ANO, ORDNRO, SUBORC, "
+                "DETAIL))"));
         fill(movements);
         kinds.add(ProductionClosing::kind());
     }
@@ -71,15 +72,17 @@ struct Plant {
         inv.exec("INSERT INTO STKTRS (TRSCOD, REDNOM, TRSTIP, DEVOLUCAO, TRSCALC, PMCUST, PULENT, CONSUMO) "
                  "VALUES (20, 'Entrada', 'E', 'N', '1', 'S', 'S', 'N')");
         inv.exec(kv::bench::numbers(Articles)
-                 + QStringLiteral("INSERT INTO ARTIGOSCLS (CODIGO, DESIGNACAO, TIPOARTIGO, GRELHA, EXIQTD, EXIVAL, "
-                                "PMCUSTO, PULENTRA, CUSTOPADRAO) SELECT 'A' || (I - 1), 'Artigo', '6', 'N', 1000000, 2000000, "
-                                "2, 2, 2 FROM N"));
-        inv.exec(kv::bench::numbers(movements)
-                     + QStringLiteral("INSERT INTO STKMOV (DOCNRO, DETAIL, ARTNRO, DATMOV, SEQNRO, ARTIGOSMES, ANO, MES, "
-                                "TRSCOD, TRSTIP, QUANTIDADE, PRECO, VALOR) SELECT 1 + I / 100, 1 + I % 100, "
-                                "'A' || (I % %1), :D, 1 + I / %1, 0, '2024', '01', 10, 'SAI', 1, 2, 2 FROM N")
-                           .arg(Articles),
-                 {{"D", QDate(2024, 1, 15).startOfDay()}});
+                 + QStringLiteral(
+                     "INSERT INTO ARTIGOSCLS (CODIGO, DESIGNACAO, TIPOARTIGO, GRELHA, EXIQTD, EXIVAL, "
+                     "PMCUSTO, PULENTRA, CUSTOPADRAO) SELECT 'A' || (I - 1), 'Artigo', '6', 'N', 1000000, 2000000, "
+                     "2, 2, 2 FROM N"));
+        inv.exec(
+            kv::bench::numbers(movements)
+                + QStringLiteral("INSERT INTO STKMOV (DOCNRO, DETAIL, ARTNRO, DATMOV, SEQNRO, ARTIGOSMES, ANO, MES, "
+                                 "TRSCOD, TRSTIP, QUANTIDADE, PRECO, VALOR) SELECT 1 + I / 100, 1 + I % 100, "
+                                 "'A' || (I % %1), :D, 1 + I / %1, 0, '2024', '01', 10, 'SAI', 1, 2, 2 FROM N")
+                      .arg(Articles),
+            {{"D", QDate(2024, 1, 15).startOfDay()}});
         t.commit();
     }
 
@@ -127,10 +130,7 @@ Plant* plantFor(benchmark::State& state)
     return plants()[key].get();
 }
 
-void report(benchmark::State& state)
-{
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * Orders * 5);
-}
+void report(benchmark::State& state) { state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * Orders * 5); }
 
 void BM_Closing(benchmark::State& state)
 {
@@ -202,19 +202,20 @@ void BM_Closing_Raw(benchmark::State& state)
                                                     {{"A", m.article}, {"D", m.date.startOfDay()}})
                                              .toInt()
                                          + 1;
-                    inv.exec("INSERT INTO STKMOV (DOCNRO, DETAIL, ARTNRO, DATMOV, SEQNRO, ARTIGOSMES, ANO, MES, TRSCOD, "
-                             "TRSTIP, QUANTIDADE, PRECO, VALOR, ORDFAB, CLINRO, ARMNRO_1) VALUES (:DOC, :L, :A, :D, :S, "
-                             "0, '2024', '03', :T, 'SAI', :Q, 2, :V, :O, 5, :W)",
-                             {{"DOC", document},
-                              {"L", line++},
-                              {"A", m.article},
-                              {"D", m.date.startOfDay()},
-                              {"S", sequence},
-                              {"T", m.transaction},
-                              {"Q", m.quantity},
-                              {"V", m.quantity * 2},
-                              {"O", m.order},
-                              {"W", m.warehouse}});
+                    inv.exec(
+                        "INSERT INTO STKMOV (DOCNRO, DETAIL, ARTNRO, DATMOV, SEQNRO, ARTIGOSMES, ANO, MES, TRSCOD, "
+                        "TRSTIP, QUANTIDADE, PRECO, VALOR, ORDFAB, CLINRO, ARMNRO_1) VALUES (:DOC, :L, :A, :D, :S, "
+                        "0, '2024', '03', :T, 'SAI', :Q, 2, :V, :O, 5, :W)",
+                        {{"DOC", document},
+                         {"L", line++},
+                         {"A", m.article},
+                         {"D", m.date.startOfDay()},
+                         {"S", sequence},
+                         {"T", m.transaction},
+                         {"Q", m.quantity},
+                         {"V", m.quantity * 2},
+                         {"O", m.order},
+                         {"W", m.warehouse}});
                     inv.exec("UPDATE STKMOV SET ARTIGOSMES = 0 WHERE ANO = '2024' AND MES = '03' AND ARTNRO = :A AND "
                              "ARTIGOSMES <> 0",
                              art);

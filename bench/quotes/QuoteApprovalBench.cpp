@@ -36,8 +36,7 @@ struct Plant {
     kv::db::TwoDatabaseKinds kinds;
     int nextOrder = 1;
 
-    explicit Plant(Dialect dialect)
-        : databases(dialect, QStringLiteral("kv_bench_approval"))
+    explicit Plant(Dialect dialect) : databases(dialect, QStringLiteral("kv_bench_approval"))
     {
         fill();
         tables = kv::quotes::CostTables::load(*application);

@@ -517,7 +517,8 @@ QString typedText(const benchmark::State& state)
 
 void invoicingLabel(benchmark::State& state, const char* what)
 {
-    state.SetLabel(QStringLiteral("%1 %2").arg(dialectOf(state) == Dialect::Sqlite ? "sqlite" : "pg", what).toStdString());
+    state.SetLabel(
+        QStringLiteral("%1 %2").arg(dialectOf(state) == Dialect::Sqlite ? "sqlite" : "pg", what).toStdString());
 }
 
 const char* lookupName(const benchmark::State& state)
@@ -615,12 +616,11 @@ void BM_PageCheck_Raw(benchmark::State& state)
         return;
     const Dialect dialect = dialectOf(state);
     Volume& v = volumes().invoicing(dialect);
-    const std::string sql =
-        state.range(1) == 0
-            ? positional(QString::fromStdString(CustomerCheckSql), dialect)
-            : positional(QString::fromStdString(ArticleCheckSql) + QStringLiteral(" AND ")
-                             + WorksheetReferences::productCondition(*v.db),
-                         dialect);
+    const std::string sql = state.range(1) == 0
+                                ? positional(QString::fromStdString(CustomerCheckSql), dialect)
+                                : positional(QString::fromStdString(ArticleCheckSql) + QStringLiteral(" AND ")
+                                                 + WorksheetReferences::productCondition(*v.db),
+                                             dialect);
     std::int64_t i = 0;
     auto run = [&](auto& raw) {
         for (auto _ : state) {

@@ -177,8 +177,8 @@ bool run(const std::string& program, const char* mode, bool quiet = true, double
     if (wait4(pid, &status, 0, &usage) != pid)
         return false;
     if (cpuSeconds)
-        *cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-                      + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        *cpuSeconds =
+            usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -203,9 +203,15 @@ void BM_MainProgramStart(benchmark::State& state) { timeStart(state, "BM_MainPro
 
 void BM_BareMainWindowStart(benchmark::State& state) { timeStart(state, "BM_BareMainWindowStart", g_self, "window"); }
 
-void BM_BareQtWindowStart(benchmark::State& state) { timeStart(state, "BM_BareQtWindowStart", KV_BARE_WINDOW_PROGRAM, nullptr); }
+void BM_BareQtWindowStart(benchmark::State& state)
+{
+    timeStart(state, "BM_BareQtWindowStart", KV_BARE_WINDOW_PROGRAM, nullptr);
+}
 
-void BM_BareQtWindowWithProgramLibraries(benchmark::State& state) { timeStart(state, "BM_BareQtWindowWithProgramLibraries", g_self, "bare"); }
+void BM_BareQtWindowWithProgramLibraries(benchmark::State& state)
+{
+    timeStart(state, "BM_BareQtWindowWithProgramLibraries", g_self, "bare");
+}
 
 BENCHMARK(BM_BareQtWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_BareQtWindowWithProgramLibraries)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -265,7 +271,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double program = g_seconds["BM_MainProgramStart"];
-    for (const char* baseline : {"BM_BareMainWindowStart", "BM_BareQtWindowStart", "BM_BareQtWindowWithProgramLibraries"}) {
+    for (const char* baseline :
+         {"BM_BareMainWindowStart", "BM_BareQtWindowStart", "BM_BareQtWindowWithProgramLibraries"}) {
         if (g_seconds[baseline] > 0 && program > 0)
             std::printf("BM_MainProgramStart / %s: %.2fx%s\n", baseline, program / g_seconds[baseline],
                         std::strcmp(baseline, "BM_BareMainWindowStart") == 0 ? " (objectivo: no máximo 1.5x)" : "");
@@ -278,7 +285,8 @@ int main(int argc, char** argv)
         std::printf("CPU de um arranque: programa %.1f ms, mesma janela sem base de dados %.1f ms (objectivo: no "
                     "máximo 100 ms)\n",
                     cpuMs("BM_MainProgramStart"), cpuMs("BM_BareMainWindowStart"));
-        std::printf("KV_GOAL|start CPU of one process, ms (limit 100 ms)|%.1f|100|ms|1\n", cpuMs("BM_MainProgramStart"));
+        std::printf("KV_GOAL|start CPU of one process, ms (limit 100 ms)|%.1f|100|ms|1\n",
+                    cpuMs("BM_MainProgramStart"));
     }
     // The activation that logs in (workstation files, the four databases
     // opened, the version check, rights and login row), timed in each child.

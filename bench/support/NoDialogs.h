@@ -26,8 +26,8 @@ public:
 private:
     [[noreturn]] static void refuse(const QString& caption, const QString& text)
     {
-        std::fprintf(stderr, "benchmark stopped: a message box was asked for (%s): %s\n",
-                     qPrintable(caption), qPrintable(text));
+        std::fprintf(stderr, "benchmark stopped: a message box was asked for (%s): %s\n", qPrintable(caption),
+                     qPrintable(text));
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(3);

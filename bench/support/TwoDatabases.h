@@ -29,8 +29,8 @@ struct TwoDatabases {
     // The unit of work between the two, for the kinds given.
     kv::db::TwoDatabaseWork work(const kv::db::TwoDatabaseKinds& kinds) const
     {
-        return kv::db::TwoDatabaseWork(kinds, {{kv::db::role::application(), application},
-                                               {kv::db::role::invoicing(), invoicing}});
+        return kv::db::TwoDatabaseWork(
+            kinds, {{kv::db::role::application(), application}, {kv::db::role::invoicing(), invoicing}});
     }
 
     BenchDatabase applicationDatabase;

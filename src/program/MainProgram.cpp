@@ -8,8 +8,7 @@ namespace kv::program {
 
 MainProgram::MainProgram(const kv::install::Installation& installation, kv::notify::MessageSink& messages,
                          kv::shell::GeneralCredentials credentials)
-    : m_session(installation, messages),
-      m_updaterWindows([this] {
+    : m_session(installation, messages), m_updaterWindows([this] {
           if (m_mainWindow)
               m_mainWindow->close();
       }),

@@ -14,8 +14,7 @@ void assembleUnits()
 {
     static const bool assembled = [] {
         shell::Subsystems::assemble({shell::shellUnit(), costing::costingUnit(), commercial::commercialUnit(),
-                                     customers::customersUnit(),
-                                     quotes::quotesUnit(), production::productionUnit()});
+                                     customers::customersUnit(), quotes::quotesUnit(), production::productionUnit()});
         return true;
     }();
     (void)assembled;

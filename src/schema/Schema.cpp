@@ -333,10 +333,7 @@ std::vector<const RowSet*> Schema::rows(Database database, RowScope scope) const
     return result;
 }
 
-QString sqlType(FieldType type, int size, Dialect dialect)
-{
-    return kv::db::sql::columnType(dialect, type, size);
-}
+QString sqlType(FieldType type, int size, Dialect dialect) { return kv::db::sql::columnType(dialect, type, size); }
 
 QString Schema::createStatement(const Table& table, Dialect dialect) const
 {

@@ -191,4 +191,3 @@ TEST_P(MainWindowWalk, EveryMenuEntryAndToolbarButtonOpensItsWindowAndClosesIt)
 KV_ENGINE_SUITE(MainWindowWalk);
 
 } // namespace
-

@@ -68,17 +68,14 @@ TEST_P(CloseBox, StaysWhereItWasAcrossASave)
     EXPECT_EQ(form.window()->frameGeometry(), opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commercial, CloseBox,
-                         ::testing::Combine(::testing::Values(CloseCase{"vat", "TFACF003"},
-                                                              CloseCase{"payment", "TFACF003A"},
-                                                              CloseCase{"countries", "TFACF005"},
-                                                              CloseCase{"tariffs", "TFACF019"},
-                                                              CloseCase{"salesmen", "TFACF030"},
-                                                              CloseCase{"banks", "TFACF030A"},
-                                                              CloseCase{"agents", "TFACF031"},
-                                                              CloseCase{"discounts", "TFACF002"}),
-                                            ::testing::ValuesIn(kv::test::engines())),
-                         kv::test::caseName<CloseCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Commercial, CloseBox,
+    ::testing::Combine(::testing::Values(CloseCase{"vat", "TFACF003"}, CloseCase{"payment", "TFACF003A"},
+                                         CloseCase{"countries", "TFACF005"}, CloseCase{"tariffs", "TFACF019"},
+                                         CloseCase{"salesmen", "TFACF030"}, CloseCase{"banks", "TFACF030A"},
+                                         CloseCase{"agents", "TFACF031"}, CloseCase{"discounts", "TFACF002"}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<CloseCase>);
 
 // ------------------------------------------------------------------ numbers
 
@@ -114,8 +111,8 @@ TEST_P(NumberTyped, ThatItsColumnCannotHoldIsRefused)
     KV_SKIP_WITHOUT(engine);
     Demo d(engine);
     kv::db::Connection& invoicing = *d.session.invoicing();
-    const QString sum = QStringLiteral("SELECT SUM(%1) FROM %2").arg(QLatin1String(c.form.column),
-                                                                    QLatin1String(c.form.table));
+    const QString sum =
+        QStringLiteral("SELECT SUM(%1) FROM %2").arg(QLatin1String(c.form.column), QLatin1String(c.form.table));
     const double before = invoicing.scalar(sum).toDouble();
     FormDriver form = d.scenario.open(c.form.form);
     d.scenario.settle();
@@ -150,17 +147,13 @@ TEST_P(NumberTyped, ThatItsColumnCannotHoldIsRefused)
 
 std::vector<NumberCase> numberCases()
 {
-    const std::pair<const char*, NumberForm> forms[] = {{"discount", Discounts},
-                                                        {"fourth_discount", Discounts4},
-                                                        {"vat", Vat},
-                                                        {"transport", Transport},
-                                                        {"commission", Commissions},
-                                                        {"shipping", Shipping}};
-    const std::pair<const char*, QString> values[] = {
-        {"huge", QStringLiteral("1e308")},
-        {"twenty_digits", QStringLiteral("99999999999999999999")},
-        {"seven_decimals", QStringLiteral("0,0000001")},
-        {"thousand", QStringLiteral("1000")}};
+    const std::pair<const char*, NumberForm> forms[] = {
+        {"discount", Discounts},  {"fourth_discount", Discounts4}, {"vat", Vat},
+        {"transport", Transport}, {"commission", Commissions},     {"shipping", Shipping}};
+    const std::pair<const char*, QString> values[] = {{"huge", QStringLiteral("1e308")},
+                                                      {"twenty_digits", QStringLiteral("99999999999999999999")},
+                                                      {"seven_decimals", QStringLiteral("0,0000001")},
+                                                      {"thousand", QStringLiteral("1000")}};
     static std::vector<std::string> labels;
     std::vector<NumberCase> cases;
     for (const auto& [formLabel, form] : forms)

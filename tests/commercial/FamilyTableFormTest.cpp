@@ -262,11 +262,10 @@ TEST_P(FamilyList, PrintsEachFamilyWithItsPurchaseRows)
                 // The type, then the first market's purchases and returns.
                 printed << QStringLiteral("  ") + QStringList(texts.mid(0, 4)).join(QLatin1Char('|'));
         }
-    EXPECT_EQ(printed,
-              (QStringList{"CAIXAS CANELADO +", QString::fromUtf8("  MERC|Compras :  |3111|Devoluções : "),
-                           "CARTONAGENS +", QString::fromUtf8("  SERV|Compras :  |Devoluções : |Descontos : "),
-                           "COLAS +", QString::fromUtf8("  EMBAL|Compras :  |Devoluções : |Descontos : "),
-                           QString::fromUtf8("  Compras :  |3111|Devoluções : |Descontos : ")}));
+    EXPECT_EQ(printed, (QStringList{"CAIXAS CANELADO +", QString::fromUtf8("  MERC|Compras :  |3111|Devoluções : "),
+                                    "CARTONAGENS +", QString::fromUtf8("  SERV|Compras :  |Devoluções : |Descontos : "),
+                                    "COLAS +", QString::fromUtf8("  EMBAL|Compras :  |Devoluções : |Descontos : "),
+                                    QString::fromUtf8("  Compras :  |3111|Devoluções : |Descontos : ")}));
 }
 
 // Before printing, the purchase, return and discount accounts stored as
@@ -282,9 +281,9 @@ TEST_P(FamilyList, EmptyTextReplacesNullPurchaseAccounts)
     const struct {
         const char* column;
         const char* value; // "<null>" for NULL
-    } cases[] = {{"CONTACOMPRAS", ""},        {"CONTACOMPRAS_MI", ""},    {"CONTACOMPRAS_O", ""},
-                 {"CONTADEVOLUCOES", ""},     {"CONTADEVOLUCOES_MI", ""}, {"CONTADEVOLUCOES_O", ""},
-                 {"CONTADESCONTOS", ""},      {"CONTADESCONTOS_MI", ""},  {"CONTADESCONTOS_O", "3183"},
+    } cases[] = {{"CONTACOMPRAS", ""},        {"CONTACOMPRAS_MI", ""},     {"CONTACOMPRAS_O", ""},
+                 {"CONTADEVOLUCOES", ""},     {"CONTADEVOLUCOES_MI", ""},  {"CONTADEVOLUCOES_O", ""},
+                 {"CONTADESCONTOS", ""},      {"CONTADESCONTOS_MI", ""},   {"CONTADESCONTOS_O", "3183"},
                  {"CONTACONSUMOS", "<null>"}, {"CONTAREGINV_OU", "<null>"}};
     for (const auto& c : cases) {
         const QVariant v = db.scalar(

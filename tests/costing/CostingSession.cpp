@@ -4,7 +4,6 @@
 
 #include "support/TableRows.h"
 
-
 namespace kv::costing::test {
 
 bool CostingSession::available(Engine engine) { return kv::test::engineAvailable(engine); }

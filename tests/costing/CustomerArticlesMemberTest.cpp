@@ -121,14 +121,18 @@ TEST_P(CustomerArticle, IsMadeOnceForACustomer)
     EXPECT_EQ(table.stored().rows.size(), static_cast<std::size_t>(c.rows));
 }
 
-QStringList customerUnknownArticle(const QString& typed) { return {"<beep>", "Artigo Inexistente ou Inválido !!! " + typed}; }
+QStringList customerUnknownArticle(const QString& typed)
+{
+    return {"<beep>", "Artigo Inexistente ou Inválido !!! " + typed};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Costing, CustomerArticle,
     ::testing::Combine(
         ::testing::Values(
             ArticleCase{"a service is no product", "102", "SV-1", "", customerUnknownArticle("SV-1"), "Edit_Artigo", 1},
-            ArticleCase{"a raw material is no product", "102", "MP-1", "", customerUnknownArticle("MP-1"), "Edit_Artigo", 1},
+            ArticleCase{"a raw material is no product", "102", "MP-1", "", customerUnknownArticle("MP-1"),
+                        "Edit_Artigo", 1},
             ArticleCase{"the same product twice",
                         "101",
                         "PR-A",
@@ -136,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"<beep>", "Este artigo já existe para o cliente !!! "},
                         "Edit_Codigo",
                         1},
-            ArticleCase{"a product is no raw material", "102", "PR-A", "PR-B", customerUnknownArticle("PR-B"), "Edit_MatPrm",
-                        1},
+            ArticleCase{"a product is no raw material", "102", "PR-A", "PR-B", customerUnknownArticle("PR-B"),
+                        "Edit_MatPrm", 1},
             ArticleCase{"no raw material", "102", "PR-A", "", customerUnknownArticle(""), "Edit_MatPrm", 1},
             ArticleCase{"the product for another customer", "102", "PR-A", "MP-2", {}, "DBGrid1", 2},
             ArticleCase{"another product", "101", "PR-B", "MP-1", {}, "DBGrid1", 2}),

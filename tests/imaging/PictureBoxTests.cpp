@@ -336,8 +336,7 @@ TEST(TPictureBox, PagesOfOneSizeLeaveTheKeptPicturesAsTheyWere)
             if (!undo && i % 2 == 0)
                 held << b.box->picture();
             for (int k = 0; undo && k < std::min(i, UndoHistory::kDepth); ++k)
-                EXPECT_EQ(UndoHistory::shared().entry(k).pixel(0, 0), colours[i - 1 - k].rgb())
-                    << i << " " << k;
+                EXPECT_EQ(UndoHistory::shared().entry(k).pixel(0, 0), colours[i - 1 - k].rgb()) << i << " " << k;
         }
         for (int j = 0; j < held.size(); ++j)
             EXPECT_EQ(held[j].pixel(0, 0), colours[2 * j].rgb()) << j;

@@ -34,9 +34,9 @@ ConsultationFixture::ConsultationFixture(kv::test::Scenario& scenario, kv::test:
     insertRows(inv, "ENCCLIDET", {"ENCNRO", "DETAIL", "ANO", "SEMANA", "ORDFAB", "ORCNRO"},
                {{11, 9, "2023", "40", 11, 650}});
 
-    const QStringList orderColumns{"ANO",    "SEMANA",   "ORDNRO",   "SUBORC",     "DETAIL",  "ENCNRO",
-                                   "ORCNRO", "CLINRO",   "CLISIGLA", "ARTIGO",     "QUANTIDADE", "UNVEND",
-                                   "DATAENT", "DATAPROD", "SEMANAPROD", "PRODUZ",  "IMPR"};
+    const QStringList orderColumns{"ANO",     "SEMANA",   "ORDNRO",     "SUBORC", "DETAIL",     "ENCNRO",
+                                   "ORCNRO",  "CLINRO",   "CLISIGLA",   "ARTIGO", "QUANTIDADE", "UNVEND",
+                                   "DATAENT", "DATAPROD", "SEMANAPROD", "PRODUZ", "IMPR"};
     insertRows(app, "ORDFABDET", orderColumns,
                {{"2024", "11", 11, 0, 1, 11, 700, 10, "QUINTA", "ART-1", 1000, "UN", consDay(2024, 3, 20),
                  consDay(2024, 3, 18), "12", "N", "N"},
@@ -50,18 +50,18 @@ ConsultationFixture::ConsultationFixture(kv::test::Scenario& scenario, kv::test:
                  consDay(2024, 3, 20), "12", "N", "N"},
                 {"2024", "12", 13, 0, 1, 13, 702, 20, "ADEGA", "ART-2", 900, "UN", consDay(2024, 3, 22),
                  consDay(2024, 3, 19), "12", "S", "S"}});
-    insertRows(app, "ORCCONSUMOS",
-               {"ANO", "CODIGO", "SUBCODIGO", "ENCDETAIL", "DETAIL", "TIPOCUSTO", "ARTIGO", "DESIGN", "UNIDADE",
-                "CONSUMO"},
-               {{"2024", 11, 0, 1, 1, "MP", "PAP-1", "Cartolina", "KGS", 100},
-                {"2024", 11, 0, 1, 2, "MP", QVariant(), "Tinta", "KGS", 5},
-                {"2024", 11, 0, 1, 3, "CM", QVariant(), "Impressora", "", 1.30},
-                {"2024", 11, 1, 1, 1, "MP", "PAP-1", "Cartolina", "KGS", 50},
-                {"2024", 11, 0, 2, 1, "MP", "PAP-2", "Canelado", "KGS", 30},
-                {"2024", 12, 0, 1, 1, "MP", "PAP-1", "Cartolina", "KGS", 20},
-                {"2024", 12, 0, 1, 2, "CM", QVariant(), "Impressora", "", 0.45},
-                {"2023", 11, 0, 1, 1, "MP", "PAP-1", "Cartolina", "KGS", 70},
-                {"2023", 11, 0, 1, 2, "CM", QVariant(), "Impressora", "", 2.15}});
+    insertRows(
+        app, "ORCCONSUMOS",
+        {"ANO", "CODIGO", "SUBCODIGO", "ENCDETAIL", "DETAIL", "TIPOCUSTO", "ARTIGO", "DESIGN", "UNIDADE", "CONSUMO"},
+        {{"2024", 11, 0, 1, 1, "MP", "PAP-1", "Cartolina", "KGS", 100},
+         {"2024", 11, 0, 1, 2, "MP", QVariant(), "Tinta", "KGS", 5},
+         {"2024", 11, 0, 1, 3, "CM", QVariant(), "Impressora", "", 1.30},
+         {"2024", 11, 1, 1, 1, "MP", "PAP-1", "Cartolina", "KGS", 50},
+         {"2024", 11, 0, 2, 1, "MP", "PAP-2", "Canelado", "KGS", 30},
+         {"2024", 12, 0, 1, 1, "MP", "PAP-1", "Cartolina", "KGS", 20},
+         {"2024", 12, 0, 1, 2, "CM", QVariant(), "Impressora", "", 0.45},
+         {"2023", 11, 0, 1, 1, "MP", "PAP-1", "Cartolina", "KGS", 70},
+         {"2023", 11, 0, 1, 2, "CM", QVariant(), "Impressora", "", 2.15}});
     insertRows(app, "ORDFABENC", {"ANO", "ENCNRO", "ENCDETAIL", "SEMANA", "ORDNRO", "DETAIL"},
                {{"2024", 11, 1, "11", 11, 1}, {"2024", 11, 2, "11", 11, 2}, {"2023", 11, 9, "40", 11, 1}});
     shared = registerProductionForms(session(), scenario.forms());
@@ -73,8 +73,8 @@ void ConsultationFixture::addModelTOrders()
 {
     kv::db::Connection& app = *application();
     insertRows(app, "ORDFABRICO",
-               {"ANO", "ORDNRO", "SUBORC", "DETAIL", "ORCNRO", "CLINRO", "CLISIGLA", "ARTIGO", "QUANTIDADE",
-                "DATAENT", "PRODUZ", "IMPR"},
+               {"ANO", "ORDNRO", "SUBORC", "DETAIL", "ORCNRO", "CLINRO", "CLISIGLA", "ARTIGO", "QUANTIDADE", "DATAENT",
+                "PRODUZ", "IMPR"},
                {{"2024", 11, 0, 1, 700, 10, "QUINTA", "ART-1", 1000, consDay(2024, 3, 20), "N", "N"},
                 {"2024", 11, 0, 2, 700, 10, "QUINTA", "ART-1", 300, consDay(2024, 3, 27), "N", "N"},
                 {"2023", 11, 0, 9, 650, 10, "QUINTA", "ART-1", 700, consDay(2024, 3, 21), "N", "N"}});

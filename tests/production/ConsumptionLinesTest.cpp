@@ -48,10 +48,16 @@ protected:
     void consGenerated(int detail, int type, int code, const char* costClass, double consumption, double surface = 0,
                        const char* year = "2024")
     {
-        app->exec("INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL, TIPOTABELA, CODTAB, DESIGN, "
-                  "TIPOCUSTO, CONSUMO, SUPIMPRESS, ENTRADA) VALUES (:A, 501, 0, 1, :D, :T, :C, 'gerada', :K, :Q, :S, 1)",
-                  {{"A", QLatin1String(year)}, {"D", detail}, {"T", type}, {"C", code}, {"K", QLatin1String(costClass)},
-                   {"Q", consumption}, {"S", surface}});
+        app->exec(
+            "INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL, TIPOTABELA, CODTAB, DESIGN, "
+            "TIPOCUSTO, CONSUMO, SUPIMPRESS, ENTRADA) VALUES (:A, 501, 0, 1, :D, :T, :C, 'gerada', :K, :Q, :S, 1)",
+            {{"A", QLatin1String(year)},
+             {"D", detail},
+             {"T", type},
+             {"C", code},
+             {"K", QLatin1String(costClass)},
+             {"Q", consumption},
+             {"S", surface}});
     }
 
     double consStored(int detail, const char* year = "2024")
@@ -140,7 +146,8 @@ TEST(ConsMachineTime, RunningAndMakeReadyTimesThePasses)
     for (const MachineCase& c : cases) {
         kv::quotes::MachineRow machine;
         machine.machineType = c.machineType;
-        EXPECT_NEAR(ConsumptionLines::machineTime(machine, consFigures(), c.passes, c.perHour, c.makeReady), c.time, 1e-9)
+        EXPECT_NEAR(ConsumptionLines::machineTime(machine, consFigures(), c.passes, c.perHour, c.makeReady), c.time,
+                    1e-9)
             << c.label;
     }
 }

@@ -22,7 +22,7 @@ void seedGeneration(kv::db::Connection& application, kv::db::Connection& invoici
     invoicing.exec("DELETE FROM CLIENTES WHERE CODIGO = 701");
     insertRows(invoicing, "CLIENTES", {"CODIGO", "NOME", "SIGLA"}, {{701, "Cartonagens Geração, Lda", "CARTGER"}});
     invoicing.exec("DELETE FROM CALENDARIO WHERE DATA BETWEEN :A AND :B",
-                      {{"A", QDate(2024, 3, 1).startOfDay()}, {"B", QDate(2024, 5, 31).startOfDay()}});
+                   {{"A", QDate(2024, 3, 1).startOfDay()}, {"B", QDate(2024, 5, 31).startOfDay()}});
     std::vector<QVariantList> days;
     for (QDate d(2024, 3, 1); d <= QDate(2024, 5, 31); d = d.addDays(1))
         days.push_back({d.startOfDay(), "2024", d.weekNumber()});
@@ -35,16 +35,15 @@ void seedGeneration(kv::db::Connection& application, kv::db::Connection& invoici
     application.exec("DELETE FROM MAQUINAS WHERE CODIGO = 9001");
     insertRows(application, "PAPEIS", {"CODIGO", "ARTIGO", "DESIGNACAO", "GRAMAGEM", "TIPOCALC"},
                {{9001, "CART-GER", "Cartolina da geração", 300, "1"}});
-    insertRows(application, "MAQUINAS",
-               {"CODIGO", "DESIGNACAO", "TIPOMAQUINA", "FACTOR1", "ACEPASSMIN1"},
+    insertRows(application, "MAQUINAS", {"CODIGO", "DESIGNACAO", "TIPOMAQUINA", "FACTOR1", "ACEPASSMIN1"},
                {{9001, "Impressora da geração", 1, 1000, 0.5}});
     for (int quote : {8001, 8002}) {
         application.exec("DELETE FROM ORCMAS WHERE CODIGO = :Q", {{"Q", quote}});
         application.exec("DELETE FROM ORCDET WHERE CODIGO = :Q", {{"Q", quote}});
     }
-    const QStringList quoteColumns = {"CODIGO",      "SUBCODIGO",   "DESIGN1",     "UNIDADE",    "UNDPLANO",
-                                      "NROCORES",    "ACABNORMAL",  "PLNCOMPRIM1", "PLNLARGURA1", "PLNCOMPRIM2",
-                                      "PLNLARGURA2", "SUPERFIMPR",  "QTDORC1",     "RELEVO",     "COMPRIM"};
+    const QStringList quoteColumns = {"CODIGO",      "SUBCODIGO",  "DESIGN1",     "UNIDADE",     "UNDPLANO",
+                                      "NROCORES",    "ACABNORMAL", "PLNCOMPRIM1", "PLNLARGURA1", "PLNCOMPRIM2",
+                                      "PLNLARGURA2", "SUPERFIMPR", "QTDORC1",     "RELEVO",      "COMPRIM"};
     insertRows(application, "ORCMAS", quoteColumns,
                {{8001, 0, "Caixa da geração", "M", 4, 4, "S", 100.0, 70.0, 0.0, 0.0, 50.0, 10.0, "N", 200.0},
                 {8001, 1, "Tabuleiro acessório", "M", 4, 4, "S", 100.0, 70.0, 0.0, 0.0, 50.0, 5.0, "N", 150.0},
@@ -77,8 +76,8 @@ void addGenerationLine(kv::db::Connection& invoicing, int order, int detail, dou
                          {"ENCNRO", "DETAIL", "ANO", "SEMANA", "DATAENTRG", "CLINRO", "ARTIGO", "DESIGNACAO", "UNVEND",
                           "QTDCAR", "QUANTID", "TOTENT", "ANULA", "ORDFAB", "ORCNRO", "DATEMI", "DATAPROD"},
                          {{order, detail, "2024", "10", delivery.startOfDay(), customer, article,
-                           "Caixa da geração com designação de encomenda longa", "MIL", quantity,
-                           quantity, "N", "N", 0, quote, QDate(2024, 3, 4).startOfDay(), delivery.startOfDay()}});
+                           "Caixa da geração com designação de encomenda longa", "MIL", quantity, quantity, "N", "N", 0,
+                           quote, QDate(2024, 3, 4).startOfDay(), delivery.startOfDay()}});
 }
 
 std::unique_ptr<OrderGeneration> GenerationBed::generation(const QString& user, bool modelT)
@@ -96,9 +95,9 @@ std::unique_ptr<GenerationBed::Workstation> GenerationBed::otherWorkstation(cons
     other->work = std::make_unique<kv::db::TwoDatabaseWork>(
         m_kinds, kv::db::DatabasesByRole{{kv::db::role::application(), other->application},
                                          {kv::db::role::invoicing(), other->invoicing}});
-    other->generation = std::make_unique<OrderGeneration>(*other->application, *other->invoicing, *other->work,
-                                                          other->messages,
-                                                          GenerationSettings{user, QDate(2024, 3, 5), false});
+    other->generation =
+        std::make_unique<OrderGeneration>(*other->application, *other->invoicing, *other->work, other->messages,
+                                          GenerationSettings{user, QDate(2024, 3, 5), false});
     return other;
 }
 
@@ -114,13 +113,10 @@ int GenerationBed::buildWorkList(OrderGeneration& generation)
 
 void GenerationBed::routeTo(const QString& user, int order, int detail, int slot)
 {
-    m_application->exec(QStringLiteral("UPDATE TEMPENCCLIDET SET OFNRO1 = :O1, OFNRO2 = :O2, OFNRO3 = 'N', "
-                                       "OFNRO4 = 'N', OFNRO5 = 'N' WHERE UTIL = :U AND ENCNRO = :E AND DETAIL = :D"),
-                        {{"O1", slot == 1 ? "S" : "N"},
-                         {"O2", slot == 2 ? "S" : "N"},
-                         {"U", user},
-                         {"E", order},
-                         {"D", detail}});
+    m_application->exec(
+        QStringLiteral("UPDATE TEMPENCCLIDET SET OFNRO1 = :O1, OFNRO2 = :O2, OFNRO3 = 'N', "
+                       "OFNRO4 = 'N', OFNRO5 = 'N' WHERE UTIL = :U AND ENCNRO = :E AND DETAIL = :D"),
+        {{"O1", slot == 1 ? "S" : "N"}, {"O2", slot == 2 ? "S" : "N"}, {"U", user}, {"E", order}, {"D", detail}});
 }
 
 int GenerationBed::scalar(kv::db::Connection& db, const QString& sql) { return db.scalar(sql).toInt(); }

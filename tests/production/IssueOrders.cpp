@@ -20,25 +20,54 @@ void issueStoreOrders(kv::db::Connection& application, kv::db::Connection& invoi
     // ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ENCNRO, ORCNRO, CLINRO, CLISIGLA, ARTIGO, DESIGNACAO, QUANTIDADE,
     // DATAEMI, DATAENT, DATAPROD, PRODUZ, IMPR, REPETICAO, DATENT2..5, QTD1..3, TAMPA, CAIXA, MANGA,
     // QTDEXT1A, QTDEXT1B, QTDEXT2A, QTDEXT2B, QTDPLT1A, QTDPLT1B, UNVEND, SEMANAPROD
-    const QStringList columns{"ANO",      "SEMANA",   "ORDNRO",   "SUBORC",   "DETAIL",   "ENCNRO",   "ORCNRO",
-                              "CLINRO",   "CLISIGLA", "ARTIGO",   "DESIGNACAO", "QUANTIDADE", "DATAEMI", "DATAENT",
-                              "DATAPROD", "PRODUZ",   "IMPR",     "REPETICAO", "DATENT2", "DATENT3",  "DATENT4",
-                              "DATENT5",  "QTD1",     "QTD2",     "QTD3",     "TAMPA",    "CAIXA",    "MANGA",
-                              "QTDEXT1A", "QTDEXT1B", "QTDEXT2A", "QTDEXT2B", "QTDPLT1A", "QTDPLT1B", "UNVEND",
-                              "SEMANAPROD"};
+    const QStringList columns{
+        "ANO",     "SEMANA",     "ORDNRO",     "SUBORC",   "DETAIL",   "ENCNRO",   "ORCNRO",   "CLINRO", "CLISIGLA",
+        "ARTIGO",  "DESIGNACAO", "QUANTIDADE", "DATAEMI",  "DATAENT",  "DATAPROD", "PRODUZ",   "IMPR",   "REPETICAO",
+        "DATENT2", "DATENT3",    "DATENT4",    "DATENT5",  "QTD1",     "QTD2",     "QTD3",     "TAMPA",  "CAIXA",
+        "MANGA",   "QTDEXT1A",   "QTDEXT1B",   "QTDEXT2A", "QTDEXT2B", "QTDPLT1A", "QTDPLT1B", "UNVEND", "SEMANAPROD"};
     const auto order = [&](int number, int sub, int slot, int customer, const char* article, const QDateTime& produced,
                            const char* produz, const char* impr) {
-        return QVariantList{"2024", "11", number, sub, slot, number, 500 + number, customer,
-                            QStringLiteral("CLI%1").arg(customer), article, QStringLiteral("Caixa %1").arg(number),
-                            3000, day, day, produced, produz, impr, "N", day, day, day, day, 3000, 0, 0,
-                            "N", "N", "N", 0, 0, 0, 0, 0, 0, "UN", "11"};
+        return QVariantList{"2024",
+                            "11",
+                            number,
+                            sub,
+                            slot,
+                            number,
+                            500 + number,
+                            customer,
+                            QStringLiteral("CLI%1").arg(customer),
+                            article,
+                            QStringLiteral("Caixa %1").arg(number),
+                            3000,
+                            day,
+                            day,
+                            produced,
+                            produz,
+                            impr,
+                            "N",
+                            day,
+                            day,
+                            day,
+                            day,
+                            3000,
+                            0,
+                            0,
+                            "N",
+                            "N",
+                            "N",
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            "UN",
+                            "11"};
     };
-    std::vector<QVariantList> rows{order(100, 0, 1, 10, "ART-A", day, "N", "N"),
-                                   order(100, 3, 1, 10, "ZZ-OUT", day, "N", "N"),
-                                   order(100, 0, 2, 10, "ART-A", next, "N", "N"),
-                                   order(101, 0, 1, 10, "ART-B", day, "N", "S"),
-                                   order(102, 0, 1, 10, "ART-C", day, "S", "N"),
-                                   order(103, 0, 1, 20, "ART-D", day, "N", "N")};
+    std::vector<QVariantList> rows{
+        order(100, 0, 1, 10, "ART-A", day, "N", "N"),  order(100, 3, 1, 10, "ZZ-OUT", day, "N", "N"),
+        order(100, 0, 2, 10, "ART-A", next, "N", "N"), order(101, 0, 1, 10, "ART-B", day, "N", "S"),
+        order(102, 0, 1, 10, "ART-C", day, "S", "N"),  order(103, 0, 1, 20, "ART-D", day, "N", "N")};
     // 100/1/0: a delivery plan, finishing flags and packing; 103: an accessory-free plain item.
     QVariantList& first = rows[0];
     first[static_cast<int>(columns.indexOf("DATENT2"))] = later;

@@ -50,9 +50,14 @@ TEST_P(ModelTDatabase, ShowsTheStoredRowWithDeletedCodesNamed)
 {
     const std::pair<const char*, const char*> shown[] = {
         {"DATAPROD", ""}, // never filled: no date
-        {"KIND1", "P"},   {"DESIGN1", "Cartolina em bobine"},       {"CCOL_UND1", "K"},
-        {"KIND2", "P"},   {"DESIGN2", "Tipo de papel Eliminado ..."}, {"KIND3", "C"},
-        {"DESIGN3", "Cola por quantidade"},                           {"KIND4", ""},
+        {"KIND1", "P"},
+        {"DESIGN1", "Cartolina em bobine"},
+        {"CCOL_UND1", "K"},
+        {"KIND2", "P"},
+        {"DESIGN2", "Tipo de papel Eliminado ..."},
+        {"KIND3", "C"},
+        {"DESIGN3", "Cola por quantidade"},
+        {"KIND4", ""},
         {"COLDESIGN1", "Tipo de Cola Eliminado ..."},
     };
     for (const auto& [key, text] : shown)
@@ -70,11 +75,21 @@ struct LeaveCase {
 TEST_P(ModelTDatabase, MaterialRowsFollowTheirOwnKind)
 {
     const LeaveCase cases[] = {
-        {"lowerCaseKind", {{"KIND4", "p"}}, "KIND4",
-         "Insira o tipo de tabela [P] - Papeis / Cartolinas ... ; [C] - Colas", {}},
-        {"emptyKindClearsTheRow", {{"KIND1", ""}}, "KIND1", "", {{"CCOL_MAT1", ""}, {"CCOL_UND1", ""}, {"DESIGN1", ""}}},
+        {"lowerCaseKind",
+         {{"KIND4", "p"}},
+         "KIND4",
+         "Insira o tipo de tabela [P] - Papeis / Cartolinas ... ; [C] - Colas",
+         {}},
+        {"emptyKindClearsTheRow",
+         {{"KIND1", ""}},
+         "KIND1",
+         "",
+         {{"CCOL_MAT1", ""}, {"CCOL_UND1", ""}, {"DESIGN1", ""}}},
         {"boardByWeight", {{"KIND4", "P"}, {"CCOL_MAT4", "751"}}, "CCOL_MAT4", "", {{"CCOL_UND4", "K"}}},
-        {"boardBySheet", {{"KIND4", "P"}, {"CCOL_MAT4", "752"}}, "CCOL_MAT4", "",
+        {"boardBySheet",
+         {{"KIND4", "P"}, {"CCOL_MAT4", "752"}},
+         "CCOL_MAT4",
+         "",
          {{"CCOL_UND4", "P"}, {"DESIGN4", "Cartolina em folha"}}},
         // Row 3 is a glue whatever kind row 4 was given last.
         {"glueByItsRowsKind", {{"KIND4", "P"}, {"CCOL_MAT3", "741"}}, "CCOL_MAT3", "", {{"CCOL_UND3", "K"}}},

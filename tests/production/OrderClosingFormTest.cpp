@@ -42,7 +42,8 @@ struct ClosingFormBed {
                        {{"2024", "12", number, 0, 1, 7000 + number, 5, "CAIXA-1",
                          QDateTime(StockFixture::Day, QTime(0, 0)), 1000, 1000, 400, "N"}});
             insertRows(app, "ORCMAS", {"CODIGO", "SUBCODIGO", "CARTOLINA"}, {{7000 + number, 0, 3}});
-            insertRows(app, "ORCCONSUMOS", {"ANO", "CODIGO", "SUBCODIGO", "ENCDETAIL", "DETAIL", "TIPOTABELA", "ARTIGO"},
+            insertRows(app, "ORCCONSUMOS",
+                       {"ANO", "CODIGO", "SUBCODIGO", "ENCDETAIL", "DETAIL", "TIPOTABELA", "ARTIGO"},
                        {{"2024", number, 0, 1, 1, 8, "CART-1"}});
         }
     }
@@ -210,8 +211,8 @@ TEST_P(ClosingForm, ReturnGoesDownTheLinesAndBackToTheOrders)
     form.typeText("35");
     form.press(Qt::Key_Return);
     EXPECT_EQ(form.focused(), "DbGrid1");
-    const auto kept = bed.stock.application().query(
-        "SELECT QUANTIDADE FROM WORKORDFABDET WHERE ORDNRO = 760 ORDER BY WRK_DETAIL");
+    const auto kept =
+        bed.stock.application().query("SELECT QUANTIDADE FROM WORKORDFABDET WHERE ORDNRO = 760 ORDER BY WRK_DETAIL");
     ASSERT_EQ(kept.rows.size(), 2u);
     EXPECT_DOUBLE_EQ(kept.value(0, "QUANTIDADE").toDouble(), 120);
     EXPECT_DOUBLE_EQ(kept.value(1, "QUANTIDADE").toDouble(), 35);
@@ -274,7 +275,8 @@ TEST_P(ClosingForm, ChecksAndNoStopTheRunBeforeAnyWrite)
     form.insert();
     EXPECT_EQ(bed.order(760), "400|N");
     EXPECT_EQ(bed.movements(), 0);
-    EXPECT_DOUBLE_EQ(bed.stock.application().scalar("SELECT QTDPROD FROM WORKORDFAB WHERE ORDNRO = 760").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(bed.stock.application().scalar("SELECT QTDPROD FROM WORKORDFAB WHERE ORDNRO = 760").toDouble(),
+                     10);
 }
 
 // Model "T": the produced quantity typed and ticked; the board is issued by
@@ -327,9 +329,11 @@ TEST_P(ClosingForm, MissingParametersCloseTheForm)
     };
     const Case cases[] = {
         {"DELETE FROM STKPARGER WHERE ANO = '2024'", true, {"<PARAMETROS GERAIS> ... INEXISTENTES"}},
-        {"UPDATE ORCPARGER SET TRS_SAIDA = 99 WHERE CODIGO = 1", false,
+        {"UPDATE ORCPARGER SET TRS_SAIDA = 99 WHERE CODIGO = 1",
+         false,
          {"Parametrização de Movimentos Inexistente ...", "Verifique Parâmetros Gerais ..."}},
-        {"UPDATE ORCPARGER SET ARM_SAIDA = 98 WHERE CODIGO = 1", false,
+        {"UPDATE ORCPARGER SET ARM_SAIDA = 98 WHERE CODIGO = 1",
+         false,
          {"Parametrização de Armazém Matéria Prima Inexistente ...", "Verifique Parâmetros Gerais ..."}},
         {"DELETE FROM PARGER WHERE ANO = '2024'", true, {"PARAMETROS GERAIS, Inexistentes"}},
     };

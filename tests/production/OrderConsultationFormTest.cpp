@@ -158,8 +158,7 @@ const LimitCase kLimits[] = {
     {"numberToBelowFrom", "Edit_OfNro2", "0", {"<beep>", "Selecção inválida !!!"}},
     {"deliveryToBeforeFrom", "Edit_DatEnt2", "01/01/2024", {"<beep>", "LIMITE DE DATAS INVÁLIDO"}},
     {"productionToBeforeFrom", "Edit_DatProd2", "01/01/2024", {"<beep>", "LIMITE DE DATAS INVÁLIDO"}},
-    {"dateMissingFromCalendar", "Edit_DatEnt2", "16/03/2025",
-     {"<beep>", "Data Inexistente no Ficheiro de Calendário"}},
+    {"dateMissingFromCalendar", "Edit_DatEnt2", "16/03/2025", {"<beep>", "Data Inexistente no Ficheiro de Calendário"}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, OrderConsultationLimits,
                          ::testing::Combine(::testing::ValuesIn(kLimits), ::testing::ValuesIn(kv::test::engines())),
@@ -290,10 +289,10 @@ TEST_P(OrderConsultationFormTest, EachStatisticsPagePrintsItsGridAsAList)
         const char* title;
         const char* row; // one printed row, as the CSV export writes it
     };
-    for (const Page& page : {Page{OrderConsultationForm::ProductionPage, "BotImprimirProducao", "Produção", "2023"},
-                             Page{OrderConsultationForm::TimesPage, "BotImprimirTempos", "Tempos", "135"},
-                             Page{OrderConsultationForm::ConsumptionPage, "BotImprimirConsumos", "Consumos",
-                                  "Canelado"}}) {
+    for (const Page& page :
+         {Page{OrderConsultationForm::ProductionPage, "BotImprimirProducao", "Produção", "2023"},
+          Page{OrderConsultationForm::TimesPage, "BotImprimirTempos", "Tempos", "135"},
+          Page{OrderConsultationForm::ConsumptionPage, "BotImprimirConsumos", "Consumos", "Canelado"}}) {
         form.find<QTabWidget>("TB")->setCurrentIndex(page.index);
         kv::report::Document preview;
         t.scenario.onDialog([&](FormDriver& window) {
@@ -389,8 +388,8 @@ TEST_P(OrderConsultationFormTest, ModelTListsItsOrdersByDeliveryDate)
     t.f.addModelTOrders();
     FormDriver form = t.openListed("TORCF105");
     EXPECT_FALSE(form.has("BotProcessar"));
-    EXPECT_EQ(form.gridTitles("DBGrid1"), (QStringList{"OF Nº", "T", "Dat.Ent.", "Cli.Nº", "Cliente", "Artigo",
-                                                       "Designação", "Qtd.Enc.", "Und"}));
+    EXPECT_EQ(form.gridTitles("DBGrid1"),
+              (QStringList{"OF Nº", "T", "Dat.Ent.", "Cli.Nº", "Cliente", "Artigo", "Designação", "Qtd.Enc.", "Und"}));
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 3);
     form.clickRow("DBGrid1", 1);
     t.scenario.messages().answer(true);

@@ -78,8 +78,8 @@ TEST_P(OrderConsultationTest, CalculaSemanaReadsTheCalendarByDate)
         EXPECT_EQ(week.found, c.found) << c.date.toString().toStdString();
         EXPECT_EQ(week.week, c.week) << c.date.toString().toStdString();
         EXPECT_EQ(week.weekday, c.weekday) << c.date.toString().toStdString();
-        const QStringList said = c.found ? QStringList{}
-                                         : QStringList{"<beep>", "Data Inexistente no Ficheiro de Calendário"};
+        const QStringList said =
+            c.found ? QStringList{} : QStringList{"<beep>", "Data Inexistente no Ficheiro de Calendário"};
         EXPECT_EQ(messages.texts, said);
     }
 }
@@ -98,20 +98,33 @@ TEST_P(OrderConsultationTest, ListsTheOpenOrdersOfTheRanges)
         QStringList keys;
     };
     const std::vector<Case> cases{
-        {"production date order, produced left out", OrderModel::Slots, [](OrderSelection&) {},
+        {"production date order, produced left out",
+         OrderModel::Slots,
+         [](OrderSelection&) {},
          {"2024/11/0/1", "2024/11/1/1", "2024/12/0/1", "2023/11/0/1", "2024/11/0/2"}},
-        {"customers", OrderModel::Slots, [](OrderSelection& s) { s.customerFrom = s.customerTo = 20; },
+        {"customers",
+         OrderModel::Slots,
+         [](OrderSelection& s) { s.customerFrom = s.customerTo = 20; },
          {"2024/12/0/1"}},
-        {"numbers", OrderModel::Slots, [](OrderSelection& s) { s.numberFrom = s.numberTo = 11; },
+        {"numbers",
+         OrderModel::Slots,
+         [](OrderSelection& s) { s.numberFrom = s.numberTo = 11; },
          {"2024/11/0/1", "2024/11/1/1", "2023/11/0/1", "2024/11/0/2"}},
-        {"articles", OrderModel::Slots, [](OrderSelection& s) { s.articleFrom = s.articleTo = "ART-2"; },
+        {"articles",
+         OrderModel::Slots,
+         [](OrderSelection& s) { s.articleFrom = s.articleTo = "ART-2"; },
          {"2024/12/0/1"}},
-        {"delivery dates", OrderModel::Slots,
+        {"delivery dates",
+         OrderModel::Slots,
          [](OrderSelection& s) { s.deliveryFrom = s.deliveryTo = QDate(2024, 3, 20); },
          {"2024/11/0/1", "2024/11/1/1"}},
-        {"production dates", OrderModel::Slots,
-         [](OrderSelection& s) { s.productionFrom = s.productionTo = QDate(2024, 3, 25); }, {"2024/11/0/2"}},
-        {"model T by delivery date", OrderModel::PerLine, [](OrderSelection&) {},
+        {"production dates",
+         OrderModel::Slots,
+         [](OrderSelection& s) { s.productionFrom = s.productionTo = QDate(2024, 3, 25); },
+         {"2024/11/0/2"}},
+        {"model T by delivery date",
+         OrderModel::PerLine,
+         [](OrderSelection&) {},
          {"2024/11/0/1", "2023/11/0/9", "2024/11/0/2"}},
     };
     kv::db::Dataset list(QStringLiteral("ORDFABDET"));
@@ -166,8 +179,9 @@ TEST_P(OrderConsultationTest, StatisticsPairYearAndProductionWeek)
     EXPECT_EQ(consRows(app, "SELECT SEQUENCIA, LEGENDA, VALOR FROM SALDOS WHERE UTIL = 'ANA' AND PROGRAMA = 'ORCP101' "
                             "ORDER BY SEQUENCIA"),
               (QStringList{"12|12|2400", "13|13|300"}));
-    EXPECT_EQ(consRows(app, "SELECT SEQUENCIA, LEGENDA, VALOR FROM SALDOS1 WHERE UTIL = 'ANA' AND PROGRAMA = 'ORCP101'"),
-              (QStringList{"12|12|270"}));
+    EXPECT_EQ(
+        consRows(app, "SELECT SEQUENCIA, LEGENDA, VALOR FROM SALDOS1 WHERE UTIL = 'ANA' AND PROGRAMA = 'ORCP101'"),
+        (QStringList{"12|12|270"}));
 
     // Processed again, nothing doubles; cleared, nothing of the user stays.
     OrderConsultation::process(app, "ANA", OrderSelection::defaults(QDate(2024, 3, 15)));
@@ -177,10 +191,7 @@ TEST_P(OrderConsultationTest, StatisticsPairYearAndProductionWeek)
         EXPECT_EQ(f.count(app, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UTIL = 'ANA'").arg(table)), 0) << table;
 }
 
-kv::db::TwoDatabaseWork consWork(ConsultationFixture& f)
-{
-    return f.session().twoDatabaseWork();
-}
+kv::db::TwoDatabaseWork consWork(ConsultationFixture& f) { return f.session().twoDatabaseWork(); }
 
 TEST_P(OrderConsultationTest, DeletingAnOrderKeepsToItsYear)
 {

@@ -64,7 +64,8 @@ protected:
             .render();
     }
 
-    const std::vector<IssueItem> threeItems{{"2024", "11", 100, 1, 0}, {"2024", "11", 100, 1, 3}, {"2024", "11", 103, 1, 0}};
+    const std::vector<IssueItem> threeItems{
+        {"2024", "11", 100, 1, 0}, {"2024", "11", 100, 1, 3}, {"2024", "11", 103, 1, 0}};
     kv::test::Scenario scenario;
     std::shared_ptr<kv::db::Connection> app;
     std::shared_ptr<kv::db::Connection> invoicing;
@@ -149,8 +150,7 @@ TEST_P(OrderDocumentsRun, theSameNumberOfTwoYearsPrintsTwoItems)
     kv::test::insertRows(*app, QStringLiteral("ORDFABDET"),
                          {"ANO", "SEMANA", "ORDNRO", "SUBORC", "DETAIL", "CLINRO", "ARTIGO", "PRODUZ", "IMPR"},
                          {{"2023", "40", 100, 0, 1, 10, "ART-OLD", "N", "N"}});
-    const kv::report::Document document =
-        renderQueue({threeItems[0], {"2023", "40", 100, 1, 0}}, {"Produção"});
+    const kv::report::Document document = renderQueue({threeItems[0], {"2023", "40", 100, 1, 0}}, {"Produção"});
     EXPECT_EQ(docPagesOf(document, 1).size(), 2u);
     EXPECT_EQ(docPagesOf(document, 3).size(), 2u);
 }
@@ -185,7 +185,9 @@ TEST_P(PlannedTimes, printAsHoursAndMinutes)
     data.items.fields = orderDocumentFields();
     data.items.rows.push_back(std::vector<QVariant>(static_cast<std::size_t>(data.items.fields.size())));
     data.copies.push_back({1, 0});
-    data.consumption.push_back({{"CM", 1, "Impressora", 1.5}, {"CM", 2, "Cortante", 12.45}, {"CM", 3, "Nada", 0.0},
+    data.consumption.push_back({{"CM", 1, "Impressora", 1.5},
+                                {"CM", 2, "Cortante", 12.45},
+                                {"CM", 3, "Nada", 0.0},
                                 {"CM", 4, "Duas horas", 2.0}});
     const kv::report::Document document = OrderDocumentReports(data, {}).render();
     QLocale::setDefault(previous);

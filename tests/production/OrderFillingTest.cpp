@@ -43,25 +43,21 @@ TEST_P(FillFieldRule, RefusesWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Filling, FillFieldRule,
-    ::testing::Values(FieldCase{"quantityEmpty", "QUANTFINAL", "", "Quantidade Inexistente", "QUANTFINAL", true},
-                      FieldCase{"quantityZero", "QUANTFINAL", "0,0", "Quantidade Inexistente", "QUANTFINAL", true},
-                      FieldCase{"quantityGiven", "QUANTFINAL", "5", "", "", true},
-                      FieldCase{"sheetsZero", "NPLANOS", "0", "TEM QUE INSERIR O Nº DE FOLHAS!!!", "NPLANOS", true},
-                      FieldCase{"sheetsGiven", "NPLANOS", "1000", "", "", true},
-                      FieldCase{"passesZero", "NROENT", "0", "INDIQUE O Nº DE PASSAGENS!!", "NROENT", false},
-                      FieldCase{"sheetLengthEmpty", "PLNCOMPRIM1", "", "Insira o comprimento do plano !!!",
-                                "PLNCOMPRIM1", true},
-                      FieldCase{"sheetWidthEmpty", "PLNLARGURA1", " ", "Insira a Largura do plano !!!", "PLNLARGURA1",
-                                true},
-                      FieldCase{"secondFormatFree", "PLNLARGURA2", "", "", "", true},
-                      FieldCase{"flagLowerCase", "REPETICAO", "s", "Digite [S]/[N] ", "REPETICAO", true},
-                      FieldCase{"flagEmpty", "MANGA", "", "Digite [S]/[N] ", "MANGA", true},
-                      FieldCase{"flagYes", "TAMPA", "S", "", "", true},
-                      FieldCase{"oneCharacterFree", "FUNDO", "x", "", "", true},
-                      FieldCase{"packUnitsZero", "QTDEXT2B", "0", "A Quantidade Não Pode Ser ZERO!!!", "QTDEXT2A",
-                                true},
-                      FieldCase{"notANumber", "QUANTFINAL", "cinco", "\"cinco\" não é um número válido.",
-                                "QUANTFINAL", true}),
+    ::testing::Values(
+        FieldCase{"quantityEmpty", "QUANTFINAL", "", "Quantidade Inexistente", "QUANTFINAL", true},
+        FieldCase{"quantityZero", "QUANTFINAL", "0,0", "Quantidade Inexistente", "QUANTFINAL", true},
+        FieldCase{"quantityGiven", "QUANTFINAL", "5", "", "", true},
+        FieldCase{"sheetsZero", "NPLANOS", "0", "TEM QUE INSERIR O Nº DE FOLHAS!!!", "NPLANOS", true},
+        FieldCase{"sheetsGiven", "NPLANOS", "1000", "", "", true},
+        FieldCase{"passesZero", "NROENT", "0", "INDIQUE O Nº DE PASSAGENS!!", "NROENT", false},
+        FieldCase{"sheetLengthEmpty", "PLNCOMPRIM1", "", "Insira o comprimento do plano !!!", "PLNCOMPRIM1", true},
+        FieldCase{"sheetWidthEmpty", "PLNLARGURA1", " ", "Insira a Largura do plano !!!", "PLNLARGURA1", true},
+        FieldCase{"secondFormatFree", "PLNLARGURA2", "", "", "", true},
+        FieldCase{"flagLowerCase", "REPETICAO", "s", "Digite [S]/[N] ", "REPETICAO", true},
+        FieldCase{"flagEmpty", "MANGA", "", "Digite [S]/[N] ", "MANGA", true},
+        FieldCase{"flagYes", "TAMPA", "S", "", "", true}, FieldCase{"oneCharacterFree", "FUNDO", "x", "", "", true},
+        FieldCase{"packUnitsZero", "QTDEXT2B", "0", "A Quantidade Não Pode Ser ZERO!!!", "QTDEXT2A", true},
+        FieldCase{"notANumber", "QUANTFINAL", "cinco", "\"cinco\" não é um número válido.", "QUANTFINAL", true}),
     [](const auto& c) { return std::string(c.param.label); });
 
 struct PackCase {
@@ -77,8 +73,11 @@ class FillPackedTotal : public ::testing::TestWithParam<PackCase> {};
 TEST_P(FillPackedTotal, MatchesTheQuantityInUnits)
 {
     const PackCase& c = GetParam();
-    const QHash<QString, QString> texts = {{"QTDEXT1A", "10"}, {"QTDEXT1B", "400"}, {"QTDEXT2A", "2"},
-                                           {"QTDEXT2B", "500"}, {"QUANTFINAL", QLatin1String(c.quantity)}};
+    const QHash<QString, QString> texts = {{"QTDEXT1A", "10"},
+                                           {"QTDEXT1B", "400"},
+                                           {"QTDEXT2A", "2"},
+                                           {"QTDEXT2B", "500"},
+                                           {"QUANTFINAL", QLatin1String(c.quantity)}};
     EXPECT_EQ(OrderFilling::packedTotal(texts), 5000.0);
     const auto refusal = OrderFilling::packedTotalRefusal(texts, QLatin1String(c.unit));
     EXPECT_EQ(refusal.has_value(), c.refused);
@@ -126,14 +125,14 @@ protected:
         for (const char* c : {"CD", "MAQUETA", "MODELO", "DIAPOSITIVOS", "FOTOLITOS", "PROVAS", "CORTANTENRO",
                               "CORTANTESIMALTERNRO", "FUNDO", "CAIXA", "OBSERV1", "OBSERV2", "OBSERV3", "OBSERV4"})
             t[QLatin1String(c)] = QString();
-        for (const char* c : {"QTDEXT1A", "QTDEXT1B", "QTDEXT2A", "QTDEXT2B", "QTDEXT3A", "QTDEXT3B", "QTDEXT4A",
-                              "QTDEXT4B", "QTDPLT1A", "QTDPLT1B", "QTDPLT2A", "QTDPLT2B", "QTDPLT3A", "QTDPLT3B",
-                              "QTDPLT4A", "QTDPLT4B"})
+        for (const char* c :
+             {"QTDEXT1A", "QTDEXT1B", "QTDEXT2A", "QTDEXT2B", "QTDEXT3A", "QTDEXT3B", "QTDEXT4A", "QTDEXT4B",
+              "QTDPLT1A", "QTDPLT1B", "QTDPLT2A", "QTDPLT2B", "QTDPLT3A", "QTDPLT3B", "QTDPLT4A", "QTDPLT4B"})
             t[QLatin1String(c)] = QStringLiteral("0");
         const std::pair<const char*, const char*> values[] = {
-            {"DATAPROD", "15/03/2024"}, {"QUANTFINAL", "5"},     {"NPLANOS", "1000"},     {"NROENT", "1"},
-            {"COMPRIM", "300"},         {"LARGURA", "200"},      {"ALTURA", "100"},       {"PLNCOMPRIM1", "70"},
-            {"PLNLARGURA1", "100"},     {"PLNCOMPRIM2", "0"},    {"PLNLARGURA2", "0"}};
+            {"DATAPROD", "15/03/2024"}, {"QUANTFINAL", "5"},  {"NPLANOS", "1000"}, {"NROENT", "1"},
+            {"COMPRIM", "300"},         {"LARGURA", "200"},   {"ALTURA", "100"},   {"PLNCOMPRIM1", "70"},
+            {"PLNLARGURA1", "100"},     {"PLNCOMPRIM2", "0"}, {"PLNLARGURA2", "0"}};
         for (const auto& [c, v] : values)
             t[QLatin1String(c)] = QLatin1String(v);
         return t;

@@ -184,17 +184,21 @@ const SkipCase GenSkipCases[] = {
      },
      "Data Inexistente no Ficheiro de Calendário 18-03-2024"},
     {"no_customer",
-     [](GenerationBed& bed) { bed.invoicing().exec("UPDATE ENCCLIDET SET CLINRO = 799 WHERE ENCNRO = 3010 AND DETAIL = 2"); },
+     [](GenerationBed& bed) {
+         bed.invoicing().exec("UPDATE ENCCLIDET SET CLINRO = 799 WHERE ENCNRO = 3010 AND DETAIL = 2");
+     },
      "Cliente Inexistente 799"},
-    {"no_slot",
-     [](GenerationBed& bed) { bed.routeTo("ANA", 3010, 2, 0); },
+    {"no_slot", [](GenerationBed& bed) { bed.routeTo("ANA", 3010, 2, 0); },
      "A encomenda 3010, linha 2 não tem O.F. escolhida"},
     {"quote_without_rows",
-     [](GenerationBed& bed) { bed.invoicing().exec("UPDATE ENCCLIDET SET ORCNRO = 8999 WHERE ENCNRO = 3010 AND DETAIL = 2"); },
+     [](GenerationBed& bed) {
+         bed.invoicing().exec("UPDATE ENCCLIDET SET ORCNRO = 8999 WHERE ENCNRO = 3010 AND DETAIL = 2");
+     },
      "O orçamento 8999 não existe"},
     {"occupied_slot_of_another_quote",
      [](GenerationBed& bed) {
-         bed.invoicing().exec("UPDATE ENCCLIDET SET ORCNRO = 8002, ARTIGO = 'ART-OUTRO' WHERE ENCNRO = 3010 AND DETAIL = 2");
+         bed.invoicing().exec(
+             "UPDATE ENCCLIDET SET ORCNRO = 8002, ARTIGO = 'ART-OUTRO' WHERE ENCNRO = 3010 AND DETAIL = 2");
      },
      "A O.F. 3010 (OF-1) já é do orçamento 8001, artigo ART-GER"},
     // The slot's planned consumption has no week in its key: another week's
@@ -232,7 +236,8 @@ TEST_P(GenerationSkips, OnlyTheirRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GenerationSkips,
-                         ::testing::Combine(::testing::ValuesIn(kv::test::engines()), ::testing::ValuesIn(GenSkipCases)),
+                         ::testing::Combine(::testing::ValuesIn(kv::test::engines()),
+                                            ::testing::ValuesIn(GenSkipCases)),
                          [](const auto& testCase) {
                              return std::string(std::get<1>(testCase.param).label) + "_"
                                     + kv::test::engineName(std::get<0>(testCase.param));
@@ -259,9 +264,9 @@ TEST_P(Generation, AFailureMidRowLeavesNothing)
     EXPECT_EQ(generation->generate(), 0);
     ASSERT_EQ(bed.messages.texts.size(), 1);
     EXPECT_TRUE(bed.messages.texts[0].startsWith(QString::fromUtf8("A encomenda 3020, linha 1 não foi gerada")));
-    for (const char* sql : {"SELECT COUNT(*) FROM ORDFABDET WHERE ORDNRO = 3020",
-                            "SELECT COUNT(*) FROM ORCCONSUMOS WHERE CODIGO = 3020",
-                            "SELECT COUNT(*) FROM ORDFABENC WHERE ENCNRO = 3020", "SELECT COUNT(*) FROM OPERPENDENTE"})
+    for (const char* sql :
+         {"SELECT COUNT(*) FROM ORDFABDET WHERE ORDNRO = 3020", "SELECT COUNT(*) FROM ORCCONSUMOS WHERE CODIGO = 3020",
+          "SELECT COUNT(*) FROM ORDFABENC WHERE ENCNRO = 3020", "SELECT COUNT(*) FROM OPERPENDENTE"})
         EXPECT_EQ(bed.scalar(bed.application(), sql), 0) << sql;
     EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM TEMPENCCLIDET WHERE ENCNRO = 3020"), 1);
     EXPECT_EQ(bed.scalar(bed.invoicing(), "SELECT ORDFAB FROM ENCCLIDET WHERE ENCNRO = 3020"), 0);

@@ -116,8 +116,9 @@ TEST_P(OrderIssueForms, opensWithItsDefaultsAndNoList)
     EXPECT_TRUE(form.isChecked("ChkFoto"));
     EXPECT_FALSE(form.isChecked("ChkImpress"));
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 0);
-    EXPECT_EQ(form.gridTitles("DBGrid1"), (QStringList{"Ano", "Sm", "OF Nº", "Cli.Nº", "Cliente", "Artigo", "Designação",
-                                                        "Quant.", "Und", "Dat.Ent.", "Dat.Prod.", "Impr."}));
+    EXPECT_EQ(form.gridTitles("DBGrid1"),
+              (QStringList{"Ano", "Sm", "OF Nº", "Cli.Nº", "Cliente", "Artigo", "Designação", "Quant.", "Und",
+                           "Dat.Ent.", "Dat.Prod.", "Impr."}));
     EXPECT_EQ(form.focused(), "Edit_CliNro1");
     EXPECT_TRUE(form.isVisible("BitPreview"));
     EXPECT_EQ(scenario.messages().transcript(), QStringList{});
@@ -267,7 +268,7 @@ TEST_P(OrderIssueForms, modelTQueuesTheOrdersYearAndPrintsTwoPagesPerCopy)
                           {"2023", 200, 0, 2, 10, "ART-T", day.addDays(1), day.addDays(1), "N", "N", 0, 0}});
     FormDriver form = company.open("TORCF106");
     EXPECT_EQ(form.gridTitles("DBGrid1"), (QStringList{"OF Nº", "Dat.Ent.", "Dat.Prod.", "Cli.Nº", "Cliente", "Artigo",
-                                                        "Designação", "Quant.", "Und", "Impr."}));
+                                                       "Designação", "Quant.", "Und", "Impr."}));
     company.list(form);
     ASSERT_EQ(form.gridRowCount("DBGrid1"), 2);
     form.click("ChkVia2");

@@ -141,15 +141,17 @@ TEST_P(OrderIssueRun, numbersTheCopiesThroughTheRunAndMarksWholeSlots)
     const std::vector<IssueItem> items = issue.listed(oneArticle);
     ASSERT_EQ(keys(items), (QStringList{"100/1/0", "103/1/0"}));
     std::vector<qint64> progressed;
-    EXPECT_EQ(issue.queue(items, {"Produção", "Qualidade"}, {},
-                          [&](int, int, qint64 order) { progressed.push_back(order); }),
-              4);
+    EXPECT_EQ(
+        issue.queue(items, {"Produção", "Qualidade"}, {}, [&](int, int, qint64 order) { progressed.push_back(order); }),
+        4);
     EXPECT_EQ(progressed, (std::vector<qint64>{100, 103}));
 
     const kv::db::QueryResult queue = issueQueueRows(*app, QStringLiteral("ANA"));
     ASSERT_EQ(queue.rows.size(), 4u);
-    const char* expected[4][3] = {{"Produção", "10010", "100"}, {"Qualidade", "10010", "100"},
-                                  {"Produção", "10310", "103"}, {"Qualidade", "10310", "103"}};
+    const char* expected[4][3] = {{"Produção", "10010", "100"},
+                                  {"Qualidade", "10010", "100"},
+                                  {"Produção", "10310", "103"},
+                                  {"Qualidade", "10310", "103"}};
     for (std::size_t r = 0; r < 4; ++r) {
         EXPECT_EQ(queue.value(r, "REGISTO").toInt(), static_cast<int>(r) + 1);
         EXPECT_EQ(queue.value(r, "VIA").toString(), QString::fromUtf8(expected[r][0]));

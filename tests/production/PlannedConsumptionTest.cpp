@@ -227,8 +227,8 @@ TEST(PlanLinesOfOtherClasses, GetNoRow)
 {
     const kv::quotes::CostTables tables = planTables();
     PlanMessages messages;
-    const ConsumptionPlan plan = PlannedConsumption(tables, messages)
-                                     .compute(planQuote(), {planLine(11, 1, "SB"), planLine(99, 1, "TR")}, 10);
+    const ConsumptionPlan plan =
+        PlannedConsumption(tables, messages).compute(planQuote(), {planLine(11, 1, "SB"), planLine(99, 1, "TR")}, 10);
     EXPECT_TRUE(plan.rows.empty());
 }
 
@@ -303,9 +303,9 @@ INSTANTIATE_TEST_SUITE_P(Consumption, PlanSheetCount, ::testing::ValuesIn(CountC
 
 TEST(PlanMachineTime, IsWrittenAsHoursAndMinutes)
 {
-    const std::pair<double, double> cases[] = {{0, 0},       {45, 0.45},   {59, 0.59}, {59.99, 0.59},
-                                               {60, 1.00},   {61, 1.01},   {95, 1.35}, {119.5, 1.59},
-                                               {120, 2.00},  {125, 2.05},  {388.2, 6.28}};
+    const std::pair<double, double> cases[] = {{0, 0},      {45, 0.45},  {59, 0.59},   {59.99, 0.59},
+                                               {60, 1.00},  {61, 1.01},  {95, 1.35},   {119.5, 1.59},
+                                               {120, 2.00}, {125, 2.05}, {388.2, 6.28}};
     for (const auto& [minutes, hm] : cases)
         EXPECT_NEAR(kv::quotes::minutesAsHoursMinutes(minutes), hm, 1e-9) << minutes;
 }

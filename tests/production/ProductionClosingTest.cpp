@@ -271,8 +271,9 @@ TEST_P(ProductionClosingTest, AClashOnADocumentLineIsRetried)
     // Until the posting waits on the other workstation's line.
     bool waiting = false;
     for (int i = 0; i < 1000 && !waiting; ++i) {
-        waiting = watcher->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                                  "wait_event_type = 'Lock'")
+        waiting = watcher
+                      ->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                               "wait_event_type = 'Lock'")
                       .toInt()
                   > 0;
         if (!waiting)
@@ -298,15 +299,17 @@ TEST_P(ProductionClosingTest, TheListedYearsOrderIsClosed)
     KV_SKIP_WITHOUT(GetParam());
     StockFixture f(GetParam());
     f.addSlotOrder(601, 1000, 0);
-    kv::test::insertRows(f.application(), "ORDFABDET",
-                         {"ANO", "SEMANA", "ORDNRO", "SUBORC", "DETAIL", "QUANTIDADE", "QUANTFINAL", "QTDPROD", "PRODUZ"},
-                         {{"2023", "12", 601, 0, 1, 1000, 1000, 0, "N"}});
+    kv::test::insertRows(
+        f.application(), "ORDFABDET",
+        {"ANO", "SEMANA", "ORDNRO", "SUBORC", "DETAIL", "QUANTIDADE", "QUANTFINAL", "QTDPROD", "PRODUZ"},
+        {{"2023", "12", 601, 0, 1, 1000, 1000, 0, "N"}});
     f.addWholeOrder(501);
     kv::test::insertRows(f.application(), "ORDFABRICO", {"ANO", "ORDNRO", "SUBORC", "DETAIL", "PRODUZ", "ACTSTK"},
                          {{"2023", 501, 0, 1, "N", "N"}});
     f.closing(ClosingModel::OrderSlots).run({slotOrder(601, 0, 1000, 0)});
     f.closing(ClosingModel::WholeOrders).run({wholeOrder(501)});
-    const auto rows = f.application().query("SELECT ANO, QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601 ORDER BY ANO");
+    const auto rows =
+        f.application().query("SELECT ANO, QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601 ORDER BY ANO");
     ASSERT_EQ(rows.rows.size(), 2u);
     EXPECT_EQ(rows.value(0, "PRODUZ").toString() + rows.value(1, "PRODUZ").toString(), "NS");
     EXPECT_DOUBLE_EQ(rows.value(0, "QTDPROD").toDouble(), 0);
@@ -379,7 +382,8 @@ const StepFailure stepFailures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Closing, ClosingFailureTest,
-                         ::testing::Combine(::testing::ValuesIn(stepFailures), ::testing::ValuesIn(kv::test::engines())),
+                         ::testing::Combine(::testing::ValuesIn(stepFailures),
+                                            ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<StepFailure>);
 
 KV_ENGINE_SUITE(ProductionClosingTest);

@@ -30,16 +30,18 @@ struct SlotBed {
     // An open order with its quote row (unless `withQuote` is false) and
     // the planned lines given as (line, table type, article).
     void addOrder(int number, double quantity, double produced, bool withQuote = true,
-                  std::vector<std::tuple<int, int, QString>> lines = {{1, 8, "CART-1"}},
-                  const QString& year = "2024", const QString& week = "12")
+                  std::vector<std::tuple<int, int, QString>> lines = {{1, 8, "CART-1"}}, const QString& year = "2024",
+                  const QString& week = "12")
     {
         insertRows(stock.application(), "ORDFABDET",
                    {"ANO", "SEMANA", "ORDNRO", "SUBORC", "DETAIL", "ORCNRO", "CLINRO", "ARTIGO", "DATAENT",
                     "QUANTIDADE", "QUANTFINAL", "QTDPROD", "PRODUZ"},
                    {{year, week, number, 0, 1, 7000 + number, 5, "CAIXA-1", QDateTime(StockFixture::Day, QTime(0, 0)),
                      quantity, quantity, produced, "N"}});
-        if (withQuote && !stock.application().scalar("SELECT CODIGO FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 0",
-                                                     {{"C", 7000 + number}}).isValid())
+        if (withQuote
+            && !stock.application()
+                    .scalar("SELECT CODIGO FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 0", {{"C", 7000 + number}})
+                    .isValid())
             insertRows(stock.application(), "ORCMAS", {"CODIGO", "SUBCODIGO", "CARTOLINA"}, {{7000 + number, 0, 3}});
         for (const auto& [line, type, article] : lines)
             insertRows(stock.application(), "ORCCONSUMOS",
@@ -51,13 +53,13 @@ struct SlotBed {
     void type(int number, double produced, bool ticked)
     {
         stock.application().exec("UPDATE WORKORDFAB SET QTDPROD = :Q, PRODUZ = :P WHERE UTIL = 'ANA' AND ORDNRO = :N",
-                                  {{"Q", produced}, {"P", ticked ? "S" : "N"}, {"N", number}});
+                                 {{"Q", produced}, {"P", ticked ? "S" : "N"}, {"N", number}});
     }
     void consume(int number, int line, double quantity)
     {
         stock.application().exec("UPDATE WORKORDFABDET SET QUANTIDADE = :Q WHERE UTIL = 'ANA' AND ORDNRO = :N "
-                                  "AND WRK_DETAIL = :L",
-                                  {{"Q", quantity}, {"N", number}, {"L", line}});
+                                 "AND WRK_DETAIL = :L",
+                                 {{"Q", quantity}, {"N", number}, {"L", line}});
     }
 
     ClosingOutcome run()
@@ -68,8 +70,8 @@ struct SlotBed {
 
     QString order(int number)
     {
-        const auto row = stock.application().query(
-            "SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = :N", {{"N", number}});
+        const auto row =
+            stock.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = :N", {{"N", number}});
         return row.value(0, "QTDPROD").toString() + "|" + row.value(0, "PRODUZ").toString();
     }
 
@@ -130,8 +132,8 @@ TEST_P(SlotClosingTest, OrdersSharingANumberAcrossWeeksAndYearsCloseApart)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM WORKORDFAB WHERE UTIL = 'ANA'").toInt(), 3);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM WORKORDFABDET WHERE UTIL = 'ANA'").toInt(), 2);
     for (const Case& c : cases) {
-        const kv::db::Params key{{"A", c.year}, {"S", c.week}, {"Q", c.produced}, {"P", c.ticked ? "S" : "N"},
-                                 {"C", c.consumed}};
+        const kv::db::Params key{
+            {"A", c.year}, {"S", c.week}, {"Q", c.produced}, {"P", c.ticked ? "S" : "N"}, {"C", c.consumed}};
         db.exec("UPDATE WORKORDFAB SET QTDPROD = :Q, PRODUZ = :P WHERE UTIL = 'ANA' AND ANO = :A AND SEMANA = :S", key);
         db.exec("UPDATE WORKORDFABDET SET QUANTIDADE = :C WHERE UTIL = 'ANA' AND ANO = :A AND SEMANA = :S", key);
     }
@@ -139,8 +141,8 @@ TEST_P(SlotClosingTest, OrdersSharingANumberAcrossWeeksAndYearsCloseApart)
     EXPECT_FALSE(outcome.stopped);
     for (const Case& c : cases) {
         const kv::db::Params key{{"A", c.year}, {"S", c.week}};
-        const auto row = db.query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ANO = :A AND SEMANA = :S AND ORDNRO = 750",
-                                  key);
+        const auto row =
+            db.query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ANO = :A AND SEMANA = :S AND ORDNRO = 750", key);
         EXPECT_EQ(row.value(0, "QTDPROD").toString() + "|" + row.value(0, "PRODUZ").toString(), c.expected)
             << c.year << "/" << c.week;
         if (c.withLine) {
@@ -183,9 +185,10 @@ TEST_P(SlotClosingTest, PartialAndFinalClosings)
         EXPECT_EQ(bed.order(number++), c.expected) << c.produced;
 
     bed.list.rebuild(bed.limits);
-    EXPECT_DOUBLE_EQ(
-        bed.stock.application().scalar("SELECT QUANTIDADE FROM WORKORDFAB WHERE UTIL = 'ANA' AND ORDNRO = 711").toDouble(),
-        300);
+    EXPECT_DOUBLE_EQ(bed.stock.application()
+                         .scalar("SELECT QUANTIDADE FROM WORKORDFAB WHERE UTIL = 'ANA' AND ORDNRO = 711")
+                         .toDouble(),
+                     300);
     EXPECT_EQ(bed.stock.application().scalar("SELECT COUNT(*) FROM WORKORDFAB WHERE UTIL = 'ANA'").toInt(), 1);
 }
 
@@ -252,8 +255,8 @@ TEST_P(SlotClosingTest, CancelDropsTicksQuantitiesAndConsumptions)
     bed.consume(740, 1, 10);
     bed.list.cancel();
     EXPECT_EQ(bed.stock.application().scalar("SELECT PRODUZ FROM WORKORDFAB WHERE ORDNRO = 740").toString(), "N");
-    EXPECT_DOUBLE_EQ(bed.stock.application().scalar("SELECT QUANTIDADE FROM WORKORDFABDET WHERE ORDNRO = 740").toDouble(),
-                     0);
+    EXPECT_DOUBLE_EQ(
+        bed.stock.application().scalar("SELECT QUANTIDADE FROM WORKORDFABDET WHERE ORDNRO = 740").toDouble(), 0);
 }
 
 KV_ENGINE_SUITE(SlotClosingTest);

@@ -37,10 +37,10 @@ StockFixture::StockFixture(kv::test::Engine engine) : session(scenario.login(eng
                {{10, "Consumo", "S", "N", "1", "S", "N", "S"},
                 {20, "Entrada", "E", "N", "3", "S", "S", "N"},
                 {30, "Devolução", "S", "S", "5", "S", "N", "N"}});
-    insertRows(inv, "ARTIGOSCLS",
-               {"CODIGO", "DESIGNACAO", "TIPOARTIGO", "GRELHA", "EXIQTD", "EXIVAL", "PMCUSTO", "PULENTRA", "CUSTOPADRAO"},
-               {{"CART-1", "Cartolina", "6", "N", 100, 250, 2.5, 0, 2},
-                {"CAIXA-1", "Caixa", "1", "N", 0, 0, 0, 0, 0.5}});
+    insertRows(
+        inv, "ARTIGOSCLS",
+        {"CODIGO", "DESIGNACAO", "TIPOARTIGO", "GRELHA", "EXIQTD", "EXIVAL", "PMCUSTO", "PULENTRA", "CUSTOPADRAO"},
+        {{"CART-1", "Cartolina", "6", "N", 100, 250, 2.5, 0, 2}, {"CAIXA-1", "Caixa", "1", "N", 0, 0, 0, 0, 0.5}});
 }
 
 StockPosting StockFixture::posting()

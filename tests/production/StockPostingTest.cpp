@@ -37,34 +37,160 @@ struct PostingCase {
 };
 
 const PostingCase postingCases[] = {
-    {"issue_at_average_cost", {"S", "N", "3", "S", "N", "S"}, "1", {100, 250, 2.5, 0}, 10, "SAI", 2.5, 10,
-     {90, 225, 2.5, 0}, true, -10},
-    {"issue_at_standard_cost", {"S", "N", "1", "S", "N", "N"}, "1", {100, 250, 2.5, 0}, 10, "SAI", 2, 0,
-     {90, 230, 230.0 / 90, 0}, true, -10},
-    {"issue_to_zero_takes_the_price", {"S", "N", "3", "S", "N", "N"}, "1", {10, 25, 2.5, 0}, 10, "SAI", 2.5, 0,
-     {0, 0, 2.5, 0}, true, -10},
-    {"issue_into_negative_stock", {"S", "N", "1", "S", "N", "N"}, "1", {5, 5, 1, 0}, 10, "SAI", 2, 0,
-     {-5, -15, 3, 0}, true, -10},
-    {"negative_cost_takes_the_price", {"E", "N", "3", "S", "S", "N"}, "1", {-5, 10, 0, 0}, 1, "ENT", 2, 0,
-     {-4, 12, 2, 2}, true, 1},
-    {"unpriced_without_average_cost", {"S", "N", "1", "N", "N", "N"}, "1", {100, 250, 2.5, 0}, 10, "SAI", 2, 0,
-     {90, 230, 2.5, 0}, true, -10},
-    {"method_2_averages_the_price", {"E", "N", "1", "S", "S", "N"}, "2", {100, 200, 3, 1}, 10, "ENT", 2, 0,
-     {110, 220, 2.5, 2}, true, 10},
-    {"method_2_zero_price_keeps_cost", {"S", "N", "5", "S", "N", "N"}, "2", {100, 200, 3, 0}, 10, "SAI", 0, 0,
-     {90, 200, 3, 0}, true, -10},
-    {"method_2_without_cost_takes_price", {"S", "N", "1", "S", "N", "N"}, "2", {0, 0, 0, 0}, 10, "SAI", 2, 0,
-     {-10, -20, 2, 0}, true, -10},
-    {"last_entry_price_only_on_entries", {"S", "N", "1", "S", "S", "N"}, "2", {100, 200, 2, 7}, 10, "SAI", 2, 0,
-     {90, 180, 2, 7}, true, -10},
-    {"return_keeps_stock_recalculates_cost", {"S", "S", "1", "S", "N", "N"}, "2", {100, 250, 2.5, 0}, 10, "DEV", 2,
-     0, {100, 250, 2.25, 0}, true, 0},
-    {"return_flag_neither_S_nor_N_is_an_issue", {"S", "X", "1", "S", "N", "N"}, "1", {100, 250, 2.5, 0}, 10, "SAI",
-     2, 0, {90, 230, 230.0 / 90, 0}, true, -10},
-    {"entry_consumption_is_negative", {"E", "N", "1", "S", "N", "S"}, "1", {100, 250, 2.5, 0}, 10, "ENT", 2, -10,
-     {110, 270, 270.0 / 110, 0}, true, 10},
-    {"nothing_moves_without_quantity", {"S", "N", "1", "S", "N", "S"}, "1", {100, 250, 2.5, 0}, 0, "SAI", 2, 0,
-     {100, 250, 2.5, 0}, false, 0},
+    {"issue_at_average_cost",
+     {"S", "N", "3", "S", "N", "S"},
+     "1",
+     {100, 250, 2.5, 0},
+     10,
+     "SAI",
+     2.5,
+     10,
+     {90, 225, 2.5, 0},
+     true,
+     -10},
+    {"issue_at_standard_cost",
+     {"S", "N", "1", "S", "N", "N"},
+     "1",
+     {100, 250, 2.5, 0},
+     10,
+     "SAI",
+     2,
+     0,
+     {90, 230, 230.0 / 90, 0},
+     true,
+     -10},
+    {"issue_to_zero_takes_the_price",
+     {"S", "N", "3", "S", "N", "N"},
+     "1",
+     {10, 25, 2.5, 0},
+     10,
+     "SAI",
+     2.5,
+     0,
+     {0, 0, 2.5, 0},
+     true,
+     -10},
+    {"issue_into_negative_stock",
+     {"S", "N", "1", "S", "N", "N"},
+     "1",
+     {5, 5, 1, 0},
+     10,
+     "SAI",
+     2,
+     0,
+     {-5, -15, 3, 0},
+     true,
+     -10},
+    {"negative_cost_takes_the_price",
+     {"E", "N", "3", "S", "S", "N"},
+     "1",
+     {-5, 10, 0, 0},
+     1,
+     "ENT",
+     2,
+     0,
+     {-4, 12, 2, 2},
+     true,
+     1},
+    {"unpriced_without_average_cost",
+     {"S", "N", "1", "N", "N", "N"},
+     "1",
+     {100, 250, 2.5, 0},
+     10,
+     "SAI",
+     2,
+     0,
+     {90, 230, 2.5, 0},
+     true,
+     -10},
+    {"method_2_averages_the_price",
+     {"E", "N", "1", "S", "S", "N"},
+     "2",
+     {100, 200, 3, 1},
+     10,
+     "ENT",
+     2,
+     0,
+     {110, 220, 2.5, 2},
+     true,
+     10},
+    {"method_2_zero_price_keeps_cost",
+     {"S", "N", "5", "S", "N", "N"},
+     "2",
+     {100, 200, 3, 0},
+     10,
+     "SAI",
+     0,
+     0,
+     {90, 200, 3, 0},
+     true,
+     -10},
+    {"method_2_without_cost_takes_price",
+     {"S", "N", "1", "S", "N", "N"},
+     "2",
+     {0, 0, 0, 0},
+     10,
+     "SAI",
+     2,
+     0,
+     {-10, -20, 2, 0},
+     true,
+     -10},
+    {"last_entry_price_only_on_entries",
+     {"S", "N", "1", "S", "S", "N"},
+     "2",
+     {100, 200, 2, 7},
+     10,
+     "SAI",
+     2,
+     0,
+     {90, 180, 2, 7},
+     true,
+     -10},
+    {"return_keeps_stock_recalculates_cost",
+     {"S", "S", "1", "S", "N", "N"},
+     "2",
+     {100, 250, 2.5, 0},
+     10,
+     "DEV",
+     2,
+     0,
+     {100, 250, 2.25, 0},
+     true,
+     0},
+    {"return_flag_neither_S_nor_N_is_an_issue",
+     {"S", "X", "1", "S", "N", "N"},
+     "1",
+     {100, 250, 2.5, 0},
+     10,
+     "SAI",
+     2,
+     0,
+     {90, 230, 230.0 / 90, 0},
+     true,
+     -10},
+    {"entry_consumption_is_negative",
+     {"E", "N", "1", "S", "N", "S"},
+     "1",
+     {100, 250, 2.5, 0},
+     10,
+     "ENT",
+     2,
+     -10,
+     {110, 270, 270.0 / 110, 0},
+     true,
+     10},
+    {"nothing_moves_without_quantity",
+     {"S", "N", "1", "S", "N", "S"},
+     "1",
+     {100, 250, 2.5, 0},
+     0,
+     "SAI",
+     2,
+     0,
+     {100, 250, 2.5, 0},
+     false,
+     0},
 };
 
 class PostingRulesTest : public ::testing::TestWithParam<std::tuple<PostingCase, Engine>> {};
@@ -76,9 +202,11 @@ TEST_P(PostingRulesTest, MovementArticleAndWarehouse)
     StockFixture f(engine);
     kv::db::Connection& inv = f.invoicing();
     inv.exec("UPDATE PARGER SET CALCULOPMC = :M WHERE ANO = '2024'", {{"M", c.costMethod}});
-    inv.exec("UPDATE ARTIGOSCLS SET EXIQTD = :Q, EXIVAL = :V, PMCUSTO = :P, PULENTRA = :U WHERE CODIGO = 'CART-1'",
-             {{"Q", c.before.quantity}, {"V", c.before.value}, {"P", c.before.averageCost}, {"U", c.before.lastEntryPrice}});
-    kv::test::insertRows(inv, "STKTRS", {"TRSCOD", "REDNOM", "TRSTIP", "DEVOLUCAO", "TRSCALC", "PMCUST", "PULENT", "CONSUMO"},
+    inv.exec(
+        "UPDATE ARTIGOSCLS SET EXIQTD = :Q, EXIVAL = :V, PMCUSTO = :P, PULENTRA = :U WHERE CODIGO = 'CART-1'",
+        {{"Q", c.before.quantity}, {"V", c.before.value}, {"P", c.before.averageCost}, {"U", c.before.lastEntryPrice}});
+    kv::test::insertRows(inv, "STKTRS",
+                         {"TRSCOD", "REDNOM", "TRSTIP", "DEVOLUCAO", "TRSCALC", "PMCUST", "PULENT", "CONSUMO"},
                          {{99, "Teste", c.transaction[0], c.transaction[1], c.transaction[2], c.transaction[3],
                            c.transaction[4], c.transaction[5]}});
     {
@@ -101,7 +229,9 @@ TEST_P(PostingRulesTest, MovementArticleAndWarehouse)
     EXPECT_NEAR(mov.value(0, "PUE").toDouble(), c.after.lastEntryPrice, 1e-9);
     EXPECT_EQ(mov.value(0, "TRSDESCRI").toString(), "Teste");
     EXPECT_EQ(mov.value(0, "ANO").toString() + mov.value(0, "MES").toString(), "202403");
-    EXPECT_EQ(mov.value(0, "ORDFAB").toInt() * 1000 + mov.value(0, "CLINRO").toInt() * 10 + mov.value(0, "ARMNRO_1").toInt(), 77051);
+    EXPECT_EQ(mov.value(0, "ORDFAB").toInt() * 1000 + mov.value(0, "CLINRO").toInt() * 10
+                  + mov.value(0, "ARMNRO_1").toInt(),
+              77051);
 
     const auto art = inv.query("SELECT EXIQTD, EXIVAL, PMCUSTO, PULENTRA FROM ARTIGOSCLS WHERE CODIGO = 'CART-1'");
     EXPECT_NEAR(art.value(0, "EXIQTD").toDouble(), c.after.quantity, 1e-9);
@@ -119,7 +249,8 @@ TEST_P(PostingRulesTest, MovementArticleAndWarehouse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Posting, PostingRulesTest,
-                         ::testing::Combine(::testing::ValuesIn(postingCases), ::testing::ValuesIn(kv::test::engines())),
+                         ::testing::Combine(::testing::ValuesIn(postingCases),
+                                            ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<PostingCase>);
 
 class StockPostingTest : public ::testing::TestWithParam<Engine> {};
@@ -208,7 +339,8 @@ TEST_P(StockPostingTest, CleanUpFillsTheEmptyColumnsOfTheWorkingYear)
     KV_SKIP_WITHOUT(GetParam());
     StockFixture f(GetParam());
     kv::db::Connection& inv = f.invoicing();
-    kv::test::insertRows(inv, "STKMOV", {"DOCNRO", "DETAIL", "ARTNRO", "ANO"}, {{500, 1, "X", "2024"}, {500, 2, "X", "2023"}});
+    kv::test::insertRows(inv, "STKMOV", {"DOCNRO", "DETAIL", "ARTNRO", "ANO"},
+                         {{500, 1, "X", "2024"}, {500, 2, "X", "2023"}});
     {
         kv::db::Transaction transaction(inv);
         f.posting().post(901, 1, {"CART-1", 1, 10, 1, 5, 77, StockFixture::Day});
@@ -220,8 +352,8 @@ TEST_P(StockPostingTest, CleanUpFillsTheEmptyColumnsOfTheWorkingYear)
                             "PRECO_MOEM2";
     const QString expected = "0|0||0|||0|0|0||0|0|0|N||0|0|0|0|0||0|0|0|0|0";
     const auto line = [&](int doc, int detail) {
-        const auto rows =
-            inv.query("SELECT " + columns + " FROM STKMOV WHERE DOCNRO = :D AND DETAIL = :L", {{"D", doc}, {"L", detail}});
+        const auto rows = inv.query("SELECT " + columns + " FROM STKMOV WHERE DOCNRO = :D AND DETAIL = :L",
+                                    {{"D", doc}, {"L", detail}});
         QStringList values;
         for (const QVariant& v : rows.rows.at(0))
             values << (v.isNull() ? QStringLiteral("NULL") : v.toString());

@@ -68,7 +68,8 @@ TEST_P(DemoStockTest, TheDemoCompanyPostsItsFirstDocument)
     const auto connections = session.dataModules().connections();
     kv::db::Connection& app = *connections.DbKavorime;
     kv::db::Connection& inv = *connections.DbFacturacao;
-    const auto parameters = app.query("SELECT TRS_SAIDA, ARM_SAIDA, TRS_ENTRADA, ARM_ENTRADA FROM ORCPARGER WHERE CODIGO = 1");
+    const auto parameters =
+        app.query("SELECT TRS_SAIDA, ARM_SAIDA, TRS_ENTRADA, ARM_ENTRADA FROM ORCPARGER WHERE CODIGO = 1");
     ASSERT_FALSE(parameters.isEmpty());
     const QString year = QString::number(session.state().WData.year());
     StockPosting posting(inv, session.state().WUtil, year, StockPosting::costMethodOf(inv, year));

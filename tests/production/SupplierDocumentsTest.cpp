@@ -242,8 +242,8 @@ TEST_P(SupplierDocumentsTest, OrderObservationsPrintWithTheTotals)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("orders.pdf"));
     const PurchaseOrderPrint print = PurchaseOrderPrint::read(f.inv(), User, run.first(), run.last(), "2024");
-    kv::report::exportDocument(PurchaseOrderReport(print, std::nullopt, false).render(),
-                               kv::report::ExportFormat::Pdf, file);
+    kv::report::exportDocument(PurchaseOrderReport(print, std::nullopt, false).render(), kv::report::ExportFormat::Pdf,
+                               file);
     QProcess pdf;
     pdf.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     pdf.waitForFinished();

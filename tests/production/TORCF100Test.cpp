@@ -105,8 +105,8 @@ TEST_P(Torcf100, LinesGeneratedOnAnotherWorkstationLeaveTheList)
     auto invoicing = kv::db::Connection::open(g.invoicing->settings());
     kv::db::TwoDatabaseKinds kinds;
     kinds.add(kv::production::OrderGeneration::kind());
-    kv::db::TwoDatabaseWork work(kinds, {{kv::db::role::application(), application},
-                                         {kv::db::role::invoicing(), invoicing}});
+    kv::db::TwoDatabaseWork work(kinds,
+                                 {{kv::db::role::application(), application}, {kv::db::role::invoicing(), invoicing}});
     kv::production::test::GenMessages otherMessages;
     kv::production::OrderGeneration other(*application, *invoicing, work, otherMessages,
                                           {QStringLiteral("RUI"), QDate(2024, 3, 15), false});

@@ -96,7 +96,7 @@ TEST_P(FillForm, FieldRulesHoldTheFocusWithTheirMessage)
         f.leave(form, c.field, QString::fromUtf8(c.text));
         EXPECT_EQ(s.messages().lastText(), QString::fromUtf8(c.message)) << c.label;
         EXPECT_EQ(form.focused(), QLatin1String(c.field)) << c.label;
-        form.type(QLatin1String(c.field), c.field == std::string("Edit_DATAPROD") ? "15/03/2024"
+        form.type(QLatin1String(c.field), c.field == std::string("Edit_DATAPROD")     ? "15/03/2024"
                                           : c.field == std::string("Edit_QUANTFINAL") ? "5"
                                                                                       : "N");
     }

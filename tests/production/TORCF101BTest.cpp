@@ -107,10 +107,10 @@ TEST_P(QuoteViewForm, ShowsTheQuoteWithoutTheMissingSalesman)
     FormDriver form = t.open();
     ASSERT_TRUE(form.isOpen());
     const std::pair<const char*, const char*> shown[] = {
-        {"Label_OrcNro", "9101"},     {"Label_VndNro", "999"},         {"Label_VndNome", ""},
-        {"Label_NosRef", "PRV-9"},    {"Label_Aprovado", "Sim"},       {"Label_DatAdjud", "08/03/2024"},
-        {"Label_Familia", "CAIXAS"},  {"LabelArtigo1", "Cor"},         {"Label_NomeCustom1", "Azul"},
-        {"LabelArtigo4", "Forma"},    {"Label_NomeCustom4", ""}, // CUSTOM4 0: no value named
+        {"Label_OrcNro", "9101"},    {"Label_VndNro", "999"},   {"Label_VndNome", ""},
+        {"Label_NosRef", "PRV-9"},   {"Label_Aprovado", "Sim"}, {"Label_DatAdjud", "08/03/2024"},
+        {"Label_Familia", "CAIXAS"}, {"LabelArtigo1", "Cor"},   {"Label_NomeCustom1", "Azul"},
+        {"LabelArtigo4", "Forma"},   {"Label_NomeCustom4", ""}, // CUSTOM4 0: no value named
         {"BotChart2", "2000"},
     };
     for (const auto& [name, text] : shown)

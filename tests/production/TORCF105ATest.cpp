@@ -85,9 +85,9 @@ TEST_P(ModelTForm, SaveWritesTheRowAfterEveryRule)
     kv::test::Scenario s;
     ModelTSession f(s, GetParam());
     FormDriver form = f.open();
-    const std::pair<const char*, const char*> typed[] = {
-        {"Edit_DATAPROD", "14/02/2024"}, {"Edit_PLCOMPRI", "70"}, {"Edit_PLLARGUR", "100"},
-        {"Edit_NPLANOS", "1000"},        {"Edit_CCOL_MAT2", ""},  {"Edit_CORTANTE", "C-12"}};
+    const std::pair<const char*, const char*> typed[] = {{"Edit_DATAPROD", "14/02/2024"}, {"Edit_PLCOMPRI", "70"},
+                                                         {"Edit_PLLARGUR", "100"},        {"Edit_NPLANOS", "1000"},
+                                                         {"Edit_CCOL_MAT2", ""},          {"Edit_CORTANTE", "C-12"}};
     for (const auto& [field, text] : typed)
         form.type(QLatin1String(field), QLatin1String(text));
     form.click("BitBtn_Gravar");

@@ -48,9 +48,15 @@ TEST(WholeOrderFigures, ConsumptionByCalculationType)
     };
     // G = 200 g/m2 -> 0.2; PERC 3.
     const Case cases[] = {
-        {true, "1", &sheets, 0.5 * 0.2 * 13},   {true, "1", &none, 0},       {true, "2", &sheets, 0.2 * 1000 / 1000},
-        {true, "3", &sheets, 3 * 0.2 * 1000 / 1000}, {true, "4", &sheets, 0.5 * 0.2 * 13 / 100}, {true, "9", &sheets, 0},
-        {false, "2", &sheets, 13},               {false, "1", &sheets, 0.5 * 0.2 * 13}, {false, "1", &none, 0},
+        {true, "1", &sheets, 0.5 * 0.2 * 13},
+        {true, "1", &none, 0},
+        {true, "2", &sheets, 0.2 * 1000 / 1000},
+        {true, "3", &sheets, 3 * 0.2 * 1000 / 1000},
+        {true, "4", &sheets, 0.5 * 0.2 * 13 / 100},
+        {true, "9", &sheets, 0},
+        {false, "2", &sheets, 13},
+        {false, "1", &sheets, 0.5 * 0.2 * 13},
+        {false, "1", &none, 0},
     };
     for (const Case& c : cases) {
         const double got = c.glue ? glueConsumption(c.calculation, 200, 3, *c.figures)
@@ -66,7 +72,8 @@ struct WholeBed {
     explicit WholeBed(Engine engine) : stock(engine)
     {
         kv::db::Connection& app = stock.application();
-        app.exec("UPDATE ORCPARGER SET TRS_ENTRADA = 20, TRS_SAIDA = 10, ARM_ENTRADA = 2, ARM_SAIDA = 1 WHERE CODIGO = 1");
+        app.exec(
+            "UPDATE ORCPARGER SET TRS_ENTRADA = 20, TRS_SAIDA = 10, ARM_ENTRADA = 2, ARM_SAIDA = 1 WHERE CODIGO = 1");
         app.exec("DELETE FROM TIRAGLIQ");
         insertRows(app, "TIRAGLIQ", {"CODIGO", "QTD1", "QTD2", "PRCACAB1A"}, {{1, 0, 100000, 0}});
         insertRows(app, "PAPEIS", {"CODIGO", "ARTIGO", "DESIGNACAO", "GRAMAGEM", "TIPOCALC"},
@@ -81,16 +88,17 @@ struct WholeBed {
         insertRows(stock.application(), "ORDFABRICO",
                    {"ANO", "ORDNRO", "SUBORC", "DETAIL", "ORCNRO", "CLINRO", "ARTIGO", "DATAENT", "QUANTIDADE",
                     "PLCOMPRI", "PLLARGUR", "PRODUZ", "ACTSTK", "CCOL_MAT1", "CCOL_TMAT1", "COL_MAT1"},
-                   {{year, number, 0, 1, 8000 + number, 5, "CAIXA-1", QDateTime(StockFixture::Day, QTime(0, 0)),
-                     1000, length, width, "N", "N", 9001, 8, glue}});
-        if (!stock.application().scalar("SELECT CODIGO FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 0",
-                                        {{"C", 8000 + number}}).isValid())
+                   {{year, number, 0, 1, 8000 + number, 5, "CAIXA-1", QDateTime(StockFixture::Day, QTime(0, 0)), 1000,
+                     length, width, "N", "N", 9001, 8, glue}});
+        if (!stock.application()
+                 .scalar("SELECT CODIGO FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 0", {{"C", 8000 + number}})
+                 .isValid())
             insertRows(stock.application(), "ORCMAS", {"CODIGO", "SUBCODIGO", "UNDPLANO"}, {{8000 + number, 0, 2}});
     }
     void tick(int number, double produced)
     {
         stock.application().exec("UPDATE WORKORDFAB SET QTDPROD = :Q, PRODUZ = 'S' WHERE UTIL = 'ANA' AND ORDNRO = :N",
-                                  {{"Q", produced}, {"N", number}});
+                                 {{"Q", produced}, {"N", number}});
     }
 
     StockFixture stock;
@@ -132,8 +140,9 @@ TEST_P(WholeOrderClosingTest, OneDocumentOverTwoOrdersWithIssuesAndEntries)
         EXPECT_EQ(lines.value(i, "DETAIL").toInt(), static_cast<int>(i) + 1);
         EXPECT_NEAR(lines.value(i, "QUANTIDADE").toDouble(), expected[i], 1e-9) << i;
     }
-    EXPECT_EQ(bed.stock.application().scalar("SELECT COUNT(*) FROM ORDFABRICO WHERE PRODUZ = 'S' AND ACTSTK = 'S'").toInt(),
-              2);
+    EXPECT_EQ(
+        bed.stock.application().scalar("SELECT COUNT(*) FROM ORDFABRICO WHERE PRODUZ = 'S' AND ACTSTK = 'S'").toInt(),
+        2);
 }
 
 // One number, sub-quote and slot in two years: both are listed, and only

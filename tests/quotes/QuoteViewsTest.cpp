@@ -101,100 +101,108 @@ TEST_P(ConsultationSelectionTest, listsAndCountsTheSummaryRowsWithinTheLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
-                         ::
-                             testing::Combine(::
-                                                  testing::
-                                                      Values(
-                                                          // manual quotes of the day, approved or not; salesman 0 left
-                                                          // out
-                                                          ConsultationSelectionCase{
-                                                              "defaults", [](ConsultationSelection&) {}, {1, 2, 6, 7}},
-                                                          ConsultationSelectionCase{
-                                                              "salesmanZero",
-                                                              [](ConsultationSelection& s) { s.salesmanFrom = 0; },
-                                                              {1, 2, 3, 6, 7}},
-                                                          ConsultationSelectionCase{"automatic",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.origin = Origin::Automatic;
-                                                                        },
-                                                                        {4}},
-                                                          ConsultationSelectionCase{
-                                                              "bothOrigins",
-                                                              [](ConsultationSelection& s) { s.origin = Origin::Both; },
-                                                              {1, 2, 4, 6, 7}},
-                                                          ConsultationSelectionCase{"approvedOnly",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.approval = Approval::Approved;
-                                                                        },
-                                                                        {2, 6}},
-                                                          ConsultationSelectionCase{"notApproved",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.approval = Approval::NotApproved;
-                                                                        },
-                                                                        {1, 7}},
-                                                          ConsultationSelectionCase{"oneCustomer",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.customerFrom = s.customerTo = 10;
-                                                                            s.dateFrom = Today.addDays(-1);
-                                                                        },
-                                                                        {1, 5}},
-                                                          ConsultationSelectionCase{"invertedCustomersEmpty",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.customerFrom = 40;
-                                                                            s.customerTo = 10;
-                                                                        },
-                                                                        {}},
-                                                          ConsultationSelectionCase{"invertedDatesEmpty",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.dateTo = Today.addDays(-1);
-                                                                        },
-                                                                        {}},
-                                                          ConsultationSelectionCase{"numbers",
-                                                                        [](ConsultationSelection& s) { s.numberTo = 2; },
-                                                                        {1, 2}},
-                                                          // an apostrophe is a character of the limit, not of the
-                                                          // statement
-                                                          ConsultationSelectionCase{"articleWithApostrophe",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.origin = Origin::Both;
-                                                                            s.articleFrom = s.articleTo =
-                                                                                QStringLiteral("PR-O'1");
-                                                                        },
-                                                                        {4}},
-                                                          ConsultationSelectionCase{"articlePrefixBelow",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.articleFrom = QStringLiteral("PR-B");
-                                                                            s.articleTo = QStringLiteral("PR-C");
-                                                                        },
-                                                                        {2}},
-                                                          // a range from the empty text takes in the quotes
-                                                          // without an article
-                                                          ConsultationSelectionCase{"articlesUpTo",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.articleTo = QStringLiteral("PR-B");
-                                                                        },
-                                                                        {1, 2, 7}},
-                                                          // the approval list's orders, from the day before
-                                                          ConsultationSelectionCase{"byDate",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.dateFrom = Today.addDays(-1);
-                                                                            s.order = ConsultationSelection::Order::Date;
-                                                                        },
-                                                                        {5, 1, 2, 6, 7}},
-                                                          ConsultationSelectionCase{"byArticleThenDate",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.dateFrom = Today.addDays(-1);
-                                                                            s.origin = Origin::Both;
-                                                                            s.order = ConsultationSelection::Order::Article;
-                                                                        },
-                                                                        {7, 5, 1, 2, 4, 6}},
-                                                          ConsultationSelectionCase{"bySalesmanThenNumber",
-                                                                        [](ConsultationSelection& s) {
-                                                                            s.dateFrom = Today.addDays(-1);
-                                                                            s.order = ConsultationSelection::Order::Salesman;
-                                                                        },
-                                                                        {1, 5, 7, 2, 6}}),
-                                              ::testing::ValuesIn(kv::test::engines())),
+                         ::testing::Combine(::
+                                                testing::
+                                                    Values(
+                                                        // manual quotes of the day, approved or not; salesman 0 left
+                                                        // out
+                                                        ConsultationSelectionCase{
+                                                            "defaults", [](ConsultationSelection&) {}, {1, 2, 6, 7}},
+                                                        ConsultationSelectionCase{
+                                                            "salesmanZero",
+                                                            [](ConsultationSelection& s) { s.salesmanFrom = 0; },
+                                                            {1, 2, 3, 6, 7}},
+                                                        ConsultationSelectionCase{"automatic",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.origin = Origin::Automatic;
+                                                                                  },
+                                                                                  {4}},
+                                                        ConsultationSelectionCase{
+                                                            "bothOrigins",
+                                                            [](ConsultationSelection& s) { s.origin = Origin::Both; },
+                                                            {1, 2, 4, 6, 7}},
+                                                        ConsultationSelectionCase{"approvedOnly",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.approval = Approval::Approved;
+                                                                                  },
+                                                                                  {2, 6}},
+                                                        ConsultationSelectionCase{"notApproved",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.approval =
+                                                                                          Approval::NotApproved;
+                                                                                  },
+                                                                                  {1, 7}},
+                                                        ConsultationSelectionCase{"oneCustomer",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.customerFrom = s.customerTo =
+                                                                                          10;
+                                                                                      s.dateFrom = Today.addDays(-1);
+                                                                                  },
+                                                                                  {1, 5}},
+                                                        ConsultationSelectionCase{"invertedCustomersEmpty",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.customerFrom = 40;
+                                                                                      s.customerTo = 10;
+                                                                                  },
+                                                                                  {}},
+                                                        ConsultationSelectionCase{"invertedDatesEmpty",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.dateTo = Today.addDays(-1);
+                                                                                  },
+                                                                                  {}},
+                                                        ConsultationSelectionCase{"numbers",
+                                                                                  [](ConsultationSelection&
+                                                                                         s) { s.numberTo = 2; },
+                                                                                  {1, 2}},
+                                                        // an apostrophe is a character of the limit, not of the
+                                                        // statement
+                                                        ConsultationSelectionCase{"articleWithApostrophe",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.origin = Origin::Both;
+                                                                                      s.articleFrom = s.articleTo =
+                                                                                          QStringLiteral("PR-O'1");
+                                                                                  },
+                                                                                  {4}},
+                                                        ConsultationSelectionCase{"articlePrefixBelow",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.articleFrom =
+                                                                                          QStringLiteral("PR-B");
+                                                                                      s.articleTo =
+                                                                                          QStringLiteral("PR-C");
+                                                                                  },
+                                                                                  {2}},
+                                                        // a range from the empty text takes in the quotes
+                                                        // without an article
+                                                        ConsultationSelectionCase{
+                                                            "articlesUpTo",
+                                                            [](ConsultationSelection& s) {
+                                                                s.articleTo = QStringLiteral("PR-B");
+                                                            },
+                                                            {1, 2, 7}},
+                                                        // the approval list's orders, from the day before
+                                                        ConsultationSelectionCase{"byDate",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.dateFrom = Today.addDays(-1);
+                                                                                      s.order = ConsultationSelection::
+                                                                                          Order::Date;
+                                                                                  },
+                                                                                  {5, 1, 2, 6, 7}},
+                                                        ConsultationSelectionCase{"byArticleThenDate",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.dateFrom = Today.addDays(-1);
+                                                                                      s.origin = Origin::Both;
+                                                                                      s.order = ConsultationSelection::
+                                                                                          Order::Article;
+                                                                                  },
+                                                                                  {7, 5, 1, 2, 4, 6}},
+                                                        ConsultationSelectionCase{"bySalesmanThenNumber",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.dateFrom = Today.addDays(-1);
+                                                                                      s.order = ConsultationSelection::
+                                                                                          Order::Salesman;
+                                                                                  },
+                                                                                  {1, 5, 7, 2, 6}}),
+                                            ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ConsultationSelectionCase>);
 
 TEST(ConsultationWordingTest, approvalFilterAsThePrintedListSaysIt)

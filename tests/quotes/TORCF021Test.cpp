@@ -231,7 +231,8 @@ TEST_P(WorksheetForm, quoteLookupTakesTheChosenRowAndCancelTakesNothing)
     w.scenario.onDialog([](FormDriver& dialog) {
         EXPECT_EQ(dialog.gridTitles("Grid"),
                   (QStringList{"Orcam.Nº", "Tipo OrÇam.", "Cliente Nº", "Nome Cliente", "N/ Referª"}));
-        EXPECT_EQ(dialog.gridRowCount("Grid"), 4); // the sub-quotes of the unapproved demo quotes 1 to 3, no summary row
+        EXPECT_EQ(dialog.gridRowCount("Grid"),
+                  4); // the sub-quotes of the unapproved demo quotes 1 to 3, no summary row
         dialog.clickRow("Grid", 1);
         dialog.click("OKBtn");
     });

@@ -485,10 +485,10 @@ TEST_P(DemoInstallationOn, GivesTheFirstAgentItsNotes)
     const BuiltInstallation demo(GetParam(), true);
     const QDate today = QDate::currentDate();
     ASSERT_TRUE(DemoInstallation::moveToDate(demo.installation, today));
-    const QString stored = demo.open(Database::Invoicing)
-                               ->scalar("SELECT PATHINFAGENTES FROM PARGER WHERE ANO = :A",
-                                        {{"A", QString::number(today.year())}})
-                               .toString();
+    const QString stored =
+        demo.open(Database::Invoicing)
+            ->scalar("SELECT PATHINFAGENTES FROM PARGER WHERE ANO = :A", {{"A", QString::number(today.year())}})
+            .toString();
     const QString notes = QDir(demo.installation.mapWindowsPath(stored)).filePath("AGT1.Rtf");
     QFile file(notes);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -273,4 +273,3 @@ TEST_F(MainWindow, PasswordButtonWritesTheNewPassword)
 }
 
 } // namespace
-

@@ -103,14 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(Engine::Sqlite, Engine::Postgres),
         ::testing::Values(
-            ChainCase{"01.001",
-                      {"01.002", "01.003", "01.004", "01.005", "01.006", "01.007", "01.008", "01.009", "01.010", "01.011"},
-                      true, true},
             ChainCase{
-                "01.002", {"01.003", "01.004", "01.005", "01.006", "01.007", "01.008", "01.009", "01.010", "01.011"}, false, true},
+                "01.001",
+                {"01.002", "01.003", "01.004", "01.005", "01.006", "01.007", "01.008", "01.009", "01.010", "01.011"},
+                true,
+                true},
+            ChainCase{"01.002",
+                      {"01.003", "01.004", "01.005", "01.006", "01.007", "01.008", "01.009", "01.010", "01.011"},
+                      false,
+                      true},
             ChainCase{"01.004", {"01.005", "01.006", "01.007", "01.008", "01.009", "01.010", "01.011"}, false, false},
-            ChainCase{"01.008", {"01.009", "01.010", "01.011"}, false, false}, ChainCase{"01.009", {"01.010", "01.011"}, false, false},
-            ChainCase{"01.010", {"01.011"}, false, false}, ChainCase{"01.011", {}, false, false})),
+            ChainCase{"01.008", {"01.009", "01.010", "01.011"}, false, false},
+            ChainCase{"01.009", {"01.010", "01.011"}, false, false}, ChainCase{"01.010", {"01.011"}, false, false},
+            ChainCase{"01.011", {}, false, false})),
     [](const auto& testInfo) {
         return std::string(std::get<0>(testInfo.param) == Engine::Sqlite ? "Sqlite_" : "Postgres_")
                + std::get<1>(testInfo.param).from.mid(3).toStdString();
@@ -140,10 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
     Version, VersionPlans,
     ::testing::Values(PlanCase{"01.011", VersionPlan::Kind::UpToDate, 0},
                       PlanCase{"01.010", VersionPlan::Kind::Chain, 11},
-                      PlanCase{"01.009", VersionPlan::Kind::Chain, 10},
-                      PlanCase{"01.007", VersionPlan::Kind::Chain, 8}, PlanCase{"01.001", VersionPlan::Kind::Chain, 2},
-                      PlanCase{"01.005", VersionPlan::Kind::Chain, 6}, PlanCase{"01.012", VersionPlan::Kind::Newer, 0},
-                      PlanCase{"02.000", VersionPlan::Kind::Newer, 0},
+                      PlanCase{"01.009", VersionPlan::Kind::Chain, 10}, PlanCase{"01.007", VersionPlan::Kind::Chain, 8},
+                      PlanCase{"01.001", VersionPlan::Kind::Chain, 2}, PlanCase{"01.005", VersionPlan::Kind::Chain, 6},
+                      PlanCase{"01.012", VersionPlan::Kind::Newer, 0}, PlanCase{"02.000", VersionPlan::Kind::Newer, 0},
                       PlanCase{"01.000", VersionPlan::Kind::Unknown, 0}, PlanCase{"", VersionPlan::Kind::Unknown, 0},
                       PlanCase{"1.3", VersionPlan::Kind::Unknown, 0}));
 
@@ -273,9 +277,10 @@ TEST_P(Version, LookupIndexesComeToAnOlderCompanysInvoicing)
         ASSERT_TRUE(update.run().isEmpty()) << c.index;
         EXPECT_EQ(recorded(), kv::shell::ProgramVersion);
         // Creating an index under a name already taken is refused on both engines.
-        EXPECT_THROW(invoicing->exec(QStringLiteral("CREATE INDEX %1 ON %2 (CODIGO)")
-                                         .arg(QLatin1String(c.index), QLatin1String(c.table))),
-                     kv::db::DbError)
+        EXPECT_THROW(
+            invoicing->exec(
+                QStringLiteral("CREATE INDEX %1 ON %2 (CODIGO)").arg(QLatin1String(c.index), QLatin1String(c.table))),
+            kv::db::DbError)
             << c.index;
     }
 }

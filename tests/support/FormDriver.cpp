@@ -172,8 +172,7 @@ void FormDriver::typeText(const QString& text)
         const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const QString typed = pair ? text.mid(i++, 2) : QString(ch);
         const QChar upper = ch.toUpper();
-        const Qt::Key key =
-            !pair && upper.unicode() < 0x100 ? static_cast<Qt::Key>(upper.unicode()) : Qt::Key_unknown;
+        const Qt::Key key = !pair && upper.unicode() < 0x100 ? static_cast<Qt::Key>(upper.unicode()) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, target, key, typed, Qt::NoModifier);
         settle();
     }

@@ -29,21 +29,22 @@ QString purchaseTypeAbbreviation(const QString& type)
 const QStringList& purchaseAccountColumns()
 {
     static const QStringList columns{
-        QStringLiteral("CONTACOMPRAS"),    QStringLiteral("CONTADEVOLUCOES"),    QStringLiteral("CONTADESCONTOS"),
-        QStringLiteral("CONTACONSUMOS"),   QStringLiteral("CONTAREGINV"),        QStringLiteral("CONTACOMPRAS_MI"),
+        QStringLiteral("CONTACOMPRAS"),       QStringLiteral("CONTADEVOLUCOES"),   QStringLiteral("CONTADESCONTOS"),
+        QStringLiteral("CONTACONSUMOS"),      QStringLiteral("CONTAREGINV"),       QStringLiteral("CONTACOMPRAS_MI"),
         QStringLiteral("CONTADEVOLUCOES_MI"), QStringLiteral("CONTADESCONTOS_MI"), QStringLiteral("CONTACONSUMOS_MI"),
-        QStringLiteral("CONTAREGINV_MI"),  QStringLiteral("CONTACOMPRAS_O"),     QStringLiteral("CONTADEVOLUCOES_O"),
-        QStringLiteral("CONTADESCONTOS_O"), QStringLiteral("CONTACONSUMOS_OU"),  QStringLiteral("CONTAREGINV_OU")};
+        QStringLiteral("CONTAREGINV_MI"),     QStringLiteral("CONTACOMPRAS_O"),    QStringLiteral("CONTADEVOLUCOES_O"),
+        QStringLiteral("CONTADESCONTOS_O"),   QStringLiteral("CONTACONSUMOS_OU"),  QStringLiteral("CONTAREGINV_OU")};
     return columns;
 }
 
 void clearEmptyPurchaseAccounts(kv::db::Connection& invoicing)
 {
     kv::db::Transaction transaction(invoicing);
-    for (const char* column : {"CONTACOMPRAS", "CONTACOMPRAS_MI", "CONTACOMPRAS_O", "CONTADESCONTOS",
-                               "CONTADESCONTOS_MI", "CONTADESCONTOS_O", "CONTADEVOLUCOES", "CONTADEVOLUCOES_MI",
-                               "CONTADEVOLUCOES_O"})
-        invoicing.exec(QStringLiteral("UPDATE CONTAB_FAMILIAS SET %1 = '' WHERE %1 IS NULL").arg(QLatin1String(column)));
+    for (const char* column :
+         {"CONTACOMPRAS", "CONTACOMPRAS_MI", "CONTACOMPRAS_O", "CONTADESCONTOS", "CONTADESCONTOS_MI",
+          "CONTADESCONTOS_O", "CONTADEVOLUCOES", "CONTADEVOLUCOES_MI", "CONTADEVOLUCOES_O"})
+        invoicing.exec(
+            QStringLiteral("UPDATE CONTAB_FAMILIAS SET %1 = '' WHERE %1 IS NULL").arg(QLatin1String(column)));
     transaction.commit();
 }
 

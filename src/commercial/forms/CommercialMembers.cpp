@@ -665,7 +665,7 @@ const std::vector<CommercialTableDescription>& commercialTableMembers()
     static const std::vector<CommercialTableDescription> members{
         postalCodes(),         regions(),         provinces(),      zones(),           paymentConditions(),
         transportConditions(), shippingMethods(), goodsDiscounts(), businessSectors(), compositions(),
-        tariffPositions(),     currencies(),      vatCodes(),       countries(),    families(),
+        tariffPositions(),     currencies(),      vatCodes(),       countries(),       families(),
         commissionRates(),     salesmen()};
     return members;
 }

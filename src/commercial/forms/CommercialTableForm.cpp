@@ -434,8 +434,7 @@ bool CommercialTableForm::checkFields()
         const QString text = value.isNull() ? QString() : value.toString();
         if (spec.rule.passes(text))
             continue;
-        refuseBeforeApply(m_lookups[i] ? m_lookups[i]->edit() : m_fieldWidgets[i], spec.rule.message,
-                          spec.rule.beep);
+        refuseBeforeApply(m_lookups[i] ? m_lookups[i]->edit() : m_fieldWidgets[i], spec.rule.message, spec.rule.beep);
         return false;
     }
     return true;

@@ -550,10 +550,7 @@ QWidget* Torcf032cli::buildIdentificationPage()
 
 // The department contacts of the customer: a block of its own, stored with
 // the customer through a save step.
-QWidget* Torcf032cli::buildContactsBlock()
-{
-    return m_parts->buildContactsBlock();
-}
+QWidget* Torcf032cli::buildContactsBlock() { return m_parts->buildContactsBlock(); }
 
 QWidget* Torcf032cli::buildClassificationPage()
 {
@@ -650,10 +647,7 @@ QWidget* Torcf032cli::buildAccountsPage()
 }
 
 // The customer's notes.
-QWidget* Torcf032cli::buildNotesPage()
-{
-    return m_parts->buildNotesPage();
-}
+QWidget* Torcf032cli::buildNotesPage() { return m_parts->buildNotesPage(); }
 
 // The customer's receivables, receipts and sales beside the list.
 QWidget* Torcf032cli::buildViewsPage()

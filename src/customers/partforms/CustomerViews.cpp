@@ -142,7 +142,8 @@ void CustomerViews::build(Host host)
     };
     m_receiptsByMonth = grid(QStringLiteral("GridRecMes"), {"Ano", "Mês", "Valor Recebido"}, this);
     m_receiptsByYear = grid(QStringLiteral("GridRecAno"), {"Ano", "Valor Recebido"}, this);
-    twoGrids(approval ? QStringLiteral("Recebim.") : QStringLiteral(" Recebimentos "), m_receiptsByMonth, m_receiptsByYear);
+    twoGrids(approval ? QStringLiteral("Recebim.") : QStringLiteral(" Recebimentos "), m_receiptsByMonth,
+             m_receiptsByYear);
     m_salesByMonth = grid(QStringLiteral("GridVendMes"), {"Ano", "Mês", "Valor"}, this);
     m_salesByYear = grid(QStringLiteral("GridVendAno"), {"Ano", "Valor"}, this);
     twoGrids(approval ? QStringLiteral("Vendas ") : QStringLiteral(" Vendas "), m_salesByMonth, m_salesByYear);
@@ -183,8 +184,8 @@ void CustomerViews::showCustomer(int customer)
     if (m_orderBook) {
         rows.clear();
         for (const OrderBookMonth& month : CustomerOrderValues::orderBook(*m_invoicing, customer))
-            rows.append({QString::number(month.year), QString::number(month.month),
-                         kv::text::plain(month.quantity), money(month.value)});
+            rows.append({QString::number(month.year), QString::number(month.month), kv::text::plain(month.quantity),
+                         money(month.value)});
         fillGrid(m_orderBook, rows);
         // The newest month is the first row.
         if (!rows.isEmpty())

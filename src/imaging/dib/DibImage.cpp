@@ -216,8 +216,7 @@ QImage unpack(const unsigned char* dib, std::size_t size, QImage* reuse)
             reuse->setDevicePixelRatio(1.0);
             reuse->setOffset(QPoint());
             into = reuse;
-        }
-        else
+        } else
             image = QImage(w, h, QImage::Format_RGB32);
         break;
     default: return {};

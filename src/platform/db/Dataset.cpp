@@ -911,7 +911,8 @@ void applyTogether(const std::vector<Dataset*>& datasets, Dataset** refusedBy)
     const std::shared_ptr<Connection> connection = datasets.front()->connection();
     for (const Dataset* dataset : datasets)
         if (!connection || dataset->connection() != connection)
-            throw DbError(DbError::Kind::State, QStringLiteral("Os dados a gravar em conjunto não são da mesma base de dados."));
+            throw DbError(DbError::Kind::State,
+                          QStringLiteral("Os dados a gravar em conjunto não são da mesma base de dados."));
     std::vector<std::vector<bool>> skipped;
     {
         Transaction transaction(*connection);

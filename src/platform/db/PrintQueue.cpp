@@ -72,8 +72,9 @@ void PrintQueue::fill(const std::vector<qint64>& documents, const QStringList& c
     transaction.commit();
 }
 
-int PrintQueue::fillNumbered(const QString& sequence, const QStringList& columns, const std::vector<QVariantList>& items,
-                             const QStringList& copies, const std::function<void(Connection&, std::size_t)>& mark,
+int PrintQueue::fillNumbered(const QString& sequence, const QStringList& columns,
+                             const std::vector<QVariantList>& items, const QStringList& copies,
+                             const std::function<void(Connection&, std::size_t)>& mark,
                              const std::function<void(int, int, std::size_t)>& progress)
 {
     QStringList names{m_table.user, sequence, m_table.copy};
@@ -82,9 +83,8 @@ int PrintQueue::fillNumbered(const QString& sequence, const QStringList& columns
         names << columns[c];
         values << QStringLiteral(":C%1").arg(c);
     }
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table.table, names.join(QLatin1Char(',')),
-                                                              values.join(QLatin1Char(',')));
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(m_table.table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
     Transaction transaction(m_db);
     empty();
     const int total = static_cast<int>(items.size());

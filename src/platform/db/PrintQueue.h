@@ -67,8 +67,8 @@ public:
     // 1, 2, 3 ... of the run, and `mark` run for the item on the same
     // connection, with `progress` after each item. A database error rolls all
     // of it back. Returns the number of rows queued.
-    int fillNumbered(const QString& sequence, const QStringList& columns, const std::vector<QVariantList>& items, const QStringList& copies,
-                     const std::function<void(Connection&, std::size_t item)>& mark,
+    int fillNumbered(const QString& sequence, const QStringList& columns, const std::vector<QVariantList>& items,
+                     const QStringList& copies, const std::function<void(Connection&, std::size_t item)>& mark,
                      const std::function<void(int done, int total, std::size_t item)>& progress = {});
 
     // The user's rows of the documents from `from` to `to`, by document and,

@@ -80,8 +80,8 @@ void NotesRuler::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     // Held at its middle, and kept on the ruler.
-    markerX(m_dragged) = std::clamp(static_cast<int>(event->position().x()) - MarkerHalf, 0,
-                                    std::max(0, width() - 2 * MarkerHalf));
+    markerX(m_dragged) =
+        std::clamp(static_cast<int>(event->position().x()) - MarkerHalf, 0, std::max(0, width() - 2 * MarkerHalf));
     update();
 }
 

@@ -390,7 +390,8 @@ std::optional<qint64> parseInteger(const QString& text)
 QString notANumberMessage(const QString& text)
 {
     if (hasTooManyDigits(text))
-        return QStringLiteral("\"%1\" tem mais de %2 algarismos significativos: não pode ser guardado como foi escrito.")
+        return QStringLiteral(
+                   "\"%1\" tem mais de %2 algarismos significativos: não pode ser guardado como foi escrito.")
             .arg(quotedText(text.trimmed()))
             .arg(MaxSignificantDigits);
     return QStringLiteral("\"%1\" não é um número válido.").arg(quotedText(text));

@@ -14,8 +14,8 @@ namespace {
 
 bool isModalWindow(const QWidget* widget)
 {
-    return widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip &&
-           widget->isModal();
+    return widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip
+           && widget->isModal();
 }
 
 class ModalActivationFilter : public QObject {

@@ -40,8 +40,8 @@ QDate dateWithinCalendar(kv::db::Connection& invoicing, const QDate& date, bool 
         from ? invoicing.query(QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA >= :NEXT ORDER BY DATA LIMIT 1"),
                                {{QStringLiteral("NEXT"), date.addDays(1).startOfDay()}})
              : invoicing.query(
-                   QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA < :FIRST ORDER BY DATA DESC LIMIT 1"),
-                   {{QStringLiteral("FIRST"), date.startOfDay()}});
+                 QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA < :FIRST ORDER BY DATA DESC LIMIT 1"),
+                 {{QStringLiteral("FIRST"), date.startOfDay()}});
     if (nearest.isEmpty())
         return date;
     const QDate found = nearest.value(0, QStringLiteral("DATA")).toDateTime().date();

@@ -74,9 +74,10 @@ ConsumptionLines::ConsumptionLines(kv::db::Connection& application, SelectedOrde
 
 std::vector<ConsumptionLine> ConsumptionLines::read() const
 {
-    const auto r = m_application.query(
-        QStringLiteral("SELECT * FROM ORCCONSUMOS WHERE %1 ORDER BY TIPOTABELA, ENTRADA, DETAIL").arg(QLatin1String(kItemKey)),
-        itemParams(m_order));
+    const auto r =
+        m_application.query(QStringLiteral("SELECT * FROM ORCCONSUMOS WHERE %1 ORDER BY TIPOTABELA, ENTRADA, DETAIL")
+                                .arg(QLatin1String(kItemKey)),
+                            itemParams(m_order));
     std::vector<ConsumptionLine> lines;
     lines.reserve(r.rows.size());
     for (std::size_t n = 0; n < r.rows.size(); ++n) {
@@ -137,9 +138,10 @@ LineCalculation ConsumptionLines::calculate(const kv::quotes::CostTables& tables
     };
     switch (kv::domain::tableTypeFromCode(tableType).value_or(TableType::Transport)) {
     case TableType::Ink:
-        return material(tables.ink(code), "Erro Grave, Referência da Tinta Inexistente !!!", [&](const q::MaterialRow& r) {
-            return q::inkValues(surface, r.grammage / 1000.0, 1.0, area, sheets).consumption[0];
-        });
+        return material(tables.ink(code), "Erro Grave, Referência da Tinta Inexistente !!!",
+                        [&](const q::MaterialRow& r) {
+                            return q::inkValues(surface, r.grammage / 1000.0, 1.0, area, sheets).consumption[0];
+                        });
     case TableType::Varnish:
         return material(tables.varnish(code), "Erro Grave, Referência do Verniz Inexistente !!!",
                         [&](const q::MaterialRow& r) {
@@ -160,8 +162,8 @@ LineCalculation ConsumptionLines::calculate(const kv::quotes::CostTables& tables
             return missing("Erro Grave, Referência de Cola Inexistente !!!");
         c.designation = glue->designation;
         c.costClass = rawMaterial;
-        c.consumption =
-            q::glueValues(*glue, glue->grammage / 1000.0, 1.0, area, sheets, quantities, order.quoteUnit).consumption[0];
+        c.consumption = q::glueValues(*glue, glue->grammage / 1000.0, 1.0, area, sheets, quantities, order.quoteUnit)
+                            .consumption[0];
         return c;
     }
     case TableType::Board: {
@@ -191,8 +193,7 @@ LineCalculation ConsumptionLines::calculate(const kv::quotes::CostTables& tables
         c.costClass = costClassCode(q::fixedCostClass(*fixed));
         return c;
     }
-    default:
-        return c;
+    default: return c;
     }
 }
 
@@ -218,11 +219,12 @@ int ConsumptionLines::insert(ConsumptionLine line, const OrderFigures& order)
     line.deliveryDate = order.delivery.isValid() ? QVariant(order.delivery) : QVariant();
     line.article = consArticle(m_application, line.tableType, line.code);
     m_application.exec(
-        QStringLiteral("INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL, TIPOTABELA, CODTAB, DESIGN, "
-                       "UNIDADE, TIPOCUSTO, QTDAPROV, NROPASSAGENS, PRDHOR, ACERTO, CONSUMO, SUPIMPRESS, DATAENT, ARTIGO, "
-                       "ENTRADA) VALUES (:ANO, :CODIGO, :SUBCODIGO, :ENCDETAIL, :DETAIL, :TIPOTABELA, :CODTAB, :DESIGN, "
-                       ":UNIDADE, :TIPOCUSTO, :QTDAPROV, :NROPASSAGENS, :PRDHOR, :ACERTO, :CONSUMO, :SUPIMPRESS, "
-                       ":DATAENT, :ARTIGO, :ENTRADA)"),
+        QStringLiteral(
+            "INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL, TIPOTABELA, CODTAB, DESIGN, "
+            "UNIDADE, TIPOCUSTO, QTDAPROV, NROPASSAGENS, PRDHOR, ACERTO, CONSUMO, SUPIMPRESS, DATAENT, ARTIGO, "
+            "ENTRADA) VALUES (:ANO, :CODIGO, :SUBCODIGO, :ENCDETAIL, :DETAIL, :TIPOTABELA, :CODTAB, :DESIGN, "
+            ":UNIDADE, :TIPOCUSTO, :QTDAPROV, :NROPASSAGENS, :PRDHOR, :ACERTO, :CONSUMO, :SUPIMPRESS, "
+            ":DATAENT, :ARTIGO, :ENTRADA)"),
         lineParams(m_order, line));
     work.commit();
     return line.detail;
@@ -246,8 +248,8 @@ void ConsumptionLines::remove(int detail)
     kv::db::Params p = itemParams(m_order);
     p.set(QStringLiteral("DETAIL"), detail);
     kv::db::Transaction work(m_application);
-    m_application.exec(QStringLiteral("DELETE FROM ORCCONSUMOS WHERE %1 AND DETAIL = :DETAIL").arg(QLatin1String(kItemKey)),
-                       p);
+    m_application.exec(
+        QStringLiteral("DELETE FROM ORCCONSUMOS WHERE %1 AND DETAIL = :DETAIL").arg(QLatin1String(kItemKey)), p);
     work.commit();
 }
 

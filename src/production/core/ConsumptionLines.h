@@ -14,7 +14,7 @@ class Connection;
 namespace kv::quotes {
 class CostTables;
 struct MachineRow;
-}
+} // namespace kv::quotes
 
 namespace kv::production {
 

@@ -24,8 +24,8 @@ std::optional<FillRefusal> tRefuse(const char* message, const QString& focus)
 const char* const kTOrderKey = "ANO = :ANO AND ORDNRO = :ORDNRO AND SUBORC = :SUBORC AND DETAIL = :DETAIL";
 
 // The columns the form writes: free texts, then numbers.
-const char* const kTTexts[] = {"OBSERV", "CCOL_OBS", "CORTANTE", "CVINCO_OBS", "COL_OBS", "FECHO_OBS", "ACAB_OBS",
-                               "PLT_OBS"};
+const char* const kTTexts[] = {"OBSERV",  "CCOL_OBS",  "CORTANTE", "CVINCO_OBS",
+                               "COL_OBS", "FECHO_OBS", "ACAB_OBS", "PLT_OBS"};
 
 } // namespace
 
@@ -36,11 +36,12 @@ ModelTFilling::ModelTFilling(kv::db::Connection& application, kv::db::Connection
 
 std::optional<QHash<QString, QVariant>> ModelTFilling::readOrder() const
 {
-    return firstRowOf(m_application.query(QStringLiteral("SELECT * FROM ORDFABRICO WHERE %1").arg(QLatin1String(kTOrderKey)),
-                                          {{"ANO", m_order.year},
-                                           {"ORDNRO", m_order.orderNumber},
-                                           {"SUBORC", m_order.subQuote},
-                                           {"DETAIL", m_order.detail}}));
+    return firstRowOf(
+        m_application.query(QStringLiteral("SELECT * FROM ORDFABRICO WHERE %1").arg(QLatin1String(kTOrderKey)),
+                            {{"ANO", m_order.year},
+                             {"ORDNRO", m_order.orderNumber},
+                             {"SUBORC", m_order.subQuote},
+                             {"DETAIL", m_order.detail}}));
 }
 
 std::optional<FillingQuote> ModelTFilling::readQuote() const
@@ -168,13 +169,14 @@ std::optional<FillRefusal> ModelTFilling::check(const QString& column, QHash<QSt
             if (!number)
                 return FillRefusal{kv::text::notAnIntegerMessage(text), column, true};
             const bool glue = tableKind(kindText) == typeCode(TableType::Glue);
-            const auto r = m_application.query(
-                QStringLiteral("SELECT DESIGNACAO, %1 FROM %2 WHERE CODIGO = :C")
-                    .arg(glue ? QStringLiteral("'' AS TIPOCALC") : QStringLiteral("TIPOCALC"),
-                         glue ? QStringLiteral("COLAS") : QStringLiteral("PAPEIS")),
-                {{"C", static_cast<int>(*number)}});
+            const auto r =
+                m_application.query(QStringLiteral("SELECT DESIGNACAO, %1 FROM %2 WHERE CODIGO = :C")
+                                        .arg(glue ? QStringLiteral("'' AS TIPOCALC") : QStringLiteral("TIPOCALC"),
+                                             glue ? QStringLiteral("COLAS") : QStringLiteral("PAPEIS")),
+                                    {{"C", static_cast<int>(*number)}});
             if (r.isEmpty())
-                return glue ? tRefuse("Cola inexistente ...", column) : tRefuse("Tipo de papel inexistente ...", column);
+                return glue ? tRefuse("Cola inexistente ...", column)
+                            : tRefuse("Tipo de papel inexistente ...", column);
             texts[tColumn("DESIGN", n)] = r.value(0, QStringLiteral("DESIGNACAO")).toString();
             texts[tColumn("KIND", n)] = glue ? QStringLiteral("C") : QStringLiteral("P");
             // Leaving the code proposes the unit; the planner may change a board's afterwards.
@@ -249,7 +251,8 @@ std::optional<FillRefusal> ModelTFilling::save(const QHash<QString, QString>& ty
     set(QStringLiteral("PLCOMPRI"), *kv::text::parseNumber(texts.value(QStringLiteral("PLCOMPRI"))));
     set(QStringLiteral("PLLARGUR"), *kv::text::parseNumber(texts.value(QStringLiteral("PLLARGUR"))));
     for (int n = 1; n <= 5; ++n) {
-        const int code = static_cast<int>(kv::text::parseInteger(texts.value(tColumn("CCOL_MAT", n)).trimmed()).value_or(0));
+        const int code =
+            static_cast<int>(kv::text::parseInteger(texts.value(tColumn("CCOL_MAT", n)).trimmed()).value_or(0));
         // A row without a code keeps no kind.
         set(tColumn("CCOL_TMAT", n), code == 0 ? 0 : tableKind(texts.value(tColumn("KIND", n)).trimmed()));
         set(tColumn("CCOL_MAT", n), code);

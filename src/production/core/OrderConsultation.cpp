@@ -46,10 +46,10 @@ QString OrderConsultation::tableOf(OrderModel model)
 
 QStringList OrderConsultation::listColumns(OrderModel model)
 {
-    QStringList columns{QStringLiteral("ANO"),        QStringLiteral("ORDNRO"),   QStringLiteral("SUBORC"),
-                        QStringLiteral("DETAIL"),     QStringLiteral("ORCNRO"),   QStringLiteral("CLINRO"),
-                        QStringLiteral("CLISIGLA"),   QStringLiteral("ARTIGO"),   QStringLiteral("DESIGNACAO"),
-                        QStringLiteral("QUANTIDADE"), QStringLiteral("UNVEND"),   QStringLiteral("DATAENT"),
+    QStringList columns{QStringLiteral("ANO"),        QStringLiteral("ORDNRO"), QStringLiteral("SUBORC"),
+                        QStringLiteral("DETAIL"),     QStringLiteral("ORCNRO"), QStringLiteral("CLINRO"),
+                        QStringLiteral("CLISIGLA"),   QStringLiteral("ARTIGO"), QStringLiteral("DESIGNACAO"),
+                        QStringLiteral("QUANTIDADE"), QStringLiteral("UNVEND"), QStringLiteral("DATAENT"),
                         QStringLiteral("IMPR")};
     if (model == OrderModel::Slots)
         columns << QStringLiteral("SEMANA") << QStringLiteral("DATAPROD") << QStringLiteral("SEMANAPROD");
@@ -142,12 +142,12 @@ QVariantList OrderConsultation::listKey(Connection& application, OrderModel mode
              {QStringLiteral("SUBORC"), subQuote}};
     if (bySlots)
         p.set(QStringLiteral("SEMANA"), key.week);
-    const auto row = application.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE ANO = :ANO AND ORDNRO = :ORDNRO AND DETAIL = :DETAIL "
-                       "AND SUBORC = :SUBORC%3")
-            .arg(listOrder(model).join(QStringLiteral(", ")), tableOf(model),
-                 bySlots ? QStringLiteral(" AND SEMANA = :SEMANA") : QString()),
-        p);
+    const auto row =
+        application.query(QStringLiteral("SELECT %1 FROM %2 WHERE ANO = :ANO AND ORDNRO = :ORDNRO AND DETAIL = :DETAIL "
+                                         "AND SUBORC = :SUBORC%3")
+                              .arg(listOrder(model).join(QStringLiteral(", ")), tableOf(model),
+                                   bySlots ? QStringLiteral(" AND SEMANA = :SEMANA") : QString()),
+                          p);
     if (row.isEmpty())
         return {};
     return QVariantList(row.rows[0].begin(), row.rows[0].end());
@@ -176,8 +176,8 @@ QString OrderConsultation::consumptionSql()
                           "ORDER BY ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL");
 }
 
-void OrderConsultation::openConsumption(kv::db::Dataset& consumption, const QString& year, int number,
-                                        int subQuote, int slot)
+void OrderConsultation::openConsumption(kv::db::Dataset& consumption, const QString& year, int number, int subQuote,
+                                        int slot)
 {
     consumption.close();
     consumption.setSql(consumptionSql());
@@ -232,21 +232,21 @@ void OrderConsultation::process(Connection& application, const QString& user, co
                        "GROUP BY O.ANO, %2, COALESCE(C.ARTIGO, '')")
             .arg(user15, week, withConsumption),
         p);
-    application.exec(QStringLiteral("INSERT INTO OFTRANSFORM (UTIL, ANO, SEMANA, QUANTID, DESIGNACAO, UNIDADE) "
-                                    "SELECT %1, O.ANO, %2, SUM(%3), MIN(SUBSTR(C.DESIGN, 1, 35)), "
-                                    "MIN(SUBSTR(C.UNIDADE, 1, 3)) %4 AND C.TIPOCUSTO = :WCm GROUP BY O.ANO, %2")
-                         .arg(user15, week, minutesOf(dialect, QStringLiteral("COALESCE(C.CONSUMO, 0)")),
-                              withConsumption),
-                     p);
+    application.exec(
+        QStringLiteral("INSERT INTO OFTRANSFORM (UTIL, ANO, SEMANA, QUANTID, DESIGNACAO, UNIDADE) "
+                       "SELECT %1, O.ANO, %2, SUM(%3), MIN(SUBSTR(C.DESIGN, 1, 35)), "
+                       "MIN(SUBSTR(C.UNIDADE, 1, 3)) %4 AND C.TIPOCUSTO = :WCm GROUP BY O.ANO, %2")
+            .arg(user15, week, minutesOf(dialect, QStringLiteral("COALESCE(C.CONSUMO, 0)")), withConsumption),
+        p);
 
     // One slice per production week: the same week of two years adds up.
     using kv::quotes::ChartRows;
     auto chart = [&](const char* table, ChartRows::Table rows) {
         ChartRows slices(application, rows, user, chartProgram());
-        const auto result = application.query(
-            QStringLiteral("SELECT SEMANA, QUANTID FROM %1 WHERE UTIL = :WUtil ORDER BY ANO, SEMANA")
-                .arg(QLatin1String(table)),
-            {{QStringLiteral("WUtil"), user}});
+        const auto result =
+            application.query(QStringLiteral("SELECT SEMANA, QUANTID FROM %1 WHERE UTIL = :WUtil ORDER BY ANO, SEMANA")
+                                  .arg(QLatin1String(table)),
+                              {{QStringLiteral("WUtil"), user}});
         for (const auto& row : result.rows) {
             const QString weekText = row[0].toString();
             slices.addSlice(weekText.toInt(), weekText, row[1].toDouble(), 2);
@@ -283,7 +283,7 @@ bool slotModel(const kv::db::TwoDatabaseOperation& operation)
 QString linesOf(bool bySlots)
 {
     return bySlots ? QStringLiteral("ANO = :ANO AND SEMANA = :SEMANA AND ENCNRO = :NUMERO")
-                 : QStringLiteral("ANO = :ANO AND ENCNRO = :NUMERO");
+                   : QStringLiteral("ANO = :ANO AND ENCNRO = :NUMERO");
 }
 
 Params keyParams(const QVariantMap& d)
@@ -311,8 +311,8 @@ void deleteRows(Connection& application, const kv::db::TwoDatabaseOperation& ope
                 QStringLiteral("DELETE FROM ORDFABENC WHERE ANO = :ANO AND SEMANA = :SEMANA AND ORDNRO = :NUMERO"),
                 key);
         } else {
-            deleted = application.exec(QStringLiteral("DELETE FROM ORDFABRICO WHERE ANO = :ANO AND ORDNRO = :NUMERO"),
-                                       key);
+            deleted =
+                application.exec(QStringLiteral("DELETE FROM ORDFABRICO WHERE ANO = :ANO AND ORDNRO = :NUMERO"), key);
             application.exec(QStringLiteral("DELETE FROM ORDFABRICODET WHERE ANO = :ANO AND ORDNRO = :NUMERO"), key);
         }
         if (deleted == 0)
@@ -336,11 +336,12 @@ void restoreMarks(Connection& invoicing, const kv::db::TwoDatabaseOperation& ope
         return;
     for (const QVariant& mark : operation.data.value(QStringLiteral("marks")).toList()) {
         const QVariantMap m = mark.toMap();
-        invoicing.exec(QStringLiteral("UPDATE ENCCLIDET SET ORDFAB = :ORDFAB WHERE ENCNRO = :ENCNRO AND DETAIL = :DETAIL "
-                                      "AND ORDFAB = 0"),
-                       {{QStringLiteral("ORDFAB"), m.value(QStringLiteral("ORDFAB")).toInt()},
-                        {QStringLiteral("ENCNRO"), key.value(QStringLiteral("NUMERO")).toInt()},
-                        {QStringLiteral("DETAIL"), m.value(QStringLiteral("DETAIL")).toInt()}});
+        invoicing.exec(
+            QStringLiteral("UPDATE ENCCLIDET SET ORDFAB = :ORDFAB WHERE ENCNRO = :ENCNRO AND DETAIL = :DETAIL "
+                           "AND ORDFAB = 0"),
+            {{QStringLiteral("ORDFAB"), m.value(QStringLiteral("ORDFAB")).toInt()},
+             {QStringLiteral("ENCNRO"), key.value(QStringLiteral("NUMERO")).toInt()},
+             {QStringLiteral("DETAIL"), m.value(QStringLiteral("DETAIL")).toInt()}});
     }
 }
 
@@ -365,20 +366,19 @@ OrderDeletion OrderConsultation::deleteOrder(kv::db::TwoDatabaseWork& work, Orde
                      {QStringLiteral("year"), key.year},
                      {QStringLiteral("week"), key.week},
                      {QStringLiteral("number"), key.number}};
-    const kv::db::TwoDatabaseResult result =
-        work.run(deletionKindName(), QStringLiteral("Eliminação da O.F. %1").arg(key.number), user,
-                 [&](Connection& invoicing) {
-                     const Params lines = keyParams(data);
-                     const auto marked = invoicing.query(
-                         QStringLiteral("SELECT DETAIL, ORDFAB FROM ENCCLIDET WHERE %1 AND ORDFAB <> 0").arg(linesOf(bySlots)),
-                         lines);
-                     QVariantList marks;
-                     for (const auto& row : marked.rows)
-                         marks << QVariantMap{{QStringLiteral("DETAIL"), row[0]}, {QStringLiteral("ORDFAB"), row[1]}};
-                     data.insert(QStringLiteral("marks"), marks);
-                     invoicing.exec(QStringLiteral("UPDATE ENCCLIDET SET ORDFAB = 0 WHERE %1").arg(linesOf(bySlots)), lines);
-                     return data;
-                 });
+    const kv::db::TwoDatabaseResult result = work.run(
+        deletionKindName(), QStringLiteral("Eliminação da O.F. %1").arg(key.number), user, [&](Connection& invoicing) {
+            const Params lines = keyParams(data);
+            const auto marked = invoicing.query(
+                QStringLiteral("SELECT DETAIL, ORDFAB FROM ENCCLIDET WHERE %1 AND ORDFAB <> 0").arg(linesOf(bySlots)),
+                lines);
+            QVariantList marks;
+            for (const auto& row : marked.rows)
+                marks << QVariantMap{{QStringLiteral("DETAIL"), row[0]}, {QStringLiteral("ORDFAB"), row[1]}};
+            data.insert(QStringLiteral("marks"), marks);
+            invoicing.exec(QStringLiteral("UPDATE ENCCLIDET SET ORDFAB = 0 WHERE %1").arg(linesOf(bySlots)), lines);
+            return data;
+        });
     OrderDeletion deletion;
     deletion.message = result.message;
     switch (result.status) {

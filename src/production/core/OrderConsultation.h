@@ -78,8 +78,7 @@ public:
     static void open(kv::db::WindowedList& list, OrderModel model, const OrderSelection& selection);
     // Where the list finds an order row again (its values of the list's
     // order), read by key; empty when the row is gone.
-    static QVariantList listKey(kv::db::Connection& application, OrderModel model, const OrderKey& key,
-                                int subQuote);
+    static QVariantList listKey(kv::db::Connection& application, OrderModel model, const OrderKey& key, int subQuote);
     // The number of orders listed, in one COUNT.
     static long long count(kv::db::Connection& application, OrderModel model, const OrderSelection& selection);
     // The same of an open list: its window's rows when they are all.
@@ -87,8 +86,7 @@ public:
 
     // The planned consumption of one order row, by key.
     static QString consumptionSql();
-    static void openConsumption(kv::db::Dataset& consumption, const QString& year, int number, int subQuote,
-                                int slot);
+    static void openConsumption(kv::db::Dataset& consumption, const QString& year, int number, int subQuote, int slot);
 
     // The user's statistics of the listed orders: production per year and
     // production week (`OFESTAT`), raw materials per article (`OFCONSUMOS`)

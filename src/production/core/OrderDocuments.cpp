@@ -13,24 +13,25 @@ namespace kv::production {
 
 namespace {
 
-const std::array<const char*, 11> finishingFlagColumns{
-    "FUNDOAUTO", "FUNDOSEMIAUTO", "TAMPA", "COLAGEMLATERAL", "COLAGEMCANTOS", "COLAGEMDUPLA",
-    "FUNDO",     "CAIXA",         "TABULEIRO", "AUTO_ARMAVEL", "MANGA"};
-const std::array<const char*, 11> finishingTexts{"FUNDO AUTOMÁTICO",     "FUNDO SEMI AUTOMÁTICO", "TAMPA",
-                                                 "COLAGEM LATERAL",      "COLAGEM 4 CANTOS",      "COLAGEM DUPLA PAREDE",
-                                                 "FUNDO",                "CAIXA",                 "TABULEIRO",
-                                                 "AUTO ARMÁVEL",         "MANGA"};
+const std::array<const char*, 11> finishingFlagColumns{"FUNDOAUTO",     "FUNDOSEMIAUTO", "TAMPA", "COLAGEMLATERAL",
+                                                       "COLAGEMCANTOS", "COLAGEMDUPLA",  "FUNDO", "CAIXA",
+                                                       "TABULEIRO",     "AUTO_ARMAVEL",  "MANGA"};
+const std::array<const char*, 11> finishingTexts{
+    "FUNDO AUTOMÁTICO", "FUNDO SEMI AUTOMÁTICO", "TAMPA", "COLAGEM LATERAL",
+    "COLAGEM 4 CANTOS", "COLAGEM DUPLA PAREDE",  "FUNDO", "CAIXA",
+    "TABULEIRO",        "AUTO ARMÁVEL",          "MANGA"};
 
 // The ORDFABDET columns read as they are stored.
 QStringList docOrderColumns()
 {
-    QStringList columns{"ANO",        "SEMANA",      "ORDNRO",      "SUBORC",      "DETAIL",   "ORCNRO",     "CLINRO",
-                        "CLISIGLA",   "ARTIGO",      "DESIGNACAO",  "QUANTIDADE",  "QTD1",     "QTD2",       "QTD3",
-                        "QTD4",       "QTD5",        "UNVEND",      "DATAEMI",     "DATAENT",  "DATENT2",    "DATENT3",
-                        "DATENT4",    "DATENT5",     "DATAPROD",    "SEMANAPROD",  "NPLANOS",  "NROENT",     "COMPRIM",
-                        "LARGURA",    "ALTURA",      "PLNCOMPRIM1", "PLNLARGURA1", "PLNCOMPRIM2", "PLNLARGURA2", "CD",
-                        "MODELO",     "FOTOLITOS",   "PROVAS",      "REPETICAO",   "REPETICAOALTER", "CORTANTENRO",
-                        "CORTANTESIMALTERNRO", "OBSERV1", "OBSERV2", "OBSERV3", "OBSERV4"};
+    QStringList columns{
+        "ANO",      "SEMANA",    "ORDNRO",      "SUBORC",      "DETAIL",         "ORCNRO",      "CLINRO",
+        "CLISIGLA", "ARTIGO",    "DESIGNACAO",  "QUANTIDADE",  "QTD1",           "QTD2",        "QTD3",
+        "QTD4",     "QTD5",      "UNVEND",      "DATAEMI",     "DATAENT",        "DATENT2",     "DATENT3",
+        "DATENT4",  "DATENT5",   "DATAPROD",    "SEMANAPROD",  "NPLANOS",        "NROENT",      "COMPRIM",
+        "LARGURA",  "ALTURA",    "PLNCOMPRIM1", "PLNLARGURA1", "PLNCOMPRIM2",    "PLNLARGURA2", "CD",
+        "MODELO",   "FOTOLITOS", "PROVAS",      "REPETICAO",   "REPETICAOALTER", "CORTANTENRO", "CORTANTESIMALTERNRO",
+        "OBSERV1",  "OBSERV2",   "OBSERV3",     "OBSERV4"};
     for (const char* flag : finishingFlagColumns)
         columns << QLatin1String(flag);
     for (const char* kind : {"EXT", "PLT"})
@@ -40,14 +41,14 @@ QStringList docOrderColumns()
     return columns;
 }
 
-const QStringList docQuoteColumns{"CODIGO", "NOME",    "MORADA1", "MORADA2", "CODPOSTAL", "DESIGN1",  "DESIGN2",
-                                  "DESIGN3", "DESIGN4", "DESIGN5", "DESIGN6", "UNDPLANO", "NROCORES", "NOSREF",
-                                  "VOSREF"};
+const QStringList docQuoteColumns{"CODIGO",  "NOME",     "MORADA1",  "MORADA2", "CODPOSTAL",
+                                  "DESIGN1", "DESIGN2",  "DESIGN3",  "DESIGN4", "DESIGN5",
+                                  "DESIGN6", "UNDPLANO", "NROCORES", "NOSREF",  "VOSREF"};
 
 QStringList docComputedFields()
 {
-    QStringList fields{"ENC_VOSENC", "ENC_DATEMI", "ENC_LOCALIDADE", "ENC_CLINOM", "MORADA", "ITEMKIND", "NOVO",
-                       "GRAMAGEM",   "ITEMKEY"};
+    QStringList fields{"ENC_VOSENC", "ENC_DATEMI", "ENC_LOCALIDADE", "ENC_CLINOM", "MORADA",
+                       "ITEMKIND",   "NOVO",       "GRAMAGEM",       "ITEMKEY"};
     for (int k = 2; k <= 5; ++k)
         fields << QStringLiteral("DATENT%1T").arg(k);
     for (int s = 1; s <= 11; ++s)
@@ -193,8 +194,9 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
     const QStringList orderColumns = docOrderColumns();
     QStringList select;
     for (const QString& column : orderColumns)
-        select << (column == QLatin1String("ANO") || column == QLatin1String("SEMANA") || column == QLatin1String("ORDNRO")
-                           || column == QLatin1String("DETAIL") || column == QLatin1String("SUBORC")
+        select << (column == QLatin1String("ANO") || column == QLatin1String("SEMANA")
+                           || column == QLatin1String("ORDNRO") || column == QLatin1String("DETAIL")
+                           || column == QLatin1String("SUBORC")
                        ? QStringLiteral("Q.") + column
                        : QStringLiteral("O.") + column);
     for (const QString& column : docQuoteColumns)
@@ -219,8 +221,8 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
     for (std::size_t r = 0; r < items.rows.size(); ++r) {
         std::vector<QVariant>& row = items.rows[r];
         row.resize(static_cast<std::size_t>(data.items.fields.size()));
-        itemIndex.emplace(Key{row[2].toLongLong(), row[4].toInt(), row[3].toInt(), row[0].toString(), row[1].toString()},
-                          r);
+        itemIndex.emplace(
+            Key{row[2].toLongLong(), row[4].toInt(), row[3].toInt(), row[0].toString(), row[1].toString()}, r);
         orderNumbers.insert(row[2].toLongLong());
         postalCodes.insert(row[static_cast<std::size_t>(postalColumn)].toString());
         data.items.rows.push_back(std::move(row));
@@ -289,12 +291,13 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
     QVariantList numbers;
     for (qint64 n : orderNumbers)
         numbers << n;
-    forEachSlice(invoicing,
-                 QStringLiteral("SELECT ENCNRO, VOSENC, DATEMI, DESC_LOCALIDADE, CLINOM FROM ENCCLIMAS WHERE ENCNRO IN %1"),
-                 numbers, [&](const kv::db::QueryResult& result) {
-                     for (const auto& row : result.rows)
-                         customerOrders.insert(row[0].toLongLong(), row);
-                 });
+    forEachSlice(
+        invoicing,
+        QStringLiteral("SELECT ENCNRO, VOSENC, DATEMI, DESC_LOCALIDADE, CLINOM FROM ENCCLIMAS WHERE ENCNRO IN %1"),
+        numbers, [&](const kv::db::QueryResult& result) {
+            for (const auto& row : result.rows)
+                customerOrders.insert(row[0].toLongLong(), row);
+        });
     QHash<QString, QString> localities;
     QVariantList codes;
     for (const QString& code : postalCodes)
@@ -343,12 +346,12 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
 
 const QStringList& modelTDocumentFields()
 {
-    static const QStringList fields{
-        "REGISTO",   "ORDNRO",   "SUBORC",   "DETAIL",   "ORCNRO",    "CLINRO",    "CLISIGLA", "ARTIGO",
-        "DESIGNACAO", "QUANTIDADE", "DATAEMI", "DATAENT", "DATAPROD",  "NPLANOS",   "PLCOMPRI", "PLLARGUR",
-        "CORTANTE",  "OBSERV",   "CCOL_OBS", "CVINCO_OBS", "COL_OBS",  "FECHO_OBS", "ACAB_OBS", "PLT_OBS",
-        "ORC_DATEMI", "ORC_COMPRIM", "ORC_LARGURA", "ORC_ALTURA", "ITEMKIND", "MAT1", "MAT2", "MAT3",
-        "MAT4",      "MAT5",     "COLA1",    "COLA2"};
+    static const QStringList fields{"REGISTO",    "ORDNRO",      "SUBORC",      "DETAIL",     "ORCNRO",   "CLINRO",
+                                    "CLISIGLA",   "ARTIGO",      "DESIGNACAO",  "QUANTIDADE", "DATAEMI",  "DATAENT",
+                                    "DATAPROD",   "NPLANOS",     "PLCOMPRI",    "PLLARGUR",   "CORTANTE", "OBSERV",
+                                    "CCOL_OBS",   "CVINCO_OBS",  "COL_OBS",     "FECHO_OBS",  "ACAB_OBS", "PLT_OBS",
+                                    "ORC_DATEMI", "ORC_COMPRIM", "ORC_LARGURA", "ORC_ALTURA", "ITEMKIND", "MAT1",
+                                    "MAT2",       "MAT3",        "MAT4",        "MAT5",       "COLA1",    "COLA2"};
     return fields;
 }
 
@@ -387,11 +390,13 @@ DocumentRows readModelTDocuments(kv::db::Connection& application, const QString&
         QVariantList values;
         for (int code : codes)
             values << code;
-        forEachSlice(application, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM %1 WHERE CODIGO IN %2").arg(table, QStringLiteral("%1")),
-                     values, [&names](const kv::db::QueryResult& r) {
-                         for (const auto& row : r.rows)
-                             names.insert(row[0].toInt(), row[1].toString());
-                     });
+        forEachSlice(
+            application,
+            QStringLiteral("SELECT CODIGO, DESIGNACAO FROM %1 WHERE CODIGO IN %2").arg(table, QStringLiteral("%1")),
+            values, [&names](const kv::db::QueryResult& r) {
+                for (const auto& row : r.rows)
+                    names.insert(row[0].toInt(), row[1].toString());
+            });
         return names;
     };
     const QHash<int, QString> boards = designations(QStringLiteral("PAPEIS"), boardCodes);

@@ -38,28 +38,45 @@ const std::vector<FilledColumn>& filledColumns()
 {
     static const std::vector<FilledColumn> columns = [] {
         std::vector<FilledColumn> c = {
-            {"DATAPROD", FillKind::Date},          {"QUANTFINAL", FillKind::Number},
-            {"NPLANOS", FillKind::Number},         {"NROENT", FillKind::Integer},
-            {"COMPRIM", FillKind::Number},         {"LARGURA", FillKind::Number},
-            {"ALTURA", FillKind::Number},          {"PLNCOMPRIM1", FillKind::Number},
-            {"PLNLARGURA1", FillKind::Number},     {"PLNCOMPRIM2", FillKind::Number},
-            {"PLNLARGURA2", FillKind::Number},     {"CD", FillKind::Text},
-            {"MAQUETA", FillKind::Text},           {"MODELO", FillKind::Text},
-            {"DIAPOSITIVOS", FillKind::Text},      {"FOTOLITOS", FillKind::Text},
-            {"PROVAS", FillKind::Text},            {"REPETICAO", FillKind::Flag},
-            {"REPETICAOALTER", FillKind::Flag},    {"CORTANTESIM", FillKind::Flag},
-            {"CORTANTENRO", FillKind::Text},       {"CORTANTESIMALTER", FillKind::Flag},
-            {"CORTANTESIMALTERNRO", FillKind::Text}, {"FUNDOAUTO", FillKind::Flag},
-            {"FUNDOSEMIAUTO", FillKind::Flag},     {"TAMPA", FillKind::Flag},
-            {"FUNDO", FillKind::Char},             {"CAIXA", FillKind::Char},
-            {"COLAGEMLATERAL", FillKind::Flag},    {"COLAGEMCANTOS", FillKind::Flag},
-            {"COLAGEMDUPLA", FillKind::Flag},      {"PLASTICIZAR", FillKind::Flag},
-            {"TABULEIRO", FillKind::Flag},         {"AUTO_ARMAVEL", FillKind::Flag},
+            {"DATAPROD", FillKind::Date},
+            {"QUANTFINAL", FillKind::Number},
+            {"NPLANOS", FillKind::Number},
+            {"NROENT", FillKind::Integer},
+            {"COMPRIM", FillKind::Number},
+            {"LARGURA", FillKind::Number},
+            {"ALTURA", FillKind::Number},
+            {"PLNCOMPRIM1", FillKind::Number},
+            {"PLNLARGURA1", FillKind::Number},
+            {"PLNCOMPRIM2", FillKind::Number},
+            {"PLNLARGURA2", FillKind::Number},
+            {"CD", FillKind::Text},
+            {"MAQUETA", FillKind::Text},
+            {"MODELO", FillKind::Text},
+            {"DIAPOSITIVOS", FillKind::Text},
+            {"FOTOLITOS", FillKind::Text},
+            {"PROVAS", FillKind::Text},
+            {"REPETICAO", FillKind::Flag},
+            {"REPETICAOALTER", FillKind::Flag},
+            {"CORTANTESIM", FillKind::Flag},
+            {"CORTANTENRO", FillKind::Text},
+            {"CORTANTESIMALTER", FillKind::Flag},
+            {"CORTANTESIMALTERNRO", FillKind::Text},
+            {"FUNDOAUTO", FillKind::Flag},
+            {"FUNDOSEMIAUTO", FillKind::Flag},
+            {"TAMPA", FillKind::Flag},
+            {"FUNDO", FillKind::Char},
+            {"CAIXA", FillKind::Char},
+            {"COLAGEMLATERAL", FillKind::Flag},
+            {"COLAGEMCANTOS", FillKind::Flag},
+            {"COLAGEMDUPLA", FillKind::Flag},
+            {"PLASTICIZAR", FillKind::Flag},
+            {"TABULEIRO", FillKind::Flag},
+            {"AUTO_ARMAVEL", FillKind::Flag},
             {"MANGA", FillKind::Flag},
         };
-        for (const char* packing : {"QTDEXT1A", "QTDEXT1B", "QTDEXT2A", "QTDEXT2B", "QTDEXT3A", "QTDEXT3B", "QTDEXT4A",
-                                    "QTDEXT4B", "QTDPLT1A", "QTDPLT1B", "QTDPLT2A", "QTDPLT2B", "QTDPLT3A", "QTDPLT3B",
-                                    "QTDPLT4A", "QTDPLT4B"})
+        for (const char* packing :
+             {"QTDEXT1A", "QTDEXT1B", "QTDEXT2A", "QTDEXT2B", "QTDEXT3A", "QTDEXT3B", "QTDEXT4A", "QTDEXT4B",
+              "QTDPLT1A", "QTDPLT1B", "QTDPLT2A", "QTDPLT2B", "QTDPLT3A", "QTDPLT3B", "QTDPLT4A", "QTDPLT4B"})
             c.push_back({packing, FillKind::Integer});
         for (const char* obs : {"OBSERV1", "OBSERV2", "OBSERV3", "OBSERV4"})
             c.push_back({obs, FillKind::Text});
@@ -77,8 +94,8 @@ namespace {
 
 kv::db::Params orderKeyParams(const SelectedOrder& o)
 {
-    return {{"ANO", o.year}, {"SEMANA", o.week}, {"ORDNRO", o.orderNumber}, {"SUBORC", o.subQuote},
-            {"DETAIL", o.detail}};
+    return {
+        {"ANO", o.year}, {"SEMANA", o.week}, {"ORDNRO", o.orderNumber}, {"SUBORC", o.subQuote}, {"DETAIL", o.detail}};
 }
 
 const char* const kOrderKey =
@@ -150,13 +167,14 @@ ProductionDay OrderFilling::calendarDay(kv::db::Connection& invoicing, const QSt
     const auto date = kv::text::parseDate(text);
     if (!date)
         return {FillRefusal{kv::text::notADateMessage(text), focus}, {}};
-    const auto r = invoicing.query(QStringLiteral("SELECT TIPODIA, SEMANA FROM CALENDARIO WHERE DATA = :D"),
-                                     {{"D", *date}});
+    const auto r =
+        invoicing.query(QStringLiteral("SELECT TIPODIA, SEMANA FROM CALENDARIO WHERE DATA = :D"), {{"D", *date}});
     if (r.isEmpty())
         return {fillRefuse("Data Inexistente no Ficheiro de Calendário", focus), {}};
     if (r.value(0, QStringLiteral("TIPODIA")).toString() != QLatin1String("TB"))
         return {fillRefuse("Escolheu um dia de PAUSA para a Empresa", focus), {}};
-    return {std::nullopt, QStringLiteral("%1").arg(r.value(0, QStringLiteral("SEMANA")).toInt(), 2, 10, QLatin1Char('0'))};
+    return {std::nullopt,
+            QStringLiteral("%1").arg(r.value(0, QStringLiteral("SEMANA")).toInt(), 2, 10, QLatin1Char('0'))};
 }
 
 std::optional<FillRefusal> OrderFilling::fieldRefusal(const QString& column, const QString& text)
@@ -265,17 +283,10 @@ std::optional<FillRefusal> OrderFilling::save(const QHash<QString, QString>& tex
         const QString text = texts.value(column).trimmed();
         QVariant value;
         switch (f.kind) {
-        case FillKind::Date:
-            value = *kv::text::parseDate(text);
-            break;
-        case FillKind::Number:
-            value = fillNumber(text).value_or(0.0);
-            break;
-        case FillKind::Integer:
-            value = static_cast<int>(fillNumber(text).value_or(0.0));
-            break;
-        default:
-            value = texts.value(column);
+        case FillKind::Date: value = *kv::text::parseDate(text); break;
+        case FillKind::Number: value = fillNumber(text).value_or(0.0); break;
+        case FillKind::Integer: value = static_cast<int>(fillNumber(text).value_or(0.0)); break;
+        default: value = texts.value(column);
         }
         sets << QStringLiteral("%1 = :%1").arg(column);
         params.set(column, value);
@@ -284,9 +295,8 @@ std::optional<FillRefusal> OrderFilling::save(const QHash<QString, QString>& tex
                          m_order.orderNumber);
 }
 
-std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table,
-                                         const QStringList& sets, const QString& where, const kv::db::Params& params,
-                                         int orderNumber)
+std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const QStringList& sets,
+                                         const QString& where, const kv::db::Params& params, int orderNumber)
 {
     kv::db::Transaction work(application);
     const long long changed = application.exec(

@@ -13,7 +13,7 @@ namespace kv::db {
 class Connection;
 class Params;
 struct QueryResult;
-}
+} // namespace kv::db
 
 namespace kv::production {
 
@@ -62,9 +62,8 @@ std::optional<QHash<QString, QVariant>> firstRowOf(const kv::db::QueryResult& re
 
 // Writes the columns `sets` ("COL = :COL") of the order row `where` finds,
 // in one transaction; a refusal when the row is no longer there.
-std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table,
-                                         const QStringList& sets, const QString& where, const kv::db::Params& params,
-                                         int orderNumber);
+std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const QStringList& sets,
+                                         const QString& where, const kv::db::Params& params, int orderNumber);
 
 // The filling of one production order row of the model other than "T": the
 // row read by its key, the rules of its fields and of its packing plan, and

@@ -18,21 +18,14 @@ namespace {
 // A work-list row that cannot be generated as it stands; nothing of it is kept.
 class RowRefused : public std::runtime_error {
 public:
-    explicit RowRefused(const QString& text)
-        : std::runtime_error(text.toStdString())
-        , message(text)
-    {
-    }
+    explicit RowRefused(const QString& text) : std::runtime_error(text.toStdString()), message(text) {}
     QString message;
 };
 
 // Another workstation generated the line since it was read.
 class AlreadyRecorded : public std::runtime_error {
 public:
-    AlreadyRecorded()
-        : std::runtime_error("recorded")
-    {
-    }
+    AlreadyRecorded() : std::runtime_error("recorded") {}
 };
 
 void writeMark(kv::db::Connection& invoicing, const QString& year, const QString& week, int order, int detail)
@@ -65,12 +58,8 @@ QString lineName(int order, int detail) { return QStringLiteral("encomenda %1, l
 OrderGeneration::OrderGeneration(kv::db::Connection& application, kv::db::Connection& invoicing,
                                  kv::db::TwoDatabaseWork& work, kv::notify::MessageSink& messages,
                                  GenerationSettings settings)
-    : m_application(application)
-    , m_invoicing(invoicing)
-    , m_work(work)
-    , m_messages(messages)
-    , m_settings(std::move(settings))
-    , m_repository(application)
+    : m_application(application), m_invoicing(invoicing), m_work(work), m_messages(messages),
+      m_settings(std::move(settings)), m_repository(application)
 {
 }
 
@@ -143,8 +132,8 @@ QString OrderGeneration::calendarWeek(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    const QVariant week =
-        m_invoicing.scalar(QStringLiteral("SELECT SEMANA FROM CALENDARIO WHERE DATA = :DATA"), {{"DATA", dateParameter(date)}});
+    const QVariant week = m_invoicing.scalar(QStringLiteral("SELECT SEMANA FROM CALENDARIO WHERE DATA = :DATA"),
+                                             {{"DATA", dateParameter(date)}});
     if (!week.isValid())
         return QString();
     return QStringLiteral("%1").arg(week.toInt(), 2, 10, QLatin1Char('0'));
@@ -152,10 +141,10 @@ QString OrderGeneration::calendarWeek(const QDate& date)
 
 std::optional<OrderLine> OrderGeneration::line(const WorkListRow& row)
 {
-    const kv::db::QueryResult r =
-        m_invoicing.query(QStringLiteral("SELECT * FROM ENCCLIDET WHERE ANO = :ANO AND SEMANA = :SEMANA AND "
-                                         "ENCNRO = :ENCNRO AND DETAIL = :DETAIL"),
-                          {{"ANO", row.year}, {"SEMANA", row.week}, {"ENCNRO", row.orderNumber}, {"DETAIL", row.detail}});
+    const kv::db::QueryResult r = m_invoicing.query(
+        QStringLiteral("SELECT * FROM ENCCLIDET WHERE ANO = :ANO AND SEMANA = :SEMANA AND "
+                       "ENCNRO = :ENCNRO AND DETAIL = :DETAIL"),
+        {{"ANO", row.year}, {"SEMANA", row.week}, {"ENCNRO", row.orderNumber}, {"DETAIL", row.detail}});
     if (r.isEmpty())
         return std::nullopt;
     return OrderLine::fromRow(r, 0);

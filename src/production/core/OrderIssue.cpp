@@ -28,11 +28,12 @@ OrderIssue::OrderIssue(kv::db::Connection& application, QString user, IssueModel
 QString OrderIssue::listSql(IssueModel model, const IssueSelection& selection)
 {
     const bool detail = model == IssueModel::Detail;
-    QString sql = detail ? QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ENCNRO, CLINRO, CLISIGLA, ARTIGO, "
-                                          "DESIGNACAO, QUANTIDADE, UNVEND, DATAENT, DATAPROD, PRODUZ, IMPR "
-                                          "FROM ORDFABDET WHERE ")
-                         : QStringLiteral("SELECT ANO, ORDNRO, SUBORC, DETAIL, CLINRO, CLISIGLA, ARTIGO, DESIGNACAO, "
-                                          "QUANTIDADE, UNVEND, DATAENT, DATAPROD, PRODUZ, IMPR FROM ORDFABRICO WHERE ");
+    QString sql = detail
+                      ? QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ENCNRO, CLINRO, CLISIGLA, ARTIGO, "
+                                       "DESIGNACAO, QUANTIDADE, UNVEND, DATAENT, DATAPROD, PRODUZ, IMPR "
+                                       "FROM ORDFABDET WHERE ")
+                      : QStringLiteral("SELECT ANO, ORDNRO, SUBORC, DETAIL, CLINRO, CLISIGLA, ARTIGO, DESIGNACAO, "
+                                       "QUANTIDADE, UNVEND, DATAENT, DATAPROD, PRODUZ, IMPR FROM ORDFABRICO WHERE ");
     // Dates are whole days: each to-date's day is included.
     sql += QStringLiteral("CLINRO >= :WCliNro1 AND CLINRO <= :WCliNro2 AND ORDNRO >= :WDocNro1 AND ORDNRO <= :WDocNro2 "
                           "AND DATAENT >= :WDatEnt1 AND DATAENT < :WDatEnt2 "
@@ -41,7 +42,9 @@ QString OrderIssue::listSql(IssueModel model, const IssueSelection& selection)
     if (!selection.reprint)
         sql += QStringLiteral("IMPR = 'N' AND ");
     sql += QStringLiteral("PRODUZ = 'N' ORDER BY DATAPROD, ");
-    return sql + (detail ? QStringLiteral("ANO, SEMANA, ORDNRO, DETAIL, SUBORC") : QStringLiteral("ANO, ORDNRO, DETAIL, SUBORC"));
+    return sql
+           + (detail ? QStringLiteral("ANO, SEMANA, ORDNRO, DETAIL, SUBORC")
+                     : QStringLiteral("ANO, ORDNRO, DETAIL, SUBORC"));
 }
 
 kv::db::Params OrderIssue::listParams(const IssueSelection& s)
@@ -158,9 +161,9 @@ std::optional<QStringList> OrderIssue::copyNames(kv::db::Connection& application
 
 std::optional<std::pair<QString, QString>> OrderIssue::calendarWeek(kv::db::Connection& invoicing, const QDate& day)
 {
-    const kv::db::QueryResult row =
-        invoicing.query(QStringLiteral("SELECT SEMANA, DIASEM FROM CALENDARIO WHERE DATA >= :D1 AND DATA < :D2"),
-                        {{QStringLiteral("D1"), issueDayStart(day)}, {QStringLiteral("D2"), issueDayStart(day.addDays(1))}});
+    const kv::db::QueryResult row = invoicing.query(
+        QStringLiteral("SELECT SEMANA, DIASEM FROM CALENDARIO WHERE DATA >= :D1 AND DATA < :D2"),
+        {{QStringLiteral("D1"), issueDayStart(day)}, {QStringLiteral("D2"), issueDayStart(day.addDays(1))}});
     if (row.isEmpty())
         return std::nullopt;
     return std::make_pair(QStringLiteral("%1").arg(row.rows[0][0].toInt(), 2, 10, QLatin1Char('0')),
@@ -174,8 +177,8 @@ bool OrderIssue::customisationParametersExist(kv::db::Connection& invoicing)
 
 std::optional<QString> OrderIssue::pictureFolder(kv::db::Connection& invoicing, const QString& year)
 {
-    const kv::db::QueryResult row = invoicing.query(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = :A"),
-                                                    {{QStringLiteral("A"), year}});
+    const kv::db::QueryResult row =
+        invoicing.query(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = :A"), {{QStringLiteral("A"), year}});
     if (row.isEmpty())
         return std::nullopt;
     return row.rows[0][0].toString();

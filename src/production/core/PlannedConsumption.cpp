@@ -63,7 +63,8 @@ double sheetArea(const kv::quotes::QuoteRow& quote, int format)
 QString missingMessage(TableType type, int code)
 {
     switch (type) {
-    case TableType::Machine: return QStringLiteral("Erro Grave, Código da Máquina Inexistente --> ") + QString::number(code);
+    case TableType::Machine:
+        return QStringLiteral("Erro Grave, Código da Máquina Inexistente --> ") + QString::number(code);
     case TableType::Ink: return QStringLiteral("Erro Grave, Referência da Tinta Inexistente !!!");
     case TableType::Varnish: return QStringLiteral("Erro Grave, Referência do Verniz Inexistente !!!");
     case TableType::Glue: return QStringLiteral("Erro Grave, Referência de Cola Inexistente !!!");
@@ -79,8 +80,7 @@ QString missingMessage(TableType type, int code)
 } // namespace
 
 PlannedConsumption::PlannedConsumption(const kv::quotes::CostTables& tables, kv::notify::MessageSink& messages)
-    : m_tables(tables)
-    , m_messages(messages)
+    : m_tables(tables), m_messages(messages)
 {
 }
 
@@ -98,9 +98,8 @@ int PlannedConsumption::firstPrintingPasses(const std::vector<kv::quotes::CostLi
 
 double PlannedConsumption::sheetCount(const kv::quotes::QuoteRow& quote, int passes, double quantity) const
 {
-    const QString reference = QStringLiteral("orçamento %1, sub-orçamento %2")
-                                  .arg(quote.quoteNumber())
-                                  .arg(quote.subQuote());
+    const QString reference =
+        QStringLiteral("orçamento %1, sub-orçamento %2").arg(quote.quoteNumber()).arg(quote.subQuote());
     kv::quotes::SheetJob job;
     job.unit = quote.text(QStringLiteral("UNIDADE"));
     job.unitsPerSheet = static_cast<int>(quote.integer(QStringLiteral("UNDPLANO")));
@@ -185,8 +184,7 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
                 } else if (bySheets) {
                     runMinutes = plan.sheets / row.factor * 60.0;
                 }
-                row.consumption =
-                    kv::quotes::minutesAsHoursMinutes(row.passes * runMinutes + row.makeReady * 60.0);
+                row.consumption = kv::quotes::minutesAsHoursMinutes(row.passes * runMinutes + row.makeReady * 60.0);
             } else {
                 found = false;
             }

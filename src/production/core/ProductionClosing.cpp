@@ -33,9 +33,12 @@ QVariantMap encode(const ClosingOrder& order, const ClosingSettings& settings, b
         consumptions << QVariantMap{{"line", c.line}, {"article", c.article}, {"quantity", c.quantity}};
     QVariantList movements;
     for (const StockMovement& m : order.movements)
-        movements << QVariantMap{{"article", m.article},         {"quantity", m.quantity},
-                                 {"transaction", m.transaction}, {"warehouse", m.warehouse},
-                                 {"customer", m.customer},       {"order", m.order},
+        movements << QVariantMap{{"article", m.article},
+                                 {"quantity", m.quantity},
+                                 {"transaction", m.transaction},
+                                 {"warehouse", m.warehouse},
+                                 {"customer", m.customer},
+                                 {"order", m.order},
                                  {"date", m.date.toString(Qt::ISODate)}};
     return {{"model", settings.model == ClosingModel::WholeOrders ? "T" : "D"},
             {"user", settings.user},
@@ -79,12 +82,10 @@ void changeConsumed(Connection& app, const QVariantMap& data, double sign)
     const QString year = data.value("consumptionYear").toBool() ? QStringLiteral(" AND ANO = :ANO") : QString();
     for (const QVariant& item : data.value("consumptions").toList()) {
         const QVariantMap c = item.toMap();
-        kv::db::Params params{{"Q", sign * c.value("quantity").toDouble()},
-                              {"CODIGO", data.value("order").toInt()},
-                              {"SUBCODIGO", data.value("subQuote").toInt()},
-                              {"ENCDETAIL", data.value("detail").toInt()},
-                              {"DETAIL", c.value("line").toInt()},
-                              {"ARTIGO", c.value("article").toString()}};
+        kv::db::Params params{
+            {"Q", sign * c.value("quantity").toDouble()},  {"CODIGO", data.value("order").toInt()},
+            {"SUBCODIGO", data.value("subQuote").toInt()}, {"ENCDETAIL", data.value("detail").toInt()},
+            {"DETAIL", c.value("line").toInt()},           {"ARTIGO", c.value("article").toString()}};
         if (!year.isEmpty())
             params.set(QStringLiteral("ANO"), data.value("year").toString());
         app.exec(QStringLiteral("UPDATE ORCCONSUMOS SET CONSUMIDO = COALESCE(CONSUMIDO, 0) + :Q WHERE CODIGO = :CODIGO "
@@ -119,10 +120,9 @@ void closeOrder(Connection& app, const ClosingOrder& order, const QVariantMap& d
     if (changed == 0) {
         const QString table = wholeOrders(data) ? QStringLiteral("ORDFABRICO") : QStringLiteral("ORDFABDET");
         const QString produced = wholeOrders(data) ? QStringLiteral("0") : QStringLiteral("COALESCE(QTDPROD, 0)");
-        const kv::db::QueryResult now = app.query(QStringLiteral("SELECT PRODUZ, %1 AS FEITO FROM %2 WHERE ")
-                                                      .arg(produced, table)
-                                                      + orderCondition(data),
-                                                  orderKey(data));
+        const kv::db::QueryResult now = app.query(
+            QStringLiteral("SELECT PRODUZ, %1 AS FEITO FROM %2 WHERE ").arg(produced, table) + orderCondition(data),
+            orderKey(data));
         const bool closed = now.isEmpty() || now.value(0, "PRODUZ").toString() != QLatin1String("N");
         throw ClosedElsewhere(closed, closed ? 0.0 : now.value(0, "FEITO").toDouble());
     }
@@ -203,9 +203,12 @@ QString ProductionClosing::kindName() { return QStringLiteral("PRODUCAO.FECHO");
 
 kv::db::TwoDatabaseKind ProductionClosing::kind()
 {
-    return {kindName(), kv::db::role::application(), kv::db::role::invoicing(),
+    return {kindName(),
+            kv::db::role::application(),
+            kv::db::role::invoicing(),
             [](Connection& inv, const TwoDatabaseOperation& operation) { postMovements(inv, operation); },
-            undoClosing, markStockPosted};
+            undoClosing,
+            markStockPosted};
 }
 
 ProductionClosing::ProductionClosing(const kv::db::TwoDatabaseKinds& known,
@@ -307,9 +310,6 @@ ClosingOutcome ProductionClosing::run(const std::vector<ClosingOrder>& orders, c
     return outcome;
 }
 
-void ProductionClosing::cleanUp()
-{
-    StockPosting(*m_invoicing, m_settings.user, m_settings.workingYear, {}).cleanUp();
-}
+void ProductionClosing::cleanUp() { StockPosting(*m_invoicing, m_settings.user, m_settings.workingYear, {}).cleanUp(); }
 
 } // namespace kv::production

@@ -23,7 +23,8 @@ const char* const OrderRowWhere =
 
 kv::db::Params workListKey(const QString& user, const WorkListRow& row)
 {
-    return {{"UTIL", user}, {"ANO", row.year}, {"SEMANA", row.week}, {"ENCNRO", row.orderNumber}, {"DETAIL", row.detail}};
+    return {
+        {"UTIL", user}, {"ANO", row.year}, {"SEMANA", row.week}, {"ENCNRO", row.orderNumber}, {"DETAIL", row.detail}};
 }
 
 const char* const WorkListWhere =
@@ -61,10 +62,7 @@ OrderLine OrderLine::fromRow(const kv::db::QueryResult& rows, std::size_t row)
     return l;
 }
 
-ProductionRepository::ProductionRepository(kv::db::Connection& connection)
-    : m_db(connection)
-{
-}
+ProductionRepository::ProductionRepository(kv::db::Connection& connection) : m_db(connection) {}
 
 QString ProductionRepository::workListSql()
 {
@@ -205,12 +203,14 @@ void ProductionRepository::insertOrderRow(const OrderRowKey& key, const OrderLin
     p.set("DESIGNACAO", quote.text(QStringLiteral("DESIGN1")).left(40));
     p.set("DATENT", dateParameter(delivery));
     p.set("NROENT", plan.passes);
-    for (const char* column : {"PLNCOMPRIM1", "PLNLARGURA1", "PLNCOMPRIM2", "PLNLARGURA2", "COMPRIM", "LARGURA", "ALTURA"})
+    for (const char* column :
+         {"PLNCOMPRIM1", "PLNLARGURA1", "PLNCOMPRIM2", "PLNLARGURA2", "COMPRIM", "LARGURA", "ALTURA"})
         p.set(QLatin1String(column), quote.number(QLatin1String(column)));
     m_db.exec(
         QStringLiteral(
             "INSERT INTO ORDFABDET (ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ENCNRO, ORCNRO, CLINRO, CLISIGLA, ARTIGO, "
-            "QUANTIDADE, DATAEMI, DATAENT, DATAPROD, SEMANAPROD, QTDPROD, UNVEND, PRODUZ, QUANTFINAL, OBSERV1, OBSERV2, "
+            "QUANTIDADE, DATAEMI, DATAENT, DATAPROD, SEMANAPROD, QTDPROD, UNVEND, PRODUZ, QUANTFINAL, OBSERV1, "
+            "OBSERV2, "
             "OBSERV3, OBSERV4, MAQUETA, MODELO, DIAPOSITIVOS, FOTOLITOS, PROVAS, REPETICAO, REPETICAOALTER, "
             "CORTANTESIM, CORTANTENAO, CORTANTESIMALTER, FUNDOAUTO, FUNDOSEMIAUTO, TAMPA, COLAGEMLATERAL, "
             "COLAGEMCANTOS, COLAGEMDUPLA, PLASTICIZAR, IMPR, NPLANOS, DESIGNACAO, DATENT2, DATENT3, DATENT4, DATENT5, "
@@ -337,8 +337,8 @@ bool ProductionRepository::modelTRowExists(const QString& year, int orderNumber,
 }
 
 void ProductionRepository::insertModelTRow(const OrderLine& line, int subQuote, const kv::quotes::QuoteRow& quote,
-                                           const QString& customerShortName, const QDate& issued,
-                                           const QDate& delivery, double quantity)
+                                           const QString& customerShortName, const QDate& issued, const QDate& delivery,
+                                           double quantity)
 {
     m_db.exec(QStringLiteral("INSERT INTO ORDFABRICO (ANO, ORDNRO, SUBORC, DETAIL, ORCNRO, CLINRO, CLISIGLA, ARTIGO, "
                              "DESIGNACAO, QUANTIDADE, UNVEND, DATAEMI, DATAENT, QTDPROD, PRODUZ, ACTSTK, IMPR) VALUES "

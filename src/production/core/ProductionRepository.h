@@ -124,8 +124,7 @@ public:
     // --- model "T" ---
     bool modelTRowExists(const QString& year, int orderNumber, int subQuote, int lineDetail);
     void insertModelTRow(const OrderLine& line, int subQuote, const kv::quotes::QuoteRow& quote,
-                         const QString& customerShortName, const QDate& issued, const QDate& delivery,
-                         double quantity);
+                         const QString& customerShortName, const QDate& issued, const QDate& delivery, double quantity);
 
 private:
     kv::db::Connection& m_db;

@@ -15,9 +15,7 @@ QDateTime slotDayStart(const QDate& date) { return QDateTime(date, QTime(0, 0));
 
 } // namespace
 
-SlotClosing::SlotClosing(kv::db::Connection& application, QString user) : m_db(application), m_user(std::move(user))
-{
-}
+SlotClosing::SlotClosing(kv::db::Connection& application, QString user) : m_db(application), m_user(std::move(user)) {}
 
 void SlotClosing::rebuild(const ClosingLimits& limits)
 {
@@ -31,10 +29,10 @@ void SlotClosing::rebuild(const ClosingLimits& limits)
                      {"WDatEnt2", slotDayStart(limits.deliveryTo.addDays(1))},
                      {"WArtNro1", limits.articleFrom},
                      {"WArtNro2", limits.articleTo}};
-    const QString open = QStringLiteral(
-        "D.PRODUZ = 'N' AND D.CLINRO >= :WCliNro1 AND D.CLINRO <= :WCliNro2 AND D.ORDNRO >= :WDocNro1 "
-        "AND D.ORDNRO <= :WDocNro2 AND D.DATAENT >= :WDatEnt1 AND D.DATAENT < :WDatEnt2 "
-        "AND D.ARTIGO >= :WArtNro1 AND D.ARTIGO <= :WArtNro2");
+    const QString open =
+        QStringLiteral("D.PRODUZ = 'N' AND D.CLINRO >= :WCliNro1 AND D.CLINRO <= :WCliNro2 AND D.ORDNRO >= :WDocNro1 "
+                       "AND D.ORDNRO <= :WDocNro2 AND D.DATAENT >= :WDatEnt1 AND D.DATAENT < :WDatEnt2 "
+                       "AND D.ARTIGO >= :WArtNro1 AND D.ARTIGO <= :WArtNro2");
     kv::db::Transaction transaction(m_db);
     m_db.exec(QStringLiteral("DELETE FROM WORKORDFAB WHERE UTIL = :WUtil"), user);
     m_db.exec(QStringLiteral("DELETE FROM WORKORDFABDET WHERE UTIL = :WUtil"), user);
@@ -77,9 +75,11 @@ void SlotClosing::cancel()
 QString SlotClosing::checkProduced()
 {
     const QVariant unproduced = m_db.scalar(
-        QStringLiteral("SELECT ORDNRO FROM WORKORDFAB WHERE UTIL = :WUtil AND PRODUZ = 'S' AND COALESCE(QTDPROD, 0) = 0"),
+        QStringLiteral(
+            "SELECT ORDNRO FROM WORKORDFAB WHERE UTIL = :WUtil AND PRODUZ = 'S' AND COALESCE(QTDPROD, 0) = 0"),
         {{"WUtil", m_user}});
-    return unproduced.isValid() ? QStringLiteral("Verifique as confirmações de Produção - Qtd.Produzida = 0") : QString();
+    return unproduced.isValid() ? QStringLiteral("Verifique as confirmações de Produção - Qtd.Produzida = 0")
+                                : QString();
 }
 
 ClosingParameters ClosingParameters::read(kv::db::Connection& application)
@@ -132,8 +132,9 @@ std::vector<ClosingOrder> SlotClosing::orders(const QDate& movementDate)
     const Params user{{"WUtil", m_user}};
     const ClosingParameters issue = ClosingParameters::read(m_db);
     const kv::db::QueryResult listed = m_db.query(
-        QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, CLINRO, PRODUZ, QTDPROD, LISTQTDPROD FROM WORKORDFAB "
-                       "WHERE UTIL = :WUtil ORDER BY DATAENT, ANO, SEMANA, ORDNRO, SUBORC, DETAIL"),
+        QStringLiteral(
+            "SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, CLINRO, PRODUZ, QTDPROD, LISTQTDPROD FROM WORKORDFAB "
+            "WHERE UTIL = :WUtil ORDER BY DATAENT, ANO, SEMANA, ORDNRO, SUBORC, DETAIL"),
         user);
     const kv::db::QueryResult lines = m_db.query(
         QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, WRK_DETAIL, ARTIGO, QUANTIDADE FROM WORKORDFABDET "

@@ -102,7 +102,7 @@ std::optional<StockTransaction> StockPosting::transaction(int code)
     if (rows.isEmpty())
         return std::nullopt;
     const auto text = [&](const char* column) { return rows.value(0, QString::fromLatin1(column)).toString(); };
-    return StockTransaction{code,         text("TRSTIP"),  text("DEVOLUCAO"), text("TRSCALC"),
+    return StockTransaction{code,           text("TRSTIP"), text("DEVOLUCAO"), text("TRSCALC"),
                             text("PMCUST"), text("PULENT"), text("CONSUMO"),   text("REDNOM")};
 }
 
@@ -138,9 +138,10 @@ bool StockPosting::userExists()
 
 int StockPosting::takeDocument()
 {
-    return static_cast<int>(kv::db::NumberAllocator(m_db).next(
-        {QStringLiteral("UTILIZADORES"), QStringLiteral("STKMTPDOCNRO"), QStringLiteral("NRO = :NRO"),
-         {{"NRO", m_user}}}));
+    return static_cast<int>(kv::db::NumberAllocator(m_db).next({QStringLiteral("UTILIZADORES"),
+                                                                QStringLiteral("STKMTPDOCNRO"),
+                                                                QStringLiteral("NRO = :NRO"),
+                                                                {{"NRO", m_user}}}));
 }
 
 int StockPosting::nextLine(int document)
@@ -164,9 +165,10 @@ PostedMovement StockPosting::post(int document, int line, const StockMovement& m
     const ArticleChange change = applyMovement(*trs, *before, movement.quantity, m_costMethod);
     if (change.stockChanges) {
         const kv::db::Params key{{"ARTIGO", movement.article}, {"ANO", m_year}, {"CODIGO", movement.warehouse}};
-        m_db.exec(QStringLiteral("INSERT INTO STKARTGARMZ (ARTIGO, ANO, CODIGO, EXIQTD00, EXIVAL00, EXIQTD, EXIVAL) "
-                                 "VALUES (:ARTIGO, :ANO, :CODIGO, 0, 0, 0, 0) ON CONFLICT (ARTIGO, ANO, CODIGO) DO NOTHING"),
-                  key);
+        m_db.exec(
+            QStringLiteral("INSERT INTO STKARTGARMZ (ARTIGO, ANO, CODIGO, EXIQTD00, EXIVAL00, EXIQTD, EXIVAL) "
+                           "VALUES (:ARTIGO, :ANO, :CODIGO, 0, 0, 0, 0) ON CONFLICT (ARTIGO, ANO, CODIGO) DO NOTHING"),
+            key);
         if (change.quantityDelta != 0 || change.valueDelta != 0) {
             kv::db::Params delta = key;
             delta.set(QStringLiteral("Q"), change.quantityDelta);
@@ -185,11 +187,11 @@ PostedMovement StockPosting::post(int document, int line, const StockMovement& m
     posted.price = change.price;
     posted.value = change.value;
     const QDateTime date = movement.date.startOfDay();
-    posted.sequence = m_db
-                          .scalar(QStringLiteral("SELECT MAX(SEQNRO) FROM STKMOV WHERE ARTNRO = :ARTNRO AND DATMOV = :DATMOV"),
-                                  {{"ARTNRO", movement.article}, {"DATMOV", date}})
-                          .toInt()
-                      + 1;
+    posted.sequence =
+        m_db.scalar(QStringLiteral("SELECT MAX(SEQNRO) FROM STKMOV WHERE ARTNRO = :ARTNRO AND DATMOV = :DATMOV"),
+                    {{"ARTNRO", movement.article}, {"DATMOV", date}})
+            .toInt()
+        + 1;
     double consumedQuantity = 0;
     double consumedValue = 0;
     if (trs->consumption == QLatin1String("S")) {
@@ -197,30 +199,29 @@ PostedMovement StockPosting::post(int document, int line, const StockMovement& m
         consumedQuantity = sign * movement.quantity;
         consumedValue = sign * change.value;
     }
-    m_db.exec(QString::fromLatin1(PostingInsert),
-              {{"DOCNRO", document},
-               {"DETAIL", line},
-               {"ARTNRO", movement.article},
-               {"DATMOV", date},
-               {"SEQNRO", posted.sequence},
-               {"ANO", QString::number(movement.date.year())},
-               {"MES", twoDigits(movement.date.month())},
-               {"TRSCOD", movement.transaction},
-               {"TRSTIP", posted.type},
-               {"QUANTIDADE", movement.quantity},
-               {"PRECO", change.price},
-               {"VALOR", change.value},
-               {"EXIQTD", change.after.quantity},
-               {"EXIVAL", change.after.value},
-               {"PMC", change.after.averageCost},
-               {"PUE", change.after.lastEntryPrice},
-               {"ARMNRO", movement.warehouse},
-               {"TRSDESCRI", trs->shortName},
-               {"CONSUMO", trs->consumption},
-               {"ORDFAB", movement.order},
-               {"CLINRO", movement.customer},
-               {"QTD_CONSUMO", consumedQuantity},
-               {"VAL_CONSUMO", consumedValue}});
+    m_db.exec(QString::fromLatin1(PostingInsert), {{"DOCNRO", document},
+                                                   {"DETAIL", line},
+                                                   {"ARTNRO", movement.article},
+                                                   {"DATMOV", date},
+                                                   {"SEQNRO", posted.sequence},
+                                                   {"ANO", QString::number(movement.date.year())},
+                                                   {"MES", twoDigits(movement.date.month())},
+                                                   {"TRSCOD", movement.transaction},
+                                                   {"TRSTIP", posted.type},
+                                                   {"QUANTIDADE", movement.quantity},
+                                                   {"PRECO", change.price},
+                                                   {"VALOR", change.value},
+                                                   {"EXIQTD", change.after.quantity},
+                                                   {"EXIVAL", change.after.value},
+                                                   {"PMC", change.after.averageCost},
+                                                   {"PUE", change.after.lastEntryPrice},
+                                                   {"ARMNRO", movement.warehouse},
+                                                   {"TRSDESCRI", trs->shortName},
+                                                   {"CONSUMO", trs->consumption},
+                                                   {"ORDFAB", movement.order},
+                                                   {"CLINRO", movement.customer},
+                                                   {"QTD_CONSUMO", consumedQuantity},
+                                                   {"VAL_CONSUMO", consumedValue}});
     markLastOfMonth(movement);
 
     if (change.stockChanges)
@@ -250,8 +251,9 @@ void StockPosting::markLastOfMonth(const StockMovement& movement)
                    month);
     if (last.isEmpty() || last.value(0, QStringLiteral("SEQNRO")).toInt() == 0)
         return;
-    m_db.exec(QStringLiteral("UPDATE STKMOV SET ARTIGOSMES = 1 WHERE DOCNRO = :DOCNRO AND DETAIL = :DETAIL"),
-              {{"DOCNRO", last.value(0, QStringLiteral("DOCNRO"))}, {"DETAIL", last.value(0, QStringLiteral("DETAIL"))}});
+    m_db.exec(
+        QStringLiteral("UPDATE STKMOV SET ARTIGOSMES = 1 WHERE DOCNRO = :DOCNRO AND DETAIL = :DETAIL"),
+        {{"DOCNRO", last.value(0, QStringLiteral("DOCNRO"))}, {"DETAIL", last.value(0, QStringLiteral("DETAIL"))}});
 }
 
 void StockPosting::cleanUp()

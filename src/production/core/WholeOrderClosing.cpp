@@ -76,27 +76,28 @@ void WholeOrderClosing::rebuild(const ClosingLimits& limits)
 {
     kv::db::Transaction transaction(m_db);
     m_db.exec(QStringLiteral("DELETE FROM WORKORDFAB WHERE UTIL = :WUtil"), {{"WUtil", m_user}});
-    m_db.exec(QStringLiteral(
-                  "INSERT INTO WORKORDFAB (UTIL, ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ORCNRO, CLINRO, CLISIGLA, ARTIGO, "
-                  "DESIGNACAO, QUANTIDADE, UNVEND, DATAEMI, DATAENT, DATAPROD, NPLANOS, PLCOMPRI, PLLARGUR, QTDPROD, "
-                  "PRODUZ, CCOL_MAT1, CCOL_MAT2, CCOL_MAT3, CCOL_MAT4, CCOL_MAT5, CCOL_TMAT1, CCOL_TMAT2, CCOL_TMAT3, "
-                  "CCOL_TMAT4, CCOL_TMAT5, COL_MAT1, COL_MAT2) "
-                  "SELECT :WUtil, ANO, '', ORDNRO, SUBORC, DETAIL, ORCNRO, CLINRO, CLISIGLA, ARTIGO, DESIGNACAO, "
-                  "QUANTIDADE, UNVEND, DATAEMI, DATAENT, DATAPROD, NPLANOS, PLCOMPRI, PLLARGUR, 0, PRODUZ, CCOL_MAT1, "
-                  "CCOL_MAT2, CCOL_MAT3, CCOL_MAT4, CCOL_MAT5, CCOL_TMAT1, CCOL_TMAT2, CCOL_TMAT3, CCOL_TMAT4, "
-                  "CCOL_TMAT5, COL_MAT1, COL_MAT2 FROM ORDFABRICO "
-                  "WHERE PRODUZ = 'N' AND COALESCE(PLCOMPRI, 0) <> 0 AND CLINRO >= :WCliNro1 AND CLINRO <= :WCliNro2 "
-                  "AND ORDNRO >= :WDocNro1 AND ORDNRO <= :WDocNro2 AND DATAENT >= :WDatEnt1 AND DATAENT < :WDatEnt2 "
-                  "AND ARTIGO >= :WArtNro1 AND ARTIGO <= :WArtNro2"),
-              {{"WUtil", m_user},
-               {"WCliNro1", limits.customerFrom},
-               {"WCliNro2", limits.customerTo},
-               {"WDocNro1", limits.orderFrom},
-               {"WDocNro2", limits.orderTo},
-               {"WDatEnt1", QDateTime(limits.deliveryFrom, QTime(0, 0))},
-               {"WDatEnt2", QDateTime(limits.deliveryTo.addDays(1), QTime(0, 0))},
-               {"WArtNro1", limits.articleFrom},
-               {"WArtNro2", limits.articleTo}});
+    m_db.exec(
+        QStringLiteral(
+            "INSERT INTO WORKORDFAB (UTIL, ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ORCNRO, CLINRO, CLISIGLA, ARTIGO, "
+            "DESIGNACAO, QUANTIDADE, UNVEND, DATAEMI, DATAENT, DATAPROD, NPLANOS, PLCOMPRI, PLLARGUR, QTDPROD, "
+            "PRODUZ, CCOL_MAT1, CCOL_MAT2, CCOL_MAT3, CCOL_MAT4, CCOL_MAT5, CCOL_TMAT1, CCOL_TMAT2, CCOL_TMAT3, "
+            "CCOL_TMAT4, CCOL_TMAT5, COL_MAT1, COL_MAT2) "
+            "SELECT :WUtil, ANO, '', ORDNRO, SUBORC, DETAIL, ORCNRO, CLINRO, CLISIGLA, ARTIGO, DESIGNACAO, "
+            "QUANTIDADE, UNVEND, DATAEMI, DATAENT, DATAPROD, NPLANOS, PLCOMPRI, PLLARGUR, 0, PRODUZ, CCOL_MAT1, "
+            "CCOL_MAT2, CCOL_MAT3, CCOL_MAT4, CCOL_MAT5, CCOL_TMAT1, CCOL_TMAT2, CCOL_TMAT3, CCOL_TMAT4, "
+            "CCOL_TMAT5, COL_MAT1, COL_MAT2 FROM ORDFABRICO "
+            "WHERE PRODUZ = 'N' AND COALESCE(PLCOMPRI, 0) <> 0 AND CLINRO >= :WCliNro1 AND CLINRO <= :WCliNro2 "
+            "AND ORDNRO >= :WDocNro1 AND ORDNRO <= :WDocNro2 AND DATAENT >= :WDatEnt1 AND DATAENT < :WDatEnt2 "
+            "AND ARTIGO >= :WArtNro1 AND ARTIGO <= :WArtNro2"),
+        {{"WUtil", m_user},
+         {"WCliNro1", limits.customerFrom},
+         {"WCliNro2", limits.customerTo},
+         {"WDocNro1", limits.orderFrom},
+         {"WDocNro2", limits.orderTo},
+         {"WDatEnt1", QDateTime(limits.deliveryFrom, QTime(0, 0))},
+         {"WDatEnt2", QDateTime(limits.deliveryTo.addDays(1), QTime(0, 0))},
+         {"WArtNro1", limits.articleFrom},
+         {"WArtNro2", limits.articleTo}});
     transaction.commit();
 }
 
@@ -184,9 +185,13 @@ int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function
     if (!rows.isEmpty()) {
         const QVariant first = rows.value(0, QStringLiteral("ORDNRO"));
         if (!posting.transaction(parameters.issueTransaction))
-            insertError(first, 0, {}, QStringLiteral("Cod.Movimento de Saida inexistente ...") + QString::number(parameters.issueTransaction));
+            insertError(first, 0, {},
+                        QStringLiteral("Cod.Movimento de Saida inexistente ...")
+                            + QString::number(parameters.issueTransaction));
         if (!posting.warehouseExists(parameters.issueWarehouse))
-            insertError(first, 0, {}, QStringLiteral("Armazem Matéria Prima Inexistente ") + QString::number(parameters.issueWarehouse));
+            insertError(first, 0, {},
+                        QStringLiteral("Armazem Matéria Prima Inexistente ")
+                            + QString::number(parameters.issueWarehouse));
         if (!posting.transaction(parameters.entryTransaction))
             insertError(first, 0, {}, QStringLiteral("Parametrização de Movimentos Inexistente ..."));
         if (!posting.warehouseExists(parameters.entryWarehouse))
@@ -211,11 +216,13 @@ int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function
             const bool glue = type == GlueTable;
             const Material m = material(type, code);
             if (!m.found)
-                insertError(order, code, {}, glue ? QStringLiteral("Cola Inexistente ...")
-                                                  : QStringLiteral("Cartolina Inexistente ..."));
+                insertError(order, code, {},
+                            glue ? QStringLiteral("Cola Inexistente ...")
+                                 : QStringLiteral("Cartolina Inexistente ..."));
             else if (m.grams == 0)
-                insertError(order, code, m.designation, glue ? QStringLiteral("Consumo Cola Inexistente ...")
-                                                             : QStringLiteral("Consumo Cartolina Inexistente ..."));
+                insertError(order, code, m.designation,
+                            glue ? QStringLiteral("Consumo Cola Inexistente ...")
+                                 : QStringLiteral("Consumo Cartolina Inexistente ..."));
             else if (!posting.article(m.article))
                 insertError(order, code, m.designation, QStringLiteral("Artigo Inexistente : ") + m.article);
         }

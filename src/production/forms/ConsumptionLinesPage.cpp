@@ -41,10 +41,7 @@ bool linesEmpty(const QLineEdit* edit) { return edit->text().trimmed().isEmpty()
 
 ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<kv::db::Connection> application,
                                            const SelectedOrder& order, std::function<OrderFigures()> figures)
-    : m_form(form),
-      m_connection(std::move(application)),
-      m_application(*m_connection),
-      m_store(*m_connection, order),
+    : m_form(form), m_connection(std::move(application)), m_application(*m_connection), m_store(*m_connection, order),
       m_figures(std::move(figures))
 {
     setObjectName(QStringLiteral("Page_Consumos"));
@@ -52,10 +49,9 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
     layout->addWidget(new QLabel(QStringLiteral("materiais e maquinas")));
     Grid_Consumos = new QTableWidget(0, 8);
     Grid_Consumos->setObjectName(QStringLiteral("Grid_Consumos"));
-    Grid_Consumos->setHorizontalHeaderLabels({QStringLiteral("Cod."), linesText("Designação"), QStringLiteral("NP"),
-                                              QStringLiteral("Prd.Hora"), QStringLiteral("Acerto"),
-                                              QStringLiteral("T.C."), QStringLiteral("Consumo"),
-                                              QStringLiteral("Ord.Ent.")});
+    Grid_Consumos->setHorizontalHeaderLabels(
+        {QStringLiteral("Cod."), linesText("Designação"), QStringLiteral("NP"), QStringLiteral("Prd.Hora"),
+         QStringLiteral("Acerto"), QStringLiteral("T.C."), QStringLiteral("Consumo"), QStringLiteral("Ord.Ent.")});
     Grid_Consumos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid_Consumos->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_Consumos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -73,10 +69,8 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
     }
     layout->addWidget(Grid_Consumos, 1);
     auto* navigator = new QHBoxLayout;
-    const std::pair<const char*, const char*> moves[] = {{"|<", "Primeiro Registo"},
-                                                        {"<", "Registo Anterior"},
-                                                        {">", "Próximo Registo"},
-                                                        {">|", "Último Registo"}};
+    const std::pair<const char*, const char*> moves[] = {
+        {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
     for (int n = 0; n < 4; ++n) {
         auto* b = new QPushButton(QLatin1String(moves[n].first));
         b->setObjectName(QStringLiteral("Navigator%1").arg(n + 1));
@@ -193,9 +187,9 @@ void ConsumptionLinesPage::reload(int detail)
     int current = m_rows.empty() ? -1 : 0;
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const ConsumptionLine& l = m_rows[static_cast<std::size_t>(r)];
-        const QString cells[] = {QString::number(l.code), l.designation,       QString::number(l.passes),
-                                 kv::text::plain(l.perHour), kv::text::plain(l.makeReady), l.costClass,
-                                 kv::text::plain(l.consumption), QString::number(l.entry)};
+        const QString cells[] = {
+            QString::number(l.code),      l.designation, QString::number(l.passes),      kv::text::plain(l.perHour),
+            kv::text::plain(l.makeReady), l.costClass,   kv::text::plain(l.consumption), QString::number(l.entry)};
         for (int c = 0; c < 8; ++c)
             Grid_Consumos->setItem(r, c, new QTableWidgetItem(cells[c]));
         if (l.detail == detail)
@@ -218,7 +212,8 @@ void ConsumptionLinesPage::showCurrent()
     const ConsumptionLine* l = currentLine();
     Edit_TipoTab->setText(l ? QString::number(l->tableType) : QString());
     Label_NomeTab->setText(
-        l ? m_application.scalar(QStringLiteral("SELECT DESIGNACAO FROM TIPOTAB WHERE CODIGO = :C"), {{"C", l->tableType}})
+        l ? m_application
+                .scalar(QStringLiteral("SELECT DESIGNACAO FROM TIPOTAB WHERE CODIGO = :C"), {{"C", l->tableType}})
                 .toString()
           : QString());
     Edit_CodTab->setText(l ? QString::number(l->code) : QString());
@@ -352,7 +347,8 @@ void ConsumptionLinesPage::leaveCode()
     Edit_Consumo->setText(kv::text::plain(c.consumption));
     if (kv::domain::isTableType(type, TableType::Ink))
         return m_form.focusField(Edit_SupImpress);
-    if (type >= typeCode(TableType::Varnish) && type <= typeCode(TableType::Board) && type != typeCode(TableType::Finish))
+    if (type >= typeCode(TableType::Varnish) && type <= typeCode(TableType::Board)
+        && type != typeCode(TableType::Finish))
         return m_form.focusField(Edit_Consumo);
     saveLine();
 }
@@ -368,7 +364,8 @@ void ConsumptionLinesPage::leaveEntry()
     const OrderFigures figures = m_figures();
     if (edit == Edit_SupImpress) {
         m_line.surface = linesNumber(Edit_SupImpress).value_or(0.0);
-        const LineCalculation c = ConsumptionLines::calculate(*m_tables, m_line.tableType, m_line.code, m_line.surface, figures);
+        const LineCalculation c =
+            ConsumptionLines::calculate(*m_tables, m_line.tableType, m_line.code, m_line.surface, figures);
         if (c.found) {
             m_line.consumption = c.consumption;
             Edit_Consumo->setText(kv::text::plain(c.consumption));
@@ -381,7 +378,8 @@ void ConsumptionLinesPage::leaveEntry()
             return m_form.rejectField(kv::text::notANumberMessage(Edit_Consumo->text()));
         const int type = m_line.tableType;
         // Finishes, fixed costs and the lines without a table keep what their table gives.
-        if (type >= typeCode(TableType::Ink) && type <= typeCode(TableType::Board) && type != typeCode(TableType::Finish))
+        if (type >= typeCode(TableType::Ink) && type <= typeCode(TableType::Board)
+            && type != typeCode(TableType::Finish))
             m_line.consumption = typed.value_or(0.0);
         return saveLine();
     }
@@ -403,7 +401,8 @@ void ConsumptionLinesPage::leaveEntry()
     m_line.perHour = linesNumber(Edit_PrdHor).value_or(0.0);
     m_line.makeReady = linesNumber(Edit_Acerto).value_or(0.0);
     m_line.entry = static_cast<int>(*value);
-    m_line.consumption = ConsumptionLines::machineTime(*machine, figures, m_line.passes, m_line.perHour, m_line.makeReady);
+    m_line.consumption =
+        ConsumptionLines::machineTime(*machine, figures, m_line.passes, m_line.perHour, m_line.makeReady);
     saveLine();
 }
 

@@ -69,7 +69,8 @@ QWidget* closingHeadings(kv::ui::DbGrid* grid, const std::vector<std::tuple<QStr
     }
     auto place = [grid, strip, labels] {
         const QHeaderView* header = grid->horizontalHeader();
-        const int offset = grid->frameWidth() + (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
+        const int offset =
+            grid->frameWidth() + (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
         for (const auto& [label, first, last] : labels) {
             int width = 0;
             for (int column = first; column <= last; ++column)
@@ -126,8 +127,9 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
         QStringLiteral("WORKORDFABDET"), {QStringLiteral("QUANTIDADE")},
         {QStringLiteral("UTIL"), QStringLiteral("ANO"), QStringLiteral("SEMANA"), QStringLiteral("ORDNRO"),
          QStringLiteral("SUBORC"), QStringLiteral("DETAIL"), QStringLiteral("WRK_DETAIL")}));
-    m_lines->setSql(QStringLiteral("SELECT * FROM WORKORDFABDET WHERE UTIL = :WUtil AND ANO = :ANO AND SEMANA = :SEMANA "
-                                   "AND ORDNRO = :ORDNRO AND SUBORC = :SUBORC AND DETAIL = :DETAIL ORDER BY WRK_DETAIL"));
+    m_lines->setSql(
+        QStringLiteral("SELECT * FROM WORKORDFABDET WHERE UTIL = :WUtil AND ANO = :ANO AND SEMANA = :SEMANA "
+                       "AND ORDNRO = :ORDNRO AND SUBORC = :SUBORC AND DETAIL = :DETAIL ORDER BY WRK_DETAIL"));
     m_errors = dataset("ACTUALFECHOOF");
     m_errors->setMode(kv::db::DatasetMode::ReadOnly);
     m_errors->setSql(SlotClosing::errorListSql());
@@ -153,8 +155,9 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
 
     DbGrid1 = new kv::ui::DbGrid;
     DbGrid1->setObjectName(QStringLiteral("DbGrid1"));
-    DbGrid1->setToolTip(wholeOrders() ? QStringLiteral("<Ins> -Confirmar ; <F7> - Cancelar")
-                                      : QStringLiteral("<F1> - Registar Consumos ; <Ins> -Confirmar ; <F7> - Cancelar"));
+    DbGrid1->setToolTip(wholeOrders()
+                            ? QStringLiteral("<Ins> -Confirmar ; <F7> - Cancelar")
+                            : QStringLiteral("<F1> - Registar Consumos ; <Ins> -Confirmar ; <F7> - Cancelar"));
     DbGrid1->setDataset(m_orders.get(),
                         {closingColumn("ORDNRO", "Ord.Fab.Nº", 7), closingColumn("SUBORC", "TP", 2),
                          closingColumn("CLISIGLA", "Cliente", 12), closingColumn("ARTIGO", "Artigo", 14),
@@ -163,8 +166,8 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
                          closingColumn("QUANTIDADE", "A Produzir ", 9), closingColumn("QTDPROD", "Produzida ", 9),
                          closingColumn("PRODUZ", " Prod.?", 5, true)});
     DbGrid1->setEditableFields(typed);
-    outer->addWidget(closingHeadings(DbGrid1, {{QStringLiteral("Formato Plano "), 6, 7},
-                                               {QStringLiteral("Quantidades"), 8, 9}}));
+    outer->addWidget(
+        closingHeadings(DbGrid1, {{QStringLiteral("Formato Plano "), 6, 7}, {QStringLiteral("Quantidades"), 8, 9}}));
     DbGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     addGridAction(DbGrid1, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { BotGravarClick(); });
     addGridAction(DbGrid1, "Cancelar", QKeySequence(Qt::Key_F7), [this] { BotCancelarClick(); });
@@ -183,9 +186,9 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
     DBGrid3 = new kv::ui::DbGrid;
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setToolTip(QStringLiteral("<Ins> -Confirmar ; <F7> - Cancelar"));
-    DBGrid3->setDataset(m_lines.get(), {closingColumn("ARTIGO", "Artigo", 14),
-                                        closingColumn("DESIGNACAO", "Designação", 24),
-                                        closingColumn("QUANTIDADE", "Qtd. Consumida", 10)});
+    DBGrid3->setDataset(m_lines.get(),
+                        {closingColumn("ARTIGO", "Artigo", 14), closingColumn("DESIGNACAO", "Designação", 24),
+                         closingColumn("QUANTIDADE", "Qtd. Consumida", 10)});
     DBGrid3->setEditableFields({QStringLiteral("QUANTIDADE")});
     DBGrid3->setContextMenuPolicy(Qt::ActionsContextMenu);
     addGridAction(DBGrid3, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { MenuItem3Click(); });
@@ -215,7 +218,9 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
         return b;
     };
     buttons->addStretch(1);
-    button("BotGravar", "&Confirmar", [this] { BotGravarClick(); })->SetHint(QStringLiteral("Confirmar - Lançamento em Stock"));
+    button("BotGravar", "&Confirmar", [this] {
+        BotGravarClick();
+    })->SetHint(QStringLiteral("Confirmar - Lançamento em Stock"));
     button("BotCancelar", "&Cancelar", [this] { BotCancelarClick(); });
     button("BitTerminar", "&Terminar", [this] { reject(); });
 }
@@ -238,8 +243,8 @@ void OrderClosingForm::buildLimits(const kv::ui::FormRegistry& forms)
     kv::ui::LimitFields customerFields(ClosingCustomers, QStringLiteral("Limite Clientes : "),
                                        QStringLiteral("Edit_CliNro1"), QStringLiteral("Edit_CliNro2"), 8);
     m_lookups->customers(customerFields);
-    kv::ui::LimitFields numberFields(ClosingNumbers, QStringLiteral("Lim.Ord.Fabrico : "), QStringLiteral("Edit_OfNro1"),
-                                     QStringLiteral("Edit_OfNro2"), 9);
+    kv::ui::LimitFields numberFields(ClosingNumbers, QStringLiteral("Lim.Ord.Fabrico : "),
+                                     QStringLiteral("Edit_OfNro1"), QStringLiteral("Edit_OfNro2"), 9);
     kv::ui::LimitFields dateFields(ClosingDeliveries, QStringLiteral("Dt. Entrega : "), QStringLiteral("Edit_DatEnt1"),
                                    QStringLiteral("Edit_DatEnt2"), 10);
     dateFields.inputMask = QStringLiteral("!99/99/0000;_");
@@ -577,10 +582,11 @@ bool OrderClosingForm::checkBeforePosting()
         return false;
     }
     StockPosting posting(*connections.DbFacturacao, state.WUtil, state.WAno, {});
-    const int errors = wholeOrders() ? whole.checkMaterials(posting, [this](int order) {
-        showWorking(QStringLiteral("Verificação de dados em curso ... O.F. : "), order);
-    })
-                                     : slot.checkConsumptions(posting);
+    const int errors =
+        wholeOrders() ? whole.checkMaterials(
+            posting,
+            [this](int order) { showWorking(QStringLiteral("Verificação de dados em curso ... O.F. : "), order); })
+                      : slot.checkConsumptions(posting);
     setStatusText(0, {});
     showErrors();
     if (errors > 0) {

@@ -77,9 +77,9 @@ const std::vector<StatisticsField>& timesFields()
 
 const std::vector<StatisticsField>& consumptionFields()
 {
-    static const std::vector<StatisticsField> fields{{"ANO", "Ano", 4, 12},         {"SEMANA", "Sem", 3, 10},
-                                                     {"ARTIGO", "Artigo", 16, 35},  {"DESIGNACAO", "Designacao", 35, 75},
-                                                     {"QUANTID", "Qtd", 12, 30},     {"UNIDADE", "Und.", 4, 12}};
+    static const std::vector<StatisticsField> fields{{"ANO", "Ano", 4, 12},        {"SEMANA", "Sem", 3, 10},
+                                                     {"ARTIGO", "Artigo", 16, 35}, {"DESIGNACAO", "Designacao", 35, 75},
+                                                     {"QUANTID", "Qtd", 12, 30},   {"UNIDADE", "Und.", 4, 12}};
     return fields;
 }
 
@@ -125,8 +125,8 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     setObjectName(bySlots() ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"));
     setWindowTitle(QStringLiteral("Consulta e Alteração de Ordens de Fabrico"));
     setModal(true);
-    m_lookups = std::make_unique<kv::quotes::SelectionLookups>(kv::quotes::QuoteFormsEnvironment{
-        &session.state(), &session.dataModules(), &forms, &session.installation()});
+    m_lookups = std::make_unique<kv::quotes::SelectionLookups>(
+        kv::quotes::QuoteFormsEnvironment{&session.state(), &session.dataModules(), &forms, &session.installation()});
     const auto application = session.dataModules().connections().DbKavorime;
     m_list = readOnlyDataset(OrderConsultation::tableOf(model), application);
     m_window = std::make_unique<kv::db::WindowedList>(*m_list, kv::db::WindowedList::Shape{});
@@ -174,15 +174,28 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     };
     std::vector<kv::ui::GridColumn> columns;
     if (bySlots())
-        columns = {column("ANO", "Ano", 4),          column("SEMANA", "Sm", 2),         column("ORDNRO", "OF Nº", 7),
-                   column("SUBORC", "T", 2),         column("CLINRO", "Cli.Nº", 6),     column("CLISIGLA", "Cliente", 15),
-                   column("ARTIGO", "Artigo", 16),   column("DESIGNACAO", "Designação", 30),
-                   column("QUANTIDADE", "Qtd.Enc.", 10), column("UNVEND", "Und", 3), column("DATAENT", "Dat.Ent.", 10),
-                   column("DATAPROD", "Dat.Prod.", 10),  column("SEMANAPROD", "Smp", 3)};
+        columns = {column("ANO", "Ano", 4),
+                   column("SEMANA", "Sm", 2),
+                   column("ORDNRO", "OF Nº", 7),
+                   column("SUBORC", "T", 2),
+                   column("CLINRO", "Cli.Nº", 6),
+                   column("CLISIGLA", "Cliente", 15),
+                   column("ARTIGO", "Artigo", 16),
+                   column("DESIGNACAO", "Designação", 30),
+                   column("QUANTIDADE", "Qtd.Enc.", 10),
+                   column("UNVEND", "Und", 3),
+                   column("DATAENT", "Dat.Ent.", 10),
+                   column("DATAPROD", "Dat.Prod.", 10),
+                   column("SEMANAPROD", "Smp", 3)};
     else
-        columns = {column("ORDNRO", "OF Nº", 7),     column("SUBORC", "T", 2),          column("DATAENT", "Dat.Ent.", 10),
-                   column("CLINRO", "Cli.Nº", 6),    column("CLISIGLA", "Cliente", 15), column("ARTIGO", "Artigo", 16),
-                   column("DESIGNACAO", "Designação", 30), column("QUANTIDADE", "Qtd.Enc.", 10),
+        columns = {column("ORDNRO", "OF Nº", 7),
+                   column("SUBORC", "T", 2),
+                   column("DATAENT", "Dat.Ent.", 10),
+                   column("CLINRO", "Cli.Nº", 6),
+                   column("CLISIGLA", "Cliente", 15),
+                   column("ARTIGO", "Artigo", 16),
+                   column("DESIGNACAO", "Designação", 30),
+                   column("QUANTIDADE", "Qtd.Enc.", 10),
                    column("UNVEND", "Und", 3)};
     DBGrid1->setDataset(m_list.get(), columns);
     listLayout->addWidget(DBGrid1, 1);
@@ -279,11 +292,12 @@ void OrderConsultationForm::buildLimits()
     const auto dates = orderDateLimits;
     const LimitPair articles = articleLimits(Articles);
 
-    kv::ui::LimitFields customerFields(Customers, bySlots() ? QStringLiteral("Cli. Nº : ")
-                                                          : QStringLiteral("Limite Clientes : "),
+    kv::ui::LimitFields customerFields(Customers,
+                                       bySlots() ? QStringLiteral("Cli. Nº : ") : QStringLiteral("Limite Clientes : "),
                                        QStringLiteral("Edit_CliNro1"), QStringLiteral("Edit_CliNro2"), 8);
     m_lookups->customers(customerFields);
-    kv::ui::LimitFields numberFields(Numbers, bySlots() ? QStringLiteral("OF Nº : ") : QStringLiteral("Lim.Ord.Fabrico : "),
+    kv::ui::LimitFields numberFields(Numbers,
+                                     bySlots() ? QStringLiteral("OF Nº : ") : QStringLiteral("Lim.Ord.Fabrico : "),
                                      QStringLiteral("Edit_OfNro1"), QStringLiteral("Edit_OfNro2"), 9);
     auto dateFields = [](const QString& pair, const QString& caption, const char* from, const char* to) {
         kv::ui::LimitFields fields(pair, caption, QString::fromLatin1(from), QString::fromLatin1(to), 10);
@@ -300,8 +314,7 @@ void OrderConsultationForm::buildLimits()
                                     kv::quotes::SelectionLookups::column("CORDES", "CÔR", 15),
                                     kv::quotes::SelectionLookups::column("TAMDES", "TAM", 7)};
 
-    std::vector<LimitPair> pairs{customers, numbers,
-                                 dates(Deliveries, defaults.deliveryFrom, defaults.deliveryTo)};
+    std::vector<LimitPair> pairs{customers, numbers, dates(Deliveries, defaults.deliveryFrom, defaults.deliveryTo)};
     std::vector<kv::ui::LimitFields> fields{
         customerFields, numberFields,
         dateFields(Deliveries, bySlots() ? QStringLiteral("Dt. Ent. : ") : QStringLiteral("Dt. Entrega : "),
@@ -433,9 +446,8 @@ void OrderConsultationForm::FormActivate()
         showWeek(pair, LimitSide::To);
     }
     try {
-        const auto parameters =
-            kv::quotes::QuoteConsultation::viewerParameters(*m_session.dataModules().connections().DbFacturacao,
-                                                            state.WAno);
+        const auto parameters = kv::quotes::QuoteConsultation::viewerParameters(
+            *m_session.dataModules().connections().DbFacturacao, state.WAno);
         if (!parameters) {
             kv::ui::messages().error(QStringLiteral("PARAMETROS GERAIS, Inexistentes"));
             QTimer::singleShot(0, this, &QDialog::reject);
@@ -475,8 +487,7 @@ void OrderConsultationForm::showWeek(const QString& pair, LimitSide side)
         return;
     try {
         kv::ui::MessageServiceSink sink;
-        const CalendarWeek found =
-            CalculaSemana(*m_session.dataModules().connections().DbFacturacao, *date, sink);
+        const CalendarWeek found = CalculaSemana(*m_session.dataModules().connections().DbFacturacao, *date, sink);
         week->setText(found.week);
         day->setText(found.weekday);
     } catch (const kv::db::DbError& error) {
@@ -683,15 +694,17 @@ void OrderConsultationForm::BotAlterarClick()
     const qint64 customer = m_list->value(QStringLiteral("CLINRO")).toLongLong();
     auto& invoicing = *m_session.dataModules().connections().DbFacturacao;
     try {
-        if (!invoicing.scalar(QStringLiteral("SELECT CODIGO FROM ARTIGOSCLS WHERE CODIGO = :Codigo"),
-                              {{QStringLiteral("Codigo"), article}})
+        if (!invoicing
+                 .scalar(QStringLiteral("SELECT CODIGO FROM ARTIGOSCLS WHERE CODIGO = :Codigo"),
+                         {{QStringLiteral("Codigo"), article}})
                  .isValid()) {
             kv::ui::messages().beep();
             kv::ui::messages().error(QStringLiteral("Artigo Inexistente ") + article);
             return;
         }
-        if (!invoicing.scalar(QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CODIGO = :Codigo"),
-                              {{QStringLiteral("Codigo"), customer}})
+        if (!invoicing
+                 .scalar(QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CODIGO = :Codigo"),
+                         {{QStringLiteral("Codigo"), customer}})
                  .isValid()) {
             kv::ui::messages().beep();
             kv::ui::messages().error(QStringLiteral("Cliente Inexistente ") + QString::number(customer));
@@ -735,8 +748,7 @@ void OrderConsultationForm::BotEliminarClick()
         return;
     try {
         kv::db::TwoDatabaseWork work = m_session.twoDatabaseWork();
-        const OrderDeletion deletion =
-            OrderConsultation::deleteOrder(work, m_model, key, m_session.state().WUtil);
+        const OrderDeletion deletion = OrderConsultation::deleteOrder(work, m_model, key, m_session.state().WUtil);
         if (deletion.status != OrderDeletion::Status::Deleted) {
             messages.beep();
             messages.error(deletion.message);

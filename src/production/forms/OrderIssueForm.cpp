@@ -67,7 +67,6 @@ std::vector<LimitPair> issueLimitPairs(const QDate& workingDate)
     return {customers, orders, deliveries, productions, articles};
 }
 
-
 } // namespace
 
 OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormEnvironment environment,
@@ -184,7 +183,8 @@ OrderIssueForm::~OrderIssueForm() = default;
 
 void OrderIssueForm::buildLimits(QWidget* parent)
 {
-    const QString lookupCaption = m_model == IssueModel::Detail ? QStringLiteral("Localizar") : QStringLiteral("Lookup");
+    const QString lookupCaption =
+        m_model == IssueModel::Detail ? QStringLiteral("Localizar") : QStringLiteral("Lookup");
     LimitFields customersRow(Customers, QStringLiteral("Cli. Nº : "), QStringLiteral("Edit_CliNro1"),
                              QStringLiteral("Edit_CliNro2"), 10);
     customersRow.simple.caption = lookupCaption;
@@ -220,9 +220,9 @@ void OrderIssueForm::buildLimits(QWidget* parent)
     articlesRow.alphabetic.columns = {articlesRow.simple.columns[1], articlesRow.simple.columns[0],
                                       articlesRow.simple.columns[2], articlesRow.simple.columns[3]};
 
-    m_limits = new kv::ui::RangeLimitsBlock(*this, issueLimitPairs(m_environment.state().WData),
-                                            {customersRow, ordersRow, deliveriesRow, productionsRow, articlesRow},
-                                            parent);
+    m_limits =
+        new kv::ui::RangeLimitsBlock(*this, issueLimitPairs(m_environment.state().WData),
+                                     {customersRow, ordersRow, deliveriesRow, productionsRow, articlesRow}, parent);
     m_limits->setReopen([this] {
         openList();
         // The last limit confirmed, the list is next.
@@ -291,8 +291,9 @@ kv::db::Dataset* OrderIssueForm::articles(bool byName)
         m_articles->setMode(kv::db::DatasetMode::ReadOnly);
     }
     m_articles->close();
-    m_articles->setSql(byName ? QStringLiteral("SELECT CODIGO, DESIGNACAO, CORDES, TAMDES FROM ARTIGOSCLS ORDER BY DESIGNACAO")
-                              : QStringLiteral("SELECT CODIGO, DESIGNACAO, CORDES, TAMDES FROM ARTIGOSCLS ORDER BY CODIGO"));
+    m_articles->setSql(
+        byName ? QStringLiteral("SELECT CODIGO, DESIGNACAO, CORDES, TAMDES FROM ARTIGOSCLS ORDER BY DESIGNACAO")
+               : QStringLiteral("SELECT CODIGO, DESIGNACAO, CORDES, TAMDES FROM ARTIGOSCLS ORDER BY CODIGO"));
     m_articles->open();
     return m_articles.get();
 }

@@ -55,20 +55,22 @@ std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Sessi
         return new TORCF101B({&session.state(), &session.dataModules(), &forms, &session.installation()},
                              state->selected, parent);
     });
-    for (const auto& [className, model] : {std::pair{"TORCF102", IssueModel::Detail}, std::pair{"TORCF106", IssueModel::ModelT}})
+    for (const auto& [className, model] :
+         {std::pair{"TORCF102", IssueModel::Detail}, std::pair{"TORCF106", IssueModel::ModelT}})
         forms.add(QString::fromLatin1(className), [&session, model](QWidget* parent) -> QDialog* {
             return new OrderIssueForm(model, kv::shell::FormEnvironment(session.state(), session.dataModules()),
                                       &session.installation(), parent);
         });
     registerOrderDocumentForms(forms);
     const kv::shell::FormEnvironment mapEnvironment(session.state(), session.dataModules());
-    forms.add(QStringLiteral("TORCF104"), [mapEnvironment](QWidget* parent) { return new TORCF104(mapEnvironment, parent); });
+    forms.add(QStringLiteral("TORCF104"),
+              [mapEnvironment](QWidget* parent) { return new TORCF104(mapEnvironment, parent); });
     const kv::quotes::QuoteFormsEnvironment stockMapEnvironment{&session.state(), &session.dataModules(), &forms,
                                                                 &session.installation()};
     forms.add(QStringLiteral("TORCF110"),
               [stockMapEnvironment](QWidget* parent) { return new TORCF110(stockMapEnvironment, parent); });
-    for (const auto& [className, model] : {std::pair{"TORCF107", ClosingModel::WholeOrders},
-                                           std::pair{"TORCF108", ClosingModel::OrderSlots}})
+    for (const auto& [className, model] :
+         {std::pair{"TORCF107", ClosingModel::WholeOrders}, std::pair{"TORCF108", ClosingModel::OrderSlots}})
         forms.add(QString::fromLatin1(className), [&session, &forms, model](QWidget* parent) -> QDialog* {
             return new OrderClosingForm(model, session, forms, parent);
         });

@@ -40,8 +40,9 @@ kv::report::Document StatisticsListReport::render(kv::db::Dataset& rows, const Q
 
     kv::report::Band& footer = report.pageFooter();
     footer.setHeight(6);
-    footer.addText(QStringLiteral("Empresa : ") + companyName, QRectF(0, 1, width * 0.5, 4),
-                   QStringLiteral("Label_Empresa"))
+    footer
+        .addText(QStringLiteral("Empresa : ") + companyName, QRectF(0, 1, width * 0.5, 4),
+                 QStringLiteral("Label_Empresa"))
         .setPointSize(7);
     footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 30, 1, 30, 4), QStringLiteral("Página :"))
         .setPointSize(7)

@@ -76,11 +76,9 @@ kv::ui::GridColumn genDateColumn(const char* field, const char* title)
 } // namespace
 
 TORCF100::TORCF100(kv::quotes::QuoteFormsEnvironment environment, kv::db::TwoDatabaseWork work, QWidget* parent)
-    : kv::ui::Form(parent)
-    , m_environment(environment)
-    , m_work(std::move(work))
-    , m_lookups(std::make_unique<kv::quotes::SelectionLookups>(environment))
-    , m_sink(std::make_unique<kv::ui::MessageServiceSink>())
+    : kv::ui::Form(parent), m_environment(environment), m_work(std::move(work)),
+      m_lookups(std::make_unique<kv::quotes::SelectionLookups>(environment)),
+      m_sink(std::make_unique<kv::ui::MessageServiceSink>())
 {
     setObjectName(QStringLiteral("TORCF100"));
     setWindowTitle(QStringLiteral("Geração de Ordens de Fabrico"));
@@ -158,9 +156,11 @@ TORCF100::TORCF100(kv::quotes::QuoteFormsEnvironment environment, kv::db::TwoDat
     DBGrid2 = new kv::ui::DbGrid(m_workArea);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     std::vector<kv::ui::GridColumn> workColumns = {
-        genColumn("ENCNRO", "Enc. Nº", 7),     genDateColumn("DATENT", "Dat.Ent."), genColumn("ARTIGO", "Artigo", 16),
-        genColumn("DESIGNACAO", "Designação", 28), genColumn("QTDCAR", "Quant.", 9),  genColumn("UNVEND", "Und.", 4),
-        genColumn("COMPRI", "Comp.", 6),       genColumn("LARGUR", "Larg.", 6),     genColumn("GERAR", "GERAR", 6, true)};
+        genColumn("ENCNRO", "Enc. Nº", 7),   genDateColumn("DATENT", "Dat.Ent."),
+        genColumn("ARTIGO", "Artigo", 16),   genColumn("DESIGNACAO", "Designação", 28),
+        genColumn("QTDCAR", "Quant.", 9),    genColumn("UNVEND", "Und.", 4),
+        genColumn("COMPRI", "Comp.", 6),     genColumn("LARGUR", "Larg.", 6),
+        genColumn("GERAR", "GERAR", 6, true)};
     for (int slot = 1; slot <= 5; ++slot) {
         kv::ui::GridColumn c = genColumn("", "", 5, true);
         c.field = QStringLiteral("OFNRO%1").arg(slot);
@@ -193,7 +193,8 @@ TORCF100::TORCF100(kv::quotes::QuoteFormsEnvironment environment, kv::db::TwoDat
     });
     connect(m_lines.get(), &kv::db::Dataset::currentChanged, this, [this] { showCurrent(m_lines.get()); });
     connect(m_workList.get(), &kv::db::Dataset::currentChanged, this, [this] { showCurrent(m_workList.get()); });
-    connect(ChkFoto, &QCheckBox::toggled, this, [this] { showCurrent(m_workArea->isVisible() ? m_workList.get() : m_lines.get()); });
+    connect(ChkFoto, &QCheckBox::toggled, this,
+            [this] { showCurrent(m_workArea->isVisible() ? m_workList.get() : m_lines.get()); });
 
     auto* buttons = new QHBoxLayout(buttonBar());
     Gauge1 = new QProgressBar(buttonBar());
@@ -227,10 +228,10 @@ TORCF100::~TORCF100() = default;
 OrderGeneration& TORCF100::generation()
 {
     if (!m_generation)
-        m_generation = std::make_unique<OrderGeneration>(
-            *m_environment.application(), *m_environment.invoicing(), m_work, *m_sink,
-            GenerationSettings{m_environment.state->WUtil, m_environment.state->WData,
-                               m_environment.state->productionModelT()});
+        m_generation =
+            std::make_unique<OrderGeneration>(*m_environment.application(), *m_environment.invoicing(), m_work, *m_sink,
+                                              GenerationSettings{m_environment.state->WUtil, m_environment.state->WData,
+                                                                 m_environment.state->productionModelT()});
     return *m_generation;
 }
 
@@ -374,7 +375,7 @@ void TORCF100::showCurrent(kv::db::Dataset* rows)
     }
     try {
         NomeCliente->setText(kv::quotes::QuoteIssue::customerName(*m_environment.invoicing(),
-                                                                   rows->value(QStringLiteral("CLINRO")).toLongLong()));
+                                                                  rows->value(QStringLiteral("CLINRO")).toLongLong()));
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }

@@ -36,8 +36,7 @@ namespace kv::production {
 class TORCF100 : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF100(kv::quotes::QuoteFormsEnvironment environment, kv::db::TwoDatabaseWork work,
-             QWidget* parent = nullptr);
+    TORCF100(kv::quotes::QuoteFormsEnvironment environment, kv::db::TwoDatabaseWork work, QWidget* parent = nullptr);
     ~TORCF100() override;
 
 protected:

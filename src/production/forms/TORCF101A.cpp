@@ -27,21 +27,17 @@ QString columnText(const QVariant& value, FillKind kind)
     if (value.isNull())
         return {};
     switch (kind) {
-    case FillKind::Date:
-        return kv::text::date(value.toDate());
+    case FillKind::Date: return kv::text::date(value.toDate());
     case FillKind::Number:
-    case FillKind::Integer:
-        return kv::text::plain(value.toDouble());
-    default:
-        return value.toString();
+    case FillKind::Integer: return kv::text::plain(value.toDouble());
+    default: return value.toString();
     }
 }
 
 } // namespace
 
 TORCF101A::TORCF101A(const kv::shell::FormEnvironment& environment, const SelectedOrder& order, QWidget* parent)
-    : kv::ui::Form(parent, 3),
-      m_environment(environment),
+    : kv::ui::Form(parent, 3), m_environment(environment),
       m_filling(std::make_unique<OrderFilling>(*environment.application(), *environment.invoicing(), order))
 {
     setObjectName(QStringLiteral("TORCF101A"));
@@ -146,32 +142,31 @@ QWidget* TORCF101A::buildOperations()
     addLine(grid, 6, "", {{"PLNCOMPRIM2", 8}, {"PLNLARGURA2", 8}}, "x");
     addField(grid, 7, 0, "CD : ", "CD", 30);
     const std::pair<const char*, const char*> prepress[] = {{"Maqueta : ", "MAQUETA"},
-                                                           {"Modelo : ", "MODELO"},
-                                                           {"Diapositivos : ", "DIAPOSITIVOS"},
-                                                           {"Fotolitos : ", "FOTOLITOS"},
-                                                           {"Provas : ", "PROVAS"}};
+                                                            {"Modelo : ", "MODELO"},
+                                                            {"Diapositivos : ", "DIAPOSITIVOS"},
+                                                            {"Fotolitos : ", "FOTOLITOS"},
+                                                            {"Provas : ", "PROVAS"}};
     int row = 8;
     for (const auto& [caption, column] : prepress)
         addField(grid, row++, 0, caption, column, 30);
-    const std::pair<const char*, const char*> checklist[] = {
-        {"Repetição : ", "REPETICAO"},
-        {"Repetição c/ Alteração : ", "REPETICAOALTER"},
-        {"Tem Cortante : ", "CORTANTESIM"},
-        {" Nº Cortante : ", "CORTANTENRO"},
-        {"Tem Cortante c/ Alteração : ", "CORTANTESIMALTER"},
-        {" Nº Cortante c/ Alteração : ", "CORTANTESIMALTERNRO"},
-        {"Fundo Automático ? ", "FUNDOAUTO"},
-        {"Fundo Semi Automático ? ", "FUNDOSEMIAUTO"},
-        {"Tampo : ", "TAMPA"},
-        {"Fundo : ", "FUNDO"},
-        {"Caixa : ", "CAIXA"},
-        {"Colagem Lateral : ", "COLAGEMLATERAL"},
-        {"Colagem 4/6 Cantos : ", "COLAGEMCANTOS"},
-        {"Colagem Dupla Parede : ", "COLAGEMDUPLA"},
-        {"Plasticizar : ", "PLASTICIZAR"},
-        {"Tabuleiro : ", "TABULEIRO"},
-        {"Auto-Armável : ", "AUTO_ARMAVEL"},
-        {"Manga : ", "MANGA"}};
+    const std::pair<const char*, const char*> checklist[] = {{"Repetição : ", "REPETICAO"},
+                                                             {"Repetição c/ Alteração : ", "REPETICAOALTER"},
+                                                             {"Tem Cortante : ", "CORTANTESIM"},
+                                                             {" Nº Cortante : ", "CORTANTENRO"},
+                                                             {"Tem Cortante c/ Alteração : ", "CORTANTESIMALTER"},
+                                                             {" Nº Cortante c/ Alteração : ", "CORTANTESIMALTERNRO"},
+                                                             {"Fundo Automático ? ", "FUNDOAUTO"},
+                                                             {"Fundo Semi Automático ? ", "FUNDOSEMIAUTO"},
+                                                             {"Tampo : ", "TAMPA"},
+                                                             {"Fundo : ", "FUNDO"},
+                                                             {"Caixa : ", "CAIXA"},
+                                                             {"Colagem Lateral : ", "COLAGEMLATERAL"},
+                                                             {"Colagem 4/6 Cantos : ", "COLAGEMCANTOS"},
+                                                             {"Colagem Dupla Parede : ", "COLAGEMDUPLA"},
+                                                             {"Plasticizar : ", "PLASTICIZAR"},
+                                                             {"Tabuleiro : ", "TABULEIRO"},
+                                                             {"Auto-Armável : ", "AUTO_ARMAVEL"},
+                                                             {"Manga : ", "MANGA"}};
     row = 0;
     for (const auto& [caption, column] : checklist) {
         const bool number = QByteArray(column).endsWith("NRO");
@@ -223,10 +218,7 @@ QWidget* TORCF101A::buildPacking()
     return page;
 }
 
-void TORCF101A::refuse(const FillRefusal& refusal)
-{
-    rejectField(refusal.message, refusal.beep);
-}
+void TORCF101A::refuse(const FillRefusal& refusal) { rejectField(refusal.message, refusal.beep); }
 
 void TORCF101A::attachRules()
 {
@@ -268,7 +260,8 @@ void TORCF101A::attachRules()
         });
     }
     setExitHandler(m_edits[QStringLiteral("COMPRIM")], [this] {
-        if (auto r = OrderFilling::fieldRefusal(QStringLiteral("PLNCOMPRIM1"), m_edits[QStringLiteral("PLNCOMPRIM1")]->text()))
+        if (auto r = OrderFilling::fieldRefusal(QStringLiteral("PLNCOMPRIM1"),
+                                                m_edits[QStringLiteral("PLNCOMPRIM1")]->text()))
             refuse(*r);
     });
     setEnterHandler(m_edits[QStringLiteral("OBSERV1")], [this] {
@@ -310,8 +303,8 @@ void TORCF101A::showPacking()
             const QString a = QStringLiteral("QTD%1%2A").arg(QLatin1String(kind)).arg(n);
             QString b = a;
             b.back() = QLatin1Char('B');
-            const double product = kv::text::parseNumber(t.value(a)).value_or(0.0)
-                                   * kv::text::parseNumber(t.value(b)).value_or(0.0);
+            const double product =
+                kv::text::parseNumber(t.value(a)).value_or(0.0) * kv::text::parseNumber(t.value(b)).value_or(0.0);
             total += product;
             m_products[a]->setText(kv::text::formatted(product, "#,##0"));
         }

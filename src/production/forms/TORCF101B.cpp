@@ -81,9 +81,9 @@ void TORCF101B::FormActivate()
     kv::shell::LoginState& state = *m_environment.state;
     // Only a user whose row lets him in ("S") sees the quote.
     kv::shell::AccessRights rights(m_environment.modules->dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
-    const kv::shell::FormRights formRights = rights.readForm(kv::shell::RightsVariant::R6, state.WAplicacao,
-                                                             QStringLiteral("Orcamentos"),
-                                                             QStringLiteral("Consulta de Orcamentos"));
+    const kv::shell::FormRights formRights =
+        rights.readForm(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Orcamentos"),
+                        QStringLiteral("Consulta de Orcamentos"));
     if (formRights.rights.ACEDER != QLatin1String("S")) {
         kv::ui::messages().beep();
         return QuoteViewerSteps::closeAtActivation(*this, QStringLiteral("Não pode aceder a este Programa"));
@@ -126,7 +126,7 @@ void TORCF101B::showView()
             if (m_classification)
                 article = m_classification->article(quote->text(QStringLiteral("NOSREF")));
             salesman = kv::quotes::QuoteConsultation::salesmanName(*m_environment.invoicing(),
-                                                                  quote->integer(QStringLiteral("VNDNRO")));
+                                                                   quote->integer(QStringLiteral("VNDNRO")));
         }
         m_information->showQuote(quote, article, salesman);
         m_values->showValues(quote);

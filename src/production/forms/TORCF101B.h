@@ -14,7 +14,7 @@ class ArticleClassification;
 class ArticlePictureViewer;
 class QuoteInformationPage;
 class QuoteValuesPage;
-}
+} // namespace kv::quotes
 
 namespace kv::production {
 

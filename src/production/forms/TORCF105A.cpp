@@ -31,8 +31,7 @@ QString tName(const char* stem, int n) { return QLatin1String(stem) + QString::n
 } // namespace
 
 TORCF105A::TORCF105A(const kv::shell::FormEnvironment& environment, const SelectedOrder& order, QWidget* parent)
-    : kv::ui::Form(parent, 3),
-      m_environment(environment),
+    : kv::ui::Form(parent, 3), m_environment(environment),
       m_filling(std::make_unique<ModelTFilling>(*environment.application(), *environment.invoicing(), order))
 {
     setObjectName(QStringLiteral("TORCF105A"));
@@ -127,7 +126,7 @@ TORCF105A::TORCF105A(const kv::shell::FormEnvironment& environment, const Select
     addFillingButtons(*this, [this] { save(); });
 
     QStringList ruled = {QStringLiteral("DATAPROD"), QStringLiteral("QUANTIDADE"), QStringLiteral("PLCOMPRI"),
-                         QStringLiteral("PLLARGUR"), QStringLiteral("NPLANOS"), QStringLiteral("COL_MAT1"),
+                         QStringLiteral("PLLARGUR"), QStringLiteral("NPLANOS"),    QStringLiteral("COL_MAT1"),
                          QStringLiteral("COL_MAT2")};
     for (int n = 1; n <= 5; ++n)
         ruled << tName("KIND", n) << tName("CCOL_MAT", n) << tName("CCOL_UND", n);
@@ -229,13 +228,13 @@ void TORCF105A::searchCode(const QString& column, bool alphabetic)
     const bool laminating = column.startsWith(QLatin1String("CCOL_"));
     const int kind = laminating ? ModelTFilling::tableKind(m_edits[tName("KIND", column.right(1).toInt())]->text())
                                 : kv::domain::typeCode(TableType::Glue);
-    const kv::costing::TableSearch* table =
-        kv::costing::tableSearch(kind == kv::domain::typeCode(TableType::Glue) ? kind
-                                                                               : kv::domain::typeCode(TableType::Board));
+    const kv::costing::TableSearch* table = kv::costing::tableSearch(
+        kind == kv::domain::typeCode(TableType::Glue) ? kind : kv::domain::typeCode(TableType::Board));
     kv::db::Dataset list;
     try {
         list.setConnection(m_environment.application());
-        list.setSql(table->statement(alphabetic ? kv::costing::ListOrder::Alphabetic : kv::costing::ListOrder::Numeric));
+        list.setSql(
+            table->statement(alphabetic ? kv::costing::ListOrder::Alphabetic : kv::costing::ListOrder::Numeric));
         list.open();
     } catch (const kv::db::DbError& error) {
         messages().fail(error.fullText());

@@ -57,8 +57,9 @@ void addFooter(kv::report::Report& report, const QString& company, const QString
     footer.setHeight(10);
     rule(footer, 0, 0.5, 190);
     if (pageNumber)
-        footer.addSystem(kv::report::SystemElement::Field::PageNumber, QRectF(0, 1.5, 25, Line),
-                         QStringLiteral("Página :"), QStringLiteral("Label_Pagina"))
+        footer
+            .addSystem(kv::report::SystemElement::Field::PageNumber, QRectF(0, 1.5, 25, Line),
+                       QStringLiteral("Página :"), QStringLiteral("Label_Pagina"))
             .setPointSize(7);
     text(footer, QStringLiteral("Empresa : ") + company, 27, 1.5, 80).setPointSize(7);
     footer.addSystem(kv::report::SystemElement::Field::DateTime, QRectF(110, 1.5, 50, Line), QStringLiteral("Data :"))

@@ -18,8 +18,8 @@ kv::report::TextElement& text(kv::report::Band& band, const QString& caption, do
 kv::report::FieldElement& field(kv::report::Band& band, const QString& name, double x, double y, double w,
                                 double h = Line, const kv::report::FieldFormat& format = {});
 // A caption followed by its field.
-kv::report::FieldElement& pair(kv::report::Band& band, const QString& caption, const QString& name, double x,
-                               double y, double captionWidth, double fieldWidth);
+kv::report::FieldElement& pair(kv::report::Band& band, const QString& caption, const QString& name, double x, double y,
+                               double captionWidth, double fieldWidth);
 void box(kv::report::Band& band, double x, double y, double w, double h);
 void rule(kv::report::Band& band, double x, double y, double w);
 
@@ -28,8 +28,8 @@ void setUpDocument(kv::report::Report& report);
 
 // The footer of a document: "Página :" (when asked), "Empresa : ", "Data :"
 // with the print date and time, the maker line and the form code.
-void addFooter(kv::report::Report& report, const QString& company, const QString& makerLine,
-               const QString& formCode, bool pageNumber);
+void addFooter(kv::report::Report& report, const QString& company, const QString& makerLine, const QString& formCode,
+               bool pageNumber);
 
 // The preview of the documents, maximised at the page width.
 void showDocuments(kv::report::Document document, const QString& title, QWidget* parent);

@@ -22,7 +22,8 @@ namespace {
 
 QString modelTNumber(const kv::report::RowView& r)
 {
-    return r.value(QStringLiteral("ORDNRO")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("SUBORC")).toString();
+    return r.value(QStringLiteral("ORDNRO")).toString() + QLatin1Char(' ')
+           + r.value(QStringLiteral("SUBORC")).toString();
 }
 
 // Four "Inspecção" rows with their ticks, then the signatures.
@@ -175,9 +176,6 @@ ModelTDocumentReport::~ModelTDocumentReport() = default;
 
 kv::report::Document ModelTDocumentReport::render() { return kv::report::ReportEngine::render(d->report); }
 
-void ModelTDocumentReport::preview(QWidget* parent)
-{
-    showDocuments(render(), OrderDocumentReports::kTitle, parent);
-}
+void ModelTDocumentReport::preview(QWidget* parent) { showDocuments(render(), OrderDocumentReports::kTitle, parent); }
 
 } // namespace kv::production

@@ -232,7 +232,8 @@ struct OrderDocumentReports::Parts {
         for (int n = 1; n <= 2; ++n)
             h.addExpression(
                  [n](const kv::report::RowView& r) {
-                     return kv::text::plain(r.value(QStringLiteral("PLNCOMPRIM%1").arg(n)).toDouble()) + QStringLiteral("x")
+                     return kv::text::plain(r.value(QStringLiteral("PLNCOMPRIM%1").arg(n)).toDouble())
+                            + QStringLiteral("x")
                             + kv::text::plain(r.value(QStringLiteral("PLNLARGURA%1").arg(n)).toDouble());
                  },
                  QRectF(rx + 36, 48 + (n - 1) * Line, 50, Line))
@@ -281,8 +282,8 @@ struct OrderDocumentReports::Parts {
 
         // The heading row of the raw materials.
         box(h, 0, 137, 190, 6);
-        const QStringList heads{"CÓD.", "MATÉRIAS PRIMAS ", "LOTE", "PREV. (Kgs)", "REALIZADO (Kgs)", "TOTAL FOLHAS",
-                                "RÚBRICA"};
+        const QStringList heads{"CÓD.",         "MATÉRIAS PRIMAS ", "LOTE", "PREV. (Kgs)", "REALIZADO (Kgs)",
+                                "TOTAL FOLHAS", "RÚBRICA"};
         const double xs[] = {1, 12, 76, 96, 117, 145, 170};
         const double ws[] = {10, 62, 18, 20, 27, 24, 20};
         for (int i = 0; i < heads.size(); ++i)
@@ -496,8 +497,8 @@ struct OrderDocumentReports::Parts {
         pair(p, QStringLiteral("Designação do Trabalho : "), QStringLiteral("DESIGNACAO"), 1, 29, 40, 100);
         pair(p, QStringLiteral("N.Cod.: "), QStringLiteral("ARTIGO"), 1, 33, 40, 50);
         pair(p, QStringLiteral("Data  Entrega : "), QStringLiteral("DATAENT"), 96, 33, 26, 40);
-        const QStringList ticks{"Micro Branco ", "Micro Castanho", "Micro Especial", "Mini-Micro", "Cartolina ",
-                                "Outro",         "Canal B Castanho", "Canal B Branco"};
+        const QStringList ticks{"Micro Branco ", "Micro Castanho", "Micro Especial",   "Mini-Micro",
+                                "Cartolina ",    "Outro",          "Canal B Castanho", "Canal B Branco"};
         for (int i = 0; i < ticks.size(); ++i) {
             const double x = 1 + (i / 3) * 63;
             const double y = 41 + (i % 3) * 5;
@@ -641,7 +642,8 @@ struct OrderDocumentReports::Parts {
         y += 6;
         checkGrid(p2, 0, y, {"Hora", "Colagem", "Alinhamento", "Janela", "Rubrica", "Data"});
         y += 26;
-        for (const QString& title : {QStringLiteral("COLAGEM JANELA PVC"), QStringLiteral("COLAGEM AUTOMÁTICA JANELA PVC")}) {
+        for (const QString& title :
+             {QStringLiteral("COLAGEM JANELA PVC"), QStringLiteral("COLAGEM AUTOMÁTICA JANELA PVC")}) {
             section(p2, title);
             text(p2, QStringLiteral("APROVAÇÃO INICIAL : _____________________"), 0, y, 90);
             text(p2, QStringLiteral("HORA ______________    DATA ____________"), 100, y, 90);

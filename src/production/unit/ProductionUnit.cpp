@@ -109,7 +109,8 @@ kv::shell::SubsystemUnit productionUnit()
              step.addColumn(QStringLiteral("WORKORDFAB"), QStringLiteral("PLLARGUR2"), FieldType::Float);
          }},
         // The order's material lines, and what a planned consumption used.
-        {6, unit.name, [](VersionStepContext& step) {
+        {6, unit.name,
+         [](VersionStepContext& step) {
              step.createTable(QStringLiteral("WORKORDFABDET"));
              step.addColumn(QStringLiteral("ORCCONSUMOS"), QStringLiteral("CONSUMIDO"), FieldType::Float);
          }},
@@ -122,7 +123,8 @@ kv::shell::SubsystemUnit productionUnit()
         // The closing lists name each order by its whole key and keep the
         // produced quantity they found. Their rows last one listing, so an
         // older company's tables are made again with the new key.
-        {11, unit.name, [](VersionStepContext& step) {
+        {11, unit.name,
+         [](VersionStepContext& step) {
              for (const char* table : {"WORKORDFAB", "WORKORDFABDET"})
                  step.db().exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
              step.createMissingTables({QStringLiteral("WORKORDFAB")});
@@ -134,11 +136,10 @@ kv::shell::SubsystemUnit productionUnit()
         // Materials requirements: the users' work tables, the requisitions,
         // purchase orders and their print queue, and delivery place 1's address.
         {11, unit.name, [](VersionStepContext& step) {
-             step.createMissingTables({QStringLiteral("LOGSELENC"), QStringLiteral("LOGARTIGOS"),
-                                       QStringLiteral("LOGFRNENC"), QStringLiteral("LOGARTGFORN"),
-                                       QStringLiteral("FRNREQMAS"), QStringLiteral("FRNREQDET"),
-                                       QStringLiteral("FRNENCMAS"), QStringLiteral("FRNENCDET"),
-                                       QStringLiteral("FRNENCIMPR")});
+             step.createMissingTables(
+                 {QStringLiteral("LOGSELENC"), QStringLiteral("LOGARTIGOS"), QStringLiteral("LOGFRNENC"),
+                  QStringLiteral("LOGARTGFORN"), QStringLiteral("FRNREQMAS"), QStringLiteral("FRNREQDET"),
+                  QStringLiteral("FRNENCMAS"), QStringLiteral("FRNENCDET"), QStringLiteral("FRNENCIMPR")});
              constexpr auto Inv = kv::schema::Database::Invoicing;
              step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("MORADA1"), FieldType::Text, 30);
              step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("MORADA2"), FieldType::Text, 30);

@@ -35,7 +35,7 @@ void addStockDemo(kv::shell::VersionStepContext& step, kv::db::Connection& invoi
         const char* consumption;
     };
     for (const DemoTransaction& t : {DemoTransaction{51, "Saída para Produção", "Saída Prod.", "S", "3", "N", "S"},
-                                 DemoTransaction{52, "Entrada de Produção", "Entrada Prod.", "E", "1", "S", "N"}})
+                                     DemoTransaction{52, "Entrada de Produção", "Entrada Prod.", "E", "1", "S", "N"}})
         insertMissing(invoicing, QStringLiteral("SELECT TRSCOD FROM STKTRS WHERE TRSCOD = :TRSCOD"),
                       QStringLiteral("INSERT INTO STKTRS (TRSCOD, TRSNOM, REDNOM, TRSTIP, DEVOLUCAO, TRSCALC, PMCUST, "
                                      "PULENT, CONSUMO) VALUES (:TRSCOD, :TRSNOM, :REDNOM, :TRSTIP, 'N', :TRSCALC, 'S', "
@@ -53,8 +53,8 @@ void addStockDemo(kv::shell::VersionStepContext& step, kv::db::Connection& invoi
     const kv::db::Params user{{"NRO", step.state().WUtil}};
     insertMissing(invoicing, QStringLiteral("SELECT NRO FROM UTILIZADORES WHERE NRO = :NRO"),
                   QStringLiteral("INSERT INTO UTILIZADORES (NRO, STKMTPDOCNRO) VALUES (:NRO, 900)"), user);
-    invoicing.exec(QStringLiteral("UPDATE UTILIZADORES SET STKMTPDOCNRO = 900 WHERE NRO = :NRO AND STKMTPDOCNRO IS NULL"),
-                   user);
+    invoicing.exec(
+        QStringLiteral("UPDATE UTILIZADORES SET STKMTPDOCNRO = 900 WHERE NRO = :NRO AND STKMTPDOCNRO IS NULL"), user);
 
     // Boards and papers by the sheet or kilogram, glues and inks by the kilogram.
     const QString materials = QStringLiteral("FAMILIA IN ('CARTÕES E PAPÉIS', 'COLAS', 'TINTAS E VERNIZES')");
@@ -66,12 +66,13 @@ void addStockDemo(kv::shell::VersionStepContext& step, kv::db::Connection& invoi
                    + materials);
     const QString year = QStringLiteral("%1").arg(step.state().WData.year(), 4, 10, QLatin1Char('0'));
     if (step.state().WData.isValid())
-        invoicing.exec(QStringLiteral("INSERT INTO STKARTGARMZ (ARTIGO, ANO, CODIGO, EXIQTD00, EXIVAL00, EXIQTD, EXIVAL) "
-                                      "SELECT CODIGO, :YEAR, 1, EXIQTD, EXIVAL, EXIQTD, EXIVAL FROM ARTIGOSCLS A WHERE ")
-                           + materials
-                           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM STKARTGARMZ S WHERE S.ARTIGO = A.CODIGO "
-                                            "AND S.ANO = :ANO AND S.CODIGO = 1)"),
-                       {{"YEAR", year}, {"ANO", year}});
+        invoicing.exec(
+            QStringLiteral("INSERT INTO STKARTGARMZ (ARTIGO, ANO, CODIGO, EXIQTD00, EXIVAL00, EXIQTD, EXIVAL) "
+                           "SELECT CODIGO, :YEAR, 1, EXIQTD, EXIVAL, EXIQTD, EXIVAL FROM ARTIGOSCLS A WHERE ")
+                + materials
+                + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM STKARTGARMZ S WHERE S.ARTIGO = A.CODIGO "
+                                 "AND S.ANO = :ANO AND S.CODIGO = 1)"),
+            {{"YEAR", year}, {"ANO", year}});
 }
 
 } // namespace

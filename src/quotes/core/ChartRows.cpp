@@ -94,12 +94,10 @@ std::vector<ChartRows::Slice> ChartRows::quoteSlices(const QuoteRow& s)
 
 std::vector<ChartRows::Slice> ChartRows::costSlices(int set, const QuoteRow& s)
 {
-    const std::vector<Slice> base{{1, QStringLiteral("Mat.Prima"), s.number("VALMP1")},
-                                  {2, QStringLiteral("Prod.Subs"), s.number("VALPS1")},
-                                  {3, QStringLiteral("Máquinas"), s.number("VALCM1")},
-                                  {4, QStringLiteral("Mão Obra"), s.number("VALMO1")},
-                                  {5, QStringLiteral("Embalagem"), s.number("VALEM1")},
-                                  {6, QStringLiteral("Subcontra"), s.number("VALSUB1")}};
+    const std::vector<Slice> base{
+        {1, QStringLiteral("Mat.Prima"), s.number("VALMP1")}, {2, QStringLiteral("Prod.Subs"), s.number("VALPS1")},
+        {3, QStringLiteral("Máquinas"), s.number("VALCM1")},  {4, QStringLiteral("Mão Obra"), s.number("VALMO1")},
+        {5, QStringLiteral("Embalagem"), s.number("VALEM1")}, {6, QStringLiteral("Subcontra"), s.number("VALSUB1")}};
     auto commercial = [&s](int first) {
         return std::vector<Slice>{{first, QStringLiteral("Transport"), s.number("VALTR1")},
                                   {first + 1, QStringLiteral("Estrutura"), s.number("VALCOM1A")},

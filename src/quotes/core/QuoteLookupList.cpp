@@ -52,8 +52,9 @@ ListShape shape(QuoteLookupList::Kind kind, const kv::db::Connection& connection
                 QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO, CODIGO"),
                 QStringLiteral("DESIGNACAO DESC, CODIGO DESC")};
     case Kind::PostalCodes:
-        return {QStringLiteral("CODPOSTAL, LOCALIDADE, PROVINCIA, REGIAO"), QStringLiteral("FROM CODPOSTAL WHERE 1 = 1"),
-                QStringLiteral("CODPOSTAL"), QStringLiteral("CODPOSTAL"), QStringLiteral("CODPOSTAL DESC")};
+        return {QStringLiteral("CODPOSTAL, LOCALIDADE, PROVINCIA, REGIAO"),
+                QStringLiteral("FROM CODPOSTAL WHERE 1 = 1"), QStringLiteral("CODPOSTAL"), QStringLiteral("CODPOSTAL"),
+                QStringLiteral("CODPOSTAL DESC")};
     }
     return {};
 }

@@ -29,10 +29,9 @@ void registerQuoteForms(QuoteEnvironmentSource source, kv::ui::FormRegistry& for
               [source](QWidget* parent) -> QDialog* { return new TORCF031(source(), parent); });
     registerQuoteListReport(forms);
     registerInternalQuoteReports(forms, QStringLiteral("TORCFPR031"));
-    forms.add(QStringLiteral("TORCF032"),
-              [source, openApproval](QWidget* parent) -> QDialog* {
-                  return new TORCF032(source(), openApproval, parent);
-              });
+    forms.add(QStringLiteral("TORCF032"), [source, openApproval](QWidget* parent) -> QDialog* {
+        return new TORCF032(source(), openApproval, parent);
+    });
     registerCustomerOrderReport(forms);
     registerInternalQuoteReports(forms, QStringLiteral("TORCFPR032"));
 }

@@ -95,8 +95,10 @@ kv::shell::SubsystemUnit quotesUnit()
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("quotes");
     unit.datasets = quoteDatasets();
-    unit.versionSteps = {{4, unit.name, addSubcontractTotals}, {8, unit.name, addQuoteLookupIndexes},
-                         {9, unit.name, addQuoteIssueTables}, {10, unit.name, addApprovalTables}};
+    unit.versionSteps = {{4, unit.name, addSubcontractTotals},
+                         {8, unit.name, addQuoteLookupIndexes},
+                         {9, unit.name, addQuoteIssueTables},
+                         {10, unit.name, addApprovalTables}};
     unit.menus = {quotesMenu()};
     unit.opening = quotesOpening;
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {

@@ -217,7 +217,8 @@ TEST(NumberText, RefusesWhatADoubleCannotKeepAndQuotesLittle)
 
 TEST(TextLength, CountsCharactersNotUnits)
 {
-    const QString emoji = QString::fromUtf8("ab\xF0\x9F\x98\x80" "c");
+    const QString emoji = QString::fromUtf8("ab\xF0\x9F\x98\x80"
+                                            "c");
     EXPECT_EQ(kv::text::characterCount(emoji), 4);
     EXPECT_EQ(kv::text::leftCharacters(emoji, 3), QString::fromUtf8("ab\xF0\x9F\x98\x80"));
     EXPECT_EQ(kv::text::leftCharacters(emoji, 2), QStringLiteral("ab"));

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it was opened from, and what the user types goes on into that field.
 struct ModalCase {
     const char* name;
-    QKeySequence key;   // in "Edit_Artigo"
+    QKeySequence key; // in "Edit_Artigo"
     const char* answer; // button of the modal window, or "" for its close box
 };
 void PrintTo(const ModalCase& c, std::ostream* os) { *os << c.name; }
@@ -523,12 +523,12 @@ TEST_P(ModalWindowClosed, TheOpenerIsActiveAgainAndKeysReachItsField)
     EXPECT_EQ(o.form->Edit_Artigo->text(), "MP0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, ModalWindowClosed,
-    ::testing::Values(ModalCase{"LookupCancel", QKeySequence(Qt::Key_Insert), "CancelBtn"},
-                      ModalCase{"LookupCloseBox", QKeySequence(Qt::ControlModifier | Qt::Key_Insert), ""},
-                      ModalCase{"SideDoorCloseBox", QKeySequence(Qt::Key_F3), ""}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, ModalWindowClosed,
+                         ::testing::Values(ModalCase{"LookupCancel", QKeySequence(Qt::Key_Insert), "CancelBtn"},
+                                           ModalCase{"LookupCloseBox",
+                                                     QKeySequence(Qt::ControlModifier | Qt::Key_Insert), ""},
+                                           ModalCase{"SideDoorCloseBox", QKeySequence(Qt::Key_F3), ""}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LookupDialog, SearchByAnotherColumnAndMenuEntries)
 {

@@ -462,8 +462,7 @@ TEST(FormConventions, AMissingDataModuleIsNamedAndTheFormDoesNotOpen)
     auto* form = new ModuleLackingForm;
     scenario.show(form);
     scenario.settle();
-    EXPECT_EQ(scenario.messages().transcript(),
-              (QStringList{"<beep>", "Não existe o módulo de dados «DTEMPRESAS»."}));
+    EXPECT_EQ(scenario.messages().transcript(), (QStringList{"<beep>", "Não existe o módulo de dados «DTEMPRESAS»."}));
     EXPECT_FALSE(form->isVisible());
 }
 

@@ -462,5 +462,4 @@ TEST(SharedFormulaOptions, PrintingMakeReadyOverEveryPass)
     }
 }
 
-
 } // namespace

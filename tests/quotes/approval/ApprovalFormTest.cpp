@@ -348,8 +348,9 @@ TEST_P(ApprovalFormTest, ANewCustomerOpenedAtApprovalIsFilledFromTheQuote)
     KV_SKIP_WITHOUT(GetParam());
     ApprovalForm f(GetParam());
     kv::customers::registerCustomerForms(f.session, f.scenario.forms());
-    f.application().exec("UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.', MORADA1 = 'Rua do Cais 4', "
-                         "MORADA2 = 'Armazém B', CODPOSTAL = '4000-123', CNDPGT = 3, VNDNRO = 7 WHERE CODIGO = 700");
+    f.application().exec(
+        "UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.', MORADA1 = 'Rua do Cais 4', "
+        "MORADA2 = 'Armazém B', CODPOSTAL = '4000-123', CNDPGT = 3, VNDNRO = 7 WHERE CODIGO = 700");
     kv::test::insertRows(f.invoicing(), "VENDEDORES", {"CODIGO", "NOME"}, {{7, "Rui"}});
     f.application().exec(
         "INSERT INTO APLICACAODET (APLICACAO, CAPITULO, PROGRAMA, EMPNRO, UTIL, ACEDER, INSERIR, ALTERAR, "
@@ -501,8 +502,8 @@ TEST_P(ApprovalFormTest, TheArticleFormFindsTheQuoteItCodes)
     kv::shell::LoginState& state = f.session.state();
     f.scripted("TORCF032ART", [&] {
         ASSERT_TRUE(quotes.isOpen());
-        for (const char* column : {"CODIGO", "SUBCODIGO", "DESIGN1", "VOSREF", "UNDVND", "COMPRIM", "LARGURA", "ALTURA",
-                                   "CODIVA"})
+        for (const char* column :
+             {"CODIGO", "SUBCODIGO", "DESIGN1", "VOSREF", "UNDVND", "COMPRIM", "LARGURA", "ALTURA", "CODIVA"})
             seen << quotes.value(QString::fromLatin1(column));
         state.WNosRefAprov = QStringLiteral("ART-1");
     });

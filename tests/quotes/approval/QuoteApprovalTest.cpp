@@ -679,15 +679,14 @@ TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
     kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
     const kv::quotes::CostTables tables = kv::quotes::CostTables::load(app);
     for (const int quote : {1, 2, 3, 4, 5}) {
-        const kv::db::QueryResult summary =
-            app.query("SELECT QTDORC1, PRECOCLI1, MARGEMPRC1 FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99",
-                      {{"C", quote}});
+        const kv::db::QueryResult summary = app.query(
+            "SELECT QTDORC1, PRECOCLI1, MARGEMPRC1 FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99", {{"C", quote}});
         ASSERT_EQ(summary.rows.size(), 1u) << quote;
         kv::quotes::test::CollectingMessages messages;
-        const auto result = ApprovalCalculator(tables, messages, 2)
-                                .calculate(ApprovalQuote::read(app, quote),
-                                           {summary.value(0, "QTDORC1").toDouble(),
-                                            summary.value(0, "PRECOCLI1").toDouble(), false, true});
+        const auto result =
+            ApprovalCalculator(tables, messages, 2)
+                .calculate(ApprovalQuote::read(app, quote), {summary.value(0, "QTDORC1").toDouble(),
+                                                             summary.value(0, "PRECOCLI1").toDouble(), false, true});
         ASSERT_TRUE(result) << quote << messages.errors.join("; ").toStdString();
         EXPECT_TRUE(messages.errors.isEmpty()) << quote << messages.errors.join("; ").toStdString();
         EXPECT_NEAR(result->marginPercent, summary.value(0, "MARGEMPRC1").toDouble(), 0.1) << quote;

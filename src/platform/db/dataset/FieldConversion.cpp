@@ -126,13 +126,13 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value, co
             refuseValue(shown, QStringLiteral("«%2» não é um número válido para o campo «%1».")
                                    .arg(QStringLiteral("%1"), quotedValue(value.toString())));
         if (!fitsColumnDigits(v, def.digits, def.decimals))
-            throw DbError(DbError::Kind::ValueRange,
-                          QStringLiteral("O valor %1 não cabe no campo «%2»: no máximo %3 algarismos antes da vírgula "
-                                         "e %4 decimais.")
-                              .arg(quotedValue(QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','))),
-                                   shown)
-                              .arg(def.digits - def.decimals)
-                              .arg(def.decimals));
+            throw DbError(
+                DbError::Kind::ValueRange,
+                QStringLiteral("O valor %1 não cabe no campo «%2»: no máximo %3 algarismos antes da vírgula "
+                               "e %4 decimais.")
+                    .arg(quotedValue(QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','))), shown)
+                    .arg(def.digits - def.decimals)
+                    .arg(def.decimals));
         return QVariant(v);
     }
     case FieldType::DateTime: {

@@ -84,8 +84,8 @@ public:
     // get their own kind so the update-error dialog and the callers can tell,
     // and a lock held elsewhere past the wait says so. The engine's words and
     // the statement go to the error's driver text (the log), never its text.
-    [[noreturn]] void fail(DbError::Kind kind, const QString& driverText, const QString& sql,
-                           Rule rule = Rule::Unknown, const QString& raised = {}) const;
+    [[noreturn]] void fail(DbError::Kind kind, const QString& driverText, const QString& sql, Rule rule = Rule::Unknown,
+                           const QString& raised = {}) const;
 
 protected:
     // True when a read in progress keeps any other statement from running.

@@ -63,7 +63,8 @@ PgApi load()
 #undef KV_PQ_BIND
     // Pipeline mode came with libpq 14: without it, the work that would use
     // it goes a statement at a time.
-    api.PQenterPipelineMode = reinterpret_cast<decltype(api.PQenterPipelineMode)>(dlsym(library, "PQenterPipelineMode"));
+    api.PQenterPipelineMode =
+        reinterpret_cast<decltype(api.PQenterPipelineMode)>(dlsym(library, "PQenterPipelineMode"));
     api.PQexitPipelineMode = reinterpret_cast<decltype(api.PQexitPipelineMode)>(dlsym(library, "PQexitPipelineMode"));
     api.PQpipelineSync = reinterpret_cast<decltype(api.PQpipelineSync)>(dlsym(library, "PQpipelineSync"));
     if (!api.PQexitPipelineMode || !api.PQpipelineSync)

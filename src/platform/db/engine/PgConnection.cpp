@@ -140,7 +140,8 @@ public:
                 "DECLARE " + m_name + " NO SCROLL CURSOR" + (m_held ? " WITH HOLD" : "") + " FOR " + sql.text();
             if (!declareAndFetch(declare, params)) {
                 connection.check(pq().PQexecParams(conn, declare.constData(), params.count(), nullptr,
-                                                   params.values.data(), params.lengths.data(), params.formats.data(), 0),
+                                                   params.values.data(), params.lengths.data(), params.formats.data(),
+                                                   0),
                                  m_sql);
                 m_declared = true;
                 nextBatch();
@@ -452,9 +453,8 @@ void PgConnection::check(PGresult* result, const QString& sql, bool allowRows) c
                       : code == "P0001" ? Rule::Raised // RAISE EXCEPTION 'its message' in a trigger
                                         : Rule::Unknown;
     const QString message = QString::fromUtf8(pq().PQresultErrorMessage(result));
-    const QString raised = rule == Rule::Raised
-                               ? QString::fromUtf8(pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
-                               : QString();
+    const QString raised =
+        rule == Rule::Raised ? QString::fromUtf8(pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) : QString();
     pq().PQclear(result);
     fail(constraint ? DbError::Kind::Constraint
          : busy     ? DbError::Kind::Busy

@@ -35,10 +35,10 @@ public:
 
 // The quote row columns an approval writes, which a refused order puts back.
 const QStringList MarkedColumns = {
-    QStringLiteral("CLINRO"),     QStringLiteral("NOME"),      QStringLiteral("NOSREF"),
+    QStringLiteral("CLINRO"),     QStringLiteral("NOME"),        QStringLiteral("NOSREF"),
     QStringLiteral("VALORADJUD"), QStringLiteral("MARGEMVALOR"), QStringLiteral("MARGEMPRC"),
-    QStringLiteral("DATADJUD"),   QStringLiteral("QTDADJUD"),  QStringLiteral("PRECOADJUD"),
-    QStringLiteral("ANO"),        QStringLiteral("SEMANA"),    QStringLiteral("ENCNRO"),
+    QStringLiteral("DATADJUD"),   QStringLiteral("QTDADJUD"),    QStringLiteral("PRECOADJUD"),
+    QStringLiteral("ANO"),        QStringLiteral("SEMANA"),      QStringLiteral("ENCNRO"),
     QStringLiteral("APROVADO")};
 
 const kv::schema::Table& definition(kv::schema::Database database, const QString& table)
@@ -149,11 +149,11 @@ QVariantList previousRows(Connection& application, int quote)
 {
     const QString rowLock =
         application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-    const kv::db::QueryResult rows = application.query(
-        QStringLiteral("SELECT SUBCODIGO, %1 FROM ORCMAS WHERE CODIGO = :CODIGO ORDER BY SUBCODIGO")
-                .arg(MarkedColumns.join(QStringLiteral(", ")))
-            + rowLock,
-        {{QStringLiteral("CODIGO"), quote}});
+    const kv::db::QueryResult rows =
+        application.query(QStringLiteral("SELECT SUBCODIGO, %1 FROM ORCMAS WHERE CODIGO = :CODIGO ORDER BY SUBCODIGO")
+                                  .arg(MarkedColumns.join(QStringLiteral(", ")))
+                              + rowLock,
+                          {{QStringLiteral("CODIGO"), quote}});
     QVariantList list;
     for (std::size_t r = 0; r < rows.rows.size(); ++r) {
         QVariantMap row;

@@ -266,6 +266,10 @@ private:
             {QStringLiteral("TIPOCOMPUTADOR"), m_options.workstationType},
             {QStringLiteral("ANO"), QString::number(m_today.year())},
             {QStringLiteral("DATA"), m_today.startOfDay()},
+            // The week and month of that day, as the calendar and the orders
+            // dated that day hold them.
+            {QStringLiteral("SEMANA"), QStringLiteral("%1").arg(m_today.weekNumber(), 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("MES"), QStringLiteral("%1").arg(m_today.month(), 2, 10, QLatin1Char('0'))},
             // The demo user logs in to the company's databases with the
             // installation's own login.
             {QStringLiteral("UTIL"), DemoInstallation::user()},

@@ -125,6 +125,17 @@ struct Plant {
     }
 
     QString transcript() { return scenario.messages().transcript().join(QStringLiteral(" | ")); }
+
+    // The first working day of the calendar on or after `from`: the dates a
+    // user types, whatever day of the week the journey runs on.
+    QDate workingDay(QDate from)
+    {
+        return invoicing()
+            ->scalar(QStringLiteral("SELECT MIN(DATA) FROM CALENDARIO WHERE DATA >= :D AND TIPODIA = 'TB'"),
+                     {{"D", from.startOfDay()}})
+            .toDateTime()
+            .date();
+    }
 };
 
 // What the journey carries from one step to the next.
@@ -138,6 +149,8 @@ struct Chain {
     QString designation; // the coded article's
     int order = 0; // the customer order
     int productionOrder = 0;
+    QDate ordered; // the order's date, the first working day from the working date
+    QDate delivery1, delivery2; // in the next year
     QString board; // the board article of the quote, the product's raw material
     QString material; // the consumption typed at the closing
     double boardStock = 0; // the board's stock after the closing
@@ -332,6 +345,10 @@ protected:
             p.scenario.settle();
 
             const int nextYear = p.state().WData.year() + 1;
+            chain.ordered = p.workingDay(p.state().WData);
+            chain.delivery1 = p.workingDay(QDate(nextYear, 1, 15));
+            chain.delivery2 = p.workingDay(QDate(nextYear, 2, 15));
+            ASSERT_TRUE(chain.ordered.isValid() && chain.delivery1.isValid() && chain.delivery2.isValid());
             chain.approvedPrice = chain.quotedPrice;
             QString articleForm;
             QString designation;
@@ -351,14 +368,14 @@ protected:
                 p.scenario.settle();
                 // Nothing changed since the closing: the approval's margin is the worksheet's.
                 EXPECT_EQ(approval.text(QStringLiteral("Label_MargemFinal")), kv::text::number(chain.quotedMargin, 1));
-                approval.type(QStringLiteral("Edit_DatEnc"), kv::text::date(p.state().WData));
+                approval.type(QStringLiteral("Edit_DatEnc"), kv::text::date(chain.ordered));
                 approval.focus(QStringLiteral("Edit_PrzEnt1"));
                 p.scenario.settle();
-                approval.type(QStringLiteral("Edit_PrzEnt1"), kv::text::date(QDate(nextYear, 1, 15)));
+                approval.type(QStringLiteral("Edit_PrzEnt1"), kv::text::date(chain.delivery1));
                 approval.type(QStringLiteral("Edit_QtdEnc1"), QStringLiteral("3"));
                 approval.focus(QStringLiteral("Edit_PrzEnt2"));
                 p.scenario.settle();
-                approval.type(QStringLiteral("Edit_PrzEnt2"), kv::text::date(QDate(nextYear, 2, 15)));
+                approval.type(QStringLiteral("Edit_PrzEnt2"), kv::text::date(chain.delivery2));
                 approval.type(QStringLiteral("Edit_QtdEnc2"), QStringLiteral("2"));
                 approval.focus(QStringLiteral("Edit_PrzEnt3"));
                 p.scenario.settle();
@@ -519,9 +536,9 @@ protected:
             const QStringList lines = order.texts;
             const int first = lines.indexOf(chain.article);
             ASSERT_GE(first, 0);
-            EXPECT_EQ(lines.mid(first, 10), (QStringList{chain.article, Product, "250", "180", "340",
-                                                         kv::text::date(QDate(p.state().WData.year() + 1, 1, 15)), "3",
-                                                         "Mil", "0", kv::text::number(chain.approvedPrice, 4)}))
+            EXPECT_EQ(lines.mid(first, 10),
+                      (QStringList{chain.article, Product, "250", "180", "340", kv::text::date(chain.delivery1), "3",
+                                   "Mil", "0", kv::text::number(chain.approvedPrice, 4)}))
                 << all.toStdString();
         });
     }
@@ -646,8 +663,8 @@ protected:
             // The order's figures: its measures and its two deliveries.
             EXPECT_TRUE(all.contains(QStringLiteral("MEDIDAS (CxLxA) : |250x180x340"))) << all.toStdString();
             EXPECT_TRUE(all.contains(QStringLiteral("QUANTIDADE TOTAL |5|PLANO DE ENTREGAS|QUANTIDADE|PRAZO ENT.|3|")
-                                     + kv::text::date(QDate(p.state().WData.year() + 1, 1, 15)) + QStringLiteral("|2|")
-                                     + kv::text::date(QDate(p.state().WData.year() + 1, 2, 15))))
+                                     + kv::text::date(chain.delivery1) + QStringLiteral("|2|")
+                                     + kv::text::date(chain.delivery2)))
                 << all.toStdString();
         });
         EXPECT_EQ(p.application()
@@ -739,6 +756,16 @@ protected:
             supplier = form.gridCell(QStringLiteral("DBGridArtgForn"), boardRow, 3).toInt();
             EXPECT_GT(proposed, 0);
             EXPECT_GT(supplier, 0);
+            // The delivery asked for: the proposal offers the working date, the
+            // user types a working day into its cell and confirms it with Return.
+            auto* grid = form.find<QAbstractItemView>(QStringLiteral("DBGridArtgForn"));
+            form.focus(QStringLiteral("DBGridArtgForn"));
+            grid->setCurrentIndex(grid->model()->index(boardRow, 6));
+            form.typeText(kv::text::date(chain.ordered));
+            form.enter();
+            p.scenario.settle();
+            EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+            EXPECT_EQ(form.gridCell(QStringLiteral("DBGridArtgForn"), boardRow, 6), kv::text::date(chain.ordered));
             p.scenario.messages().answer(true); // "Deseja Imprimir ?"
             Preview requisition;
             p.expectPreview(requisition);

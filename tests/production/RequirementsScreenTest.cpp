@@ -11,6 +11,7 @@
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTabBar>
@@ -289,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequisitionWriteTest,
                          ::testing::Combine(::testing::ValuesIn(WriteCases), ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<WriteCase>);
 
-// Leaving an editor of the proposal grid after typing into it.
+// Leaving an editor of the proposal grid after typing into it, by Tab or by
+// Return: either way the exit rule runs and the work stays where it was.
 struct ExitCase {
     const char* label;
     int column; // of the proposal grid
@@ -302,11 +304,11 @@ struct ExitCase {
     int focusColumn; // the grid's column afterwards
 };
 
-class ProposalExitTest : public ::testing::TestWithParam<std::tuple<ExitCase, Engine>> {};
+class ProposalExitTest : public ::testing::TestWithParam<std::tuple<ExitCase, Qt::Key, Engine>> {};
 
 TEST_P(ProposalExitTest, EditorExitRules)
 {
-    const auto& [c, engine] = GetParam();
+    const auto& [c, key, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     ReqScreen f(engine);
     f.addSupplier(8, "Cartonagem Oito");
@@ -317,9 +319,15 @@ TEST_P(ProposalExitTest, EditorExitRules)
     grid->setCurrentIndex(grid->model()->index(0, c.column));
     f.scenario.messages().clear();
     form.typeText(c.text);
-    form.tab();
+    form.press(key);
     f.scenario.settle();
     EXPECT_EQ(f.scenario.messages().texts(), c.messages);
+    // Still on the proposal, in its grid: the selection was not entered again,
+    // which would have emptied the work tables.
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == grid || grid->isAncestorOf(focus)) << form.focused().toStdString();
+    EXPECT_EQ(form.find<QTabWidget>("PageControl1")->currentIndex(), 1);
+    EXPECT_EQ(f.count(f.app(), "SELECT COUNT(*) FROM LOGARTGFORN"), 1);
     auto* proposal = form.window()->findChild<kv::db::Dataset*>("LOGARTGFORN1");
     EXPECT_EQ(proposal->value("FORNECEDOR").toInt(), c.supplier);
     EXPECT_EQ(proposal->value("NOME").toString(), c.name);
@@ -347,9 +355,18 @@ const ExitCase ExitCases[] = {
      6},
 };
 
+std::string exitCaseName(const ::testing::TestParamInfo<ProposalExitTest::ParamType>& info)
+{
+    const ExitCase& c = std::get<0>(info.param);
+    const bool tab = std::get<1>(info.param) == Qt::Key_Tab;
+    return std::string(c.label) + (tab ? "_tab_" : "_return_") + kv::test::engineName(std::get<2>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ProposalExitTest,
-                         ::testing::Combine(::testing::ValuesIn(ExitCases), ::testing::ValuesIn(kv::test::engines())),
-                         kv::test::caseName<ExitCase>);
+                         ::testing::Combine(::testing::ValuesIn(ExitCases),
+                                            ::testing::Values(Qt::Key_Tab, Qt::Key_Return),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         exitCaseName);
 
 TEST_P(RequirementsScreenTest, PriceListLookupAppliesTheQuantityTier)
 {

@@ -445,6 +445,40 @@ TEST_P(DemoInstallationOn, CalendarGivesEachDayItsWeekdayWorkingDayAndIsoWeek)
     }
 }
 
+// The demo's orders are dated the day the demo is made: their week and month
+// are that day's, as the calendar gives them, in every table that repeats them.
+TEST_P(DemoInstallationOn, OrdersCarryTheWeekAndMonthOfTheirDate)
+{
+    const BuiltInstallation demo(GetParam(), true);
+    auto invoicing = demo.open(Database::Invoicing);
+    auto application = demo.open(Database::Application);
+    const auto weekOf = [&](const QVariant& day) {
+        return invoicing->scalar("SELECT SEMANA FROM CALENDARIO WHERE DATA = :D", {{"D", day.toDateTime()}}).toInt();
+    };
+    const auto headers = invoicing->query("SELECT ENCNRO, DATEMI, MES FROM ENCCLIMAS");
+    ASSERT_FALSE(headers.rows.empty());
+    for (std::size_t r = 0; r < headers.rows.size(); ++r)
+        EXPECT_EQ(headers.value(r, "MES").toInt(), headers.value(r, "DATEMI").toDate().month())
+            << headers.value(r, "ENCNRO").toInt();
+    const struct {
+        std::shared_ptr<Connection> db;
+        const char* sql;
+    } weeks[] = {
+        // The orders of the production demo (the others are the demo quotes' history).
+        {invoicing, "SELECT SEMANA, DATAENTRG AS DIA FROM ENCCLIDET WHERE ENCNRO IN (10, 11, 12)"},
+        {application, "SELECT SEMANA, DATAEMI AS DIA FROM ORDFABDET"},
+        {application, "SELECT SEMANAPROD AS SEMANA, DATAPROD AS DIA FROM ORDFABDET"},
+        {application, "SELECT E.SEMANA, D.DATAEMI AS DIA FROM ORDFABENC E JOIN ORDFABDET D ON D.ANO = E.ANO "
+                      "AND D.SEMANA = E.SEMANA AND D.ORDNRO = E.ORDNRO AND D.DETAIL = E.DETAIL"},
+    };
+    for (const auto& w : weeks) {
+        const auto rows = w.db->query(w.sql);
+        ASSERT_FALSE(rows.rows.empty()) << w.sql;
+        for (std::size_t r = 0; r < rows.rows.size(); ++r)
+            EXPECT_EQ(rows.value(r, "SEMANA").toInt(), weekOf(rows.value(r, "DIA"))) << w.sql;
+    }
+}
+
 // A demo made in one year and started in the next: its login row moves to
 // the new date only with the new year's rows in place, and what the user
 // changed stays.

@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/BoundControl.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/FormColours.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
@@ -452,6 +453,19 @@ bool Form::FormKeyPress(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & ~(Qt::KeypadModifier))
             return false;
+        // A grid opens its cell editor at the end of the window's focus chain,
+        // so the control "next" to the editor would be the form's first field,
+        // whose entry may start the work over. Return in a cell confirms it
+        // as leaving the editor does (its exit rules run) and the grid keeps
+        // the focus; the next Return moves on from the grid.
+        if (QWidget* focus = QApplication::focusWidget()) {
+            for (QWidget* w = focus->parentWidget(); w && w != this; w = w->parentWidget()) {
+                if (auto* grid = qobject_cast<DbGrid*>(w)) {
+                    grid->setFocus(Qt::OtherFocusReason);
+                    return true;
+                }
+            }
+        }
         focusNextChild();
         return true;
     }

@@ -11,9 +11,9 @@ MenuFunction menuFunction(const char* item, const char* caption, const char* but
                         QString::fromUtf8(page),   QString::fromUtf8(hint),    separatorAfter};
 }
 
-FormOpening formOpening(const char* form, QStringList reports, QStringList freeOrder)
+FormOpening formOpening(const char* form, QStringList reports)
 {
-    return FormOpening{QString::fromLatin1(form), reports, freeOrder.isEmpty() ? reports : freeOrder};
+    return FormOpening{QString::fromLatin1(form), std::move(reports)};
 }
 
 const std::vector<MainMenu::Menu>& MainMenu::menus() { return Subsystems::menus(); }

@@ -8,12 +8,11 @@
 
 namespace kv::shell {
 
-// What a menu entry opens: the report forms created first (in this order),
-// the function's form, and the order the report forms are freed in after it.
+// What a menu entry opens: the function's form, and the reports that form
+// prints (their classes in the report registry).
 struct FormOpening {
     QString form; // empty: the entry opens no form
     QStringList reports;
-    QStringList reportFreeOrder;
 };
 
 // One function of the main menu with its toolbar button.
@@ -26,9 +25,8 @@ struct MenuFunction {
     bool separatorAfter = false;
 };
 
-// What an entry opens, as the units declare it: the reports are freed in the
-// order they were created unless another order is given.
-FormOpening formOpening(const char* form, QStringList reports = {}, QStringList freeOrder = {});
+// What an entry opens, as the units declare it.
+FormOpening formOpening(const char* form, QStringList reports = {});
 
 // A menu function as the units declare it.
 MenuFunction menuFunction(const char* item, const char* caption, const char* button = "", const char* page = "",

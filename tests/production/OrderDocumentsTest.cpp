@@ -9,6 +9,7 @@
 #include "production/print/OrderDocumentReports.h"
 
 #include "platform/report/Export.h"
+#include "platform/report/ReportRegistry.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -18,6 +19,20 @@
 
 using namespace kv::production;
 using namespace kv::production::test;
+
+namespace {
+
+// The four documents of a queue in one job, as the issue form asks the
+// registry for them.
+kv::report::Document orderDocumentsOf(const OrderDocumentData& data, const DocumentLook& look)
+{
+    kv::report::ReportRegistry reports;
+    registerOrderDocumentReports(reports);
+    return reports.render(OrderDocumentReports::reportClasses(), kv::report::ReportContext().with(data).with(look),
+                          kv::report::ReportEngine::PageNumbers::ThroughJob);
+}
+
+} // namespace
 using kv::test::Engine;
 
 namespace {
@@ -60,8 +75,7 @@ protected:
         OrderIssue issue(*app, QStringLiteral("ANA"), IssueModel::Detail);
         issue.queue(items, copies);
         const OrderDocumentData data = readOrderDocuments(*app, *invoicing, QStringLiteral("ANA"));
-        return OrderDocumentReports(data, {QStringLiteral("Cartonagem do Vale, Lda"), QStringLiteral("Rodapé"), {}})
-            .render();
+        return orderDocumentsOf(data, {QStringLiteral("Cartonagem do Vale, Lda"), QStringLiteral("Rodapé"), {}});
     }
 
     const std::vector<IssueItem> threeItems{
@@ -189,7 +203,7 @@ TEST_P(PlannedTimes, printAsHoursAndMinutes)
                                 {"CM", 2, "Cortante", 12.45},
                                 {"CM", 3, "Nada", 0.0},
                                 {"CM", 4, "Duas horas", 2.0}});
-    const kv::report::Document document = OrderDocumentReports(data, {}).render();
+    const kv::report::Document document = orderDocumentsOf(data, {});
     QLocale::setDefault(previous);
     const QStringList page = docTexts(document.pages.at(0));
     for (const char* time : {"01:50", "12:45", "00:00", "02:00"})

@@ -2,13 +2,16 @@
 // own page numbers, decimals by currency and the article cells of both
 // layouts; the purchase order's documents per copy, carried totals and
 // training mark; read back from the PDF the preview exports.
+#include "production/forms/ProductionForms.h"
 #include "production/forms/PurchaseOrderReport.h"
 #include "production/forms/RequirementListReport.h"
 #include "production/forms/RequisitionReport.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/DatasetRowSource.h"
 #include "platform/report/Export.h"
+#include "platform/report/ReportRegistry.h"
 #include "support/Scenario.h"
 #include "platform/text/NumberText.h"
 
@@ -21,6 +24,33 @@ using kv::production::RequisitionPrint;
 using kv::production::RequisitionReport;
 
 namespace {
+
+// The supplier documents as the requirements screen asks the registry for them.
+const kv::report::ReportRegistry& supplierReports()
+{
+    static const kv::report::ReportRegistry reports = [] {
+        kv::report::ReportRegistry registry;
+        kv::production::registerProductionReports(registry);
+        return registry;
+    }();
+    return reports;
+}
+
+kv::report::Document requisition(const RequisitionPrint& print, bool coloursAndSizes,
+                                 std::function<void(const QString&)> missingArticle = {})
+{
+    const kv::production::MissingArticle missing{std::move(missingArticle)};
+    return supplierReports().render(coloursAndSizes ? RequisitionReport::kColoursAndSizes
+                                                    : RequisitionReport::kDimensions,
+                                    kv::report::ReportContext().with(print).with(missing));
+}
+
+kv::report::Document purchaseOrder(const kv::production::PurchaseOrderPrint& print, bool training)
+{
+    const kv::production::TrainingCompany company{training};
+    return supplierReports().render(kv::production::PurchaseOrderReport::kClass,
+                                    kv::report::ReportContext().with(print).with(company));
+}
 
 RequisitionPrint::Line reqLine(const char* article, const char* currency, double price, double length = 0,
                                double width = 0, double height = 0, bool known = true)
@@ -84,9 +114,8 @@ QStringList reqPdfLine(const QString& page, const QString& marker)
 TEST(RequisitionReportTest, EachCopyStartsAPageNumberedFromOne)
 {
     // Queue rows come in copy-name order.
-    const RequisitionReport report(reqPrint({"ARQUIVO", "DUPLICADO", "ORIGINAL"}, {reqLine("MP-1", "EUR", 2.5)}),
-                                   std::nullopt, true);
-    const QStringList pages = reqPdfPages(report.render());
+    const QStringList pages =
+        reqPdfPages(requisition(reqPrint({"ARQUIVO", "DUPLICADO", "ORIGINAL"}, {reqLine("MP-1", "EUR", 2.5)}), true));
     ASSERT_EQ(pages.size(), 3);
     const char* copies[] = {"ARQUIVO", "DUPLICADO", "ORIGINAL"};
     for (int i = 0; i < 3; ++i) {
@@ -101,8 +130,7 @@ TEST(RequisitionReportTest, OneCopyIsNumberedThroughItsPages)
     std::vector<RequisitionPrint::Line> lines;
     for (int i = 0; i < 120; ++i)
         lines.push_back(reqLine("MP-1", "EUR", 1));
-    const QStringList pages =
-        reqPdfPages(RequisitionReport(reqPrint({"ORIGINAL"}, lines), std::nullopt, true).render());
+    const QStringList pages = reqPdfPages(requisition(reqPrint({"ORIGINAL"}, lines), true));
     ASSERT_GE(pages.size(), 2);
     for (int i = 0; i < pages.size(); ++i) {
         const QStringList words = reqPdfLine(pages[i], "15/03/2024");
@@ -123,8 +151,7 @@ class RequisitionReportCells : public ::testing::TestWithParam<ReqCellCase> {};
 TEST_P(RequisitionReportCells, PrintsTheLine)
 {
     const ReqCellCase& c = GetParam();
-    const QStringList pages =
-        reqPdfPages(RequisitionReport(reqPrint({"ORIGINAL"}, {c.line}), std::nullopt, c.coloursAndSizes).render());
+    const QStringList pages = reqPdfPages(requisition(reqPrint({"ORIGINAL"}, {c.line}), c.coloursAndSizes));
     ASSERT_EQ(pages.size(), 1);
     QStringList words = reqPdfLine(pages[0], "Desc ");
     ASSERT_GE(words.size(), 3);
@@ -159,16 +186,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequisitionReportCells, ::testing::ValuesIn(ReqC
 TEST(RequisitionReportTest, MissingArticleIsToldPerLinePrinted)
 {
     QStringList told;
-    RequisitionReport(reqPrint({"A", "B"}, {reqLine("MP-9", "EUR", 2, 0, 0, 0, false), reqLine("MP-1", "EUR", 2)}),
-                      std::nullopt, true)
-        .render([&told](const QString& article) { told << article; });
+    requisition(reqPrint({"A", "B"}, {reqLine("MP-9", "EUR", 2, 0, 0, 0, false), reqLine("MP-1", "EUR", 2)}), true,
+                [&told](const QString& article) { told << article; });
     EXPECT_EQ(told, (QStringList{"MP-9", "MP-9"}));
 }
 
 TEST(RequisitionReportTest, NothingQueuedPrintsTheHeadingAlone)
 {
-    const QStringList pages =
-        reqPdfPages(RequisitionReport(reqPrint({}, {reqLine("MP-1", "EUR", 2)}), std::nullopt, false).render());
+    const QStringList pages = reqPdfPages(requisition(reqPrint({}, {reqLine("MP-1", "EUR", 2)}), false));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("Requisição Nº"));
     EXPECT_FALSE(pages[0].contains("Desc MP-1"));
@@ -215,8 +240,7 @@ PurchaseOrderPrint orderPrint(int lines, QStringList copies, const char* composi
 
 TEST(PurchaseOrderReportTest, CarriedTotalOnEveryPageButTheLast)
 {
-    const kv::report::Document document =
-        PurchaseOrderReport(orderPrint(90, {"ORIGINAL"}), std::nullopt, false).render();
+    const kv::report::Document document = purchaseOrder(orderPrint(90, {"ORIGINAL"}), false);
     const QStringList pages = reqPdfPages(document);
     ASSERT_GE(pages.size(), 2);
     double carried = 0;
@@ -240,8 +264,7 @@ TEST(PurchaseOrderReportTest, CarriedTotalOnEveryPageButTheLast)
 
 TEST(PurchaseOrderReportTest, EachCopyIsADocumentOfItsOwn)
 {
-    const QStringList pages =
-        reqPdfPages(PurchaseOrderReport(orderPrint(3, {"ARQUIVO", "ORIGINAL"}), std::nullopt, true).render());
+    const QStringList pages = reqPdfPages(purchaseOrder(orderPrint(3, {"ARQUIVO", "ORIGINAL"}), true));
     ASSERT_EQ(pages.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(pages[i].contains(i == 0 ? "ARQUIVO" : "ORIGINAL"));
@@ -257,8 +280,7 @@ TEST(PurchaseOrderReportTest, EachCopyIsADocumentOfItsOwn)
 
 TEST(PurchaseOrderReportTest, NoTrainingMarkOutsideATrainingCompany)
 {
-    const QStringList pages =
-        reqPdfPages(PurchaseOrderReport(orderPrint(1, {"ORIGINAL"}), std::nullopt, false).render());
+    const QStringList pages = reqPdfPages(purchaseOrder(orderPrint(1, {"ORIGINAL"}), false));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_FALSE(pages[0].contains("FORMAÇÃO"));
 }
@@ -281,9 +303,11 @@ TEST(RequirementListReportTest, ListsTheRequirementsUnderTheLimits)
     rows.open();
     auto limits = kv::production::RequirementLimits::initial(QDate(2024, 3, 15));
     limits.orderFrom = 100;
+    kv::report::DatasetRowSource source(rows);
     const QStringList pages = reqPdfPages(
-        kv::production::RequirementListReport(rows, limits, QStringLiteral("Cartonagem do Vale, Lda"), QString())
-            .render());
+        supplierReports().render(kv::production::RequirementListReport::kClass,
+                                 kv::report::ReportContext().with(limits).withRows(source).withText(
+                                     QStringLiteral("empresa"), QStringLiteral("Cartonagem do Vale, Lda"))));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("Listagem de Necessidades para Fabrico"));
     EXPECT_TRUE(pages[0].contains("Da Ordem de Fabrico : 100"));

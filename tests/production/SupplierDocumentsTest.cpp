@@ -2,12 +2,14 @@
 // queued for print, on both engines.
 #include "production/RequirementsFixture.h"
 #include "production/core/PurchaseOrderPrint.h"
+#include "production/forms/ProductionForms.h"
 #include "production/forms/PurchaseOrderReport.h"
 
 #include "support/TableRows.h"
 
 #include "platform/db/Connection.h"
 #include "platform/report/Export.h"
+#include "platform/report/ReportRegistry.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -242,8 +244,11 @@ TEST_P(SupplierDocumentsTest, OrderObservationsPrintWithTheTotals)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("orders.pdf"));
     const PurchaseOrderPrint print = PurchaseOrderPrint::read(f.inv(), User, run.first(), run.last(), "2024");
-    kv::report::exportDocument(PurchaseOrderReport(print, std::nullopt, false).render(), kv::report::ExportFormat::Pdf,
-                               file);
+    kv::report::ReportRegistry reports;
+    registerProductionReports(reports);
+    const TrainingCompany company{false};
+    reports.exportTo(PurchaseOrderReport::kClass, kv::report::ReportContext().with(print).with(company),
+                     kv::report::ExportFormat::Pdf, file);
     QProcess pdf;
     pdf.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     pdf.waitForFinished();

@@ -9,6 +9,9 @@
 #include "quotes/core/QuotePrintData.h"
 #include "quotes/print/CustomerOrderReport.h"
 #include "quotes/print/InternalQuotePages.h"
+#include "quotes/print/QuoteReports.h"
+
+#include "platform/report/ReportRegistry.h"
 
 #include "support/Scenario.h"
 #include "support/TableRows.h"
@@ -21,6 +24,23 @@ using namespace kv::quotes;
 using kv::test::Engine;
 
 namespace {
+
+// The quotes' reports as the program registers them.
+const kv::report::ReportRegistry& approvalReports()
+{
+    static const kv::report::ReportRegistry reports = [] {
+        kv::report::ReportRegistry registry;
+        registerQuoteReports(registry);
+        return registry;
+    }();
+    return reports;
+}
+
+kv::report::Document customerOrder(const CustomerOrderPrint& order, const QString& company)
+{
+    return approvalReports().render(CustomerOrderReport::kClass, kv::report::ReportContext().with(order).withText(
+                                                                     QStringLiteral("empresa"), company));
+}
 
 QStringList texts(const kv::report::Document& document, int page = -1)
 {
@@ -245,7 +265,7 @@ TEST_P(OrderPrintData, pagesRepeatTheHeadingAndTheTotalsFollowTheLastLine)
     addLines(60);
     const auto order = CustomerOrderPrint::load(*db, 7001, "2024");
     ASSERT_TRUE(order.has_value());
-    const kv::report::Document document = CustomerOrderReport::render(*order, "Empresa Teste");
+    const kv::report::Document document = customerOrder(*order, "Empresa Teste");
     ASSERT_GE(document.pageCount(), 2);
     for (const auto& page : document.pages) {
         const QStringList onPage = texts(document, page.number);
@@ -265,7 +285,7 @@ TEST_P(OrderPrintData, anOrderWithoutLinesPrintsTheHeadingAndTheTotals)
 {
     const auto order = CustomerOrderPrint::load(*db, 7001, "2024");
     ASSERT_TRUE(order.has_value());
-    const QStringList all = texts(CustomerOrderReport::render(*order, "Empresa Teste"));
+    const QStringList all = texts(customerOrder(*order, "Empresa Teste"));
     EXPECT_TRUE(all.contains("PO-12"));
     EXPECT_TRUE(all.contains("Total da Encomenda : "));
     EXPECT_TRUE(all.contains(kv::text::money(0, 3)));
@@ -318,7 +338,9 @@ TEST_P(ApprovedPage, approvedPriceAndMarginOnlyOnTheApprovalListsPage)
     InternalPrintInputs inputs;
     inputs.priceDecimals = 3;
     inputs.approved = GetParam().approved;
-    const QStringList all = texts(InternalQuotePages(data, inputs).render(InternalPage::Totals));
+    const QStringList all = texts(
+        approvalReports().render(InternalQuotePages::reportClass(QStringLiteral("TORCFPR032"), InternalPage::Totals),
+                                 kv::report::ReportContext().with(data).with(inputs)));
     EXPECT_TRUE(all.contains("PREÇO APROVADO :"));
     EXPECT_EQ(all.contains(kv::text::money(123.456, 3)), GetParam().showsPriceAndMargin);
     EXPECT_EQ(all.contains("12,5 %"), GetParam().showsPriceAndMargin);

@@ -9,7 +9,7 @@
 #include "quotes/forms/TORCF021.h"
 #include "quotes/print/ChartRowsPie.h"
 #include "quotes/print/InternalQuotePages.h"
-#include "quotes/print/InternalQuoteReportForm.h"
+#include "quotes/print/QuoteReports.h"
 
 #include "platform/ui/FormRegistry.h"
 #include "shell/MainMenu.h"
@@ -19,6 +19,7 @@
 
 #include "platform/report/Export.h"
 #include "platform/report/PreviewWindow.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/NumberText.h"
 
 #include <QFile>
@@ -60,7 +61,10 @@ struct DemoPrint {
     Document page(int quote, InternalPage page, int decimals = 3)
     {
         const QuotePrintData data = QuotePrintData::load(*db, invoicing.get(), quote);
-        return InternalQuotePages(data, {QStringLiteral("Empresa Demo"), decimals}).render(page);
+        const InternalPrintInputs inputs{QStringLiteral("Empresa Demo"), decimals};
+        return kv::report::ReportRegistry::program().render(
+            InternalQuotePages::reportClass(QStringLiteral("TORCFPR021"), page),
+            kv::report::ReportContext().with(data).with(inputs));
     }
 
     double stored(int quote, int subQuote, const QString& column)
@@ -308,25 +312,34 @@ TEST_P(InternalPrint, aPageExportsToTextSpreadsheetAndRtf)
     EXPECT_TRUE(rich.contains("TRANSPORTE :"));
 }
 
-TEST_P(InternalPrint, reportFormsAreRegisteredUnderTheirClassNames)
+TEST_P(InternalPrint, reportsAreRegisteredUnderTheirClassNames)
 {
     KV_SKIP_WITHOUT(GetParam());
     DemoPrint p(GetParam());
-    const std::pair<const char*, InternalPage> forms[] = {{"TORCFPR021micro", InternalPage::TechnicalSheet},
-                                                          {"TORCFPR021Amicro", InternalPage::CostLines},
-                                                          {"TORCFPR021Bmicro", InternalPage::Totals}};
-    for (const auto& [name, page] : forms) {
-        std::unique_ptr<QDialog> form(p.scenario.forms().create(QString::fromLatin1(name)));
-        auto* report = qobject_cast<InternalQuoteReportForm*>(form.get());
-        ASSERT_NE(report, nullptr) << name;
-        EXPECT_EQ(report->page(), page);
-        EXPECT_EQ(report->objectName(), QString::fromLatin1(name));
+    // Each class with a text only its own page prints.
+    const std::tuple<const char*, InternalPage, const char*> forms[] = {
+        {"TORCFPR021micro", InternalPage::TechnicalSheet, "F I C H A   T É C N I C A"},
+        {"TORCFPR021Amicro", InternalPage::CostLines, "GRUPOS DE CUSTOS : "},
+        {"TORCFPR021Bmicro", InternalPage::Totals, "PREÇO CLIENTE :"}};
+    const QuotePrintData data = QuotePrintData::load(*p.db, p.invoicing.get(), 2);
+    const InternalPrintInputs inputs{QStringLiteral("Empresa Demo"), 3};
+    const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
+    for (const auto& [name, page, marker] : forms) {
+        const QString reportClass = QString::fromLatin1(name);
+        EXPECT_EQ(InternalQuotePages::reportClass(QStringLiteral("TORCFPR021"), page), reportClass);
+        ASSERT_TRUE(reports.contains(reportClass)) << name;
+        EXPECT_EQ(reports.title(reportClass), InternalQuotePages::kTitle);
+        const QStringList printed =
+            texts(reports.render(reportClass, kv::report::ReportContext().with(data).with(inputs)));
+        for (const auto& [other, otherPage, otherMarker] : forms)
+            EXPECT_EQ(printed.contains(QString::fromUtf8(otherMarker)), otherPage == page) << name << " " << other;
+        EXPECT_FALSE(p.scenario.forms().contains(reportClass)) << name; // no form stands for it
     }
 }
 
-// Every report form a quote menu entry creates before its form is one the
-// quote forms registered, under its class and with its report's title; the
-// letter follows the login's layout.
+// Every report a quote menu entry's form prints is one the quote forms
+// registered, under its class and with its report's title, and no form
+// stands for it; the letter follows the login's layout.
 struct MenuReportsCase {
     std::string label;
     const char* item;
@@ -349,12 +362,11 @@ TEST_P(QuoteMenuReports, areRegisteredUnderTheirClassAndTitle)
     for (const auto& [name, title] : c.reports)
         expected << QString::fromLatin1(name);
     EXPECT_EQ(opening.reports, expected);
+    const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
     for (const auto& [name, title] : c.reports) {
-        std::unique_ptr<QDialog> form(forms.create(QString::fromLatin1(name)));
-        ASSERT_NE(form, nullptr) << name;
-        EXPECT_EQ(form->objectName(), QString::fromLatin1(name));
-        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(title)) << name;
-        EXPECT_EQ(form->layout(), nullptr) << name; // never shown
+        ASSERT_TRUE(reports.contains(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(reports.title(QString::fromLatin1(name)), QString::fromUtf8(title)) << name;
+        EXPECT_FALSE(forms.contains(QString::fromLatin1(name))) << name; // nothing invisible is created
     }
 }
 

@@ -2,6 +2,9 @@
 // font, exact colour name, size and flag pair; anything unknown keeps the
 // page design's look; the logo of layout "T" only when its file exists.
 #include "quotes/print/QuoteLetterReport.h"
+#include "quotes/print/QuoteReports.h"
+
+#include "platform/report/ReportRegistry.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -11,6 +14,17 @@
 using namespace kv::quotes;
 
 namespace {
+
+// The letter of a layout, asked of the registry by its class.
+kv::report::Document letterDocument(const LetterPages& pages, const Letterhead& letterhead, LetterLayout layout,
+                                    const QString& logo)
+{
+    kv::report::ReportRegistry reports;
+    registerQuoteReports(reports);
+    const LetterLogo logoFile{logo};
+    return reports.render(QuoteLetterReport::reportClass(layout),
+                          kv::report::ReportContext().with(pages).with(letterhead).with(logoFile));
+}
 
 LetterPages onePage()
 {
@@ -63,7 +77,7 @@ TEST_P(LetterheadLineTest, dressesItsItem)
         letterhead.lines[i].text = QStringLiteral("linha %1").arg(i + 1);
     letterhead.lines[c.lineNumber - 1] = c.line;
     const LetterPages pages = onePage();
-    const auto document = QuoteLetterReport(pages, letterhead, LetterLayout::Quality, {}).render();
+    const auto document = letterDocument(pages, letterhead, LetterLayout::Quality, {});
     const kv::report::RenderedItem* item = findText(document, "L");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->color, c.colour);
@@ -84,7 +98,7 @@ TEST(Letterhead, emptyLineKeepsItsPlaceAndTheLogoNeedsItsFile)
     QTemporaryDir dir;
     const QString logo = dir.filePath("logo.Bmp");
 
-    const auto withoutFile = QuoteLetterReport(pages, letterhead, LetterLayout::Carton, logo).render();
+    const auto withoutFile = letterDocument(pages, letterhead, LetterLayout::Carton, logo);
     const auto* first = findText(withoutFile, "linha 1");
     const auto* third = findText(withoutFile, "linha 3");
     ASSERT_TRUE(first && third);
@@ -101,8 +115,8 @@ TEST(Letterhead, emptyLineKeepsItsPlaceAndTheLogoNeedsItsFile)
     QImage picture(20, 10, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(logo, "BMP"));
-    EXPECT_EQ(images(QuoteLetterReport(pages, letterhead, LetterLayout::Carton, logo).render()), 1);
-    EXPECT_EQ(images(QuoteLetterReport(pages, letterhead, LetterLayout::Micro, logo).render()), 0);
+    EXPECT_EQ(images(letterDocument(pages, letterhead, LetterLayout::Carton, logo)), 1);
+    EXPECT_EQ(images(letterDocument(pages, letterhead, LetterLayout::Micro, logo)), 0);
 }
 
 } // namespace

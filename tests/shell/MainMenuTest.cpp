@@ -13,7 +13,6 @@ struct OpeningCase {
     const char* productionModel; // WTipoOrdFab
     QString form;
     QStringList reports;
-    QStringList freeOrder;
 };
 
 void PrintTo(const OpeningCase& c, std::ostream* os)
@@ -23,7 +22,7 @@ void PrintTo(const OpeningCase& c, std::ostream* os)
 
 class MenuOpenings : public ::testing::TestWithParam<OpeningCase> {};
 
-TEST_P(MenuOpenings, ReportsFirstThenTheForm)
+TEST_P(MenuOpenings, TheFormAndTheReportsItPrints)
 {
     const OpeningCase& c = GetParam();
     LoginState state;
@@ -32,7 +31,6 @@ TEST_P(MenuOpenings, ReportsFirstThenTheForm)
     const auto opening = MainMenu::opening(c.item, state);
     EXPECT_EQ(opening.form, c.form);
     EXPECT_EQ(opening.reports, c.reports);
-    EXPECT_EQ(opening.reportFreeOrder, c.freeOrder.isEmpty() ? c.reports : c.freeOrder);
 }
 
 const QStringList MicroReports{"TORCFPR102MICRO", "TORCFPR102CORTE", "TORCFPR102REGISTO", "TORCFPR102ETIQ"};
@@ -40,24 +38,20 @@ const QStringList MicroReports{"TORCFPR102MICRO", "TORCFPR102CORTE", "TORCFPR102
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuOpenings,
     ::testing::Values(
-        OpeningCase{"ORC002", "1", "M", "TORCF022", {"TORCFPR022QUAL"}, {}},
-        OpeningCase{"ORC002", "M", "M", "TORCF022", {"TORCFPR022MICRO"}, {}},
-        OpeningCase{"ORC002", "T", "M", "TORCF022", {"TORCFPR022CONT"}, {}},
-        OpeningCase{"ORC002", "X", "M", "TORCF022", {}, {}}, OpeningCase{"PLANO002", "1", "T", "TORCF105", {}, {}},
-        OpeningCase{"PLANO002", "1", "M", "TORCF101", {}, {}},
-        OpeningCase{"PLANO003", "1", "T", "TORCF106", {"TORCFPR106CONT"}, {}},
-        OpeningCase{"PLANO003", "1", "M", "TORCF102", MicroReports, {}},
-        OpeningCase{"PLANO003", "1", "", "TORCF102", {}, {}},
+        OpeningCase{"ORC002", "1", "M", "TORCF022", {"TORCFPR022QUAL"}},
+        OpeningCase{"ORC002", "M", "M", "TORCF022", {"TORCFPR022MICRO"}},
+        OpeningCase{"ORC002", "T", "M", "TORCF022", {"TORCFPR022CONT"}},
+        OpeningCase{"ORC002", "X", "M", "TORCF022", {}}, OpeningCase{"PLANO002", "1", "T", "TORCF105", {}},
+        OpeningCase{"PLANO002", "1", "M", "TORCF101", {}},
+        OpeningCase{"PLANO003", "1", "T", "TORCF106", {"TORCFPR106CONT"}},
+        OpeningCase{"PLANO003", "1", "M", "TORCF102", MicroReports}, OpeningCase{"PLANO003", "1", "", "TORCF102", {}},
         OpeningCase{"ORC004",
                     "1",
                     "M",
                     "TORCF032",
-                    {"TORCFPR032ENC_ZADOV", "TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro"},
-                    {"TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro", "TORCFPR032ENC_ZADOV"}},
-        OpeningCase{
-            "PLANO009", "1", "M", "TORCF041", {"TORCFPR041", "TORCFPR041MICRO"}, {"TORCFPR041MICRO", "TORCFPR041"}},
-        OpeningCase{"TABORC016", "1", "M", "TORCF016", {"TORCFPR016"}, {}},
-        OpeningCase{"GERALSAIR", "1", "M", "", {}, {}}));
+                    {"TORCFPR032ENC_ZADOV", "TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro"}},
+        OpeningCase{"PLANO009", "1", "M", "TORCF041", {"TORCFPR041", "TORCFPR041MICRO"}},
+        OpeningCase{"TABORC016", "1", "M", "TORCF016", {"TORCFPR016"}}, OpeningCase{"GERALSAIR", "1", "M", "", {}}));
 
 // Every function with a toolbar button sits on one of the four pages, and
 // every item name is used once.

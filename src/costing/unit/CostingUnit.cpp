@@ -110,17 +110,16 @@ kv::shell::MainMenu::Menu tablesMenu()
     return menu;
 }
 
-// Each table entry opens its form after creating its list report.
+// Each table entry opens its form, which prints its list report.
 FormOpening tablesOpening(const QString& item, const kv::shell::LoginState&)
 {
     static const QHash<QString, FormOpening> openings = [] {
         QHash<QString, FormOpening> o;
-        o.insert(QStringLiteral("TABORC000"), FormOpening{QStringLiteral("TORCF000"), {}, {}});
+        o.insert(QStringLiteral("TABORC000"), FormOpening{QStringLiteral("TORCF000"), {}});
         for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 13, 14, 15}) {
             const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
             const QStringList reports{QStringLiteral("TORCFPR") + number};
-            o.insert(QStringLiteral("TABORC") + number,
-                     FormOpening{QStringLiteral("TORCF") + number, reports, reports});
+            o.insert(QStringLiteral("TABORC") + number, FormOpening{QStringLiteral("TORCF") + number, reports});
         }
         return o;
     }();

@@ -236,23 +236,26 @@ void PreviewWindow::showMessage(const QString& text)
         m_message(text);
 }
 
-void PreviewWindow::print(QPrinter& printer)
+void PreviewWindow::print(QPrinter& printer) { printDocument(m_document, printer, m_page); }
+
+void PreviewWindow::printDocument(const Document& document, QPrinter& printer, int currentPage)
 {
-    if (pageCount() == 0)
+    const int pageCount = document.pageCount();
+    if (pageCount == 0)
         return;
     int from = 0;
-    int to = pageCount() - 1;
+    int to = pageCount - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::clamp(printer.fromPage() - 1, 0, pageCount() - 1);
-        to = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : to, from, pageCount() - 1);
+        from = std::clamp(printer.fromPage() - 1, 0, pageCount - 1);
+        to = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : to, from, pageCount - 1);
     } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = m_page;
+        from = to = std::clamp(currentPage, 0, pageCount - 1);
     }
     printer.setFullPage(true);
-    printer.setDocName(m_document.title);
+    printer.setDocName(document.title);
     QPainter painter;
     for (int i = from; i <= to; ++i) {
-        const RenderedPage& page = m_document.pages[static_cast<std::size_t>(i)];
+        const RenderedPage& page = document.pages[static_cast<std::size_t>(i)];
         printer.setPageLayout(page.setup.layout());
         if (i == from) {
             if (!painter.begin(&printer))

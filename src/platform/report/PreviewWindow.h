@@ -46,6 +46,9 @@ public:
     // Prints the printer's page range (all pages when none is chosen).
     // Throws ReportError when the printer cannot be opened.
     void print(QPrinter& printer);
+    // The same for a document not shown (`currentPage` for the printer's
+    // current-page choice). Throws ReportError.
+    static void printDocument(const Document& document, QPrinter& printer, int currentPage = 0);
     // Throws ReportError.
     void exportTo(ExportFormat format, const QString& path);
 

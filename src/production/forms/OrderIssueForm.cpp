@@ -1,6 +1,7 @@
 #include "production/forms/OrderIssueForm.h"
 
 #include "production/core/OrderDocuments.h"
+#include "production/print/DocumentParts.h"
 #include "production/print/OrderDocumentReports.h"
 #include "quotes/core/ArticlePictures.h"
 
@@ -9,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/install/Installation.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/DocumentCopiesBox.h"
@@ -494,10 +496,12 @@ void OrderIssueForm::previewDocuments()
     if (m_model == IssueModel::Detail) {
         const OrderDocumentData queued =
             readOrderDocuments(*m_environment.application(), *m_environment.invoicing(), state.WUtil);
-        OrderDocumentReports(queued, look).preview(this);
+        OrderDocumentReports::preview(kv::report::ReportContext().with(queued).with(look), this);
     } else {
         const DocumentRows rows = readModelTDocuments(*m_environment.application(), state.WUtil);
-        ModelTDocumentReport(rows, look).preview(this);
+        documents::showDocuments(kv::report::ReportRegistry::program().render(
+                                     ModelTDocumentReport::kClass, kv::report::ReportContext().with(rows).with(look)),
+                                 OrderDocumentReports::kTitle, this);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "production/forms/ProductionForms.h"
 
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "production/core/ProductionClosing.h"
 #include "production/forms/OrderClosingForm.h"
@@ -18,7 +19,6 @@
 #include "production/forms/TORCF105A.h"
 #include "production/forms/TORCF110.h"
 #include "production/print/OrderDocumentReports.h"
-#include "quotes/print/QuoteReportForm.h"
 #include "shell/FormEnvironment.h"
 #include "shell/Session.h"
 
@@ -61,7 +61,6 @@ std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Sessi
             return new OrderIssueForm(model, kv::shell::FormEnvironment(session.state(), session.dataModules()),
                                       &session.installation(), parent);
         });
-    registerOrderDocumentForms(forms);
     const kv::shell::FormEnvironment mapEnvironment(session.state(), session.dataModules());
     forms.add(QStringLiteral("TORCF104"),
               [mapEnvironment](QWidget* parent) { return new TORCF104(mapEnvironment, parent); });
@@ -74,21 +73,26 @@ std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Sessi
         forms.add(QString::fromLatin1(className), [&session, &forms, model](QWidget* parent) -> QDialog* {
             return new OrderClosingForm(model, session, forms, parent);
         });
-    StockMapReports::registerReports(forms);
     for (const RequirementsScreenVariant& variant :
          {RequirementsScreenVariant::requisition(), RequirementsScreenVariant::manufacture()})
         forms.add(variant.className, [&session, variant](QWidget* parent) -> QDialog* {
             return new RequirementsScreen(session, variant, parent);
         });
-    const std::pair<QString, QString> reports[] = {{RequisitionReport::kColoursAndSizes, RequisitionReport::kCaption},
-                                                   {RequisitionReport::kDimensions, RequisitionReport::kCaption},
-                                                   {PurchaseOrderReport::kClass, PurchaseOrderReport::kCaption},
-                                                   {RequirementListReport::kClass, RequirementListReport::kTitle}};
-    for (const auto& [report, caption] : reports)
-        forms.add(report, [report, caption](QWidget* parent) -> QDialog* {
-            return new kv::quotes::QuoteReportForm(report, caption, parent);
-        });
+    registerProductionReports(kv::report::ReportRegistry::program());
     return state;
+}
+
+void registerProductionReports(kv::report::ReportRegistry& reports)
+{
+    registerOrderDocumentReports(reports);
+    StockMapReports::registerReports(reports);
+    for (const bool coloursAndSizes : {true, false})
+        reports.addRuns(coloursAndSizes ? RequisitionReport::kColoursAndSizes : RequisitionReport::kDimensions,
+                        RequisitionReport::kCaption, [coloursAndSizes](const kv::report::ReportContext& context) {
+                            return RequisitionReport::runs(coloursAndSizes, context);
+                        });
+    reports.addRuns(PurchaseOrderReport::kClass, PurchaseOrderReport::kCaption, PurchaseOrderReport::runs);
+    reports.add(RequirementListReport::kClass, RequirementListReport::kTitle, RequirementListReport::build);
 }
 
 } // namespace kv::production

@@ -8,15 +8,21 @@ class Session;
 namespace kv::ui {
 class FormRegistry;
 }
+namespace kv::report {
+class ReportRegistry;
+}
 
 namespace kv::production {
 
 struct ProductionSessionState;
 
 // Adds the production forms to the session's registry (the menu
-// "Planeamento" opens them by class name). Returns the state they share for
-// the session.
+// "Planeamento" opens them by class name) and the production reports to the
+// program's report registry. Returns the state they share for the session.
 std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Session& session,
                                                                 kv::ui::FormRegistry& forms);
+// The production orders' documents, the stock maps and the supplier
+// documents by class.
+void registerProductionReports(kv::report::ReportRegistry& reports);
 
 } // namespace kv::production

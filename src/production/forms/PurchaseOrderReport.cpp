@@ -5,6 +5,7 @@
 
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
@@ -31,21 +32,19 @@ struct OrderRun {
 
 } // namespace
 
-PurchaseOrderReport::PurchaseOrderReport(PurchaseOrderPrint print, std::optional<kv::quotes::Letterhead> letterhead,
-                                         bool training)
-    : m_print(std::move(print)), m_letterhead(std::move(letterhead)), m_training(training)
+std::vector<std::shared_ptr<kv::report::Report>>
+PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
 {
-}
-
-kv::report::Document PurchaseOrderReport::render() const
-{
+    const PurchaseOrderPrint& print = reportContext.input<PurchaseOrderPrint>();
+    const kv::quotes::Letterhead* letterhead = reportContext.inputIfAny<kv::quotes::Letterhead>();
+    const TrainingCompany* company = reportContext.inputIfAny<TrainingCompany>();
+    const bool training = company && company->training;
     const QStringList fields{QStringLiteral("VOSREF"),  QStringLiteral("ARTIGO"),  QStringLiteral("DESIGNACAO"),
                              QStringLiteral("QUANTID"), QStringLiteral("PRECO"),   QStringLiteral("PRCDESCRI"),
                              QStringLiteral("VALOR"),   QStringLiteral("ENTREGA"), QStringLiteral("NET")};
-    std::vector<std::unique_ptr<kv::report::Report>> reports;
-    std::vector<std::unique_ptr<kv::report::MemoryRowSource>> sources;
-    for (const PurchaseOrderPrint::Document& document : m_print.documents) {
-        const PurchaseOrderPrint::Order& order = m_print.orders[static_cast<std::size_t>(document.order)];
+    std::vector<std::shared_ptr<kv::report::Report>> reports;
+    for (const PurchaseOrderPrint::Document& document : print.documents) {
+        const PurchaseOrderPrint::Order& order = print.orders[static_cast<std::size_t>(document.order)];
         auto source = std::make_unique<kv::report::MemoryRowSource>(fields);
         for (const PurchaseOrderPrint::Line& l : order.lines) {
             const bool known = l.articleKnown;
@@ -58,7 +57,8 @@ kv::report::Document PurchaseOrderReport::render() const
                             known ? kv::text::date(l.delivery) + QLatin1Char(' ') + l.week : QString(), l.net});
         }
         auto run = std::make_shared<OrderRun>();
-        auto report = std::make_unique<kv::report::Report>(kCaption);
+        auto held = std::make_shared<kv::report::ReportWithRows>(kCaption);
+        kv::report::Report* report = &held->report();
         report->page().setMargins(6, 10, 3, 10);
         report->setPageFooterOnLastPage(true);
         report->setBeforePrint([run](kv::report::Report&) { *run = OrderRun{}; });
@@ -74,7 +74,7 @@ kv::report::Document PurchaseOrderReport::render() const
         boxedText(header, kv::text::date(order.issued), QRectF(160, 15, 26, 6));
         boxedText(header, QString(), QRectF(186, 15, 15, 6), QStringLiteral("QRPagina"));
         header
-            .addText(m_training ? QStringLiteral("DOCUMENTO EMITIDO PARA FINS DE FORMAÇÃO") : QString(),
+            .addText(training ? QStringLiteral("DOCUMENTO EMITIDO PARA FINS DE FORMAÇÃO") : QString(),
                      QRectF(110, 23, 91, 5))
             .setBold(true);
         const QStringList to{QStringLiteral("Exmo(s) Sr(s)."), order.supplierName, order.address1, order.address2,
@@ -125,8 +125,8 @@ kv::report::Document PurchaseOrderReport::render() const
         }
         totals.addText(order.observation1, QRectF(0, 2, 115, 5));
         totals.addText(order.observation2, QRectF(0, 8, 115, 5));
-        totals.addText(m_print.closing1, QRectF(0, 18, 201, 5));
-        totals.addText(m_print.closing2, QRectF(0, 23, 201, 5));
+        totals.addText(print.closing1, QRectF(0, 18, 201, 5));
+        totals.addText(print.closing2, QRectF(0, 23, 201, 5));
         totals.setBeforePrint([run](BandContext&) { run->totalsPrinted = true; });
 
         Band& footer = report->pageFooter();
@@ -145,19 +145,12 @@ kv::report::Document PurchaseOrderReport::render() const
                 if (auto* item = context.report.find<TextElement>(QString::fromLatin1(name)))
                     item->setVisible(!run->totalsPrinted);
         });
-        if (m_letterhead && order.dressedLetterhead)
-            kv::quotes::applyLogoDes(*report, *m_letterhead);
-        sources.push_back(std::move(source));
-        reports.push_back(std::move(report));
+        if (letterhead && order.dressedLetterhead)
+            kv::quotes::applyLogoDes(*report, *letterhead);
+        held->keep(std::move(source));
+        reports.push_back(kv::report::ReportWithRows::share(held));
     }
-    return renderRuns(reports);
-}
-
-void PurchaseOrderReport::preview(QWidget* parent) const
-{
-    if (m_print.documents.empty())
-        return;
-    previewPrint(render(), kCaption, parent);
+    return reports;
 }
 
 } // namespace kv::production

@@ -2,9 +2,8 @@
 
 #include "production/forms/SupplierReportParts.h"
 
-#include "platform/report/DatasetRowSource.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
@@ -15,29 +14,23 @@ namespace kv::production {
 const QString RequirementListReport::kClass = QStringLiteral("TORCFPR041");
 const QString RequirementListReport::kTitle = QStringLiteral("Listagem de Necessidades para Fabrico");
 
-RequirementListReport::RequirementListReport(kv::db::Dataset& requirements, RequirementLimits limits,
-                                             QString companyName, QString footer)
-    : m_requirements(requirements), m_limits(std::move(limits)), m_company(std::move(companyName)),
-      m_footer(std::move(footer))
+std::shared_ptr<kv::report::Report> RequirementListReport::build(const kv::report::ReportContext& context)
 {
-}
-
-kv::report::Document RequirementListReport::render() const
-{
-    kv::report::DatasetRowSource source(m_requirements);
-    kv::report::Report report(kTitle);
+    const RequirementLimits& limits = context.input<RequirementLimits>();
+    auto held = std::make_shared<kv::report::Report>(kTitle);
+    kv::report::Report& report = *held;
     report.page().setOrientation(QPageLayout::Landscape);
     kv::report::Band& header = report.pageHeader();
     header.setHeight(34);
     header.addText(kTitle, QRectF(0, 0, 200, 7)).setBold(true).setPointSize(12);
     const QString pairs[][2] = {
-        {QStringLiteral("Da Ordem de Fabrico : ") + QString::number(m_limits.orderFrom),
-         QStringLiteral("à Ordem de Fabrico : ") + QString::number(m_limits.orderTo)},
-        {QStringLiteral("Da Data Entrg.: ") + kv::text::date(m_limits.deliveryFrom),
-         QStringLiteral("à Data Entrg. : ") + kv::text::date(m_limits.deliveryTo)},
-        {QStringLiteral("Do Cliente : ") + QString::number(m_limits.customerFrom),
-         QStringLiteral("Ao Cliente : ") + QString::number(m_limits.customerTo)},
-        {QStringLiteral("Do Artigo : ") + m_limits.articleFrom, QStringLiteral("Ao Artigo : ") + m_limits.articleTo}};
+        {QStringLiteral("Da Ordem de Fabrico : ") + QString::number(limits.orderFrom),
+         QStringLiteral("à Ordem de Fabrico : ") + QString::number(limits.orderTo)},
+        {QStringLiteral("Da Data Entrg.: ") + kv::text::date(limits.deliveryFrom),
+         QStringLiteral("à Data Entrg. : ") + kv::text::date(limits.deliveryTo)},
+        {QStringLiteral("Do Cliente : ") + QString::number(limits.customerFrom),
+         QStringLiteral("Ao Cliente : ") + QString::number(limits.customerTo)},
+        {QStringLiteral("Do Artigo : ") + limits.articleFrom, QStringLiteral("Ao Artigo : ") + limits.articleTo}};
     for (int i = 0; i < 4; ++i) {
         header.addText(pairs[i][0], QRectF(0, 9 + i * 4.5, 80, 4.5));
         header.addText(pairs[i][1], QRectF(80, 9 + i * 4.5, 80, 4.5));
@@ -54,7 +47,7 @@ kv::report::Document RequirementListReport::render() const
         {"TOTEXIQTD", "EXISTÊNCIA", 154, 30, true},  {"TOTQTDENCFRN", "ENCOMENDADO", 184, 30, true},
         {"QTDREQINT", "REQUISITADO", 214, 30, true}, {"TOTCONSUMO", "A PROCESSAR", 244, 30, true}};
     kv::report::DataBand& detail = report.detail();
-    detail.setSource(&source);
+    detail.setSource(&context.rows());
     detail.setHeight(4.5);
     for (const ListColumn& c : columns) {
         header.addText(QString::fromUtf8(c.title), QRectF(c.left, 29, c.width, 5))
@@ -73,13 +66,11 @@ kv::report::Document RequirementListReport::render() const
     }
     kv::report::Band& footer = report.pageFooter();
     footer.setHeight(6);
-    footer.addText(QStringLiteral("Empresa : ") + m_company, QRectF(0, 1, 90, 4));
-    footer.addText(m_footer, QRectF(90, 1, 80, 4));
+    footer.addText(QStringLiteral("Empresa : ") + context.text(QStringLiteral("empresa")), QRectF(0, 1, 90, 4));
+    footer.addText(context.text(QStringLiteral("rodape")), QRectF(90, 1, 80, 4));
     footer.addText(QStringLiteral("Data :") + kv::text::dateTime(QDateTime::currentDateTime()), QRectF(170, 1, 60, 4));
     footer.addSystem(kv::report::SystemElement::Field::PageNumber, QRectF(235, 1, 50, 4), QStringLiteral("Página :"));
-    return kv::report::ReportEngine::render(report);
+    return held;
 }
-
-void RequirementListReport::preview(QWidget* parent) const { previewPrint(render(), kTitle, parent); }
 
 } // namespace kv::production

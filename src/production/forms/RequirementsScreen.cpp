@@ -6,11 +6,14 @@
 #include "production/forms/PurchaseOrderReport.h"
 #include "production/forms/RequirementListReport.h"
 #include "production/forms/RequisitionReport.h"
+#include "production/forms/SupplierReportParts.h"
 
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/DatasetModel.h"
@@ -315,8 +318,15 @@ QWidget* RequirementsScreen::buildConsumptionPage()
         print->setToolTip(QStringLiteral("Imprimir Orçamentos"));
         row->addWidget(print);
         connect(print, &kv::ui::TGlyphButton::clicked, this, [this] {
-            RequirementListReport(*LOGARTIGOS, m_limits, m_session.state().WEmpNom, m_session.state().WRodape)
-                .preview(this);
+            kv::report::DatasetRowSource rows(*LOGARTIGOS);
+            previewPrint(
+                kv::report::ReportRegistry::program().render(
+                    RequirementListReport::kClass, kv::report::ReportContext()
+                                                       .with(m_limits)
+                                                       .withRows(rows)
+                                                       .withText(QStringLiteral("empresa"), m_session.state().WEmpNom)
+                                                       .withText(QStringLiteral("rodape"), m_session.state().WRodape)),
+                RequirementListReport::kTitle, this);
         });
     }
     layout->addLayout(row);
@@ -1002,9 +1012,20 @@ void RequirementsScreen::print(int number)
     documents.emptyQueue();
     documents.queueRequisition(number);
     setStatusText(0, QStringLiteral("Requisição nº : ") + QString::number(number));
-    RequisitionReport(RequisitionPrint::read(*m_inv, m_session.state().WUtil, number, year),
-                      kv::quotes::Letterhead::read(*m_inv, year), Data::printsColoursAndSizes(*m_inv, year))
-        .preview(this);
+    const RequisitionPrint requisition = RequisitionPrint::read(*m_inv, m_session.state().WUtil, number, year);
+    const std::optional<kv::quotes::Letterhead> letterhead = kv::quotes::Letterhead::read(*m_inv, year);
+    const bool coloursAndSizes = Data::printsColoursAndSizes(*m_inv, year);
+    const MissingArticle missing{[](const QString& article) {
+        kv::ui::messages().beep();
+        kv::ui::messages().error(QStringLiteral("Artigo Inexistente : ") + article);
+    }};
+    kv::report::ReportContext context;
+    context.with(requisition).with(missing);
+    if (letterhead)
+        context.with(*letterhead);
+    previewPrint(kv::report::ReportRegistry::program().render(
+                     coloursAndSizes ? RequisitionReport::kColoursAndSizes : RequisitionReport::kDimensions, context),
+                 RequisitionReport::kCaption, this);
     documents.emptyQueue();
     setStatusText(0, {});
     // Back from the print: the new requisition counts as requested.
@@ -1025,9 +1046,18 @@ void RequirementsScreen::writeOrders()
     if (!run.empty()) {
         documents.queuePurchaseOrders(run);
         setStatusText(0, QStringLiteral("Encomenda nº : ") + QString::number(run.last()));
-        PurchaseOrderReport(PurchaseOrderPrint::read(*m_inv, state.WUtil, run.first(), run.last(), state.WAno),
-                            kv::quotes::Letterhead::read(*m_inv, state.WAno), state.WFicTec == QLatin1String("F"))
-            .preview(this);
+        const PurchaseOrderPrint orders =
+            PurchaseOrderPrint::read(*m_inv, state.WUtil, run.first(), run.last(), state.WAno);
+        const std::optional<kv::quotes::Letterhead> letterhead = kv::quotes::Letterhead::read(*m_inv, state.WAno);
+        const TrainingCompany company{state.WFicTec == QLatin1String("F")};
+        if (!orders.documents.empty()) {
+            kv::report::ReportContext context;
+            context.with(orders).with(company);
+            if (letterhead)
+                context.with(*letterhead);
+            previewPrint(kv::report::ReportRegistry::program().render(PurchaseOrderReport::kClass, context),
+                         PurchaseOrderReport::kCaption, this);
+        }
         documents.emptyQueue();
         setStatusText(0, {});
     }

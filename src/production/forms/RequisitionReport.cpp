@@ -6,6 +6,7 @@
 
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageService.h"
@@ -45,50 +46,47 @@ QString amount(double value, const QString& currency, int decimals)
 
 } // namespace
 
-RequisitionReport::RequisitionReport(RequisitionPrint print, std::optional<kv::quotes::Letterhead> letterhead,
-                                     bool coloursAndSizes)
-    : m_print(std::move(print)), m_letterhead(std::move(letterhead)), m_coloursAndSizes(coloursAndSizes)
+std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool coloursAndSizes,
+                                                                         const kv::report::ReportContext& reportContext)
 {
-}
-
-kv::report::Document RequisitionReport::render(const std::function<void(const QString&)>& missingArticle) const
-{
+    const RequisitionPrint& print = reportContext.input<RequisitionPrint>();
+    const kv::quotes::Letterhead* letterhead = reportContext.inputIfAny<kv::quotes::Letterhead>();
+    const MissingArticle* missing = reportContext.inputIfAny<MissingArticle>();
+    const std::function<void(const QString&)> missingArticle = missing ? missing->tell : nullptr;
     const std::vector<ReqColumn> columns =
-        m_coloursAndSizes ? std::vector<ReqColumn>{{"ARTIGO", 0, 24, false},      {"DESIGNACAO", 24, 50, false},
-                                                   {"CELL1", 74, 17, false},      {"CELL2", 91, 11, false},
-                                                   {"QUANTID", 102, 17, true},    {"UNVEND", 120, 7, false},
-                                                   {"PRECO", 127, 17, true},      {"MOEDA", 145, 7, false},
-                                                   {"PRCDESCRI", 152, 12, false}, {"VALOR", 162, 17, true},
-                                                   {"DATAENTRG", 181, 15, false}, {"SEMANA", 196, 5, true}}
-                          : std::vector<ReqColumn>{{"ARTIGO", 0, 24, false},  {"DESIGNACAO", 24, 44, false},
-                                                   {"CELL1", 68, 10, true},   {"CELL2", 79, 10, true},
-                                                   {"CELL3", 90, 10, true},   {"QUANTID", 101, 18, true},
-                                                   {"UNVEND", 120, 7, false}, {"PRECO", 127, 17, true},
-                                                   {"MOEDA", 145, 7, false},  {"PRCDESCRI", 152, 12, false},
-                                                   {"VALOR", 162, 17, true},  {"DATAENTRG", 181, 15, false},
-                                                   {"SEMANA", 196, 5, true}};
+        coloursAndSizes ? std::vector<ReqColumn>{{"ARTIGO", 0, 24, false},      {"DESIGNACAO", 24, 50, false},
+                                                 {"CELL1", 74, 17, false},      {"CELL2", 91, 11, false},
+                                                 {"QUANTID", 102, 17, true},    {"UNVEND", 120, 7, false},
+                                                 {"PRECO", 127, 17, true},      {"MOEDA", 145, 7, false},
+                                                 {"PRCDESCRI", 152, 12, false}, {"VALOR", 162, 17, true},
+                                                 {"DATAENTRG", 181, 15, false}, {"SEMANA", 196, 5, true}}
+                        : std::vector<ReqColumn>{
+                            {"ARTIGO", 0, 24, false},      {"DESIGNACAO", 24, 44, false}, {"CELL1", 68, 10, true},
+                            {"CELL2", 79, 10, true},       {"CELL3", 90, 10, true},       {"QUANTID", 101, 18, true},
+                            {"UNVEND", 120, 7, false},     {"PRECO", 127, 17, true},      {"MOEDA", 145, 7, false},
+                            {"PRCDESCRI", 152, 12, false}, {"VALOR", 162, 17, true},      {"DATAENTRG", 181, 15, false},
+                            {"SEMANA", 196, 5, true}};
     QStringList fields;
     for (const ReqColumn& c : columns)
         fields << QString::fromLatin1(c.field);
 
     // One run per copy (a copy's pages numbered from 1); nothing queued
     // prints the heading alone.
-    QStringList copies = m_print.copies;
+    QStringList copies = print.copies;
     const bool empty = copies.isEmpty();
     if (empty)
         copies << QString();
-    std::vector<std::unique_ptr<kv::report::Report>> reports;
-    std::vector<std::unique_ptr<kv::report::MemoryRowSource>> sources;
+    std::vector<std::shared_ptr<kv::report::Report>> reports;
     auto pageCounter = std::make_shared<int>(0);
     for (const QString& copy : copies) {
         auto source = std::make_unique<kv::report::MemoryRowSource>(fields);
         if (!empty)
-            for (const RequisitionPrint::Line& l : m_print.lines) {
+            for (const RequisitionPrint::Line& l : print.lines) {
                 QString cell1, cell2, cell3, price, value;
                 if (!l.article.isEmpty()) {
-                    price = amount(l.price, l.currency, m_print.priceDecimals);
-                    value = amount(l.net, l.currency, m_print.priceDecimals);
-                    if (m_coloursAndSizes) {
+                    price = amount(l.price, l.currency, print.priceDecimals);
+                    value = amount(l.net, l.currency, print.priceDecimals);
+                    if (coloursAndSizes) {
                         cell1 = l.colour;
                         cell2 = l.size;
                     } else {
@@ -100,13 +98,14 @@ kv::report::Document RequisitionReport::render(const std::function<void(const QS
                         cell1 = cell2 = cell3 = QString();
                 }
                 std::vector<QVariant> row{l.article, l.designation, cell1, cell2};
-                if (!m_coloursAndSizes)
+                if (!coloursAndSizes)
                     row.push_back(cell3);
                 row.insert(row.end(), {kv::text::number(l.quantity, 3), l.unit, price, l.currency, l.discountText,
                                        value, kv::text::date(l.delivery), l.week});
                 source->append(std::move(row));
             }
-        auto report = std::make_unique<kv::report::Report>(QStringLiteral("Requisição Interna"));
+        auto held = std::make_shared<kv::report::ReportWithRows>(QStringLiteral("Requisição Interna"));
+        kv::report::Report* report = &held->report();
         report->page().setMargins(6, 10, 3, 10);
         report->setPrintIfEmpty(true);
 
@@ -117,32 +116,31 @@ kv::report::Document RequisitionReport::render(const std::function<void(const QS
         boxedText(header, QStringLiteral("Requisição Nº "), QRectF(130, 9, 30, 6));
         boxedText(header, QStringLiteral("Data Emissão "), QRectF(160, 9, 26, 6));
         boxedText(header, QStringLiteral("Pág"), QRectF(186, 9, 15, 6));
-        boxedText(header, QString::number(m_print.number), QRectF(130, 15, 30, 6), QStringLiteral("QRReqNro"));
-        boxedText(header, kv::text::date(m_print.issued), QRectF(160, 15, 26, 6));
+        boxedText(header, QString::number(print.number), QRectF(130, 15, 30, 6), QStringLiteral("QRReqNro"));
+        boxedText(header, kv::text::date(print.issued), QRectF(160, 15, 26, 6));
         boxedText(header, QString(), QRectF(186, 15, 15, 6), QStringLiteral("QRPagina"));
-        header.addText(QStringLiteral("Utilizador : ") + m_print.user, QRectF(0, 46, 100, 5));
-        header.addText(QStringLiteral("Departamento : ") + m_print.department, QRectF(0, 52, 100, 5));
-        const QStringList titles = m_coloursAndSizes
-                                       ? QStringList{QStringLiteral("N/Referência"),
-                                                     QStringLiteral("Designação"),
-                                                     QStringLiteral("Côr              Tamanho"),
-                                                     QStringLiteral("Quantidade"),
-                                                     QStringLiteral("Preço     Moe"),
-                                                     QStringLiteral("Descto."),
-                                                     QStringLiteral("Valor Líquido"),
-                                                     QStringLiteral("Entrega")}
-                                       : QStringList{QStringLiteral("N/Referência"),
-                                                     QStringLiteral("Designação"),
-                                                     QStringLiteral(" Comp.   x   Largura   x  Altura   "),
-                                                     QStringLiteral("Quantidade"),
-                                                     QStringLiteral("Preço      Moe"),
-                                                     QStringLiteral("Descto."),
-                                                     QStringLiteral("Valor Líquido"),
-                                                     QStringLiteral("Entrega")};
-        const double titleLeft[] = {
-            0, 24, m_coloursAndSizes ? 74.0 : 68.0, m_coloursAndSizes ? 102.0 : 101.0, 127, 152, 164, 182};
+        header.addText(QStringLiteral("Utilizador : ") + print.user, QRectF(0, 46, 100, 5));
+        header.addText(QStringLiteral("Departamento : ") + print.department, QRectF(0, 52, 100, 5));
+        const QStringList titles = coloursAndSizes ? QStringList{QStringLiteral("N/Referência"),
+                                                                 QStringLiteral("Designação"),
+                                                                 QStringLiteral("Côr              Tamanho"),
+                                                                 QStringLiteral("Quantidade"),
+                                                                 QStringLiteral("Preço     Moe"),
+                                                                 QStringLiteral("Descto."),
+                                                                 QStringLiteral("Valor Líquido"),
+                                                                 QStringLiteral("Entrega")}
+                                                   : QStringList{QStringLiteral("N/Referência"),
+                                                                 QStringLiteral("Designação"),
+                                                                 QStringLiteral(" Comp.   x   Largura   x  Altura   "),
+                                                                 QStringLiteral("Quantidade"),
+                                                                 QStringLiteral("Preço      Moe"),
+                                                                 QStringLiteral("Descto."),
+                                                                 QStringLiteral("Valor Líquido"),
+                                                                 QStringLiteral("Entrega")};
+        const double titleLeft[] = {0,   24, coloursAndSizes ? 74.0 : 68.0, coloursAndSizes ? 102.0 : 101.0, 127, 152,
+                                    164, 182};
         const double titleRight[] = {
-            24, m_coloursAndSizes ? 74.0 : 68.0, m_coloursAndSizes ? 102.0 : 101.0, 127, 152, 164, 182, 201};
+            24, coloursAndSizes ? 74.0 : 68.0, coloursAndSizes ? 102.0 : 101.0, 127, 152, 164, 182, 201};
         for (int i = 0; i < titles.size(); ++i)
             boxedText(header, titles[i], QRectF(titleLeft[i], 62, titleRight[i] - titleLeft[i], 7));
         header.setBeforePrint([pageCounter](BandContext& context) {
@@ -164,38 +162,29 @@ kv::report::Document RequisitionReport::render(const std::function<void(const QS
                 item.setBold(true);
         }
         if (missingArticle) {
-            detail.setBeforePrint([this, missingArticle](BandContext& context) {
+            detail.setBeforePrint([lines = print.lines, missingArticle](BandContext& context) {
                 const QString article = context.value(QStringLiteral("ARTIGO")).toString();
                 if (article.isEmpty())
                     return;
-                for (const RequisitionPrint::Line& l : m_print.lines)
+                for (const RequisitionPrint::Line& l : lines)
                     if (l.article == article && !l.articleKnown) {
                         missingArticle(article);
                         return;
                     }
             });
         }
-        if (!m_coloursAndSizes) {
+        if (!coloursAndSizes) {
             Band& footer = report->pageFooter();
             footer.setHeight(6);
             footer.addShape(ShapeElement::Shape::HorizontalLine, QRectF(0, 0, 201, 0.3));
             footer.addText(QStringLiteral("Processado por Computador"), QRectF(0, 1, 80, 4)).setPointSize(6);
         }
-        if (m_letterhead)
-            kv::quotes::applyLogoDes(*report, *m_letterhead);
-        sources.push_back(std::move(source));
-        reports.push_back(std::move(report));
+        if (letterhead)
+            kv::quotes::applyLogoDes(*report, *letterhead);
+        held->keep(std::move(source));
+        reports.push_back(kv::report::ReportWithRows::share(held));
     }
-    return renderRuns(reports);
-}
-
-void RequisitionReport::preview(QWidget* parent) const
-{
-    previewPrint(render([](const QString& article) {
-                     kv::ui::messages().beep();
-                     kv::ui::messages().error(QStringLiteral("Artigo Inexistente : ") + article);
-                 }),
-                 kCaption, parent);
+    return reports;
 }
 
 } // namespace kv::production

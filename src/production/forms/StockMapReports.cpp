@@ -2,17 +2,15 @@
 
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
-#include "platform/ui/FormRegistry.h"
-#include "quotes/print/QuoteReportForm.h"
-
-#include <QDialog>
 
 namespace kv::production {
 
 const QString StockMapReports::kForecastClass = QStringLiteral("TORCFPR104");
 const QString StockMapReports::kCustomerStockClass = QStringLiteral("TORCFPR110");
+const QString StockMapReports::kForecastTitle = QStringLiteral("Mapa de Previsão de Consumos");
+const QString StockMapReports::kCustomerStockTitle = QStringLiteral("Mapa de Existências por Cliente");
 
 using kv::report::FieldFormat;
 using kv::report::SystemElement;
@@ -26,11 +24,11 @@ struct MapColumn {
     bool quantity;
 };
 
-kv::report::MemoryRowSource mapRows(const kv::db::QueryResult& rows)
+std::unique_ptr<kv::report::MemoryRowSource> mapRows(const kv::db::QueryResult& rows)
 {
-    kv::report::MemoryRowSource source(rows.columns);
+    auto source = std::make_unique<kv::report::MemoryRowSource>(rows.columns);
     for (const auto& row : rows.rows)
-        source.append(row);
+        source->append(row);
     return source;
 }
 
@@ -91,9 +89,11 @@ void mapFooter(kv::report::Report& report, const QString& companyName, const QSt
 
 } // namespace
 
-kv::report::Document StockMapReports::forecast(const kv::db::QueryResult& rows, const ForecastReportInputs& inputs)
+std::shared_ptr<kv::report::Report> StockMapReports::forecast(const kv::report::ReportContext& context)
 {
-    kv::report::Report report(QStringLiteral("MapaConsumos"));
+    const ForecastReportInputs& inputs = context.input<ForecastReportInputs>();
+    auto held = std::make_shared<kv::report::ReportWithRows>(QStringLiteral("MapaConsumos"));
+    kv::report::Report& report = held->report();
     mapPage(report);
     const double width = report.page().contentWidth();
     kv::report::Band& header = report.pageHeader();
@@ -116,14 +116,15 @@ kv::report::Document StockMapReports::forecast(const kv::db::QueryResult& rows, 
                 {"Existência", "EXIQTD", 28, true},
                 {"Encomendado", "QTDENC", 28, true}});
     mapFooter(report, inputs.companyName);
-    kv::report::MemoryRowSource source = mapRows(rows);
-    detail.setSource(&source);
-    return kv::report::ReportEngine::render(report);
+    detail.setSource(&held->keep(mapRows(context.input<kv::db::QueryResult>())));
+    return kv::report::ReportWithRows::share(held);
 }
 
-kv::report::Document StockMapReports::customerStock(const kv::db::QueryResult& rows, const StockMapReportInputs& inputs)
+std::shared_ptr<kv::report::Report> StockMapReports::customerStock(const kv::report::ReportContext& context)
 {
-    kv::report::Report report(QStringLiteral("ExistCliRep"));
+    const StockMapReportInputs& inputs = context.input<StockMapReportInputs>();
+    auto held = std::make_shared<kv::report::ReportWithRows>(QStringLiteral("ExistCliRep"));
+    kv::report::Report& report = held->report();
     mapPage(report);
     const double width = report.page().contentWidth();
     kv::report::Band& header = report.pageHeader();
@@ -157,21 +158,14 @@ kv::report::Document StockMapReports::customerStock(const kv::db::QueryResult& r
                 {"Encomendado", "QTDENC", 27, true},
                 {"Diferença", "QTD_DIF", 27, true}});
     mapFooter(report, inputs.companyName, inputs.footerText);
-    kv::report::MemoryRowSource source = mapRows(rows);
-    detail.setSource(&source);
-    return kv::report::ReportEngine::render(report);
+    detail.setSource(&held->keep(mapRows(context.input<kv::db::QueryResult>())));
+    return kv::report::ReportWithRows::share(held);
 }
 
-void StockMapReports::registerReports(kv::ui::FormRegistry& forms)
+void StockMapReports::registerReports(kv::report::ReportRegistry& reports)
 {
-    // Created by the menu before its map and freed after it; never shown.
-    const auto add = [&forms](const QString& className, const QString& title) {
-        forms.add(className, [className, title](QWidget* parent) -> QDialog* {
-            return new kv::quotes::QuoteReportForm(className, title, parent);
-        });
-    };
-    add(kForecastClass, QStringLiteral("Mapa de Previsão de Consumos"));
-    add(kCustomerStockClass, QStringLiteral("Encomendas por Cliente/Artigo (Qtd/Valor)"));
+    reports.add(kForecastClass, kForecastTitle, forecast);
+    reports.add(kCustomerStockClass, kCustomerStockTitle, customerStock);
 }
 
 } // namespace kv::production

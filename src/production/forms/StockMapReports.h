@@ -1,14 +1,16 @@
 #pragma once
 
 #include "platform/db/Connection.h"
-#include "platform/report/Document.h"
 
 #include <QDate>
 #include <QString>
+#include <memory>
 
-namespace kv::ui {
-class FormRegistry;
-}
+namespace kv::report {
+class Report;
+class ReportContext;
+class ReportRegistry;
+} // namespace kv::report
 
 namespace kv::production {
 
@@ -35,16 +37,19 @@ struct StockMapReportInputs {
 // The A4 portrait reports of the two stock maps: "MAPA DE PREVISÃO DE
 // CONSUMOS" (TORCFPR104, one line per article) and "Mapa de Existências por
 // Cliente" (TORCFPR110, a group per customer). Nothing to print gives no page.
+// Their context: the map's rows (`kv::db::QueryResult`) and the
+// `ForecastReportInputs` or `StockMapReportInputs`.
 class StockMapReports {
 public:
     static const QString kForecastClass; // "TORCFPR104"
     static const QString kCustomerStockClass; // "TORCFPR110"
+    static const QString kForecastTitle;
+    static const QString kCustomerStockTitle;
 
-    static kv::report::Document forecast(const kv::db::QueryResult& rows, const ForecastReportInputs& inputs);
-    static kv::report::Document customerStock(const kv::db::QueryResult& rows, const StockMapReportInputs& inputs);
+    static std::shared_ptr<kv::report::Report> forecast(const kv::report::ReportContext& context);
+    static std::shared_ptr<kv::report::Report> customerStock(const kv::report::ReportContext& context);
 
-    // The report forms the menu creates before each map and frees after it.
-    static void registerReports(kv::ui::FormRegistry& forms);
+    static void registerReports(kv::report::ReportRegistry& reports);
 };
 
 } // namespace kv::production

@@ -3,9 +3,8 @@
 #include "quotes/core/Letterhead.h"
 
 #include "platform/report/Band.h"
-#include "platform/report/PreviewWindow.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
 #include "platform/ui/MessageService.h"
 
 namespace kv::production {
@@ -24,20 +23,10 @@ void addLetterheadLines(kv::report::Band& band)
         band.addText({}, QRectF(0, (i - 1) * 5.0, 110, 5), QStringLiteral("QRLogoDes%1").arg(i));
 }
 
-kv::report::Document renderRuns(const std::vector<std::unique_ptr<kv::report::Report>>& runs)
-{
-    std::vector<kv::report::Report*> job;
-    for (const auto& run : runs)
-        job.push_back(run.get());
-    return kv::report::ReportEngine::render(job);
-}
-
 void previewPrint(kv::report::Document document, const QString& caption, QWidget* parent)
 {
-    kv::report::PreviewWindow window(std::move(document), parent);
-    window.setWindowTitle(caption);
-    window.setMessageHandler([](const QString& text) { kv::ui::messages().fail(text); });
-    window.exec();
+    kv::report::ReportRegistry::preview(std::move(document), caption, parent,
+                                        [](const QString& text) { kv::ui::messages().fail(text); });
 }
 
 } // namespace kv::production

@@ -1,7 +1,7 @@
 #include "production/forms/TORCF104.h"
 
 #include "platform/db/DbError.h"
-#include "platform/report/PreviewWindow.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportError.h"
 #include "platform/text/DateText.h"
 #include "platform/ui/FieldWidth.h"
@@ -181,12 +181,13 @@ void TORCF104::BitPreviewClick()
     if (PrintRout()) {
         try {
             ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
-            kv::report::PreviewWindow preview(StockMapReports::forecast(forecast.rows(m_environment.state().WUtil),
-                                                                        {m_first, m_last, m_environment.companyName()}),
-                                              this);
-            preview.setWindowTitle(QStringLiteral("Mapa de Previsão de Consumos"));
-            preview.setMessageHandler([](const QString& text) { kv::ui::messages().fail(text); });
-            preview.exec();
+            const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);
+            const ForecastReportInputs inputs{m_first, m_last, m_environment.companyName()};
+            // The preview opens even when the map has no line.
+            const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
+            kv::report::ReportRegistry::preview(
+                reports.render(StockMapReports::kForecastClass, kv::report::ReportContext().with(rows).with(inputs)),
+                StockMapReports::kForecastTitle, this, [](const QString& text) { kv::ui::messages().fail(text); });
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
         }
@@ -201,11 +202,11 @@ void TORCF104::BitPrintClick()
     if (PrintRout()) {
         try {
             ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
-            kv::report::PreviewWindow pages(StockMapReports::forecast(forecast.rows(m_environment.state().WUtil),
-                                                                      {m_first, m_last, m_environment.companyName()}),
-                                            this);
+            const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);
+            const ForecastReportInputs inputs{m_first, m_last, m_environment.companyName()};
             QPrinter printer(QPrinter::HighResolution);
-            pages.print(printer);
+            kv::report::ReportRegistry::program().print(StockMapReports::kForecastClass,
+                                                        kv::report::ReportContext().with(rows).with(inputs), printer);
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
         } catch (const kv::report::ReportError& error) {

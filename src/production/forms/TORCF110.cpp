@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/report/PreviewWindow.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportError.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/DbGrid.h"
@@ -268,7 +269,9 @@ std::optional<kv::report::Document> TORCF110::render()
     inputs.footerText = m_environment.state->WRodape;
     try {
         CustomerStockMap map(*m_environment.application(), *m_environment.invoicing());
-        return StockMapReports::customerStock(map.reportRows(m_environment.state->WUtil), inputs);
+        const kv::db::QueryResult rows = map.reportRows(m_environment.state->WUtil);
+        return kv::report::ReportRegistry::program().render(StockMapReports::kCustomerStockClass,
+                                                            kv::report::ReportContext().with(rows).with(inputs));
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
         return std::nullopt;
@@ -279,10 +282,8 @@ void TORCF110::BitPreviewClick()
 {
     setStatusText(0, QStringLiteral("Processamento em Curso"));
     if (std::optional<kv::report::Document> document = render()) {
-        kv::report::PreviewWindow preview(std::move(*document), this);
-        preview.setWindowTitle(QStringLiteral("Mapa de Existências por Cliente"));
-        preview.setMessageHandler([](const QString& text) { kv::ui::messages().fail(text); });
-        preview.exec();
+        kv::report::ReportRegistry::preview(std::move(*document), StockMapReports::kCustomerStockTitle, this,
+                                            [](const QString& text) { kv::ui::messages().fail(text); });
     }
     setStatusText(0, {});
 }
@@ -300,8 +301,7 @@ void TORCF110::BitPrintClick()
             return;
     }
     try {
-        kv::report::PreviewWindow pages(std::move(*document), this);
-        pages.print(printer);
+        kv::report::PreviewWindow::printDocument(*document, printer);
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());
     }

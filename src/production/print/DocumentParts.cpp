@@ -1,13 +1,9 @@
 #include "production/print/DocumentParts.h"
 
 #include "production/print/OrderDocumentReports.h"
-#include "quotes/print/QuoteReportForm.h"
 
-#include "platform/report/PreviewWindow.h"
-#include "platform/ui/FormRegistry.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/MessageService.h"
-
-#include <QDialog>
 
 namespace kv::production {
 
@@ -70,29 +66,10 @@ void addFooter(kv::report::Report& report, const QString& company, const QString
 
 void showDocuments(kv::report::Document document, const QString& title, QWidget* parent)
 {
-    kv::report::PreviewWindow window(std::move(document), parent);
-    window.setWindowTitle(title);
-    window.setMessageHandler([](const QString& message) { kv::ui::messages().fail(message); });
-    window.exec();
+    kv::report::ReportRegistry::preview(std::move(document), title, parent,
+                                        [](const QString& message) { kv::ui::messages().fail(message); });
 }
 
 } // namespace documents
-
-namespace {
-
-// A report form of its own class: created by the menu before the issue form
-// and freed after it, never shown; the issue form prints through the
-// document classes above.
-} // namespace
-
-void registerOrderDocumentForms(kv::ui::FormRegistry& forms)
-{
-    QStringList classes = OrderDocumentReports::reportClasses();
-    classes << ModelTDocumentReport::kClass;
-    for (const QString& className : classes)
-        forms.add(className, [className](QWidget* parent) -> QDialog* {
-            return new kv::quotes::QuoteReportForm(className, OrderDocumentReports::kTitle, parent);
-        });
-}
 
 } // namespace kv::production

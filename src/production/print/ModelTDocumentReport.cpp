@@ -3,7 +3,7 @@
 #include "production/print/DocumentParts.h"
 
 #include "platform/report/MemoryRowSource.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/NumberText.h"
 
 #include <QFileInfo>
@@ -167,15 +167,10 @@ struct ModelTDocumentReport::Parts {
     }
 };
 
-ModelTDocumentReport::ModelTDocumentReport(const DocumentRows& rows, DocumentLook look)
-    : d(std::make_unique<Parts>(rows, std::move(look)))
+std::shared_ptr<Report> ModelTDocumentReport::build(const kv::report::ReportContext& context)
 {
+    auto parts = std::make_shared<Parts>(context.input<DocumentRows>(), context.input<DocumentLook>());
+    return std::shared_ptr<Report>(parts, &parts->report);
 }
-
-ModelTDocumentReport::~ModelTDocumentReport() = default;
-
-kv::report::Document ModelTDocumentReport::render() { return kv::report::ReportEngine::render(d->report); }
-
-void ModelTDocumentReport::preview(QWidget* parent) { showDocuments(render(), OrderDocumentReports::kTitle, parent); }
 
 } // namespace kv::production

@@ -3,7 +3,7 @@
 #include "production/print/DocumentParts.h"
 
 #include "platform/report/MemoryRowSource.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/NumberText.h"
 
 #include <QFileInfo>
@@ -155,13 +155,10 @@ struct OrderDocumentReports::Parts {
     Report inspection{QStringLiteral("Emissão de Ordens de Ordens de Fabrico - Registo de Inspecção e Ensaio")};
     Report label{kTitle};
 
+    // The documents are laid out one at a time, each by its own builder.
     Parts(const OrderDocumentData& rows, DocumentLook documentLook)
         : data(rows), look(std::move(documentLook)), copies(rows, true), items(rows, false), current(rows.items.fields)
     {
-        buildOrder();
-        buildCutting();
-        buildInspection();
-        buildLabel();
     }
 
     void fillLines(std::size_t item)
@@ -713,19 +710,40 @@ struct OrderDocumentReports::Parts {
     }
 };
 
-OrderDocumentReports::OrderDocumentReports(const OrderDocumentData& data, DocumentLook look)
-    : d(std::make_unique<Parts>(data, std::move(look)))
+std::shared_ptr<Report> OrderDocumentReports::build(const QString& reportClass,
+                                                    const kv::report::ReportContext& context)
 {
+    auto parts = std::make_shared<Parts>(context.input<OrderDocumentData>(), context.input<DocumentLook>());
+    const int which = static_cast<int>(reportClasses().indexOf(reportClass));
+    switch (which) {
+    case 0: parts->buildOrder(); return std::shared_ptr<Report>(parts, &parts->order);
+    case 1: parts->buildCutting(); return std::shared_ptr<Report>(parts, &parts->cutting);
+    case 2: parts->buildInspection(); return std::shared_ptr<Report>(parts, &parts->inspection);
+    case 3: parts->buildLabel(); return std::shared_ptr<Report>(parts, &parts->label);
+    default: break;
+    }
+    throw kv::report::ReportError(
+        QStringLiteral("O relatório %1 não é um documento da ordem de fabrico.").arg(reportClass));
 }
 
-OrderDocumentReports::~OrderDocumentReports() = default;
-
-kv::report::Document OrderDocumentReports::render()
+kv::report::Document OrderDocumentReports::render(const kv::report::ReportContext& context)
 {
-    return kv::report::ReportEngine::render({&d->order, &d->cutting, &d->inspection, &d->label},
-                                            kv::report::ReportEngine::PageNumbers::ThroughJob);
+    return kv::report::ReportRegistry::program().render(reportClasses(), context,
+                                                        kv::report::ReportEngine::PageNumbers::ThroughJob);
 }
 
-void OrderDocumentReports::preview(QWidget* parent) { showDocuments(render(), kTitle, parent); }
+void OrderDocumentReports::preview(const kv::report::ReportContext& context, QWidget* parent)
+{
+    showDocuments(render(context), kTitle, parent);
+}
+
+void registerOrderDocumentReports(kv::report::ReportRegistry& reports)
+{
+    for (const QString& reportClass : OrderDocumentReports::reportClasses())
+        reports.add(reportClass, OrderDocumentReports::kTitle, [reportClass](const kv::report::ReportContext& context) {
+            return OrderDocumentReports::build(reportClass, context);
+        });
+    reports.add(ModelTDocumentReport::kClass, OrderDocumentReports::kTitle, ModelTDocumentReport::build);
+}
 
 } // namespace kv::production

@@ -9,9 +9,11 @@
 
 class QWidget;
 
-namespace kv::ui {
-class FormRegistry;
-}
+namespace kv::report {
+class Report;
+class ReportContext;
+class ReportRegistry;
+} // namespace kv::report
 
 namespace kv::production {
 
@@ -26,43 +28,39 @@ struct DocumentLook {
 // pages numbered through it: the production order (one per queue row,
 // TORCFPR102MICRO), the cutting requisition (TORCFPR102CORTE), the
 // inspection and test record (TORCFPR102REGISTO) and the label
-// (TORCFPR102ETIQ), the last three one per order item.
+// (TORCFPR102ETIQ), the last three one per order item. Their context: the
+// `OrderDocumentData` and the `DocumentLook`.
 class OrderDocumentReports {
 public:
     static const QString kTitle; // "Emissão de Ordens de Fabrico"
     static const QStringList& reportClasses();
 
-    OrderDocumentReports(const OrderDocumentData& data, DocumentLook look);
-    ~OrderDocumentReports();
-
-    kv::report::Document render();
-    // Opens the preview (maximised, page width) and waits until it closes.
-    void preview(QWidget* parent);
+    // One of the four documents, by its class.
+    static std::shared_ptr<kv::report::Report> build(const QString& reportClass,
+                                                     const kv::report::ReportContext& context);
+    // The four documents of the registry in one job, numbered through it.
+    static kv::report::Document render(const kv::report::ReportContext& context);
+    // Opens their preview (maximised, page width) and waits until it closes.
+    static void preview(const kv::report::ReportContext& context, QWidget* parent);
 
 private:
     struct Parts;
-    std::unique_ptr<Parts> d;
 };
 
 // The model-"T" production order (TORCFPR106CONT): two pages per queue row,
-// headed " 1 " and " 2".
+// headed " 1 " and " 2". Its context: the `DocumentRows` and the
+// `DocumentLook`.
 class ModelTDocumentReport {
 public:
     static const QString kClass; // "TORCFPR106CONT"
 
-    ModelTDocumentReport(const DocumentRows& rows, DocumentLook look);
-    ~ModelTDocumentReport();
-
-    kv::report::Document render();
-    void preview(QWidget* parent);
+    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
 
 private:
     struct Parts;
-    std::unique_ptr<Parts> d;
 };
 
-// The report forms the planning menu creates by class name before the issue
-// form; they are never shown themselves.
-void registerOrderDocumentForms(kv::ui::FormRegistry& forms);
+// The production-order documents by class in the registry.
+void registerOrderDocumentReports(kv::report::ReportRegistry& reports);
 
 } // namespace kv::production

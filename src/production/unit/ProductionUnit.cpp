@@ -39,7 +39,7 @@ FormOpening planningOpening(const QString& item, const kv::shell::LoginState& st
     if (item == QLatin1String("PLANO005"))
         return formOpening("TORCF040", {"TORCFPR040REQ", "TORCFPR040REQMedidas"});
     if (item == QLatin1String("PLANO009"))
-        return formOpening("TORCF041", {"TORCFPR041", "TORCFPR041MICRO"}, {"TORCFPR041MICRO", "TORCFPR041"});
+        return formOpening("TORCF041", {"TORCFPR041", "TORCFPR041MICRO"});
     if (item == QLatin1String("PLANO010"))
         return formOpening("TORCF108");
     if (item == QLatin1String("PLANO008"))

@@ -4,9 +4,9 @@
 #include "quotes/forms/TORCF022.h"
 #include "quotes/forms/TORCF031.h"
 #include "quotes/forms/TORCF032.h"
-#include "quotes/print/InternalQuoteReportForm.h"
-#include "quotes/print/QuoteReportForm.h"
+#include "quotes/print/QuoteReports.h"
 
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/Session.h"
 
@@ -21,19 +21,14 @@ void registerQuoteForms(QuoteEnvironmentSource source, kv::ui::FormRegistry& for
             environment.forms = &forms;
         return new TORCF021(environment, parent);
     });
-    registerInternalQuoteReports(forms, QStringLiteral("TORCFPR021"));
     forms.add(QStringLiteral("TORCF022"),
               [source](QWidget* parent) -> QDialog* { return new TORCF022(source(), parent); });
-    registerQuoteLetterReports(forms);
     forms.add(QStringLiteral("TORCF031"),
               [source](QWidget* parent) -> QDialog* { return new TORCF031(source(), parent); });
-    registerQuoteListReport(forms);
-    registerInternalQuoteReports(forms, QStringLiteral("TORCFPR031"));
     forms.add(QStringLiteral("TORCF032"), [source, openApproval](QWidget* parent) -> QDialog* {
         return new TORCF032(source(), openApproval, parent);
     });
-    registerCustomerOrderReport(forms);
-    registerInternalQuoteReports(forms, QStringLiteral("TORCFPR032"));
+    registerQuoteReports(kv::report::ReportRegistry::program());
 }
 
 void registerQuoteForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)

@@ -9,6 +9,8 @@
 #include "quotes/print/ChartRowsPie.h"
 #include "quotes/print/InternalQuotePages.h"
 
+#include "platform/report/ReportRegistry.h"
+
 #include "costing/forms/FieldLookup.h"
 #include "imaging/forms/TPictureBox.h"
 #include "quotes/core/QuoteTotals.h"
@@ -912,7 +914,8 @@ void TORCF021::printInternalQuote()
     try {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), m_w.quoteNumber);
-        InternalQuotePages(quote, inputs).previewAll(this);
+        InternalQuotePages::previewAll(QStringLiteral("TORCFPR021"),
+                                       kv::report::ReportContext().with(quote).with(inputs), this);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }

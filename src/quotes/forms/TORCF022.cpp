@@ -5,6 +5,8 @@
 #include "quotes/core/QuoteIssue.h"
 #include "quotes/print/QuoteLetterReport.h"
 
+#include "platform/report/ReportRegistry.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -303,7 +305,13 @@ void TORCF022::print()
         const QString stored = state.WPathFotosLogo + QStringLiteral(".Bmp");
         logo = m_environment.installation ? m_environment.installation->mapWindowsPath(stored) : stored;
     }
-    QuoteLetterReport(pages, *letterhead, *layout, logo).preview(this);
+    // The letter's preview opens even when the queue gave no page.
+    const LetterLogo logoFile{logo};
+    const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
+    kv::report::ReportRegistry::preview(
+        reports.render(QuoteLetterReport::reportClass(*layout),
+                       kv::report::ReportContext().with(pages).with(*letterhead).with(logoFile)),
+        QuoteLetterReport::kTitle, this, [](const QString& text) { kv::ui::messages().fail(text); });
 
     try {
         issue.emptyQueue();

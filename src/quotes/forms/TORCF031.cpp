@@ -10,6 +10,9 @@
 #include "quotes/print/InternalQuotePages.h"
 #include "quotes/print/QuoteListReport.h"
 
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ReportRegistry.h"
+
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -325,7 +328,10 @@ void TORCF031::BotImprimirClick()
     inputs.companyName = m_environment.state->WEmpNom;
     inputs.priceDecimals = m_priceDecimals;
     try {
-        QuoteListReport::preview(*m_list, inputs, this);
+        kv::report::DatasetRowSource rows(*m_list);
+        kv::report::ReportRegistry::program().preview(QuoteListReport::kClass,
+                                                      kv::report::ReportContext().with(inputs).withRows(rows), this,
+                                                      [](const QString& text) { kv::ui::messages().fail(text); });
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }
@@ -344,7 +350,8 @@ void TORCF031::DBGrid1DblClick()
     try {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
-        InternalQuotePages(quote, inputs).previewAll(this);
+        InternalQuotePages::previewAll(QStringLiteral("TORCFPR031"),
+                                       kv::report::ReportContext().with(quote).with(inputs), this);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }

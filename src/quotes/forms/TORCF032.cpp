@@ -14,6 +14,8 @@
 #include "quotes/print/CustomerOrderReport.h"
 #include "quotes/print/InternalQuotePages.h"
 
+#include "platform/report/ReportRegistry.h"
+
 #include "customers/partforms/CustomerViews.h"
 #include "customers/parts/CustomerOrderValues.h"
 #include "imaging/forms/TPictureBox.h"
@@ -642,16 +644,19 @@ void TORCF032::BitPrintClick()
     try {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
-        InternalQuotePages pages(quote, inputs);
-        pages.preview(InternalPage::TechnicalSheet, this);
-        pages.preview(InternalPage::CostLines, this);
+        const QString prefix = QStringLiteral("TORCFPR032");
+        InternalQuotePages::preview(prefix, InternalPage::TechnicalSheet,
+                                    kv::report::ReportContext().with(quote).with(inputs), this);
+        InternalQuotePages::preview(prefix, InternalPage::CostLines,
+                                    kv::report::ReportContext().with(quote).with(inputs), this);
         if (quote.summary) {
             ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state->WUtil,
                            QString::fromLatin1(kChartProgram));
             rows.replace(ChartRows::costSlices(1, *quote.summary), 2);
         }
         inputs.approved = true;
-        InternalQuotePages(quote, inputs).preview(InternalPage::Totals, this);
+        InternalQuotePages::preview(prefix, InternalPage::Totals, kv::report::ReportContext().with(quote).with(inputs),
+                                    this);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }
@@ -681,7 +686,10 @@ void TORCF032::BitPrintEncClick()
         // The report runs over the queue, which holds this one order.
         for (const qint64 queued : CustomerOrderPrint::queued(invoicing, state.WUtil))
             if (queued == printed->number)
-                CustomerOrderReport::preview(*printed, state.WEmpNom, this);
+                kv::report::ReportRegistry::program().preview(
+                    CustomerOrderReport::kClass,
+                    kv::report::ReportContext().with(*printed).withText(QStringLiteral("empresa"), state.WEmpNom), this,
+                    [](const QString& text) { kv::ui::messages().fail(text); });
         setStatusText(0, {});
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());

@@ -1,12 +1,10 @@
 #include "quotes/print/CustomerOrderReport.h"
 
 #include "platform/report/MemoryRowSource.h"
-#include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
-#include "platform/ui/MessageService.h"
 
 namespace kv::quotes {
 
@@ -128,16 +126,20 @@ void buildOrderTotals(Band& summary, const CustomerOrderPrint& order)
 const QString CustomerOrderReport::kClass = QStringLiteral("TORCFPR032ENC_ZADOV");
 const QString CustomerOrderReport::kTitle = QStringLiteral("Emissão de N/ Encomenda");
 
-kv::report::Document CustomerOrderReport::render(const CustomerOrderPrint& order, const QString& companyName)
+std::shared_ptr<kv::report::Report> CustomerOrderReport::build(const kv::report::ReportContext& context)
 {
-    kv::report::Report report(kTitle);
+    const CustomerOrderPrint& order = context.input<CustomerOrderPrint>();
+    const QString companyName = context.text(QStringLiteral("empresa"));
+    auto held = std::make_shared<kv::report::ReportWithRows>(kTitle);
+    kv::report::Report& report = held->report();
     report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Landscape).setMargins(10, 10, 10, 10);
     report.setPrintIfEmpty(true);
     const std::vector<OrderColumn> columns = orderColumns(order.quantityDecimals);
     buildOrderHeading(report.pageHeader(), order, columns);
 
-    kv::report::MemoryRowSource lines({"ARTIGO", "DESIGNACAO", "COMPRI", "LARGUR", "ALTURA", "DATAENTRG", "QUANTID",
-                                       "UNVEND", "QTDENCCV", "PRECOVENDA", "PRCDESCRI", "VALLIQUIDO", "SEMANA"});
+    kv::report::MemoryRowSource& lines =
+        held->addRows({"ARTIGO", "DESIGNACAO", "COMPRI", "LARGUR", "ALTURA", "DATAENTRG", "QUANTID", "UNVEND",
+                       "QTDENCCV", "PRECOVENDA", "PRCDESCRI", "VALLIQUIDO", "SEMANA"});
     for (const PrintedOrderLine& l : order.lines)
         lines.append({l.article, l.designation, l.length, l.width, l.height, l.delivery, l.quantity, l.unit,
                       l.quantityCv, l.price, l.discount, l.value, l.week});
@@ -161,15 +163,7 @@ kv::report::Document CustomerOrderReport::render(const CustomerOrderPrint& order
             if (auto* text = dynamic_cast<kv::report::TextElement*>(element.get()); text && !text->font().bold())
                 text->setPointSize(8);
     });
-    return kv::report::ReportEngine::render(report);
-}
-
-void CustomerOrderReport::preview(const CustomerOrderPrint& order, const QString& companyName, QWidget* parent)
-{
-    kv::report::PreviewWindow window(render(order, companyName), parent);
-    window.setWindowTitle(kTitle);
-    window.setMessageHandler([](const QString& text) { kv::ui::messages().fail(text); });
-    window.exec();
+    return kv::report::ReportWithRows::share(held);
 }
 
 } // namespace kv::quotes

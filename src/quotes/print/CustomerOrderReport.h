@@ -2,24 +2,26 @@
 
 #include "quotes/core/CustomerOrderPrint.h"
 
-#include "platform/report/Document.h"
+#include <memory>
 
-class QWidget;
+namespace kv::report {
+class Report;
+class ReportContext;
+} // namespace kv::report
 
 namespace kv::quotes {
 
 // "Emissão de N/Encomenda" (TORCFPR032ENC_ZADOV, report EncCliPrintRep): a
 // customer order on A4 landscape without letterhead; its heading with the
 // looked-up texts on every page, one band per line, the quantity and money
-// totals after the last line.
+// totals after the last line. Its context: the `CustomerOrderPrint` and the
+// text "empresa", the company's name.
 class CustomerOrderReport {
 public:
     static const QString kClass; // "TORCFPR032ENC_ZADOV"
     static const QString kTitle;
 
-    static kv::report::Document render(const CustomerOrderPrint& order, const QString& companyName);
-    // Previews the order and waits until the user closes the preview.
-    static void preview(const CustomerOrderPrint& order, const QString& companyName, QWidget* parent);
+    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
 };
 
 } // namespace kv::quotes

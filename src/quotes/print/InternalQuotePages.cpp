@@ -4,9 +4,8 @@
 #include "quotes/core/Vocabulary.h"
 
 #include "platform/report/MemoryRowSource.h"
-#include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageService.h"
@@ -434,41 +433,44 @@ void buildTotals(PageReport& page, const QuotePrintData& data, const InternalPri
 
 const QString InternalQuotePages::kTitle = QStringLiteral("Emissão Orçamento Interno");
 
-InternalQuotePages::InternalQuotePages(const QuotePrintData& data, InternalPrintInputs inputs)
-    : m_data(data), m_inputs(std::move(inputs))
+QString InternalQuotePages::reportClass(const QString& prefix, InternalPage page)
 {
-}
-
-kv::report::Document InternalQuotePages::render(InternalPage which) const
-{
-    PageReport page;
-    setup(page.report);
-    addFooter(page.report, m_inputs.companyName);
-    switch (which) {
-    case InternalPage::TechnicalSheet: buildTechnicalSheet(page, m_data); break;
-    case InternalPage::CostLines: buildCostLines(page, m_data, m_inputs.priceDecimals); break;
-    case InternalPage::Totals: buildTotals(page, m_data, m_inputs); break;
+    switch (page) {
+    case InternalPage::TechnicalSheet: return prefix + QStringLiteral("micro");
+    case InternalPage::CostLines: return prefix + QStringLiteral("Amicro");
+    case InternalPage::Totals: break;
     }
-    useBodyFont(page.report);
-    return kv::report::ReportEngine::render(page.report);
+    return prefix + QStringLiteral("Bmicro");
 }
 
-bool InternalQuotePages::preview(InternalPage page, QWidget* parent) const
+std::shared_ptr<kv::report::Report> InternalQuotePages::build(InternalPage which,
+                                                              const kv::report::ReportContext& context)
 {
-    kv::report::Document document = render(page);
-    if (document.isEmpty())
-        return false;
-    kv::report::PreviewWindow window(std::move(document), parent);
-    window.setWindowTitle(kTitle);
-    window.setMessageHandler([](const QString& text) { kv::ui::messages().fail(text); });
-    window.exec();
-    return true;
+    const QuotePrintData& data = context.input<QuotePrintData>();
+    const InternalPrintInputs& inputs = context.input<InternalPrintInputs>();
+    auto page = std::make_shared<PageReport>();
+    setup(page->report);
+    addFooter(page->report, inputs.companyName);
+    switch (which) {
+    case InternalPage::TechnicalSheet: buildTechnicalSheet(*page, data); break;
+    case InternalPage::CostLines: buildCostLines(*page, data, inputs.priceDecimals); break;
+    case InternalPage::Totals: buildTotals(*page, data, inputs); break;
+    }
+    useBodyFont(page->report);
+    return std::shared_ptr<Report>(page, &page->report);
 }
 
-void InternalQuotePages::previewAll(QWidget* parent) const
+bool InternalQuotePages::preview(const QString& prefix, InternalPage page, const kv::report::ReportContext& context,
+                                 QWidget* parent)
+{
+    return kv::report::ReportRegistry::program().preview(reportClass(prefix, page), context, parent,
+                                                         [](const QString& text) { kv::ui::messages().fail(text); });
+}
+
+void InternalQuotePages::previewAll(const QString& prefix, const kv::report::ReportContext& context, QWidget* parent)
 {
     for (InternalPage page : {InternalPage::TechnicalSheet, InternalPage::CostLines, InternalPage::Totals})
-        preview(page, parent);
+        preview(prefix, page, context, parent);
 }
 
 } // namespace kv::quotes

@@ -2,11 +2,15 @@
 
 #include "quotes/core/QuotePrintData.h"
 
-#include "platform/report/Document.h"
-
 #include <QString>
+#include <memory>
 
 class QWidget;
+
+namespace kv::report {
+class Report;
+class ReportContext;
+} // namespace kv::report
 
 namespace kv::quotes {
 
@@ -24,28 +28,26 @@ struct InternalPrintInputs {
     bool approved = false;
 };
 
-// Lays out the pages of one quote as read by `QuotePrintData`; every form
-// that prints the internal quote (the worksheet, consultation, approval)
-// uses these, each page on its own or the three in turn.
+// The pages of one quote as read by `QuotePrintData`; every form that
+// prints the internal quote (the worksheet, consultation, approval) has the
+// three pages registered under classes of its own, its prefix followed by
+// "micro", "Amicro" and "Bmicro" ("TORCFPR021micro" for the worksheet's
+// technical sheet). Their context: the `QuotePrintData` and the
+// `InternalPrintInputs`.
 class InternalQuotePages {
 public:
     static const QString kTitle; // "Emissão Orçamento Interno"
 
-    InternalQuotePages(const QuotePrintData& data, InternalPrintInputs inputs);
+    static QString reportClass(const QString& prefix, InternalPage page);
+    // Pages 1 and 2 print nothing for a quote without rows; page 3 always prints.
+    static std::shared_ptr<kv::report::Report> build(InternalPage page, const kv::report::ReportContext& context);
 
-    // Empty when the page has nothing to print (pages 1 and 2 of a quote
-    // without rows); page 3 always prints.
-    kv::report::Document render(InternalPage page) const;
-
-    // Previews a page (when it prints) and waits until the user closes it;
-    // the preview prints and exports. Returns whether a page was shown.
-    bool preview(InternalPage page, QWidget* parent) const;
+    // Previews a page of a form's classes (when it prints) and waits until
+    // the user closes it. Returns whether a page was shown.
+    static bool preview(const QString& prefix, InternalPage page, const kv::report::ReportContext& context,
+                        QWidget* parent);
     // The three pages in turn.
-    void previewAll(QWidget* parent) const;
-
-private:
-    const QuotePrintData& m_data;
-    InternalPrintInputs m_inputs;
+    static void previewAll(const QString& prefix, const kv::report::ReportContext& context, QWidget* parent);
 };
 
 } // namespace kv::quotes

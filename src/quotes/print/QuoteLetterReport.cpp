@@ -1,12 +1,10 @@
 #include "quotes/print/QuoteLetterReport.h"
 
 #include "platform/report/MemoryRowSource.h"
-#include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/ShapeElement.h"
 #include "platform/report/TextElement.h"
-#include "platform/ui/MessageService.h"
 
 #include <QFileInfo>
 
@@ -97,31 +95,30 @@ void applyLogoDes(kv::report::Report& report, const Letterhead& letterhead)
     }
 }
 
-QuoteLetterReport::QuoteLetterReport(const LetterPages& pages, const Letterhead& letterhead, LetterLayout layout,
-                                     QString logoFile)
-    : m_pages(pages), m_letterhead(letterhead), m_layout(layout), m_logoFile(std::move(logoFile))
+std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout,
+                                                             const kv::report::ReportContext& context)
 {
-}
-
-kv::report::Document QuoteLetterReport::render() const
-{
-    kv::report::Report report(kTitle);
+    const LetterPages& pages = context.input<LetterPages>();
+    const LetterLogo* logo = context.inputIfAny<LetterLogo>();
+    const QString logoFile = logo ? logo->file : QString();
+    auto held = std::make_shared<kv::report::ReportWithRows>(kTitle);
+    kv::report::Report& report = held->report();
     report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(5, 8, 8, 5);
-    kv::report::MemoryRowSource rows(m_pages.fields);
-    for (const QVariantList& row : m_pages.rows)
+    kv::report::MemoryRowSource& rows = held->addRows(pages.fields);
+    for (const QVariantList& row : pages.rows)
         rows.append(std::vector<QVariant>(row.begin(), row.end()));
     Band& page = report.detail().setSource(&rows);
     page.setHeight(275);
-    const LayoutLook look = lookOf(m_layout);
+    const LayoutLook look = lookOf(layout);
 
     double top = 0;
-    if (m_layout == LetterLayout::Carton) {
+    if (layout == LetterLayout::Carton) {
         // The logo when its file exists; otherwise its area stays empty.
-        if (!m_logoFile.isEmpty() && QFileInfo(m_logoFile).isFile())
-            page.addImage(m_logoFile, QRectF(0, 0, 60, 20), QStringLiteral("Logotipo"));
+        if (!logoFile.isEmpty() && QFileInfo(logoFile).isFile())
+            page.addImage(logoFile, QRectF(0, 0, 60, 20), QStringLiteral("Logotipo"));
         top = 22;
     }
-    addLetterhead(page, m_layout, top);
+    addLetterhead(page, layout, top);
     page.addField(QStringLiteral("VIA"), QRectF(LetterWidth - 50, 0, 50, 4))
         .setAlignment(Qt::AlignRight)
         .setPointSize(7);
@@ -191,16 +188,8 @@ kv::report::Document QuoteLetterReport::render() const
     text(QStringLiteral("De V.Ex(as), "), 110, y, 60);
     text(QStringLiteral("Atentamente"), 110, y + 2 * LetterLine, 60);
 
-    applyLogoDes(report, m_letterhead);
-    return kv::report::ReportEngine::render(report);
-}
-
-void QuoteLetterReport::preview(QWidget* parent) const
-{
-    kv::report::PreviewWindow window(render(), parent);
-    window.setWindowTitle(kTitle);
-    window.setMessageHandler([](const QString& message) { kv::ui::messages().fail(message); });
-    window.exec();
+    applyLogoDes(report, context.input<Letterhead>());
+    return kv::report::ReportWithRows::share(held);
 }
 
 } // namespace kv::quotes

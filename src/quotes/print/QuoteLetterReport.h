@@ -6,12 +6,12 @@
 #include "platform/report/Document.h"
 
 #include <QString>
-
-class QWidget;
+#include <memory>
 
 namespace kv::report {
 class Report;
-}
+class ReportContext;
+} // namespace kv::report
 
 namespace kv::quotes {
 
@@ -25,25 +25,22 @@ void applyLogoDes(kv::report::Report& report, const Letterhead& letterhead);
 // page per queued copy, the letterhead at the top left (layout "T" with the
 // company logo above it), the copy name at the top right, the quote, the
 // quantities and prices, the conditions and the closing.
+//
+// Its context: the `LetterPages` and the `Letterhead`, and for layout "T" a
+// `LetterLogo`.
 class QuoteLetterReport {
 public:
     static const QString kTitle; // "Emissao de Orcamentos"
-    // The report form of a layout: TORCFPR022QUAL, TORCFPR022MICRO, TORCFPR022CONT.
+    // The report of a layout: TORCFPR022QUAL, TORCFPR022MICRO, TORCFPR022CONT.
     static QString reportClass(LetterLayout layout);
 
-    // `logoFile`: the local logo picture (layout "T"); empty or missing
-    // leaves the logo area empty.
-    QuoteLetterReport(const LetterPages& pages, const Letterhead& letterhead, LetterLayout layout, QString logoFile);
+    static std::shared_ptr<kv::report::Report> build(LetterLayout layout, const kv::report::ReportContext& context);
+};
 
-    kv::report::Document render() const;
-    // Opens the preview (maximised, page width) and waits until it closes.
-    void preview(QWidget* parent) const;
-
-private:
-    const LetterPages& m_pages;
-    const Letterhead& m_letterhead;
-    LetterLayout m_layout;
-    QString m_logoFile;
+// The local logo picture of layout "T"; empty or missing leaves the logo
+// area empty.
+struct LetterLogo {
+    QString file;
 };
 
 } // namespace kv::quotes

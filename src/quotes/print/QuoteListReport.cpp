@@ -1,11 +1,8 @@
 #include "quotes/print/QuoteListReport.h"
 
-#include "platform/report/DatasetRowSource.h"
-#include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
-#include "platform/ui/MessageService.h"
 
 namespace kv::quotes {
 
@@ -54,10 +51,12 @@ void addLimit(kv::report::Band& header, double x, double y, const QString& capti
 
 } // namespace
 
-kv::report::Document QuoteListReport::render(kv::db::Dataset& list, const QuoteListInputs& inputs)
+std::shared_ptr<kv::report::Report> QuoteListReport::build(const kv::report::ReportContext& context)
 {
+    const QuoteListInputs& inputs = context.input<QuoteListInputs>();
     const ConsultationSelection& s = inputs.selection;
-    kv::report::Report report(QuoteListReport::kTitle);
+    auto held = std::make_shared<kv::report::Report>(QuoteListReport::kTitle);
+    kv::report::Report& report = *held;
     report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Landscape).setMargins(10, 10, 10, 10);
     report.setPageHeaderOnFirstPage(true);
     report.setPageFooterOnLastPage(true);
@@ -113,21 +112,8 @@ kv::report::Document QuoteListReport::render(kv::db::Dataset& list, const QuoteL
         .setPointSize(7)
         .setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    kv::report::DatasetRowSource rows(list);
-    detail.setSource(&rows);
-    return kv::report::ReportEngine::render(report);
-}
-
-bool QuoteListReport::preview(kv::db::Dataset& list, const QuoteListInputs& inputs, QWidget* parent)
-{
-    kv::report::Document document = render(list, inputs);
-    if (document.pageCount() == 0)
-        return false;
-    kv::report::PreviewWindow window(std::move(document), parent);
-    window.setWindowTitle(QuoteListReport::kTitle);
-    window.setMessageHandler([](const QString& text) { kv::ui::messages().fail(text); });
-    window.exec();
-    return true;
+    detail.setSource(&context.rows());
+    return held;
 }
 
 } // namespace kv::quotes

@@ -2,13 +2,12 @@
 
 #include "quotes/core/QuoteConsultation.h"
 
-#include "platform/report/Document.h"
+#include <memory>
 
-class QWidget;
-
-namespace kv::db {
-class Dataset;
-}
+namespace kv::report {
+class Report;
+class ReportContext;
+} // namespace kv::report
 
 namespace kv::quotes {
 
@@ -22,14 +21,13 @@ struct QuoteListInputs {
 // "Listagem de Orçamentos" (TORCFPR031A): A4 landscape, one line per quote
 // of the consultation's list as the form leaves it; the page header carries
 // the customer, salesman, article and date limits and the approval filter
-// (the number limits and the origin filter are not printed).
+// (the number limits and the origin filter are not printed). Its context:
+// the `QuoteListInputs` and the list's rows.
 class QuoteListReport {
 public:
     static const QString kClass; // "TORCFPR031A"
     static const QString kTitle; // "Listagem de Orçamentos"
-    static kv::report::Document render(kv::db::Dataset& list, const QuoteListInputs& inputs);
-    // Previews the list; false when there was nothing to print.
-    static bool preview(kv::db::Dataset& list, const QuoteListInputs& inputs, QWidget* parent);
+    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
 };
 
 } // namespace kv::quotes

@@ -83,8 +83,7 @@ FormOpening quotesOpening(const QString& item, const kv::shell::LoginState& stat
         return formOpening("TORCF031", {"TORCFPR031A", "TORCFPR031micro", "TORCFPR031Amicro", "TORCFPR031Bmicro"});
     if (item == QLatin1String("ORC004"))
         return formOpening("TORCF032",
-                           {"TORCFPR032ENC_ZADOV", "TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro"},
-                           {"TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro", "TORCFPR032ENC_ZADOV"});
+                           {"TORCFPR032ENC_ZADOV", "TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro"});
     return {};
 }
 

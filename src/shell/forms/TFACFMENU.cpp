@@ -394,17 +394,8 @@ void TFACFMENU::openFunction(const QString& item)
     const FormOpening opening = MainMenu::opening(item, m_session.state());
     if (!available(opening, m_forms))
         return;
-    ui::FormRegistry& registry = m_forms;
-    std::map<QString, std::unique_ptr<QDialog>> reports;
-    for (const QString& report : opening.reports)
-        if (registry.contains(report))
-            reports[report].reset(registry.create(report, nullptr));
-    {
-        std::unique_ptr<QDialog> form(registry.create(opening.form, this));
-        form->exec();
-    }
-    for (const QString& report : opening.reportFreeOrder)
-        reports.erase(report);
+    std::unique_ptr<QDialog> form(m_forms.create(opening.form, this));
+    form->exec();
 }
 
 void TFACFMENU::BotPassordClick()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 namespace kv::shell {
 class Session;
 }
@@ -11,12 +9,9 @@ class FormRegistry;
 
 namespace kv::production {
 
-struct ProductionSessionState;
-
 // Adds the production forms to the session's registry (the menu
-// "Planeamento" opens them by class name). Returns the state they share for
-// the session.
-std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Session& session,
-                                                                kv::ui::FormRegistry& forms);
+// "Planeamento" opens them by class name; the consultation opens its order's
+// forms through its `OrderFormOpeners`).
+void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& forms);
 
 } // namespace kv::production

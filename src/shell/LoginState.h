@@ -39,18 +39,16 @@ struct LoginState {
     QString WTipoOrcam; // "" or one character
     QString WTipoOrdFab; // "" or one character
 
-    // Set by the forms. These keep the names and places the company's other
-    // programs and the shared datasets read; a new form hands its result
-    // back to its caller (a return value, a signal) and adds nothing here.
+    // Set by the forms. A form hands what it gives the form it opens, and
+    // what that form gives back, through the typed opener beside the opened
+    // form's unit (an `ApprovalOpener`, a `CustomerOpener`, ...), never
+    // through a field here. What stays here is read by shared code that no
+    // opener reaches:
+    // - WCapitulo: the chapter `AccessRights` last looked a right up under;
+    // - WTabCodFiltro: the table code the customisation datasets of the data
+    //   modules filter on (`DatasetFilter::TableCode`).
     QString WCapitulo; // chapter of the last rights lookup
     int WTabCodFiltro = 0; // table code the customisation datasets show
-    QString WTabGrupo;
-    QString WTabCod;
-
-    // Exchanged between the approval and the article and customer forms.
-    QString WNosRefAprov;
-    int WCliNroAprov = 0;
-    double WPrecoAdjud = 0.0;
 
     // Writes the fixed values of the program.
     void setFixedValues();

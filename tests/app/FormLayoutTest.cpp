@@ -12,6 +12,8 @@
 #include "costing/forms/CostingForms.h"
 #include "customers/articleforms/ArticleForms.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
+#include "customers/coding/forms/CustomisationTableForm.h"
+#include "customers/coding/forms/TORCFSPR032CUSTCOD.h"
 #include "customers/forms/CustomerForms.h"
 #include "costing/forms/ListPrintDialog.h"
 #include "platform/db/Dataset.h"
@@ -20,10 +22,11 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/TUpdateErrorForm.h"
+#include "quotes/approval/forms/ApprovalOpener.h"
 #include "quotes/approval/forms/TORCF032A.h"
 #include "production/forms/ProductionForms.h"
 #include "quotes/forms/QuoteForms.h"
-#include "production/forms/ProductionSessionState.h"
+#include "production/forms/OrderFormOpener.h"
 #include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 #include "shell/forms/TALTERFPASS.h"
@@ -104,10 +107,20 @@ struct DemoCompany {
             rights.refresh();
         kv::commercial::registerCommercialForms(scenario.session(), scenario.forms());
         kv::customers::registerCustomerForms(scenario.session(), scenario.forms());
-        // The customisation tables open on the table the coding form works on.
-        session.state().WTabGrupo = QStringLiteral("1");
-        session.state().WTabCod = QStringLiteral("1");
         kv::customers::registerArticleCodingForms(scenario.session(), scenario.forms());
+        // The customisation tables open on a table as the coding and article forms open them.
+        const kv::shell::FormEnvironment environment(session.state(), session.environment().modules());
+        for (const auto opener :
+             {kv::customers::CustomisationOpener::ArticleForm, kv::customers::CustomisationOpener::CodingForm})
+            scenario.forms().add(kv::customers::CustomisationTableForm::Variant::of(opener).formClass,
+                                 [environment, opener](QWidget* parent) -> QDialog* {
+                                     return new kv::customers::CustomisationTableForm(
+                                         environment, opener, QStringLiteral("1"), QStringLiteral("1"), parent);
+                                 });
+        scenario.forms().add(QStringLiteral("TORCFSPR032CUSTCOD"), [environment](QWidget* parent) -> QDialog* {
+            return new kv::customers::TORCFSPR032CUSTCOD(environment, QStringLiteral("1"), QStringLiteral("1"), {},
+                                                         parent);
+        });
         kv::customers::registerArticleForms(scenario.session(), scenario.forms());
         kv::quotes::registerQuoteForms(
             [this] {
@@ -119,7 +132,7 @@ struct DemoCompany {
 
     // The filling forms and the quote view open on the order a consultation
     // hands them: an order of each model, whose forms are registered again
-    // with the state that names it.
+    // over it.
     void handProductionOrder()
     {
         if (m_productionOrder)
@@ -131,10 +144,22 @@ struct DemoCompany {
         session.application()->exec(QStringLiteral(
             "INSERT INTO ORDFABRICO (ANO, ORDNRO, SUBORC, DETAIL, ORCNRO, CLINRO, QUANTIDADE, UNVEND, PRODUZ, IMPR) "
             "VALUES ('2024', 9901, 0, 1, 1, 101, 2, 'MIL', 'N', 'N')"));
-        m_productionOrder = kv::production::registerProductionForms(scenario.session(), scenario.forms());
-        m_productionOrder->selected = {QStringLiteral("2024"), QStringLiteral("03"), 9901, 1, 1, 0};
+        m_productionOrder = true;
+        const kv::production::SelectedOrder order{QStringLiteral("2024"), QStringLiteral("03"), 9901, 1, 1, 0};
+        kv::shell::Session& running = scenario.session();
+        kv::ui::FormRegistry& forms = scenario.forms();
+        using kv::production::OrderModel;
+        forms.add(QStringLiteral("TORCF101A"), [&running, order](QWidget* parent) -> QDialog* {
+            return kv::production::newFillingForm(OrderModel::Slots, running, order, parent);
+        });
+        forms.add(QStringLiteral("TORCF105A"), [&running, order](QWidget* parent) -> QDialog* {
+            return kv::production::newFillingForm(OrderModel::PerLine, running, order, parent);
+        });
+        forms.add(QStringLiteral("TORCF101B"), [&running, &forms, order](QWidget* parent) -> QDialog* {
+            return kv::production::newQuoteView(running, forms, order, parent);
+        });
     }
-    std::shared_ptr<kv::production::ProductionSessionState> m_productionOrder;
+    bool m_productionOrder = false;
 
     // The user administration program's forms work on the company it has
     // chosen, the demo company.
@@ -394,7 +419,10 @@ std::vector<StandaloneWindow> standaloneWindows()
              // The approval list opens it on a quote of the demo company.
              auto context = kv::quotes::approval::ApprovalContext::read(*demo.session.application(), 1, 2);
              showAndCheck(demo,
-                          new kv::quotes::approval::TORCF032A(demo.scenario.session(), demo.scenario.forms(), context),
+                          new kv::quotes::approval::TORCF032A(
+                              demo.scenario.session(),
+                              kv::quotes::approval::approvalHandOver(demo.scenario.session(), demo.scenario.forms()),
+                              context),
                           screen, check);
          }},
         {"TALTERFPASS", [](DemoCompany& demo, QScreen* screen, Keep&,

@@ -64,7 +64,6 @@ struct Company {
         quotes.close();
         quotes.open();
         quotes.locate({"CODIGO", "SUBCODIGO"}, {500, 99});
-        session.state().WCliNroAprov = 0;
     }
     ~Company()
     {
@@ -118,7 +117,8 @@ TEST_P(CustomerParts, NewCustomerGetsContactsAndAccountsWithItsRow)
     form.focus("SIGLA");
     form.focus("DBGrid1");
     ASSERT_FALSE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
-    EXPECT_EQ(c.session.state().WCliNroAprov, 11);
+    ASSERT_TRUE(qobject_cast<Torcf032cli*>(form.window())->chosen());
+    EXPECT_EQ(qobject_cast<Torcf032cli*>(form.window())->chosen()->number, 11);
     EXPECT_EQ(c.value("SELECT CONTACTO FROM CONTACTOS WHERE ENTIDADE = 11 AND DESCRICAO = 'Gerencia'").toString(),
               QStringLiteral("Gestor com um nome muito comprido de mais para a coluna").left(40));
     EXPECT_EQ(c.value("SELECT TELEFONE FROM CONTACTOS WHERE ENTIDADE = 11 AND DESCRICAO = 'Gerencia'").toString(),

@@ -73,7 +73,7 @@ TEST_P(Coding, AProductGetsTheNextNumberOfItsSeries)
     KV_SKIP_WITHOUT(GetParam());
     Demo demo(GetParam());
     FormDriver form = demo.coding("1");
-    EXPECT_EQ(demo.session.state().WTabGrupo, "1");
+    EXPECT_EQ(static_cast<kv::customers::TORCF032CODIF*>(form.window())->group(), "1");
     EXPECT_EQ(form.text("Label_RefTab1"), "Estilo");
     EXPECT_EQ(form.text("Label_RefTab4"), "Tamanho");
     EXPECT_FALSE(form.isEnabled("Edit_RefCustom5"));

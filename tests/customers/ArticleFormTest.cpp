@@ -5,6 +5,7 @@
 // the notes of the article.
 #include "customers/articleforms/ArticleForms.h"
 #include "customers/articleforms/ArticleSessionState.h"
+#include "customers/articleforms/TORCF032ART.h"
 #include "customers/articles/ArticleFile.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
 #include "imaging/forms/TPictureBox.h"
@@ -58,6 +59,21 @@ void closeForms(kv::test::Scenario& scenario)
     scenario.forms().clear();
 }
 
+// The article form as the approval opens it, proposing the approved price.
+FormDriver openArticle(kv::test::Scenario& scenario, kv::shell::Session& session,
+                       kv::customers::ArticleSessionState& state, double approvedPrice)
+{
+    return scenario.show(new kv::customers::TORCF032ART(
+        kv::shell::FormEnvironment(session.state(), session.dataModules()), scenario.forms(), state,
+        &session.installation(), kv::customers::ArticleRequest{approvedPrice}));
+}
+
+// The code the form handed back, empty for none.
+QString savedCode(const FormDriver& form)
+{
+    return qobject_cast<kv::customers::TORCF032ART*>(form.window())->savedCode().value_or(QString());
+}
+
 struct Approval {
     explicit Approval(Engine engine) : session(scenario.login(engine))
     {
@@ -95,8 +111,6 @@ struct Approval {
         quotes.close();
         quotes.open();
         quotes.locate({"CODIGO", "SUBCODIGO"}, {500, 99});
-        session.state().WNosRefAprov.clear();
-        session.state().WPrecoAdjud = 12.5;
     }
     ~Approval() { closeForms(scenario); }
 
@@ -117,7 +131,8 @@ struct Approval {
         rights.open();
     }
 
-    FormDriver open() { return scenario.open("TORCF032ART"); }
+    // The article form as the approval opens it, proposing the approved price.
+    FormDriver open() { return openArticle(scenario, session, *state, 12.5); }
     int count(const QString& sql) { return inv->scalar(sql).toInt(); }
     QString article(const char* column, const char* code)
     {
@@ -190,7 +205,7 @@ TEST_P(ArticleFormWithout, ParameterRowsClosesAndHandsNothingBack)
     a.scenario.settle();
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(a.scenario.messages().lastText(), QString::fromUtf8(c.message));
-    EXPECT_TRUE(a.session.state().WNosRefAprov.isEmpty());
+    EXPECT_TRUE(savedCode(form).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -546,7 +561,7 @@ TEST_P(ArticleForm, AnsweringNoSavesNothingAndFreesTheCode)
     EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("GRAVAÇÃO DE ARTIGO !!! Confirma ?"));
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), 0);
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
-    EXPECT_TRUE(a.session.state().WNosRefAprov.isEmpty());
+    EXPECT_TRUE(savedCode(form).isEmpty());
 }
 
 TEST_P(ArticleForm, YesStoresTheArticleAndHandsItsCodeBack)
@@ -562,7 +577,7 @@ TEST_P(ArticleForm, YesStoresTheArticleAndHandsItsCodeBack)
     a.scenario.messages().answer(true);
     form.click("BitTerminar");
     EXPECT_FALSE(form.isOpen());
-    EXPECT_EQ(a.session.state().WNosRefAprov, "NOVO1");
+    EXPECT_EQ(savedCode(form), "NOVO1");
     EXPECT_EQ(a.article("DESIGNACAO", "NOVO1"), QString(40, QLatin1Char('d')));
     EXPECT_EQ(a.article("DESCONTINUADO", "NOVO1"), "N");
     EXPECT_EQ(a.article("UNVENDA", "NOVO1"), "MIL");
@@ -602,7 +617,7 @@ TEST_P(ArticleSaveQuestion, OnlyNoGivesTheArticleUp)
     EXPECT_EQ(asked, QStringLiteral("GRAVAÇÃO DE ARTIGO !!! Confirma ?"));
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), c.saved ? 1 : 0);
-    EXPECT_EQ(a.session.state().WNosRefAprov, c.saved ? QStringLiteral("NOVO1") : QString());
+    EXPECT_EQ(savedCode(form), c.saved ? QStringLiteral("NOVO1") : QString());
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
 }
 
@@ -630,7 +645,7 @@ TEST_P(ArticleForm, AStoredCodeTypedAndNeverLeftIsNotWrittenOver)
     EXPECT_EQ(form.focused(), "Edit_Codigo");
     EXPECT_EQ(a.article("DESIGNACAO", "A1"), "Caixa antiga");
     EXPECT_EQ(a.article("ROTURA", "A1"), "S");
-    EXPECT_TRUE(a.session.state().WNosRefAprov.isEmpty());
+    EXPECT_TRUE(savedCode(form).isEmpty());
 }
 
 TEST_P(ArticleForm, AFailedSaveLeavesNoRowAndClosingAgainRetries)
@@ -646,13 +661,13 @@ TEST_P(ArticleForm, AFailedSaveLeavesNoRowAndClosingAgainRetries)
     EXPECT_TRUE(form.isOpen());
     EXPECT_FALSE(a.scenario.messages().lastText().isEmpty());
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), 0);
-    EXPECT_TRUE(a.session.state().WNosRefAprov.isEmpty());
+    EXPECT_TRUE(savedCode(form).isEmpty());
     a.inv->exec("ALTER TABLE ARTIGOSCLS RENAME COLUMN VOLUME_X TO VOLUME");
     a.scenario.messages().answer(true);
     form.click("BitTerminar");
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), 1);
-    EXPECT_EQ(a.session.state().WNosRefAprov, "NOVO1");
+    EXPECT_EQ(savedCode(form), "NOVO1");
 }
 
 TEST_P(ArticleForm, ACodeOpenedOnAnotherWorkstationIsRefused)
@@ -904,8 +919,6 @@ struct DemoApproval {
         if (!quotes.isOpen())
             quotes.open();
         quotes.locate({"CODIGO", "SUBCODIGO"}, {2, 99});
-        session.state().WNosRefAprov.clear();
-        session.state().WPrecoAdjud = 0.55;
     }
     ~DemoApproval() { closeForms(scenario); }
 
@@ -930,7 +943,7 @@ TEST_P(ArticleCodingFlow, ACodeBuiltByTheCodingIsSavedAndReachesTheApproval)
         }
         coding.click("BitTerminar");
     });
-    FormDriver form = a.scenario.open("TORCF032ART");
+    FormDriver form = openArticle(a.scenario, a.session, *a.state, 0.55);
     const QString code = form.text("Edit_Codigo");
     EXPECT_FALSE(code.isEmpty());
     EXPECT_EQ(form.text("Edit_Design"), form.text("Label_Design"));
@@ -946,7 +959,7 @@ TEST_P(ArticleCodingFlow, ACodeBuiltByTheCodingIsSavedAndReachesTheApproval)
     a.scenario.messages().answer(true);
     form.click("BitTerminar");
     EXPECT_FALSE(form.isOpen());
-    EXPECT_EQ(a.session.state().WNosRefAprov, code);
+    EXPECT_EQ(savedCode(form), code);
     auto inv = a.scenario.invoicingDatabase();
     EXPECT_EQ(inv->scalar("SELECT CUSTOM4 FROM ARTIGOSCLS WHERE CODIGO = :C", {{"C", code}}).toInt(), 2);
     EXPECT_EQ(inv->scalar("SELECT DESIGNACAO1 FROM ARTIGOSCLS WHERE CODIGO = :C", {{"C", code}}).toString(),
@@ -959,7 +972,7 @@ TEST_P(ArticleCodingFlow, TheCodingClosedHandsNothing)
     KV_SKIP_WITHOUT(GetParam());
     DemoApproval a(GetParam());
     a.scenario.onDialog([](FormDriver& coding) { coding.close(); });
-    FormDriver form = a.scenario.open("TORCF032ART");
+    FormDriver form = openArticle(a.scenario, a.session, *a.state, 0.55);
     EXPECT_TRUE(form.text("Edit_Codigo").isEmpty());
     EXPECT_TRUE(form.text("Label_Design").isEmpty());
     EXPECT_EQ(form.text("Edit_Design"), QStringLiteral("Caixa de ovos moles com janela"));

@@ -2,6 +2,7 @@
 // new customer pre-filled from the quote row and saved (or refused), a
 // number already used, choosing an existing customer, the name search.
 #include "customers/forms/CustomerForms.h"
+#include "customers/forms/Torcf032cli.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/QtMessageService.h"
@@ -60,7 +61,6 @@ struct Approval {
         quotes.close();
         quotes.open();
         quotes.locate({"CODIGO", "SUBCODIGO"}, {500, 99});
-        session.state().WCliNroAprov = 0;
     }
     ~Approval()
     {
@@ -94,6 +94,20 @@ void doubleClickFirstRow(FormDriver& form)
     QApplication::processEvents();
 }
 
+// The customer the form hands back: its number, 0 for none.
+int handedBack(const FormDriver& form)
+{
+    const auto& chosen = qobject_cast<kv::customers::Torcf032cli*>(form.window())->chosen();
+    return chosen ? chosen->number : 0;
+}
+
+// The name handed back with it, which must be that customer's own.
+QString handedBackName(const FormDriver& form)
+{
+    const auto& chosen = qobject_cast<kv::customers::Torcf032cli*>(form.window())->chosen();
+    return chosen ? chosen->name : QString();
+}
+
 class CustomerForm : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(CustomerForm, ANewCustomerFromTheQuoteRowIsSavedAndHandedBack)
@@ -122,7 +136,7 @@ TEST_P(CustomerForm, ANewCustomerFromTheQuoteRowIsSavedAndHandedBack)
     EXPECT_EQ(a.scenario.messages().transcript(),
               (QStringList{Beep, "Já existe um Cliente c/ este Nº de Contribuinte : 10", Beep, "Sigla Inválida !!!"}));
     EXPECT_TRUE(form.isOpen());
-    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+    EXPECT_EQ(handedBack(form), 0);
 
     form.type("SIGLA", "QNOVA");
     a.scenario.messages().clear();
@@ -130,7 +144,8 @@ TEST_P(CustomerForm, ANewCustomerFromTheQuoteRowIsSavedAndHandedBack)
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(a.scenario.messages().transcript(),
               (QStringList{Beep, "Já existe um Cliente c/ este Nº de Contribuinte : 10"}));
-    EXPECT_EQ(a.session.state().WCliNroAprov, 41);
+    EXPECT_EQ(handedBack(form), 41);
+    EXPECT_EQ(handedBackName(form), "Quinta Nova");
     const auto row = a.scenario.rows(a.inv, "SELECT * FROM CLIENTES WHERE CODIGO = 41");
     ASSERT_EQ(row.rows.size(), 1u);
     EXPECT_EQ(row.value(0, "VENDEDOR").toInt(), 7);
@@ -158,7 +173,7 @@ TEST_P(CustomerForm, ANumberInUseReturnsToTheListAndHandsNothingBack)
     a.scenario.settle();
     EXPECT_EQ(form.focused(), "DBGrid1");
     EXPECT_TRUE(form.isOpen());
-    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+    EXPECT_EQ(handedBack(form), 0);
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
 }
@@ -186,7 +201,7 @@ TEST_P(CustomerForm, ANumberOutOfBoundsKeepsTheFocus)
     form.click("BotCancelar");
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
-    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+    EXPECT_EQ(handedBack(form), 0);
     EXPECT_TRUE(form.isOpen());
 }
 
@@ -252,7 +267,7 @@ TEST_P(CustomerForm, AnInsertRefusedByTheDatabaseKeepsTheFormOpenAndHandsNothing
     a.scenario.onUpdateErrorAbort(QStringLiteral("já existe um registo com a mesma chave"));
     form.focus("DBGrid1");
     EXPECT_TRUE(form.isOpen());
-    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+    EXPECT_EQ(handedBack(form), 0);
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE NOME = 'Quinta Nova'"), 0);
 }
 
@@ -373,7 +388,7 @@ TEST_P(CustomerForm, OnlyADoubleClickChoosesAnExistingCustomer)
     form.focus("DBGrid1");
     a.scenario.settle();
     EXPECT_TRUE(form.isOpen());
-    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+    EXPECT_EQ(handedBack(form), 0);
 
     form.type("TELEFONE", "229 000 000");
     form.focus("DBGrid1");
@@ -381,19 +396,20 @@ TEST_P(CustomerForm, OnlyADoubleClickChoosesAnExistingCustomer)
     EXPECT_EQ(a.scenario.rows(a.inv, "SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 10").value(0, "TELEFONE").toString(),
               "229 000 000");
     EXPECT_TRUE(form.isOpen());
-    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+    EXPECT_EQ(handedBack(form), 0);
     EXPECT_EQ(form.statusPanel(0), hint);
     EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
 
     form.click("BotTerminar");
     EXPECT_FALSE(form.isOpen());
-    EXPECT_EQ(a.session.state().WCliNroAprov, 0);
+    EXPECT_EQ(handedBack(form), 0);
 }
 
 struct ChoiceCase {
     const char* label;
     bool yes;
     int handedBack;
+    const char* name; // handed back with the number
 };
 
 class Choice : public ::testing::TestWithParam<std::tuple<ChoiceCase, Engine>> {};
@@ -407,12 +423,14 @@ TEST_P(Choice, ADoubleClickAsksForConfirmation)
     a.scenario.messages().answer(c.yes);
     doubleClickFirstRow(form);
     EXPECT_EQ(a.scenario.messages().texts(), (QStringList{"Confirma Cliente Zulmira Lda ?"}));
-    EXPECT_EQ(a.session.state().WCliNroAprov, c.handedBack);
+    EXPECT_EQ(handedBack(form), c.handedBack);
+    EXPECT_EQ(handedBackName(form), QString::fromUtf8(c.name));
     EXPECT_EQ(form.isOpen(), !c.yes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, Choice,
-                         ::testing::Combine(::testing::Values(ChoiceCase{"yes", true, 10}, ChoiceCase{"no", false, 0}),
+                         ::testing::Combine(::testing::Values(ChoiceCase{"yes", true, 10, "Zulmira Lda"},
+                                                              ChoiceCase{"no", false, 0, ""}),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ChoiceCase>);
 
@@ -600,7 +618,7 @@ TEST_P(CustomerForm, AClickOnAPageOfANewCustomerOnlyShowsThePage)
             a.scenario.settle();
             ASSERT_TRUE(form.isOpen()) << c.label << " " << page;
             EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 41"), 0) << c.label << " " << page;
-            EXPECT_EQ(a.session.state().WCliNroAprov, 0) << c.label << " " << page;
+            EXPECT_EQ(handedBack(form), 0) << c.label << " " << page;
             const bool accountsShown = QLatin1String(page) == QLatin1String("Contabilidade")
                                        && QLatin1String(c.accounts) == QLatin1String("S");
             EXPECT_EQ(form.find<QTabWidget>("NB")->currentIndex(),
@@ -614,7 +632,7 @@ TEST_P(CustomerForm, AClickOnAPageOfANewCustomerOnlyShowsThePage)
         form.type("NIF", "123456789");
         form.focus("DBGrid1");
         EXPECT_FALSE(form.isOpen()) << c.label;
-        EXPECT_EQ(a.session.state().WCliNroAprov, 41) << c.label;
+        EXPECT_EQ(handedBack(form), 41) << c.label;
         EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 41"), 1) << c.label;
     }
 }

@@ -64,7 +64,7 @@ ConsultationFixture::ConsultationFixture(kv::test::Scenario& scenario, kv::test:
          {"2023", 11, 0, 1, 2, "CM", QVariant(), "Impressora", "", 2.15}});
     insertRows(app, "ORDFABENC", {"ANO", "ENCNRO", "ENCDETAIL", "SEMANA", "ORDNRO", "DETAIL"},
                {{"2024", 11, 1, "11", 11, 1}, {"2024", 11, 2, "11", 11, 2}, {"2023", 11, 9, "40", 11, 1}});
-    shared = registerProductionForms(session(), scenario.forms());
+    registerProductionForms(session(), scenario.forms());
 }
 
 ConsultationFixture::~ConsultationFixture() { closeForms(); }

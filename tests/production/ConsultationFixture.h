@@ -5,10 +5,6 @@
 #include <QDate>
 #include <memory>
 
-namespace kv::production {
-struct ProductionSessionState;
-}
-
 namespace kv::production::test {
 
 // The plain company (user "ANA", working date 15-03-2024) with the orders
@@ -34,9 +30,6 @@ public:
     // The whole schema's model-"T" orders: order 11 of 2024 lines 1 and 2,
     // order 11 of 2023 line 1, each with a detail line.
     void addModelTOrders();
-
-    // What the consultation hands the forms it opens.
-    std::shared_ptr<ProductionSessionState> shared;
 
     int count(kv::db::Connection& db, const QString& sql) { return db.scalar(sql).toInt(); }
 };

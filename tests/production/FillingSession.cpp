@@ -4,24 +4,26 @@
 
 #include "platform/db/Connection.h"
 #include "production/forms/ProductionForms.h"
-#include "production/forms/ProductionSessionState.h"
+#include "production/forms/OrderFormOpener.h"
 
 namespace kv::test {
 
-FillingSession::FillingSession(Scenario& s, Engine engine, const kv::production::SelectedOrder& order,
+FillingSession::FillingSession(Scenario& s, Engine engine, const kv::production::SelectedOrder& selected,
                                const char* orderTable)
-    : CompanySession(s, engine, Company::Plain), scenario(s), m_orderTable(QLatin1String(orderTable))
+    : CompanySession(s, engine, Company::Plain), scenario(s), order(selected), m_orderTable(QLatin1String(orderTable))
 {
     insertFillRows(*application(), *invoicing());
-    state = kv::production::registerProductionForms(session(), s.forms());
-    state->selected = order;
+    kv::production::registerProductionForms(session(), s.forms());
 }
 
 FillingSession::~FillingSession() { closeForms(); }
 
 FormDriver FillingSession::open(const char* form)
 {
-    FormDriver driver = scenario.open(QLatin1String(form));
+    using kv::production::OrderModel;
+    const OrderModel model =
+        QLatin1String(form) == QLatin1String("TORCF105A") ? OrderModel::PerLine : OrderModel::Slots;
+    FormDriver driver = scenario.show(kv::production::newFillingForm(model, session(), order, nullptr));
     scenario.settle();
     return driver;
 }
@@ -37,7 +39,7 @@ QVariant FillingSession::stored(const char* column)
 {
     return application()->scalar(
         QStringLiteral("SELECT %1 FROM %2 WHERE ORDNRO = :N").arg(QLatin1String(column), m_orderTable),
-        {{"N", state->selected.orderNumber}});
+        {{"N", order.orderNumber}});
 }
 
 } // namespace kv::test

@@ -5,21 +5,18 @@
 
 #include <memory>
 
-namespace kv::production {
-struct ProductionSessionState;
-}
-
 namespace kv::test {
 
-// The plain company with the filling rows and the production forms, the
-// session's selected order set as a consultation would.
+// The plain company with the filling rows and the production forms, and the
+// order a consultation hands the filling forms.
 class FillingSession : public CompanySession {
 public:
     // `orderTable`: where the order lives ("ORDFABDET" or "ORDFABRICO").
-    FillingSession(Scenario& scenario, Engine engine, const kv::production::SelectedOrder& order,
+    FillingSession(Scenario& scenario, Engine engine, const kv::production::SelectedOrder& selected,
                    const char* orderTable);
     ~FillingSession() override;
 
+    // The filling form `form` ("TORCF101A", "TORCF105A") over the order.
     FormDriver open(const char* form);
     // Types a text and leaves the field with Enter, as the user does.
     void leave(FormDriver& form, const char* field, const QString& text);
@@ -27,7 +24,7 @@ public:
     QVariant stored(const char* column);
 
     Scenario& scenario;
-    std::shared_ptr<kv::production::ProductionSessionState> state;
+    kv::production::SelectedOrder order;
 
 private:
     QString m_orderTable;

@@ -6,7 +6,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include "production/forms/ProductionForms.h"
-#include "production/forms/ProductionSessionState.h"
 #include "support/Engines.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
@@ -29,7 +28,7 @@ using kv::test::insertRows;
 struct ClosingFormBed {
     explicit ClosingFormBed(Engine engine) : stock(engine)
     {
-        state = registerProductionForms(stock.session, stock.scenario.forms());
+        registerProductionForms(stock.session, stock.scenario.forms());
         kv::db::Connection& app = stock.application();
         app.exec("UPDATE ORCPARGER SET TRS_ENTRADA = 20, TRS_SAIDA = 10, ARM_ENTRADA = 2, ARM_SAIDA = 1 "
                  "WHERE CODIGO = 1");
@@ -81,7 +80,6 @@ struct ClosingFormBed {
     int movements() { return stock.invoicing().scalar("SELECT COUNT(*) FROM STKMOV").toInt(); }
 
     StockFixture stock;
-    std::shared_ptr<ProductionSessionState> state;
 };
 
 class ClosingForm : public ::testing::TestWithParam<Engine> {};

@@ -5,7 +5,6 @@
 #include "production/ConsultationFixture.h"
 
 #include "production/forms/OrderConsultationForm.h"
-#include "production/forms/ProductionSessionState.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/report/Export.h"
@@ -32,9 +31,21 @@ struct ConsForm {
 
     explicit ConsForm(Engine engine) : f(scenario, engine) {}
 
+    // The consultation as its registration makes it, the forms it opens over
+    // an order being the stand-ins a case sets.
     FormDriver open(const char* form = "TORCF101")
     {
-        FormDriver driver = scenario.open(QString::fromLatin1(form));
+        using kv::production::OrderModel;
+        const OrderModel model =
+            QLatin1String(form) == QLatin1String("TORCF105") ? OrderModel::PerLine : OrderModel::Slots;
+        kv::production::OrderFormOpeners openers;
+        openers.fill = [this](const kv::production::SelectedOrder& order, QWidget* parent) {
+            runStandIn(m_fill, order, parent);
+        };
+        openers.viewQuote = [this](const kv::production::SelectedOrder& order, QWidget* parent) {
+            runStandIn(m_viewQuote, order, parent);
+        };
+        FormDriver driver = scenario.show(new OrderConsultationForm(model, f.session(), scenario.forms(), openers));
         scenario.settle();
         return driver;
     }
@@ -57,19 +68,30 @@ struct ConsForm {
         return list.value("ANO").toString() + "/" + list.value("ORDNRO").toString() + "/"
                + list.value("SUBORC").toString() + "/" + list.value("DETAIL").toString();
     }
-    // A stand-in child form: a dialog that runs `inside` while it is open.
-    void standIn(const QString& className, std::function<void()> inside)
+    // A stand-in for the filling form ("TORCF101A") or the quote view
+    // ("TORCF101B"): a dialog that runs `inside` with the order handed to it
+    // while it is open.
+    using Inside = std::function<void(const kv::production::SelectedOrder&)>;
+    void standIn(const QString& className, Inside inside)
     {
-        scenario.forms().add(className, [](QWidget* parent) -> QDialog* {
-            auto* dialog = new QDialog(parent);
-            dialog->setObjectName(QStringLiteral("StandIn"));
-            return dialog;
-        });
-        scenario.onDialog([inside](FormDriver& child) {
-            inside();
+        (className == QLatin1String("TORCF101B") ? m_viewQuote : m_fill) = std::move(inside);
+    }
+
+private:
+    void runStandIn(const Inside& inside, const kv::production::SelectedOrder& order, QWidget* parent)
+    {
+        if (!inside)
+            return;
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("StandIn"));
+        scenario.onDialog([&](FormDriver& child) {
+            inside(order);
             qobject_cast<QDialog*>(child.window())->accept();
         });
+        dialog.exec();
     }
+    Inside m_fill;
+    Inside m_viewQuote;
 };
 
 class OrderConsultationFormTest : public ::testing::TestWithParam<Engine> {};
@@ -332,8 +354,8 @@ TEST_P(OrderConsultationFormTest, AChangeHandsTheOrderAndFindsItAgain)
     FormDriver form = t.openListed();
     form.clickRow("DBGrid1", 1); // order 11 of 2024, sub-quote 1
     kv::production::SelectedOrder handed;
-    t.standIn("TORCF101A", [&] {
-        handed = t.f.shared->selected;
+    t.standIn("TORCF101A", [&](const kv::production::SelectedOrder& order) {
+        handed = order;
         // The filling form moves the order to another production date: the
         // list's order changes under it.
         t.f.application()->exec("UPDATE ORDFABDET SET DATAPROD = :D WHERE ANO = '2024' AND ORDNRO = 11 AND SUBORC = 1",
@@ -374,11 +396,10 @@ TEST_P(OrderConsultationFormTest, TheQuoteViewShowsTheQuoteOfTheOrderRow)
     // number has lines of quote 700 in 2024.
     form.clickRow("DBGrid1", 3);
     int quote = 0;
-    t.standIn("TORCF101B", [&] { quote = t.f.shared->selected.quoteNumber; });
+    t.standIn("TORCF101B", [&](const kv::production::SelectedOrder& order) { quote = order.quoteNumber; });
     ConsForm::consultation(form).DBGrid1DblClick();
     t.scenario.settle();
     EXPECT_EQ(quote, 650);
-    EXPECT_EQ(t.f.shared->selected.quoteNumber, 0);
 }
 
 TEST_P(OrderConsultationFormTest, ModelTListsItsOrdersByDeliveryDate)

@@ -38,7 +38,7 @@ public:
                                            "OFVIA3 = 'Qualidade' WHERE CODIGO = 1"));
         grantRights(QStringLiteral("KAVORIMETAS"), QStringLiteral("Planeamento"),
                     QStringLiteral("Emissao Ordens de Fabrico"), "S", "S", "S", "S");
-        m_state = registerProductionForms(session(), scenario.forms());
+        registerProductionForms(session(), scenario.forms());
         scenario.messages().clear();
     }
     ~IssueSession() override { closeForms(); }
@@ -87,7 +87,6 @@ public:
     }
 
 private:
-    std::shared_ptr<ProductionSessionState> m_state;
 };
 
 class OrderIssueForms : public ::testing::TestWithParam<Engine> {};
@@ -349,7 +348,7 @@ TEST_P(OrderIssueForms, demoCompanyOpensWithItsCopyNames)
     KV_SKIP_WITHOUT(GetParam());
     kv::test::Scenario scenario;
     scenario.login(GetParam(), Company::Demo);
-    const auto state = registerProductionForms(scenario.session(), scenario.forms());
+    registerProductionForms(scenario.session(), scenario.forms());
     scenario.messages().clear();
     FormDriver form = scenario.open(QStringLiteral("TORCF102"));
     scenario.settle();

@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "production/forms/ProductionForms.h"
-#include "production/forms/ProductionSessionState.h"
+#include "production/forms/OrderFormOpener.h"
 #include "quotes/core/ChartRows.h"
 #include "support/Scenario.h"
 
@@ -26,15 +26,13 @@ struct QuoteView {
     kv::test::Scenario scenario;
     std::shared_ptr<kv::db::Connection> app;
     std::shared_ptr<kv::db::Connection> inv;
-    std::shared_ptr<kv::production::ProductionSessionState> state;
 
     explicit QuoteView(Engine engine)
     {
         scenario.login(engine, kv::test::Company::Demo);
         app = scenario.session().dataModules().connections().DbKavorime;
         inv = scenario.session().dataModules().connections().DbFacturacao;
-        state = kv::production::registerProductionForms(scenario.session(), scenario.forms());
-        state->selected.quoteNumber = 9101;
+        kv::production::registerProductionForms(scenario.session(), scenario.forms());
         // Article PRV-9 of type 1 in group "G": table 1 "Cor" with value 4 "Azul", table 4 "Forma" left empty.
         inv->exec("DELETE FROM PARCUSTOM");
         inv->exec("INSERT INTO PARCUSTOM (CODIGO, GRUPOTIPO1) VALUES ('1', 'G')");
@@ -56,7 +54,11 @@ struct QuoteView {
 
     FormDriver open()
     {
-        FormDriver form = scenario.open("TORCF101B");
+        // The quote of the order the consultation hands the view.
+        kv::production::SelectedOrder order;
+        order.quoteNumber = 9101;
+        FormDriver form =
+            scenario.show(kv::production::newQuoteView(scenario.session(), scenario.forms(), order, nullptr));
         scenario.settle();
         return form;
     }

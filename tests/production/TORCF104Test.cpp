@@ -5,7 +5,6 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/Form.h"
 #include "production/forms/ProductionForms.h"
-#include "production/forms/ProductionSessionState.h"
 #include "support/CompanySession.h"
 #include "support/TableRows.h"
 
@@ -21,7 +20,7 @@ public:
     ForecastSession(kv::test::Scenario& scenario, Engine engine)
         : CompanySession(scenario, engine, kv::test::Company::Plain)
     {
-        m_state = kv::production::registerProductionForms(session(), scenario.forms());
+        kv::production::registerProductionForms(session(), scenario.forms());
         // The plain company has no calendar: the weeks of March 2024.
         std::vector<QVariantList> days;
         static const char* const names[] = {"Seg", "Ter", "Qua", "Qui", "Sex", "Sáb", "Dom"};
@@ -39,7 +38,6 @@ public:
     }
 
 private:
-    std::shared_ptr<kv::production::ProductionSessionState> m_state;
 };
 
 class ForecastForm : public ::testing::TestWithParam<Engine> {};

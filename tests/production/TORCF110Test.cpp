@@ -5,7 +5,6 @@
 #include "imaging/forms/TPictureBox.h"
 #include "platform/report/PreviewWindow.h"
 #include "production/forms/ProductionForms.h"
-#include "production/forms/ProductionSessionState.h"
 #include "production/forms/TORCF110.h"
 #include "support/CompanySession.h"
 #include "support/TableRows.h"
@@ -23,7 +22,7 @@ public:
     CustomerMapSession(kv::test::Scenario& scenario, Engine engine, const char* imprimir = "S")
         : CompanySession(scenario, engine, kv::test::Company::Plain)
     {
-        m_state = kv::production::registerProductionForms(session(), scenario.forms());
+        kv::production::registerProductionForms(session(), scenario.forms());
         grantRights(state().WAplicacao, "Planeamento", "Emissao Ordens de Fabrico", "S", "N", "N", imprimir);
         auto app = application();
         auto inv = invoicing();
@@ -42,7 +41,6 @@ public:
     ~CustomerMapSession() override { closeForms(); }
 
 private:
-    std::shared_ptr<kv::production::ProductionSessionState> m_state;
 };
 
 class CustomerMapForm : public ::testing::TestWithParam<Engine> {};
@@ -163,7 +161,7 @@ TEST_P(CustomerMapForm, CurrentArticleShowsItsFirstPicture)
     KV_SKIP_WITHOUT(GetParam());
     kv::test::Scenario scenario;
     kv::test::CompanySession company(scenario, GetParam(), kv::test::Company::Demo);
-    auto state = kv::production::registerProductionForms(company.session(), scenario.forms());
+    kv::production::registerProductionForms(company.session(), scenario.forms());
     company.application()->exec(
         "INSERT INTO PLN_FICTEC (CLIENTE, ARTIGO, DESIGNACAO, MATPRIMA, NOME) "
         "VALUES (1, 'A-FOTO', 'CAIXA', '', 'Primeiro'), (1, 'SEM-FOTO', 'CAIXA', '', 'Primeiro')");

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "customers/coding/forms/ArticleCodingForms.h"
-
 #include <QString>
 
 namespace kv::customers {
@@ -13,7 +11,6 @@ namespace kv::customers {
 struct ArticleSessionState {
     QString WArtTabGrupo; // customisation group of the article type
     QString WArtTabCod; // "1" .. "9": the customisation table being worked on
-    CodingResult coding; // what the last coding form handed back
 };
 
 } // namespace kv::customers

@@ -108,10 +108,11 @@ struct TORCF032ART::CodeLookup {
 };
 
 TORCF032ART::TORCF032ART(kv::shell::FormEnvironment environment, const kv::ui::FormRegistry& forms,
-                         ArticleSessionState& articles, const kv::install::Installation* installation, QWidget* parent)
-    : Form(parent, 3), m_env(environment), m_forms(forms), m_articles(articles), m_installation(installation),
-      m_file(environment.invoicing(), environment.state().WComputador, environment.state().WUtil,
-             environment.accounting())
+                         ArticleSessionState& articles, const kv::install::Installation* installation,
+                         ArticleRequest request, QWidget* parent)
+    : Form(parent, 3), m_env(environment), m_forms(forms), m_articles(articles), m_request(request),
+      m_installation(installation), m_file(environment.invoicing(), environment.state().WComputador,
+                                           environment.state().WUtil, environment.accounting())
 {
     setObjectName(QStringLiteral("ORCF032ART"));
     setWindowTitle(QStringLiteral("Abertura de Artigo"));
@@ -471,10 +472,10 @@ void TORCF032ART::FormActivate()
     EnableEvents();
     m_codeAccepted = true;
     cleanFields();
-    m_articles.coding = CodingResult{};
+    m_coding = CodingResult{};
     if (m_parameters.value(QStringLiteral("REFARTIGO")).toString().trimmed() == QLatin1String("S")) {
         runCoding();
-        m_labelDesign->setText(m_articles.coding.labelDesignation.left(40));
+        m_labelDesign->setText(m_coding.labelDesignation.left(40));
         m_parameters = m_file.customisationParameters();
         if (m_parameters.isEmpty()) {
             closeAtActivation(QStringLiteral("PARAMETROS DE CUSTOMIZAÇÃO DE ARTIGOS INEXISTENTES !!!"));
@@ -556,18 +557,18 @@ void TORCF032ART::prefillFromQuote()
     setText(QStringLiteral("Edit_Comissao"), QString());
     if (text(QStringLiteral("Edit_Composicao")) == QLatin1String("0"))
         setText(QStringLiteral("Edit_Composicao"), QString());
-    setText(QStringLiteral("Edit_Preco1"), kv::text::plain(m_env.state().WPrecoAdjud));
+    setText(QStringLiteral("Edit_Preco1"), kv::text::plain(m_request.approvedPrice));
 }
 
 void TORCF032ART::runCoding()
 {
-    m_articles.coding = CodingResult{};
-    m_articles.coding = runArticleCoding(m_env, this);
+    m_coding = CodingResult{};
+    m_coding = runArticleCoding(m_env, this);
 }
 
 void TORCF032ART::takeCodingResult()
 {
-    const CodingResult& coding = m_articles.coding;
+    const CodingResult& coding = m_coding;
     if (!coding.generated)
         return;
     setText(QStringLiteral("Edit_Codigo"), coding.code);
@@ -1114,7 +1115,7 @@ bool TORCF032ART::save()
     m_saved = true;
     m_claimedCode.clear();
     // Handed to the approval only once the article is stored.
-    m_env.state().WNosRefAprov = code;
+    m_savedCode = code;
     return true;
 }
 

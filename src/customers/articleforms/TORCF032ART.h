@@ -1,7 +1,9 @@
 #pragma once
 
-#include "customers/articles/ArticleFile.h"
+#include "customers/articleforms/ArticleOpener.h"
 #include "customers/articleforms/ArticleSessionState.h"
+#include "customers/articles/ArticleFile.h"
+#include "customers/coding/forms/ArticleCodingForms.h"
 #include "platform/ui/Form.h"
 #include "shell/FormEnvironment.h"
 
@@ -9,6 +11,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -35,7 +38,8 @@ class ArticlePicturesPage;
 // pre-filled from the quote row and the approved price, optionally coded
 // by the automatic coding form, classified in the tables of its type's
 // customisation group, with its pictures and notes; saved when it closes.
-// The code saved goes back to the approval in `WNosRefAprov`.
+// The approved price comes in its `ArticleRequest`; the code saved goes back
+// in `savedCode()` (an `ArticleOpener` returns it).
 class TORCF032ART : public kv::ui::Form {
     Q_OBJECT
 public:
@@ -43,7 +47,7 @@ public:
     enum Page { Identification, Billing, Pictures, Notes };
 
     TORCF032ART(kv::shell::FormEnvironment environment, const kv::ui::FormRegistry& forms,
-                ArticleSessionState& articles, const kv::install::Installation* installation,
+                ArticleSessionState& articles, const kv::install::Installation* installation, ArticleRequest request,
                 QWidget* parent = nullptr);
     ~TORCF032ART() override;
 
@@ -52,6 +56,8 @@ public:
     void showPage(int page);
     // The code accepted in the code field (claimed for this workstation).
     QString acceptedCode() const { return m_claimedCode; }
+    // The code of the article stored; nothing until one is.
+    const std::optional<QString>& savedCode() const { return m_savedCode; }
 
     void done(int result) override;
 
@@ -114,6 +120,9 @@ private:
     kv::shell::FormEnvironment m_env;
     const kv::ui::FormRegistry& m_forms;
     ArticleSessionState& m_articles;
+    ArticleRequest m_request;
+    CodingResult m_coding; // what the coding form handed back at this opening
+    std::optional<QString> m_savedCode;
     const kv::install::Installation* m_installation;
     ArticleFile m_file;
 

@@ -8,14 +8,18 @@
 
 namespace kv::customers {
 
+Torcf032cli* newCustomerForm(kv::shell::Session& session, const kv::ui::FormRegistry& forms, QWidget* parent)
+{
+    auto* form = new Torcf032cli(kv::shell::FormEnvironment(session.state(), session.dataModules()), forms, parent);
+    form->parts().setSessionServices(&session.installation(), [&session] { return session.twoDatabaseWork(); });
+    return form;
+}
+
 void registerCustomerForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     session.twoDatabaseKinds().add(CustomerAccounts::bulkAccountKind());
-    forms.add(QStringLiteral("Torcf032cli"), [&session, &forms](QWidget* parent) -> QDialog* {
-        auto* form = new Torcf032cli(kv::shell::FormEnvironment(session.state(), session.dataModules()), forms, parent);
-        form->parts().setSessionServices(&session.installation(), [&session] { return session.twoDatabaseWork(); });
-        return form;
-    });
+    forms.add(QStringLiteral("Torcf032cli"),
+              [&session, &forms](QWidget* parent) -> QDialog* { return newCustomerForm(session, forms, parent); });
 }
 
 } // namespace kv::customers

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace kv::shell {
 class Session;
 }
@@ -9,8 +11,15 @@ class FormRegistry;
 
 namespace kv::customers {
 
+class Torcf032cli;
+
 // Adds the customer form `Torcf032cli` to the session's registry (no menu
-// entry: the quote approval opens it). Its search dialog opens from it.
+// entry: the quote approval opens it through a `CustomerOpener`). Its search
+// dialog opens from it.
 void registerCustomerForms(kv::shell::Session& session, kv::ui::FormRegistry& forms);
+
+// The customer form of a session, with the session's installation and
+// two-database work, its side doors opened from `forms`.
+Torcf032cli* newCustomerForm(kv::shell::Session& session, const kv::ui::FormRegistry& forms, QWidget* parent);
 
 } // namespace kv::customers

@@ -1277,6 +1277,8 @@ bool Torcf032cli::save()
     if (!isNew && m_customers.isEmpty())
         return true;
     const int number = m_customers.value(QStringLiteral("CODIGO")).toInt();
+    // What a new customer hands back is read off the row being stored.
+    const ChosenCustomer candidate = currentRow();
     // A duplicate taxpayer number warns; the checks still run.
     if (const std::optional<int> holder = m_file.taxpayerHolder(rowText(QStringLiteral("NIF")), number)) {
         m_nb->setCurrentIndex(Treasury);
@@ -1311,7 +1313,7 @@ bool Torcf032cli::save()
     // came with the focus back into the list (after a message box, an Enter
     // too many) would otherwise hand the approval whatever row stood there.
     if (isNew) {
-        m_env.state().WCliNroAprov = number;
+        m_chosen = candidate;
         m_handedBack = true;
     }
     m_entry.saved();
@@ -1328,8 +1330,13 @@ void Torcf032cli::chooseCustomer()
         return;
     if (!messages().question(QStringLiteral("Confirma Cliente %1 ?").arg(rowText(QStringLiteral("NOME")))))
         return;
-    m_env.state().WCliNroAprov = m_customers.value(QStringLiteral("CODIGO")).toInt();
+    m_chosen = currentRow();
     done(QDialog::Accepted);
+}
+
+ChosenCustomer Torcf032cli::currentRow() const
+{
+    return {m_customers.value(QStringLiteral("CODIGO")).toInt(), m_customers.value(QStringLiteral("NOME")).toString()};
 }
 
 void Torcf032cli::sortBy(int column)

@@ -2,6 +2,7 @@
 
 #include "customers/core/CustomerEntry.h"
 #include "customers/core/CustomerFile.h"
+#include "customers/forms/CustomerOpener.h"
 #include "platform/db/WindowedList.h"
 #include "platform/ui/Form.h"
 #include "shell/FormEnvironment.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -34,9 +36,10 @@ class InvoicingLinesPage;
 // The customer file "Clientes": the header and the notebook `NB` over the
 // current row of `DTFILES.CLIENTES`, the customer list `DBGrid1` beside
 // them (read a window at a time, moved by keyed queries), and the views.
-// Opened by the quote approval; hands back in `WCliNroAprov`, and closes on,
-// a new customer once saved or an existing one chosen by a double click and
-// confirmed. Closed any other way it hands nothing back.
+// Opened by the quote approval through a `CustomerOpener`; hands back in
+// `chosen()`, and closes on, a new customer once saved or an existing one
+// chosen by a double click and confirmed. Closed any other way it hands
+// nothing back.
 class Torcf032cli : public kv::ui::Form {
     Q_OBJECT
 public:
@@ -63,6 +66,8 @@ public:
 
     const CustomerEntry& entry() const { return m_entry; }
     int currentCustomer() const { return m_currentCustomer; }
+    // The customer handed back; nothing until one is.
+    const std::optional<ChosenCustomer>& chosen() const { return m_chosen; }
     QTabWidget* notebook() const { return m_nb; }
 
 protected:
@@ -123,6 +128,7 @@ private:
     void leaveList();
     bool save();
     void chooseCustomer();
+    ChosenCustomer currentRow() const; // the list's current customer, number and name together
     void sortBy(int column);
     void searchByNumber();
     void searchByName();
@@ -143,6 +149,7 @@ private:
     long long m_claimedNumber = 0;
     bool m_displaying = false;
     bool m_handedBack = false; // a customer was saved and handed to the approval
+    std::optional<ChosenCustomer> m_chosen;
     QString m_accountsFlag = QStringLiteral("N"); // PARGER.CONTABILIDADE of the year
     QString m_treasuryFlag = QStringLiteral("N");
     std::vector<CustomerSaveStep*> m_saveSteps;

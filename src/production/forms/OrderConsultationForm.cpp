@@ -2,7 +2,6 @@
 #include "production/forms/OrderConsultationForm.h"
 
 #include "production/core/CalculaSemana.h"
-#include "production/forms/ProductionSessionState.h"
 #include "production/forms/StatisticsListReport.h"
 
 #include "quotes/core/ArticlePictures.h"
@@ -118,9 +117,9 @@ std::unique_ptr<kv::db::Dataset> readOnlyDataset(const QString& name, std::share
 } // namespace
 
 OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Session& session,
-                                             const kv::ui::FormRegistry& forms, ProductionSessionState& shared,
+                                             const kv::ui::FormRegistry& forms, OrderFormOpeners openers,
                                              QWidget* parent)
-    : kv::ui::Form(parent), m_model(model), m_session(session), m_forms(forms), m_shared(shared)
+    : kv::ui::Form(parent), m_model(model), m_session(session), m_forms(forms), m_openers(std::move(openers))
 {
     setObjectName(bySlots() ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"));
     setWindowTitle(QStringLiteral("Consulta e Alteração de Ordens de Fabrico"));
@@ -674,15 +673,24 @@ void OrderConsultationForm::followList()
     m_window->follow();
 }
 
-bool OrderConsultationForm::runChild(const QString& className)
+SelectedOrder OrderConsultationForm::selectedOrder() const
 {
-    if (!m_forms.contains(className))
+    const OrderKey key = currentKey();
+    SelectedOrder selected;
+    selected.year = key.year;
+    selected.week = key.week;
+    selected.orderNumber = key.number;
+    selected.detail = key.slot;
+    selected.quoteNumber = static_cast<int>(m_list->value(QStringLiteral("ORCNRO")).toLongLong());
+    selected.subQuote = static_cast<int>(m_list->value(QStringLiteral("SUBORC")).toLongLong());
+    return selected;
+}
+
+bool OrderConsultationForm::runChild(const OrderFormOpener& opener, const SelectedOrder& order)
+{
+    if (!opener)
         return false;
-    QDialog* child = m_forms.create(className, this);
-    if (!child)
-        return false;
-    child->exec();
-    delete child;
+    opener(order, this);
     return true;
 }
 
@@ -716,14 +724,7 @@ void OrderConsultationForm::BotAlterarClick()
     }
     const OrderKey key = currentKey();
     const int subQuote = static_cast<int>(m_list->value(QStringLiteral("SUBORC")).toLongLong());
-    SelectedOrder& selected = m_shared.selected;
-    selected.year = key.year;
-    selected.week = key.week;
-    selected.orderNumber = key.number;
-    selected.detail = key.slot;
-    selected.quoteNumber = static_cast<int>(m_list->value(QStringLiteral("ORCNRO")).toLongLong());
-    selected.subQuote = static_cast<int>(m_list->value(QStringLiteral("SUBORC")).toLongLong());
-    if (!runChild(bySlots() ? QStringLiteral("TORCF101A") : QStringLiteral("TORCF105A")))
+    if (!runChild(m_openers.fill, selectedOrder()))
         return;
     openList();
     if (bySlots())
@@ -782,16 +783,8 @@ void OrderConsultationForm::DBGrid1DblClick()
         return;
     // The quote of the order row itself: another line of the customer order
     // may come from another quote.
-    SelectedOrder& selected = m_shared.selected;
-    const OrderKey key = currentKey();
-    selected.year = key.year;
-    selected.week = key.week;
-    selected.orderNumber = key.number;
-    selected.detail = key.slot;
-    selected.quoteNumber = static_cast<int>(m_list->value(QStringLiteral("ORCNRO")).toLongLong());
-    selected.subQuote = static_cast<int>(m_list->value(QStringLiteral("SUBORC")).toLongLong());
-    const bool shown = selected.quoteNumber != 0 && runChild(QStringLiteral("TORCF101B"));
-    selected.quoteNumber = 0;
+    const SelectedOrder selected = selectedOrder();
+    const bool shown = selected.quoteNumber != 0 && runChild(m_openers.viewQuote, selected);
     if (shown)
         BotProcessarClick();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "production/core/OrderConsultation.h"
+#include "production/forms/OrderFormOpener.h"
 #include "production/forms/StatisticsListReport.h"
 
 #include "platform/text/RangeLimits.h"
@@ -40,8 +41,6 @@ class TGlyphButton;
 
 namespace kv::production {
 
-struct ProductionSessionState;
-
 // "Consulta e Alteração de Ordens de Fabrico": the open production orders
 // within the ranges, the filling form of the current order, the deletion of
 // an order and, in the slot model, the statistics per production week with
@@ -53,7 +52,7 @@ public:
     enum Page { ListPage = 0, ProductionPage = 1, TimesPage = 2, ConsumptionPage = 3 };
 
     OrderConsultationForm(OrderModel model, kv::shell::Session& session, const kv::ui::FormRegistry& forms,
-                          ProductionSessionState& shared, QWidget* parent = nullptr);
+                          OrderFormOpeners openers, QWidget* parent = nullptr);
     ~OrderConsultationForm() override;
 
     OrderModel model() const { return m_model; }
@@ -96,12 +95,15 @@ private:
     // The rows beyond the window read as the cursor reaches its edge.
     void followList();
     // The child form of a class, run modally; false when it is not there.
-    bool runChild(const QString& className);
+    // The order of the list's current row.
+    SelectedOrder selectedOrder() const;
+    // Runs `opener` over `order`; false when there is none.
+    bool runChild(const OrderFormOpener& opener, const SelectedOrder& order);
 
     OrderModel m_model;
     kv::shell::Session& m_session;
     const kv::ui::FormRegistry& m_forms;
-    ProductionSessionState& m_shared;
+    OrderFormOpeners m_openers;
     OrderSelection m_selection;
     QString m_pictureFolder;
     std::unique_ptr<kv::quotes::SelectionLookups> m_lookups;

@@ -6,17 +6,14 @@
 #include "production/forms/OrderClosingForm.h"
 #include "production/forms/OrderConsultationForm.h"
 #include "production/forms/OrderIssueForm.h"
-#include "production/forms/ProductionSessionState.h"
+#include "production/forms/OrderFormOpener.h"
 #include "production/forms/PurchaseOrderReport.h"
 #include "production/forms/RequirementListReport.h"
 #include "production/forms/RequirementsScreen.h"
 #include "production/forms/RequisitionReport.h"
 #include "production/forms/StockMapReports.h"
 #include "production/forms/TORCF100.h"
-#include "production/forms/TORCF101A.h"
-#include "production/forms/TORCF101B.h"
 #include "production/forms/TORCF104.h"
-#include "production/forms/TORCF105A.h"
 #include "production/forms/TORCF110.h"
 #include "production/print/OrderDocumentReports.h"
 #include "shell/FormEnvironment.h"
@@ -24,10 +21,8 @@
 
 namespace kv::production {
 
-std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Session& session,
-                                                                kv::ui::FormRegistry& forms)
+void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
-    auto state = std::make_shared<ProductionSessionState>();
     // A later process completes a customer-order line's mark this one left undone.
     session.twoDatabaseKinds().add(OrderGeneration::kind());
     auto environment = [&session, &forms] {
@@ -40,20 +35,19 @@ std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Sessi
     session.twoDatabaseKinds().add(OrderConsultation::deletionKind());
     for (const OrderModel model : {OrderModel::Slots, OrderModel::PerLine})
         forms.add(model == OrderModel::Slots ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"),
-                  [&session, &forms, state, model](QWidget* parent) -> QDialog* {
-                      return new OrderConsultationForm(model, session, forms, *state, parent);
+                  [&session, &forms, model](QWidget* parent) -> QDialog* {
+                      return new OrderConsultationForm(model, session, forms, orderFormOpeners(model, session, forms),
+                                                       parent);
                   });
-    forms.add(QStringLiteral("TORCF101A"), [&session, state](QWidget* parent) -> QDialog* {
-        return new TORCF101A(kv::shell::FormEnvironment(session.state(), session.dataModules()), state->selected,
-                             parent);
+    // Opened by their class names they show no order.
+    forms.add(QStringLiteral("TORCF101A"), [&session](QWidget* parent) -> QDialog* {
+        return newFillingForm(OrderModel::Slots, session, SelectedOrder{}, parent);
     });
-    forms.add(QStringLiteral("TORCF105A"), [&session, state](QWidget* parent) -> QDialog* {
-        return new TORCF105A(kv::shell::FormEnvironment(session.state(), session.dataModules()), state->selected,
-                             parent);
+    forms.add(QStringLiteral("TORCF105A"), [&session](QWidget* parent) -> QDialog* {
+        return newFillingForm(OrderModel::PerLine, session, SelectedOrder{}, parent);
     });
-    forms.add(QStringLiteral("TORCF101B"), [&session, &forms, state](QWidget* parent) -> QDialog* {
-        return new TORCF101B({&session.state(), &session.dataModules(), &forms, &session.installation()},
-                             state->selected, parent);
+    forms.add(QStringLiteral("TORCF101B"), [&session, &forms](QWidget* parent) -> QDialog* {
+        return newQuoteView(session, forms, SelectedOrder{}, parent);
     });
     for (const auto& [className, model] :
          {std::pair{"TORCF102", IssueModel::Detail}, std::pair{"TORCF106", IssueModel::ModelT}})
@@ -79,7 +73,6 @@ std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Sessi
             return new RequirementsScreen(session, variant, parent);
         });
     registerProductionReports(kv::report::ReportRegistry::program());
-    return state;
 }
 
 void registerProductionReports(kv::report::ReportRegistry& reports)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 namespace kv::shell {
 class Session;
 }
@@ -14,13 +12,11 @@ class ReportRegistry;
 
 namespace kv::production {
 
-struct ProductionSessionState;
-
 // Adds the production forms to the session's registry (the menu
-// "Planeamento" opens them by class name) and the production reports to the
-// program's report registry. Returns the state they share for the session.
-std::shared_ptr<ProductionSessionState> registerProductionForms(kv::shell::Session& session,
-                                                                kv::ui::FormRegistry& forms);
+// "Planeamento" opens them by class name; the consultation opens its order's
+// forms through its `OrderFormOpeners`) and the production reports to the
+// program's report registry.
+void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& forms);
 // The production orders' documents, the stock maps and the supplier
 // documents by class.
 void registerProductionReports(kv::report::ReportRegistry& reports);

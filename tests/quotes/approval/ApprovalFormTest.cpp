@@ -8,6 +8,8 @@
 #include "quotes/approval/forms/TORCF032A.h"
 
 #include "customers/forms/CustomerForms.h"
+#include "customers/forms/CustomerOpener.h"
+#include "customers/forms/Torcf032cli.h"
 #include "platform/ui/DbGrid.h"
 #include "shell/Session.h"
 
@@ -28,37 +30,20 @@ namespace {
 const QString Beep = QStringLiteral("<beep>");
 
 struct ApprovalForm : ApprovalFixture {
-    explicit ApprovalForm(Engine engine) : ApprovalFixture(engine)
-    {
-        session.twoDatabaseKinds().add(approvalKind());
-        // The article and customer forms are the stand-ins each case registers, or none.
-        scenario.forms().remove(QStringLiteral("TORCF032ART"));
-        scenario.forms().remove(QStringLiteral("Torcf032cli"));
-    }
+    explicit ApprovalForm(Engine engine) : ApprovalFixture(engine) { session.twoDatabaseKinds().add(approvalKind()); }
     ~ApprovalForm() { scenario.forms().clear(); }
 
+    // The article and customer forms are the stand-ins each case sets in
+    // `handOver`, or none.
     FormDriver open()
     {
-        form = new TORCF032A(session, scenario.forms(), ApprovalContext::read(application(), Quote, 2));
+        form = new TORCF032A(session, handOver, ApprovalContext::read(application(), Quote, 2));
         FormDriver driver = scenario.show(form);
         scenario.settle();
         return driver;
     }
 
-    // A stand-in for the article or customer form: a dialog whose handler
-    // plays the user's part.
-    void scripted(const char* className, std::function<void()> user)
-    {
-        scenario.forms().add(QString::fromLatin1(className), [](QWidget* parent) -> QDialog* {
-            auto* dialog = new QDialog(parent);
-            dialog->setObjectName(QStringLiteral("Scripted"));
-            return dialog;
-        });
-        scenario.onDialog([user](FormDriver& dialog) {
-            user();
-            dialog.close();
-        });
-    }
+    ApprovalHandOver handOver;
 
     // The approved quantity and price typed and the price left.
     void approveAt(FormDriver& d, const QString& quantity, const QString& price)
@@ -154,7 +139,6 @@ TEST_P(ApprovalFormTest, LeavingThePriceShowsTheMargin)
     f.approveAt(d, "12", "150");
     EXPECT_EQ(d.text("Label_MargemFinal"), "65,9");
     EXPECT_EQ(d.focused(), "Edit_Serie");
-    EXPECT_DOUBLE_EQ(f.session.state().WPrecoAdjud, 150);
     EXPECT_TRUE(f.scenario.messages().texts().isEmpty());
 }
 
@@ -297,6 +281,7 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
     KV_SKIP_WITHOUT(GetParam());
     ApprovalForm f(GetParam());
     kv::customers::registerCustomerForms(f.session, f.scenario.forms());
+    f.handOver.openCustomer = kv::customers::customerOpener(f.session, f.scenario.forms());
     f.application().exec("UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.' WHERE CODIGO = 700");
     kv::test::insertRows(f.invoicing(), "VENDEDORES", {"CODIGO", "NOME"}, {{7, "Rui"}});
     kv::test::insertRows(f.invoicing(), "PAISES", {"PAIS", "SIGLA", "MERCADO"}, {{"PORTUGAL", "PT", "N"}});
@@ -306,7 +291,6 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
     FormDriver d = f.open();
     f.approveAt(d, "12", "150");
     f.orderOn(d, "15/03/2024");
-    kv::shell::LoginState& state = f.session.state();
     f.scenario.onDialog([&](FormDriver& customers) {
         EXPECT_EQ(customers.caption(), "Clientes");
         EXPECT_EQ(customers.statusPanel(0), "Click 2x no Cliente para o seleccionar ... <Inserir> Novo Cliente");
@@ -314,7 +298,7 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
         customers.focus("DBGrid1");
         f.scenario.settle();
         EXPECT_TRUE(customers.isOpen());
-        EXPECT_EQ(state.WCliNroAprov, 0);
+        EXPECT_FALSE(qobject_cast<kv::customers::Torcf032cli*>(customers.window())->chosen());
         auto* grid = customers.find<kv::ui::DbGrid>("DBGrid1");
         const QPoint at = grid->visualRect(grid->model()->index(1, 0)).center();
         f.scenario.messages().answer(true);
@@ -328,6 +312,9 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
     ASSERT_TRUE(f.form);
     EXPECT_TRUE(f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
     EXPECT_EQ(f.scenario.messages().texts(), QStringList{"Confirma Cliente Adega do Monte ?"});
+    EXPECT_EQ(d.text("LabelCliNro"), "20");
+    EXPECT_EQ(d.text("LabelCliNome"), "Adega do Monte");
+    EXPECT_EQ(f.form->outcome().customer, 20);
     const auto order = f.rows(f.invoicing(), "SELECT CLINRO, CLINOM FROM ENCCLIMAS");
     ASSERT_EQ(order.rows.size(), 1u);
     EXPECT_EQ(order.value(0, "CLINRO").toInt(), 20);
@@ -348,6 +335,7 @@ TEST_P(ApprovalFormTest, ANewCustomerOpenedAtApprovalIsFilledFromTheQuote)
     KV_SKIP_WITHOUT(GetParam());
     ApprovalForm f(GetParam());
     kv::customers::registerCustomerForms(f.session, f.scenario.forms());
+    f.handOver.openCustomer = kv::customers::customerOpener(f.session, f.scenario.forms());
     f.application().exec(
         "UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.', MORADA1 = 'Rua do Cais 4', "
         "MORADA2 = 'Armazém B', CODPOSTAL = '4000-123', CNDPGT = 3, VNDNRO = 7 WHERE CODIGO = 700");
@@ -414,7 +402,7 @@ struct HandOverCase {
     const char* label;
     bool article; // the quote lacks its article
     bool customer; // the quote lacks its customer
-    bool registered; // the stand-in forms are there
+    bool registered; // the stand-in openers are there
     bool coded; // the stand-ins code what is missing
     QString message; // empty: approved
 };
@@ -430,26 +418,32 @@ TEST_P(ApprovalHandOverTest, ArticleAndCustomerFormsCodeWhatTheQuoteLacks)
         f.application().exec("UPDATE ORCMAS SET NOSREF = '' WHERE CODIGO = 700");
     if (c.customer)
         f.application().exec("UPDATE ORCMAS SET CLINRO = 0 WHERE CODIGO = 700");
-    kv::shell::LoginState& state = f.session.state();
+    int opened = 0;
     if (c.registered) {
         if (c.article)
-            f.scripted("TORCF032ART", [&state, coded = c.coded] {
-                EXPECT_DOUBLE_EQ(state.WPrecoAdjud, 150); // the article form's default price
-                if (coded)
-                    state.WNosRefAprov = QStringLiteral("ART-1");
-            });
+            f.handOver.openArticle = [&opened, coded = c.coded](const kv::customers::ArticleRequest& request,
+                                                                QWidget*) -> std::optional<QString> {
+                ++opened;
+                EXPECT_DOUBLE_EQ(request.approvedPrice, 150); // the article form's default price
+                if (!coded)
+                    return std::nullopt;
+                return QStringLiteral("ART-1");
+            };
         if (c.customer)
-            f.scripted("Torcf032cli", [&state, coded = c.coded] {
-                if (coded)
-                    state.WCliNroAprov = 10;
-            });
+            f.handOver.openCustomer = [&opened,
+                                       coded = c.coded](QWidget*) -> std::optional<kv::customers::ChosenCustomer> {
+                ++opened;
+                if (!coded)
+                    return std::nullopt;
+                return kv::customers::ChosenCustomer{10, QStringLiteral("Quinta Nova, Lda")};
+            };
     }
     FormDriver d = f.open();
     f.approveAt(d, "12", "150");
     f.orderOn(d, "15/03/2024");
     d.click("BotGravar");
     f.scenario.settle();
-    EXPECT_EQ(f.scenario.pendingDialogHandlers(), 0);
+    EXPECT_EQ(opened, c.registered ? int(c.article) + int(c.customer) : 0);
     ASSERT_TRUE(f.form);
     EXPECT_FALSE(f.form->isVisible());
     if (c.message.isEmpty()) {
@@ -499,14 +493,14 @@ TEST_P(ApprovalFormTest, TheArticleFormFindsTheQuoteItCodes)
     kv::db::Dataset& quotes = f.session.dataModules().dataset("ZURIVAVEZA.ORCMAS");
     const QString standing = quotes.sql();
     QVariantList seen;
-    kv::shell::LoginState& state = f.session.state();
-    f.scripted("TORCF032ART", [&] {
-        ASSERT_TRUE(quotes.isOpen());
-        for (const char* column :
-             {"CODIGO", "SUBCODIGO", "DESIGN1", "VOSREF", "UNDVND", "COMPRIM", "LARGURA", "ALTURA", "CODIVA"})
-            seen << quotes.value(QString::fromLatin1(column));
-        state.WNosRefAprov = QStringLiteral("ART-1");
-    });
+    f.handOver.openArticle = [&](const kv::customers::ArticleRequest&, QWidget*) -> std::optional<QString> {
+        EXPECT_TRUE(quotes.isOpen());
+        if (quotes.isOpen())
+            for (const char* column :
+                 {"CODIGO", "SUBCODIGO", "DESIGN1", "VOSREF", "UNDVND", "COMPRIM", "LARGURA", "ALTURA", "CODIVA"})
+                seen << quotes.value(QString::fromLatin1(column));
+        return QStringLiteral("ART-1");
+    };
     FormDriver d = f.open();
     f.approveAt(d, "12", "150");
     f.orderOn(d, "15/03/2024");

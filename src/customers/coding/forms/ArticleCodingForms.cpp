@@ -67,11 +67,13 @@ void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistr
     auto openReports = std::make_shared<kv::report::OpenReports>();
     forms.add(QStringLiteral("TORCF032CODIF"),
               [environment](QWidget* parent) -> QDialog* { return new TORCF032CODIF(environment(), parent); });
+    // The customisation tables and their print dialog are opened for a group
+    // and table through runCustomisationTable; opened by their class names
+    // they show none.
     for (const CustomisationOpener opener : {CustomisationOpener::ArticleForm, CustomisationOpener::CodingForm}) {
         forms.add(CustomisationTableForm::Variant::of(opener).formClass,
-                  [environment, opener, &session](QWidget* parent) -> QDialog* {
-                      const kv::shell::LoginState& state = session.state();
-                      return new CustomisationTableForm(environment(), opener, state.WTabGrupo, state.WTabCod, parent);
+                  [environment, opener](QWidget* parent) -> QDialog* {
+                      return new CustomisationTableForm(environment(), opener, QString(), QString(), parent);
                   });
     }
     forms.add(QStringLiteral("TORCFPR032CUSTARTG"), [environment, openReports](QWidget* parent) -> QDialog* {
@@ -82,12 +84,13 @@ void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistr
         return new CustomisationListReport(CustomisationListReport::codingFormList({}, false, QPageLayout::Portrait),
                                            environment(), *openReports, parent);
     });
-    forms.add(QStringLiteral("TORCFSPR032CUSTCOD"), [environment, &session](QWidget* parent) -> QDialog* {
-        const kv::shell::LoginState& state = session.state();
-        return new TORCFSPR032CUSTCOD(environment(), state.WTabGrupo, state.WTabCod, {}, parent);
+    forms.add(QStringLiteral("TORCFSPR032CUSTCOD"), [environment](QWidget* parent) -> QDialog* {
+        return new TORCFSPR032CUSTCOD(environment(), QString(), QString(), {}, parent);
     });
-    forms.add(QStringLiteral("TORCF032PAIS"), [environment, &session](QWidget* parent) -> QDialog* {
-        return new TORCF032PAIS(environment(), session.state().WNosRefAprov, parent);
+    // The article form opens it for its article through runArticleCountries;
+    // opened by its class name it shows no article.
+    forms.add(QStringLiteral("TORCF032PAIS"), [environment](QWidget* parent) -> QDialog* {
+        return new TORCF032PAIS(environment(), QString(), parent);
     });
 }
 

@@ -29,7 +29,7 @@ struct CodingResult {
 };
 
 // TORCF032CODIF over `opener`, modal. Reads PARCUSTOM, PARGRUPOS and
-// CUSTARTG itself and writes WTabGrupo/WTabCod of the login state.
+// CUSTARTG itself; what it built comes back in the result.
 CodingResult runArticleCoding(const kv::shell::FormEnvironment& environment, QWidget* opener);
 
 // Which of the two customisation table forms maintains the table.

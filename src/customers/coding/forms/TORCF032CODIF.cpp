@@ -162,8 +162,6 @@ void TORCF032CODIF::buildLayout()
     buttons->addWidget(BitTerminar);
 }
 
-QString TORCF032CODIF::group() const { return m_environment.state().WTabGrupo; }
-
 void TORCF032CODIF::FormActivate()
 {
     setMakerTag(m_environment.state().WMarca);
@@ -194,7 +192,7 @@ void TORCF032CODIF::attachHandlers()
     setExitHandler(Edit_Design, [this] { setStatusText(0, {}); });
     for (int n = 1; n <= 9; ++n) {
         const Row& row = m_rows[static_cast<std::size_t>(n - 1)];
-        setEnterHandler(row.field, [this, n] { m_environment.state().WTabCod = QString::number(n); });
+        setEnterHandler(row.field, [this, n] { m_tableCode = QString::number(n); });
         setExitHandler(row.field, [this, n] { fieldLeft(n); });
         connect(row.field, &QLineEdit::textChanged, this, [this, n] {
             if (eventsEnabled())
@@ -221,7 +219,7 @@ void TORCF032CODIF::typeLeft()
         rejectField(TypeMessage);
         return;
     }
-    m_environment.state().WTabGrupo = *found;
+    m_group = *found;
     showGroup();
 }
 
@@ -229,7 +227,7 @@ void TORCF032CODIF::typeLeft()
 void TORCF032CODIF::showGroup()
 {
     BitTerminar->setEnabled(false);
-    m_environment.state().WTabCod = QStringLiteral("1");
+    m_tableCode = QStringLiteral("1");
     for (Row& row : m_rows) {
         row.caption->clear();
         row.button->hide();
@@ -273,7 +271,7 @@ QWidget* TORCF032CODIF::firstCaptionedField() const
 
 void TORCF032CODIF::refreshField(int n)
 {
-    m_environment.state().WTabCod = QString::number(n);
+    m_tableCode = QString::number(n);
     const Row& row = m_rows[static_cast<std::size_t>(n - 1)];
     row.valueName->clear();
     bool number = false;
@@ -307,7 +305,7 @@ void TORCF032CODIF::fieldLeft(int n)
 // Procurar1Click: the table of the field entered last.
 void TORCF032CODIF::lookupValue()
 {
-    const int n = m_environment.state().WTabCod.toInt();
+    const int n = m_tableCode.toInt();
     if (n < 1 || n > 9)
         return;
     kv::db::Dataset values(QStringLiteral("CUSTARTG1"));
@@ -336,7 +334,7 @@ void TORCF032CODIF::lookupValue()
 // BotRefCustomnClick: the table for maintenance; the field is not refreshed.
 void TORCF032CODIF::openTable(int n)
 {
-    m_environment.state().WTabCod = QString::number(n);
+    m_tableCode = QString::number(n);
     runCustomisationTable(m_environment, this, CustomisationOpener::CodingForm, group(), QString::number(n));
     try {
         m_parameters = m_coding.readParameters().value_or(*m_parameters);

@@ -37,6 +37,10 @@ public:
     ~TORCF032CODIF() override;
 
     const CodingResult& result() const { return m_result; }
+    // The customisation group of the type confirmed, and the table of the
+    // field entered last ("1" .. "9").
+    const QString& group() const { return m_group; }
+    const QString& tableCode() const { return m_tableCode; }
 
     // BitTerminarClick (also Ins in the designation).
     void confirm();
@@ -71,13 +75,14 @@ private:
     void followSeries();
     QWidget* firstCaptionedField() const;
     CodingFields fieldValues() const;
-    QString group() const;
 
     kv::shell::FormEnvironment m_environment;
     ArticleCoding m_coding;
     std::optional<CodingParameters> m_parameters;
     SequenceSettings m_sequence;
     CodingResult m_result;
+    QString m_group;
+    QString m_tableCode;
 
     QLineEdit* Edit_RefTipArt = nullptr;
     QListWidget* m_typeList = nullptr;

@@ -10,7 +10,6 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
-#include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
@@ -110,9 +109,8 @@ std::optional<QDate> dateOf(const QLineEdit* field)
 
 } // namespace
 
-TORCF032A::TORCF032A(kv::shell::Session& session, const kv::ui::FormRegistry& forms, ApprovalContext context,
-                     QWidget* parent)
-    : kv::ui::Form(parent), m_session(session), m_forms(forms), m_context(std::move(context))
+TORCF032A::TORCF032A(kv::shell::Session& session, ApprovalHandOver handOver, ApprovalContext context, QWidget* parent)
+    : kv::ui::Form(parent), m_session(session), m_handOver(std::move(handOver)), m_context(std::move(context))
 {
     setObjectName(QStringLiteral("ORCF032A"));
     setWindowTitle(QStringLiteral("Aprovação de Orçamentos"));
@@ -513,7 +511,6 @@ void TORCF032A::recalculate()
         rejectField(QStringLiteral("Insira o preço por Favor ..."));
         return;
     }
-    m_session.state().WPrecoAdjud = in.price;
     kv::ui::MessageServiceSink sink;
     std::optional<ApprovalResult> result;
     try {
@@ -669,21 +666,14 @@ Deliveries TORCF032A::deliveries() const
 
 // The article and customer forms of the invoicing files code what the quote
 // lacks; what they save stays whatever the approval does next.
-bool TORCF032A::handOver(QString& article, int& customer)
+bool TORCF032A::handOver(QString& article, std::optional<kv::customers::ChosenCustomer>& chosen)
 {
-    kv::shell::LoginState& state = m_session.state();
-    state.WNosRefAprov = article;
-    state.WCliNroAprov = customer;
-    const auto run = [this](const char* className) {
-        if (QDialog* form = m_forms.create(QString::fromLatin1(className), this)) {
-            form->exec();
-            delete form;
-        }
-    };
+    const bool needsArticle = article.trimmed().isEmpty();
+    const bool needsCustomer = m_context.summary.customer == 0;
     // Both forms fill what they create (the article, the new customer) from
     // the quote's summary row, which stays in view while either is open.
     std::optional<SummaryRowInView> quoteInView;
-    if (article.trimmed().isEmpty() || customer == 0) {
+    if (needsArticle || needsCustomer) {
         try {
             quoteInView.emplace(m_session.dataModules().dataset(QStringLiteral("ZURIVAVEZA.ORCMAS")),
                                 m_context.quoteNumber);
@@ -691,19 +681,18 @@ bool TORCF032A::handOver(QString& article, int& customer)
             kv::ui::messages().fail(error.fullText());
         }
     }
-    if (article.trimmed().isEmpty())
-        run("TORCF032ART");
-    if (customer == 0)
-        run("Torcf032cli");
+    if (needsArticle && m_handOver.openArticle)
+        article = m_handOver.openArticle(kv::customers::ArticleRequest{input().price}, this).value_or(QString());
+    if (needsCustomer && m_handOver.openCustomer)
+        chosen = m_handOver.openCustomer(this);
     quoteInView.reset();
-    article = state.WNosRefAprov.trimmed();
-    customer = state.WCliNroAprov;
+    article = article.trimmed();
     if (article.isEmpty()) {
         kv::ui::messages().fail(
             QStringLiteral("Aprovação de Orçamento não viável p/falta de codificação de Artigo!!!"));
         return false;
     }
-    if (customer == 0) {
+    if (needsCustomer && (!chosen || chosen->number == 0)) {
         kv::ui::messages().fail(
             QStringLiteral("Aprovação de Orçamento não viável p/falta de codificação de Cliente!!!"));
         return false;
@@ -714,14 +703,20 @@ bool TORCF032A::handOver(QString& article, int& customer)
 void TORCF032A::confirm()
 {
     QString article = m_context.summary.article;
-    int customer = m_context.summary.customer;
-    if (!handOver(article, customer)) {
+    std::optional<kv::customers::ChosenCustomer> chosen;
+    if (!handOver(article, chosen)) {
         reject();
         return;
     }
-    // What the hand-over coded belongs to the quote from now on.
+    // What the hand-over coded belongs to the quote from now on. A customer
+    // chosen is taken whole: its number and its name are the one row's.
     m_context.summary.article = article;
-    m_context.summary.customer = customer;
+    if (chosen) {
+        m_context.summary.customer = chosen->number;
+        m_context.summary.customerName = chosen->name;
+        LabelCliNome->setText(chosen->name);
+    }
+    const int customer = m_context.summary.customer;
     LabelArtNro->setText(article);
     LabelCliNro->setText(QString::number(customer));
 
@@ -756,7 +751,6 @@ void TORCF032A::confirm()
                        Edit_LDLocalidade->text()};
     request.input = input();
     request.seen = m_context.marks;
-    m_session.state().WPrecoAdjud = request.input.price;
 
     kv::ui::MessageServiceSink sink;
     const auto connections = m_session.dataModules().connections();

@@ -3,6 +3,7 @@
 #include "quotes/approval/core/ApprovalCalculator.h"
 #include "quotes/approval/core/ApprovalContext.h"
 #include "quotes/approval/core/DeliveryPlan.h"
+#include "quotes/approval/forms/ApprovalHandOver.h"
 
 #include "platform/ui/Form.h"
 
@@ -23,7 +24,6 @@ class Session;
 namespace kv::ui {
 class DbGrid;
 class DbNavigator;
-class FormRegistry;
 class TGlyphButton;
 } // namespace kv::ui
 
@@ -42,7 +42,7 @@ class QuoteApproval;
 class TORCF032A : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF032A(kv::shell::Session& session, const kv::ui::FormRegistry& forms, ApprovalContext context,
+    TORCF032A(kv::shell::Session& session, ApprovalHandOver handOver, ApprovalContext context,
               QWidget* parent = nullptr);
     ~TORCF032A() override;
 
@@ -69,12 +69,13 @@ private:
     void findPostalCode(); // ProcurarCPostalClick
     void cancelDeliveries(); // BotCancelarClick
     void confirm(); // BotGravarClick
-    bool handOver(QString& article, int& customer);
+    // Codes what the quote lacks; false, the user told, when something stays uncoded.
+    bool handOver(QString& article, std::optional<kv::customers::ChosenCustomer>& chosen);
     ApprovalInput input() const;
     Deliveries deliveries() const;
 
     kv::shell::Session& m_session;
-    const kv::ui::FormRegistry& m_forms;
+    ApprovalHandOver m_handOver;
     ApprovalContext m_context;
     ApprovalOutcome m_outcome;
     std::unique_ptr<QuoteApproval> m_approval;

@@ -32,14 +32,14 @@ struct Plant {
     kv::bench::TwoDatabases databases;
     std::shared_ptr<kv::db::Connection> application = databases.application;
     std::shared_ptr<kv::db::Connection> invoicing = databases.invoicing;
-    kv::quotes::CostTables tables;
+    kv::calculation::CostTables tables;
     kv::db::TwoDatabaseKinds kinds;
     int nextOrder = 1;
 
     explicit Plant(Dialect dialect) : databases(dialect, QStringLiteral("kv_bench_approval"))
     {
         fill();
-        tables = kv::quotes::CostTables::load(*application);
+        tables = kv::calculation::CostTables::load(*application);
         kinds.add(approvalKind());
     }
 

@@ -1,7 +1,7 @@
 // Calculating and storing a sub-quote of 30 cost lines for three quantities,
 // against writing the same rows raw in one transaction, on an embedded
 // application database.
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 #include "platform/notify/MessageSink.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/QuoteRepository.h"
@@ -27,7 +27,7 @@ public:
 struct Plant {
     QTemporaryDir dir;
     std::shared_ptr<kv::db::Connection> db;
-    CostTables tables;
+    kv::calculation::CostTables tables;
     SilentMessages messages;
     QuoteRow row;
 
@@ -62,7 +62,7 @@ struct Plant {
                      {{"D", i + 1}, {"T", types[i % 7][0]}, {"C", types[i % 7][1]}});
         db->exec("INSERT INTO PROCMASTEMP (UTIL, CODIGO, DESIGNACAO) VALUES ('BENCH', 1, 'Trinta linhas')");
         tx.commit();
-        tables = CostTables::load(*db);
+        tables = kv::calculation::CostTables::load(*db);
         row.set("CODIGO", 1);
         row.set("SUBCODIGO", 0);
         row.set("UNIDADE", QStringLiteral("M"));

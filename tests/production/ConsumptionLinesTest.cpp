@@ -5,7 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "production/core/ConsumptionLines.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 #include "support/Scenario.h"
 
 #include <QDate>
@@ -40,7 +40,7 @@ protected:
         scenario.createInstallation(GetParam());
         app = scenario.applicationDatabase();
         kv::test::insertFillRows(*app, *scenario.invoicingDatabase());
-        tables = std::make_unique<kv::quotes::CostTables>(kv::quotes::CostTables::load(*app));
+        tables = std::make_unique<kv::calculation::CostTables>(kv::calculation::CostTables::load(*app));
         lines = std::make_unique<ConsumptionLines>(*app, kv::test::fillOrder());
     }
 
@@ -70,7 +70,7 @@ protected:
 
     kv::test::Scenario scenario;
     std::shared_ptr<kv::db::Connection> app;
-    std::unique_ptr<kv::quotes::CostTables> tables;
+    std::unique_ptr<kv::calculation::CostTables> tables;
     std::unique_ptr<ConsumptionLines> lines;
 };
 
@@ -144,7 +144,7 @@ TEST(ConsMachineTime, RunningAndMakeReadyTimesThePasses)
         {"otherTypeOnlyMakeReady", 5, 1, 100, 0.5, 0.30},
     };
     for (const MachineCase& c : cases) {
-        kv::quotes::MachineRow machine;
+        kv::calculation::MachineRow machine;
         machine.machineType = c.machineType;
         EXPECT_NEAR(ConsumptionLines::machineTime(machine, consFigures(), c.passes, c.perHour, c.makeReady), c.time,
                     1e-9)

@@ -4,8 +4,8 @@
 #include "production/core/PlannedConsumption.h"
 
 #include "platform/notify/MessageSink.h"
-#include "quotes/core/CostTables.h"
-#include "quotes/core/MachineFormulas.h"
+#include "calculation/CostTables.h"
+#include "calculation/MachineFormulas.h"
 #include "quotes/core/QuoteRow.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 
 namespace {
 
+using kv::calculation::CostLine;
 using kv::production::ConsumptionPlan;
 using kv::production::PlannedConsumption;
-using kv::quotes::CostLine;
 
 class PlanMessages : public kv::notify::MessageSink {
 public:
@@ -36,9 +36,9 @@ public:
     QStringList texts;
 };
 
-kv::quotes::CostTables planTables()
+kv::calculation::CostTables planTables()
 {
-    using namespace kv::quotes;
+    using namespace kv::calculation;
     CostTables t;
     MachineRow printer;
     printer.code = 1;
@@ -199,7 +199,7 @@ class PlanLines : public ::testing::TestWithParam<LineCase> {};
 TEST_P(PlanLines, GiveTheirRow)
 {
     const LineCase& c = GetParam();
-    const kv::quotes::CostTables tables = planTables();
+    const kv::calculation::CostTables tables = planTables();
     PlanMessages messages;
     kv::quotes::QuoteRow quote = planQuote();
     quote.set("PLNCOMPRIM2", c.secondFormatLength);
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Consumption, PlanLines, ::testing::ValuesIn(LineCases),
 
 TEST(PlanLinesOfOtherClasses, GetNoRow)
 {
-    const kv::quotes::CostTables tables = planTables();
+    const kv::calculation::CostTables tables = planTables();
     PlanMessages messages;
     const ConsumptionPlan plan =
         PlannedConsumption(tables, messages).compute(planQuote(), {planLine(11, 1, "SB"), planLine(99, 1, "TR")}, 10);
@@ -236,7 +236,7 @@ TEST(PlanLinesOfOtherClasses, GetNoRow)
 // NROENT, and the machine time of a cost line met before it.
 TEST(PlanPrinting, FirstPrintingLineCountsForTheWholeSubQuote)
 {
-    const kv::quotes::CostTables tables = planTables();
+    const kv::calculation::CostTables tables = planTables();
     PlanMessages messages;
     CostLine board = planLine(8, 1, "MP");
     CostLine printing = planLine(1, 1, "CM", 2);
@@ -281,7 +281,7 @@ class PlanSheetCount : public ::testing::TestWithParam<CountCase> {};
 TEST_P(PlanSheetCount, AddsTheWasteSteps)
 {
     const CountCase& c = GetParam();
-    const kv::quotes::CostTables tables = planTables();
+    const kv::calculation::CostTables tables = planTables();
     PlanMessages messages;
     kv::quotes::QuoteRow quote = planQuote();
     quote.set("NROCORES", c.colours);
@@ -307,7 +307,7 @@ TEST(PlanMachineTime, IsWrittenAsHoursAndMinutes)
                                                {60, 1.00},  {61, 1.01},  {95, 1.35},   {119.5, 1.59},
                                                {120, 2.00}, {125, 2.05}, {388.2, 6.28}};
     for (const auto& [minutes, hm] : cases)
-        EXPECT_NEAR(kv::quotes::minutesAsHoursMinutes(minutes), hm, 1e-9) << minutes;
+        EXPECT_NEAR(kv::calculation::minutesAsHoursMinutes(minutes), hm, 1e-9) << minutes;
 }
 
 } // namespace

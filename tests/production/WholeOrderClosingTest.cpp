@@ -5,7 +5,7 @@
 #include "production/StockFixture.h"
 
 #include "production/core/WholeOrderClosing.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 #include "support/Engines.h"
 #include "support/TableRows.h"
 
@@ -19,7 +19,7 @@ using kv::test::insertRows;
 
 TEST(WholeOrderFigures, GrossSheetsRoundHalfAwayFromZeroWithinABand)
 {
-    const std::vector<kv::quotes::WasteBand> bands{{1, 0, 100, 0, 0, {}}, {2, 101, 1000, 10, 0, {}}};
+    const std::vector<kv::calculation::WasteBand> bands{{1, 0, 100, 0, 0, {}}, {2, 101, 1000, 10, 0, {}}};
     struct Case {
         double produced;
         int unitsPerSheet;

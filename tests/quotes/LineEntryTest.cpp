@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace kv::calculation;
 using namespace kv::quotes;
 using namespace kv::quotes::test;
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace kv::calculation;
 using namespace kv::quotes;
 using namespace kv::quotes::test;
 using kv::db::Dialect;

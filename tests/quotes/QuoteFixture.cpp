@@ -2,10 +2,10 @@
 
 namespace kv::quotes::test {
 
-CostTables plantTables()
+calculation::CostTables plantTables()
 {
-    CostTables t;
-    MachineRow printer;
+    calculation::CostTables t;
+    calculation::MachineRow printer;
     printer.code = 1;
     printer.designation = QStringLiteral("Impressora 4 Cores");
     printer.machineType = 1;
@@ -22,7 +22,7 @@ CostTables plantTables()
     printer.passMax[0] = 0.75;
     t.machines.emplace(1, printer);
 
-    MachineRow cutter;
+    calculation::MachineRow cutter;
     cutter.code = 2;
     cutter.designation = QStringLiteral("Corte e Vinco");
     cutter.machineType = 2;
@@ -32,7 +32,7 @@ CostTables plantTables()
     cutter.dieMin[0] = 0.4;
     t.machines.emplace(2, cutter);
 
-    MachineRow gluer;
+    calculation::MachineRow gluer;
     gluer.code = 3;
     gluer.designation = QStringLiteral("Coladora");
     gluer.machineType = 3;
@@ -47,57 +47,57 @@ CostTables plantTables()
     gluer.glueConsumptionByKind[2] = 400;
     t.machines.emplace(3, gluer);
 
-    MachineRow noFactor = printer;
+    calculation::MachineRow noFactor = printer;
     noFactor.code = 9;
     noFactor.factor[0] = 0;
     t.machines.emplace(9, noFactor);
 
-    MachineRow noColours = printer;
+    calculation::MachineRow noColours = printer;
     noColours.code = 8;
     noColours.coloursPerPass = 0;
     t.machines.emplace(8, noColours);
 
-    MachineRow sixColours = printer;
+    calculation::MachineRow sixColours = printer;
     sixColours.code = 6;
     sixColours.coloursPerPass = 1;
     t.machines.emplace(6, sixColours);
 
-    t.boards.emplace(1, BoardRow{1, QStringLiteral("Cartolina 300g"), 300, 0.8, QStringLiteral("1")});
-    t.boards.emplace(2, BoardRow{2, QStringLiteral("Micro por Folha"), 450, 0.15, QStringLiteral("2")});
-    t.inks.emplace(1, MaterialRow{1, QStringLiteral("Tinta Azul"), 2, 10});
-    t.varnishes.emplace(1, MaterialRow{1, QStringLiteral("Verniz Brilho"), 5, 4});
-    t.films.emplace(1, MaterialRow{1, QStringLiteral("Filme Mate"), 20, 6});
-    t.pvcs.emplace(1, MaterialRow{1, QStringLiteral("PVC Janela"), 0, 5});
-    t.glues.emplace(1, GlueRow{1, QStringLiteral("Cola Vinílica"), 4, 0, 3, QStringLiteral("1")});
-    t.glues.emplace(2, GlueRow{2, QStringLiteral("Cola por Milheiro"), 400, 0, 3, QStringLiteral("2")});
+    t.boards.emplace(1, calculation::BoardRow{1, QStringLiteral("Cartolina 300g"), 300, 0.8, QStringLiteral("1")});
+    t.boards.emplace(2, calculation::BoardRow{2, QStringLiteral("Micro por Folha"), 450, 0.15, QStringLiteral("2")});
+    t.inks.emplace(1, calculation::MaterialRow{1, QStringLiteral("Tinta Azul"), 2, 10});
+    t.varnishes.emplace(1, calculation::MaterialRow{1, QStringLiteral("Verniz Brilho"), 5, 4});
+    t.films.emplace(1, calculation::MaterialRow{1, QStringLiteral("Filme Mate"), 20, 6});
+    t.pvcs.emplace(1, calculation::MaterialRow{1, QStringLiteral("PVC Janela"), 0, 5});
+    t.glues.emplace(1, calculation::GlueRow{1, QStringLiteral("Cola Vinílica"), 4, 0, 3, QStringLiteral("1")});
+    t.glues.emplace(2, calculation::GlueRow{2, QStringLiteral("Cola por Milheiro"), 400, 0, 3, QStringLiteral("2")});
+    t.finishes.emplace(1, calculation::FinishRow{1, QStringLiteral("Embalagem Caixa"), 12, 0, QStringLiteral("2"),
+                                                 QStringLiteral("M")});
     t.finishes.emplace(
-        1, FinishRow{1, QStringLiteral("Embalagem Caixa"), 12, 0, QStringLiteral("2"), QStringLiteral("M")});
-    t.finishes.emplace(2,
-                       FinishRow{2, QStringLiteral("Escolha Manual"), 0, 3, QStringLiteral("1"), QStringLiteral("M")});
-    t.cuttings.emplace(1, CuttingRow{1, QStringLiteral("Guilhotina"), 0.01, QStringLiteral("U")});
-    FixedCostRow fixed;
+        2, calculation::FinishRow{2, QStringLiteral("Escolha Manual"), 0, 3, QStringLiteral("1"), QStringLiteral("M")});
+    t.cuttings.emplace(1, calculation::CuttingRow{1, QStringLiteral("Guilhotina"), 0.01, QStringLiteral("U")});
+    calculation::FixedCostRow fixed;
     fixed.code = 1;
     fixed.designation = QStringLiteral("Cliché");
     fixed.price = 25;
     fixed.rawMaterial = true;
     t.fixedCosts.emplace(1, fixed);
-    FixedCostRow noClass;
+    calculation::FixedCostRow noClass;
     noClass.code = 2;
     noClass.designation = QStringLiteral("Sem Grupo");
     noClass.price = 10;
     t.fixedCosts.emplace(2, noClass);
-    SubcontractRow sub;
+    calculation::SubcontractRow sub;
     sub.code = 1;
     sub.designation = QStringLiteral("Estampagem");
     sub.price = 75;
     sub.unit = QStringLiteral("UN");
     t.subcontracts.emplace(1, sub);
-    t.transports.emplace(1, TransportRow{1, QStringLiteral("Lisboa"), 0, 1.5});
+    t.transports.emplace(1, calculation::TransportRow{1, QStringLiteral("Lisboa"), 0, 1.5});
 
-    WasteBand zero;
+    calculation::WasteBand zero;
     zero.code = 1;
     t.wasteBands.push_back(zero);
-    WasteBand main;
+    calculation::WasteBand main;
     main.code = 2;
     main.from = 1;
     main.to = 100000;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 #include "quotes/core/QuoteRow.h"
 #include "quotes/core/SubQuote.h"
 
@@ -11,7 +11,7 @@ namespace kv::quotes::test {
 // glues, finishes, fixed costs, a cutting operation, a subcontract, a
 // transport rate and two waste bands (0 sheets; 1 to 100000 sheets with 5 %
 // normal finishing and 10/12/14/16 % printing waste for 1 to 4 passes).
-CostTables plantTables();
+calculation::CostTables plantTables();
 
 // Sub-quote 0 of quote 7: 5 and 10 thousand, 4 per sheet, one 100 x 70 cm
 // sheet, 2 colours on 50 % of the sheet, cardstock board 1, normal

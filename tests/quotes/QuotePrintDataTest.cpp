@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace kv::calculation;
 using namespace kv::quotes;
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+using namespace kv::calculation;
 using namespace kv::quotes;
 using namespace kv::quotes::test;
 

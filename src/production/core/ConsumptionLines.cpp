@@ -3,9 +3,9 @@
 #include "domain/CostClass.h"
 #include "domain/TableType.h"
 #include "platform/db/Connection.h"
-#include "quotes/core/CostTables.h"
-#include "quotes/core/LineFormulas.h"
-#include "quotes/core/MachineFormulas.h"
+#include "calculation/CostTables.h"
+#include "calculation/LineFormulas.h"
+#include "calculation/MachineFormulas.h"
 
 #include <cmath>
 
@@ -112,14 +112,14 @@ int ConsumptionLines::nextDetail() const
            + 1;
 }
 
-LineCalculation ConsumptionLines::calculate(const kv::quotes::CostTables& tables, int tableType, int code,
+LineCalculation ConsumptionLines::calculate(const kv::calculation::CostTables& tables, int tableType, int code,
                                             double surface, const OrderFigures& order)
 {
     using kv::domain::CostClass;
     using kv::domain::costClassCode;
-    namespace q = kv::quotes;
-    const q::Triple sheets{order.sheets, 0, 0};
-    const q::Triple quantities{order.quantity, 0, 0};
+    namespace calc = kv::calculation;
+    const calc::Triple sheets{order.sheets, 0, 0};
+    const calc::Triple quantities{order.quantity, 0, 0};
     const double area = order.sheetArea;
     const QString rawMaterial = costClassCode(CostClass::RawMaterial);
     LineCalculation c;
@@ -128,7 +128,7 @@ LineCalculation ConsumptionLines::calculate(const kv::quotes::CostTables& tables
         c.message = consText(message);
         return c;
     };
-    auto material = [&](const q::MaterialRow* row, const char* message, auto formula) {
+    auto material = [&](const calc::MaterialRow* row, const char* message, auto formula) {
         if (!row)
             return missing(message);
         c.designation = row->designation;
@@ -139,46 +139,47 @@ LineCalculation ConsumptionLines::calculate(const kv::quotes::CostTables& tables
     switch (kv::domain::tableTypeFromCode(tableType).value_or(TableType::Transport)) {
     case TableType::Ink:
         return material(tables.ink(code), "Erro Grave, Referência da Tinta Inexistente !!!",
-                        [&](const q::MaterialRow& r) {
-                            return q::inkValues(surface, r.grammage / 1000.0, 1.0, area, sheets).consumption[0];
+                        [&](const calc::MaterialRow& r) {
+                            return calc::inkValues(surface, r.grammage / 1000.0, 1.0, area, sheets).consumption[0];
                         });
     case TableType::Varnish:
         return material(tables.varnish(code), "Erro Grave, Referência do Verniz Inexistente !!!",
-                        [&](const q::MaterialRow& r) {
-                            return q::areaWeightValues(r.grammage / 1000.0, 1.0, area, sheets).consumption[0];
+                        [&](const calc::MaterialRow& r) {
+                            return calc::areaWeightValues(r.grammage / 1000.0, 1.0, area, sheets).consumption[0];
                         });
     case TableType::LaminatingFilm:
         return material(tables.film(code), "Erro Grave, Referência do Filme de Plasticizar Inexistente !!!",
-                        [&](const q::MaterialRow& r) {
-                            return q::areaWeightValues(r.grammage / 1000.0, 1.0, area, sheets).consumption[0];
+                        [&](const calc::MaterialRow& r) {
+                            return calc::areaWeightValues(r.grammage / 1000.0, 1.0, area, sheets).consumption[0];
                         });
     case TableType::WindowPvc:
-        return material(tables.pvc(code), "Erro Grave, Referência do PVC Inexistente !!!", [&](const q::MaterialRow&) {
-            return q::pvcValues(order.windowWeight, 1.0, quantities).consumption[0];
-        });
+        return material(tables.pvc(code), "Erro Grave, Referência do PVC Inexistente !!!",
+                        [&](const calc::MaterialRow&) {
+                            return calc::pvcValues(order.windowWeight, 1.0, quantities).consumption[0];
+                        });
     case TableType::Glue: {
-        const q::GlueRow* glue = tables.glue(code);
+        const calc::GlueRow* glue = tables.glue(code);
         if (!glue)
             return missing("Erro Grave, Referência de Cola Inexistente !!!");
         c.designation = glue->designation;
         c.costClass = rawMaterial;
-        c.consumption = q::glueValues(*glue, glue->grammage / 1000.0, 1.0, area, sheets, quantities, order.quoteUnit)
+        c.consumption = calc::glueValues(*glue, glue->grammage / 1000.0, 1.0, area, sheets, quantities, order.quoteUnit)
                             .consumption[0];
         return c;
     }
     case TableType::Board: {
-        const q::BoardRow* board = tables.board(code);
+        const calc::BoardRow* board = tables.board(code);
         if (!board)
             return missing("Erro Grave, Tipo de Papel Inexistente !!!");
         c.designation = board->designation;
         c.costClass = rawMaterial;
         // Here "1" alone means by weight; every other rule counts sheets.
         const QString rule = board->calculation == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2");
-        c.consumption = q::boardValues(rule, board->grammage / 1000.0, 1.0, area, sheets).consumption[0];
+        c.consumption = calc::boardValues(rule, board->grammage / 1000.0, 1.0, area, sheets).consumption[0];
         return c;
     }
     case TableType::Finish: {
-        const q::FinishRow* finish = tables.finish(code);
+        const calc::FinishRow* finish = tables.finish(code);
         if (!finish)
             return missing("");
         c.designation = finish->designation;
@@ -186,18 +187,18 @@ LineCalculation ConsumptionLines::calculate(const kv::quotes::CostTables& tables
         return c;
     }
     case TableType::FixedCost: {
-        const q::FixedCostRow* fixed = tables.fixedCost(code);
+        const calc::FixedCostRow* fixed = tables.fixedCost(code);
         if (!fixed)
             return missing("Erro Grave, Referência do Custo Fixo Inexistente !!!");
         c.designation = fixed->designation;
-        c.costClass = costClassCode(q::fixedCostClass(*fixed));
+        c.costClass = costClassCode(calc::fixedCostClass(*fixed));
         return c;
     }
     default: return c;
     }
 }
 
-double ConsumptionLines::machineTime(const kv::quotes::MachineRow& machine, const OrderFigures& order, int passes,
+double ConsumptionLines::machineTime(const kv::calculation::MachineRow& machine, const OrderFigures& order, int passes,
                                      double perHour, double makeReady)
 {
     double running = 0;
@@ -208,7 +209,7 @@ double ConsumptionLines::machineTime(const kv::quotes::MachineRow& machine, cons
             running = order.quantity / perHour * 60.0;
     }
     const double minutes = (running + makeReady * 60.0) * (passes == 0 ? 1 : passes);
-    return kv::quotes::makeReadyHoursMinutes(minutes / 60.0);
+    return kv::calculation::makeReadyHoursMinutes(minutes / 60.0);
 }
 
 int ConsumptionLines::insert(ConsumptionLine line, const OrderFigures& order)
@@ -253,7 +254,7 @@ void ConsumptionLines::remove(int detail)
     work.commit();
 }
 
-QStringList ConsumptionLines::recalculate(const kv::quotes::CostTables& tables, const OrderFigures& order)
+QStringList ConsumptionLines::recalculate(const kv::calculation::CostTables& tables, const OrderFigures& order)
 {
     const QString rawMaterial = kv::domain::costClassCode(kv::domain::CostClass::RawMaterial);
     QStringList messages;

@@ -11,10 +11,10 @@
 namespace kv::db {
 class Connection;
 }
-namespace kv::quotes {
+namespace kv::calculation {
 class CostTables;
 struct MachineRow;
-} // namespace kv::quotes
+} // namespace kv::calculation
 
 namespace kv::production {
 
@@ -72,10 +72,10 @@ public:
 
     // The consumption of a line of a table type and code (types 2 to 8 and
     // 10; any other type is not looked up and gives 0).
-    static LineCalculation calculate(const kv::quotes::CostTables& tables, int tableType, int code, double surface,
+    static LineCalculation calculate(const kv::calculation::CostTables& tables, int tableType, int code, double surface,
                                      const OrderFigures& order);
     // Machine time as hours.minutes: (running + make-ready minutes) x passes.
-    static double machineTime(const kv::quotes::MachineRow& machine, const OrderFigures& order, int passes,
+    static double machineTime(const kv::calculation::MachineRow& machine, const OrderFigures& order, int passes,
                               double perHour, double makeReady);
 
     // A new line of the item: numbered in the same transaction, with the
@@ -86,7 +86,7 @@ public:
 
     // Every "MP" line recomputed from its table with the order's figures, in
     // one transaction; the messages of codes no longer in their tables.
-    QStringList recalculate(const kv::quotes::CostTables& tables, const OrderFigures& order);
+    QStringList recalculate(const kv::calculation::CostTables& tables, const OrderFigures& order);
 
 private:
     kv::db::Connection& m_application;

@@ -4,7 +4,7 @@
 #include "platform/db/TwoDatabaseWork.h"
 #include "platform/notify/MessageSink.h"
 #include "production/core/PlannedConsumption.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 #include "quotes/core/QuoteRepository.h"
 
 #include <set>
@@ -167,7 +167,7 @@ bool OrderGeneration::markLine(const OrderLine& line)
 
 int OrderGeneration::generate(const GenerationProgress& progress)
 {
-    const kv::quotes::CostTables tables = kv::quotes::CostTables::load(m_application);
+    const kv::calculation::CostTables tables = kv::calculation::CostTables::load(m_application);
     const std::vector<WorkListRow> rows = m_repository.workList(m_settings.user);
     std::map<int, QuoteItems> quotes;
     int created = 0;
@@ -188,7 +188,8 @@ int OrderGeneration::generate(const GenerationProgress& progress)
     return created;
 }
 
-OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row, const kv::quotes::CostTables& tables,
+OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
+                                                         const kv::calculation::CostTables& tables,
                                                          std::map<int, QuoteItems>& quotes, int& created)
 {
     const bool modelT = m_settings.modelT;
@@ -231,7 +232,7 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
         kv::quotes::QuoteRepository repository(m_application);
         QuoteItems items;
         items.rows = repository.subQuoteRows(l.quoteNumber);
-        for (const kv::quotes::CostLine& costLine : repository.quoteLines(l.quoteNumber))
+        for (const kv::calculation::CostLine& costLine : repository.quoteLines(l.quoteNumber))
             items.lines[costLine.subQuote].push_back(costLine);
         cached = quotes.emplace(l.quoteNumber, std::move(items)).first;
     }
@@ -264,7 +265,7 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
                 continue;
             }
             const OrderRowKey key{l.year, l.week, l.orderNumber, sub, row.slot};
-            const std::vector<kv::quotes::CostLine>& costLines = cached->second.lines[sub];
+            const std::vector<kv::calculation::CostLine>& costLines = cached->second.lines[sub];
             if (const std::optional<StoredOrderRow> stored = repository.lockOrderRow(key)) {
                 if (stored->quoteNumber != l.quoteNumber
                     || stored->article.compare(l.article, Qt::CaseInsensitive) != 0)

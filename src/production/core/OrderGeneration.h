@@ -79,10 +79,10 @@ private:
     // A quote's sub-quote rows and their cost lines, read once per run.
     struct QuoteItems {
         std::vector<kv::quotes::QuoteRow> rows;
-        std::map<int, std::vector<kv::quotes::CostLine>> lines; // by sub-quote
+        std::map<int, std::vector<kv::calculation::CostLine>> lines; // by sub-quote
     };
     enum class RowOutcome { Skipped, Generated };
-    RowOutcome generateRow(const WorkListRow& row, const kv::quotes::CostTables& tables,
+    RowOutcome generateRow(const WorkListRow& row, const kv::calculation::CostTables& tables,
                            std::map<int, QuoteItems>& quotes, int& created);
     std::optional<OrderLine> line(const WorkListRow& row);
     std::optional<QString> customerShortName(int customer);

@@ -5,21 +5,21 @@
 #include "domain/TableType.h"
 #include "platform/notify/MessageSink.h"
 #include "platform/text/DecimalRounding.h"
-#include "quotes/core/CostTables.h"
-#include "quotes/core/LineFormulas.h"
-#include "quotes/core/MachineFormulas.h"
+#include "calculation/CostTables.h"
+#include "calculation/LineFormulas.h"
+#include "calculation/MachineFormulas.h"
 #include "quotes/core/QuoteRow.h"
-#include "quotes/core/SheetCount.h"
+#include "calculation/SheetCount.h"
 
 namespace kv::production {
 
+using kv::calculation::Triple;
 using kv::domain::CostClass;
 using kv::domain::costClassCode;
 using kv::domain::costClassFromCode;
 using kv::domain::isMachineType;
 using kv::domain::MachineType;
 using kv::domain::TableType;
-using kv::quotes::Triple;
 
 namespace {
 
@@ -79,17 +79,17 @@ QString missingMessage(TableType type, int code)
 
 } // namespace
 
-PlannedConsumption::PlannedConsumption(const kv::quotes::CostTables& tables, kv::notify::MessageSink& messages)
+PlannedConsumption::PlannedConsumption(const kv::calculation::CostTables& tables, kv::notify::MessageSink& messages)
     : m_tables(tables), m_messages(messages)
 {
 }
 
-int PlannedConsumption::firstPrintingPasses(const std::vector<kv::quotes::CostLine>& lines) const
+int PlannedConsumption::firstPrintingPasses(const std::vector<kv::calculation::CostLine>& lines) const
 {
-    for (const kv::quotes::CostLine& line : lines) {
+    for (const kv::calculation::CostLine& line : lines) {
         if (!kv::domain::isTableType(line.tableType, TableType::Machine) || !plannedClass(line.costClass))
             continue;
-        const kv::quotes::MachineRow* machine = m_tables.machine(line.tableCode);
+        const kv::calculation::MachineRow* machine = m_tables.machine(line.tableCode);
         if (machine && isMachineType(machine->machineType, MachineType::Printing))
             return line.passes;
     }
@@ -100,7 +100,7 @@ double PlannedConsumption::sheetCount(const kv::quotes::QuoteRow& quote, int pas
 {
     const QString reference =
         QStringLiteral("orçamento %1, sub-orçamento %2").arg(quote.quoteNumber()).arg(quote.subQuote());
-    kv::quotes::SheetJob job;
+    kv::calculation::SheetJob job;
     job.unit = quote.text(QStringLiteral("UNIDADE"));
     job.unitsPerSheet = static_cast<int>(quote.integer(QStringLiteral("UNDPLANO")));
     job.colours = static_cast<int>(quote.integer(QStringLiteral("NROCORES")));
@@ -110,9 +110,9 @@ double PlannedConsumption::sheetCount(const kv::quotes::QuoteRow& quote, int pas
         m_messages.fail(QStringLiteral("Unidades por plano a zero: não há tiragem (%1).").arg(reference));
         return 0.0;
     }
-    if (const auto count = kv::quotes::sheetCount(m_tables.wasteBands, job, quantity))
+    if (const auto count = kv::calculation::sheetCount(m_tables.wasteBands, job, quantity))
         return *count;
-    const double net = kv::text::roundDecimal(kv::quotes::netSheets(quantity, job.unit, job.unitsPerSheet), 0,
+    const double net = kv::text::roundDecimal(kv::calculation::netSheets(quantity, job.unit, job.unitsPerSheet), 0,
                                               kv::text::kSheetCountPrecision);
     m_messages.fail(QStringLiteral("Tiragem de %1 planos fora dos escalões de tiragem: contada sem desperdício (%2).")
                         .arg(net)
@@ -121,7 +121,7 @@ double PlannedConsumption::sheetCount(const kv::quotes::QuoteRow& quote, int pas
 }
 
 ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
-                                            const std::vector<kv::quotes::CostLine>& lines, double quantity) const
+                                            const std::vector<kv::calculation::CostLine>& lines, double quantity) const
 {
     ConsumptionPlan plan;
     plan.passes = firstPrintingPasses(lines);
@@ -133,7 +133,7 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
     const bool embossed = quote.text(QStringLiteral("RELEVO")) == QLatin1String("S");
     const bool secondFormat = quote.number(QStringLiteral("PLNCOMPRIM2")) != 0.0;
 
-    for (const kv::quotes::CostLine& line : lines) {
+    for (const kv::calculation::CostLine& line : lines) {
         if (!plannedClass(line.costClass))
             continue;
         ConsumptionRow row;
@@ -159,13 +159,13 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
         };
         switch (type.value_or(TableType::Subcontract)) {
         case TableType::Machine:
-            if (const kv::quotes::MachineRow* machine = m_tables.machine(line.tableCode)) {
+            if (const kv::calculation::MachineRow* machine = m_tables.machine(line.tableCode)) {
                 row.designation = machine->designation;
                 row.costClass = costClassCode(CostClass::Machines);
-                row.factor = kv::quotes::productionFactor(*machine, line.grade);
+                row.factor = kv::calculation::productionFactor(*machine, line.grade);
                 const bool printing = isMachineType(machine->machineType, MachineType::Printing);
                 row.passes = printing ? line.passes : 0;
-                row.makeReady = kv::quotes::makeReadyHours(*machine, line.makeReadyChoice, row.passes, embossed);
+                row.makeReady = kv::calculation::makeReadyHours(*machine, line.makeReadyChoice, row.passes, embossed);
                 if (row.passes == 0)
                     row.passes = 1;
                 double runMinutes = 0.0;
@@ -180,54 +180,55 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
                                         .arg(quote.subQuote())
                                         .arg(line.detail));
                 } else if (byPieces) {
-                    runMinutes = kv::quotes::gluingPieces(*machine, quantity, unit) / row.factor * 60.0;
+                    runMinutes = kv::calculation::gluingPieces(*machine, quantity, unit) / row.factor * 60.0;
                 } else if (bySheets) {
                     runMinutes = plan.sheets / row.factor * 60.0;
                 }
-                row.consumption = kv::quotes::minutesAsHoursMinutes(row.passes * runMinutes + row.makeReady * 60.0);
+                row.consumption =
+                    kv::calculation::minutesAsHoursMinutes(row.passes * runMinutes + row.makeReady * 60.0);
             } else {
                 found = false;
             }
             break;
         case TableType::Ink:
-            material(m_tables.ink(line.tableCode), [&](const kv::quotes::MaterialRow&, double rate) {
-                return kv::quotes::inkValues(surface, rate, 0.0, 1.0, sheets).consumption[0];
+            material(m_tables.ink(line.tableCode), [&](const kv::calculation::MaterialRow&, double rate) {
+                return kv::calculation::inkValues(surface, rate, 0.0, 1.0, sheets).consumption[0];
             });
             break;
         case TableType::Varnish:
-            material(m_tables.varnish(line.tableCode), [&](const kv::quotes::MaterialRow&, double rate) {
-                return kv::quotes::areaWeightValues(rate, 0.0, area, sheets).consumption[0];
+            material(m_tables.varnish(line.tableCode), [&](const kv::calculation::MaterialRow&, double rate) {
+                return kv::calculation::areaWeightValues(rate, 0.0, area, sheets).consumption[0];
             });
             break;
         case TableType::LaminatingFilm:
-            material(m_tables.film(line.tableCode), [&](const kv::quotes::MaterialRow&, double rate) {
-                return kv::quotes::areaWeightValues(rate, 0.0, area, sheets).consumption[0];
+            material(m_tables.film(line.tableCode), [&](const kv::calculation::MaterialRow&, double rate) {
+                return kv::calculation::areaWeightValues(rate, 0.0, area, sheets).consumption[0];
             });
             break;
         case TableType::Glue:
-            material(m_tables.glue(line.tableCode), [&](const kv::quotes::GlueRow& glue, double rate) {
-                return kv::quotes::glueValues(glue, rate, 0.0, area, sheets, quantities, unit).consumption[0];
+            material(m_tables.glue(line.tableCode), [&](const kv::calculation::GlueRow& glue, double rate) {
+                return kv::calculation::glueValues(glue, rate, 0.0, area, sheets, quantities, unit).consumption[0];
             });
             break;
         case TableType::WindowPvc:
-            material(m_tables.pvc(line.tableCode), [&](const kv::quotes::MaterialRow&, double) {
-                return kv::quotes::pvcValues(quote.number(QStringLiteral("PESOJANELAS")), 0.0, quantities)
+            material(m_tables.pvc(line.tableCode), [&](const kv::calculation::MaterialRow&, double) {
+                return kv::calculation::pvcValues(quote.number(QStringLiteral("PESOJANELAS")), 0.0, quantities)
                     .consumption[0];
             });
             break;
         case TableType::Board:
-            material(m_tables.board(line.tableCode), [&](const kv::quotes::BoardRow& board, double rate) {
-                return kv::quotes::boardValues(board.calculation, rate, 0.0, area, sheets).consumption[0];
+            material(m_tables.board(line.tableCode), [&](const kv::calculation::BoardRow& board, double rate) {
+                return kv::calculation::boardValues(board.calculation, rate, 0.0, area, sheets).consumption[0];
             });
             break;
         case TableType::Finish:
-            if (const kv::quotes::FinishRow* finish = m_tables.finish(line.tableCode)) {
+            if (const kv::calculation::FinishRow* finish = m_tables.finish(line.tableCode)) {
                 row.designation = finish->designation;
                 row.costClass = costClassCode(kv::domain::finishCostClass(finish->costType));
             }
             break;
         case TableType::CuttingOperation:
-            if (const kv::quotes::CuttingRow* cutting = m_tables.cutting(line.tableCode)) {
+            if (const kv::calculation::CuttingRow* cutting = m_tables.cutting(line.tableCode)) {
                 row.designation = cutting->designation;
                 row.costClass = costClassCode(CostClass::Machines);
             } else {
@@ -235,9 +236,9 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
             }
             break;
         case TableType::FixedCost:
-            if (const kv::quotes::FixedCostRow* fixedCost = m_tables.fixedCost(line.tableCode)) {
+            if (const kv::calculation::FixedCostRow* fixedCost = m_tables.fixedCost(line.tableCode)) {
                 row.designation = fixedCost->designation;
-                row.costClass = costClassCode(kv::quotes::fixedCostClass(*fixedCost));
+                row.costClass = costClassCode(kv::calculation::fixedCostClass(*fixedCost));
             }
             break;
         default: break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
+#include "calculation/CostLine.h"
 
 #include <QString>
 #include <vector>
@@ -8,8 +8,10 @@
 namespace kv::notify {
 class MessageSink;
 }
-namespace kv::quotes {
+namespace kv::calculation {
 class CostTables;
+} // namespace kv::calculation
+namespace kv::quotes {
 class QuoteRow;
 } // namespace kv::quotes
 
@@ -48,16 +50,16 @@ struct ConsumptionPlan {
 // and give zero, never an infinite value or another line's leftovers.
 class PlannedConsumption {
 public:
-    PlannedConsumption(const kv::quotes::CostTables& tables, kv::notify::MessageSink& messages);
+    PlannedConsumption(const kv::calculation::CostTables& tables, kv::notify::MessageSink& messages);
 
-    ConsumptionPlan compute(const kv::quotes::QuoteRow& quote, const std::vector<kv::quotes::CostLine>& lines,
+    ConsumptionPlan compute(const kv::quotes::QuoteRow& quote, const std::vector<kv::calculation::CostLine>& lines,
                             double quantity) const;
 
 private:
     double sheetCount(const kv::quotes::QuoteRow& quote, int passes, double quantity) const;
-    int firstPrintingPasses(const std::vector<kv::quotes::CostLine>& lines) const;
+    int firstPrintingPasses(const std::vector<kv::calculation::CostLine>& lines) const;
 
-    const kv::quotes::CostTables& m_tables;
+    const kv::calculation::CostTables& m_tables;
     kv::notify::MessageSink& m_messages;
 };
 

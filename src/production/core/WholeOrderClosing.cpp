@@ -1,8 +1,8 @@
 #include "production/core/WholeOrderClosing.h"
 
 #include "production/core/StockPosting.h"
-#include "quotes/core/CostTables.h"
-#include "quotes/core/SheetCount.h"
+#include "calculation/CostTables.h"
+#include "calculation/SheetCount.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -35,12 +35,13 @@ std::vector<std::pair<int, int>> wholeOrderSlots(const kv::db::QueryResult& rows
 
 } // namespace
 
-std::optional<double> grossSheets(double produced, int unitsPerSheet, const std::vector<kv::quotes::WasteBand>& bands)
+std::optional<double> grossSheets(double produced, int unitsPerSheet,
+                                  const std::vector<kv::calculation::WasteBand>& bands)
 {
     if (unitsPerSheet == 0)
         return std::nullopt;
     const double net = produced / unitsPerSheet;
-    const kv::quotes::WasteBand* band = kv::quotes::findWasteBand(bands, net);
+    const kv::calculation::WasteBand* band = kv::calculation::findWasteBand(bands, net);
     if (!band)
         return std::nullopt;
     return std::round(net + net * band->finishingNormal / 100);
@@ -131,13 +132,13 @@ kv::db::QueryResult WholeOrderClosing::ticked()
                       {{"WUtil", m_user}});
 }
 
-std::vector<kv::quotes::WasteBand> WholeOrderClosing::bands()
+std::vector<kv::calculation::WasteBand> WholeOrderClosing::bands()
 {
-    std::vector<kv::quotes::WasteBand> bands;
+    std::vector<kv::calculation::WasteBand> bands;
     const kv::db::QueryResult rows =
         m_db.query(QStringLiteral("SELECT CODIGO, QTD1, QTD2, PRCACAB1A FROM TIRAGLIQ ORDER BY CODIGO"));
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-        kv::quotes::WasteBand band;
+        kv::calculation::WasteBand band;
         band.code = rows.value(i, QStringLiteral("CODIGO")).toInt();
         band.from = rows.value(i, QStringLiteral("QTD1")).toDouble();
         band.to = rows.value(i, QStringLiteral("QTD2")).toDouble();
@@ -167,7 +168,7 @@ WholeOrderClosing::Material WholeOrderClosing::material(int tableType, int code)
 int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function<void(int)>& working)
 {
     const kv::db::QueryResult rows = ticked();
-    const std::vector<kv::quotes::WasteBand> waste = bands();
+    const std::vector<kv::calculation::WasteBand> waste = bands();
     const ClosingParameters parameters = ClosingParameters::read(m_db);
     kv::db::Transaction transaction(m_db);
     m_db.exec(QStringLiteral("Delete from ACTUALFECHOOF where Util=:WUtil"), {{"WUtil", m_user}});
@@ -238,7 +239,7 @@ int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function
 std::vector<ClosingOrder> WholeOrderClosing::orders(const QDate& movementDate)
 {
     const kv::db::QueryResult rows = ticked();
-    const std::vector<kv::quotes::WasteBand> waste = bands();
+    const std::vector<kv::calculation::WasteBand> waste = bands();
     const ClosingParameters parameters = ClosingParameters::read(m_db);
     std::vector<ClosingOrder> orders;
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {

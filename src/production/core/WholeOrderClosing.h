@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace kv::quotes {
+namespace kv::calculation {
 struct WasteBand;
 }
 
@@ -28,7 +28,8 @@ struct SheetFigures {
 // Gross sheets of a produced quantity: net sheets by the units per sheet,
 // the waste of their band, rounded half away from zero. Empty when the units
 // per sheet are 0 or no band holds the net count.
-std::optional<double> grossSheets(double produced, int unitsPerSheet, const std::vector<kv::quotes::WasteBand>& bands);
+std::optional<double> grossSheets(double produced, int unitsPerSheet,
+                                  const std::vector<kv::calculation::WasteBand>& bands);
 // Consumption of a glue (`COLAS`) and of a board or paper (`PAPEIS`) by
 // their TIPOCALC; `grams` is GRAMAGEM as stored.
 double glueConsumption(const QString& calculation, double grams, double percentage, const SheetFigures& figures);
@@ -65,7 +66,7 @@ private:
     };
     Material material(int tableType, int code);
     kv::db::QueryResult ticked();
-    std::vector<kv::quotes::WasteBand> bands();
+    std::vector<kv::calculation::WasteBand> bands();
 
     kv::db::Connection& m_db;
     QString m_user;

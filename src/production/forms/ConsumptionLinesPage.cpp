@@ -10,7 +10,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -162,7 +162,7 @@ QLineEdit* ConsumptionLinesPage::entryField(QGridLayout* grid, int row, const ch
 
 void ConsumptionLinesPage::open()
 {
-    m_tables = std::make_unique<kv::quotes::CostTables>(kv::quotes::CostTables::load(m_application));
+    m_tables = std::make_unique<kv::calculation::CostTables>(kv::calculation::CostTables::load(m_application));
     reload();
 }
 
@@ -393,7 +393,7 @@ void ConsumptionLinesPage::leaveEntry()
         return m_form.focusField(Edit_Acerto);
     if (edit == Edit_Acerto)
         return m_form.focusField(Edit_Entrada);
-    const kv::quotes::MachineRow* machine = m_tables->machine(m_line.code);
+    const kv::calculation::MachineRow* machine = m_tables->machine(m_line.code);
     if (!machine)
         return m_form.rejectField(QStringLiteral("MAQUINA INEXISTENTE !"));
     m_line.designation = machine->designation;

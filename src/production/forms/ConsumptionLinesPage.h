@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace kv::quotes {
+namespace kv::calculation {
 class CostTables;
 }
 namespace kv::ui {
@@ -63,7 +63,7 @@ private:
     kv::db::Connection& m_application;
     ConsumptionLines m_store;
     std::function<OrderFigures()> m_figures;
-    std::unique_ptr<kv::quotes::CostTables> m_tables;
+    std::unique_ptr<kv::calculation::CostTables> m_tables;
     std::vector<ConsumptionLine> m_rows;
     Mode m_mode = Mode::Browsing;
     ConsumptionLine m_line; // the line being added or changed

@@ -1,6 +1,6 @@
 #include "quotes/core/ChartRows.h"
 
-#include "quotes/core/Amounts.h"
+#include "calculation/Amounts.h"
 
 #include "platform/db/Connection.h"
 #include "platform/text/Fixed4.h"
@@ -32,7 +32,7 @@ void ChartRows::clear()
 
 void ChartRows::addSlice(int sequence, const QString& label, double value, int priceDecimals)
 {
-    const double rounded = roundMoney(value, priceDecimals);
+    const double rounded = calculation::roundMoney(value, priceDecimals);
     const kv::db::Params key{{"WUtil", m_user}, {"WProg", m_program}, {"WSequencia", sequence}};
     const QVariant current = m_db.scalar(
         QStringLiteral("SELECT VALOR FROM %1 WHERE UTIL = :WUtil AND PROGRAMA = :WProg AND SEQUENCIA = :WSequencia")
@@ -40,7 +40,7 @@ void ChartRows::addSlice(int sequence, const QString& label, double value, int p
         key);
     if (current.isValid()) {
         kv::db::Params p = key;
-        p.set("WValor", addExact(current.toDouble(), rounded));
+        p.set("WValor", calculation::addExact(current.toDouble(), rounded));
         m_db.exec(QStringLiteral("UPDATE %1 SET VALOR = :WValor WHERE UTIL = :WUtil AND PROGRAMA = :WProg "
                                  "AND SEQUENCIA = :WSequencia")
                       .arg(tableName()),

@@ -1,7 +1,7 @@
 #include "quotes/core/CommercialPricing.h"
 
-#include "quotes/core/Amounts.h"
-#include "quotes/core/Vocabulary.h"
+#include "calculation/Amounts.h"
+#include "calculation/Vocabulary.h"
 
 #include <cmath>
 
@@ -103,7 +103,7 @@ void CommercialPricing::calculate(QuoteRow& s, const CommercialParameters& p, in
     }
     for (auto& row : m_cost)
         for (auto& c : row)
-            c = Fixed4::fromDouble(roundMoney(c.toDouble(), decimals));
+            c = Fixed4::fromDouble(calculation::roundMoney(c.toDouble(), decimals));
     for (int k = 1; k <= 3; ++k)
         for (int n = 1; n <= 3; ++n)
             s.set(commercialColumn(k, n), cost(k, n).toDouble());
@@ -120,7 +120,7 @@ void CommercialPricing::calculate(QuoteRow& s, const CommercialParameters& p, in
     for (int n = 1; n <= 3; ++n) {
         const Fixed4 value = Fixed4::fromDouble(costOf[n - 1]) + cost(1, n) + cost(2, n) + cost(3, n);
         const double sale = value.toDouble();
-        const double unit = n > 1 && sale == 0.0 ? 0.0 : unitPrice(sale, s.quantity(n), decimals);
+        const double unit = n > 1 && sale == 0.0 ? 0.0 : calculation::unitPrice(sale, s.quantity(n), decimals);
         s.set(quantityColumn("VALORORC", n), sale);
         s.set(quantityColumn("PRECOORC", n), unit);
         s.set(quantityColumn("VALORCLI", n), sale);
@@ -131,7 +131,7 @@ void CommercialPricing::calculate(QuoteRow& s, const CommercialParameters& p, in
 void CommercialPricing::setClientPrice(QuoteRow& s, int n, double price, int decimals)
 {
     s.set(quantityColumn("PRECOCLI", n), price);
-    s.set(quantityColumn("VALORCLI", n), roundMoney(s.quantity(n) * price, decimals));
+    s.set(quantityColumn("VALORCLI", n), calculation::roundMoney(s.quantity(n) * price, decimals));
 }
 
 void CommercialPricing::close(QuoteRow& s, int decimals)
@@ -143,7 +143,8 @@ void CommercialPricing::close(QuoteRow& s, int decimals)
     for (int n = 1; n <= 3; ++n) {
         if (n > 1 && s.quantity(n) == 0.0)
             continue;
-        const double client = roundMoney(s.quantity(n) * s.number(quantityColumn("PRECOCLI", n)), decimals);
+        const double client =
+            calculation::roundMoney(s.quantity(n) * s.number(quantityColumn("PRECOCLI", n)), decimals);
         s.set(quantityColumn("VALORCLI", n), client);
         Fixed4 costs;
         for (const char* prefix : {"VALMP", "VALCM", "VALEM", "VALMO", "VALPS", "VALSUB", "VALTR"})
@@ -151,7 +152,7 @@ void CommercialPricing::close(QuoteRow& s, int decimals)
         costs += Fixed4::fromDouble(s.number(commercialColumn(1, n)));
         costs += Fixed4::fromDouble(s.number(commercialColumn(2, n)));
         const double margin = (Fixed4::fromDouble(client) - costs).toDouble();
-        const double percent = client == 0.0 ? 0.0 : roundMoney(margin * 100.0 / client, decimals);
+        const double percent = client == 0.0 ? 0.0 : calculation::roundMoney(margin * 100.0 / client, decimals);
         s.set(quantityColumn("MARGEMLIQ", n), margin);
         s.set(quantityColumn("MARGEMPRC", n), percent);
         if (n == 1) {

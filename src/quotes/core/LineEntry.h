@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostLine.h"
+#include "calculation/CostTables.h"
 #include "quotes/core/QuoteRow.h"
 
 #include <optional>
@@ -21,19 +21,20 @@ public:
     // transport); a machine line takes its production grade and make-ready
     // choice from the quote row by the machine's kind, and a printing
     // machine its passes from the colours. Empty when the row is missing.
-    static std::optional<CostLine> start(const CostTables& tables, const QuoteRow& row, int type, int code);
+    static std::optional<calculation::CostLine> start(const calculation::CostTables& tables, const QuoteRow& row,
+                                                      int type, int code);
 
     // Whether the table row a line names still exists.
-    static bool exists(const CostTables& tables, int type, int code);
+    static bool exists(const calculation::CostTables& tables, int type, int code);
 
     // The field the line fields ask first for a line of this type: passes
     // for a printing machine, the grade for the other machines, the
     // percentage for finishes and transport, the price otherwise.
-    static Field firstField(const CostTables& tables, const CostLine& line);
+    static Field firstField(const calculation::CostTables& tables, const calculation::CostLine& line);
 
     // After the make-ready choice: a machine line is priced by its machine's
     // rate per hour, so it is calculated at once.
-    static Field afterMachineChoices(const CostLine& line);
+    static Field afterMachineChoices(const calculation::CostLine& line);
 
     // Finishes and transport are priced by a percentage first.
     static bool asksPercentage(int type);

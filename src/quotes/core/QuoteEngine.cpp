@@ -105,7 +105,7 @@ std::optional<SubQuote> QuoteEngine::recalculate(int quoteNumber, int subQuote)
     return stored;
 }
 
-std::optional<SubQuote> QuoteEngine::enterLine(int quoteNumber, int subQuote, const CostLine& line)
+std::optional<SubQuote> QuoteEngine::enterLine(int quoteNumber, int subQuote, const calculation::CostLine& line)
 {
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
@@ -117,14 +117,14 @@ std::optional<SubQuote> QuoteEngine::enterLine(int quoteNumber, int subQuote, co
     const bool added = line.detail == 0;
     int index = added ? -1 : sq.find(line.detail);
     if (added) {
-        CostLine entered = line;
+        calculation::CostLine entered = line;
         entered.detail = sq.lastDetail() + 1;
         sq.lines.push_back(entered);
         index = static_cast<int>(sq.lines.size()) - 1;
     } else if (index < 0) {
         return std::nullopt;
     } else {
-        CostLine& changed = sq.lines[static_cast<std::size_t>(index)];
+        calculation::CostLine& changed = sq.lines[static_cast<std::size_t>(index)];
         const QVariant plannedTime = changed.plannedTime;
         changed = line;
         changed.plannedTime = plannedTime;

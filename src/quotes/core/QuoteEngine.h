@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quotes/core/CommercialPricing.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 #include "platform/notify/MessageSink.h"
 #include "quotes/core/QuoteRow.h"
 #include "quotes/core/SubQuote.h"
@@ -22,7 +22,7 @@ namespace kv::quotes {
 // decimals. Nothing is read from globals.
 struct QuoteSession {
     kv::db::Connection* application = nullptr;
-    const CostTables* tables = nullptr;
+    const calculation::CostTables* tables = nullptr;
     notify::MessageSink* messages = nullptr;
     QString user; // WUtil
     int priceDecimals = 2; // PRC_DECIMAIS of the working year
@@ -67,7 +67,7 @@ public:
     // recalculated with it and its totals count every line once. The other
     // lines stay as stored, a copied quote's too. Empty when the sub-quote or
     // the changed line does not exist, or nothing could be calculated.
-    std::optional<SubQuote> enterLine(int quoteNumber, int subQuote, const CostLine& line);
+    std::optional<SubQuote> enterLine(int quoteNumber, int subQuote, const calculation::CostLine& line);
 
     // Deletes the line `detail` of a sub-quote and recalculates the
     // sub-quote without it, in one transaction: the stored totals never count

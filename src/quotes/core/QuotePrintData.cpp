@@ -1,7 +1,7 @@
 #include "quotes/core/QuotePrintData.h"
 
 #include "quotes/core/QuoteRepository.h"
-#include "quotes/core/Vocabulary.h"
+#include "calculation/Vocabulary.h"
 
 #include "platform/db/Connection.h"
 #include "platform/text/NumberText.h"
@@ -15,9 +15,10 @@ namespace {
 
 using kv::text::Fixed4;
 
-bool isConsumption(const CostLine& line)
+bool isConsumption(const calculation::CostLine& line)
 {
-    for (TableType type : {TableType::Ink, TableType::Varnish, TableType::Glue, TableType::Board})
+    for (calculation::TableType type : {calculation::TableType::Ink, calculation::TableType::Varnish,
+                                        calculation::TableType::Glue, calculation::TableType::Board})
         if (isTableType(line.tableType, type))
             return true;
     return false;
@@ -25,23 +26,24 @@ bool isConsumption(const CostLine& line)
 
 // The section a line prints in; none for transport, for packaging that is
 // not a finish and for lines without a class.
-std::optional<PrintSection> sectionOf(const CostLine& line, const QHash<int, bool>& accessorySubcontracts)
+std::optional<PrintSection> sectionOf(const calculation::CostLine& line, const QHash<int, bool>& accessorySubcontracts)
 {
-    switch (costClassFromCode(line.costClass)) {
-    case CostClass::RawMaterial: return PrintSection::RawMaterials;
-    case CostClass::Subsidiary: return PrintSection::Subsidiary;
-    case CostClass::Machines: return PrintSection::Machines;
-    case CostClass::Labour: return PrintSection::Labour;
-    case CostClass::Subcontract:
-        return isTableType(line.tableType, TableType::Subcontract) && accessorySubcontracts.value(line.tableCode)
+    switch (calculation::costClassFromCode(line.costClass)) {
+    case calculation::CostClass::RawMaterial: return PrintSection::RawMaterials;
+    case calculation::CostClass::Subsidiary: return PrintSection::Subsidiary;
+    case calculation::CostClass::Machines: return PrintSection::Machines;
+    case calculation::CostClass::Labour: return PrintSection::Labour;
+    case calculation::CostClass::Subcontract:
+        return isTableType(line.tableType, calculation::TableType::Subcontract)
+                       && accessorySubcontracts.value(line.tableCode)
                    ? PrintSection::Accessories
                    : PrintSection::Subcontracts;
-    case CostClass::Packaging:
-        if (isTableType(line.tableType, TableType::Finish))
+    case calculation::CostClass::Packaging:
+        if (isTableType(line.tableType, calculation::TableType::Finish))
             return PrintSection::Packaging;
         return std::nullopt;
-    case CostClass::Transport:
-    case CostClass::None: break;
+    case calculation::CostClass::Transport:
+    case calculation::CostClass::None: break;
     }
     return std::nullopt;
 }
@@ -96,7 +98,7 @@ QString unitCaption(const QString& unit)
     return unit.trimmed() == QLatin1String("M") ? QStringLiteral("MILHEIRO") : QStringLiteral("UNIDADES");
 }
 
-MachineTimeRow machineTimes(const QuoteRow& sub, const CostLine& line, const PrintedMachine* machine)
+MachineTimeRow machineTimes(const QuoteRow& sub, const calculation::CostLine& line, const PrintedMachine* machine)
 {
     MachineTimeRow row;
     row.designation = line.designation;
@@ -114,7 +116,7 @@ MachineTimeRow machineTimes(const QuoteRow& sub, const CostLine& line, const Pri
         else if (machineUnit == QLatin1String("M") && quoteUnit == QLatin1String("U"))
             q /= 1000;
     }
-    const bool byQuantity = isMachineType(machine->type, MachineType::Gluing);
+    const bool byQuantity = isMachineType(machine->type, calculation::MachineType::Gluing);
     const int passes = line.passes == 0 ? 1 : line.passes;
     for (std::size_t k = 0; k < 3; ++k) {
         const double sheets = sub.number(quantityColumn("NPLANOS", static_cast<int>(k) + 1));
@@ -188,19 +190,20 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data)
     return table;
 }
 
-void QuotePrintData::arrange(PrintedSubQuote& sub, const std::vector<CostLine>& lines,
+void QuotePrintData::arrange(PrintedSubQuote& sub, const std::vector<calculation::CostLine>& lines,
                              const QHash<int, PrintedMachine>& machines, const QHash<int, bool>& accessorySubcontracts)
 {
-    for (const CostLine& line : lines)
+    for (const calculation::CostLine& line : lines)
         if (isConsumption(line))
             sub.consumptions.push_back(line);
-    std::stable_sort(sub.consumptions.begin(), sub.consumptions.end(),
-                     [](const CostLine& a, const CostLine& b) { return a.tableType < b.tableType; });
+    std::stable_sort(
+        sub.consumptions.begin(), sub.consumptions.end(),
+        [](const calculation::CostLine& a, const calculation::CostLine& b) { return a.tableType < b.tableType; });
 
     std::array<SectionLines, 7> sections;
     for (std::size_t i = 0; i < sections.size(); ++i)
         sections[i].section = static_cast<PrintSection>(i);
-    for (const CostLine& line : lines) {
+    for (const calculation::CostLine& line : lines) {
         const auto section = sectionOf(line, accessorySubcontracts);
         if (!section)
             continue;
@@ -208,15 +211,16 @@ void QuotePrintData::arrange(PrintedSubQuote& sub, const std::vector<CostLine>& 
         s.lines.push_back(line);
         for (std::size_t k = 0; k < 3; ++k)
             s.total[k] += Fixed4::fromDouble(line.value[k]);
-        if (*section == PrintSection::Machines && isTableType(line.tableType, TableType::Machine)) {
+        if (*section == PrintSection::Machines && isTableType(line.tableType, calculation::TableType::Machine)) {
             const auto machine = machines.constFind(line.tableCode);
             sub.machineTimes.push_back(
                 machineTimes(sub.row, line, machine == machines.constEnd() ? nullptr : &*machine));
         }
     }
     auto& packaging = sections[static_cast<std::size_t>(PrintSection::Packaging)].lines;
-    std::stable_sort(packaging.begin(), packaging.end(),
-                     [](const CostLine& a, const CostLine& b) { return a.tableCode < b.tableCode; });
+    std::stable_sort(
+        packaging.begin(), packaging.end(),
+        [](const calculation::CostLine& a, const calculation::CostLine& b) { return a.tableCode < b.tableCode; });
     for (SectionLines& s : sections)
         if (!s.lines.empty())
             sub.sections.push_back(std::move(s));
@@ -228,38 +232,39 @@ QuotePrintData QuotePrintData::load(kv::db::Connection& application, kv::db::Con
     data.quoteNumber = quoteNumber;
     QuoteRepository quotes(application);
     std::vector<QuoteRow> rows = quotes.quoteRows(quoteNumber);
-    const std::vector<CostLine> lines = quotes.quoteLines(quoteNumber);
+    const std::vector<calculation::CostLine> lines = quotes.quoteLines(quoteNumber);
 
     QHash<int, PrintedMachine> machines;
     for (const auto& r : application
                              .query(QStringLiteral("SELECT CODIGO, TIPOMAQUINA, UNDPROD FROM MAQUINAS WHERE CODIGO IN "
                                                    "(SELECT CODTAB FROM ORCDET WHERE CODIGO = :WOrcNro AND "
                                                    "TIPOTABELA = :WTipo)"),
-                                    {{"WOrcNro", quoteNumber}, {"WTipo", typeCode(TableType::Machine)}})
+                                    {{"WOrcNro", quoteNumber}, {"WTipo", typeCode(calculation::TableType::Machine)}})
                              .rows)
         machines.insert(static_cast<int>(r[0].toLongLong()), {static_cast<int>(r[1].toLongLong()), r[2].toString()});
     QHash<int, bool> accessories;
-    for (const auto& r : application
-                             .query(QStringLiteral("SELECT CODIGO, ACESSORIO FROM SUBCONTRATO WHERE CODIGO IN "
-                                                   "(SELECT CODTAB FROM ORCDET WHERE CODIGO = :WOrcNro AND "
-                                                   "TIPOTABELA = :WTipo)"),
-                                    {{"WOrcNro", quoteNumber}, {"WTipo", typeCode(TableType::Subcontract)}})
-                             .rows)
+    for (const auto& r :
+         application
+             .query(QStringLiteral("SELECT CODIGO, ACESSORIO FROM SUBCONTRATO WHERE CODIGO IN "
+                                   "(SELECT CODTAB FROM ORCDET WHERE CODIGO = :WOrcNro AND "
+                                   "TIPOTABELA = :WTipo)"),
+                    {{"WOrcNro", quoteNumber}, {"WTipo", typeCode(calculation::TableType::Subcontract)}})
+             .rows)
         accessories.insert(static_cast<int>(r[0].toLongLong()),
                            r[1].toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0);
 
     KeyedText locality(invoicing, QStringLiteral("SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :K"));
     KeyedText salesman(invoicing, QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = :K"));
     for (QuoteRow& row : rows) {
-        if (row.subQuote() == kSummarySubQuote) {
+        if (row.subQuote() == calculation::kSummarySubQuote) {
             data.summary = std::move(row);
             continue;
         }
         PrintedSubQuote sub{std::move(row), {}, {}, {}, {}, {}};
         sub.locality = locality(sub.row.value(QStringLiteral("CODPOSTAL")));
         sub.salesman = salesman(sub.row.value(QStringLiteral("VNDNRO")));
-        std::vector<CostLine> own;
-        for (const CostLine& line : lines)
+        std::vector<calculation::CostLine> own;
+        for (const calculation::CostLine& line : lines)
             if (line.subQuote == sub.row.subQuote())
                 own.push_back(line);
         arrange(sub, own, machines, accessories);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
+#include "calculation/CostLine.h"
 #include "quotes/core/QuoteRow.h"
 
 #include "platform/text/Fixed4.h"
@@ -28,7 +28,7 @@ enum class PrintSection { RawMaterials, Subsidiary, Machines, Labour, Subcontrac
 
 struct SectionLines {
     PrintSection section = PrintSection::RawMaterials;
-    std::vector<CostLine> lines;
+    std::vector<calculation::CostLine> lines;
     std::array<kv::text::Fixed4, 3> total{}; // running totals of VALQTD1..3
 };
 
@@ -46,7 +46,7 @@ struct PrintedSubQuote {
     QuoteRow row;
     QString locality; // LOCALIDADE of its postal code; empty when not found
     QString salesman; // NOME of its salesman; empty when not found
-    std::vector<CostLine> consumptions; // inks, varnishes, glues, boards and papers
+    std::vector<calculation::CostLine> consumptions; // inks, varnishes, glues, boards and papers
     std::vector<SectionLines> sections; // the sections that have lines, in print order
     std::vector<MachineTimeRow> machineTimes;
 };
@@ -68,7 +68,7 @@ struct QuotePrintData {
     // consumption lines, the sections and the machine times. A subcontract
     // line without an accessory mark (or whose subcontract is gone) counts
     // as a subcontract, never as nothing.
-    static void arrange(PrintedSubQuote& sub, const std::vector<CostLine>& lines,
+    static void arrange(PrintedSubQuote& sub, const std::vector<calculation::CostLine>& lines,
                         const QHash<int, PrintedMachine>& machines, const QHash<int, bool>& accessorySubcontracts);
 };
 
@@ -98,6 +98,6 @@ QString unitCaption(const QString& unit);
 
 // The production and total times of a machine line (`TIPOTABELA` 1) of a
 // sub-quote; `machine` null when the line's machine is gone.
-MachineTimeRow machineTimes(const QuoteRow& sub, const CostLine& line, const PrintedMachine* machine);
+MachineTimeRow machineTimes(const QuoteRow& sub, const calculation::CostLine& line, const PrintedMachine* machine);
 
 } // namespace kv::quotes

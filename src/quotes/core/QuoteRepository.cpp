@@ -219,26 +219,26 @@ bool QuoteRepository::raiseSeriesCounter(int series, int number)
            > 0;
 }
 
-std::vector<CostLine> QuoteRepository::lines(int quoteNumber, int subQuote)
+std::vector<calculation::CostLine> QuoteRepository::lines(int quoteNumber, int subQuote)
 {
     return toLines(m_db.query(QStringLiteral("SELECT * FROM ORCDET WHERE CODIGO = :WOrcNro AND SUBCODIGO = :WSubOrc "
                                              "ORDER BY CODIGO, SUBCODIGO, DETAIL"),
                               {{"WOrcNro", quoteNumber}, {"WSubOrc", subQuote}}));
 }
 
-std::vector<CostLine> QuoteRepository::quoteLines(int quoteNumber)
+std::vector<calculation::CostLine> QuoteRepository::quoteLines(int quoteNumber)
 {
     return toLines(m_db.query(QStringLiteral("SELECT * FROM ORCDET WHERE CODIGO = :WOrcNro "
                                              "ORDER BY CODIGO, SUBCODIGO, DETAIL"),
                               {{"WOrcNro", quoteNumber}}));
 }
 
-std::vector<CostLine> QuoteRepository::toLines(const kv::db::QueryResult& result)
+std::vector<calculation::CostLine> QuoteRepository::toLines(const kv::db::QueryResult& result)
 {
     std::vector<int> at;
     for (const QString& c : lineColumns())
         at.push_back(result.columnIndex(c));
-    std::vector<CostLine> out;
+    std::vector<calculation::CostLine> out;
     out.reserve(result.rows.size());
     for (const auto& values : result.rows) {
         auto v = [&](int i) {
@@ -247,7 +247,7 @@ std::vector<CostLine> QuoteRepository::toLines(const kv::db::QueryResult& result
         };
         auto d = [&](int i) { return v(i).toDouble(); };
         auto n = [&](int i) { return static_cast<int>(v(i).toLongLong()); };
-        CostLine l;
+        calculation::CostLine l;
         l.quoteNumber = n(0);
         l.subQuote = n(1);
         l.detail = n(2);
@@ -272,12 +272,12 @@ std::vector<CostLine> QuoteRepository::toLines(const kv::db::QueryResult& result
     return out;
 }
 
-void QuoteRepository::replaceLines(int quoteNumber, int subQuote, const std::vector<CostLine>& lines)
+void QuoteRepository::replaceLines(int quoteNumber, int subQuote, const std::vector<calculation::CostLine>& lines)
 {
     m_db.exec(QStringLiteral("DELETE FROM ORCDET WHERE CODIGO = :WOrcNro AND SUBCODIGO = :WSubOrc"),
               {{"WOrcNro", quoteNumber}, {"WSubOrc", subQuote}});
     static const QString sql = insertStatement(QStringLiteral("ORCDET"), lineColumns());
-    for (const CostLine& l : lines) {
+    for (const calculation::CostLine& l : lines) {
         m_db.exec(sql, {{"CODIGO", quoteNumber},
                         {"SUBCODIGO", subQuote},
                         {"DETAIL", l.detail},

@@ -54,10 +54,10 @@ public:
     bool raiseSeriesCounter(int series, int number);
 
     // --- cost lines ---
-    std::vector<CostLine> lines(int quoteNumber, int subQuote); // DETAIL order
+    std::vector<calculation::CostLine> lines(int quoteNumber, int subQuote); // DETAIL order
     // Every line of a quote in one read, in SUBCODIGO and DETAIL order.
-    std::vector<CostLine> quoteLines(int quoteNumber);
-    void replaceLines(int quoteNumber, int subQuote, const std::vector<CostLine>& lines);
+    std::vector<calculation::CostLine> quoteLines(int quoteNumber);
+    void replaceLines(int quoteNumber, int subQuote, const std::vector<calculation::CostLine>& lines);
 
     // --- procedures ---
     bool procedureExists(int code);
@@ -76,7 +76,7 @@ public:
     std::optional<CommercialParameters> commercialParameters();
 
 private:
-    static std::vector<CostLine> toLines(const kv::db::QueryResult& result);
+    static std::vector<calculation::CostLine> toLines(const kv::db::QueryResult& result);
     kv::db::Connection& m_db;
 };
 

@@ -1,7 +1,7 @@
 #include "quotes/core/QuoteTotals.h"
 
-#include "quotes/core/Amounts.h"
-#include "quotes/core/Vocabulary.h"
+#include "calculation/Amounts.h"
+#include "calculation/Vocabulary.h"
 
 #include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
@@ -14,19 +14,21 @@ void subQuoteTotals(QuoteRow& row, int decimals)
 {
     for (int n = 1; n <= 3; ++n)
         row.set(quantityColumn("VALORORC", n), 0.0);
-    static const CostClass order[] = {CostClass::RawMaterial, CostClass::Subsidiary, CostClass::Labour,
-                                      CostClass::Packaging,   CostClass::Machines,   CostClass::Subcontract,
-                                      CostClass::Transport};
-    for (CostClass c : order)
+    static const calculation::CostClass order[] = {
+        calculation::CostClass::RawMaterial, calculation::CostClass::Subsidiary, calculation::CostClass::Labour,
+        calculation::CostClass::Packaging,   calculation::CostClass::Machines,   calculation::CostClass::Subcontract,
+        calculation::CostClass::Transport};
+    for (calculation::CostClass c : order)
         for (int n = 1; n <= 3; ++n)
-            row.set(classTotalColumn(c, n), roundMoney(row.number(classTotalColumn(c, n)), decimals));
+            row.set(calculation::classTotalColumn(c, n),
+                    calculation::roundMoney(row.number(calculation::classTotalColumn(c, n)), decimals));
     for (int n = 1; n <= 3; ++n) {
         Fixed4 sum;
-        for (CostClass c : kCostClasses)
-            sum += Fixed4::fromDouble(row.number(classTotalColumn(c, n)));
-        const double value = roundMoney(sum.toDouble(), decimals);
-        const double price = n > 1 && value == 0.0 ? 0.0 : unitPrice(value, row.quantity(n), decimals);
-        const double shown = roundMoney(value, 2);
+        for (calculation::CostClass c : calculation::kCostClasses)
+            sum += Fixed4::fromDouble(row.number(calculation::classTotalColumn(c, n)));
+        const double value = calculation::roundMoney(sum.toDouble(), decimals);
+        const double price = n > 1 && value == 0.0 ? 0.0 : calculation::unitPrice(value, row.quantity(n), decimals);
+        const double shown = calculation::roundMoney(value, 2);
         row.set(quantityColumn("VALORORC", n), shown);
         row.set(quantityColumn("PRECOORC", n), price);
         row.set(quantityColumn("VALORCLI", n), shown);
@@ -55,8 +57,8 @@ std::optional<QuoteRow> buildSummaryRow(int quoteNumber, const std::vector<Quote
     QStringList summed;
     for (int n = 1; n <= 3; ++n) {
         summed << quantityColumn("VALORORC", n) << quantityColumn("VALORCLI", n);
-        for (CostClass c : kCostClasses)
-            summed << classTotalColumn(c, n);
+        for (calculation::CostClass c : calculation::kCostClasses)
+            summed << calculation::classTotalColumn(c, n);
     }
     for (const char* letter : {"A", "B", "C"})
         for (int k = 1; k <= 3; ++k)
@@ -80,7 +82,7 @@ std::optional<QuoteRow> buildSummaryRow(int quoteNumber, const std::vector<Quote
             s.set("UNDVND", QStringLiteral("Mil"));
     }
     s.set("CODIGO", quoteNumber);
-    s.set("SUBCODIGO", kSummarySubQuote);
+    s.set("SUBCODIGO", calculation::kSummarySubQuote);
     s.set("CODIVA", vatCode);
     for (int n = 1; n <= 3; ++n) {
         const double quantity = s.quantity(n);

@@ -7,7 +7,7 @@ namespace kv::quotes {
 int SubQuote::lastDetail() const
 {
     int last = 0;
-    for (const CostLine& l : lines)
+    for (const calculation::CostLine& l : lines)
         last = std::max(last, l.detail);
     return last;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
+#include "calculation/CostLine.h"
 #include "quotes/core/QuoteRow.h"
 
 #include "domain/ProcedureLine.h"
@@ -13,7 +13,7 @@ namespace kv::quotes {
 // its `ORCDET` lines in `DETAIL` order.
 struct SubQuote {
     QuoteRow row;
-    std::vector<CostLine> lines;
+    std::vector<calculation::CostLine> lines;
 
     int lastDetail() const;
     // Index of the line with this DETAIL (and table type and code when given); -1 when none.

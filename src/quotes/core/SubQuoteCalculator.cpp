@@ -2,10 +2,10 @@
 
 #include "platform/text/Fixed4.h"
 
-#include "quotes/core/Amounts.h"
-#include "quotes/core/LineFormulas.h"
-#include "quotes/core/MachineFormulas.h"
-#include "quotes/core/SheetCount.h"
+#include "calculation/Amounts.h"
+#include "calculation/LineFormulas.h"
+#include "calculation/MachineFormulas.h"
+#include "calculation/SheetCount.h"
 
 #include "platform/text/NumberText.h"
 
@@ -18,16 +18,16 @@ namespace {
 int asInt(qint64 v) { return static_cast<int>(v); }
 
 // The sub-quote's value so far per quantity (what percentage lines take a share of).
-Triple runningValues(const QuoteRow& row)
+calculation::Triple runningValues(const QuoteRow& row)
 {
-    Triple running{};
+    calculation::Triple running{};
     for (int n = 1; n <= 3; ++n)
         running[static_cast<std::size_t>(n - 1)] = row.number(quantityColumn("VALORORC", n));
     return running;
 }
 
 // Values of a line that is not a machine: no passes, factor or make-ready.
-void setLineValues(CostLine& l, const Triple& value, const Triple& consumption)
+void setLineValues(calculation::CostLine& l, const calculation::Triple& value, const calculation::Triple& consumption)
 {
     l.value = value;
     l.consumption = consumption;
@@ -39,13 +39,14 @@ void setLineValues(CostLine& l, const Triple& value, const Triple& consumption)
 
 bool needsSecondPass(int tableType, int pass, double secondFormatLength)
 {
-    const std::optional<TableType> type = tableTypeFromCode(tableType);
-    return pass == 1 && secondFormatLength != 0.0 && type && usesBothSheetFormats(*type);
+    const std::optional<calculation::TableType> type = calculation::tableTypeFromCode(tableType);
+    return pass == 1 && secondFormatLength != 0.0 && type && calculation::usesBothSheetFormats(*type);
 }
 
 } // namespace
 
-SubQuoteCalculator::SubQuoteCalculator(const CostTables& tables, notify::MessageSink& messages, int priceDecimals)
+SubQuoteCalculator::SubQuoteCalculator(const calculation::CostTables& tables, notify::MessageSink& messages,
+                                       int priceDecimals)
     : m_tables(tables), m_messages(messages), m_priceDecimals(priceDecimals)
 {
 }
@@ -61,7 +62,7 @@ QString SubQuoteCalculator::where() const
 bool SubQuoteCalculator::begin(const SubQuote& sq)
 {
     const QuoteRow& r = sq.row;
-    m_ctx = CalculationContext{};
+    m_ctx = calculation::CalculationContext{};
     m_recalcIndex = -1;
     m_ctx.quoteNumber = r.quoteNumber();
     m_ctx.subQuote = r.subQuote();
@@ -96,7 +97,7 @@ bool SubQuoteCalculator::begin(const SubQuote& sq)
 
 void SubQuoteCalculator::computeSheets(int passes)
 {
-    SheetJob job;
+    calculation::SheetJob job;
     job.unit = m_ctx.unit;
     job.unitsPerSheet = m_ctx.unitsPerSheet;
     job.colours = m_ctx.colours;
@@ -107,7 +108,7 @@ void SubQuoteCalculator::computeSheets(int passes)
 
 void SubQuoteCalculator::startLine(int tableType, int tableCode, const QString& designation, int detail, bool create)
 {
-    CostLine l;
+    calculation::CostLine l;
     l.quoteNumber = m_ctx.quoteNumber;
     l.subQuote = m_ctx.subQuote;
     l.detail = detail;
@@ -123,8 +124,8 @@ bool SubQuoteCalculator::overflowStops(const kv::text::Fixed4Error& error)
 {
     // Huge values in a cost table: the calculation stops with what to look
     // at, as for any other impossible value, instead of ending the program.
-    const auto type = tableTypeFromCode(m_ctx.line.tableType);
-    const QString table = type ? tableName(*type) : QString::number(m_ctx.line.tableType);
+    const auto type = calculation::tableTypeFromCode(m_ctx.line.tableType);
+    const QString table = type ? calculation::tableName(*type) : QString::number(m_ctx.line.tableType);
     m_messages.error(QStringLiteral("Erro Grave, %1 na tabela %2, código %3 (Orçamento nº %4/%5, linha %6) !!!")
                          .arg(error.text(), table)
                          .arg(m_ctx.line.tableCode)
@@ -157,7 +158,7 @@ bool SubQuoteCalculator::createLinesOf(SubQuote& sq, const std::vector<Procedure
 {
     if (!begin(sq))
         return false;
-    m_ctx.stage = CalculationStage::Started;
+    m_ctx.stage = calculation::CalculationStage::Started;
     for (const ProcedureLine& pl : procedureLines) {
         startLine(pl.tableType, pl.tableCode, pl.designation, sq.lastDetail() + 1, true);
         for (int pass = 1; pass <= 2; ++pass) {
@@ -165,14 +166,14 @@ bool SubQuoteCalculator::createLinesOf(SubQuote& sq, const std::vector<Procedure
             m_ctx.sheetArea = m_ctx.formatArea(pass);
             m_ctx.line.grade = 0;
             m_ctx.line.makeReadyChoice = 0;
-            if (isTableType(pl.tableType, TableType::Machine)) {
-                if (const MachineRow* m = m_tables.machine(pl.tableCode)) {
+            if (isTableType(pl.tableType, calculation::TableType::Machine)) {
+                if (const calculation::MachineRow* m = m_tables.machine(pl.tableCode)) {
                     static const char* const columns[4][2] = {{"PRDHORAIMP", "ACERTOIMP"},
                                                               {"PRDHORACV", "ACERTOCV"},
                                                               {"PRDHORACOL", "ACERTOCOL"},
                                                               {"PRDHORAC_COL", "ACERTOC_COL"}};
-                    if (machineTypeFromCode(m->machineType)) {
-                        const auto& c = columns[m->machineType - typeCode(MachineType::Printing)];
+                    if (calculation::machineTypeFromCode(m->machineType)) {
+                        const auto& c = columns[m->machineType - typeCode(calculation::MachineType::Printing)];
                         m_ctx.line.grade = asInt(sq.row.integer(QString::fromLatin1(c[0])));
                         m_ctx.line.makeReadyChoice = asInt(sq.row.integer(QString::fromLatin1(c[1])));
                     }
@@ -180,15 +181,15 @@ bool SubQuoteCalculator::createLinesOf(SubQuote& sq, const std::vector<Procedure
                 machineLine(sq);
             }
             m_ctx.line.percentage = 0;
-            if (isMaterialType(pl.tableType))
+            if (calculation::isMaterialType(pl.tableType))
                 materialLine(sq, pl.tableType);
             if (!needsSecondPass(pl.tableType, pass, m_ctx.formatLength[1]))
                 break;
         }
-        if (isTableType(pl.tableType, TableType::Transport))
+        if (isTableType(pl.tableType, calculation::TableType::Transport))
             transportLine(sq);
     }
-    if (m_ctx.stage == CalculationStage::Started)
+    if (m_ctx.stage == calculation::CalculationStage::Started)
         boardLinesAfterProcedures(sq);
     return true;
 }
@@ -208,7 +209,7 @@ void SubQuoteCalculator::boardLinesAfterProcedures(SubQuote& sq)
                 continue;
             const int detail = pass == 1 ? sq.lastDetail() + 1 : details[b];
             details[b] = detail;
-            startLine(typeCode(TableType::Board), m_ctx.boards[b], QString(), detail, true);
+            startLine(typeCode(calculation::TableType::Board), m_ctx.boards[b], QString(), detail, true);
             boardLine(sq);
         }
     }
@@ -217,11 +218,11 @@ void SubQuoteCalculator::boardLinesAfterProcedures(SubQuote& sq)
 int SubQuoteCalculator::lastPrintingPasses(const SubQuote& sq) const
 {
     int passes = 0;
-    for (const CostLine& l : sq.lines) {
-        if (!isTableType(l.tableType, TableType::Machine))
+    for (const calculation::CostLine& l : sq.lines) {
+        if (!isTableType(l.tableType, calculation::TableType::Machine))
             continue;
-        const MachineRow* m = m_tables.machine(l.tableCode);
-        if (m && isMachineType(m->machineType, MachineType::Printing))
+        const calculation::MachineRow* m = m_tables.machine(l.tableCode);
+        if (m && isMachineType(m->machineType, calculation::MachineType::Printing))
             passes = l.passes;
     }
     return passes;
@@ -233,18 +234,19 @@ bool SubQuoteCalculator::recalculateLines(SubQuote& sq)
         return false;
     QuoteRow& row = sq.row;
     for (int n = 1; n <= 3; ++n) {
-        for (CostClass c : kCostClasses)
-            row.set(classTotalColumn(c, n), 0.0);
+        for (calculation::CostClass c : calculation::kCostClasses)
+            row.set(calculation::classTotalColumn(c, n), 0.0);
         row.set(quantityColumn("VALORORC", n), 0.0);
         row.set(quantityColumn("VALORCLI", n), 0.0);
     }
     row.set("ENCNRO", 0);
     row.set("APROVADO", QStringLiteral("N"));
     row.set("MANUAL_AUTO", QStringLiteral("M"));
-    m_ctx.stage = CalculationStage::BoardsAdded;
+    m_ctx.stage = calculation::CalculationStage::BoardsAdded;
 
-    std::stable_sort(sq.lines.begin(), sq.lines.end(),
-                     [](const CostLine& a, const CostLine& b) { return a.detail < b.detail; });
+    std::stable_sort(
+        sq.lines.begin(), sq.lines.end(),
+        [](const calculation::CostLine& a, const calculation::CostLine& b) { return a.detail < b.detail; });
     // The counts always follow the quantities now on the row (they may have
     // changed since the lines were last priced), with the passes of the last
     // printing machine line, as the previous calculation left them.
@@ -266,7 +268,7 @@ bool SubQuoteCalculator::recalculateLines(SubQuote& sq)
 // and machine choices, and written over itself.
 void SubQuoteCalculator::recalculateLineAt(SubQuote& sq, int index)
 {
-    const CostLine stored = sq.lines[static_cast<std::size_t>(index)];
+    const calculation::CostLine stored = sq.lines[static_cast<std::size_t>(index)];
     m_recalcIndex = index;
     startLine(stored.tableType, stored.tableCode, stored.designation, stored.detail, false);
     m_ctx.line.price = stored.price;
@@ -276,18 +278,18 @@ void SubQuoteCalculator::recalculateLineAt(SubQuote& sq, int index)
     for (int pass = 1; pass <= 2; ++pass) {
         m_ctx.formatPass = pass;
         m_ctx.sheetArea = m_ctx.formatArea(pass);
-        m_ctx.stage = CalculationStage::BoardsAdded;
+        m_ctx.stage = calculation::CalculationStage::BoardsAdded;
         m_ctx.line.grade = stored.grade;
         m_ctx.line.makeReadyChoice = stored.makeReadyChoice;
         m_ctx.line.passes = stored.passes;
-        if (isTableType(stored.tableType, TableType::Machine))
+        if (isTableType(stored.tableType, calculation::TableType::Machine))
             machineLine(sq);
         else if (stored.tableType >= 2 && stored.tableType <= 11)
             materialLine(sq, stored.tableType);
         if (!needsSecondPass(stored.tableType, pass, m_ctx.formatLength[1]))
             break;
     }
-    if (isTableType(stored.tableType, TableType::Transport))
+    if (isTableType(stored.tableType, calculation::TableType::Transport))
         transportLine(sq);
     m_ctx.formatPass = 1;
 }
@@ -316,7 +318,7 @@ bool SubQuoteCalculator::calculateEnteredLine(SubQuote& sq, int index)
     }
 }
 
-bool SubQuoteCalculator::machineCheck(const MachineRow& m)
+bool SubQuoteCalculator::machineCheck(const calculation::MachineRow& m)
 {
     if (productionFactor(m, m_ctx.line.grade) == 0.0) {
         m_messages.fail(QStringLiteral("Erro Grave, Máquina %1 sem Factor de Produção para o grau %2 (%3) !!!")
@@ -330,14 +332,14 @@ bool SubQuoteCalculator::machineCheck(const MachineRow& m)
 
 void SubQuoteCalculator::machineLine(SubQuote& sq)
 {
-    CostLine& l = m_ctx.line;
-    const MachineRow* m = m_tables.machine(l.tableCode);
+    calculation::CostLine& l = m_ctx.line;
+    const calculation::MachineRow* m = m_tables.machine(l.tableCode);
     if (!m) {
         m_messages.fail(QStringLiteral("Erro Grave, Código da Máquina Inexistente --> %1").arg(l.tableCode));
         return;
     }
     l.designation = m->designation;
-    l.costClass = costClassCode(CostClass::Machines);
+    l.costClass = costClassCode(calculation::CostClass::Machines);
     // The values are priced at the machine's current rate per hour, so the
     // line shows that rate, never a price it was not calculated with.
     l.price = m->costPerHour;
@@ -349,10 +351,10 @@ void SubQuoteCalculator::machineLine(SubQuote& sq)
     if (m_ctx.createMode)
         l.passes = 1;
 
-    if (machineTypeFromCode(m->machineType)) {
-        const bool printing = isMachineType(m->machineType, MachineType::Printing);
+    if (calculation::machineTypeFromCode(m->machineType)) {
+        const bool printing = isMachineType(m->machineType, calculation::MachineType::Printing);
         if (printing && m_ctx.createMode) {
-            const auto passes = printingPasses(m_ctx.colours, m->coloursPerPass);
+            const auto passes = calculation::printingPasses(m_ctx.colours, m->coloursPerPass);
             if (!passes) {
                 m_messages.fail(QStringLiteral("Erro Grave, Máquina %1 sem Nº de Côres por passagem (%2) !!!")
                                     .arg(m->code)
@@ -364,16 +366,16 @@ void SubQuoteCalculator::machineLine(SubQuote& sq)
         if (!machineCheck(*m))
             return;
         if (printing) {
-            if (m_ctx.stage == CalculationStage::BoardsAdded) {
+            if (m_ctx.stage == calculation::CalculationStage::BoardsAdded) {
                 computeSheets(l.passes);
-                m_ctx.stage = CalculationStage::SheetsRecomputed;
+                m_ctx.stage = calculation::CalculationStage::SheetsRecomputed;
             }
-            if (m_ctx.stage == CalculationStage::Started) {
+            if (m_ctx.stage == calculation::CalculationStage::Started) {
                 computeSheets(l.passes);
-                m_ctx.stage = CalculationStage::SheetsComputed;
+                m_ctx.stage = calculation::CalculationStage::SheetsComputed;
             }
         }
-        MachineJob job;
+        calculation::MachineJob job;
         job.grade = l.grade;
         job.makeReadyChoice = l.makeReadyChoice;
         job.passes = l.passes;
@@ -381,136 +383,138 @@ void SubQuoteCalculator::machineLine(SubQuote& sq)
         job.quantities = m_ctx.quantities;
         job.unit = m_ctx.unit;
         job.embossed = m_ctx.embossed;
-        const MachineValues v = machineValues(*m, job);
+        const calculation::MachineValues v = machineValues(*m, job);
         l.value = v.value;
         l.factor = v.factor;
         l.makeReady = v.makeReady;
     }
-    l.makeReadyHm = makeReadyHoursMinutes(l.makeReady);
+    l.makeReadyHm = calculation::makeReadyHoursMinutes(l.makeReady);
     writeLine(sq);
 
     if (!m_ctx.createMode)
         return;
-    if (!isMachineType(m->machineType, MachineType::Printing) && m->glueCode != 0) {
-        startLine(typeCode(TableType::Glue), m->glueCode, QString(), sq.lastDetail() + 1, true);
+    if (!isMachineType(m->machineType, calculation::MachineType::Printing) && m->glueCode != 0) {
+        startLine(typeCode(calculation::TableType::Glue), m->glueCode, QString(), sq.lastDetail() + 1, true);
         if (m->glueConsumption != 0.0)
             m_ctx.rate = m->glueConsumption / 1000.0;
         if (m_ctx.glueKind >= 1 && m_ctx.glueKind <= 3)
             m_ctx.rate = m->glueConsumptionByKind[m_ctx.glueKind - 1] / 1000.0;
-        materialLine(sq, typeCode(TableType::Glue));
+        materialLine(sq, typeCode(calculation::TableType::Glue));
     }
-    if (isMachineType(m->machineType, MachineType::Printing) && m_ctx.stage == CalculationStage::SheetsComputed) {
+    if (isMachineType(m->machineType, calculation::MachineType::Printing)
+        && m_ctx.stage == calculation::CalculationStage::SheetsComputed) {
         for (int board : m_ctx.boards) {
             if (board == 0)
                 continue;
-            startLine(typeCode(TableType::Board), board, QString(), sq.lastDetail() + 1, true);
+            startLine(typeCode(calculation::TableType::Board), board, QString(), sq.lastDetail() + 1, true);
             boardLine(sq);
         }
-        m_ctx.stage = CalculationStage::BoardsAdded;
+        m_ctx.stage = calculation::CalculationStage::BoardsAdded;
     }
 }
 
-void SubQuoteCalculator::boardLine(SubQuote& sq) { materialLine(sq, typeCode(TableType::Board)); }
+void SubQuoteCalculator::boardLine(SubQuote& sq) { materialLine(sq, typeCode(calculation::TableType::Board)); }
 
 void SubQuoteCalculator::materialLine(SubQuote& sq, int tableType)
 {
-    CostLine& l = m_ctx.line;
+    calculation::CostLine& l = m_ctx.line;
     const bool create = m_ctx.createMode;
     const double area = m_ctx.sheetArea;
-    const Triple& sheets = m_ctx.sheets;
-    const Triple& qty = m_ctx.quantities;
-    const Triple running = runningValues(sq.row);
+    const calculation::Triple& sheets = m_ctx.sheets;
+    const calculation::Triple& qty = m_ctx.quantities;
+    const calculation::Triple running = runningValues(sq.row);
 
     auto missing = [this](const QString& text) { m_messages.fail(text); };
-    auto found = [&l, create](const QString& designation, CostClass costClass, double price) {
+    auto found = [&l, create](const QString& designation, calculation::CostClass costClass, double price) {
         l.designation = designation;
         l.costClass = costClassCode(costClass);
         if (create)
             l.price = price;
     };
-    auto material = [&](const MaterialRow* row, const QString& message) -> const MaterialRow* {
+    auto material = [&](const calculation::MaterialRow* row,
+                        const QString& message) -> const calculation::MaterialRow* {
         if (!row) {
             missing(message);
             return nullptr;
         }
-        found(row->designation, CostClass::RawMaterial, row->price);
+        found(row->designation, calculation::CostClass::RawMaterial, row->price);
         m_ctx.rate = row->grammage / 1000.0;
         return row;
     };
 
-    LineValues v;
-    switch (static_cast<TableType>(tableType)) {
-    case TableType::Board: {
-        const BoardRow* b = m_tables.board(l.tableCode);
+    calculation::LineValues v;
+    switch (static_cast<calculation::TableType>(tableType)) {
+    case calculation::TableType::Board: {
+        const calculation::BoardRow* b = m_tables.board(l.tableCode);
         if (!b)
             return missing(QStringLiteral("Erro Grave, Tipo de Papel Inexistente !!!"));
-        found(b->designation, CostClass::RawMaterial, b->price);
+        found(b->designation, calculation::CostClass::RawMaterial, b->price);
         m_ctx.rate = b->grammage / 1000.0;
-        v = boardValues(b->calculation, m_ctx.rate, l.price, area, sheets);
+        v = calculation::boardValues(b->calculation, m_ctx.rate, l.price, area, sheets);
         break;
     }
-    case TableType::Ink:
+    case calculation::TableType::Ink:
         if (!material(m_tables.ink(l.tableCode), QStringLiteral("Erro Grave, Referência da Tinta Inexistente !!!")))
             return;
-        v = inkValues(m_ctx.printedSurface, m_ctx.rate, l.price, area, sheets);
+        v = calculation::inkValues(m_ctx.printedSurface, m_ctx.rate, l.price, area, sheets);
         break;
-    case TableType::Varnish:
+    case calculation::TableType::Varnish:
         if (!material(m_tables.varnish(l.tableCode),
                       QStringLiteral("Erro Grave, Referência do Verniz Inexistente !!!")))
             return;
-        v = areaWeightValues(m_ctx.rate, l.price, area, sheets);
+        v = calculation::areaWeightValues(m_ctx.rate, l.price, area, sheets);
         break;
-    case TableType::LaminatingFilm:
+    case calculation::TableType::LaminatingFilm:
         if (!material(m_tables.film(l.tableCode), QStringLiteral("Erro Grave, Referência do Filme Inexistente !!!")))
             return;
-        v = areaWeightValues(m_ctx.rate, l.price, area, sheets);
+        v = calculation::areaWeightValues(m_ctx.rate, l.price, area, sheets);
         break;
-    case TableType::WindowPvc:
+    case calculation::TableType::WindowPvc:
         if (!material(m_tables.pvc(l.tableCode), QStringLiteral("Erro Grave, Referência do PVC Inexistente !!!")))
             return;
-        v = pvcValues(m_ctx.windowWeight, l.price, qty);
+        v = calculation::pvcValues(m_ctx.windowWeight, l.price, qty);
         break;
-    case TableType::Glue: {
-        const GlueRow* g = m_tables.glue(l.tableCode);
+    case calculation::TableType::Glue: {
+        const calculation::GlueRow* g = m_tables.glue(l.tableCode);
         if (!g)
             return missing(QStringLiteral("Erro Grave, Referência de Cola Inexistente !!!"));
-        found(g->designation, CostClass::RawMaterial, g->price);
+        found(g->designation, calculation::CostClass::RawMaterial, g->price);
         if (m_ctx.rate == 0.0)
             m_ctx.rate = g->grammage / 1000.0;
         v = glueValues(*g, m_ctx.rate, l.price, area, sheets, qty, m_ctx.unit);
         break;
     }
-    case TableType::Finish: {
-        const FinishRow* f = m_tables.finish(l.tableCode);
+    case calculation::TableType::Finish: {
+        const calculation::FinishRow* f = m_tables.finish(l.tableCode);
         if (!f)
             return missing(QStringLiteral("Erro Grave, Referência do Acabamento Inexistente !!!"));
-        found(f->designation, finishCostClass(f->costType), f->fixedCost);
+        found(f->designation, calculation::finishCostClass(f->costType), f->fixedCost);
         if (create)
             l.percentage = f->percentage;
         v = finishValues(*f, l.price, l.percentage, qty, m_ctx.unit, running);
         break;
     }
-    case TableType::CuttingOperation: {
-        const CuttingRow* c = m_tables.cutting(l.tableCode);
+    case calculation::TableType::CuttingOperation: {
+        const calculation::CuttingRow* c = m_tables.cutting(l.tableCode);
         if (!c)
             return missing(QStringLiteral("Erro Grave, codigo - Oper.Corte - Inexistente !!!"));
-        found(c->designation, CostClass::Machines, c->cost);
+        found(c->designation, calculation::CostClass::Machines, c->cost);
         v = cuttingValues(*c, l.price, sheets);
         break;
     }
-    case TableType::FixedCost: {
-        const FixedCostRow* f = m_tables.fixedCost(l.tableCode);
+    case calculation::TableType::FixedCost: {
+        const calculation::FixedCostRow* f = m_tables.fixedCost(l.tableCode);
         if (!f)
             return missing(QStringLiteral("Erro Grave, Custo Fixo Inexistente !!!"));
         found(f->designation, fixedCostClass(*f), f->price);
-        v = fixedCostValues(l.price, sheets);
+        v = calculation::fixedCostValues(l.price, sheets);
         break;
     }
-    case TableType::Subcontract: {
-        const SubcontractRow* s = m_tables.subcontract(l.tableCode);
+    case calculation::TableType::Subcontract: {
+        const calculation::SubcontractRow* s = m_tables.subcontract(l.tableCode);
         if (!s)
             return missing(QStringLiteral("Erro Grave, Serviço de subcontratação Inexistente !!!"));
-        found(s->designation, CostClass::Subcontract, s->price);
+        found(s->designation, calculation::CostClass::Subcontract, s->price);
         m_ctx.rate = s->gramsPerM2 / 1000.0;
         bool unknownUnit = false;
         v = subcontractValues(*s, l.price, area, sheets, qty, m_ctx.unit, unknownUnit);
@@ -529,9 +533,9 @@ void SubQuoteCalculator::materialLine(SubQuote& sq, int tableType)
 
 void SubQuoteCalculator::transportLine(SubQuote& sq)
 {
-    CostLine& l = m_ctx.line;
+    calculation::CostLine& l = m_ctx.line;
     m_ctx.rate = 0;
-    const TransportRow* t = m_tables.transport(l.tableCode);
+    const calculation::TransportRow* t = m_tables.transport(l.tableCode);
     if (!t)
         return;
     if (m_ctx.createMode) {
@@ -539,8 +543,9 @@ void SubQuoteCalculator::transportLine(SubQuote& sq)
         l.percentage = t->percentage;
     }
     l.designation = QStringLiteral("Custo de Transporte");
-    l.costClass = costClassCode(CostClass::Transport);
-    const LineValues v = transportValues(l.price, l.percentage, l.kilometres, m_ctx.sheets, runningValues(sq.row));
+    l.costClass = costClassCode(calculation::CostClass::Transport);
+    const calculation::LineValues v =
+        calculation::transportValues(l.price, l.percentage, l.kilometres, m_ctx.sheets, runningValues(sq.row));
     setLineValues(l, v.value, {});
     m_ctx.formatPass = 1;
     writeLine(sq);
@@ -549,13 +554,13 @@ void SubQuoteCalculator::transportLine(SubQuote& sq)
 void SubQuoteCalculator::writeLine(SubQuote& sq)
 {
     ++m_linesWritten;
-    CostLine& l = m_ctx.line;
-    l.price = roundMoney(l.price, m_priceDecimals);
+    calculation::CostLine& l = m_ctx.line;
+    l.price = calculation::roundMoney(l.price, m_priceDecimals);
     for (std::size_t n = 0; n < 3; ++n) {
-        l.value[n] = roundMoney(l.value[n], m_priceDecimals);
-        l.consumption[n] = roundConsumption(l.consumption[n]);
+        l.value[n] = calculation::roundMoney(l.value[n], m_priceDecimals);
+        l.consumption[n] = calculation::roundConsumption(l.consumption[n]);
     }
-    l.designation.truncate(CostLine::kDesignationSize);
+    l.designation.truncate(calculation::CostLine::kDesignationSize);
     // Every stored amount is summed in the fixed point later; one beyond its
     // range is refused here, while the line that holds it is still known.
     (void)kv::text::Fixed4::fromDouble(l.price);
@@ -571,13 +576,13 @@ void SubQuoteCalculator::writeLine(SubQuote& sq)
 
 void SubQuoteCalculator::writeFirstPass(SubQuote& sq)
 {
-    const CostLine& l = m_ctx.line;
+    const calculation::CostLine& l = m_ctx.line;
     int index = m_ctx.createMode ? -1 : m_recalcIndex;
     if (index < 0) {
         sq.lines.push_back(l);
         index = static_cast<int>(sq.lines.size()) - 1;
     }
-    CostLine& target = sq.lines[static_cast<std::size_t>(index)];
+    calculation::CostLine& target = sq.lines[static_cast<std::size_t>(index)];
     const QVariant plannedTime = target.plannedTime;
     const double kilometres = target.kilometres;
     target = l;
@@ -589,27 +594,28 @@ void SubQuoteCalculator::writeFirstPass(SubQuote& sq)
     QuoteRow& row = sq.row;
     for (int n = 1; n <= 3; ++n) {
         const double value = row.number(quantityColumn("VALORORC", n));
-        const double price = n > 1 && value == 0.0 ? 0.0 : unitPrice(value, row.quantity(n), m_priceDecimals);
+        const double price =
+            n > 1 && value == 0.0 ? 0.0 : calculation::unitPrice(value, row.quantity(n), m_priceDecimals);
         row.set(quantityColumn("PRECOORC", n), price);
     }
 }
 
 void SubQuoteCalculator::writeSecondPass(SubQuote& sq)
 {
-    const CostLine& l = m_ctx.line;
+    const calculation::CostLine& l = m_ctx.line;
     const int index = sq.find(l.detail, l.tableType, l.tableCode);
     if (index < 0) {
         m_messages.fail(QStringLiteral("Erro cálculo de 2º Plano :%1 %2").arg(l.tableType).arg(l.tableCode));
         return;
     }
-    CostLine& target = sq.lines[static_cast<std::size_t>(index)];
+    calculation::CostLine& target = sq.lines[static_cast<std::size_t>(index)];
     target.costClass = l.costClass;
     target.designation = l.designation;
     target.percentage = l.percentage;
     target.price = l.price;
     for (std::size_t n = 0; n < 3; ++n) {
-        target.value[n] = addExact(target.value[n], l.value[n]);
-        target.consumption[n] = addExact(target.consumption[n], l.consumption[n]);
+        target.value[n] = calculation::addExact(target.value[n], l.value[n]);
+        target.consumption[n] = calculation::addExact(target.consumption[n], l.consumption[n]);
     }
     target.passes += l.passes;
     target.factor = l.factor;
@@ -619,18 +625,18 @@ void SubQuoteCalculator::writeSecondPass(SubQuote& sq)
 
 void SubQuoteCalculator::addToRow(SubQuote& sq)
 {
-    const CostLine& l = m_ctx.line;
+    const calculation::CostLine& l = m_ctx.line;
     QuoteRow& row = sq.row;
-    const CostClass costClass = costClassFromCode(l.costClass);
+    const calculation::CostClass costClass = calculation::costClassFromCode(l.costClass);
     for (int n = 1; n <= 3; ++n) {
         const double v = l.value[static_cast<std::size_t>(n - 1)];
         const QString valueColumn = quantityColumn("VALORORC", n);
-        const double total = addExact(row.number(valueColumn), v);
+        const double total = calculation::addExact(row.number(valueColumn), v);
         row.set(valueColumn, total);
         row.set(quantityColumn("VALORCLI", n), total);
-        if (costClass != CostClass::None) {
-            const QString column = classTotalColumn(costClass, n);
-            row.set(column, addExact(row.number(column), v));
+        if (costClass != calculation::CostClass::None) {
+            const QString column = calculation::classTotalColumn(costClass, n);
+            row.set(column, calculation::addExact(row.number(column), v));
         }
         row.set(quantityColumn("NPLANOS", n), m_ctx.sheets[static_cast<std::size_t>(n - 1)]);
     }

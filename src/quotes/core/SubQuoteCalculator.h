@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quotes/core/CalculationContext.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CalculationContext.h"
+#include "calculation/CostTables.h"
 #include "platform/notify/MessageSink.h"
 #include "quotes/core/SubQuote.h"
 
@@ -14,8 +14,6 @@ class Fixed4Error;
 
 namespace kv::quotes {
 
-struct MachineRow;
-
 // The cost-line calculation of one sub-quote, in memory: creates the lines
 // of a new sub-quote from its procedures or recalculates the lines it has,
 // pricing each line by the routine of its table type and adding it into the
@@ -24,7 +22,7 @@ struct MachineRow;
 // the calculation goes on.
 class SubQuoteCalculator {
 public:
-    SubQuoteCalculator(const CostTables& tables, notify::MessageSink& messages, int priceDecimals);
+    SubQuoteCalculator(const calculation::CostTables& tables, notify::MessageSink& messages, int priceDecimals);
 
     // Creates and calculates the lines of a sub-quote that has none, from the
     // chosen procedures' lines in order. False (nothing changed) when the
@@ -45,7 +43,7 @@ public:
     // own. False (nothing changed) when it cannot be calculated.
     bool calculateEnteredLine(SubQuote& subQuote, int index);
 
-    const CalculationContext& context() const { return m_ctx; }
+    const calculation::CalculationContext& context() const { return m_ctx; }
 
     // Told the line being recalculated ("orçamento nº 7Impressão"), and an
     // empty text once the recalculation is over.
@@ -61,7 +59,7 @@ private:
     void startLine(int tableType, int tableCode, const QString& designation, int detail, bool create);
     void runRoutine(SubQuote& sq, int tableType);
     void machineLine(SubQuote& sq);
-    bool machineCheck(const MachineRow& machine);
+    bool machineCheck(const calculation::MachineRow& machine);
     void boardLine(SubQuote& sq);
     void materialLine(SubQuote& sq, int tableType);
     void transportLine(SubQuote& sq);
@@ -73,10 +71,10 @@ private:
     int lastPrintingPasses(const SubQuote& sq) const;
     QString where() const;
 
-    const CostTables& m_tables;
+    const calculation::CostTables& m_tables;
     notify::MessageSink& m_messages;
     int m_priceDecimals;
-    CalculationContext m_ctx;
+    calculation::CalculationContext m_ctx;
     int m_recalcIndex = -1; // line being recalculated
     int m_linesWritten = 0;
     std::function<void(const QString&)> m_status;

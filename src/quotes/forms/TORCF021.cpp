@@ -191,7 +191,7 @@ QWidget* TORCF021::buildDetailPage()
 {
     WorksheetDetailCallbacks callbacks;
     callbacks.engine = [this] { return engine(m_messages); };
-    callbacks.tables = [this]() -> const CostTables& { return *m_tables; };
+    callbacks.tables = [this]() -> const calculation::CostTables& { return *m_tables; };
     callbacks.start = [this](int procedureCode) { return startCalculation(procedureCode); };
     callbacks.finish = [this] { BotTotaisClick(); };
     callbacks.enableQuoteCancel = [this](bool enabled) { BotCancelar->setEnabled(enabled && m_w.mayInsert); };
@@ -344,7 +344,7 @@ void TORCF021::FormActivate()
         m_w.priceDecimals = *decimals;
         m_pictureFolder = WorksheetReferences(*m_environment.invoicing(), application).pictureFolder(state.WAno);
         m_w.commercial = *QuoteRepository(application).commercialParameters();
-        m_tables = CostTables::load(application);
+        m_tables = calculation::CostTables::load(application);
         QuoteRepository(application).clearChosenProcedures(state.WUtil);
         m_detail->activate();
         m_w.series = 1;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quotes/core/CommercialPricing.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/QuoteHeader.h"
 #include "quotes/forms/QuoteFormsEnvironment.h"
@@ -115,7 +115,7 @@ private:
 
     QuoteFormsEnvironment m_environment;
     WorksheetState m_w;
-    std::optional<CostTables> m_tables;
+    std::optional<calculation::CostTables> m_tables;
     std::unique_ptr<QuoteEngine> m_engine;
     kv::ui::MessageServiceSink m_messages;
     bool m_switchingPage = false;

@@ -876,7 +876,7 @@ void WorksheetDetailPage::Edit_CodTabExit()
     Edit_Custo->setEnabled(true);
     const auto code = kv::text::parseInteger(text);
     const auto type = typedInteger(Edit_TipoTab);
-    std::optional<CostLine> line;
+    std::optional<calculation::CostLine> line;
     if (code && type)
         line = LineEntry::start(m_callbacks.tables(), *m_state.row, static_cast<int>(*type), static_cast<int>(*code));
     if (!line) {
@@ -900,7 +900,7 @@ void WorksheetDetailPage::Edit_CodTabExit()
 // nothing: its price is its rate per hour).
 void WorksheetDetailPage::askAfterChoices()
 {
-    const bool machine = isTableType(m_line.tableType, TableType::Machine);
+    const bool machine = isTableType(m_line.tableType, calculation::TableType::Machine);
     Edit_Custo->setEnabled(false);
     Edit_Perc->setEnabled(false);
     if (machine)
@@ -1011,7 +1011,7 @@ void WorksheetDetailPage::Edit_CustoExit()
         return;
     }
     m_line.price = *price;
-    if (isTableType(m_line.tableType, TableType::Transport)) {
+    if (isTableType(m_line.tableType, calculation::TableType::Transport)) {
         Edit_Qtd->setEnabled(true);
         m_form.focusField(Edit_Qtd);
         return;
@@ -1036,7 +1036,7 @@ void WorksheetDetailPage::Edit_QtdExit()
 // changed line is stored with the whole sub-quote recalculated.
 void WorksheetDetailPage::Writerec()
 {
-    CostLine line = m_line;
+    calculation::CostLine line = m_line;
     if (m_adding)
         line.detail = 0;
     std::optional<SubQuote> stored;
@@ -1063,9 +1063,10 @@ void WorksheetDetailPage::BotAlterarLinhaClick()
     if (m_entering || !quoteStored() || !lines.isOpen() || lines.isEmpty())
         return;
     const int detail = lines.value(QStringLiteral("DETAIL")).toInt();
-    std::optional<CostLine> line;
+    std::optional<calculation::CostLine> line;
     try {
-        for (const CostLine& l : QuoteRepository(*m_environment.application()).lines(quoteNumber(), subQuote()))
+        for (const calculation::CostLine& l :
+             QuoteRepository(*m_environment.application()).lines(quoteNumber(), subQuote()))
             if (l.detail == detail)
                 line = l;
     } catch (const kv::db::DbError& error) {

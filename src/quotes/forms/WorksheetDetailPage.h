@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostLine.h"
+#include "calculation/CostTables.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/SubQuote.h"
 #include "quotes/forms/QuoteFormsEnvironment.h"
@@ -36,7 +36,7 @@ struct WorksheetDetailCallbacks {
     // The quote engine of the open worksheet (its messages and status panel).
     std::function<QuoteEngine()> engine;
     // The cost tables read when the worksheet opened.
-    std::function<const CostTables&()> tables;
+    std::function<const calculation::CostTables&()> tables;
     // "&Iniciar": the row as the pages hold it stored (a new quote takes its
     // number then) and its lines created or recalculated; empty when nothing
     // was calculated.
@@ -135,7 +135,7 @@ private:
     // the line being entered
     bool m_entering = false;
     bool m_adding = false;
-    CostLine m_line;
+    calculation::CostLine m_line;
 
     QLineEdit* Edit_QtdOrc[3] = {};
     QLabel* Label_Tiragem[3] = {};

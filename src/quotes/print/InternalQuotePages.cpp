@@ -1,7 +1,7 @@
 #include "quotes/print/InternalQuotePages.h"
 
 #include "quotes/core/QuoteTotals.h"
-#include "quotes/core/Vocabulary.h"
+#include "calculation/Vocabulary.h"
 
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/Report.h"
@@ -227,7 +227,7 @@ void buildTechnicalSheet(PageReport& page, const QuotePrintData& data)
     detail.setBeforePrint([&data, &consumptions](BandContext& context) {
         consumptions.clear();
         const auto& sub = data.subQuotes[static_cast<std::size_t>(context.value(QStringLiteral("INDEX")).toInt())];
-        for (const CostLine& line : sub.consumptions)
+        for (const calculation::CostLine& line : sub.consumptions)
             consumptions.append({line.designation, QStringLiteral("KG"), line.consumption[0], line.consumption[1],
                                  line.consumption[2]});
     });
@@ -349,7 +349,7 @@ void buildCostLines(PageReport& page, const QuotePrintData& data, int priceDecim
         for (const SectionLines& s : sub.sections) {
             MemoryRowSource& rows = *sections[static_cast<std::size_t>(s.section)].rows;
             const bool alwaysPrice = s.section == PrintSection::Subcontracts || s.section == PrintSection::Accessories;
-            for (const CostLine& line : s.lines) {
+            for (const calculation::CostLine& line : s.lines) {
                 const QString price = !alwaysPrice && line.percentage != 0
                                           ? kv::text::percent(line.percentage)
                                           : kv::text::money(line.price, CurrencyDecimals);

@@ -5,11 +5,12 @@
 #include "quotes/approval/core/ApprovalCalculator.h"
 
 #include "quotes/CollectingMessages.h"
-#include "quotes/core/LineFormulas.h"
-#include "quotes/core/MachineFormulas.h"
+#include "calculation/LineFormulas.h"
+#include "calculation/MachineFormulas.h"
 
 #include <gtest/gtest.h>
 
+using namespace kv::calculation;
 using namespace kv::quotes;
 using namespace kv::quotes::approval;
 using kv::quotes::test::CollectingMessages;

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
         const auto invoicing = kv::db::Connection::open(settings(args[1], args[3], "BDFACTURA"));
         Silent messages;
         QuoteApproval approval(*application, *invoicing, messages, {args[4], QDate(2024, 3, 15), "2024", 2});
-        const auto prepared = approval.prepare(test::fixtureRequest(), kv::quotes::CostTables::load(*application));
+        const auto prepared = approval.prepare(test::fixtureRequest(), kv::calculation::CostTables::load(*application));
         if (!prepared)
             return 3;
         kv::db::TwoDatabaseKind dying = approvalKind();

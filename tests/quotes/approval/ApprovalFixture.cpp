@@ -52,7 +52,7 @@ ApprovalFixture::ApprovalFixture(kv::test::Engine engine) : session(scenario.log
                 {QDate(2024, 3, 15).startOfDay(), "2024", "Sex", "TB", 11},
                 {QDate(2024, 3, 16).startOfDay(), "2024", "Sáb", "FS", 11},
                 {QDate(2024, 3, 22).startOfDay(), "2024", "Sex", "TB", 12}});
-    tables = CostTables::load(app);
+    tables = calculation::CostTables::load(app);
 }
 
 OrderRequest ApprovalFixture::request() const { return fixtureRequest(); }

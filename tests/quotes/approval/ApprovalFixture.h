@@ -38,7 +38,7 @@ public:
     kv::test::Scenario scenario;
     kv::shell::Session& session;
     kv::quotes::test::CollectingMessages messages;
-    CostTables tables;
+    calculation::CostTables tables;
 
 private:
     std::shared_ptr<kv::db::Connection> m_application;

@@ -656,7 +656,7 @@ TEST_P(DemoApprovalTest, TheDemoQuoteIsApprovedWithTheNextNumber)
     r.deliveries[0] = {day, 3};
     r.deliveries[1] = {day.addDays(14), 2};
     r.input = {5, 700, true, true};
-    const auto prepared = approval.prepare(r, kv::quotes::CostTables::load(app));
+    const auto prepared = approval.prepare(r, kv::calculation::CostTables::load(app));
     ASSERT_TRUE(prepared) << messages.errors.join("; ").toStdString();
     EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join("; ").toStdString();
     kv::db::TwoDatabaseKinds kinds;
@@ -677,7 +677,7 @@ TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
     kv::test::Scenario scenario;
     kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
     kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
-    const kv::quotes::CostTables tables = kv::quotes::CostTables::load(app);
+    const kv::calculation::CostTables tables = kv::calculation::CostTables::load(app);
     for (const int quote : {1, 2, 3, 4, 5}) {
         const kv::db::QueryResult summary = app.query(
             "SELECT QTDORC1, PRECOCLI1, MARGEMPRC1 FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99", {{"C", quote}});

@@ -1,9 +1,9 @@
 #include "quotes/approval/core/ApprovalCalculator.h"
 
-#include "quotes/core/Amounts.h"
-#include "quotes/core/LineFormulas.h"
-#include "quotes/core/MachineFormulas.h"
-#include "quotes/core/SheetCount.h"
+#include "calculation/Amounts.h"
+#include "calculation/LineFormulas.h"
+#include "calculation/MachineFormulas.h"
+#include "calculation/SheetCount.h"
 
 #include "platform/db/Connection.h"
 #include "platform/notify/MessageSink.h"
@@ -19,14 +19,14 @@ using kv::text::Fixed4;
 
 namespace {
 
-std::size_t classIndex(CostClass costClass)
+std::size_t classIndex(calculation::CostClass costClass)
 {
-    const auto it = std::find(kCostClasses.begin(), kCostClasses.end(), costClass);
-    return static_cast<std::size_t>(it - kCostClasses.begin());
+    const auto it = std::find(calculation::kCostClasses.begin(), calculation::kCostClasses.end(), costClass);
+    return static_cast<std::size_t>(it - calculation::kCostClasses.begin());
 }
 
 // The first (only) quantity of the worksheet's three.
-Triple one(double value) { return {value, 0.0, 0.0}; }
+calculation::Triple one(double value) { return {value, 0.0, 0.0}; }
 
 QString where(int quote, int subQuote, int detail)
 {
@@ -35,7 +35,7 @@ QString where(int quote, int subQuote, int detail)
 
 } // namespace
 
-double ApprovalResult::classTotal(CostClass costClass) const
+double ApprovalResult::classTotal(calculation::CostClass costClass) const
 {
     const std::size_t i = classIndex(costClass);
     return i < classTotals.size() ? classTotals[i] : 0.0;
@@ -128,17 +128,18 @@ struct ApprovalCalculator::Walk {
     }
 };
 
-ApprovalCalculator::ApprovalCalculator(const CostTables& tables, kv::notify::MessageSink& messages, int moneyDecimals)
+ApprovalCalculator::ApprovalCalculator(const calculation::CostTables& tables, kv::notify::MessageSink& messages,
+                                       int moneyDecimals)
     : m_tables(tables), m_messages(messages), m_moneyDecimals(moneyDecimals)
 {
 }
 
-void ApprovalCalculator::add(Walk& walk, CostClass costClass, double value)
+void ApprovalCalculator::add(Walk& walk, calculation::CostClass costClass, double value)
 {
     const std::size_t i = classIndex(costClass);
     if (i >= walk.totals.size())
         return; // a fixed cost of no class counts nowhere
-    const Fixed4 amount = Fixed4::fromDouble(roundMoney(value, m_moneyDecimals));
+    const Fixed4 amount = Fixed4::fromDouble(calculation::roundMoney(value, m_moneyDecimals));
     walk.totals[i] += amount;
     walk.running[i] += amount;
 }
@@ -154,17 +155,17 @@ bool ApprovalCalculator::sheetCount(Walk& walk, const ApprovalSubQuote& s, int p
             QStringLiteral("Erro Grave, Unidades por Plano Inválidas (%1) no %2 !!!").arg(s.unitsPerSheet).arg(place));
         return false;
     }
-    SheetJob job;
+    calculation::SheetJob job;
     job.unit = s.unit;
     job.unitsPerSheet = s.unitsPerSheet;
     job.colours = s.colours;
     job.normalFinishing = s.normalFinishing;
     job.passes = passes;
     const double quantity = walk.input.quantity * s.factor;
-    const std::optional<double> count = kv::quotes::sheetCount(m_tables.wasteBands, job, quantity);
+    const std::optional<double> count = kv::calculation::sheetCount(m_tables.wasteBands, job, quantity);
     if (!count) {
         m_messages.fail(QStringLiteral("Erro Grave, Nº de Planos (%1) fora dos Escalões de Tiragem no %2 !!!")
-                            .arg(kv::text::plain(netSheets(quantity, s.unit, s.unitsPerSheet)), place));
+                            .arg(kv::text::plain(calculation::netSheets(quantity, s.unit, s.unitsPerSheet)), place));
         return false;
     }
     walk.sheets = *count;
@@ -183,14 +184,14 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
         return true;
     };
 
-    switch (static_cast<TableType>(l.tableType)) {
-    case TableType::Machine: {
-        const MachineRow* m = m_tables.machine(l.tableCode);
+    switch (static_cast<calculation::TableType>(l.tableType)) {
+    case calculation::TableType::Machine: {
+        const calculation::MachineRow* m = m_tables.machine(l.tableCode);
         if (!m) {
             m_messages.fail(QStringLiteral("Erro Grave, Código da Máquina Inexistente --> %1").arg(l.tableCode));
             return true;
         }
-        if (!machineTypeFromCode(m->machineType))
+        if (!calculation::machineTypeFromCode(m->machineType))
             return true; // a machine of no known type prices nothing
         if (productionFactor(*m, l.grade) == 0.0) {
             m_messages.fail(QStringLiteral("Erro Grave, Máquina %1 sem Factor de Produção para o grau %2 (%3) !!!")
@@ -206,7 +207,7 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
                                 .arg(where(walk.quote, s.subQuote, l.detail)));
             return false;
         }
-        MachineJob job;
+        calculation::MachineJob job;
         job.grade = l.grade;
         job.makeReadyChoice = l.makeReadyChoice;
         job.passes = l.passes;
@@ -214,80 +215,82 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
         job.quantities = one(q);
         job.unit = s.unit;
         job.embossed = s.embossed;
-        job.printingMakeReady = PrintingMakeReady::SummedOverPasses;
-        add(walk, CostClass::Machines, machineValues(*m, job).value[0]);
+        job.printingMakeReady = calculation::PrintingMakeReady::SummedOverPasses;
+        add(walk, calculation::CostClass::Machines, machineValues(*m, job).value[0]);
         return true;
     }
-    case TableType::Ink: {
-        const MaterialRow* r = m_tables.ink(l.tableCode);
+    case calculation::TableType::Ink: {
+        const calculation::MaterialRow* r = m_tables.ink(l.tableCode);
         if (!r)
             return missing("Erro Grave, Referência da Tinta Inexistente !!!");
-        add(walk, CostClass::RawMaterial,
-            inkValues(s.printedSurface, r->grammage / 1000.0, l.price, area, one(n)).value[0]);
+        add(walk, calculation::CostClass::RawMaterial,
+            calculation::inkValues(s.printedSurface, r->grammage / 1000.0, l.price, area, one(n)).value[0]);
         return true;
     }
-    case TableType::Varnish:
-    case TableType::LaminatingFilm: {
-        const bool varnish = isTableType(l.tableType, TableType::Varnish);
-        const MaterialRow* r = varnish ? m_tables.varnish(l.tableCode) : m_tables.film(l.tableCode);
+    case calculation::TableType::Varnish:
+    case calculation::TableType::LaminatingFilm: {
+        const bool varnish = isTableType(l.tableType, calculation::TableType::Varnish);
+        const calculation::MaterialRow* r = varnish ? m_tables.varnish(l.tableCode) : m_tables.film(l.tableCode);
         if (!r)
             return missing(varnish ? "Erro Grave, Referência do Verniz Inexistente !!!"
                                    : "Erro Grave, Referência do Filme Inexistente !!!");
-        add(walk, CostClass::RawMaterial, areaWeightValues(r->grammage / 1000.0, l.price, area, one(n)).value[0]);
+        add(walk, calculation::CostClass::RawMaterial,
+            calculation::areaWeightValues(r->grammage / 1000.0, l.price, area, one(n)).value[0]);
         return true;
     }
-    case TableType::Glue: {
-        const GlueRow* g = m_tables.glue(l.tableCode);
+    case calculation::TableType::Glue: {
+        const calculation::GlueRow* g = m_tables.glue(l.tableCode);
         if (!g)
             return missing("Erro Grave, Referência de Cola Inexistente !!!");
         // Glue is priced at today's price, whatever the line holds.
-        add(walk, CostClass::RawMaterial,
+        add(walk, calculation::CostClass::RawMaterial,
             glueValues(*g, g->grammage / 1000.0, g->price, area, one(n), one(qf), s.unit).value[0]);
         return true;
     }
-    case TableType::WindowPvc: {
+    case calculation::TableType::WindowPvc: {
         if (!m_tables.pvc(l.tableCode))
             return missing("Erro Grave, Referência do PVC Inexistente !!!");
-        add(walk, CostClass::RawMaterial, pvcValues(s.windowWeight, l.price, one(qf)).value[0]);
+        add(walk, calculation::CostClass::RawMaterial,
+            calculation::pvcValues(s.windowWeight, l.price, one(qf)).value[0]);
         return true;
     }
-    case TableType::Finish: {
-        const FinishRow* f = m_tables.finish(l.tableCode);
+    case calculation::TableType::Finish: {
+        const calculation::FinishRow* f = m_tables.finish(l.tableCode);
         if (!f)
             return missing("Erro Grave, Referência do Acabamento Inexistente !!!");
         // Converted to the quote's unit as the worksheet prices it: a finish
         // per unit on a quote in thousands costs a thousand times its price.
-        add(walk, finishCostClass(f->costType),
+        add(walk, calculation::finishCostClass(f->costType),
             finishValues(*f, l.price, l.percentage, one(q), s.unit, one(walk.runningSum())).value[0]);
         return true;
     }
-    case TableType::Board: {
-        const BoardRow* b = m_tables.board(l.tableCode);
+    case calculation::TableType::Board: {
+        const calculation::BoardRow* b = m_tables.board(l.tableCode);
         if (!b)
             return missing("Erro Grave, Tipo de Papel Inexistente !!!");
-        add(walk, CostClass::RawMaterial,
-            boardValues(b->calculation, b->grammage / 1000.0, l.price, area, one(n)).value[0]);
+        add(walk, calculation::CostClass::RawMaterial,
+            calculation::boardValues(b->calculation, b->grammage / 1000.0, l.price, area, one(n)).value[0]);
         return true;
     }
-    case TableType::CuttingOperation: {
-        const CuttingRow* c = m_tables.cutting(l.tableCode);
+    case calculation::TableType::CuttingOperation: {
+        const calculation::CuttingRow* c = m_tables.cutting(l.tableCode);
         if (!c)
             return missing("Erro Grave, codigo - Oper.Corte - Inexistente !!!");
-        add(walk, CostClass::Machines, cuttingValues(*c, l.price, one(n)).value[0]);
+        add(walk, calculation::CostClass::Machines, cuttingValues(*c, l.price, one(n)).value[0]);
         return true;
     }
-    case TableType::FixedCost: {
-        const FixedCostRow* f = m_tables.fixedCost(l.tableCode);
+    case calculation::TableType::FixedCost: {
+        const calculation::FixedCostRow* f = m_tables.fixedCost(l.tableCode);
         if (!f)
             return missing("Erro Grave, Custo Fixo Inexistente !!!");
         // An unchanged repeat order bears no fixed cost of gross profit again.
         if (walk.input.repeatOrder && walk.input.unchangedRepeat && f->excludedInRepeats)
             return true;
-        add(walk, fixedCostClass(*f), fixedCostValues(l.price, one(n)).value[0]);
+        add(walk, fixedCostClass(*f), calculation::fixedCostValues(l.price, one(n)).value[0]);
         return true;
     }
-    case TableType::Subcontract: {
-        const SubcontractRow* sc = m_tables.subcontract(l.tableCode);
+    case calculation::TableType::Subcontract: {
+        const calculation::SubcontractRow* sc = m_tables.subcontract(l.tableCode);
         if (!sc)
             return missing("Erro Grave, Serviço de subcontratação Inexistente !!!");
         bool unknownUnit = false;
@@ -298,13 +301,14 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
                                    + sc->designation);
             m_messages.information(QStringLiteral("Vai ser atribuído o custo : ") + kv::text::plain(sc->price));
         }
-        add(walk, CostClass::Subcontract, value);
+        add(walk, calculation::CostClass::Subcontract, value);
         return true;
     }
-    case TableType::Transport:
+    case calculation::TableType::Transport:
         if (m_tables.transport(l.tableCode))
-            add(walk, CostClass::Transport,
-                transportValues(l.price, l.percentage, l.distance, one(n), one(walk.runningSum())).value[0]);
+            add(walk, calculation::CostClass::Transport,
+                calculation::transportValues(l.price, l.percentage, l.distance, one(n), one(walk.runningSum()))
+                    .value[0]);
         return true;
     }
     return true; // a line of no known type adds nothing
@@ -333,9 +337,10 @@ std::optional<ApprovalResult> ApprovalCalculator::calculate(const ApprovalQuote&
             int passes = 0;
             if (s.colours != 0) {
                 const auto printing = std::find_if(s.lines.begin(), s.lines.end(), [this](const ApprovalLine& l) {
-                    const MachineRow* m =
-                        isTableType(l.tableType, TableType::Machine) ? m_tables.machine(l.tableCode) : nullptr;
-                    return m && isMachineType(m->machineType, MachineType::Printing);
+                    const calculation::MachineRow* m = isTableType(l.tableType, calculation::TableType::Machine)
+                                                           ? m_tables.machine(l.tableCode)
+                                                           : nullptr;
+                    return m && isMachineType(m->machineType, calculation::MachineType::Printing);
                 });
                 if (printing != s.lines.end())
                     passes = printing->passes;
@@ -345,30 +350,32 @@ std::optional<ApprovalResult> ApprovalCalculator::calculate(const ApprovalQuote&
             for (const ApprovalLine& l : s.lines) {
                 if (!evaluate(walk, s, l, 0))
                     return std::nullopt;
-                const std::optional<TableType> type = tableTypeFromCode(l.tableType);
-                if (s.formatLength[1] != 0.0 && type && usesBothSheetFormats(*type) && !evaluate(walk, s, l, 1))
+                const std::optional<calculation::TableType> type = calculation::tableTypeFromCode(l.tableType);
+                if (s.formatLength[1] != 0.0 && type && calculation::usesBothSheetFormats(*type)
+                    && !evaluate(walk, s, l, 1))
                     return std::nullopt;
             }
         }
         ApprovalResult r;
         Fixed4 base;
         for (std::size_t i = 0; i < r.classTotals.size(); ++i) {
-            r.classTotals[i] = roundMoney(walk.totals[i].toDouble(), m_moneyDecimals);
+            r.classTotals[i] = calculation::roundMoney(walk.totals[i].toDouble(), m_moneyDecimals);
             base += Fixed4::fromDouble(r.classTotals[i]);
         }
         r.costBase = base.toDouble();
-        r.saleValue = roundMoney(input.quantity * input.price, m_moneyDecimals);
+        r.saleValue = calculation::roundMoney(input.quantity * input.price, m_moneyDecimals);
         const std::array<double*, 2> commissions = {&r.commission1, &r.commission2};
         for (std::size_t k = 0; k < 2; ++k)
             if (quote.commission[k] != 0.0)
                 *commissions[k] = quote.incidence[k] == QLatin1String("P")
                                       ? quote.commission[k] * r.saleValue / 100.0
                                       : quote.commission[k] * static_cast<double>(base.raw()) / 100.0 / 10000.0;
-        const auto total = [&r](CostClass c) { return r.classTotal(c); };
-        r.costs = total(CostClass::Machines) + total(CostClass::Packaging) + total(CostClass::RawMaterial)
-                  + total(CostClass::Labour) + total(CostClass::Subsidiary) + total(CostClass::Subcontract);
-        r.commercialCosts = total(CostClass::Transport) + r.commission1 + r.commission2;
-        r.marginValue = roundMoney(r.saleValue - (r.commercialCosts + r.costs), m_moneyDecimals);
+        const auto total = [&r](calculation::CostClass c) { return r.classTotal(c); };
+        r.costs = total(calculation::CostClass::Machines) + total(calculation::CostClass::Packaging)
+                  + total(calculation::CostClass::RawMaterial) + total(calculation::CostClass::Labour)
+                  + total(calculation::CostClass::Subsidiary) + total(calculation::CostClass::Subcontract);
+        r.commercialCosts = total(calculation::CostClass::Transport) + r.commission1 + r.commission2;
+        r.marginValue = calculation::roundMoney(r.saleValue - (r.commercialCosts + r.costs), m_moneyDecimals);
         r.marginPercent = kv::text::roundDecimal(r.marginValue * 100.0 / r.saleValue, 2);
         return r;
     } catch (const kv::text::Fixed4Error&) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quotes/core/CostTables.h"
-#include "quotes/core/Vocabulary.h"
+#include "calculation/CostTables.h"
+#include "calculation/Vocabulary.h"
 
 #include <QString>
 #include <array>
@@ -79,7 +79,7 @@ struct ApprovalResult {
     double marginValue = 0; // M = S - (K + C), rounded to the money decimals
     double marginPercent = 0; // M x 100 / S, rounded to 2 decimals
 
-    double classTotal(CostClass costClass) const;
+    double classTotal(calculation::CostClass costClass) const;
 };
 
 // Works a quote out again for one approved quantity and price, over the cost
@@ -91,7 +91,7 @@ struct ApprovalResult {
 // of an unchanged repeat order). Nothing is written.
 class ApprovalCalculator {
 public:
-    ApprovalCalculator(const CostTables& tables, kv::notify::MessageSink& messages, int moneyDecimals);
+    ApprovalCalculator(const calculation::CostTables& tables, kv::notify::MessageSink& messages, int moneyDecimals);
 
     // The result, or nothing when the quote cannot be worked out for this
     // quantity (a sheet count in no waste band, no units per sheet, a machine
@@ -104,9 +104,9 @@ private:
     struct Walk;
     bool sheetCount(Walk& walk, const ApprovalSubQuote& subQuote, int passes);
     bool evaluate(Walk& walk, const ApprovalSubQuote& subQuote, const ApprovalLine& line, int format);
-    void add(Walk& walk, CostClass costClass, double value);
+    void add(Walk& walk, calculation::CostClass costClass, double value);
 
-    const CostTables& m_tables;
+    const calculation::CostTables& m_tables;
     kv::notify::MessageSink& m_messages;
     int m_moneyDecimals;
 };

@@ -1,6 +1,6 @@
 #include "quotes/approval/core/DeliveryPlan.h"
 
-#include "quotes/core/Amounts.h"
+#include "calculation/Amounts.h"
 
 #include "platform/text/NumberText.h"
 
@@ -26,7 +26,7 @@ double DeliveryPlan::remaining() const
 {
     double rest = m_approved;
     for (const double q : m_quantities)
-        rest = subtractExact(rest, q);
+        rest = calculation::subtractExact(rest, q);
     return rest;
 }
 
@@ -86,7 +86,7 @@ std::optional<DeliveryPlan::Refusal> DeliveryPlan::check(const Deliveries& deliv
             return Refusal{i, true, invalidDateMessage(i)};
         if (d.quantity <= 0)
             return Refusal{i, false, EnterQuantity};
-        total = addExact(total, d.quantity);
+        total = calculation::addExact(total, d.quantity);
         if (total > approved)
             return Refusal{i, false, aboveApprovedMessage(i)};
     }

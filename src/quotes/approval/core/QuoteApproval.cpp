@@ -1,7 +1,7 @@
 #include "quotes/approval/core/QuoteApproval.h"
 
 #include "quotes/approval/core/OrderCalendar.h"
-#include "quotes/core/Amounts.h"
+#include "calculation/Amounts.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -258,7 +258,7 @@ kv::db::TwoDatabaseKind approvalKind()
 double orderLineValue(double price, double quantity, int moneyDecimals)
 {
     const Fixed4 exact = Fixed4::fromDouble(price * quantity);
-    return Fixed4::fromDouble(roundMoney(exact.toDouble(), moneyDecimals)).toDouble();
+    return Fixed4::fromDouble(calculation::roundMoney(exact.toDouble(), moneyDecimals)).toDouble();
 }
 
 QuoteApproval::QuoteApproval(Connection& application, Connection& invoicing, kv::notify::MessageSink& messages,
@@ -332,7 +332,7 @@ QString previousOrdersSql()
                           "ORDER BY ANO, SEMANA, ENCNRO");
 }
 
-std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, const CostTables& tables)
+std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, const calculation::CostTables& tables)
 {
     if (r.quoteNumber == 0) {
         fail(QStringLiteral("Erro Fatal .. Aprovação mal gerada <Orc 0>"));

@@ -112,7 +112,7 @@ public:
 
     // Checks every value and works the quote out again; nothing when a check
     // fails (its message told). Nothing is written.
-    std::optional<PreparedApproval> prepare(const OrderRequest& request, const CostTables& tables);
+    std::optional<PreparedApproval> prepare(const OrderRequest& request, const calculation::CostTables& tables);
 
     // Writes the prepared approval through the two-database work.
     ApprovalSave save(kv::db::TwoDatabaseWork& work, const PreparedApproval& prepared);

@@ -384,7 +384,7 @@ void TORCF032A::FormActivate()
         m_approval = std::make_unique<QuoteApproval>(
             *connections.DbKavorime, *connections.DbFacturacao, sink,
             ApprovalSettings{state.WUtil, state.WData, state.WAno, m_context.moneyDecimals});
-        m_tables = std::make_unique<CostTables>(CostTables::load(*connections.DbKavorime));
+        m_tables = std::make_unique<calculation::CostTables>(calculation::CostTables::load(*connections.DbKavorime));
         m_previousOrders = std::make_unique<kv::db::Dataset>(QStringLiteral("ENCCLIDETLAST"));
         m_previousOrders->setConnection(connections.DbFacturacao);
         m_previousOrders->setMode(kv::db::DatasetMode::ReadOnly);

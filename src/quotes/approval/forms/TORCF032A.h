@@ -79,7 +79,7 @@ private:
     ApprovalContext m_context;
     ApprovalOutcome m_outcome;
     std::unique_ptr<QuoteApproval> m_approval;
-    std::unique_ptr<CostTables> m_tables;
+    std::unique_ptr<calculation::CostTables> m_tables;
     std::unique_ptr<kv::db::Dataset> m_previousOrders;
     DeliveryPlan m_plan;
     int m_deliveriesInUse = kDeliveries; // later ones are passed empty once the quantity is spread

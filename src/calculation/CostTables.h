@@ -9,7 +9,7 @@ namespace kv::db {
 class Connection;
 }
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 struct BoardRow { // PAPEIS
     int code = 0;
@@ -151,4 +151,4 @@ private:
     }
 };
 
-} // namespace kv::quotes
+} // namespace kv::calculation

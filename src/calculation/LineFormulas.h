@@ -1,12 +1,12 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
-#include "quotes/core/CostTables.h"
-#include "quotes/core/Vocabulary.h"
+#include "calculation/CostLine.h"
+#include "calculation/CostTables.h"
+#include "calculation/Vocabulary.h"
 
 #include <QString>
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 // Values and consumptions of a cost line for the three quantities, before
 // rounding. In every formula `rate` is kilograms per square metre (the
@@ -49,4 +49,4 @@ LineValues subcontractValues(const SubcontractRow& subcontract, double price, do
 LineValues transportValues(double price, double percentage, double kilometres, const Triple& sheets,
                            const Triple& running);
 
-} // namespace kv::quotes
+} // namespace kv::calculation

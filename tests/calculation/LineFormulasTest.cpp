@@ -1,9 +1,9 @@
-#include "quotes/core/LineFormulas.h"
+#include "calculation/LineFormulas.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
-using namespace kv::quotes;
+using namespace kv::calculation;
 
 namespace {
 

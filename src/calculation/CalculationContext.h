@@ -1,10 +1,10 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
+#include "calculation/CostLine.h"
 
 #include <QString>
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 // `calculation stage`: how far a calculation got with its printing machines.
 enum class CalculationStage : char {
@@ -51,4 +51,4 @@ struct CalculationContext {
     double formatArea(int pass) const { return formatLength[pass - 1] / 100.0 * (formatWidth[pass - 1] / 100.0); }
 };
 
-} // namespace kv::quotes
+} // namespace kv::calculation

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 // The shared business words, under the names the quote calculation uses.
 using domain::CostClass;
@@ -37,4 +37,4 @@ QString costClassLabel(CostClass costClass);
 inline constexpr int kSummarySubQuote = 99;
 inline constexpr int kMaxSubQuote = 9;
 
-} // namespace kv::quotes
+} // namespace kv::calculation

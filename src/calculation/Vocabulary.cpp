@@ -1,6 +1,6 @@
-#include "quotes/core/Vocabulary.h"
+#include "calculation/Vocabulary.h"
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 bool usesBothSheetFormats(TableType type)
 {
@@ -38,4 +38,4 @@ QString costClassLabel(CostClass costClass)
     return {};
 }
 
-} // namespace kv::quotes
+} // namespace kv::calculation

@@ -1,8 +1,8 @@
-#include "quotes/core/MachineFormulas.h"
+#include "calculation/MachineFormulas.h"
 
 #include <gtest/gtest.h>
 
-using namespace kv::quotes;
+using namespace kv::calculation;
 
 namespace {
 

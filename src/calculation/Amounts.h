@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 // Sum of two stored amounts through the 4-decimal fixed point, so that
 // running totals of money and consumptions carry no binary drift.
@@ -14,4 +14,4 @@ double roundConsumption(double value);
 // value / divisor rounded to the price decimals, 0 when the divisor is 0.
 double unitPrice(double value, double divisor, int decimals);
 
-} // namespace kv::quotes
+} // namespace kv::calculation

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostLine.h"
+#include "calculation/CostTables.h"
 
 #include <QString>
 #include <optional>
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 // Printing passes of a quote on a printing machine: the colours over the
 // machine's colours per pass, rounded up; one pass when the quote has fewer
@@ -60,4 +60,4 @@ struct MachineValues {
 // the production factor of the grade is not 0.
 MachineValues machineValues(const MachineRow& machine, const MachineJob& job);
 
-} // namespace kv::quotes
+} // namespace kv::calculation

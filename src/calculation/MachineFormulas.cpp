@@ -1,12 +1,12 @@
-#include "quotes/core/MachineFormulas.h"
+#include "calculation/MachineFormulas.h"
 
-#include "quotes/core/Vocabulary.h"
+#include "calculation/Vocabulary.h"
 
 #include "platform/text/DecimalRounding.h"
 
 #include <cmath>
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 std::optional<int> printingPasses(int colours, int coloursPerPass)
 {
@@ -134,4 +134,4 @@ MachineValues machineValues(const MachineRow& machine, const MachineJob& job)
     return r;
 }
 
-} // namespace kv::quotes
+} // namespace kv::calculation

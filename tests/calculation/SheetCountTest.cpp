@@ -1,8 +1,8 @@
-#include "quotes/core/SheetCount.h"
+#include "calculation/SheetCount.h"
 
 #include <gtest/gtest.h>
 
-using namespace kv::quotes;
+using namespace kv::calculation;
 
 namespace {
 

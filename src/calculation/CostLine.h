@@ -1,12 +1,12 @@
 #pragma once
 
-#include "quotes/core/Vocabulary.h"
+#include "calculation/Vocabulary.h"
 
 #include <QString>
 #include <QVariant>
 #include <array>
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 using Triple = std::array<double, 3>;
 
@@ -36,4 +36,4 @@ struct CostLine {
     static constexpr int kDesignationSize = 40;
 };
 
-} // namespace kv::quotes
+} // namespace kv::calculation

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "quotes/core/CostLine.h"
-#include "quotes/core/CostTables.h"
+#include "calculation/CostLine.h"
+#include "calculation/CostTables.h"
 
 #include <QString>
 #include <array>
 #include <optional>
 #include <vector>
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 // The waste band of a net sheet count: the first band in code order whose
 // inclusive limits hold the (unrounded) count; nullptr when none does.
@@ -41,4 +41,4 @@ std::optional<double> sheetCount(const std::vector<WasteBand>& bands, const Shee
 std::array<bool, 3> computeSheetCounts(const std::vector<WasteBand>& bands, const SheetJob& job,
                                        const Triple& quantities, Triple& sheets);
 
-} // namespace kv::quotes
+} // namespace kv::calculation

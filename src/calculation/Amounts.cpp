@@ -1,9 +1,9 @@
-#include "quotes/core/Amounts.h"
+#include "calculation/Amounts.h"
 
 #include "platform/text/DecimalRounding.h"
 #include "platform/text/Fixed4.h"
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 using kv::text::Fixed4;
 
@@ -20,4 +20,4 @@ double unitPrice(double value, double divisor, int decimals)
     return divisor == 0.0 ? 0.0 : roundMoney(value / divisor, decimals);
 }
 
-} // namespace kv::quotes
+} // namespace kv::calculation

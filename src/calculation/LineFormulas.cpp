@@ -1,6 +1,6 @@
-#include "quotes/core/LineFormulas.h"
+#include "calculation/LineFormulas.h"
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 namespace {
 
@@ -199,4 +199,4 @@ LineValues transportValues(double price, double percentage, double kilometres, c
     return r;
 }
 
-} // namespace kv::quotes
+} // namespace kv::calculation

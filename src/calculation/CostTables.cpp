@@ -1,8 +1,8 @@
-#include "quotes/core/CostTables.h"
+#include "calculation/CostTables.h"
 
 #include "platform/db/Connection.h"
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 namespace {
 
@@ -199,4 +199,4 @@ CostTables CostTables::load(kv::db::Connection& connection)
     return t;
 }
 
-} // namespace kv::quotes
+} // namespace kv::calculation

@@ -1,8 +1,8 @@
-#include "quotes/core/SheetCount.h"
+#include "calculation/SheetCount.h"
 
 #include "platform/text/DecimalRounding.h"
 
-namespace kv::quotes {
+namespace kv::calculation {
 
 const WasteBand* findWasteBand(const std::vector<WasteBand>& bands, double netSheets)
 {
@@ -55,4 +55,4 @@ std::array<bool, 3> computeSheetCounts(const std::vector<WasteBand>& bands, cons
     return found;
 }
 
-} // namespace kv::quotes
+} // namespace kv::calculation

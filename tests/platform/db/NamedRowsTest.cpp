@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped())
+            return;
         db->exec(QStringLiteral("CREATE TABLE LINHAS (ENCNRO INTEGER NOT NULL, DETAIL INTEGER NOT NULL, "
                                 "ARTIGO VARCHAR(16), QUANTID FLOAT, PRIMARY KEY (ENCNRO, DETAIL))"));
         db->exec(QStringLiteral("CREATE TABLE ARTIGOS (CODIGO VARCHAR(16) NOT NULL PRIMARY KEY, "

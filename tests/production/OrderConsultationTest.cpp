@@ -4,6 +4,9 @@
 #include "production/ConsultationFixture.h"
 
 #include "production/core/CalculaSemana.h"
+#include "production/core/ConsumptionForecast.h"
+#include "production/core/OrderFilling.h"
+#include "production/core/OrderIssue.h"
 #include "production/core/OrderConsultation.h"
 
 #include "platform/db/Dataset.h"
@@ -82,6 +85,35 @@ TEST_P(OrderConsultationTest, CalculaSemanaReadsTheCalendarByDate)
             c.found ? QStringList{} : QStringList{"<beep>", "Data Inexistente no Ficheiro de Calendário"};
         EXPECT_EQ(messages.texts, said);
     }
+}
+
+// A calendar day written with a time of day is the same day to every reader
+// of the calendar: the week lookup, the filling's production day, the issue's
+// date limits and the stock maps (a reader matching the key exactly missed it).
+TEST_P(OrderConsultationTest, EveryCalendarReaderFindsADayWrittenWithATime)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario scenario;
+    ConsultationFixture f(scenario, GetParam());
+    f.invoicing()->exec(QStringLiteral("INSERT INTO CALENDARIO (DATA, ANO, DIASEM, TIPODIA, SEMANA) "
+                                       "VALUES (:D, '2024', 'Sab', 'TB', 11)"),
+                        {{QStringLiteral("D"), QDateTime(QDate(2024, 3, 16), QTime(8, 30))}});
+    ConsMessages messages;
+    const auto week = CalculaSemana(*f.invoicing(), QDate(2024, 3, 16), messages);
+    EXPECT_TRUE(week.found);
+    EXPECT_EQ(week.week, QStringLiteral("11"));
+    const auto production = kv::production::OrderFilling::calendarDay(*f.invoicing(), QStringLiteral("16/03/2024"));
+    EXPECT_FALSE(production.refusal.has_value());
+    EXPECT_EQ(production.week, QStringLiteral("11"));
+    const auto issue = kv::production::OrderIssue::calendarWeek(*f.invoicing(), QDate(2024, 3, 16));
+    ASSERT_TRUE(issue.has_value());
+    EXPECT_EQ(issue->first, QStringLiteral("11"));
+    EXPECT_EQ(issue->second, QStringLiteral("Sab"));
+    const auto forecast = kv::production::ConsumptionForecast::calendarDay(*f.invoicing(), QDate(2024, 3, 16));
+    ASSERT_TRUE(forecast.has_value());
+    EXPECT_EQ(forecast->week, QStringLiteral("11"));
+    // The next day is still not in the calendar.
+    EXPECT_FALSE(kv::production::OrderIssue::calendarWeek(*f.invoicing(), QDate(2024, 3, 17)).has_value());
 }
 
 TEST_P(OrderConsultationTest, ListsTheOpenOrdersOfTheRanges)

@@ -1,6 +1,7 @@
 #include "commercial/core/ArticleFamilies.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/notify/MessageSink.h"
 
 #include <QHash>
@@ -72,9 +73,16 @@ int updateArticleCostCentres(kv::db::Connection& invoicing, kv::notify::MessageS
                              const std::function<void(const QString&, const QString&)>& progress)
 {
     QHash<QString, FamilyCostCentres> families;
-    for (const auto& row :
-         invoicing.query(QStringLiteral("SELECT FAMILIA, CCUSTO, CCUSTOMERC, CCUSTOSERV FROM FAMILIAS")).rows)
-        families.insert(row[0].toString(), {row[1].toString(), row[2].toString(), row[3].toString()});
+    const kv::db::QueryResult familyResult =
+        invoicing.query(QStringLiteral("SELECT FAMILIA, CCUSTO, CCUSTOMERC, CCUSTOSERV FROM FAMILIAS"));
+    const kv::db::NamedRows familyRows(familyResult);
+    const kv::db::Column familyCode = familyRows.column(QStringLiteral("FAMILIA"));
+    const kv::db::Column products = familyRows.column(QStringLiteral("CCUSTO"));
+    const kv::db::Column goods = familyRows.column(QStringLiteral("CCUSTOMERC"));
+    const kv::db::Column services = familyRows.column(QStringLiteral("CCUSTOSERV"));
+    for (const auto row : familyRows)
+        families.insert(row[familyCode].toString(),
+                        {row[products].toString(), row[goods].toString(), row[services].toString()});
 
     struct Change {
         QString article;
@@ -84,14 +92,18 @@ int updateArticleCostCentres(kv::db::Connection& invoicing, kv::notify::MessageS
     const auto articles =
         invoicing.query(QStringLiteral("SELECT CODIGO, FAMILIA, TIPOARTIGO FROM ARTIGOSCLS ORDER BY CODIGO"));
     changes.reserve(articles.rows.size());
-    for (const auto& row : articles.rows) {
-        const QString code = row[0].toString();
-        const auto family = families.constFind(row[1].toString());
+    const kv::db::NamedRows articleRows(articles);
+    const kv::db::Column articleCode = articleRows.column(QStringLiteral("CODIGO"));
+    const kv::db::Column articleFamily = articleRows.column(QStringLiteral("FAMILIA"));
+    const kv::db::Column articleType = articleRows.column(QStringLiteral("TIPOARTIGO"));
+    for (const auto row : articleRows) {
+        const QString code = row[articleCode].toString();
+        const auto family = families.constFind(row[articleFamily].toString());
         if (family == families.constEnd()) {
             messages.error(QStringLiteral("Família Inexistente no Artigo : ") + code);
             continue;
         }
-        changes.push_back({code, family->forArticleType(row[2].toString())});
+        changes.push_back({code, family->forArticleType(row[articleType].toString())});
     }
 
     kv::db::Transaction transaction(invoicing);
@@ -106,5 +118,12 @@ int updateArticleCostCentres(kv::db::Connection& invoicing, kv::notify::MessageS
     transaction.commit();
     return static_cast<int>(changes.size());
 }
+
+QString familyPurchaseRowsSql()
+{
+    return QStringLiteral("Select * From CONTAB_FAMILIAS Where FAMILIA = :WFamilia Order By TIPOART");
+}
+
+QString familiesSql() { return QStringLiteral("Select * from familias  ORDER BY FAMILIA"); }
 
 } // namespace kv::commercial

@@ -43,6 +43,10 @@ void clearEmptyPurchaseAccounts(kv::db::Connection& invoicing);
 
 // The purchase rows of a family, in type order (as text).
 kv::db::QueryResult familyPurchaseRows(kv::db::Connection& invoicing, const QString& family);
+// The same as the family form's dataset reads them (the family :WFamilia).
+QString familyPurchaseRowsSql();
+// Every family, every column, by family: the families a copy is taken from.
+QString familiesSql();
 
 // The family's cost centre an article of a type takes: products ("1" and
 // "4") CCUSTO, goods ("2") CCUSTOMERC, services ("3") CCUSTOSERV, every

@@ -64,7 +64,7 @@ FamilyTableForm::FamilyTableForm(const CommercialTableDescription& member, Comme
       m_copySource(QStringLiteral("FAMILIAS1"))
 {
     m_purchases.setConnection(environment.invoicing());
-    m_purchases.setSql(QStringLiteral("Select * From CONTAB_FAMILIAS Where FAMILIA = :WFamilia Order By TIPOART"));
+    m_purchases.setSql(familyPurchaseRowsSql());
     m_purchases.setMode(kv::db::DatasetMode::Cached);
     m_purchases.setUpdateStatements(kv::db::UpdateStatements::forTable(
         QStringLiteral("CONTAB_FAMILIAS"),
@@ -99,7 +99,7 @@ FamilyTableForm::FamilyTableForm(const CommercialTableDescription& member, Comme
     sidesLine->addWidget(m_sides, 1);
     // The families to copy from, read as stored when a copy is asked for.
     m_copySource.setConnection(environment.invoicing());
-    m_copySource.setSql(QStringLiteral("Select * from familias  ORDER BY FAMILIA"));
+    m_copySource.setSql(familiesSql());
     m_copyList = new kv::ui::DbGrid(holder);
     m_copyList->setObjectName(QStringLiteral("DBGridFamilias"));
     m_copyList->setToolTip(QString::fromUtf8("Click 2 vezes para seleccionar"));

@@ -902,40 +902,38 @@ void TORCF032ART::lookup(const QString& field)
     kv::db::Params params;
     if (field == QLatin1String("Edit_Familia")) {
         spec = {QStringLiteral("Localizar"),
-                QStringLiteral("SELECT FAMILIA, CCUSTO FROM FAMILIAS ORDER BY FAMILIA"),
+                ArticleFile::familyListSql(),
                 false,
                 {col("FAMILIA", "FAMÍLIA", 20)},
                 QStringLiteral("FAMILIA")};
     } else if (field == QLatin1String("Edit_CCusto")) {
-        spec = {
-            QStringLiteral("Procurar Conta"),
-            QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = :ANO AND TIPO = 'L' ORDER BY ANO, CODIGO"),
-            true,
-            {col("CODIGO", "C.CUSTO", 8), col("DESIGN", "DESIGNAÇÃO", 40)},
-            QStringLiteral("CODIGO")};
+        spec = {QStringLiteral("Procurar Conta"),
+                ArticleFile::costCentreListSql(),
+                true,
+                {col("CODIGO", "C.CUSTO", 8), col("DESIGN", "DESIGNAÇÃO", 40)},
+                QStringLiteral("CODIGO")};
         params.set(QStringLiteral("ANO"), m_env.state().WAno);
     } else if (field == QLatin1String("Edit_Composicao")) {
         spec = {QStringLiteral("Procurar"),
-                QStringLiteral("SELECT CODIGO, DESIGNACAO FROM ARTGCOMP ORDER BY CODIGO"),
+                ArticleFile::compositionListSql(),
                 false,
                 {col("CODIGO", "CÓDIGO", 7), col("DESIGNACAO", "DESIGNAÇÃO", 30)},
                 QStringLiteral("CODIGO")};
     } else if (field == QLatin1String("Edit_Codiva")) {
         spec = {QStringLiteral("Localizar"),
-                QStringLiteral("SELECT CODIGO, PRCIVA FROM IVA ORDER BY CODIGO"),
+                ArticleFile::vatRateListSql(),
                 false,
                 {col("CODIGO", "Código", 5), col("PRCIVA", "Taxa", 22)},
                 QStringLiteral("CODIGO")};
     } else if (field == QLatin1String("Edit_PosPautal")) {
         spec = {QStringLiteral("Localizar"),
-                QStringLiteral("SELECT CODIGO, DESIGN, MLIQUIDA FROM PPAUTAL ORDER BY CODIGO"),
+                ArticleFile::tariffPositionListSql(),
                 false,
                 {col("CODIGO", "P.Pautal Nº", 18), col("DESIGN", "Descrição", 40), col("MLIQUIDA", "Massa Líquida", 1)},
                 QStringLiteral("CODIGO")};
     } else if (field.startsWith(QLatin1String("Edit_Custom"))) {
         spec = {QStringLiteral("Procurar"),
-                QStringLiteral("SELECT CODIGO, DESIGNACAO FROM CUSTARTG WHERE TABGRUPO = :G AND TABCOD = :T AND "
-                               "PAIS = 'PORTUGAL' ORDER BY TABGRUPO, TABCOD, CODIGO"),
+                ArticleFile::customisationValueListSql(),
                 false,
                 {col("CODIGO", "CODIGO", 10), col("DESIGNACAO", "DESIGNACAO", 20)},
                 QStringLiteral("CODIGO")};

@@ -246,4 +246,29 @@ ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& ope
     return {};
 }
 
+QString ArticleFile::familyListSql() { return QStringLiteral("SELECT FAMILIA, CCUSTO FROM FAMILIAS ORDER BY FAMILIA"); }
+
+QString ArticleFile::costCentreListSql()
+{
+    return QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = :ANO AND TIPO = 'L' ORDER BY ANO, CODIGO");
+}
+
+QString ArticleFile::compositionListSql()
+{
+    return QStringLiteral("SELECT CODIGO, DESIGNACAO FROM ARTGCOMP ORDER BY CODIGO");
+}
+
+QString ArticleFile::vatRateListSql() { return QStringLiteral("SELECT CODIGO, PRCIVA FROM IVA ORDER BY CODIGO"); }
+
+QString ArticleFile::tariffPositionListSql()
+{
+    return QStringLiteral("SELECT CODIGO, DESIGN, MLIQUIDA FROM PPAUTAL ORDER BY CODIGO");
+}
+
+QString ArticleFile::customisationValueListSql()
+{
+    return QStringLiteral("SELECT CODIGO, DESIGNACAO FROM CUSTARTG WHERE TABGRUPO = :G AND TABCOD = :T AND "
+                          "PAIS = 'PORTUGAL' ORDER BY TABGRUPO, TABCOD, CODIGO");
+}
+
 } // namespace kv::customers

@@ -89,6 +89,16 @@ public:
     // caller with nothing written.
     ArticleSaveResult save(const ArticleTexts& fields, const QDate& openingDate);
 
+    // The look-up lists of the form's code fields: families, the posting
+    // cost centres of :ANO, compositions, VAT rates, tariff positions, and
+    // the values of the customisation table :T of group :G ("PORTUGAL").
+    static QString familyListSql();
+    static QString costCentreListSql();
+    static QString compositionListSql();
+    static QString vatRateListSql();
+    static QString tariffPositionListSql();
+    static QString customisationValueListSql();
+
     // How a field's text is saved (cut to its column); used by the form to
     // show what the save will store.
     static int textWidth(const QString& column);

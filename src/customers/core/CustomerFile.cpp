@@ -166,6 +166,16 @@ QVariantMap CustomerFile::codeRow(const QString& table, const QStringList& keyCo
     return row;
 }
 
+QString CustomerFile::codeListSql(const QString& table, const QString& orderColumn)
+{
+    QString where;
+    if (table == QLatin1String("CUSTCLI"))
+        where = QStringLiteral(" WHERE TABCOD = :TABCOD");
+    else if (table == QLatin1String("CNTPMOEDA"))
+        where = QStringLiteral(" WHERE ANO = :ANO");
+    return QStringLiteral("SELECT * FROM %1%2 ORDER BY %3").arg(table, where, orderColumn);
+}
+
 QString CustomerFile::nameSearchSql() const
 {
     return QStringLiteral("SELECT * FROM CLIENTES WHERE %1 ORDER BY NOME, CODIGO")

@@ -88,6 +88,11 @@ public:
     kv::db::Connection& databaseOf(const QString& table) const;
     std::shared_ptr<kv::db::Connection> connectionOf(const QString& table) const;
 
+    // The look-up list of a code table in `orderColumn`'s order: the
+    // customer tables of :TABCOD (CUSTCLI) and the currencies of :ANO
+    // (CNTPMOEDA) only.
+    static QString codeListSql(const QString& table, const QString& orderColumn);
+
     // The statement of the name search: every column, names matching a LIKE
     // pattern in :EDIT_NOMECLI.TEXT (bound, never pasted), in name order.
     QString nameSearchSql() const;

@@ -160,4 +160,15 @@ void InvoicingLines::remove(int customer, int invoice, int position, const QStri
     transaction.commit();
 }
 
+QString InvoicingLines::linesSql()
+{
+    return QStringLiteral("SELECT * FROM CLIFACAUTO WHERE CODIGO = :WCliNro ORDER BY CODIGO, DETAIL, POSICAO");
+}
+
+QString InvoicingLines::articleListSql(bool byNumber)
+{
+    return QStringLiteral("SELECT CODIGO, DESIGNACAO, PRECO1 FROM ARTIGOSCLS ORDER BY %1 LIMIT 300")
+        .arg(byNumber ? QStringLiteral("CODIGO") : QStringLiteral("DESIGNACAO, CODIGO"));
+}
+
 } // namespace kv::customers

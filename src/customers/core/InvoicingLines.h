@@ -65,6 +65,11 @@ public:
     void update(const InvoicingLine& line, const QString& oldArticle);
     void remove(int customer, int invoice, int position, const QString& article);
 
+    // The page's lines of the customer :WCliNro in invoice and position order.
+    static QString linesSql();
+    // The article search's list (its first 300 rows), by code or by designation.
+    static QString articleListSql(bool byNumber);
+
 private:
     std::shared_ptr<kv::db::Connection> m_db;
 };

@@ -43,7 +43,7 @@ InvoicingLinesPage::InvoicingLinesPage(kv::ui::Form& form, std::shared_ptr<kv::d
       m_rows(std::make_unique<kv::db::Dataset>(QStringLiteral("CLIFACAUTO")))
 {
     m_rows->setConnection(std::move(invoicing));
-    m_rows->setSql(QStringLiteral("SELECT * FROM CLIFACAUTO WHERE CODIGO = :WCliNro ORDER BY CODIGO, DETAIL, POSICAO"));
+    m_rows->setSql(InvoicingLines::linesSql());
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -133,8 +133,7 @@ InvoicingLinesPage::InvoicingLinesPage(kv::ui::Form& form, std::shared_ptr<kv::d
         connect(action, &QAction::triggered, this, [this, byNumber] {
             kv::db::Dataset articles(byNumber ? QStringLiteral("ARTIGOSNUM") : QStringLiteral("ARTIGOSALFA"));
             articles.setConnection(m_rows->connection());
-            articles.setSql(QStringLiteral("SELECT CODIGO, DESIGNACAO, PRECO1 FROM ARTIGOSCLS ORDER BY %1 LIMIT 300")
-                                .arg(byNumber ? QStringLiteral("CODIGO") : QStringLiteral("DESIGNACAO, CODIGO")));
+            articles.setSql(InvoicingLines::articleListSql(byNumber));
             articles.open();
             std::vector<Column> columns{
                 Column{QStringLiteral("CODIGO"), QStringLiteral("Artigo Nº"), 16, {}, false, {}},

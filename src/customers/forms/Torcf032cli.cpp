@@ -1074,15 +1074,11 @@ void Torcf032cli::lookup(const CodeField& field)
 {
     kv::db::Dataset list(field.table);
     list.setConnection(m_file.connectionOf(field.table));
-    QString where;
-    if (field.table == QLatin1String("CUSTCLI")) {
-        where = QStringLiteral(" WHERE TABCOD = :TABCOD");
+    if (field.table == QLatin1String("CUSTCLI"))
         list.setParam(QStringLiteral("TABCOD"), field.column.right(1).toInt());
-    } else if (field.table == QLatin1String("CNTPMOEDA")) {
-        where = QStringLiteral(" WHERE ANO = :ANO");
+    else if (field.table == QLatin1String("CNTPMOEDA"))
         list.setParam(QStringLiteral("ANO"), m_env.state().WAno);
-    }
-    list.setSql(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3").arg(field.table, where, field.key.last()));
+    list.setSql(CustomerFile::codeListSql(field.table, field.key.last()));
     try {
         list.open();
         list.locate(field.copied, m_customers.value(field.column));

@@ -1,6 +1,7 @@
 #include "customers/parts/CustomerOrderValues.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QDateTime>
@@ -26,9 +27,14 @@ QList<OrderBookMonth> CustomerOrderValues::orderBook(kv::db::Connection& invoici
                        "GROUP BY %1, %2 ORDER BY ANO DESC, MES DESC")
             .arg(year, month),
         {{QStringLiteral("WCliNro"), customer}});
+    const kv::db::NamedRows rows(result);
+    const kv::db::Column yearField = rows.column(QStringLiteral("ANO"));
+    const kv::db::Column monthField = rows.column(QStringLiteral("MES"));
+    const kv::db::Column value = rows.column(QStringLiteral("VALOR"));
+    const kv::db::Column quantity = rows.column(QStringLiteral("QTDCAR"));
     QList<OrderBookMonth> book;
-    for (const auto& row : result.rows)
-        book.append({row.at(0).toInt(), row.at(1).toInt(), row.at(3).toDouble(), row.at(2).toDouble()});
+    for (const auto row : rows)
+        book.append({row[yearField].toInt(), row[monthField].toInt(), row[quantity].toDouble(), row[value].toDouble()});
     return book;
 }
 

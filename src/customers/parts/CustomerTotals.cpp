@@ -1,6 +1,7 @@
 #include "customers/parts/CustomerTotals.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/SqlDialect.h"
 
 namespace kv::customers {
@@ -24,9 +25,13 @@ QList<MonthTotal> months(kv::db::Connection& invoicing, const QString& table, co
                                                      ":WCliNro ORDER BY CLINRO, ANO, MES")
                                           .arg(valueColumn, table),
                                       userAndCustomer(user, customer));
+    const kv::db::NamedRows named(rows);
+    const kv::db::Column yearField = named.column(QStringLiteral("ANO"));
+    const kv::db::Column monthField = named.column(QStringLiteral("MES"));
+    const kv::db::Column value = named.column(valueColumn);
     QList<MonthTotal> totals;
-    for (const auto& row : rows.rows)
-        totals.append({row.at(0).toString(), row.at(1).toInt(), row.at(2).toDouble()});
+    for (const auto row : named)
+        totals.append({row[yearField].toString(), row[monthField].toInt(), row[value].toDouble()});
     return totals;
 }
 
@@ -37,9 +42,12 @@ QList<YearTotal> years(kv::db::Connection& invoicing, const QString& table, cons
         QStringLiteral("SELECT ANO, %1 FROM %2 WHERE UTIL = :WUtil AND CLINRO = :WCliNro ORDER BY CLINRO, ANO")
             .arg(valueColumn, table),
         userAndCustomer(user, customer));
+    const kv::db::NamedRows named(rows);
+    const kv::db::Column yearField = named.column(QStringLiteral("ANO"));
+    const kv::db::Column value = named.column(valueColumn);
     QList<YearTotal> totals;
-    for (const auto& row : rows.rows)
-        totals.append({row.at(0).toString(), row.at(1).toDouble()});
+    for (const auto row : named)
+        totals.append({row[yearField].toString(), row[value].toDouble()});
     return totals;
 }
 

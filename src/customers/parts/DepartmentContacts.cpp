@@ -1,6 +1,7 @@
 #include "customers/parts/DepartmentContacts.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 
 #include <QSet>
 #include <optional>
@@ -93,14 +94,21 @@ QList<ContactDetails> DepartmentContacts::read(kv::db::Connection& invoicing, in
                                                      "FROM CONTACTOS WHERE TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo "
                                                      "ORDER BY TIPOENT, ENTIDADE"),
                                       {{QStringLiteral("WTipoEnt"), m_type}, {QStringLiteral("WCodigo"), entity}});
-    for (const auto& row : rows.rows) {
+    const kv::db::NamedRows named(rows);
+    const kv::db::Column department = named.column(QStringLiteral("DESCRICAO"));
+    const kv::db::Column contact = named.column(QStringLiteral("CONTACTO"));
+    const kv::db::Column phone = named.column(QStringLiteral("TELEFONE"));
+    const kv::db::Column mobile = named.column(QStringLiteral("TELEMOVEL"));
+    const kv::db::Column fax = named.column(QStringLiteral("TELFAX"));
+    const kv::db::Column email = named.column(QStringLiteral("EMAIL"));
+    for (const auto row : named) {
         // Exact names only: the collation would match other letter cases.
-        const QString name = row.at(0).toString();
+        const QString name = row[department].toString();
         for (qsizetype i = 0; i < m_departments.size(); ++i) {
             if (m_departments[i].name != name)
                 continue;
-            blocks[i] = {row.at(1).toString(), row.at(2).toString(), row.at(4).toString(), row.at(3).toString(),
-                         row.at(5).toString()};
+            blocks[i] = {row[contact].toString(), row[phone].toString(), row[fax].toString(), row[mobile].toString(),
+                         row[email].toString()};
         }
     }
     return blocks;

@@ -1,6 +1,8 @@
 #include "production/core/ConsumptionForecast.h"
 
+#include "domain/CompanyCalendar.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/SqlDialect.h"
 #include "production/core/StockMapRows.h"
 
@@ -43,10 +45,15 @@ ConsumptionForecast::Outcome ConsumptionForecast::build(const QString& user, con
     if (progress)
         progress(0, 0);
     const kv::db::QueryResult articles = m_application.query(forecastArticlesSql(m_application.dialect()), range);
+    const kv::db::NamedRows articleRows(articles);
+    const kv::db::Column article = articleRows.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column designation = articleRows.column(QStringLiteral("DESIGN"));
+    const kv::db::Column total = articleRows.column(QStringLiteral("TOTAL"));
+    const kv::db::Column lastOrderColumn = articleRows.column(QStringLiteral("ULTIMA"));
     QStringList codes;
-    for (const auto& row : articles.rows)
-        codes << row.at(0).toString();
-    const int lastOrder = articles.rows.empty() ? 0 : articles.rows.front().at(3).toInt();
+    for (const auto row : articleRows)
+        codes << row[article].toString();
+    const int lastOrder = articleRows.isEmpty() ? 0 : articleRows.front()[lastOrderColumn].toInt();
     if (progress)
         progress(50, lastOrder);
 
@@ -61,9 +68,9 @@ ConsumptionForecast::Outcome ConsumptionForecast::build(const QString& user, con
 
     std::vector<std::vector<QVariant>> rows;
     rows.reserve(articles.rows.size());
-    for (const auto& row : articles.rows) {
-        const QString key = articleKey(row.at(0).toString());
-        rows.push_back({user, program(), row.at(0).toString(), row.at(1).toString(), row.at(2).toDouble(),
+    for (const auto row : articleRows) {
+        const QString key = articleKey(row[article].toString());
+        rows.push_back({user, program(), row[article].toString(), row[designation].toString(), row[total].toDouble(),
                         stock.value(key, 0.0), QStringLiteral("Kgs"), onOrder.value(key, 0.0)});
     }
     kv::db::Transaction transaction(m_application);
@@ -92,13 +99,10 @@ kv::db::QueryResult ConsumptionForecast::rows(const QString& user)
 std::optional<ConsumptionForecast::CalendarDay> ConsumptionForecast::calendarDay(kv::db::Connection& invoicing,
                                                                                  const QDate& date)
 {
-    const kv::db::QueryResult day =
-        invoicing.query(QStringLiteral("SELECT SEMANA, DIASEM FROM CALENDARIO WHERE DATA = :D"),
-                        {{QStringLiteral("D"), date.startOfDay()}});
-    if (day.rows.empty())
+    const std::optional<kv::domain::CalendarRow> day = kv::domain::calendarDay(invoicing, date);
+    if (!day)
         return std::nullopt;
-    return CalendarDay{QStringLiteral("%1").arg(day.rows.front().at(0).toInt(), 2, 10, QLatin1Char('0')),
-                       day.rows.front().at(1).toString()};
+    return CalendarDay{day->weekText(), day->weekday};
 }
 
 } // namespace kv::production

@@ -198,6 +198,20 @@ LineCalculation ConsumptionLines::calculate(const kv::calculation::CostTables& t
     }
 }
 
+std::optional<QString> ConsumptionLines::tableTypeName(kv::db::Connection& application, qint64 tableType)
+{
+    const QVariant name = application.scalar(QStringLiteral("SELECT DESIGNACAO FROM TIPOTAB WHERE CODIGO = :C"),
+                                             {{QStringLiteral("C"), tableType}});
+    if (!name.isValid())
+        return std::nullopt;
+    return name.toString();
+}
+
+QString ConsumptionLines::tableTypesSql()
+{
+    return QStringLiteral("SELECT CODIGO, DESIGNACAO FROM TIPOTAB ORDER BY CODIGO");
+}
+
 double ConsumptionLines::machineTime(const kv::calculation::MachineRow& machine, const OrderFigures& order, int passes,
                                      double perHour, double makeReady)
 {

@@ -74,6 +74,10 @@ public:
     // 10; any other type is not looked up and gives 0).
     static LineCalculation calculate(const kv::calculation::CostTables& tables, int tableType, int code, double surface,
                                      const OrderFigures& order);
+    // The name of a table type (TIPOTAB); nothing for a type the table lacks.
+    static std::optional<QString> tableTypeName(kv::db::Connection& application, qint64 tableType);
+    // The table types' look-up list, by code.
+    static QString tableTypesSql();
     // Machine time as hours.minutes: (running + make-ready minutes) x passes.
     static double machineTime(const kv::calculation::MachineRow& machine, const OrderFigures& order, int passes,
                               double perHour, double makeReady);

@@ -1,5 +1,6 @@
 #include "production/core/CustomerStockMap.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/SqlDialect.h"
 #include "production/core/StockMapRows.h"
 
@@ -19,7 +20,7 @@ int CustomerStockMap::build(const QString& user, const StockMapLimits& limits, c
     if (progress)
         progress(0);
     const kv::db::QueryResult sheets = m_application.query(
-        QStringLiteral("SELECT CLIENTE, ARTIGO, COALESCE(MATPRIMA, '') FROM PLN_FICTEC"
+        QStringLiteral("SELECT CLIENTE, ARTIGO, COALESCE(MATPRIMA, '') AS MATPRIMA FROM PLN_FICTEC"
                        " WHERE CLIENTE >= :C1 AND CLIENTE <= :C2 AND ARTIGO >= :A1 AND ARTIGO <= :A2"
                        " AND %1 AND %2")
             .arg(likePattern(dialect, QStringLiteral("DESIGNACAO"), QStringLiteral("PDESIGN")),
@@ -30,11 +31,15 @@ int CustomerStockMap::build(const QString& user, const StockMapLimits& limits, c
          {QStringLiteral("A2"), limits.lastArticle},
          {QStringLiteral("PDESIGN"), limits.designation},
          {QStringLiteral("PNOME"), limits.customerName}});
+    const kv::db::NamedRows sheetRows(sheets);
+    const kv::db::Column customerColumn = sheetRows.column(QStringLiteral("CLIENTE"));
+    const kv::db::Column articleColumn = sheetRows.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column materialColumn = sheetRows.column(QStringLiteral("MATPRIMA"));
     QSet<QString> seen;
     QStringList stockCodes;
-    for (const auto& row : sheets.rows) {
-        for (int c : {1, 2}) {
-            const QString code = row.at(static_cast<std::size_t>(c)).toString();
+    for (const auto row : sheetRows) {
+        for (const kv::db::Column c : {articleColumn, materialColumn}) {
+            const QString code = row[c].toString();
             if (!code.isEmpty() && !seen.contains(articleKey(code))) {
                 seen.insert(articleKey(code));
                 stockCodes << code;
@@ -59,10 +64,10 @@ int CustomerStockMap::build(const QString& user, const StockMapLimits& limits, c
 
     std::vector<std::vector<QVariant>> rows;
     rows.reserve(sheets.rows.size());
-    for (const auto& row : sheets.rows) {
-        const int customer = row.at(0).toInt();
-        const QString article = row.at(1).toString();
-        const QString material = row.at(2).toString();
+    for (const auto row : sheetRows) {
+        const int customer = row[customerColumn].toInt();
+        const QString article = row[articleColumn].toString();
+        const QString material = row[materialColumn].toString();
         const double product = stock.value(articleKey(article), 0.0);
         const double raw = material.isEmpty() ? 0.0 : stock.value(articleKey(material), 0.0);
         const double quantity = ordered.value(stockMapKey({QString::number(customer), article}), 0.0);

@@ -4,6 +4,7 @@
 
 #include "domain/CostClass.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 
@@ -247,14 +248,44 @@ void OrderConsultation::process(Connection& application, const QString& user, co
             application.query(QStringLiteral("SELECT SEMANA, QUANTID FROM %1 WHERE UTIL = :WUtil ORDER BY ANO, SEMANA")
                                   .arg(QLatin1String(table)),
                               {{QStringLiteral("WUtil"), user}});
-        for (const auto& row : result.rows) {
-            const QString weekText = row[0].toString();
-            slices.addSlice(weekText.toInt(), weekText, row[1].toDouble(), 2);
+        const kv::db::NamedRows weeks(result);
+        const kv::db::Column weekColumn = weeks.column(QStringLiteral("SEMANA"));
+        const kv::db::Column quantity = weeks.column(QStringLiteral("QUANTID"));
+        for (const auto row : weeks) {
+            const QString weekText = row[weekColumn].toString();
+            slices.addSlice(weekText.toInt(), weekText, row[quantity].toDouble(), 2);
         }
     };
     chart("OFESTAT", ChartRows::Table::Saldos);
     chart("OFTRANSFORM", ChartRows::Table::Saldos1);
     transaction.commit();
+}
+
+QString OrderConsultation::statisticsSql(Statistics page)
+{
+    switch (page) {
+    case Statistics::Production:
+        return QStringLiteral("SELECT * FROM OFESTAT WHERE UTIL = :WUtil ORDER BY ANO, SEMANA");
+    case Statistics::Times: return QStringLiteral("SELECT * FROM OFTRANSFORM WHERE UTIL = :WUtil ORDER BY ANO, SEMANA");
+    case Statistics::Consumption: break;
+    }
+    return QStringLiteral("SELECT * FROM OFCONSUMOS WHERE UTIL = :WUtil ORDER BY ANO, SEMANA, ARTIGO");
+}
+
+bool OrderConsultation::articleExists(Connection& invoicing, const QString& article)
+{
+    return invoicing
+        .scalar(QStringLiteral("SELECT CODIGO FROM ARTIGOSCLS WHERE CODIGO = :Codigo"),
+                {{QStringLiteral("Codigo"), article}})
+        .isValid();
+}
+
+bool OrderConsultation::customerExists(Connection& invoicing, qint64 customer)
+{
+    return invoicing
+        .scalar(QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CODIGO = :Codigo"),
+                {{QStringLiteral("Codigo"), customer}})
+        .isValid();
 }
 
 QString OrderConsultation::deletionNotice(int number)
@@ -373,8 +404,11 @@ OrderDeletion OrderConsultation::deleteOrder(kv::db::TwoDatabaseWork& work, Orde
                 QStringLiteral("SELECT DETAIL, ORDFAB FROM ENCCLIDET WHERE %1 AND ORDFAB <> 0").arg(linesOf(bySlots)),
                 lines);
             QVariantList marks;
-            for (const auto& row : marked.rows)
-                marks << QVariantMap{{QStringLiteral("DETAIL"), row[0]}, {QStringLiteral("ORDFAB"), row[1]}};
+            const kv::db::NamedRows markedRows(marked);
+            const kv::db::Column line = markedRows.column(QStringLiteral("DETAIL"));
+            const kv::db::Column order = markedRows.column(QStringLiteral("ORDFAB"));
+            for (const auto row : markedRows)
+                marks << QVariantMap{{QStringLiteral("DETAIL"), row[line]}, {QStringLiteral("ORDFAB"), row[order]}};
             data.insert(QStringLiteral("marks"), marks);
             invoicing.exec(QStringLiteral("UPDATE ENCCLIDET SET ORDFAB = 0 WHERE %1").arg(linesOf(bySlots)), lines);
             return data;

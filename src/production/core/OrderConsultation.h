@@ -96,6 +96,15 @@ public:
     static void process(kv::db::Connection& application, const QString& user, const OrderSelection& selection);
     // The user's statistics and chart rows emptied.
     static void clearStatistics(kv::db::Connection& application, const QString& user);
+    // The statistics pages' rows of the user: production and machine times
+    // by year and week, raw materials by year, week and article.
+    enum class Statistics { Production, Times, Consumption };
+    static QString statisticsSql(Statistics page);
+
+    // Whether the article or the customer of a listed order is still on file
+    // (invoicing database), before its order is opened for filling.
+    static bool articleExists(kv::db::Connection& invoicing, const QString& article);
+    static bool customerExists(kv::db::Connection& invoicing, qint64 customer);
 
     // The texts of a deletion: what goes, the question, and the second
     // question for an order already issued.

@@ -1,6 +1,7 @@
 #include "production/core/OrderDocuments.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/text/DateText.h"
 
 #include <QHash>
@@ -216,15 +217,22 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
     std::map<Key, std::size_t> itemIndex;
     QSet<qint64> orderNumbers;
     QSet<QString> postalCodes;
-    const int postalColumn = items.columnIndex(QStringLiteral("ORC_CODPOSTAL"));
+    const kv::db::NamedRows itemColumns(items);
+    const std::size_t itemYear = itemColumns.column(QStringLiteral("ANO")).index;
+    const std::size_t itemWeek = itemColumns.column(QStringLiteral("SEMANA")).index;
+    const std::size_t itemOrder = itemColumns.column(QStringLiteral("ORDNRO")).index;
+    const std::size_t itemDetail = itemColumns.column(QStringLiteral("DETAIL")).index;
+    const std::size_t itemSubQuote = itemColumns.column(QStringLiteral("SUBORC")).index;
+    const std::size_t postalColumn = itemColumns.column(QStringLiteral("ORC_CODPOSTAL")).index;
     data.items.rows.reserve(items.rows.size());
     for (std::size_t r = 0; r < items.rows.size(); ++r) {
         std::vector<QVariant>& row = items.rows[r];
+        const Key key{row[itemOrder].toLongLong(), row[itemDetail].toInt(), row[itemSubQuote].toInt(),
+                      row[itemYear].toString(), row[itemWeek].toString()};
+        itemIndex.emplace(key, r);
+        orderNumbers.insert(row[itemOrder].toLongLong());
+        postalCodes.insert(row[postalColumn].toString());
         row.resize(static_cast<std::size_t>(data.items.fields.size()));
-        itemIndex.emplace(
-            Key{row[2].toLongLong(), row[4].toInt(), row[3].toInt(), row[0].toString(), row[1].toString()}, r);
-        orderNumbers.insert(row[2].toLongLong());
-        postalCodes.insert(row[static_cast<std::size_t>(postalColumn)].toString());
         data.items.rows.push_back(std::move(row));
     }
 
@@ -233,11 +241,19 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
         QStringLiteral("SELECT REGISTO, ANO, SEMANA, ORDNRO, DETAIL, SUBORC FROM ORDFABIMPR WHERE UTIL = :WUtil "
                        "ORDER BY REGISTO"),
         byUser);
-    for (const auto& row : queue.rows) {
-        const auto found = itemIndex.find(
-            Key{row[3].toLongLong(), row[4].toInt(), row[5].toInt(), row[1].toString(), row[2].toString()});
+    const kv::db::NamedRows copies(queue);
+    const kv::db::Column copyRecord = copies.column(QStringLiteral("REGISTO"));
+    const kv::db::Column copyYear = copies.column(QStringLiteral("ANO"));
+    const kv::db::Column copyWeek = copies.column(QStringLiteral("SEMANA"));
+    const kv::db::Column copyOrder = copies.column(QStringLiteral("ORDNRO"));
+    const kv::db::Column copyDetail = copies.column(QStringLiteral("DETAIL"));
+    const kv::db::Column copySubQuote = copies.column(QStringLiteral("SUBORC"));
+    for (const auto row : copies) {
+        const auto found =
+            itemIndex.find(Key{row[copyOrder].toLongLong(), row[copyDetail].toInt(), row[copySubQuote].toInt(),
+                               row[copyYear].toString(), row[copyWeek].toString()});
         if (found != itemIndex.end())
-            data.copies.push_back({row[0].toInt(), found->second});
+            data.copies.push_back({row[copyRecord].toInt(), found->second});
     }
 
     // The consumption of every item of the queue, its own year's, in one read.
@@ -245,7 +261,7 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
     std::vector<QVariant> grammage(data.items.rows.size());
     const kv::db::QueryResult lines = application.query(
         QStringLiteral("SELECT Q.ANO, Q.SEMANA, Q.ORDNRO, Q.DETAIL, Q.SUBORC, C.TIPOCUSTO, C.CODTAB, C.DESIGN, "
-                       "C.CONSUMO, C.TIPOTABELA, C.ENTRADA, C.DETAIL, P.GRAMAGEM, P.TIPOPAP "
+                       "C.CONSUMO, C.TIPOTABELA, C.ENTRADA, C.DETAIL AS LINHA, P.GRAMAGEM, P.TIPOPAP "
                        "FROM (SELECT ANO, SEMANA, ORDNRO, DETAIL, SUBORC FROM ORDFABIMPR WHERE UTIL = :WUtil "
                        "GROUP BY ANO, SEMANA, ORDNRO, DETAIL, SUBORC) Q "
                        "JOIN ORCCONSUMOS C ON C.ANO = Q.ANO AND C.CODIGO = Q.ORDNRO AND C.SUBCODIGO = Q.SUBORC "
@@ -260,21 +276,38 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
         int detail;
     };
     std::vector<std::vector<Sortable>> sortable(data.items.rows.size());
-    for (const auto& row : lines.rows) {
-        const auto found = itemIndex.find(
-            Key{row[2].toLongLong(), row[3].toInt(), row[4].toInt(), row[0].toString(), row[1].toString()});
+    const kv::db::NamedRows consumption(lines);
+    const kv::db::Column lineYear = consumption.column(QStringLiteral("ANO"));
+    const kv::db::Column lineWeek = consumption.column(QStringLiteral("SEMANA"));
+    const kv::db::Column lineOrder = consumption.column(QStringLiteral("ORDNRO"));
+    const kv::db::Column lineDetail = consumption.column(QStringLiteral("DETAIL"));
+    const kv::db::Column lineSubQuote = consumption.column(QStringLiteral("SUBORC"));
+    const kv::db::Column lineCostClass = consumption.column(QStringLiteral("TIPOCUSTO"));
+    const kv::db::Column lineCode = consumption.column(QStringLiteral("CODTAB"));
+    const kv::db::Column lineDesign = consumption.column(QStringLiteral("DESIGN"));
+    const kv::db::Column lineConsumption = consumption.column(QStringLiteral("CONSUMO"));
+    const kv::db::Column lineTableType = consumption.column(QStringLiteral("TIPOTABELA"));
+    const kv::db::Column lineEntry = consumption.column(QStringLiteral("ENTRADA"));
+    const kv::db::Column lineNumber = consumption.column(QStringLiteral("LINHA"));
+    const kv::db::Column lineGrammage = consumption.column(QStringLiteral("GRAMAGEM"));
+    const kv::db::Column linePaperKind = consumption.column(QStringLiteral("TIPOPAP"));
+    for (const auto row : consumption) {
+        const auto found =
+            itemIndex.find(Key{row[lineOrder].toLongLong(), row[lineDetail].toInt(), row[lineSubQuote].toInt(),
+                               row[lineYear].toString(), row[lineWeek].toString()});
         if (found == itemIndex.end())
             continue;
-        const QString costClass = row[5].toString();
+        const QString costClass = row[lineCostClass].toString();
         const bool machine = costClass == QLatin1String("CM");
-        sortable[found->second].push_back({{costClass, row[6].toInt(), row[7].toString(), row[8].toDouble()},
-                                           costClassRank(costClass),
-                                           machine ? row[10].toInt() : 0,
-                                           row[11].toInt()});
+        sortable[found->second].push_back(
+            {{costClass, row[lineCode].toInt(), row[lineDesign].toString(), row[lineConsumption].toDouble()},
+             costClassRank(costClass),
+             machine ? row[lineEntry].toInt() : 0,
+             row[lineNumber].toInt()});
         // The cutting requisition's grammage: the item's first cardstock board.
-        if (costClass == QLatin1String("MP") && row[9].toInt() == 8 && row[13].toString() == QLatin1String("C")
-            && !grammage[found->second].isValid())
-            grammage[found->second] = row[12];
+        if (costClass == QLatin1String("MP") && row[lineTableType].toInt() == 8
+            && row[linePaperKind].toString() == QLatin1String("C") && !grammage[found->second].isValid())
+            grammage[found->second] = row[lineGrammage];
     }
     for (std::size_t i = 0; i < sortable.size(); ++i) {
         auto& list = sortable[i];
@@ -295,8 +328,10 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
         invoicing,
         QStringLiteral("SELECT ENCNRO, VOSENC, DATEMI, DESC_LOCALIDADE, CLINOM FROM ENCCLIMAS WHERE ENCNRO IN %1"),
         numbers, [&](const kv::db::QueryResult& result) {
+            const kv::db::NamedRows orders(result);
+            const kv::db::Column number = orders.column(QStringLiteral("ENCNRO"));
             for (const auto& row : result.rows)
-                customerOrders.insert(row[0].toLongLong(), row);
+                customerOrders.insert(row[number.index].toLongLong(), row);
         });
     QHash<QString, QString> localities;
     QVariantList codes;
@@ -305,8 +340,11 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
             codes << code;
     forEachSlice(invoicing, QStringLiteral("SELECT CODPOSTAL, LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL IN %1"), codes,
                  [&](const kv::db::QueryResult& result) {
-                     for (const auto& row : result.rows)
-                         localities.insert(row[0].toString(), row[1].toString());
+                     const kv::db::NamedRows places(result);
+                     const kv::db::Column code = places.column(QStringLiteral("CODPOSTAL"));
+                     const kv::db::Column locality = places.column(QStringLiteral("LOCALIDADE"));
+                     for (const auto row : places)
+                         localities.insert(row[code].toString(), row[locality].toString());
                  });
 
     const DocColumns c(data.items.fields);
@@ -372,18 +410,28 @@ DocumentRows readModelTDocuments(kv::db::Connection& application, const QString&
         {{QStringLiteral("WUtil"), user}});
 
     // The designations of the boards and glues named, each table read once by key.
+    const kv::db::NamedRows named(result);
+    std::array<kv::db::Column, 5> materials;
+    std::array<kv::db::Column, 5> materialKinds;
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        materials[i] = named.column(QStringLiteral("CCOL_MAT%1").arg(i + 1));
+        materialKinds[i] = named.column(QStringLiteral("CCOL_TMAT%1").arg(i + 1));
+    }
+    const kv::db::Column glue1 = named.column(QStringLiteral("COL_MAT1"));
+    const kv::db::Column glue2 = named.column(QStringLiteral("COL_MAT2"));
+    const kv::db::Column subQuote = named.column(QStringLiteral("SUBORC"));
     QSet<int> boardCodes;
     QSet<int> glueCodes;
-    for (const auto& row : result.rows) {
-        for (int i = 0; i < 5; ++i) {
-            const int kind = row[static_cast<std::size_t>(33 + i)].toInt();
+    for (const auto row : named) {
+        for (std::size_t i = 0; i < materials.size(); ++i) {
+            const int kind = row[materialKinds[i]].toInt();
             if (kind == 8)
-                boardCodes.insert(row[static_cast<std::size_t>(28 + i)].toInt());
+                boardCodes.insert(row[materials[i]].toInt());
             else if (kind == 4)
-                glueCodes.insert(row[static_cast<std::size_t>(28 + i)].toInt());
+                glueCodes.insert(row[materials[i]].toInt());
         }
-        glueCodes.insert(row[38].toInt());
-        glueCodes.insert(row[39].toInt());
+        glueCodes.insert(row[glue1].toInt());
+        glueCodes.insert(row[glue2].toInt());
     }
     const auto designations = [&application](const QString& table, const QSet<int>& codes) {
         QHash<int, QString> names;
@@ -394,8 +442,11 @@ DocumentRows readModelTDocuments(kv::db::Connection& application, const QString&
             application,
             QStringLiteral("SELECT CODIGO, DESIGNACAO FROM %1 WHERE CODIGO IN %2").arg(table, QStringLiteral("%1")),
             values, [&names](const kv::db::QueryResult& r) {
-                for (const auto& row : r.rows)
-                    names.insert(row[0].toInt(), row[1].toString());
+                const kv::db::NamedRows found(r);
+                const kv::db::Column code = found.column(QStringLiteral("CODIGO"));
+                const kv::db::Column designation = found.column(QStringLiteral("DESIGNACAO"));
+                for (const auto row : found)
+                    names.insert(row[code].toInt(), row[designation].toString());
             });
         return names;
     };
@@ -405,16 +456,19 @@ DocumentRows readModelTDocuments(kv::db::Connection& application, const QString&
     DocumentRows rows;
     rows.fields = modelTDocumentFields();
     rows.rows.reserve(result.rows.size());
-    for (const auto& in : result.rows) {
-        std::vector<QVariant> row(in.begin(), in.begin() + 28);
-        row.push_back(itemKind(in[2].toInt()));
-        for (int i = 0; i < 5; ++i) {
-            const int kind = in[static_cast<std::size_t>(33 + i)].toInt();
-            const int code = in[static_cast<std::size_t>(28 + i)].toInt();
+    for (std::size_t r = 0; r < result.rows.size(); ++r) {
+        const auto& values = result.rows[r];
+        const auto in = named[r];
+        // The statement's first columns are the document's own, in its order.
+        std::vector<QVariant> row(values.begin(), values.begin() + 28);
+        row.push_back(itemKind(in[subQuote].toInt()));
+        for (std::size_t i = 0; i < materials.size(); ++i) {
+            const int kind = in[materialKinds[i]].toInt();
+            const int code = in[materials[i]].toInt();
             row.push_back(kind == 8 ? boards.value(code) : kind == 4 ? glues.value(code) : QString());
         }
-        row.push_back(in[38].isNull() ? QString() : glues.value(in[38].toInt()));
-        row.push_back(in[39].isNull() ? QString() : glues.value(in[39].toInt()));
+        row.push_back(in[glue1].isNull() ? QString() : glues.value(in[glue1].toInt()));
+        row.push_back(in[glue2].isNull() ? QString() : glues.value(in[glue2].toInt()));
         rows.rows.push_back(std::move(row));
     }
     return rows;

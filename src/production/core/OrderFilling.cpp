@@ -1,5 +1,6 @@
 #include "production/core/OrderFilling.h"
 
+#include "domain/CompanyCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
@@ -167,14 +168,12 @@ ProductionDay OrderFilling::calendarDay(kv::db::Connection& invoicing, const QSt
     const auto date = kv::text::parseDate(text);
     if (!date)
         return {FillRefusal{kv::text::notADateMessage(text), focus}, {}};
-    const auto r =
-        invoicing.query(QStringLiteral("SELECT TIPODIA, SEMANA FROM CALENDARIO WHERE DATA = :D"), {{"D", *date}});
-    if (r.isEmpty())
+    const std::optional<kv::domain::CalendarRow> day = kv::domain::calendarDay(invoicing, *date);
+    if (!day)
         return {fillRefuse("Data Inexistente no Ficheiro de Calendário", focus), {}};
-    if (r.value(0, QStringLiteral("TIPODIA")).toString() != QLatin1String("TB"))
+    if (day->dayType != QLatin1String("TB"))
         return {fillRefuse("Escolheu um dia de PAUSA para a Empresa", focus), {}};
-    return {std::nullopt,
-            QStringLiteral("%1").arg(r.value(0, QStringLiteral("SEMANA")).toInt(), 2, 10, QLatin1Char('0'))};
+    return {std::nullopt, day->weekText()};
 }
 
 std::optional<FillRefusal> OrderFilling::fieldRefusal(const QString& column, const QString& text)

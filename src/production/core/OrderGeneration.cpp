@@ -1,5 +1,6 @@
 #include "production/core/OrderGeneration.h"
 
+#include "domain/CompanyCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TwoDatabaseWork.h"
 #include "platform/notify/MessageSink.h"
@@ -132,11 +133,8 @@ QString OrderGeneration::calendarWeek(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    const QVariant week = m_invoicing.scalar(QStringLiteral("SELECT SEMANA FROM CALENDARIO WHERE DATA = :DATA"),
-                                             {{"DATA", dateParameter(date)}});
-    if (!week.isValid())
-        return QString();
-    return QStringLiteral("%1").arg(week.toInt(), 2, 10, QLatin1Char('0'));
+    const std::optional<kv::domain::CalendarRow> day = kv::domain::calendarDay(m_invoicing, date);
+    return day ? day->weekText() : QString();
 }
 
 std::optional<OrderLine> OrderGeneration::line(const WorkListRow& row)

@@ -1,5 +1,6 @@
 #include "production/core/OrderIssue.h"
 
+#include "domain/CompanyCalendar.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
@@ -161,13 +162,22 @@ std::optional<QStringList> OrderIssue::copyNames(kv::db::Connection& application
 
 std::optional<std::pair<QString, QString>> OrderIssue::calendarWeek(kv::db::Connection& invoicing, const QDate& day)
 {
-    const kv::db::QueryResult row = invoicing.query(
-        QStringLiteral("SELECT SEMANA, DIASEM FROM CALENDARIO WHERE DATA >= :D1 AND DATA < :D2"),
-        {{QStringLiteral("D1"), issueDayStart(day)}, {QStringLiteral("D2"), issueDayStart(day.addDays(1))}});
-    if (row.isEmpty())
+    const std::optional<kv::domain::CalendarRow> row = kv::domain::calendarDay(invoicing, day);
+    if (!row)
         return std::nullopt;
-    return std::make_pair(QStringLiteral("%1").arg(row.rows[0][0].toInt(), 2, 10, QLatin1Char('0')),
-                          row.rows[0][1].toString());
+    return std::make_pair(row->weekText(), row->weekday);
+}
+
+QString OrderIssue::customerListSql(bool byName)
+{
+    return byName ? QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY NOME")
+                  : QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY CODIGO");
+}
+
+QString OrderIssue::articleListSql(bool byName)
+{
+    return byName ? QStringLiteral("SELECT CODIGO, DESIGNACAO, CORDES, TAMDES FROM ARTIGOSCLS ORDER BY DESIGNACAO")
+                  : QStringLiteral("SELECT CODIGO, DESIGNACAO, CORDES, TAMDES FROM ARTIGOSCLS ORDER BY CODIGO");
 }
 
 bool OrderIssue::customisationParametersExist(kv::db::Connection& invoicing)
@@ -181,7 +191,7 @@ std::optional<QString> OrderIssue::pictureFolder(kv::db::Connection& invoicing, 
         invoicing.query(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = :A"), {{QStringLiteral("A"), year}});
     if (row.isEmpty())
         return std::nullopt;
-    return row.rows[0][0].toString();
+    return row.value(0, QStringLiteral("PATHFOTO")).toString();
 }
 
 } // namespace kv::production

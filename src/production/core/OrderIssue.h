@@ -98,6 +98,9 @@ public:
     static bool customisationParametersExist(kv::db::Connection& invoicing);
     // The article pictures' folder of the year's PARGER row; nothing when the row is missing.
     static std::optional<QString> pictureFolder(kv::db::Connection& invoicing, const QString& year);
+    // The limits' look-up lists of customers and articles, by name or by code.
+    static QString customerListSql(bool byName);
+    static QString articleListSql(bool byName);
 
 private:
     kv::db::Connection& m_db;

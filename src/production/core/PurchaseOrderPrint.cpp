@@ -1,14 +1,11 @@
 #include "production/core/PurchaseOrderPrint.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 
 #include <map>
 
 namespace kv::production {
-
-namespace {
-double orderNum(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-} // namespace
 
 PurchaseOrderPrint PurchaseOrderPrint::read(kv::db::Connection& invoicing, const QString& user, int first, int last,
                                             const QString& year)
@@ -22,74 +19,112 @@ PurchaseOrderPrint PurchaseOrderPrint::read(kv::db::Connection& invoicing, const
                                        range);
     const auto headers = invoicing.query(
         QStringLiteral("SELECT M.ENCNRO, M.DATEMI, M.FRNNRO, M.FRNNOM, M.MORADA1, M.MORADA2, M.CODPOSTAL, "
-                       "C.LOCALIDADE, F.CODIGO, M.DESC_MORADA1, M.DESC_MORADA2, M.DESC_CODPOSTAL, "
+                       "C.LOCALIDADE, F.CODIGO AS FORNECEDOR, M.DESC_MORADA1, M.DESC_MORADA2, M.DESC_CODPOSTAL, "
                        "M.DESC_LOCALIDADE, M.VALMERC, M.VALDESC, M.VALTOT, M.OBSERV1, M.OBSERV2 FROM FRNENCMAS M "
                        "LEFT JOIN FORNECEDORES F ON F.CODIGO = M.FRNNRO "
                        "LEFT JOIN CODPOSTAL C ON C.CODPOSTAL = M.CODPOSTAL "
                        "WHERE M.ENCNRO >= :N1 AND M.ENCNRO <= :N2 ORDER BY M.ENCNRO"),
         range);
     std::map<int, std::size_t> byNumber;
-    for (const auto& r : headers.rows) {
+    const kv::db::NamedRows orders(headers);
+    const kv::db::Column number = orders.column(QStringLiteral("ENCNRO"));
+    const kv::db::Column issued = orders.column(QStringLiteral("DATEMI"));
+    const kv::db::Column supplier = orders.column(QStringLiteral("FRNNRO"));
+    const kv::db::Column supplierName = orders.column(QStringLiteral("FRNNOM"));
+    const kv::db::Column address1 = orders.column(QStringLiteral("MORADA1"));
+    const kv::db::Column address2 = orders.column(QStringLiteral("MORADA2"));
+    const kv::db::Column postalCode = orders.column(QStringLiteral("CODPOSTAL"));
+    const kv::db::Column locality = orders.column(QStringLiteral("LOCALIDADE"));
+    const kv::db::Column supplierKnown = orders.column(QStringLiteral("FORNECEDOR"));
+    const kv::db::Column deliveryAddress1 = orders.column(QStringLiteral("DESC_MORADA1"));
+    const kv::db::Column deliveryAddress2 = orders.column(QStringLiteral("DESC_MORADA2"));
+    const kv::db::Column deliveryPostalCode = orders.column(QStringLiteral("DESC_CODPOSTAL"));
+    const kv::db::Column deliveryLocality = orders.column(QStringLiteral("DESC_LOCALIDADE"));
+    const kv::db::Column merchandise = orders.column(QStringLiteral("VALMERC"));
+    const kv::db::Column discounts = orders.column(QStringLiteral("VALDESC"));
+    const kv::db::Column total = orders.column(QStringLiteral("VALTOT"));
+    const kv::db::Column observation1 = orders.column(QStringLiteral("OBSERV1"));
+    const kv::db::Column observation2 = orders.column(QStringLiteral("OBSERV2"));
+    for (const auto r : orders) {
         Order order;
-        order.number = r[0].toInt();
-        order.issued = r[1].toDate();
-        order.supplier = r[2].toInt();
-        order.supplierName = r[3].toString();
-        order.address1 = r[4].toString();
-        order.address2 = r[5].toString();
-        order.dressedLetterhead = !r[7].isNull() && !r[8].isNull();
+        order.number = r[number].toInt();
+        order.issued = r[issued].toDate();
+        order.supplier = r[supplier].toInt();
+        order.supplierName = r[supplierName].toString();
+        order.address1 = r[address1].toString();
+        order.address2 = r[address2].toString();
+        order.dressedLetterhead = !r[locality].isNull() && !r[supplierKnown].isNull();
         if (order.dressedLetterhead)
-            order.locality = r[6].toString() + QLatin1Char(' ') + r[7].toString();
-        order.deliveryAddress1 = r[9].toString();
-        order.deliveryAddress2 = r[10].toString();
-        order.deliveryPostalCode = r[11].toString();
-        order.deliveryLocality = r[12].toString();
-        order.merchandise = orderNum(r[13]);
-        order.discounts = orderNum(r[14]);
-        order.total = orderNum(r[15]);
-        order.observation1 = r[16].toString();
-        order.observation2 = r[17].toString();
+            order.locality = r[postalCode].toString() + QLatin1Char(' ') + r[locality].toString();
+        order.deliveryAddress1 = r[deliveryAddress1].toString();
+        order.deliveryAddress2 = r[deliveryAddress2].toString();
+        order.deliveryPostalCode = r[deliveryPostalCode].toString();
+        order.deliveryLocality = r[deliveryLocality].toString();
+        order.merchandise = r.number(merchandise);
+        order.discounts = r.number(discounts);
+        order.total = r.number(total);
+        order.observation1 = r[observation1].toString();
+        order.observation2 = r[observation2].toString();
         byNumber[order.number] = print.orders.size();
         print.orders.push_back(order);
     }
     const auto lines = invoicing.query(
-        QStringLiteral("SELECT D.ENCNRO, D.VOSREF, D.ARTIGO, D.DESIGNACAO, A.CODIGO, G.DESIGNACAO, D.QUANTID, "
-                       "D.UNVEND, D.PRECOVENDA, D.PRCDESCRI, D.VALILIQUIDO, D.VALLIQUIDO, D.DATAENTRG, D.SEMANA "
-                       "FROM FRNENCDET D LEFT JOIN ARTIGOSCLS A ON A.CODIGO = D.ARTIGO "
-                       "LEFT JOIN ARTGCOMP G ON G.CODIGO = A.COMPOSICAO "
-                       "WHERE D.ENCNRO >= :N1 AND D.ENCNRO <= :N2 ORDER BY D.ENCNRO, D.DETAIL"),
+        QStringLiteral(
+            "SELECT D.ENCNRO, D.VOSREF, D.ARTIGO, D.DESIGNACAO, A.CODIGO, G.DESIGNACAO AS COMPOSICAO, D.QUANTID, "
+            "D.UNVEND, D.PRECOVENDA, D.PRCDESCRI, D.VALILIQUIDO, D.VALLIQUIDO, D.DATAENTRG, D.SEMANA "
+            "FROM FRNENCDET D LEFT JOIN ARTIGOSCLS A ON A.CODIGO = D.ARTIGO "
+            "LEFT JOIN ARTGCOMP G ON G.CODIGO = A.COMPOSICAO "
+            "WHERE D.ENCNRO >= :N1 AND D.ENCNRO <= :N2 ORDER BY D.ENCNRO, D.DETAIL"),
         range);
-    for (const auto& r : lines.rows) {
-        const auto found = byNumber.find(r[0].toInt());
+    const kv::db::NamedRows lineRows(lines);
+    const kv::db::Column lineOrder = lineRows.column(QStringLiteral("ENCNRO"));
+    const kv::db::Column reference = lineRows.column(QStringLiteral("VOSREF"));
+    const kv::db::Column article = lineRows.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column designation = lineRows.column(QStringLiteral("DESIGNACAO"));
+    const kv::db::Column articleKnown = lineRows.column(QStringLiteral("CODIGO"));
+    const kv::db::Column composition = lineRows.column(QStringLiteral("COMPOSICAO"));
+    const kv::db::Column quantity = lineRows.column(QStringLiteral("QUANTID"));
+    const kv::db::Column unit = lineRows.column(QStringLiteral("UNVEND"));
+    const kv::db::Column price = lineRows.column(QStringLiteral("PRECOVENDA"));
+    const kv::db::Column discount = lineRows.column(QStringLiteral("PRCDESCRI"));
+    const kv::db::Column gross = lineRows.column(QStringLiteral("VALILIQUIDO"));
+    const kv::db::Column net = lineRows.column(QStringLiteral("VALLIQUIDO"));
+    const kv::db::Column delivery = lineRows.column(QStringLiteral("DATAENTRG"));
+    const kv::db::Column week = lineRows.column(QStringLiteral("SEMANA"));
+    for (const auto r : lineRows) {
+        const auto found = byNumber.find(r[lineOrder].toInt());
         if (found == byNumber.end())
             continue;
         Line line;
-        line.supplierReference = r[1].toString();
-        line.article = r[2].toString();
-        line.designation = r[3].toString();
-        line.articleKnown = !r[4].isNull();
-        line.composition = r[5].toString();
-        line.quantity = orderNum(r[6]);
-        line.unit = r[7].toString();
-        line.price = orderNum(r[8]);
-        line.discountText = r[9].toString();
-        line.gross = orderNum(r[10]);
-        line.net = orderNum(r[11]);
-        line.delivery = r[12].toDate();
-        line.week = r[13].toString();
+        line.supplierReference = r[reference].toString();
+        line.article = r[article].toString();
+        line.designation = r[designation].toString();
+        line.articleKnown = !r[articleKnown].isNull();
+        line.composition = r[composition].toString();
+        line.quantity = r.number(quantity);
+        line.unit = r[unit].toString();
+        line.price = r.number(price);
+        line.discountText = r[discount].toString();
+        line.gross = r.number(gross);
+        line.net = r.number(net);
+        line.delivery = r[delivery].toDate();
+        line.week = r[week].toString();
         print.orders[found->second].lines.push_back(line);
     }
-    for (const auto& r : queue.rows) {
-        const auto found = byNumber.find(r[0].toInt());
+    const kv::db::NamedRows copies(queue);
+    const kv::db::Column copyOrder = copies.column(QStringLiteral("DOCNRO"));
+    const kv::db::Column copy = copies.column(QStringLiteral("VIA"));
+    for (const auto r : copies) {
+        const auto found = byNumber.find(r[copyOrder].toInt());
         if (found != byNumber.end())
-            print.documents.push_back({r[1].toString(), static_cast<int>(found->second)});
+            print.documents.push_back({r[copy].toString(), static_cast<int>(found->second)});
     }
     const auto closing =
         invoicing.query(QStringLiteral("SELECT NENCOBSERV1, NENCOBSERV2 FROM STKPARGER WHERE ANO = :ANO"),
                         {{QStringLiteral("ANO"), year}});
     if (!closing.isEmpty()) {
-        print.closing1 = closing.rows.front()[0].toString();
-        print.closing2 = closing.rows.front()[1].toString();
+        print.closing1 = closing.value(0, QStringLiteral("NENCOBSERV1")).toString();
+        print.closing2 = closing.value(0, QStringLiteral("NENCOBSERV2")).toString();
     }
     return print;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/BulkTransfer.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/text/DecimalRounding.h"
 
 #include <QHash>
@@ -130,18 +131,30 @@ void RequirementsCalculation::calculate(const RequirementLimits& limits, const s
     const kv::db::QueryResult consumption = m_app.query(requirementConsumptionSql(manufacture, LinesTable), user);
     QHash<QString, int> articleAt;
     std::vector<std::vector<QVariant>> sums;
-    for (const auto& row : consumption.rows) {
-        const QString article = row[0].toString();
+    const kv::db::NamedRows consumptionRows(consumption);
+    const kv::db::Column consumptionArticle = consumptionRows.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column planned = consumptionRows.column(QStringLiteral("CONSUMO"));
+    // Only the manufacture's statement reads how far each order has come.
+    kv::db::Column consumed, approvedQuantity, finalQuantity, produced;
+    if (manufacture) {
+        consumed = consumptionRows.column(QStringLiteral("CONSUMIDO"));
+        approvedQuantity = consumptionRows.column(QStringLiteral("QTDAPROV"));
+        finalQuantity = consumptionRows.column(QStringLiteral("QUANTFINAL"));
+        produced = consumptionRows.column(QStringLiteral("QTDPROD"));
+    }
+    for (const auto row : consumptionRows) {
+        const QString article = row[consumptionArticle].toString();
         double quantity = 0;
         if (manufacture) {
-            const double remaining = num(row[1]) - num(row[2]);
-            const double approved = num(row[3]);
+            const double remaining = num(row[planned]) - num(row[consumed]);
+            const double approved = num(row[approvedQuantity]);
             // A row without an approved quantity (a line added by hand) counts
             // what it still has to consume whole.
-            quantity = approved == 0.0 ? roundDecimal(remaining, 3)
-                                       : roundDecimal(remaining / approved * (num(row[4]) - num(row[5])), 3);
+            quantity = approved == 0.0
+                           ? roundDecimal(remaining, 3)
+                           : roundDecimal(remaining / approved * (num(row[finalQuantity]) - num(row[produced])), 3);
         } else {
-            quantity = num(row[1]);
+            quantity = num(row[planned]);
         }
         const QString key = article.toUpper();
         auto it = articleAt.find(key);
@@ -163,13 +176,26 @@ void RequirementsCalculation::calculate(const RequirementLimits& limits, const s
     std::vector<std::vector<QVariant>> rows;
     std::vector<std::vector<QVariant>> kept;
     rows.reserve(netting.rows.size());
-    for (const auto& r : netting.rows) {
-        const double quantity = num(r[3]);
-        const double stock = num(r[4]);
-        const double ordered = num(r[5]);
-        const double requested = num(r[6]);
-        const double orderedForLimits = num(r[7]);
-        const double reserved = num(r[8]);
+    const kv::db::NamedRows nettingRows(netting);
+    const kv::db::Column article = nettingRows.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column designation = nettingRows.column(QStringLiteral("DESIGNACAO"));
+    const kv::db::Column unit = nettingRows.column(QStringLiteral("UNCOMPRA"));
+    const kv::db::Column required = nettingRows.column(QStringLiteral("QUANTIDADE"));
+    const kv::db::Column inStock = nettingRows.column(QStringLiteral("EXIQTD"));
+    const kv::db::Column onOrder = nettingRows.column(QStringLiteral("ENCOMENDADO"));
+    const kv::db::Column onRequisition = nettingRows.column(QStringLiteral("REQUISITADO"));
+    const kv::db::Column onOrderForLimits = nettingRows.column(QStringLiteral("ENCOMENDADOLIMITES"));
+    const kv::db::Column onReserve = nettingRows.column(QStringLiteral("RESERVADO"));
+    const kv::db::Column length = nettingRows.column(QStringLiteral("COMPRIM"));
+    const kv::db::Column width = nettingRows.column(QStringLiteral("LARGURA"));
+    const kv::db::Column height = nettingRows.column(QStringLiteral("ALTURA"));
+    for (const auto r : nettingRows) {
+        const double quantity = num(r[required]);
+        const double stock = num(r[inStock]);
+        const double ordered = num(r[onOrder]);
+        const double requested = num(r[onRequisition]);
+        const double orderedForLimits = num(r[onOrderForLimits]);
+        const double reserved = num(r[onReserve]);
         double toOrder = quantity - (reserved + orderedForLimits + requested);
         double toProcess = quantity - (stock + ordered + requested);
         if (manufacture) {
@@ -180,9 +206,9 @@ void RequirementsCalculation::calculate(const RequirementLimits& limits, const s
         toProcess = std::max(0.0, toProcess);
         if (manufacture && toProcess == 0.0)
             continue;
-        rows.push_back({m_user, r[0], r[1], r[2], quantity, stock, ordered, requested, toProcess, orderedForLimits,
-                        reserved, toOrder, r[9], r[10], r[11]});
-        kept.push_back({r[0], quantity});
+        rows.push_back({m_user, r[article], r[designation], r[unit], quantity, stock, ordered, requested, toProcess,
+                        orderedForLimits, reserved, toOrder, r[length], r[width], r[height]});
+        kept.push_back({r[article], quantity});
     }
     m_app.exec(QStringLiteral("DELETE FROM LOGARTIGOS WHERE UTIL = :UTIL"), user);
     kv::db::insertRows(m_app, QStringLiteral("LOGARTIGOS"),
@@ -235,18 +261,30 @@ void RequirementsCalculation::propose(const QDate& today)
     const QDateTime delivery = today.startOfDay();
     std::vector<std::vector<QVariant>> rows;
     rows.reserve(read.rows.size());
-    for (const auto& r : read.rows) {
-        const double quantity = num(r[2]);
-        const int supplier = r[3].isNull() ? 0 : r[3].toInt();
-        const QString name = r[4].toString();
-        double price = roundDecimal(num(r[5]), 4);
+    const kv::db::NamedRows proposal(read);
+    const kv::db::Column article = proposal.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column designation = proposal.column(QStringLiteral("DESIGN"));
+    const kv::db::Column required = proposal.column(QStringLiteral("QUANTIDADE"));
+    const kv::db::Column supplierCode = proposal.column(QStringLiteral("CODFORN"));
+    const kv::db::Column supplierName = proposal.column(QStringLiteral("NOME"));
+    const kv::db::Column supplierPrice = proposal.column(QStringLiteral("PRECO"));
+    const kv::db::Column discount = proposal.column(QStringLiteral("PRCDESC"));
+    const kv::db::Column reference = proposal.column(QStringLiteral("VOSREF"));
+    const kv::db::Column standardCost = proposal.column(QStringLiteral("CUSTOPADRAO"));
+    const kv::db::Column averageCost = proposal.column(QStringLiteral("PMCUSTO"));
+    for (const auto r : proposal) {
+        const double quantity = num(r[required]);
+        const int supplier = r[supplierCode].isNull() ? 0 : r[supplierCode].toInt();
+        const QString name = r[supplierName].toString();
+        double price = roundDecimal(num(r[supplierPrice]), 4);
         if (price == 0.0)
-            price = roundDecimal(num(r[8]), 4);
+            price = roundDecimal(num(r[standardCost]), 4);
         if (price == 0.0)
-            price = roundDecimal(num(r[9]), 4);
+            price = roundDecimal(num(r[averageCost]), 4);
         const bool ticked = price != 0.0 && supplier > 0 && !name.isEmpty() && quantity != 0.0;
-        rows.push_back({m_user, r[0], r[1], quantity, supplier, name, price, num(r[6]), r[7], delivery,
-                        ticked ? QStringLiteral("S") : QStringLiteral("N"), QStringLiteral("A")});
+        rows.push_back({m_user, r[article], r[designation], quantity, supplier, name, price, num(r[discount]),
+                        r[reference], delivery, ticked ? QStringLiteral("S") : QStringLiteral("N"),
+                        QStringLiteral("A")});
     }
     Transaction transaction(m_app);
     m_app.exec(QStringLiteral("DELETE FROM LOGARTGFORN WHERE UTIL = :UTIL"), user);

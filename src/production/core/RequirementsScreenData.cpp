@@ -1,5 +1,6 @@
 #include "production/core/RequirementsScreenData.h"
 
+#include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/text/NumberText.h"
 
@@ -114,20 +115,18 @@ QString paymentConditionText(kv::db::Connection& invoicing, int code)
                         {{QStringLiteral("CODIGO"), code}});
     if (rows.isEmpty())
         return {};
-    const auto& r = rows.rows.front();
-    QString text =
-        kv::text::plain(r[0].toDouble()) + QLatin1Char(' ') + r[1].toString() + QLatin1Char(' ') + r[2].toString();
-    if (r[3].toDouble() > 0)
-        text += QLatin1Char(' ') + kv::text::plain(r[3].toDouble()) + QLatin1Char('%');
+    const double discount = rows.value(0, QStringLiteral("PRCDESC")).toDouble();
+    QString text = kv::text::plain(rows.value(0, QStringLiteral("NRDIAS")).toDouble()) + QLatin1Char(' ')
+                   + rows.value(0, QStringLiteral("TIPDOC")).toString() + QLatin1Char(' ')
+                   + rows.value(0, QStringLiteral("DESCRI")).toString();
+    if (discount > 0)
+        text += QLatin1Char(' ') + kv::text::plain(discount) + QLatin1Char('%');
     return text;
 }
 
 QString locality(kv::db::Connection& invoicing, const QString& postalCode)
 {
-    return invoicing
-        .scalar(QStringLiteral("SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :CODPOSTAL"),
-                {{QStringLiteral("CODPOSTAL"), postalCode}})
-        .toString();
+    return kv::customers::postalLocality(invoicing, postalCode).value_or(QString());
 }
 
 QString pictureFolder(kv::db::Connection& invoicing, const QString& year)

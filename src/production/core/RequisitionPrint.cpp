@@ -1,12 +1,9 @@
 #include "production/core/RequisitionPrint.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 
 namespace kv::production {
-
-namespace {
-double printNum(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-} // namespace
 
 RequisitionPrint RequisitionPrint::read(kv::db::Connection& invoicing, const QString& user, int number,
                                         const QString& year)
@@ -18,14 +15,14 @@ RequisitionPrint RequisitionPrint::read(kv::db::Connection& invoicing, const QSt
     const auto queue = invoicing.query(QStringLiteral("SELECT VIA FROM FRNENCIMPR WHERE DOCNRO = :REQNRO AND "
                                                       "UTIL = :UTIL AND TIPDOC = 1 ORDER BY DOCNRO, VIA"),
                                        key);
-    for (const auto& row : queue.rows)
-        print.copies << row[0].toString();
+    for (std::size_t row = 0; row < queue.rows.size(); ++row)
+        print.copies << queue.value(row, QStringLiteral("VIA")).toString();
     const auto header = invoicing.query(QStringLiteral("SELECT DATEMI, DEPARTAMENTO FROM FRNREQMAS "
                                                        "WHERE UTILIZADOR = :UTIL AND REQNRO = :REQNRO"),
                                         key);
     if (!header.isEmpty()) {
-        print.issued = header.rows.front()[0].toDate();
-        print.department = header.rows.front()[1].toString();
+        print.issued = header.value(0, QStringLiteral("DATEMI")).toDate();
+        print.department = header.value(0, QStringLiteral("DEPARTAMENTO")).toString();
     }
     const QVariant decimals = invoicing.scalar(QStringLiteral("SELECT PRC_DECIMAIS FROM STKPARGER WHERE ANO = :ANO"),
                                                {{QStringLiteral("ANO"), year}});
@@ -37,24 +34,41 @@ RequisitionPrint RequisitionPrint::read(kv::db::Connection& invoicing, const QSt
                        "A.ALTURA FROM FRNREQDET D LEFT JOIN ARTIGOSCLS A ON A.CODIGO = D.ARTIGO "
                        "WHERE D.UTILIZADOR = :UTIL AND D.REQNRO = :REQNRO ORDER BY D.REQNRO, D.DETAIL"),
         key);
-    for (const auto& r : lines.rows) {
+    const kv::db::NamedRows rows(lines);
+    const kv::db::Column article = rows.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column designation = rows.column(QStringLiteral("DESIGNACAO"));
+    const kv::db::Column quantity = rows.column(QStringLiteral("QUANTID"));
+    const kv::db::Column unit = rows.column(QStringLiteral("UNVEND"));
+    const kv::db::Column price = rows.column(QStringLiteral("PRECOVENDA"));
+    const kv::db::Column currency = rows.column(QStringLiteral("MOEDA"));
+    const kv::db::Column discount = rows.column(QStringLiteral("PRCDESCRI"));
+    const kv::db::Column net = rows.column(QStringLiteral("VALLIQUIDO"));
+    const kv::db::Column delivery = rows.column(QStringLiteral("DATAENTRG"));
+    const kv::db::Column week = rows.column(QStringLiteral("SEMANA"));
+    const kv::db::Column known = rows.column(QStringLiteral("CODIGO"));
+    const kv::db::Column colour = rows.column(QStringLiteral("CORDES"));
+    const kv::db::Column size = rows.column(QStringLiteral("TAMDES"));
+    const kv::db::Column length = rows.column(QStringLiteral("COMPRIM"));
+    const kv::db::Column width = rows.column(QStringLiteral("LARGURA"));
+    const kv::db::Column height = rows.column(QStringLiteral("ALTURA"));
+    for (const auto r : rows) {
         Line line;
-        line.article = r[0].toString();
-        line.designation = r[1].toString();
-        line.quantity = printNum(r[2]);
-        line.unit = r[3].toString();
-        line.price = printNum(r[4]);
-        line.currency = r[5].toString().trimmed();
-        line.discountText = r[6].toString();
-        line.net = printNum(r[7]);
-        line.delivery = r[8].toDate();
-        line.week = r[9].toString();
-        line.articleKnown = !r[10].isNull();
-        line.colour = r[11].toString();
-        line.size = r[12].toString();
-        line.length = printNum(r[13]);
-        line.width = printNum(r[14]);
-        line.height = printNum(r[15]);
+        line.article = r[article].toString();
+        line.designation = r[designation].toString();
+        line.quantity = r.number(quantity);
+        line.unit = r[unit].toString();
+        line.price = r.number(price);
+        line.currency = r[currency].toString().trimmed();
+        line.discountText = r[discount].toString();
+        line.net = r.number(net);
+        line.delivery = r[delivery].toDate();
+        line.week = r[week].toString();
+        line.articleKnown = !r[known].isNull();
+        line.colour = r[colour].toString();
+        line.size = r[size].toString();
+        line.length = r.number(length);
+        line.width = r.number(width);
+        line.height = r.number(height);
         print.lines.push_back(line);
     }
     return print;

@@ -197,4 +197,16 @@ QString SlotClosing::errorListSql()
     return QStringLiteral("SELECT * FROM ACTUALFECHOOF WHERE UTIL = :WUtil ORDER BY ORDNRO, DETAIL");
 }
 
+QString SlotClosing::workOrdersSql()
+{
+    return QStringLiteral("SELECT * FROM WORKORDFAB WHERE UTIL = :WUtil AND PRODUZ = 'N' "
+                          "ORDER BY DATAENT, ANO, SEMANA, ORDNRO, SUBORC, DETAIL");
+}
+
+QString SlotClosing::workLinesSql()
+{
+    return QStringLiteral("SELECT * FROM WORKORDFABDET WHERE UTIL = :WUtil AND ANO = :ANO AND SEMANA = :SEMANA "
+                          "AND ORDNRO = :ORDNRO AND SUBORC = :SUBORC AND DETAIL = :DETAIL ORDER BY WRK_DETAIL");
+}
+
 } // namespace kv::production

@@ -63,6 +63,10 @@ public:
     std::vector<ClosingOrder> orders(const QDate& movementDate);
 
     static QString errorListSql();
+    // The closing's grid over the user's work orders not yet produced, and
+    // the typed consumption lines of one of them.
+    static QString workOrdersSql();
+    static QString workLinesSql();
 
     // What a closing form needs before it opens: the working year's stock
     // and commercial parameters, the closing's transactions and warehouses.

@@ -1,7 +1,9 @@
 #include "production/core/SupplierDocuments.h"
 
+#include "domain/CompanyCalendar.h"
 #include "platform/db/BulkTransfer.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PrintQueue.h"
 #include "platform/notify/MessageSink.h"
@@ -172,12 +174,9 @@ QString SupplierDocuments::deliveryDateProblem(const QVariant& date) const
     const QDate day = dateOf(date);
     QString dayType;
     bool known = false;
-    if (day.isValid()) {
-        const kv::db::QueryResult row = m_inv.query(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = :DATA"),
-                                                    {{QStringLiteral("DATA"), day.startOfDay()}});
-        known = !row.isEmpty();
-        if (known)
-            dayType = row.rows.front().front().toString();
+    if (const std::optional<kv::domain::CalendarRow> row = kv::domain::calendarDay(m_inv, day)) {
+        known = true;
+        dayType = row->dayType;
     }
     return dateProblem(day, m_context.workingDate, known, dayType);
 }
@@ -189,10 +188,11 @@ std::optional<std::vector<SupplierDocuments::Line>> SupplierDocuments::tickedLin
                        "FROM LOGARTGFORN WHERE UTIL = :UTIL AND PROCESSAR = 'S' AND PRECO <> 0 AND NOME <> ''"),
         {{QStringLiteral("UTIL"), m_context.user}});
     std::vector<std::vector<QVariant>> rows = ticked.rows;
+    const std::size_t deliveryColumn = kv::db::NamedRows(ticked).column(QStringLiteral("DATAENTRG")).index;
     for (auto& row : rows) {
         // A delivery date carries no time of day.
-        const QDate day = dateOf(row[8]);
-        row[8] = day.isValid() ? QVariant(day.startOfDay()) : QVariant(QMetaType(QMetaType::QDateTime));
+        const QDate day = dateOf(row[deliveryColumn]);
+        row[deliveryColumn] = day.isValid() ? QVariant(day.startOfDay()) : QVariant(QMetaType(QMetaType::QDateTime));
     }
     kv::db::prepareWorkTable(m_inv, DocumentRowsTable,
                              {{QStringLiteral("ARTIGO"), FieldType::Text, 16},
@@ -207,46 +207,72 @@ std::optional<std::vector<SupplierDocuments::Line>> SupplierDocuments::tickedLin
     kv::db::insertRows(m_inv, DocumentRowsTable, ticked.columns, rows);
     const kv::db::QueryResult read = m_inv.query(
         QStringLiteral("SELECT P.ARTIGO, P.DESIGN, P.QUANTIDADE, P.FORNECEDOR, P.NOME, P.PRECO, P.DESCTO, P.VOSREF, "
-                       "P.DATAENTRG, F.CODIGO, F.CNDPGT, F.MOEDA, A.CODIGO, A.UNVENDA, A.COMPRIM, A.LARGURA, "
-                       "A.ALTURA, A.CORDES, A.TAMDES, K.DATA, K.ANO, K.SEMANA, K.TIPODIA FROM %1 P "
+                       "P.DATAENTRG, F.CODIGO AS FRNCODIGO, F.CNDPGT, F.MOEDA, A.CODIGO AS ARTCODIGO, A.UNVENDA, "
+                       "A.COMPRIM, A.LARGURA, A.ALTURA, A.CORDES, A.TAMDES, K.DATA AS DIACALENDARIO, K.ANO, "
+                       "K.SEMANA, K.TIPODIA FROM %1 P "
                        "LEFT JOIN FORNECEDORES F ON F.CODIGO = P.FORNECEDOR "
                        "LEFT JOIN ARTIGOSCLS A ON A.CODIGO = P.ARTIGO "
                        "LEFT JOIN CALENDARIO K ON K.DATA = P.DATAENTRG ORDER BY P.FORNECEDOR, P.ARTIGO")
             .arg(DocumentRowsTable));
+    const kv::db::NamedRows named(read);
+    const kv::db::Column article = named.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column designation = named.column(QStringLiteral("DESIGN"));
+    const kv::db::Column quantity = named.column(QStringLiteral("QUANTIDADE"));
+    const kv::db::Column supplier = named.column(QStringLiteral("FORNECEDOR"));
+    const kv::db::Column supplierName = named.column(QStringLiteral("NOME"));
+    const kv::db::Column price = named.column(QStringLiteral("PRECO"));
+    const kv::db::Column discount = named.column(QStringLiteral("DESCTO"));
+    const kv::db::Column reference = named.column(QStringLiteral("VOSREF"));
+    const kv::db::Column delivery = named.column(QStringLiteral("DATAENTRG"));
+    const kv::db::Column supplierKnown = named.column(QStringLiteral("FRNCODIGO"));
+    const kv::db::Column paymentCondition = named.column(QStringLiteral("CNDPGT"));
+    const kv::db::Column currency = named.column(QStringLiteral("MOEDA"));
+    const kv::db::Column articleKnown = named.column(QStringLiteral("ARTCODIGO"));
+    const kv::db::Column unit = named.column(QStringLiteral("UNVENDA"));
+    const kv::db::Column length = named.column(QStringLiteral("COMPRIM"));
+    const kv::db::Column width = named.column(QStringLiteral("LARGURA"));
+    const kv::db::Column height = named.column(QStringLiteral("ALTURA"));
+    const kv::db::Column colour = named.column(QStringLiteral("CORDES"));
+    const kv::db::Column size = named.column(QStringLiteral("TAMDES"));
+    const kv::db::Column calendarDay = named.column(QStringLiteral("DIACALENDARIO"));
+    const kv::db::Column year = named.column(QStringLiteral("ANO"));
+    const kv::db::Column week = named.column(QStringLiteral("SEMANA"));
+    const kv::db::Column dayType = named.column(QStringLiteral("TIPODIA"));
     std::vector<Line> lines;
-    for (const auto& r : read.rows) {
+    for (const auto r : named) {
         Line line;
-        line.article = r[0].toString();
-        line.designation = r[1].toString();
-        line.quantity = docNum(r[2]);
-        line.supplier = r[3].toInt();
-        line.supplierName = r[4].toString();
-        line.price = docNum(r[5]);
-        line.discount = docNum(r[6]);
-        line.supplierReference = r[7];
-        line.delivery = dateOf(r[8]);
+        line.article = r[article].toString();
+        line.designation = r[designation].toString();
+        line.quantity = docNum(r[quantity]);
+        line.supplier = r[supplier].toInt();
+        line.supplierName = r[supplierName].toString();
+        line.price = docNum(r[price]);
+        line.discount = docNum(r[discount]);
+        line.supplierReference = r[reference];
+        line.delivery = dateOf(r[delivery]);
         QString problem;
-        if (line.supplier <= 0 || r[9].isNull())
+        if (line.supplier <= 0 || r[supplierKnown].isNull())
             problem = QStringLiteral("FORNECEDOR INEXISTENTE !!!");
-        else if (r[12].isNull())
+        else if (r[articleKnown].isNull())
             problem = QStringLiteral("Artigo Inexistente : ") + line.article;
         else
-            problem = dateProblem(line.delivery, m_context.workingDate, !r[19].isNull(), r[22].toString());
+            problem =
+                dateProblem(line.delivery, m_context.workingDate, !r[calendarDay].isNull(), r[dayType].toString());
         if (!problem.isEmpty()) {
             m_messages.fail(
                 QStringLiteral("Artigo %1, fornecedor %2: %3").arg(line.article).arg(line.supplier).arg(problem));
             return std::nullopt;
         }
-        line.paymentCondition = r[10];
-        line.currency = r[11];
-        line.unit = r[13];
-        line.length = r[14];
-        line.width = r[15];
-        line.height = r[16];
-        line.colour = r[17];
-        line.size = r[18];
-        line.year = r[20];
-        line.week = r[21].isNull() ? QString() : QString::number(r[21].toInt());
+        line.paymentCondition = r[paymentCondition];
+        line.currency = r[currency];
+        line.unit = r[unit];
+        line.length = r[length];
+        line.width = r[width];
+        line.height = r[height];
+        line.colour = r[colour];
+        line.size = r[size];
+        line.year = r[year];
+        line.week = r[week].isNull() ? QString() : QString::number(r[week].toInt());
         line.gross = roundDecimal(line.quantity * line.price, 2);
         line.discountValue = line.discount > 0 ? roundDecimal(line.discount * line.gross / 100.0, 2) : 0.0;
         line.net = roundDecimal(line.gross - line.discountValue, 2);
@@ -358,7 +384,7 @@ PurchaseOrderRun SupplierDocuments::writePurchaseOrders()
     const kv::db::QueryResult place = m_inv.query(QStringLiteral(
         "SELECT L.CODIGO, C.CODPOSTAL FROM LOCCARGA L LEFT JOIN CODPOSTAL C ON C.CODPOSTAL = L.CODPOSTAL "
         "WHERE L.CODIGO = 1"));
-    if (place.isEmpty() || place.rows.front()[1].isNull()) {
+    if (place.isEmpty() || place.value(0, QStringLiteral("CODPOSTAL")).isNull()) {
         m_messages.fail(place.isEmpty() ? QStringLiteral("LOCAL DE DESCARGA 1 INEXISTENTE !!!")
                                         : QStringLiteral("CÓDIGO POSTAL DO LOCAL DE DESCARGA 1 INEXISTENTE !!!"));
         return {};

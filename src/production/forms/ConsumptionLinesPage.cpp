@@ -211,11 +211,8 @@ void ConsumptionLinesPage::showCurrent()
         return;
     const ConsumptionLine* l = currentLine();
     Edit_TipoTab->setText(l ? QString::number(l->tableType) : QString());
-    Label_NomeTab->setText(
-        l ? m_application
-                .scalar(QStringLiteral("SELECT DESIGNACAO FROM TIPOTAB WHERE CODIGO = :C"), {{"C", l->tableType}})
-                .toString()
-          : QString());
+    Label_NomeTab->setText(l ? ConsumptionLines::tableTypeName(m_application, l->tableType).value_or(QString())
+                             : QString());
     Edit_CodTab->setText(l ? QString::number(l->code) : QString());
     Label_Design->setText(l ? l->designation : QString());
     // Lines of labour, packaging and subsidiary products are not changed from here.
@@ -303,12 +300,10 @@ void ConsumptionLinesPage::leaveType()
     if (m_mode != Mode::Adding || linesEmpty(Edit_TipoTab))
         return;
     const auto type = kv::text::parseInteger(Edit_TipoTab->text().trimmed());
-    const QVariant name =
-        type ? m_application.scalar(QStringLiteral("SELECT DESIGNACAO FROM TIPOTAB WHERE CODIGO = :C"), {{"C", *type}})
-             : QVariant();
-    if (!name.isValid())
+    const std::optional<QString> name = type ? ConsumptionLines::tableTypeName(m_application, *type) : std::nullopt;
+    if (!name)
         return m_form.rejectField(linesText("Tipo de Tabela Inválida"));
-    Label_NomeTab->setText(name.toString());
+    Label_NomeTab->setText(*name);
     m_line.tableType = static_cast<int>(*type);
     enableEntry(kv::domain::isTableType(m_line.tableType, TableType::Machine),
                 kv::domain::isTableType(m_line.tableType, TableType::Ink));
@@ -430,7 +425,7 @@ void ConsumptionLinesPage::searchType()
     kv::db::Dataset list;
     try {
         list.setConnection(m_connection);
-        list.setSql(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM TIPOTAB ORDER BY CODIGO"));
+        list.setSql(ConsumptionLines::tableTypesSql());
         list.open();
     } catch (const kv::db::DbError& e) {
         messages().fail(e.fullText());

@@ -584,15 +584,14 @@ void OrderConsultationForm::showStatistics()
     m_times->close();
     m_consumption->close();
     const QString user = m_session.state().WUtil;
-    auto open = [&user](kv::db::Dataset& rows, const char* table, const char* order) {
-        rows.setSql(QStringLiteral("SELECT * FROM %1 WHERE UTIL = :WUtil ORDER BY %2")
-                        .arg(QLatin1String(table), QLatin1String(order)));
+    auto open = [&user](kv::db::Dataset& rows, OrderConsultation::Statistics page) {
+        rows.setSql(OrderConsultation::statisticsSql(page));
         rows.setParam(QStringLiteral("WUtil"), user);
         rows.open();
     };
-    open(*m_production, "OFESTAT", "ANO, SEMANA");
-    open(*m_times, "OFTRANSFORM", "ANO, SEMANA");
-    open(*m_consumption, "OFCONSUMOS", "ANO, SEMANA, ARTIGO");
+    open(*m_production, OrderConsultation::Statistics::Production);
+    open(*m_times, OrderConsultation::Statistics::Times);
+    open(*m_consumption, OrderConsultation::Statistics::Consumption);
     using kv::quotes::ChartRows;
     auto& application = *m_session.dataModules().connections().DbKavorime;
     ChartRows production(application, ChartRows::Table::Saldos, user, OrderConsultation::chartProgram());
@@ -702,18 +701,12 @@ void OrderConsultationForm::BotAlterarClick()
     const qint64 customer = m_list->value(QStringLiteral("CLINRO")).toLongLong();
     auto& invoicing = *m_session.dataModules().connections().DbFacturacao;
     try {
-        if (!invoicing
-                 .scalar(QStringLiteral("SELECT CODIGO FROM ARTIGOSCLS WHERE CODIGO = :Codigo"),
-                         {{QStringLiteral("Codigo"), article}})
-                 .isValid()) {
+        if (!OrderConsultation::articleExists(invoicing, article)) {
             kv::ui::messages().beep();
             kv::ui::messages().error(QStringLiteral("Artigo Inexistente ") + article);
             return;
         }
-        if (!invoicing
-                 .scalar(QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CODIGO = :Codigo"),
-                         {{QStringLiteral("Codigo"), customer}})
-                 .isValid()) {
+        if (!OrderConsultation::customerExists(invoicing, customer)) {
             kv::ui::messages().beep();
             kv::ui::messages().error(QStringLiteral("Cliente Inexistente ") + QString::number(customer));
             return;

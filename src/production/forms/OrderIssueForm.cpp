@@ -276,8 +276,7 @@ kv::db::Dataset* OrderIssueForm::customers(bool byName)
         list = std::make_unique<kv::db::Dataset>(byName ? QStringLiteral("CLIENTESALFA") : QStringLiteral("CLIENTES"));
         list->setConnection(m_environment.invoicing());
         list->setMode(kv::db::DatasetMode::ReadOnly);
-        list->setSql(byName ? QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY NOME")
-                            : QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY CODIGO"));
+        list->setSql(OrderIssue::customerListSql(byName));
     }
     if (!list->isOpen())
         list->open();
@@ -293,9 +292,7 @@ kv::db::Dataset* OrderIssueForm::articles(bool byName)
         m_articles->setMode(kv::db::DatasetMode::ReadOnly);
     }
     m_articles->close();
-    m_articles->setSql(
-        byName ? QStringLiteral("SELECT CODIGO, DESIGNACAO, CORDES, TAMDES FROM ARTIGOSCLS ORDER BY DESIGNACAO")
-               : QStringLiteral("SELECT CODIGO, DESIGNACAO, CORDES, TAMDES FROM ARTIGOSCLS ORDER BY CODIGO"));
+    m_articles->setSql(OrderIssue::articleListSql(byName));
     m_articles->open();
     return m_articles.get();
 }

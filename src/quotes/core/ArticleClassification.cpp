@@ -1,6 +1,7 @@
 #include "quotes/core/ArticleClassification.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 
 namespace kv::quotes {
 
@@ -36,17 +37,16 @@ ClassifiedArticle ArticleClassification::article(const QString& code)
                                 {{"NosRef", code}});
     if (row.isEmpty())
         return a;
-    const auto& r = row.rows[0];
     a.found = true;
-    a.standardCost = r[1].toDouble();
-    a.price = r[2].toDouble();
-    a.weight = r[3].toDouble();
-    a.family = r[4].toString();
+    a.standardCost = row.value(0, QStringLiteral("CUSTOPADRAO")).toDouble();
+    a.price = row.value(0, QStringLiteral("PRECO1")).toDouble();
+    a.weight = row.value(0, QStringLiteral("PESO")).toDouble();
+    a.family = row.value(0, QStringLiteral("FAMILIA")).toString();
     for (int n = 0; n < 9; ++n)
-        a.codes[n] = r[5 + n].toInt();
+        a.codes[n] = row.value(0, QStringLiteral("CUSTOM%1").arg(n + 1)).toInt();
 
     bool typeOk = false;
-    const int type = r[0].toString().trimmed().toInt(&typeOk);
+    const int type = row.value(0, QStringLiteral("TIPOARTIGO")).toString().trimmed().toInt(&typeOk);
     if (!typeOk || type < 1 || type > 10 || !m_groups)
         return a;
     a.group = (*m_groups)[type - 1];
@@ -54,23 +54,30 @@ ClassifiedArticle ArticleClassification::article(const QString& code)
     const auto tables = m_db.query(QStringLiteral("SELECT TABCOD, TABNOM FROM PARGRUPOS WHERE TABGRUPO = :WtabGrupo "
                                                   "ORDER BY TABGRUPO, TABCOD"),
                                    {{"WtabGrupo", a.group}});
-    for (const auto& t : tables.rows) {
+    const kv::db::NamedRows tableRows(tables);
+    const kv::db::Column tableNumber = tableRows.column(QStringLiteral("TABCOD"));
+    const kv::db::Column tableName = tableRows.column(QStringLiteral("TABNOM"));
+    for (const auto t : tableRows) {
         bool digit = false;
-        const int n = t[0].toString().toInt(&digit);
-        if (digit && n >= 1 && n <= 9 && t[0].toString().size() == 1)
-            a.tableNames[n - 1] = t[1].toString();
+        const int n = t[tableNumber].toString().toInt(&digit);
+        if (digit && n >= 1 && n <= 9 && t[tableNumber].toString().size() == 1)
+            a.tableNames[n - 1] = t[tableName].toString();
     }
     const auto values =
         m_db.query(QStringLiteral("SELECT TABCOD, CODIGO, DESIGNACAO FROM CUSTARTG WHERE TABGRUPO = :WtabGrupo "
                                   "AND PAIS = :Pais ORDER BY TABGRUPO, TABCOD, CODIGO"),
                    {{"WtabGrupo", a.group}, {"Pais", QStringLiteral("PORTUGAL")}});
+    const kv::db::NamedRows valueRows(values);
+    const kv::db::Column valueTable = valueRows.column(QStringLiteral("TABCOD"));
+    const kv::db::Column valueCode = valueRows.column(QStringLiteral("CODIGO"));
+    const kv::db::Column valueName = valueRows.column(QStringLiteral("DESIGNACAO"));
     for (int n = 1; n <= 9; ++n) {
         const int wanted = a.codes[n - 1];
         if (wanted == 0)
             continue;
-        for (const auto& v : values.rows)
-            if (v[0].toString() == QString::number(n) && v[1].toInt() == wanted) {
-                a.valueNames[n - 1] = v[2].toString();
+        for (const auto v : valueRows)
+            if (v[valueTable].toString() == QString::number(n) && v[valueCode].toInt() == wanted) {
+                a.valueNames[n - 1] = v[valueName].toString();
                 break;
             }
     }

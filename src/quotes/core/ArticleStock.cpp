@@ -1,6 +1,7 @@
 #include "quotes/core/ArticleStock.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 
 namespace kv::quotes {
 
@@ -14,14 +15,18 @@ ArticleStock ArticleStock::read(kv::db::Connection& invoicing, const QString& ar
     if (row.isEmpty())
         return stock;
     stock.found = true;
-    stock.quantity = row.rows[0][0].toDouble();
-    stock.unit = row.rows[0][1].toString();
+    stock.quantity = row.value(0, QStringLiteral("EXIQTD")).toDouble();
+    stock.unit = row.value(0, QStringLiteral("UNVENDA")).toString();
     const auto rows =
         invoicing.query(QStringLiteral("SELECT CODIGO, EXIQTD, EXIVAL FROM STKARTGARMZ WHERE ARTIGO = :Artigo AND "
                                        "ANO = :WAno ORDER BY ARTIGO, CODIGO"),
                         {{QStringLiteral("Artigo"), article}, {QStringLiteral("WAno"), year}});
-    for (const auto& r : rows.rows)
-        stock.warehouses.push_back({r[0].toInt(), r[1].toDouble(), r[2].toDouble()});
+    const kv::db::NamedRows warehouses(rows);
+    const kv::db::Column warehouse = warehouses.column(QStringLiteral("CODIGO"));
+    const kv::db::Column quantity = warehouses.column(QStringLiteral("EXIQTD"));
+    const kv::db::Column value = warehouses.column(QStringLiteral("EXIVAL"));
+    for (const auto r : warehouses)
+        stock.warehouses.push_back({r[warehouse].toInt(), r[quantity].toDouble(), r[value].toDouble()});
     return stock;
 }
 

@@ -3,6 +3,7 @@
 #include "calculation/Amounts.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/text/Fixed4.h"
 
 namespace kv::quotes {
@@ -71,9 +72,13 @@ std::vector<ChartRows::Slice> ChartRows::slices()
                                                   "PROGRAMA = :WProg ORDER BY UTIL, PROGRAMA, SEQUENCIA")
                                        .arg(tableName()),
                                    {{"WUtil", m_user}, {"WProg", m_program}});
+    const kv::db::NamedRows rows(result);
+    const kv::db::Column sequence = rows.column(QStringLiteral("SEQUENCIA"));
+    const kv::db::Column legend = rows.column(QStringLiteral("LEGENDA"));
+    const kv::db::Column value = rows.column(QStringLiteral("VALOR"));
     std::vector<Slice> out;
-    for (const auto& r : result.rows)
-        out.push_back({static_cast<int>(r[0].toLongLong()), r[1].toString(), r[2].toDouble()});
+    for (const auto r : rows)
+        out.push_back({static_cast<int>(r[sequence].toLongLong()), r[legend].toString(), r[value].toDouble()});
     return out;
 }
 

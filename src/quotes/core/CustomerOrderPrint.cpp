@@ -2,8 +2,10 @@
 
 #include "quotes/core/ChartRows.h"
 
+#include "customers/parts/PostalCodes.h"
 #include "customers/parts/CustomerOrderValues.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/PrintQueue.h"
 #include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
@@ -93,8 +95,9 @@ std::optional<CustomerOrderPrint> CustomerOrderPrint::load(kv::db::Connection& i
     order.discounts = h("VALDESC").toDouble();
     order.gross = h("VALLIQUIDO").toDouble();
 
-    order.locality =
-        lookupName(invoicing, QStringLiteral("SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :K"), h("CODPOSTAL"));
+    order.locality = h("CODPOSTAL").isNull()
+                         ? QString()
+                         : kv::customers::postalLocality(invoicing, h("CODPOSTAL").toString()).value_or(QString());
     order.salesman =
         lookupName(invoicing, QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = :K"), h("VENDEDOR"));
     order.agent1 = lookupName(invoicing, QStringLiteral("SELECT NOME FROM AGENTES WHERE CODIGO = :K"), h("AGENTE"));
@@ -104,17 +107,18 @@ std::optional<CustomerOrderPrint> CustomerOrderPrint::load(kv::db::Connection& i
         invoicing.query(QStringLiteral("SELECT NRDIAS, DESCRI, PRCDESC FROM CNDPGT WHERE CODIGO = :K"),
                         {{QStringLiteral("K"), h("CNDPGT")}});
     if (!condition.isEmpty()) {
-        order.financialDiscountPercent = condition.rows[0][2].toDouble();
-        order.paymentCondition = paymentText(condition.rows[0][0].toDouble(), condition.rows[0][1].toString(),
-                                             order.financialDiscountPercent);
+        order.financialDiscountPercent = condition.value(0, QStringLiteral("PRCDESC")).toDouble();
+        order.paymentCondition =
+            paymentText(condition.value(0, QStringLiteral("NRDIAS")).toDouble(),
+                        condition.value(0, QStringLiteral("DESCRI")).toString(), order.financialDiscountPercent);
         order.financialDiscountPercent = std::max(0.0, order.financialDiscountPercent);
     }
     const auto transport =
         invoicing.query(QStringLiteral("SELECT DESIGNFORMA, DESIGNLOCALIDADE FROM FORMAS WHERE FORMA = :K"),
                         {{QStringLiteral("K"), h("FORMA")}});
     if (!transport.isEmpty()) {
-        order.transport = transport.rows[0][0].toString();
-        order.transportPlace = transport.rows[0][1].toString();
+        order.transport = transport.value(0, QStringLiteral("DESIGNFORMA")).toString();
+        order.transportPlace = transport.value(0, QStringLiteral("DESIGNLOCALIDADE")).toString();
     }
     order.quantityDecimals = invoicing
                                  .scalar(QStringLiteral("SELECT DECIMAISQTD FROM PARGER WHERE ANO = :WAno"),
@@ -126,10 +130,25 @@ std::optional<CustomerOrderPrint> CustomerOrderPrint::load(kv::db::Connection& i
                        "PRECOVENDA, PRCDESCRI, VALLIQUIDO, SEMANA FROM ENCCLIDET WHERE ENCNRO = :WEncNro "
                        "ORDER BY ENCNRO, DETAIL"),
         {{QStringLiteral("WEncNro"), number}});
-    for (const auto& r : lines.rows)
-        order.lines.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toDouble(), r[4].toDouble(),
-                               r[5].toDouble(), r[6].toDate(), r[7].toDouble(), r[8].toDouble(), r[9].toDouble(),
-                               r[10].toString(), r[11].toDouble(), r[12].toInt()});
+    const kv::db::NamedRows lineRows(lines);
+    const kv::db::Column article = lineRows.column(QStringLiteral("ARTIGO"));
+    const kv::db::Column designation = lineRows.column(QStringLiteral("DESIGNACAO"));
+    const kv::db::Column unit = lineRows.column(QStringLiteral("UNVEND"));
+    const kv::db::Column length = lineRows.column(QStringLiteral("COMPRI"));
+    const kv::db::Column width = lineRows.column(QStringLiteral("LARGUR"));
+    const kv::db::Column height = lineRows.column(QStringLiteral("ALTURA"));
+    const kv::db::Column delivery = lineRows.column(QStringLiteral("DATAENTRG"));
+    const kv::db::Column quantity = lineRows.column(QStringLiteral("QUANTID"));
+    const kv::db::Column delivered = lineRows.column(QStringLiteral("QTDENCCV"));
+    const kv::db::Column price = lineRows.column(QStringLiteral("PRECOVENDA"));
+    const kv::db::Column discount = lineRows.column(QStringLiteral("PRCDESCRI"));
+    const kv::db::Column net = lineRows.column(QStringLiteral("VALLIQUIDO"));
+    const kv::db::Column week = lineRows.column(QStringLiteral("SEMANA"));
+    for (const auto r : lineRows)
+        order.lines.push_back({r[article].toString(), r[designation].toString(), r[unit].toString(),
+                               r[length].toDouble(), r[width].toDouble(), r[height].toDouble(), r[delivery].toDate(),
+                               r[quantity].toDouble(), r[delivered].toDouble(), r[price].toDouble(),
+                               r[discount].toString(), r[net].toDouble(), r[week].toInt()});
     return order;
 }
 

@@ -156,7 +156,8 @@ std::optional<ViewerParameters> QuoteConsultation::viewerParameters(kv::db::Conn
                                         {{"WAno", year}});
     if (result.isEmpty())
         return std::nullopt;
-    return ViewerParameters{static_cast<int>(result.rows[0][0].toLongLong()), result.rows[0][1].toString()};
+    return ViewerParameters{static_cast<int>(result.value(0, QStringLiteral("PRC_DECIMAIS")).toLongLong()),
+                            result.value(0, QStringLiteral("PATHFOTO")).toString()};
 }
 
 std::vector<QVariantList> QuoteConsultation::rawMaterialLines(kv::db::Connection& application, int quote)

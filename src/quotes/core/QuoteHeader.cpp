@@ -236,7 +236,7 @@ SubQuoteOpening QuoteHeader::openSubQuote(int quoteNumber, int subQuote, const Q
                                                       "WHERE CODIGO = 1"));
         for (int n = 1; n <= 3; ++n)
             row.set(quantityColumn("PRCCOM", n),
-                    result.rows.empty() ? 0.0 : result.rows.front()[static_cast<std::size_t>(n - 1)].toDouble());
+                    result.rows.empty() ? 0.0 : result.value(0, QStringLiteral("COMISSAO%1").arg(n)).toDouble());
         return opening;
     }
     opening.row = *stored;

@@ -1,6 +1,8 @@
 #include "quotes/core/QuoteIssue.h"
 
+#include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
@@ -85,10 +87,12 @@ kv::db::Params QuoteIssue::selectionParams(const IssueSelection& selection)
 std::vector<qint64> QuoteIssue::selectedQuotes(const IssueSelection& selection) const
 {
     const kv::db::QueryResult result = m_db.query(selectionSql(selection), selectionParams(selection));
+    const kv::db::NamedRows rows(result);
+    const kv::db::Column quote = rows.column(QStringLiteral("CODIGO"));
     std::vector<qint64> quotes;
     quotes.reserve(result.rows.size());
-    for (const auto& row : result.rows)
-        quotes.push_back(row[0].toLongLong());
+    for (const auto row : rows)
+        quotes.push_back(row[quote].toLongLong());
     return quotes;
 }
 
@@ -175,10 +179,9 @@ LetterPages QuoteIssue::pages(const IssueSelection& selection, const QStringList
         auto found = localities.constFind(code);
         if (found != localities.constEnd())
             return *found;
-        const QVariant name = invoicing.scalar(QStringLiteral("SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :C"),
-                                               {{QStringLiteral("C"), code}});
+        const std::optional<QString> name = kv::customers::postalLocality(invoicing, code);
         // A code missing from the table blanks the locality line only.
-        const QString line = name.isValid() ? code + QLatin1Char(' ') + name.toString() : QString();
+        const QString line = name ? code + QLatin1Char(' ') + *name : QString();
         localities.insert(code, line);
         return line;
     };

@@ -4,6 +4,7 @@
 #include "calculation/Vocabulary.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
@@ -235,23 +236,30 @@ QuotePrintData QuotePrintData::load(kv::db::Connection& application, kv::db::Con
     const std::vector<calculation::CostLine> lines = quotes.quoteLines(quoteNumber);
 
     QHash<int, PrintedMachine> machines;
-    for (const auto& r : application
-                             .query(QStringLiteral("SELECT CODIGO, TIPOMAQUINA, UNDPROD FROM MAQUINAS WHERE CODIGO IN "
-                                                   "(SELECT CODTAB FROM ORCDET WHERE CODIGO = :WOrcNro AND "
-                                                   "TIPOTABELA = :WTipo)"),
-                                    {{"WOrcNro", quoteNumber}, {"WTipo", typeCode(calculation::TableType::Machine)}})
-                             .rows)
-        machines.insert(static_cast<int>(r[0].toLongLong()), {static_cast<int>(r[1].toLongLong()), r[2].toString()});
+    const kv::db::QueryResult machineResult =
+        application.query(QStringLiteral("SELECT CODIGO, TIPOMAQUINA, UNDPROD FROM MAQUINAS WHERE CODIGO IN "
+                                         "(SELECT CODTAB FROM ORCDET WHERE CODIGO = :WOrcNro AND "
+                                         "TIPOTABELA = :WTipo)"),
+                          {{"WOrcNro", quoteNumber}, {"WTipo", typeCode(calculation::TableType::Machine)}});
+    const kv::db::NamedRows machineRows(machineResult);
+    const kv::db::Column machineCode = machineRows.column(QStringLiteral("CODIGO"));
+    const kv::db::Column machineType = machineRows.column(QStringLiteral("TIPOMAQUINA"));
+    const kv::db::Column machineUnit = machineRows.column(QStringLiteral("UNDPROD"));
+    for (const auto r : machineRows)
+        machines.insert(static_cast<int>(r[machineCode].toLongLong()),
+                        {static_cast<int>(r[machineType].toLongLong()), r[machineUnit].toString()});
     QHash<int, bool> accessories;
-    for (const auto& r :
-         application
-             .query(QStringLiteral("SELECT CODIGO, ACESSORIO FROM SUBCONTRATO WHERE CODIGO IN "
-                                   "(SELECT CODTAB FROM ORCDET WHERE CODIGO = :WOrcNro AND "
-                                   "TIPOTABELA = :WTipo)"),
-                    {{"WOrcNro", quoteNumber}, {"WTipo", typeCode(calculation::TableType::Subcontract)}})
-             .rows)
-        accessories.insert(static_cast<int>(r[0].toLongLong()),
-                           r[1].toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0);
+    const kv::db::QueryResult subcontractResult =
+        application.query(QStringLiteral("SELECT CODIGO, ACESSORIO FROM SUBCONTRATO WHERE CODIGO IN "
+                                         "(SELECT CODTAB FROM ORCDET WHERE CODIGO = :WOrcNro AND "
+                                         "TIPOTABELA = :WTipo)"),
+                          {{"WOrcNro", quoteNumber}, {"WTipo", typeCode(calculation::TableType::Subcontract)}});
+    const kv::db::NamedRows subcontractRows(subcontractResult);
+    const kv::db::Column subcontractCode = subcontractRows.column(QStringLiteral("CODIGO"));
+    const kv::db::Column accessory = subcontractRows.column(QStringLiteral("ACESSORIO"));
+    for (const auto r : subcontractRows)
+        accessories.insert(static_cast<int>(r[subcontractCode].toLongLong()),
+                           r[accessory].toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0);
 
     KeyedText locality(invoicing, QStringLiteral("SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :K"));
     KeyedText salesman(invoicing, QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = :K"));

@@ -1,6 +1,7 @@
 #include "quotes/core/QuoteRepository.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/NumberAllocator.h"
 
 #include <stdexcept>
@@ -350,14 +351,20 @@ std::vector<ProcedureLine> QuoteRepository::chosenProcedureLines(const QString& 
                                                   "FROM PROCMASTEMP T JOIN PROCDET D ON D.CODIGO = T.CODIGO "
                                                   "WHERE T.UTIL = :WUtil ORDER BY T.CODIGO, D.DETAIL"),
                                    {{"WUtil", user}});
+    const kv::db::NamedRows rows(result);
+    const kv::db::Column procedure = rows.column(QStringLiteral("CODIGO"));
+    const kv::db::Column detail = rows.column(QStringLiteral("DETAIL"));
+    const kv::db::Column tableType = rows.column(QStringLiteral("TIPOTABELA"));
+    const kv::db::Column tableCode = rows.column(QStringLiteral("CODTAB"));
+    const kv::db::Column designation = rows.column(QStringLiteral("DESTAB"));
     std::vector<ProcedureLine> out;
-    for (const auto& r : result.rows) {
+    for (const auto r : rows) {
         ProcedureLine l;
-        l.procedure = static_cast<int>(r[0].toLongLong());
-        l.detail = static_cast<int>(r[1].toLongLong());
-        l.tableType = static_cast<int>(r[2].toLongLong());
-        l.tableCode = static_cast<int>(r[3].toLongLong());
-        l.designation = r[4].toString();
+        l.procedure = static_cast<int>(r[procedure].toLongLong());
+        l.detail = static_cast<int>(r[detail].toLongLong());
+        l.tableType = static_cast<int>(r[tableType].toLongLong());
+        l.tableCode = static_cast<int>(r[tableCode].toLongLong());
+        l.designation = r[designation].toString();
         out.push_back(l);
     }
     return out;

@@ -1,5 +1,7 @@
 #include "quotes/forms/SelectionLookups.h"
 
+#include "customers/parts/SelectionLists.h"
+#include "domain/CompanyCalendar.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
@@ -68,19 +70,19 @@ void SelectionLookups::add(kv::ui::LimitFields& fields, const QString& shared, c
 void SelectionLookups::customers(kv::ui::LimitFields& fields, int nameWidth)
 {
     add(fields, QStringLiteral("DTFILES.CLIENTES"), "CÓDIGO", 8, "NOME", "NOME", nameWidth, m_customersByName,
-        QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY NOME"));
+        kv::customers::customersByNameSql());
 }
 
 void SelectionLookups::salesmen(kv::ui::LimitFields& fields, int nameWidth)
 {
     add(fields, QStringLiteral("DTFILES.VENDEDORES"), "Vendedor Nº", 8, "NOME", "Nome Vendedor", nameWidth,
-        m_salesmenByName, QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES ORDER BY NOME"));
+        m_salesmenByName, kv::customers::salesmenByNameSql());
 }
 
 void SelectionLookups::articles(kv::ui::LimitFields& fields, int nameWidth)
 {
     add(fields, QStringLiteral("DTFILES.ARTIGOSCLS"), "Artigo Nº", 16, "DESIGNACAO", "Designação", nameWidth,
-        m_articlesByName, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM ARTIGOSCLS ORDER BY DESIGNACAO"));
+        m_articlesByName, kv::customers::articlesByDesignationSql());
     // The field takes the code; the limit follows when the field is left.
     fields.simple.setsLimit = fields.alphabetic.setsLimit = false;
 }
@@ -89,8 +91,7 @@ kv::ui::DateLookup SelectionLookups::calendar()
 {
     kv::ui::DateLookup lookup;
     lookup.calendar = [this] {
-        return ownList(m_calendar, QStringLiteral("CALENDARIO"),
-                       QStringLiteral("SELECT * FROM CALENDARIO WHERE ANO >= :WAno ORDER BY DATA"));
+        return ownList(m_calendar, QStringLiteral("CALENDARIO"), kv::domain::calendarListSql());
     };
     lookup.columns = {column("DATA", "Data", 10), column("SEMANA", "Semana", 10), column("DIASEM", "Dia Semana", 3),
                       column("TIPODIA", "Tipo de Dia", 2)};

@@ -1,5 +1,7 @@
 #include "useradmin/core/RightsRows.h"
 
+#include "platform/db/NamedRows.h"
+
 #include <QSet>
 
 namespace kv::useradmin {
@@ -78,9 +80,12 @@ int RightsRows::createMissingRows(const std::shared_ptr<db::Connection>& applica
                                   rows.value(QStringLiteral("PROGRAMA")).toString()));
 
     int created = 0;
-    for (std::size_t i = 0; i < programs.rows.size(); ++i) {
-        const QString chapter = programs.rows[i][0].toString();
-        const QString program = programs.rows[i][1].toString();
+    const db::NamedRows programRows(programs);
+    const db::Column chapterColumn = programRows.column(QStringLiteral("CAPITULO"));
+    const db::Column programColumn = programRows.column(QStringLiteral("PROGRAMA"));
+    for (const auto row : programRows) {
+        const QString chapter = row[chapterColumn].toString();
+        const QString program = row[programColumn].toString();
         const QString key = programKey(chapter, program);
         if (present.contains(key))
             continue;

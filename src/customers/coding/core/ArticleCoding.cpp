@@ -1,6 +1,7 @@
 #include "customers/coding/core/ArticleCoding.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 
 namespace kv::customers {
 
@@ -82,16 +83,22 @@ std::vector<CodingTable> ArticleCoding::tables(const QString& group)
     const auto result = m_db->query(QStringLiteral("SELECT TABCOD, TABNOM, SEQREF, REFER, PAIS FROM PARGRUPOS "
                                                    "WHERE TABGRUPO = :WtabGrupo ORDER BY TABGRUPO, SEQREF, TABCOD"),
                                     {{QStringLiteral("WtabGrupo"), group}});
+    const kv::db::NamedRows rows(result);
+    const kv::db::Column tableCode = rows.column(QStringLiteral("TABCOD"));
+    const kv::db::Column tableName = rows.column(QStringLiteral("TABNOM"));
+    const kv::db::Column sequence = rows.column(QStringLiteral("SEQREF"));
+    const kv::db::Column inReference = rows.column(QStringLiteral("REFER"));
+    const kv::db::Column perCountry = rows.column(QStringLiteral("PAIS"));
     std::vector<CodingTable> tables;
-    for (const auto& row : result.rows) {
-        const QString code = row[0].toString().trimmed();
+    for (const auto row : rows) {
+        const QString code = row[tableCode].toString().trimmed();
         bool number = false;
         const int n = code.toInt(&number);
         if (!number || n < 1 || n > 9 || code.size() != 1)
             continue;
-        tables.push_back({n, row[1].toString().trimmed(), row[2].toString().trimmed(),
-                          row[3].toString().trimmed() == QLatin1String("S"),
-                          row[4].toString().trimmed() != QLatin1String("N")});
+        tables.push_back({n, row[tableName].toString().trimmed(), row[sequence].toString().trimmed(),
+                          row[inReference].toString().trimmed() == QLatin1String("S"),
+                          row[perCountry].toString().trimmed() != QLatin1String("N")});
     }
     return tables;
 }
@@ -107,8 +114,9 @@ std::optional<CodingValue> ArticleCoding::value(const QString& group, int table,
                      {QStringLiteral("Codigo"), number}});
     if (result.isEmpty())
         return std::nullopt;
-    const auto& row = result.rows[0];
-    return CodingValue{row[0].toString().trimmed(), row[1].toString().trimmed(), row[2].toString().trimmed()};
+    return CodingValue{result.value(0, QStringLiteral("DESIGNACAO")).toString().trimmed(),
+                       result.value(0, QStringLiteral("REDUZCODIGO")).toString().trimmed(),
+                       result.value(0, QStringLiteral("REDUZDESIGN")).toString().trimmed()};
 }
 
 BuiltCode ArticleCoding::build(const QString& group, const SequenceSettings& sequence, const CodingFields& fields,

@@ -17,8 +17,8 @@ std::optional<CustomisationTable> CustomisationTables::read(const QString& group
         return std::nullopt;
     CustomisationTable found{group,
                              table,
-                             tables.rows[0][0].toString().trimmed(),
-                             tables.rows[0][1].toString().trimmed() != QLatin1String("N"),
+                             tables.value(0, QStringLiteral("TABNOM")).toString().trimmed(),
+                             tables.value(0, QStringLiteral("PAIS")).toString().trimmed() != QLatin1String("N"),
                              {}};
     if (parameters.columnIndex(QStringLiteral("PAISBASE")) >= 0)
         found.baseCountry = parameters.value(0, QStringLiteral("PAISBASE")).toString().trimmed();

@@ -3,6 +3,7 @@
 #include "quotes/approval/core/OrderCalendar.h"
 #include "calculation/Amounts.h"
 
+#include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NumberAllocator.h"
@@ -317,13 +318,10 @@ bool QuoteApproval::commercialParametersExist()
 
 std::optional<QString> QuoteApproval::locality(const QString& postalCode)
 {
-    const kv::db::QueryResult row =
-        m_invoicing.query(QStringLiteral("SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :CODPOSTAL"),
-                          {{QStringLiteral("CODPOSTAL"), postalCode}});
-    if (row.isEmpty())
-        return std::nullopt;
-    return row.value(0, QStringLiteral("LOCALIDADE")).toString();
+    return kv::customers::postalLocality(m_invoicing, postalCode);
 }
+
+QString summaryRowSql() { return QStringLiteral("SELECT * FROM ORCMAS WHERE CODIGO = :WOrcNro AND SUBCODIGO = 99"); }
 
 QString previousOrdersSql()
 {

@@ -43,7 +43,7 @@ public:
         : m_quotes(quotes), m_sql(quotes.sql()), m_wasOpen(quotes.isOpen())
     {
         m_quotes.close();
-        m_quotes.setSql(QStringLiteral("SELECT * FROM ORCMAS WHERE CODIGO = :WOrcNro AND SUBCODIGO = 99"));
+        m_quotes.setSql(summaryRowSql());
         m_quotes.setParam(QStringLiteral("WOrcNro"), quote);
         try {
             m_quotes.open();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace kv::shell {
@@ -26,9 +27,27 @@ struct MenuFunction {
     bool separatorAfter = false;
 };
 
-// What an entry opens, as the units declare it: the reports are freed in the
-// order they were created unless another order is given.
-FormOpening formOpening(const char* form, QStringList reports = {}, QStringList freeOrder = {});
+// One row of a unit's table of what its menu entries open. An entry may
+// have several rows: the first whose condition the login meets opens.
+struct MenuOpening {
+    using Condition = std::function<bool(const LoginState& state)>;
+
+    QString item; // menu item object name ("PLANO003")
+    QString form;
+    QStringList reports; // created before the form, in this order
+    Condition condition; // empty: every login
+    QStringList reportFreeOrder; // empty: the order they were created in
+
+    bool opensFor(const QString& entry, const LoginState& state) const
+    {
+        return item == entry && (!condition || condition(state));
+    }
+    FormOpening opening() const;
+};
+
+// A row as the units write them.
+MenuOpening menuOpening(const char* item, const char* form, QStringList reports = {},
+                        MenuOpening::Condition condition = {}, QStringList freeOrder = {});
 
 // A menu function as the units declare it.
 MenuFunction menuFunction(const char* item, const char* caption, const char* button = "", const char* page = "",
@@ -52,7 +71,8 @@ public:
     static QString startPage() { return QStringLiteral("Orçamentos"); }
 
     // The forms an entry opens, by the quote letter layout and the
-    // production-order model of the login (the units decide).
+    // production-order model of the login: the first of the units' rows
+    // for the entry that the login meets; an empty form when none does.
     static FormOpening opening(const QString& item, const LoginState& state);
 };
 

@@ -57,7 +57,11 @@ struct LoginState {
     bool productionModelT() const { return WTipoOrdFab == QLatin1String("T"); }
 };
 
-inline constexpr const char* ProgramVersion = "01.011";
+// The version the program shows, records and compares with the updates'
+// ("01.011"): the one the last version step of the assembled units reaches,
+// so a unit's new step raises it. Throws std::logic_error until the units
+// are assembled.
+QString programVersion();
 inline constexpr const char* ApplicationKey = "KAVORIMETAS";
 inline constexpr const char* BaseModuleKey = "MODULO BASE";
 

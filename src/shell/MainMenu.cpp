@@ -11,9 +11,14 @@ MenuFunction menuFunction(const char* item, const char* caption, const char* but
                         QString::fromUtf8(page),   QString::fromUtf8(hint),    separatorAfter};
 }
 
-FormOpening formOpening(const char* form, QStringList reports)
+MenuOpening menuOpening(const char* item, const char* form, QStringList reports, MenuOpening::Condition condition)
 {
-    return FormOpening{QString::fromLatin1(form), std::move(reports)};
+    return MenuOpening{QString::fromLatin1(item), QString::fromLatin1(form), std::move(reports), std::move(condition)};
+}
+
+FormOpening MenuOpening::opening() const
+{
+    return FormOpening{form, reports};
 }
 
 const std::vector<MainMenu::Menu>& MainMenu::menus() { return Subsystems::menus(); }
@@ -34,6 +39,12 @@ QStringList MainMenu::pages()
     return pages;
 }
 
-FormOpening MainMenu::opening(const QString& item, const LoginState& state) { return Subsystems::opening(item, state); }
+FormOpening MainMenu::opening(const QString& item, const LoginState& state)
+{
+    for (const MenuOpening& row : Subsystems::menuOpenings())
+        if (row.opensFor(item, state))
+            return row.opening();
+    return {};
+}
 
 } // namespace kv::shell

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace kv::shell {
@@ -25,8 +26,26 @@ struct MenuFunction {
     bool separatorAfter = false;
 };
 
-// What an entry opens, as the units declare it.
-FormOpening formOpening(const char* form, QStringList reports = {});
+// One row of a unit's table of what its menu entries open. An entry may
+// have several rows: the first whose condition the login meets opens.
+struct MenuOpening {
+    using Condition = std::function<bool(const LoginState& state)>;
+
+    QString item; // menu item object name ("PLANO003")
+    QString form;
+    QStringList reports; // what the form prints
+    Condition condition; // empty: every login
+
+    bool opensFor(const QString& entry, const LoginState& state) const
+    {
+        return item == entry && (!condition || condition(state));
+    }
+    FormOpening opening() const;
+};
+
+// A row as the units write them.
+MenuOpening menuOpening(const char* item, const char* form, QStringList reports = {},
+                        MenuOpening::Condition condition = {});
 
 // A menu function as the units declare it.
 MenuFunction menuFunction(const char* item, const char* caption, const char* button = "", const char* page = "",
@@ -50,7 +69,8 @@ public:
     static QString startPage() { return QStringLiteral("Orçamentos"); }
 
     // The forms an entry opens, by the quote letter layout and the
-    // production-order model of the login (the units decide).
+    // production-order model of the login: the first of the units' rows
+    // for the entry that the login meets; an empty form when none does.
     static FormOpening opening(const QString& item, const LoginState& state);
 };
 

@@ -31,7 +31,7 @@ struct VersionStep {
 // Everything a subsystem brings into the program, so that the shell knows no
 // subsystem by name: the shared datasets it declares in the data modules, the
 // tables its version steps create, its version steps, the menus and toolbar
-// entries it contributes with what each entry opens, and the registration of
+// entries it contributes with the table of what each entry opens, and the registration of
 // its forms. Each subsystem provides one function returning its unit; the
 // program's main (and the test kit) list the units in order.
 struct SubsystemUnit {
@@ -40,9 +40,9 @@ struct SubsystemUnit {
     std::vector<schema::Table> createdTables; // made by the unit's version steps
     std::vector<VersionStep> versionSteps;
     std::vector<MainMenu::Menu> menus; // in menu-bar order
-    // The forms an entry of the unit's menus opens, given the login; an
-    // empty form for an entry that opens none.
-    std::function<FormOpening(const QString& item, const LoginState& state)> opening;
+    // What the entries of the unit's menus open, row by row; an entry
+    // without a row opens nothing.
+    std::vector<MenuOpening> menuOpenings;
     // Adds the unit's forms to a session's registry.
     std::function<void(Session& session, ui::FormRegistry& forms)> registerForms;
 };

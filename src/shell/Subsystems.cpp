@@ -12,6 +12,7 @@ struct Assembly {
     std::vector<DatasetDeclaration> datasets;
     std::vector<schema::Table> createdTables;
     std::vector<MainMenu::Menu> menus;
+    std::vector<MenuOpening> menuOpenings;
     int lastStep = 1;
 };
 
@@ -48,6 +49,7 @@ void Subsystems::assemble(std::vector<SubsystemUnit> units)
         a.datasets.insert(a.datasets.end(), unit.datasets.begin(), unit.datasets.end());
         a.createdTables.insert(a.createdTables.end(), unit.createdTables.begin(), unit.createdTables.end());
         a.menus.insert(a.menus.end(), unit.menus.begin(), unit.menus.end());
+        a.menuOpenings.insert(a.menuOpenings.end(), unit.menuOpenings.begin(), unit.menuOpenings.end());
         for (const VersionStep& step : unit.versionSteps)
             a.lastStep = std::max(a.lastStep, step.step);
     }
@@ -72,17 +74,7 @@ void Subsystems::runVersionStep(int step, VersionStepContext& context)
 
 const std::vector<MainMenu::Menu>& Subsystems::menus() { return assembled().menus; }
 
-FormOpening Subsystems::opening(const QString& item, const LoginState& state)
-{
-    for (const SubsystemUnit& unit : units()) {
-        if (!unit.opening)
-            continue;
-        FormOpening found = unit.opening(item, state);
-        if (!found.form.isEmpty())
-            return found;
-    }
-    return {};
-}
+const std::vector<MenuOpening>& Subsystems::menuOpenings() { return assembled().menuOpenings; }
 
 void Subsystems::registerForms(Session& session, ui::FormRegistry& forms)
 {

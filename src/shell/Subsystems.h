@@ -19,13 +19,15 @@ public:
     // Every shared dataset, unit by unit.
     static const std::vector<DatasetDeclaration>& datasets();
     static const std::vector<schema::Table>& createdTables();
-    // The highest version step of any unit.
+    // The highest version step of any unit (1 without any); the program's
+    // version names it.
     static int lastVersionStep();
     // Runs the units' steps of one version, in unit order.
     static void runVersionStep(int step, VersionStepContext& context);
 
     static const std::vector<MainMenu::Menu>& menus();
-    static FormOpening opening(const QString& item, const LoginState& state);
+    // Every unit's rows of what its menu entries open, unit by unit.
+    static const std::vector<MenuOpening>& menuOpenings();
     static void registerForms(Session& session, ui::FormRegistry& forms);
 };
 

@@ -209,8 +209,8 @@ TEST_F(MainWindow, ChangesDocumentOpensOrIsSaidToBeMissing)
     EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
     // It describes the version the program is.
-    EXPECT_EQ(kv::schema::ChangesDocument::version(), QLatin1String(ProgramVersion));
-    EXPECT_TRUE(bytes.contains(QByteArray("(Kavorimetas - Vers\xE3o ") + ProgramVersion + ")"));
+    EXPECT_EQ(kv::schema::ChangesDocument::version(), kv::shell::programVersion());
+    EXPECT_TRUE(bytes.contains(QByteArray("(Kavorimetas - Vers\xE3o ") + kv::shell::programVersion().toLatin1() + ")"));
 }
 
 TEST_F(MainWindow, ToolbarPagesShowPicturedButtonsThatFitTheSmallScreen)
@@ -254,7 +254,7 @@ TEST_F(MainWindow, VersionUpdateDialogRunsTheStepsAndCloses)
     FormDriver main = openMainWindow();
     ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
     EXPECT_EQ(shown, "Actualização de Versão ...");
-    EXPECT_EQ(session->state().WVersaoBd, kv::shell::ProgramVersion);
+    EXPECT_EQ(session->state().WVersaoBd, kv::shell::programVersion());
 }
 
 TEST_F(MainWindow, PasswordButtonWritesTheNewPassword)

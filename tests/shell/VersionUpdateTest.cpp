@@ -1,9 +1,11 @@
 #include "shell/ShellTestInstallation.h"
 
 #include "platform/db/DbError.h"
+#include "shell/Subsystems.h"
 #include "shell/VersionUpdate.h"
 
 #include <QDate>
+#include <algorithm>
 
 using namespace kv::shell;
 using namespace kv::shell::test;
@@ -80,8 +82,8 @@ TEST_P(VersionChains, RunTheStepsFromTheRecordedVersion)
     QStringList seen;
     ASSERT_TRUE(update.run([&seen](const QString& v) { seen << v; }).isEmpty());
     EXPECT_EQ(seen, c.steps);
-    EXPECT_EQ(state.WVersaoBd, kv::shell::ProgramVersion);
-    EXPECT_EQ(db->scalar("SELECT VERSAO FROM ACTUAL_VERSAO").toString(), kv::shell::ProgramVersion);
+    EXPECT_EQ(state.WVersaoBd, kv::shell::programVersion());
+    EXPECT_EQ(db->scalar("SELECT VERSAO FROM ACTUAL_VERSAO").toString(), kv::shell::programVersion());
     if (!c.steps.isEmpty()) {
         EXPECT_EQ(db->scalar("SELECT DATULTACT FROM ACTUAL_VERSAO").toDateTime().date(), QDate(2024, 5, 17));
     }
@@ -134,7 +136,7 @@ class VersionPlans : public ::testing::TestWithParam<PlanCase> {};
 TEST_P(VersionPlans, FromTheRecordedVersion)
 {
     const PlanCase& c = GetParam();
-    const VersionPlan plan = VersionUpdate::planFor(c.recorded, kv::shell::ProgramVersion);
+    const VersionPlan plan = VersionUpdate::planFor(c.recorded, kv::shell::programVersion());
     EXPECT_EQ(plan.kind, c.kind);
     if (c.kind == VersionPlan::Kind::Chain) {
         EXPECT_EQ(plan.firstStep, c.firstStep);
@@ -150,6 +152,42 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"01.012", VersionPlan::Kind::Newer, 0}, PlanCase{"02.000", VersionPlan::Kind::Newer, 0},
                       PlanCase{"01.000", VersionPlan::Kind::Unknown, 0}, PlanCase{"", VersionPlan::Kind::Unknown, 0},
                       PlanCase{"1.3", VersionPlan::Kind::Unknown, 0}));
+
+// ---------------------------------------------------------------- program version
+
+TEST(ProgramVersion, NamesTheStepItsVersionTextHas)
+{
+    for (const auto& [step, text] :
+         {std::pair{1, "01.001"}, std::pair{4, "01.004"}, std::pair{11, "01.011"}, std::pair{120, "01.120"}})
+        EXPECT_EQ(VersionUpdate::versionText(step), QLatin1String(text)) << step;
+}
+
+// The program's version is the one its units' last step reaches, and a
+// unit's new step raises it (in what the login shows and records too)
+// without the shell being edited.
+TEST(ProgramVersion, IsTheVersionTheLastStepOfTheUnitsReaches)
+{
+    const std::vector<SubsystemUnit> program = Subsystems::units();
+    int last = 0;
+    for (const SubsystemUnit& unit : program)
+        for (const VersionStep& step : unit.versionSteps)
+            last = std::max(last, step.step);
+    EXPECT_EQ(kv::shell::programVersion(), VersionUpdate::versionText(last));
+
+    SubsystemUnit later;
+    later.name = QStringLiteral("later");
+    later.versionSteps = {{last + 1, later.name, [](VersionStepContext&) {}}};
+    std::vector<SubsystemUnit> raised = program;
+    raised.push_back(later);
+    Subsystems::assemble(raised);
+    const QString raisedVersion = kv::shell::programVersion();
+    LoginState state;
+    state.setFixedValues();
+    Subsystems::assemble(program);
+    EXPECT_EQ(raisedVersion, VersionUpdate::versionText(last + 1));
+    EXPECT_EQ(state.WVersao, raisedVersion);
+    EXPECT_EQ(kv::shell::programVersion(), VersionUpdate::versionText(last));
+}
 
 // ---------------------------------------------------------------- behaviour
 
@@ -217,7 +255,7 @@ TEST_P(Version, TwoDatabaseWorkTablesComeToEveryCompanyDatabase)
     update.addCompanyDatabase(kv::schema::Database::Invoicing, *invoicing);
     update.addCompanyDatabase(kv::schema::Database::Accounting, *accounting);
     ASSERT_TRUE(update.run().isEmpty());
-    EXPECT_EQ(recorded(), kv::shell::ProgramVersion);
+    EXPECT_EQ(recorded(), kv::shell::programVersion());
     for (kv::db::Connection* c : {db.get(), invoicing.get(), accounting.get()}) {
         EXPECT_TRUE(c->columnExists("OPERPENDENTE", "DADOS")) << c->alias().toStdString();
         EXPECT_TRUE(c->columnExists("OPERDIARIO", "ESTADO")) << c->alias().toStdString();
@@ -232,7 +270,7 @@ TEST_P(Version, QuoteLookupIndexesComeToAnOlderCompany)
         db->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
     runFrom("01.007");
     runFrom("01.007");
-    EXPECT_EQ(recorded(), kv::shell::ProgramVersion);
+    EXPECT_EQ(recorded(), kv::shell::programVersion());
     // Creating an index under a name already taken is refused on both engines.
     for (const char* index : {"ORCMAS_SUBCODIGO", "ORCMAS_NOME"})
         EXPECT_THROW(db->exec(QStringLiteral("CREATE INDEX %1 ON ORCMAS (CODIGO)").arg(QLatin1String(index))),
@@ -246,7 +284,7 @@ TEST_P(Version, QuoteIssueQueueAndSelectionIndexesComeToAnOlderCompany)
     for (const char* index : {"ORCMAS_DATEMI", "ORCMAS_CLINRO", "ORCMAS_VNDNRO", "ORCMAS_NOSREF"})
         db->exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
     runFrom("01.008");
-    EXPECT_EQ(recorded(), kv::shell::ProgramVersion);
+    EXPECT_EQ(recorded(), kv::shell::programVersion());
     EXPECT_TRUE(db->columnExists("ORCAMIMPR", "VIA"));
     for (const char* index : {"ORCMAS_DATEMI", "ORCMAS_CLINRO", "ORCMAS_VNDNRO", "ORCMAS_NOSREF"})
         EXPECT_THROW(db->exec(QStringLiteral("CREATE INDEX %1 ON ORCMAS (CODIGO)").arg(QLatin1String(index))),
@@ -275,7 +313,7 @@ TEST_P(Version, LookupIndexesComeToAnOlderCompanysInvoicing)
         update.readRecordedVersion();
         update.addCompanyDatabase(kv::schema::Database::Invoicing, *invoicing);
         ASSERT_TRUE(update.run().isEmpty()) << c.index;
-        EXPECT_EQ(recorded(), kv::shell::ProgramVersion);
+        EXPECT_EQ(recorded(), kv::shell::programVersion());
         // Creating an index under a name already taken is refused on both engines.
         EXPECT_THROW(
             invoicing->exec(

@@ -5,22 +5,22 @@
 #include "domain/TableType.h"
 #include "shell/VersionStepContext.h"
 
-#include <QHash>
-
 namespace kv::costing {
 namespace {
 
 using kv::shell::CompanyDatabase;
 using kv::shell::DatasetDeclaration;
 using kv::shell::declareDataset;
-using kv::shell::FormOpening;
 using kv::shell::menuFunction;
+using kv::shell::MenuOpening;
 
 std::vector<DatasetDeclaration> costingDatasets()
 {
     constexpr auto App = CompanyDatabase::Application;
     const char* Z = "ZURIVAVEZA";
     std::vector<DatasetDeclaration> c;
+    // The general costing parameters, which the login reads.
+    c.push_back(declareDataset(Z, App, "ORCPARGER", "ORCPARGER", 'C', "CODIGO"));
     for (const char* table : {"PAPEIS", "TINTAS", "VERNIZES", "COLAS", "FILMEPLAS", "PVC", "ACABAMENTO", "OPERCORTE",
                               "MAQUINAS", "TIRAGLIQ", "CUSTFIXOS"})
         c.push_back(declareDataset(Z, App, table, table, 'C', "CODIGO"));
@@ -111,19 +111,17 @@ kv::shell::MainMenu::Menu tablesMenu()
 }
 
 // Each table entry opens its form, which prints its list report.
-FormOpening tablesOpening(const QString& item, const kv::shell::LoginState&)
+std::vector<MenuOpening> tablesOpenings()
 {
-    static const QHash<QString, FormOpening> openings = [] {
-        QHash<QString, FormOpening> o;
-        o.insert(QStringLiteral("TABORC000"), FormOpening{QStringLiteral("TORCF000"), {}});
-        for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 13, 14, 15}) {
-            const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-            const QStringList reports{QStringLiteral("TORCFPR") + number};
-            o.insert(QStringLiteral("TABORC") + number, FormOpening{QStringLiteral("TORCF") + number, reports});
-        }
-        return o;
-    }();
-    return openings.value(item);
+    std::vector<MenuOpening> rows{kv::shell::menuOpening("TABORC000", "TORCF000")};
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 13, 14, 15}) {
+        const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        rows.push_back(MenuOpening{QStringLiteral("TABORC") + number,
+                                   QStringLiteral("TORCF") + number,
+                                   {QStringLiteral("TORCFPR") + number},
+                                   {}});
+    }
+    return rows;
 }
 
 } // namespace
@@ -143,7 +141,7 @@ kv::shell::SubsystemUnit costingUnit()
                                                    {QStringLiteral("UNIDADE"), FieldType::Text, 3, false}})};
     unit.versionSteps = {{4, unit.name, addSubcontracts}};
     unit.menus = {tablesMenu()};
-    unit.opening = tablesOpening;
+    unit.menuOpenings = tablesOpenings();
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerCostingForms(session, forms);
     };

@@ -7,15 +7,73 @@
 #include "customers/unit/CustomerFileStep.h"
 
 namespace kv::customers {
+namespace {
+
+using kv::shell::CompanyDatabase;
+using kv::shell::DatasetDeclaration;
+using kv::shell::declareDataset;
+using kv::shell::linkToMaster;
+
+// The customers, articles and their side files (DTFILES) and the receivables
+// (DTGTS).
+std::vector<DatasetDeclaration> customerDatasets()
+{
+    constexpr auto Inv = CompanyDatabase::Invoicing;
+    std::vector<DatasetDeclaration> c;
+    auto add = [&c](DatasetDeclaration d) -> DatasetDeclaration& {
+        c.push_back(std::move(d));
+        return c.back();
+    };
+    const char* F = "DTFILES";
+    add(declareDataset(F, Inv, "CLIENTES", "CLIENTES", 'C', "CODIGO"));
+    add(declareDataset(F, Inv, "LOCDESCARGA", "LOCDESCARGA", 'C', "CLINRO,CODIGO"));
+    add(declareDataset(F, Inv, "ARTIGOSCOR", "ARTIGOSCOR", 'R')).columns =
+        QStringLiteral("Artigo, SeqNro, Codigo, Cor");
+    add(declareDataset(F, Inv, "LOCCARGA", "LOCCARGA", 'C', "CODIGO"));
+    add(declareDataset(F, Inv, "ARTIGOSMOE", "ARTIGOSMOE", 'C', "ARTIGO,MOEDA", "ARTIGO = :WMoeArtigo"));
+    add(declareDataset(F, Inv, "FACTORING", "FACTORING", 'N', "CODIGO"));
+    add(declareDataset(F, Inv, "WORKTAM", "WORKTAM", 'R'));
+    add(declareDataset(F, Inv, "ARTGVNDCOM", "ARTGVNDCOM", 'N', "ARTIGO,VENDEDOR"));
+    add(declareDataset(F, Inv, "ARTIGOSPAIS", "ARTIGOSPAIS", 'N', "ARTIGO,PAIS", "ARTIGO = :WMoeArtigo"));
+    add(declareDataset(F, Inv, "FACVALCLI", "FACVALCLI", 'R', "CODIGO,ANO"));
+    add(declareDataset(F, Inv, "ENTIDADES", "ENTIDADES", 'C', "CODIGO"));
+    add(declareDataset(F, Inv, "WORKEMAIL", "WORKEMAIL", 'R', "UTIL,TIPO,CODIGO", "UTIL = :WUtil"));
+    add(declareDataset(F, Inv, "CONTACTOS", "CONTACTOS", 'C', "TIPOENT,ENTIDADE",
+                       "TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo"));
+    add(declareDataset(F, Inv, "CLIFACAUTO", "CLIFACAUTO", 'C', "CODIGO,DETAIL", "CODIGO = :WCliNro"));
+    add(declareDataset(F, Inv, "ARTIGOSCLS", "ARTIGOSCLS", 'N', "CODIGO"));
+    add(declareDataset(F, Inv, "CLIENTESDOCS", "CLIENTESDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO"));
+    add(declareDataset(F, Inv, "ARTIGOSDOCS", "ARTIGOSDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO"));
+
+    const char* G = "DTGTS";
+    for (const char* table : {"CCDOCPARAM", "CLICOBDET", "GTSPARGER", "GTSFRNPARGER", "FCDOCPARAM", "FLIQDOCPARAM",
+                              "FRNCOBMAS", "FRNVALCOB", "FRNCOBDET", "FRNAVISOPAG", "AVISOOBS"})
+        add(declareDataset(G, Inv, table, table, 'C'));
+    add(declareDataset(G, Inv, "CLICOBMAS", "CLICOBMAS", 'C', "CLIENTE"));
+    add(declareDataset(G, Inv, "CLICOBREC", "CLICOBREC", 'C', "RECIBO"));
+    add(declareDataset(G, Inv, "LIQDOCPARAM", "LIQDOCPARAM", 'C', "CODIGO"));
+    add(declareDataset(G, Inv, "CLIVALCOB", "CLIVALCOB", 'C', "CODIGO"));
+    add(declareDataset(G, Inv, "RECCOBMAS", "RECCOBMAS", 'C', "RECIBO"));
+    add(declareDataset(G, Inv, "RECCOBDET", "RECCOBDET", 'C', "CLIENTE,TIPDOC,DOCNRO"));
+    add(declareDataset(G, Inv, "SALDOS", "SALDOS", 'R', "UTIL,FRNCLI,SEQUENCIA",
+                       "UTIL = :WUtil AND FRNCLI = :WFrnCli"));
+
+    const auto codigo = std::vector<std::pair<QString, QString>>{{"CODIGO", "CODIGO"}};
+    linkToMaster(c, "CLIENTESDOCS", "CLIENTES", codigo);
+    linkToMaster(c, "ARTIGOSDOCS", "ARTIGOSCLS", codigo);
+    return c;
+}
+
+} // namespace
 
 kv::shell::SubsystemUnit customersUnit()
 {
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("customers");
+    unit.datasets = customerDatasets();
     unit.versionSteps = {{9, unit.name, addCustomerFileTables},
                          {10, unit.name, addArticleFileColumns},
                          {10, unit.name, keyInvoicingLines}};
-    unit.opening = [](const QString&, const kv::shell::LoginState&) { return kv::shell::FormOpening{}; };
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerCustomerForms(session, forms);
         registerArticleForms(session, forms);

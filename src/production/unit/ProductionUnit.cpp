@@ -11,40 +11,78 @@ namespace kv::production {
 namespace {
 
 using kv::shell::CompanyDatabase;
+using kv::shell::DatasetDeclaration;
 using kv::shell::declareDataset;
-using kv::shell::FormOpening;
-using kv::shell::formOpening;
 using kv::shell::menuFunction;
+using kv::shell::MenuOpening;
+using kv::shell::menuOpening;
+
+// The suppliers (DTFILES), the stock (DTSTKPRD) and the production orders
+// with their planned consumption (ZURIVAVEZA).
+std::vector<DatasetDeclaration> productionDatasets()
+{
+    constexpr auto Inv = CompanyDatabase::Invoicing;
+    constexpr auto App = CompanyDatabase::Application;
+    std::vector<DatasetDeclaration> c;
+    auto add = [&c](DatasetDeclaration d) -> DatasetDeclaration& {
+        c.push_back(std::move(d));
+        return c.back();
+    };
+    const char* F = "DTFILES";
+    add(declareDataset(F, Inv, "FORNECEDORES", "FORNECEDORES", 'C', "CODIGO"));
+    add(declareDataset(F, Inv, "STKARTGFORN", "STKARTGFORN", 'N', "CODARTG,CODFORN", "CODARTG = :CODARTG"));
+    add(declareDataset(F, Inv, "FRNLOCDESCARGA", "FRNLOCDESCARGA", 'C', "FRNNRO,CODIGO"));
+    add(declareDataset(F, Inv, "FORNECEDORESDOCS", "FORNECEDORESDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO"));
+
+    const char* S = "DTSTKPRD";
+    add(declareDataset(S, Inv, "STKTRS", "STKTRS", 'C', "TRSCOD"));
+    add(declareDataset(S, Inv, "STKARMZ", "STKARMAZEM", 'C', "CODIGO"));
+    add(declareDataset(S, Inv, "STKMOVIM", "STKMOV", 'C', "DOCNRO,DETAIL"));
+    add(declareDataset(S, Inv, "STKMOVARTG", "STKMOV", 'C', "ARTNRO,DATMOV"));
+    add(declareDataset(S, Inv, "STKARTGARMZ", "STKARTGARMZ", 'R', "ARTIGO,ANO,CODIGO", "ANO = :WAno")).columns =
+        QStringLiteral("ARTIGO, ANO, CODIGO, EXIQTD00, EXIVAL00, EXIQTD, EXIVAL");
+    add(declareDataset(S, Inv, "STKTIPDOC", "STKTIPDOC", 'N', "TIPDOC"));
+    add(declareDataset(S, Inv, "ARTIGOSMES", "ARTIGOSMES", 'N', "ARTIGO,ANO,MES"));
+    add(declareDataset(S, Inv, "SERVICOS", "SERVICOS", 'N'));
+    add(declareDataset(S, Inv, "STKPARGER", "STKPARGER", 'N'));
+    add(declareDataset(S, Inv, "STKEXIST", "STKEXIST", 'N', "CODIGO"));
+    add(declareDataset(S, Inv, "STKARTGEXIST", "STKARTGEXIST", 'N', "CODIGO,ARTIGO,ANO,ARMAZEM,DESCRI", "ANO = :WANO"));
+    add(declareDataset(S, Inv, "LOCTERMINAL", "LOCTERMINAL", 'N', "Codigo"));
+    add(declareDataset(S, Inv, "STKENCEXIST", "STKENCEXIST", 'N', "ANO,ENCNRO,ARTIGO,EXTRA", "ANO = :WANO"));
+    add(declareDataset(S, Inv, "DEP_COMPRAS", "DEP_COMPRAS", 'N', "Departamento"));
+    add(declareDataset(S, Inv, "DEP_COMPRASDET", "DEP_COMPRASDET", 'N', "Departamento,Ano", "Ano = :WAno"));
+    add(declareDataset(S, Inv, "STKTIPOCUSTO", "STKTIPOCUSTO", 'N', "TipoCusto"));
+    add(declareDataset(S, Inv, "STKCCUSTO", "STKCCUSTO", 'R', "ANO,CODIGO", "ANO = :WAno"));
+    add(declareDataset(S, Inv, "STKDESCRI", "STKDESCRI", 'N', "Pais"));
+
+    add(declareDataset("ZURIVAVEZA", App, "ORDFABDET", "ORDFABDET", 'R', "ANO,SEMANA,ORDNRO"));
+    add(declareDataset("ZURIVAVEZA", App, "ORCCONSUMOS", "ORCCONSUMOS", 'R', "CODIGO,SUBCODIGO,DETAIL"));
+    kv::shell::linkToMaster(c, "FORNECEDORESDOCS", "FORNECEDORES", {{"CODIGO", "CODIGO"}});
+    return c;
+}
 
 // The production-order model "T" has forms of its own; "M" prints the
 // micro-flute order documents.
-FormOpening planningOpening(const QString& item, const kv::shell::LoginState& state)
+std::vector<MenuOpening> planningOpenings()
 {
-    if (item == QLatin1String("PLANO001"))
-        return formOpening("TORCF100");
-    if (item == QLatin1String("PLANO002"))
-        return formOpening(state.productionModelT() ? "TORCF105" : "TORCF101");
-    if (item == QLatin1String("PLANO003")) {
-        if (state.productionModelT())
-            return formOpening("TORCF106", {"TORCFPR106CONT"});
-        if (state.WTipoOrdFab == QLatin1String("M"))
-            return formOpening("TORCF102",
-                               {"TORCFPR102MICRO", "TORCFPR102CORTE", "TORCFPR102REGISTO", "TORCFPR102ETIQ"});
-        return formOpening("TORCF102");
-    }
-    if (item == QLatin1String("PLANO006"))
-        return formOpening("TORCF107");
-    if (item == QLatin1String("PLANO004"))
-        return formOpening("TORCF104", {"TORCFPR104"});
-    if (item == QLatin1String("PLANO005"))
-        return formOpening("TORCF040", {"TORCFPR040REQ", "TORCFPR040REQMedidas"});
-    if (item == QLatin1String("PLANO009"))
-        return formOpening("TORCF041", {"TORCFPR041", "TORCFPR041MICRO"});
-    if (item == QLatin1String("PLANO010"))
-        return formOpening("TORCF108");
-    if (item == QLatin1String("PLANO008"))
-        return formOpening("TORCF110", {"TORCFPR110"});
-    return {};
+    using kv::shell::LoginState;
+    const auto modelT = [](const LoginState& s) { return s.productionModelT(); };
+    const auto modelM = [](const LoginState& s) { return s.WTipoOrdFab == QLatin1String("M"); };
+    return {
+        menuOpening("PLANO001", "TORCF100"),
+        menuOpening("PLANO002", "TORCF105", {}, modelT),
+        menuOpening("PLANO002", "TORCF101"),
+        menuOpening("PLANO003", "TORCF106", {"TORCFPR106CONT"}, modelT),
+        menuOpening("PLANO003", "TORCF102",
+                    {"TORCFPR102MICRO", "TORCFPR102CORTE", "TORCFPR102REGISTO", "TORCFPR102ETIQ"}, modelM),
+        menuOpening("PLANO003", "TORCF102"),
+        menuOpening("PLANO006", "TORCF107"),
+        menuOpening("PLANO004", "TORCF104", {"TORCFPR104"}),
+        menuOpening("PLANO005", "TORCF040", {"TORCFPR040REQ", "TORCFPR040REQMedidas"}),
+        menuOpening("PLANO009", "TORCF041", {"TORCFPR041", "TORCFPR041MICRO"}),
+        menuOpening("PLANO010", "TORCF108"),
+        menuOpening("PLANO008", "TORCF110", {"TORCFPR110"}),
+    };
 }
 
 kv::shell::MainMenu::Menu planningMenu()
@@ -75,11 +113,9 @@ kv::shell::SubsystemUnit productionUnit()
 {
     using kv::db::FieldType;
     using kv::shell::VersionStepContext;
-    constexpr auto App = CompanyDatabase::Application;
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("production");
-    unit.datasets = {declareDataset("ZURIVAVEZA", App, "ORDFABDET", "ORDFABDET", 'R', "ANO,SEMANA,ORDNRO"),
-                     declareDataset("ZURIVAVEZA", App, "ORCCONSUMOS", "ORCCONSUMOS", 'R', "CODIGO,SUBCODIGO,DETAIL")};
+    unit.datasets = productionDatasets();
     unit.createdTables = {kv::shell::createdTable("WORKORDFABDET", "production",
                                                   {{QStringLiteral("UTIL"), FieldType::Text, 15, true},
                                                    {QStringLiteral("ANO"), FieldType::Text, 4, true},
@@ -149,7 +185,7 @@ kv::shell::SubsystemUnit productionUnit()
              step.addColumn(Inv, QStringLiteral("FRNENCMAS"), QStringLiteral("OBSERV2"), FieldType::Text, 90);
          }}};
     unit.menus = {planningMenu()};
-    unit.opening = planningOpening;
+    unit.menuOpenings = planningOpenings();
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerProductionForms(session, forms);
         // A later process finishes a closing this one left half-written.

@@ -7,17 +7,15 @@
 #include "shell/Session.h"
 #include "shell/VersionStepContext.h"
 
-#include <QHash>
-
 namespace kv::quotes {
 namespace {
 
 using kv::shell::CompanyDatabase;
 using kv::shell::DatasetDeclaration;
 using kv::shell::declareDataset;
-using kv::shell::FormOpening;
-using kv::shell::formOpening;
 using kv::shell::menuFunction;
+using kv::shell::MenuOpening;
+using kv::shell::menuOpening;
 
 std::vector<DatasetDeclaration> quoteDatasets()
 {
@@ -68,23 +66,24 @@ kv::shell::MainMenu::Menu quotesMenu()
     return menu;
 }
 
-// The customer's quote letter follows the quote layout of the login.
-FormOpening quotesOpening(const QString& item, const kv::shell::LoginState& state)
+// The customer's quote letter follows the quote layout of the login; a
+// layout without a letter of its own opens the issue without one.
+std::vector<MenuOpening> quotesOpenings()
 {
-    if (item == QLatin1String("ORC001"))
-        return formOpening("TORCF021", {"TORCFPR021micro", "TORCFPR021Amicro", "TORCFPR021Bmicro"});
-    if (item == QLatin1String("ORC002")) {
-        static const QHash<QString, const char*> letters{
-            {"1", "TORCFPR022QUAL"}, {"M", "TORCFPR022MICRO"}, {"T", "TORCFPR022CONT"}};
-        const char* letter = letters.value(state.WTipoOrcam);
-        return letter ? formOpening("TORCF022", {QString::fromLatin1(letter)}) : formOpening("TORCF022");
-    }
-    if (item == QLatin1String("ORC003"))
-        return formOpening("TORCF031", {"TORCFPR031A", "TORCFPR031micro", "TORCFPR031Amicro", "TORCFPR031Bmicro"});
-    if (item == QLatin1String("ORC004"))
-        return formOpening("TORCF032",
-                           {"TORCFPR032ENC_ZADOV", "TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro"});
-    return {};
+    using kv::shell::LoginState;
+    return {
+        menuOpening("ORC001", "TORCF021", {"TORCFPR021micro", "TORCFPR021Amicro", "TORCFPR021Bmicro"}),
+        menuOpening("ORC002", "TORCF022", {"TORCFPR022QUAL"},
+                    [](const LoginState& s) { return s.WTipoOrcam == QLatin1String("1"); }),
+        menuOpening("ORC002", "TORCF022", {"TORCFPR022MICRO"},
+                    [](const LoginState& s) { return s.WTipoOrcam == QLatin1String("M"); }),
+        menuOpening("ORC002", "TORCF022", {"TORCFPR022CONT"},
+                    [](const LoginState& s) { return s.WTipoOrcam == QLatin1String("T"); }),
+        menuOpening("ORC002", "TORCF022"),
+        menuOpening("ORC003", "TORCF031", {"TORCFPR031A", "TORCFPR031micro", "TORCFPR031Amicro", "TORCFPR031Bmicro"}),
+        menuOpening("ORC004", "TORCF032",
+                    {"TORCFPR032ENC_ZADOV", "TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro"}),
+    };
 }
 
 } // namespace
@@ -99,7 +98,7 @@ kv::shell::SubsystemUnit quotesUnit()
                          {9, unit.name, addQuoteIssueTables},
                          {10, unit.name, addApprovalTables}};
     unit.menus = {quotesMenu()};
-    unit.opening = quotesOpening;
+    unit.menuOpenings = quotesOpenings();
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerQuoteForms(session, forms);
         // A later process finishes an approval this one left half-written.

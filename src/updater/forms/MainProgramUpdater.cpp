@@ -25,8 +25,6 @@ MainProgramUpdater::MainProgramUpdater(UpdateServer server, UpdaterView* view, c
     u.RestartParams = QStringLiteral("/verysilent");
     u.VersionControl = TupVersionControl::byNumber;
     u.VersionDate = QStringLiteral("08/30/2008");
-    // The installed version: an upgrade once installed is not offered again.
-    u.VersionNumber = QLatin1String(kv::shell::ProgramVersion);
     u.ShowMessages = mAskUpgrade | mConnLost | mPasswordRequest;
     u.OnEndUpgrade = [&u](bool& restartImmediately) {
         u.SetRestartParams(QStringLiteral("/VerySilent"));
@@ -42,6 +40,9 @@ void MainProgramUpdater::check(const kv::shell::UpdateCheckRequest& request)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     m_updater.InfoFileURL = folder + request.infoFile;
+    // The installed version: an upgrade once installed is not offered again.
+    // Read here, as the program's units are assembled after its updater is made.
+    m_updater.VersionNumber = kv::shell::programVersion();
     m_updater.CheckUpdate(request.silent);
 }
 

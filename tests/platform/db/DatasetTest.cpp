@@ -693,6 +693,21 @@ TEST_P(DatasetTest, UnfinishedReadLetsAnotherWorkstationChangeTheTable)
     EXPECT_EQ(big.fieldCount(), 2); // the grid keeps the columns it opened with
 }
 
+// A grid opened outside a transaction has its whole result planned for; the
+// cursors opened later inside one still have the first rows planned for.
+TEST_P(DatasetTest, UnfinishedReadLeavesTheConnectionsPlanningAsItWas)
+{
+    if (!isPg())
+        GTEST_SKIP() << "a PostgreSQL setting";
+    const QString before = db->scalar("SHOW cursor_tuple_fraction").toString();
+    Dataset big(QStringLiteral("MUITAS"));
+    readNumbers(big, 3000);
+    big.open();
+    ASSERT_TRUE(big.canFetchMore());
+    EXPECT_EQ(db->scalar("SHOW cursor_tuple_fraction").toString(), before);
+    EXPECT_EQ(big.recordCount(), 3000);
+}
+
 } // namespace
 
 namespace {

@@ -125,6 +125,10 @@ std::vector<FieldDef> describe(const PGresult* result, std::vector<Oid>* oids = 
 // server keeps the result past the implicit transaction of its declaration,
 // so a grid left half-read on a form holds no transaction open (which would
 // keep VACUUM back and make another workstation's table change wait).
+// A held cursor's whole result is made as that transaction commits, so its
+// plan is the one for the whole result, not the cursor's usual plan for the
+// first rows: that one walks an index in the sort's order through every row
+// of the table where the filter's own index finds the few rows at once.
 // The cursor is closed as soon as the last row is read or it is dropped.
 class PgCursor final : public NativeCursor {
 public:
@@ -202,14 +206,19 @@ private:
             return false;
         m_asked = m_fetchSize;
         const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_asked) + " FROM " + m_name;
-        const bool sent = pq().PQsendQueryParams(conn, declare.constData(), params.count(), nullptr,
-                                                 params.values.data(), params.lengths.data(), params.formats.data(), 0)
-                          && pq().PQsendQueryParams(conn, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
-                          && pq().PQpipelineSync(conn);
+        // Local to the pipeline's implicit transaction: it ends with the declaration's.
+        const char* const wholeResultPlan = "SELECT set_config('cursor_tuple_fraction', '1', true)";
+        const bool sent =
+            (!m_held || pq().PQsendQueryParams(conn, wholeResultPlan, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            && pq().PQsendQueryParams(conn, declare.constData(), params.count(), nullptr, params.values.data(),
+                                      params.lengths.data(), params.formats.data(), 0)
+            && pq().PQsendQueryParams(conn, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+            && pq().PQpipelineSync(conn);
         // Every answer is taken, up to the synchronisation point, before the
-        // connection leaves the pipeline: the declaration's, the FETCH's (or
-        // its refusal after a failed declaration) and, outside a transaction,
-        // a failure of the commit that makes the held cursor's result.
+        // connection leaves the pipeline: the plan setting's, the
+        // declaration's, the FETCH's (or its refusal after a failed
+        // declaration) and, outside a transaction, a failure of the commit
+        // that makes the held cursor's result.
         std::vector<PGresult*> answers;
         if (sent) {
             for (int nulls = 0; nulls < 4;) {
@@ -234,7 +243,8 @@ private:
             if (!refusal && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
                 refusal = r;
         }
-        PGresult* fetched = !refusal && answers.size() == 2 ? answers[1] : nullptr;
+        const std::size_t expected = m_held ? 3 : 2;
+        PGresult* fetched = !refusal && answers.size() == expected ? answers.back() : nullptr;
         for (PGresult* r : answers)
             if (r != refusal && r != fetched)
                 pq().PQclear(r);

@@ -693,6 +693,51 @@ TEST_P(DatasetTest, UnfinishedReadLetsAnotherWorkstationChangeTheTable)
     EXPECT_EQ(big.fieldCount(), 2); // the grid keeps the columns it opened with
 }
 
+// A grid opened outside a transaction has its whole result planned for; the
+// cursors opened later inside one still have the first rows planned for.
+TEST_P(DatasetTest, UnfinishedReadLeavesTheConnectionsPlanningAsItWas)
+{
+    if (!isPg())
+        GTEST_SKIP() << "a PostgreSQL setting";
+    const QString before = db->scalar("SHOW cursor_tuple_fraction").toString();
+    Dataset big(QStringLiteral("MUITAS"));
+    readNumbers(big, 3000);
+    big.open();
+    ASSERT_TRUE(big.canFetchMore());
+    EXPECT_EQ(db->scalar("SHOW cursor_tuple_fraction").toString(), before);
+    EXPECT_EQ(big.recordCount(), 3000);
+}
+
+// Grids read to their end outside a transaction leave nothing open on the
+// server but the last one, whose cursor goes with the next declaration.
+TEST_P(DatasetTest, GridsReadToTheirEndLeaveNoCursorsBehind)
+{
+    if (!isPg())
+        GTEST_SKIP() << "PostgreSQL cursors";
+    createNumbers(50);
+    for (int from = 1; from <= 10; ++from) {
+        Dataset grid(QStringLiteral("MUITAS"));
+        grid.setConnection(db);
+        grid.setMode(DatasetMode::ReadOnly);
+        grid.setSql(QStringLiteral("SELECT N FROM MUITAS WHERE N >= :DE ORDER BY N"));
+        grid.setParam(QStringLiteral("DE"), from);
+        grid.open();
+        ASSERT_EQ(grid.recordCount(), 51 - from);
+        grid.first();
+        EXPECT_EQ(grid.field("N").asInt(), from);
+    }
+    const QString open = QStringLiteral("SELECT COUNT(*) FROM pg_cursors WHERE name <> ''"); // not the unnamed one
+    EXPECT_LE(db->scalar(open).toInt(), 1);
+    Transaction t(*db); // a declaration inside a transaction closes them too
+    Dataset inside(QStringLiteral("MUITAS"));
+    inside.setConnection(db);
+    inside.setSql(QStringLiteral("SELECT * FROM MUITAS ORDER BY N"));
+    inside.open();
+    EXPECT_EQ(inside.recordCount(), 50);
+    EXPECT_EQ(db->scalar(open).toInt(), 0);
+    t.commit();
+}
+
 } // namespace
 
 namespace {

@@ -125,6 +125,10 @@ std::vector<FieldDef> describe(const PGresult* result, std::vector<Oid>* oids = 
 // server keeps the result past the implicit transaction of its declaration,
 // so a grid left half-read on a form holds no transaction open (which would
 // keep VACUUM back and make another workstation's table change wait).
+// A held cursor's whole result is made as that transaction commits, so its
+// plan is the one for the whole result, not the cursor's usual plan for the
+// first rows: that one walks an index in the sort's order through every row
+// of the table where the filter's own index finds the few rows at once.
 // The cursor is closed as soon as the last row is read or it is dropped.
 class PgCursor final : public NativeCursor {
 public:
@@ -167,7 +171,7 @@ public:
         while (done < maxRows && !m_atEnd) {
             if (!m_result || m_next >= pq().PQntuples(m_result)) {
                 if (m_exhausted) {
-                    end();
+                    end(true);
                     break;
                 }
                 nextBatch();
@@ -186,7 +190,7 @@ public:
             ++done;
         }
         if (!m_atEnd && m_exhausted && m_next >= pq().PQntuples(m_result))
-            end();
+            end(true);
         return done;
     }
 
@@ -202,16 +206,33 @@ private:
             return false;
         m_asked = m_fetchSize;
         const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_asked) + " FROM " + m_name;
-        const bool sent = pq().PQsendQueryParams(conn, declare.constData(), params.count(), nullptr,
-                                                 params.values.data(), params.lengths.data(), params.formats.data(), 0)
-                          && pq().PQsendQueryParams(conn, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
-                          && pq().PQpipelineSync(conn);
+        // The held cursors read to their end since the last declaration go
+        // first, in a part of the pipeline of their own: a failure there does
+        // not touch this cursor.
+        const std::vector<QByteArray> closing = m_connection.takeCursorsToClose();
+        bool sent = true;
+        for (const QByteArray& name : closing)
+            sent = sent
+                   && pq().PQsendQueryParams(conn, ("CLOSE " + name).constData(), 0, nullptr, nullptr, nullptr, nullptr,
+                                             0);
+        if (!closing.empty())
+            sent = sent && pq().PQpipelineSync(conn);
+        // Local to the pipeline's implicit transaction: it ends with the declaration's.
+        const char* const wholeResultPlan = "SELECT set_config('cursor_tuple_fraction', '1', true)";
+        sent = sent
+               && (!m_held || pq().PQsendQueryParams(conn, wholeResultPlan, 0, nullptr, nullptr, nullptr, nullptr, 0))
+               && pq().PQsendQueryParams(conn, declare.constData(), params.count(), nullptr, params.values.data(),
+                                         params.lengths.data(), params.formats.data(), 0)
+               && pq().PQsendQueryParams(conn, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+               && pq().PQpipelineSync(conn);
         // Every answer is taken, up to the synchronisation point, before the
-        // connection leaves the pipeline: the declaration's, the FETCH's (or
-        // its refusal after a failed declaration) and, outside a transaction,
-        // a failure of the commit that makes the held cursor's result.
+        // connection leaves the pipeline: the plan setting's, the
+        // declaration's, the FETCH's (or its refusal after a failed
+        // declaration) and, outside a transaction, a failure of the commit
+        // that makes the held cursor's result.
         std::vector<PGresult*> answers;
         if (sent) {
+            int syncs = closing.empty() ? 1 : 2;
             for (int nulls = 0; nulls < 4;) {
                 PGresult* r = pq().PQgetResult(conn);
                 if (!r) {
@@ -221,7 +242,12 @@ private:
                 nulls = 0;
                 if (pq().PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
                     pq().PQclear(r);
-                    break;
+                    if (--syncs == 0)
+                        break;
+                    for (PGresult* closed : answers) // the closings' answers, whatever they were
+                        pq().PQclear(closed);
+                    answers.clear();
+                    continue;
                 }
                 answers.push_back(r);
             }
@@ -234,7 +260,8 @@ private:
             if (!refusal && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
                 refusal = r;
         }
-        PGresult* fetched = !refusal && answers.size() == 2 ? answers[1] : nullptr;
+        const std::size_t expected = m_held ? 3 : 2;
+        PGresult* fetched = !refusal && answers.size() == expected ? answers.back() : nullptr;
         for (PGresult* r : answers)
             if (r != refusal && r != fetched)
                 pq().PQclear(r);
@@ -295,8 +322,10 @@ private:
                               m_sql);
     }
 
-    // Closes the cursor and the transaction opened for it.
-    void end()
+    // Closes the cursor and the transaction opened for it. A held cursor
+    // read to its end holds nothing more on the server: it is closed with
+    // the next declaration on the connection instead of a round trip now.
+    void end(bool readToTheEnd = false)
     {
         m_atEnd = true;
         if (m_result) {
@@ -314,7 +343,9 @@ private:
             // A held cursor outlives transactions, so it is closed outside one
             // too; a cursor of an aborted transaction goes with its rollback.
             const PGTransactionStatusType status = pq().PQtransactionStatus(conn);
-            if (status == PQTRANS_INTRANS || (m_held && status == PQTRANS_IDLE))
+            if (m_held && readToTheEnd && pq().PQenterPipelineMode)
+                m_connection.closeLater(m_name);
+            else if (status == PQTRANS_INTRANS || (m_held && status == PQTRANS_IDLE))
                 pq().PQclear(pq().PQexec(conn, ("CLOSE " + m_name).constData()));
         }
     }

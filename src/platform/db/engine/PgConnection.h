@@ -2,6 +2,9 @@
 
 #include "platform/db/engine/NativeConnection.h"
 
+#include <utility>
+#include <vector>
+
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
@@ -21,6 +24,10 @@ public:
     // Throws DbError unless the result has one of the good statuses; frees it then.
     void check(PGresult* result, const QString& sql, bool allowRows = true) const;
     int nextStatementNumber() { return ++m_statements; }
+    // Held cursors read to their end, closed with the next cursor's
+    // declaration rather than by a round trip of their own.
+    void closeLater(QByteArray cursor) { m_cursorsToClose.push_back(std::move(cursor)); }
+    std::vector<QByteArray> takeCursorsToClose() { return std::exchange(m_cursorsToClose, {}); }
 
 protected:
     bool readBlocksConnection() const override { return true; }
@@ -32,6 +39,7 @@ protected:
 private:
     PGconn* m_conn;
     int m_statements = 0;
+    std::vector<QByteArray> m_cursorsToClose;
 };
 
 // A column's name as the layer reports it (see pgFieldDef).

@@ -16,10 +16,7 @@ MenuOpening menuOpening(const char* item, const char* form, QStringList reports,
     return MenuOpening{QString::fromLatin1(item), QString::fromLatin1(form), std::move(reports), std::move(condition)};
 }
 
-FormOpening MenuOpening::opening() const
-{
-    return FormOpening{form, reports};
-}
+FormOpening MenuOpening::opening() const { return FormOpening{form, reports}; }
 
 const std::vector<MainMenu::Menu>& MainMenu::menus() { return Subsystems::menus(); }
 

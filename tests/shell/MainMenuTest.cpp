@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{"PLANO009", "1", "M", "TORCF041", {"TORCFPR041", "TORCFPR041MICRO"}},
         OpeningCase{"TABORC016", "1", "M", "TORCF016", {"TORCFPR016"}},
         OpeningCase{"TABORC000", "1", "M", "TORCF000", {}},
-        OpeningCase{"ORC003", "1", "M", "TORCF031",
-                    {"TORCFPR031A", "TORCFPR031micro", "TORCFPR031Amicro", "TORCFPR031Bmicro"}},
+        OpeningCase{
+            "ORC003", "1", "M", "TORCF031", {"TORCFPR031A", "TORCFPR031micro", "TORCFPR031Amicro", "TORCFPR031Bmicro"}},
         OpeningCase{"PLANO008", "1", "T", "TORCF110", {"TORCFPR110"}}, OpeningCase{"GERALSAIR", "1", "M", "", {}}));
 
 // Every function with a toolbar button sits on one of the four pages, and

@@ -1,5 +1,6 @@
 // The quote worksheet TORCF021 on a logged-in company: its activation, the
 // rights, the header's fields, the copy, cancel, deletion and the totals page.
+#include "calculation/CostTables.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/forms/QuoteForms.h"
 #include "quotes/forms/TORCF021.h"
@@ -18,6 +19,7 @@ using kv::test::Company;
 using kv::test::Engine;
 using kv::test::FormDriver;
 using namespace kv::quotes;
+using kv::calculation::CostTables;
 
 namespace {
 

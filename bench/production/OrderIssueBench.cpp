@@ -5,6 +5,7 @@
 #include "production/core/OrderDocuments.h"
 #include "production/core/OrderIssue.h"
 #include "production/print/OrderDocumentReports.h"
+#include "platform/report/ReportRegistry.h"
 
 #include "support/EmbeddedDatabase.h"
 
@@ -94,7 +95,8 @@ void BM_OrderIssueRun(benchmark::State& state)
         OrderIssue issue(app, User, IssueModel::Detail);
         issue.queue(plant.items, Copies);
         const OrderDocumentData data = readOrderDocuments(app, *plant.invoicing.connection, User);
-        const kv::report::Document document = OrderDocumentReports(data, Look).render();
+        const kv::report::Document document =
+            OrderDocumentReports::render(kv::report::ReportContext().with(data).with(Look));
         benchmark::DoNotOptimize(document.pageCount());
         issue.emptyQueue();
         // The items are listed once: a later run marks them again (as a reprint does), the same writes.
@@ -106,7 +108,8 @@ void BM_OrderIssueMemory(benchmark::State& state)
 {
     IssuePlant& plant = *issuePlant();
     for (auto _ : state) {
-        const kv::report::Document document = OrderDocumentReports(plant.inMemory, Look).render();
+        const kv::report::Document document =
+            OrderDocumentReports::render(kv::report::ReportContext().with(plant.inMemory).with(Look));
         benchmark::DoNotOptimize(document.pageCount());
     }
 }

@@ -121,6 +121,8 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The documents are built from the program's report registry, as the issue form builds them.
+    kv::production::registerOrderDocumentReports(kv::report::ReportRegistry::program());
     issuePlant() = std::make_unique<IssuePlant>();
     benchmark::RunSpecifiedBenchmarks();
     issuePlant().reset();

@@ -285,7 +285,10 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         QElapsedTimer clock;
         clock.start();
         b.box->setImageName(b.file(c.file));
-        EXPECT_LT(clock.elapsed(), 5000);
+        // A hang is what this bound catches, not a speed (the benchmark
+        // measures that): with the sanitizers on a machine running the whole
+        // suite, parsing up to the entity limit alone takes seconds.
+        EXPECT_LT(clock.elapsed(), 20000);
         EXPECT_FALSE(b.box->hasPicture());
         ASSERT_EQ(errors.count(), 1);
         EXPECT_EQ(errors[0][1].toString(), c.message);

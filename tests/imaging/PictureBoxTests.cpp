@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -404,8 +405,15 @@ protected:
                              "resolution_quant 1.0\nresolution 50.0\ngeometry_min 0.0\ngeometry_max 200.0\n"
                              "geometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
         qputenv("SANE_CONFIG_DIR", b.file("sane").toUtf8());
+        // Each test's scanner options and chosen source of its own.
+        QDir().mkpath(b.file("settings"));
+        qputenv("KAVORIMETAS_IMAGING_SETTINGS", b.file("settings").toUtf8());
     }
-    void TearDown() override { qunsetenv("SANE_CONFIG_DIR"); }
+    void TearDown() override
+    {
+        qunsetenv("SANE_CONFIG_DIR");
+        qunsetenv("KAVORIMETAS_IMAGING_SETTINGS");
+    }
     void option(const QString& key, const QString& value)
     {
         writeIniValue(twainSettingsFile(), QStringLiteral("Scanner Options"), key, value);
@@ -449,14 +457,28 @@ TEST_F(Scanning, CancelledAndFailedScansEmptyTheControl)
         {"SANE_STATUS_JAMMED", false, "The scanner reported an error"},
         {"Default", true, "Cancelled by the user"},
     };
+    // The test backend kills its reader thread asynchronously at a cancel; one
+    // killed inside an allocation (as it starts or ends) holds the sanitizer's
+    // allocator lock for ever. So every cancel here finds the reader blocked on
+    // its full pipe: the first read waits for its first data on the
+    // descriptor, the page is many pipes long, and the user's Stop comes a
+    // moment after the first progress.
+    option("non-blocking", "yes");
+    option("select-fd", "yes");
+    option("resolution", "150");
+    option("br-x", "200");
+    option("br-y", "200");
     for (const Case& c : cases) {
         option("read-return-value", c.status);
         b.box->setImageName(b.file("p.png"));
         QSignalSpy errors(b.box, &TPictureBox::imagingError);
         QMetaObject::Connection cancel;
         if (c.cancelByUser)
-            cancel = QObject::connect(b.box, &TPictureBox::progress,
-                                      [](int percent, const QString&, bool* stop) { *stop = percent > 0; });
+            cancel = QObject::connect(b.box, &TPictureBox::progress, [](int percent, const QString&, bool* stop) {
+                *stop = percent > 0;
+                if (*stop)
+                    QThread::msleep(50);
+            });
         b.box->scanImage(nullptr);
         QObject::disconnect(cancel);
         EXPECT_FALSE(b.box->hasPicture()) << c.status;

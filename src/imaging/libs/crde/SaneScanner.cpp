@@ -14,6 +14,7 @@
 #include <sane/saneopts.h>
 
 #include <cstring>
+#include <poll.h>
 #include <vector>
 
 namespace kv::imaging::crde {
@@ -214,8 +215,26 @@ std::int16_t scanPage(const QString& mode, QImage& out, void* control, abi::Prog
     QByteArray data;
     data.reserve(expected > 0 ? expected : 1 << 20);
     std::vector<SANE_Byte> buffer(64 * 1024);
+    // Where the device offers it, wait for its data on its descriptor, a
+    // quarter of a second at a time, so that a scanner that stalls still
+    // lets the user stop the scan from the progress.
+    SANE_Int waitFd = -1;
+    const bool waits = sane_set_io_mode(device.handle(), SANE_TRUE) == SANE_STATUS_GOOD
+                       && sane_get_select_fd(device.handle(), &waitFd) == SANE_STATUS_GOOD && waitFd >= 0;
+    if (!waits)
+        sane_set_io_mode(device.handle(), SANE_FALSE);
     int lastPercent = -1;
     for (;;) {
+        if (waits) {
+            pollfd ready{waitFd, POLLIN, 0};
+            if (::poll(&ready, 1, 250) == 0) {
+                if (progress && progress(std::int16_t(qMax(lastPercent, 0)), control) == 0) {
+                    sane_cancel(device.handle());
+                    return abi::kCancelled;
+                }
+                continue;
+            }
+        }
         SANE_Int length = 0;
         status = sane_read(device.handle(), buffer.data(), SANE_Int(buffer.size()), &length);
         if (status == SANE_STATUS_EOF)
@@ -224,6 +243,8 @@ std::int16_t scanPage(const QString& mode, QImage& out, void* control, abi::Prog
             sane_cancel(device.handle());
             return statusCode(status);
         }
+        if (length == 0)
+            continue;
         data.append(reinterpret_cast<const char*>(buffer.data()), length);
         const int percent = expected > 0 ? int(qMin<qsizetype>(100, data.size() * 100 / expected)) : 0;
         if (progress && percent != lastPercent) {

@@ -204,8 +204,7 @@ void rawSqliteWalk(benchmark::State& state, const std::string& key, ReadRow read
     const QByteArray path = sqliteDb().path.toUtf8();
     sqlite3* db = nullptr;
     sqlite3_open(path.constData(), &db);
-    for (auto _ : state) {
-        const double start = now();
+    auto walk = [&] {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, WalkSql, -1, &st, nullptr);
         double sum = 0, bytes = 0;
@@ -214,6 +213,11 @@ void rawSqliteWalk(benchmark::State& state, const std::string& key, ReadRow read
         sqlite3_finalize(st);
         benchmark::DoNotOptimize(sum);
         g_rawBytes[0] = bytes;
+    };
+    walk(); // the warm-up every walk gets
+    for (auto _ : state) {
+        const double start = now();
+        walk();
         record(key, now() - start);
     }
     sqlite3_close(db);
@@ -264,6 +268,7 @@ void BM_Walk_Sqlite_RawQt(benchmark::State& state)
 void BM_Walk_Sqlite_Dataset(benchmark::State& state)
 {
     sqliteDb();
+    walkDataset(Dialect::Sqlite); // the warm-up every walk gets
     for (auto _ : state) {
         const double start = now();
         walkDataset(Dialect::Sqlite);
@@ -278,7 +283,8 @@ void BM_Walk_Pg_Raw(benchmark::State& state)
         return;
     }
     PGconn* conn = PQconnectdb(pgDb().conninfo.c_str());
-    for (auto _ : state) {
+    bool warm = false; // the warm-up every walk gets
+    while (!warm || state.KeepRunning()) {
         const double start = now();
         PGresult* r = PQexec(conn, WalkSql);
         double sum = 0, bytes = 0;
@@ -293,7 +299,9 @@ void BM_Walk_Pg_Raw(benchmark::State& state)
         PQclear(r);
         benchmark::DoNotOptimize(sum);
         g_rawBytes[1] = bytes;
-        record("walk pg raw", now() - start);
+        if (warm)
+            record("walk pg raw", now() - start);
+        warm = true;
     }
     PQfinish(conn);
 }
@@ -305,6 +313,7 @@ void BM_Walk_Pg_Dataset(benchmark::State& state)
         return;
     }
     pgDb();
+    walkDataset(Dialect::Postgres); // the warm-up every walk gets
     for (auto _ : state) {
         const double start = now();
         walkDataset(Dialect::Postgres);

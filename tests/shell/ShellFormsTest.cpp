@@ -2,6 +2,7 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageServiceSink.h"
+#include "support/CalendarCheck.h"
 #include "support/LayoutCheck.h"
 #include "support/DocumentViewer.h"
 #include "support/Scenario.h"
@@ -232,6 +233,15 @@ TEST_F(MainWindow, ToolbarPagesShowPicturedButtonsThatFitTheSmallScreen)
         }
     }
     const QStringList faults = kv::test::layoutFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+TEST_F(MainWindow, CalendarIsPortugueseFromMondayWithTheWorkingDateMarked)
+{
+    install->bringToProgramVersion();
+    openMainWindow();
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    const QStringList faults = kv::test::calendarFaults(window, session->state().WData);
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 

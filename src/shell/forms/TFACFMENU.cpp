@@ -9,11 +9,11 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/install/Installation.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/MonthCalendar.h"
 #include "platform/ui/TGlyphButton.h"
 #include "schema/ChangesDocument.h"
 
 #include <QCalendarWidget>
-#include <QLocale>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -265,10 +265,7 @@ QWidget* TFACFMENU::buildStatusPanels()
     Edit_Data = new QCalendarWidget(PanelData);
     Edit_Data->setObjectName(QStringLiteral("Edit_Data"));
     Edit_Data->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    // Month and day names as the users read them, whatever the desktop's language.
-    Edit_Data->setLocale(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    // Weeks start on Monday, so each row matches its ISO week number.
-    Edit_Data->setFirstDayOfWeek(Qt::Monday);
+    ui::setUpMonthCalendar(*Edit_Data);
     pd->addWidget(Edit_Data);
 
     BotPassord = glyphButton(QStringLiteral("BotPassord"), {}, QStringLiteral("Alterar Palavra Passe"), bar);
@@ -350,7 +347,7 @@ bool TFACFMENU::MudEmpr()
                              .toString());
     applyMenuRights(result.menu);
     BotPassord->SetCaption(state.WUtil);
-    Edit_Data->setSelectedDate(state.WData);
+    ui::markWorkingDate(*Edit_Data, state.WData);
     Edit_DataChange(result.dateOutsideCurrentYear);
     TesteActualizacoesResult(result.updateButtonsVisible);
     return true;

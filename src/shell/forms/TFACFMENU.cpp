@@ -11,6 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MonthCalendar.h"
 #include "platform/ui/TGlyphButton.h"
+#include "platform/ui/ThemeIcon.h"
 #include "schema/ChangesDocument.h"
 
 #include <QCalendarWidget>
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,29 +78,6 @@ const QHash<QString, QString>& iconNames()
     return names;
 }
 
-// The desktop's icon theme, and a free theme of the distribution where the
-// desktop has none (or lacks an icon).
-QIcon themeIcon(const QString& name)
-{
-    static const bool themed = [] {
-        // The distribution's icon folders, whatever the platform looked in.
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& folder : QStandardPaths::locateAll(
-                 QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
-            if (!paths.contains(folder))
-                paths << folder;
-        if (!paths.contains(QStringLiteral("/usr/share/icons")))
-            paths << QStringLiteral("/usr/share/icons");
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setFallbackThemeName(QStringLiteral("Tango"));
-        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-            QIcon::setThemeName(QStringLiteral("Tango"));
-        return true;
-    }();
-    (void)themed;
-    return QIcon::fromTheme(name);
-}
-
 ui::TGlyphButton* glyphButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent,
                               int iconSize = 24)
 {
@@ -108,7 +85,7 @@ ui::TGlyphButton* glyphButton(const QString& name, const QString& caption, const
     button->setObjectName(name);
     button->SetHint(hint);
     button->SetLayout(ui::GlyphLayout::GlyphTop);
-    const QIcon icon = themeIcon(iconNames().value(name));
+    const QIcon icon = ui::themeIcon(iconNames().value(name));
     if (!icon.isNull())
         button->SetGlyph(icon.pixmap(iconSize, iconSize).toImage());
     return button;

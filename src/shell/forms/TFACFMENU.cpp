@@ -44,31 +44,34 @@ void paint(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-// The picture of each button, by its name in the desktop's icon theme.
+// The picture of each button, by its name in the desktop's icon theme: a
+// concrete thing per function (the boards' carton, the varnishes' shine,
+// the destinations' globe, the door an order is closed with), none two
+// alike even greyed out, where only its outline shows.
 const QHash<QString, QString>& iconNames()
 {
     static const QHash<QString, QString> names{
-        {QStringLiteral("BotPapeis"), QStringLiteral("x-office-document")},
+        {QStringLiteral("BotPapeis"), QStringLiteral("package-x-generic")},
         {QStringLiteral("BotTintas"), QStringLiteral("applications-graphics")},
-        {QStringLiteral("BotVernizes"), QStringLiteral("x-office-drawing")},
+        {QStringLiteral("BotVernizes"), QStringLiteral("weather-clear")},
         {QStringLiteral("BotColas"), QStringLiteral("edit-paste")},
         {QStringLiteral("BotFilme"), QStringLiteral("x-office-presentation")},
         {QStringLiteral("BotPVC"), QStringLiteral("window-new")},
-        {QStringLiteral("BotAcabamentos"), QStringLiteral("format-justify-fill")},
+        {QStringLiteral("BotAcabamentos"), QStringLiteral("applications-accessories")},
         {QStringLiteral("BotOperCorte"), QStringLiteral("edit-cut")},
         {QStringLiteral("BotMaquinas"), QStringLiteral("applications-system")},
         {QStringLiteral("BotTiragemLiq"), QStringLiteral("x-office-spreadsheet")},
-        {QStringLiteral("BotCustosTransp"), QStringLiteral("go-jump")},
+        {QStringLiteral("BotCustosTransp"), QStringLiteral("applications-internet")},
         {QStringLiteral("BotCustosFixos"), QStringLiteral("x-office-calendar")},
         {QStringLiteral("BotSubCont"), QStringLiteral("system-users")},
-        {QStringLiteral("BotProcedim"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("BotProcedim"), QStringLiteral("applications-development")},
         {QStringLiteral("BotParProcedim"), QStringLiteral("preferences-system")},
-        {QStringLiteral("BotOrcam"), QStringLiteral("document-new")},
-        {QStringLiteral("BotConsOrc"), QStringLiteral("edit-find")},
+        {QStringLiteral("BotOrcam"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("BotConsOrc"), QStringLiteral("folder-saved-search")},
         {QStringLiteral("BotAprova"), QStringLiteral("emblem-favorite")},
         {QStringLiteral("BotGeraOf"), QStringLiteral("media-playback-start")},
         {QStringLiteral("BotConsOf"), QStringLiteral("system-search")},
-        {QStringLiteral("BotFecho"), QStringLiteral("process-stop")},
+        {QStringLiteral("BotFecho"), QStringLiteral("system-log-out")},
         {QStringLiteral("BotCalc"), QStringLiteral("accessories-calculator")},
         {QStringLiteral("BotFechoOf"), QStringLiteral("document-save")},
         {QStringLiteral("BotPassord"), QStringLiteral("system-lock-screen")},

@@ -7,8 +7,6 @@
 #include "platform/report/TextElement.h"
 
 #include <QFileInfo>
-#include <QFontMetricsF>
-#include <QImage>
 
 namespace kv::quotes {
 
@@ -82,14 +80,9 @@ QString QuoteLetterReport::reportClass(LetterLayout layout)
 
 namespace {
 
-// The height a line of text in `font` takes, in millimetres.
-double lineHeightMm(const QFont& font)
-{
-    QImage probe(1, 1, QImage::Format_ARGB32);
-    probe.setDotsPerMeterX(10000); // 10 dots a millimetre
-    probe.setDotsPerMeterY(10000);
-    return QFontMetricsF(font, &probe).height() / 10.0;
-}
+// The height a line of text in `font` takes, in millimetres: Arial's
+// ascent and descent are 1.15 times its size.
+double lineHeightMm(const QFont& font) { return font.pointSizeF() * 25.4 / 72.0 * 1.15; }
 
 } // namespace
 

@@ -17,6 +17,35 @@
 #include "customers/forms/CustomerForms.h"
 #include "costing/forms/ListPrintDialog.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/MemoryRowSource.h"
+#include "platform/report/ReportRegistry.h"
+#include "platform/ui/MessageServiceSink.h"
+#include "production/core/ConsumptionForecast.h"
+#include "production/core/CustomerStockMap.h"
+#include "production/core/OrderDocuments.h"
+#include "production/core/OrderIssue.h"
+#include "production/core/PurchaseOrderPrint.h"
+#include "production/core/RequirementLimits.h"
+#include "production/core/RequirementsCalculation.h"
+#include "production/core/RequirementsScreenData.h"
+#include "production/core/RequisitionPrint.h"
+#include "production/core/SupplierDocuments.h"
+#include "production/forms/PurchaseOrderReport.h"
+#include "production/forms/RequirementListReport.h"
+#include "production/forms/RequisitionReport.h"
+#include "production/forms/StockMapReports.h"
+#include "production/print/OrderDocumentReports.h"
+#include "quotes/core/CustomerOrderPrint.h"
+#include "quotes/core/Letterhead.h"
+#include "quotes/core/QuoteConsultation.h"
+#include "quotes/core/QuoteIssue.h"
+#include "quotes/core/QuotePrintData.h"
+#include "quotes/print/CustomerOrderReport.h"
+#include "quotes/print/InternalQuotePages.h"
+#include "quotes/print/QuoteLetterReport.h"
+#include "quotes/print/QuoteListReport.h"
+#include "quotes/print/QuoteReports.h"
 #include "platform/db/DbError.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/FormRegistry.h"
@@ -42,10 +71,13 @@
 #include "useradmin/forms/UserAdminForms.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -530,5 +562,381 @@ INSTANTIATE_TEST_SUITE_P(Registered, FormLayout, ::testing::ValuesIn(cases()),
                                  .arg(p.param.screen.height())
                                  .toStdString();
                          });
+
+// ------------------------------------------------------------------ reports
+
+// Every report the program registers, laid out on the demo company's data:
+// no two texts of one band over each other, nothing outside the page's
+// margins. A report registered later needs its demo inputs below (the test
+// says which), and is checked from then on.
+
+// What a report of a family is built from on the demo company; the inputs
+// it points to live in `keep`.
+using DemoInputs = std::function<kv::report::ReportContext(DemoCompany&, std::vector<std::shared_ptr<void>>& keep)>;
+
+template <class T>
+const T& kept(std::vector<std::shared_ptr<void>>& keep, T value)
+{
+    auto held = std::make_shared<T>(std::move(value));
+    keep.push_back(held);
+    return *held;
+}
+
+QString demoCompanyName(DemoCompany& demo) { return demo.session.state().WEmpNom; }
+
+kv::quotes::Letterhead demoLetterhead(DemoCompany& demo)
+{
+    return kv::quotes::Letterhead::read(*demo.session.invoicing(), demo.session.state().WAno)
+        .value_or(kv::quotes::Letterhead{});
+}
+
+kv::report::ReportContext internalQuote(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    const auto& data =
+        kept(keep, kv::quotes::QuotePrintData::load(*demo.session.application(), demo.session.invoicing().get(), 2));
+    const auto& inputs = kept(keep, kv::quotes::InternalPrintInputs{demoCompanyName(demo), 3, true});
+    return kv::report::ReportContext().with(data).with(inputs);
+}
+
+kv::report::ReportContext quoteLetter(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
+                                      kv::quotes::LetterLayout layout)
+{
+    kv::db::Connection& application = *demo.session.application();
+    kv::quotes::QuoteIssue issue(application, demo.session.state().WUtil);
+    kv::quotes::IssueSelection selection;
+    selection.fromDate = QDate(2000, 1, 1);
+    selection.toDate = QDate(2100, 1, 1);
+    selection.reprint = true;
+    const QStringList copies = kv::quotes::QuoteIssue::copyNames(application).value_or(QStringList{});
+    issue.queue(selection, copies);
+    const auto& pages =
+        kept(keep, issue.pages(selection, copies,
+                               kv::quotes::QuoteIssue::readTexts(application, 3).value_or(kv::quotes::LetterTexts{}),
+                               layout, *demo.session.invoicing()));
+    issue.emptyQueue();
+    const auto& letterhead = kept(keep, demoLetterhead(demo));
+    const auto& logo = kept(keep, kv::quotes::LetterLogo{});
+    return kv::report::ReportContext().with(pages).with(letterhead).with(logo);
+}
+
+kv::report::ReportContext quoteList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    kv::quotes::QuoteListInputs inputs;
+    inputs.selection = kv::quotes::ConsultationSelection::defaults(demo.session.state().WData);
+    inputs.selection.dateFrom = QDate(2000, 1, 1);
+    inputs.selection.dateTo = QDate(2100, 1, 1);
+    inputs.selection.origin = kv::quotes::ConsultationSelection::Origin::Both;
+    inputs.companyName = demoCompanyName(demo);
+    auto list = std::make_shared<kv::db::Dataset>();
+    list->setConnection(demo.session.application());
+    kv::quotes::QuoteConsultation::open(*list, inputs.selection);
+    keep.push_back(list);
+    auto& rows = kept(keep, std::make_shared<kv::report::DatasetRowSource>(*list));
+    return kv::report::ReportContext().with(kept(keep, inputs)).withRows(*rows);
+}
+
+kv::report::ReportContext customerOrder(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    kv::db::Connection& invoicing = *demo.session.invoicing();
+    const auto first = invoicing.query(QStringLiteral("SELECT ENCNRO, ANO FROM ENCCLIMAS ORDER BY ANO, ENCNRO"));
+    std::optional<kv::quotes::CustomerOrderPrint> order;
+    if (!first.isEmpty())
+        order = kv::quotes::CustomerOrderPrint::load(invoicing, first.value(0, QStringLiteral("ENCNRO")).toLongLong(),
+                                                     first.value(0, QStringLiteral("ANO")).toString());
+    return kv::report::ReportContext()
+        .with(kept(keep, order.value_or(kv::quotes::CustomerOrderPrint{})))
+        .withText(QStringLiteral("empresa"), demoCompanyName(demo));
+}
+
+kv::production::DocumentLook documentLook(DemoCompany& demo)
+{
+    return {demoCompanyName(demo), demo.session.state().WRodape, {}};
+}
+
+// The demo's production orders queued for print as the issue form does.
+void queueOrders(DemoCompany& demo, kv::production::IssueModel model)
+{
+    kv::db::Connection& application = *demo.session.application();
+    kv::production::OrderIssue issue(application, demo.session.state().WUtil, model);
+    issue.emptyQueue();
+    kv::production::IssueSelection selection;
+    selection.fromDelivery = selection.fromProduction = QDate(2000, 1, 1);
+    selection.toDelivery = selection.toProduction = QDate(2100, 1, 1);
+    selection.reprint = true;
+    issue.queue(issue.listed(selection),
+                kv::production::OrderIssue::copyNames(application).value_or(QStringList{QStringLiteral("Original")}),
+                QStringLiteral("01"));
+}
+
+kv::report::ReportContext orderDocuments(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    queueOrders(demo, kv::production::IssueModel::Detail);
+    const auto& data =
+        kept(keep, kv::production::readOrderDocuments(*demo.session.application(), *demo.session.invoicing(),
+                                                      demo.session.state().WUtil));
+    kv::production::OrderIssue(*demo.session.application(), demo.session.state().WUtil,
+                               kv::production::IssueModel::Detail)
+        .emptyQueue();
+    return kv::report::ReportContext().with(data).with(kept(keep, documentLook(demo)));
+}
+
+kv::report::ReportContext modelTDocument(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    // The demo's order lines have no production date yet, which the issue's
+    // list asks for: each is queued as the list would hand it over.
+    kv::db::Connection& application = *demo.session.application();
+    kv::production::OrderIssue issue(application, demo.session.state().WUtil, kv::production::IssueModel::ModelT);
+    issue.emptyQueue();
+    const auto lines =
+        application.query(QStringLiteral("SELECT ANO, ORDNRO, DETAIL, SUBORC FROM ORDFABRICO ORDER BY ANO, ORDNRO, "
+                                         "DETAIL, SUBORC"));
+    std::vector<kv::production::IssueItem> items;
+    for (std::size_t row = 0; row < lines.rows.size(); ++row)
+        items.push_back({lines.value(row, QStringLiteral("ANO")).toString(), QStringLiteral("01"),
+                         lines.value(row, QStringLiteral("ORDNRO")).toLongLong(),
+                         lines.value(row, QStringLiteral("DETAIL")).toInt(),
+                         lines.value(row, QStringLiteral("SUBORC")).toInt()});
+    issue.queue(items,
+                kv::production::OrderIssue::copyNames(application).value_or(QStringList{QStringLiteral("Original")}),
+                QStringLiteral("01"));
+    const auto& rows =
+        kept(keep, kv::production::readModelTDocuments(*demo.session.application(), demo.session.state().WUtil));
+    kv::production::OrderIssue(*demo.session.application(), demo.session.state().WUtil,
+                               kv::production::IssueModel::ModelT)
+        .emptyQueue();
+    return kv::report::ReportContext().with(rows).with(kept(keep, documentLook(demo)));
+}
+
+kv::report::ReportContext forecast(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    kv::production::ConsumptionForecast map(*demo.session.application(), *demo.session.invoicing());
+    const QDate first(2000, 1, 1);
+    const QDate last(2100, 1, 1);
+    map.build(demo.session.state().WUtil, first, last);
+    const auto& rows = kept(keep, map.rows(demo.session.state().WUtil));
+    return kv::report::ReportContext().with(rows).with(
+        kept(keep, kv::production::ForecastReportInputs{first, last, demoCompanyName(demo)}));
+}
+
+kv::report::ReportContext customerStock(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    kv::production::CustomerStockMap map(*demo.session.application(), *demo.session.invoicing());
+    const kv::production::StockMapLimits limits;
+    map.build(demo.session.state().WUtil, limits);
+    const auto& rows = kept(keep, map.reportRows(demo.session.state().WUtil));
+    kv::production::StockMapReportInputs inputs;
+    inputs.firstArticle = limits.firstArticle;
+    inputs.lastArticle = limits.lastArticle;
+    inputs.firstCustomer = QString::number(limits.firstCustomer);
+    inputs.lastCustomer = QString::number(limits.lastCustomer);
+    inputs.designation = limits.designation;
+    inputs.customerName = limits.customerName;
+    inputs.companyName = demoCompanyName(demo);
+    inputs.footerText = demo.session.state().WRodape;
+    return kv::report::ReportContext().with(rows).with(kept(keep, inputs));
+}
+
+// The demo's first requisition, queued as the requirements screen queues it.
+kv::report::ReportContext requisition(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    kv::db::Connection& invoicing = *demo.session.invoicing();
+    const auto first = invoicing.query(QStringLiteral("SELECT UTILIZADOR, REQNRO, ANO FROM FRNREQMAS ORDER BY REQNRO"));
+    kv::production::RequisitionPrint print;
+    if (!first.isEmpty()) {
+        const QString user = first.value(0, QStringLiteral("UTILIZADOR")).toString();
+        const int number = first.value(0, QStringLiteral("REQNRO")).toInt();
+        const QString year = first.value(0, QStringLiteral("ANO")).toString();
+        kv::notify::MessageSink& messages = kept(keep, std::make_shared<kv::ui::MessageServiceSink>()).operator*();
+        kv::production::SupplierDocuments documents(*demo.session.application(), invoicing, messages,
+                                                    {user, year, demo.session.state().WData});
+        documents.queueRequisition(number);
+        print = kv::production::RequisitionPrint::read(invoicing, user, number, year);
+        documents.emptyQueue();
+    }
+    return kv::report::ReportContext()
+        .with(kept(keep, print))
+        .with(kept(keep, demoLetterhead(demo)))
+        .with(kept(keep, kv::production::MissingArticle{}));
+}
+
+// The demo's purchase orders, queued as the requirements screen queues them.
+kv::report::ReportContext purchaseOrder(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    kv::db::Connection& invoicing = *demo.session.invoicing();
+    const auto orders =
+        invoicing.query(QStringLiteral("SELECT ENCNRO, UTILIZADOR, ANO FROM FRNENCMAS ORDER BY ENCNRO"));
+    kv::production::PurchaseOrderPrint print;
+    if (!orders.isEmpty()) {
+        const QString user = orders.value(0, QStringLiteral("UTILIZADOR")).toString();
+        const QString year = orders.value(0, QStringLiteral("ANO")).toString();
+        kv::production::PurchaseOrderRun run;
+        for (std::size_t row = 0; row < orders.rows.size(); ++row)
+            if (orders.value(row, QStringLiteral("UTILIZADOR")).toString() == user)
+                run.numbers.push_back(orders.value(row, QStringLiteral("ENCNRO")).toInt());
+        kv::notify::MessageSink& messages = kept(keep, std::make_shared<kv::ui::MessageServiceSink>()).operator*();
+        kv::production::SupplierDocuments documents(*demo.session.application(), invoicing, messages,
+                                                    {user, year, demo.session.state().WData});
+        // Printed once already: written again, as a new order stands.
+        invoicing.exec(QStringLiteral("UPDATE FRNENCMAS SET PRINTE = 'N' WHERE UTILIZADOR = :U"), {{"U", user}});
+        documents.queuePurchaseOrders(run);
+        print = kv::production::PurchaseOrderPrint::read(invoicing, user, run.first(), run.last(), year);
+        documents.emptyQueue();
+    }
+    return kv::report::ReportContext()
+        .with(kept(keep, print))
+        .with(kept(keep, demoLetterhead(demo)))
+        .with(kept(keep, kv::production::TrainingCompany{false}));
+}
+
+// The requirements of the demo's open orders, worked out as the screen does.
+kv::report::ReportContext requirementList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    const QString user = demo.session.state().WUtil;
+    auto limits = kv::production::RequirementLimits::initial(demo.session.state().WData);
+    limits.deliveryFrom = QDate(2000, 1, 1);
+    limits.deliveryTo = QDate(2100, 1, 1);
+    kv::production::RequirementsCalculation calculation(*demo.session.application(), *demo.session.invoicing(), user,
+                                                        kv::production::RequirementVariant::Manufacture);
+    calculation.preselect(limits);
+    calculation.calculate(limits);
+    auto rows = std::make_shared<kv::db::Dataset>();
+    rows->setConnection(demo.session.application());
+    rows->setSql(kv::production::RequirementsScreenData::requirements());
+    rows->setParam(QStringLiteral("WUTIL"), user);
+    rows->open();
+    keep.push_back(rows);
+    kv::report::RowSource* source = kept(keep, std::make_shared<kv::report::DatasetRowSource>(*rows)).get();
+    if (rows->isEmpty()) {
+        // Nothing to buy for the demo's orders: the demo's articles stand
+        // in, each needed in a quantity of five digits.
+        auto articles = std::make_shared<kv::report::MemoryRowSource>(QStringList{
+            "ARTIGO", "DESIGN", "UNIDADE", "QUANTIDADE", "TOTEXIQTD", "TOTQTDENCFRN", "QTDREQINT", "TOTCONSUMO"});
+        const auto found = demo.session.invoicing()->query(
+            QStringLiteral("SELECT CODIGO, DESIGNACAO, UNCOMPRA FROM ARTIGOSCLS ORDER BY CODIGO"));
+        for (std::size_t row = 0; row < found.rows.size() && row < 20; ++row)
+            articles->append(
+                {found.value(row, QStringLiteral("CODIGO")), found.value(row, QStringLiteral("DESIGNACAO")),
+                 found.value(row, QStringLiteral("UNCOMPRA")), 12500.5, 12500.5, 12500.5, 12500.5, 12500.5});
+        keep.push_back(articles);
+        source = articles.get();
+    }
+    return kv::report::ReportContext()
+        .with(kept(keep, limits))
+        .withRows(*source)
+        .withText(QStringLiteral("empresa"), demoCompanyName(demo));
+}
+
+// The demo inputs of each registered report class.
+std::map<QString, DemoInputs> demoInputs()
+{
+    using Keep = std::vector<std::shared_ptr<void>>;
+    std::map<QString, DemoInputs> inputs;
+    for (const QString& prefix : kv::quotes::internalQuotePrefixes())
+        for (const auto page : {kv::quotes::InternalPage::TechnicalSheet, kv::quotes::InternalPage::CostLines,
+                                kv::quotes::InternalPage::Totals})
+            inputs[kv::quotes::InternalQuotePages::reportClass(prefix, page)] = internalQuote;
+    for (const auto layout :
+         {kv::quotes::LetterLayout::Quality, kv::quotes::LetterLayout::Micro, kv::quotes::LetterLayout::Carton})
+        inputs[kv::quotes::QuoteLetterReport::reportClass(layout)] = [layout](DemoCompany& demo, Keep& keep) {
+            return quoteLetter(demo, keep, layout);
+        };
+    inputs[kv::quotes::QuoteListReport::kClass] = quoteList;
+    inputs[kv::quotes::CustomerOrderReport::kClass] = customerOrder;
+    for (const QString& reportClass : kv::production::OrderDocumentReports::reportClasses())
+        inputs[reportClass] = orderDocuments;
+    inputs[kv::production::ModelTDocumentReport::kClass] = modelTDocument;
+    inputs[kv::production::StockMapReports::kForecastClass] = forecast;
+    inputs[kv::production::StockMapReports::kCustomerStockClass] = customerStock;
+    inputs[kv::production::RequisitionReport::kColoursAndSizes] = requisition;
+    inputs[kv::production::RequisitionReport::kDimensions] = requisition;
+    inputs[kv::production::PurchaseOrderReport::kClass] = purchaseOrder;
+    inputs[kv::production::RequirementListReport::kClass] = requirementList;
+    return inputs;
+}
+
+// Where a text item is painted, in millimetres: its words as the page
+// painter lays them in its frame (the frame does not clip them).
+QRectF paintedText(const kv::report::RenderedItem& item)
+{
+    static QImage probe = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(10000); // 10 dots a millimetre
+        image.setDotsPerMeterY(10000);
+        return image;
+    }();
+    QPainter painter(&probe);
+    painter.setFont(item.font);
+    const QRectF frame(item.rect.topLeft() * 10, item.rect.size() * 10);
+    const QRectF box = painter.boundingRect(frame, item.flags | Qt::TextDontClip, item.text);
+    return QRectF(box.topLeft() / 10, box.size() / 10);
+}
+
+// What is wrong with a laid-out page: two texts of one band painted over
+// each other, anything drawn beyond the page's margins. A tenth of a
+// millimetre is no fault (a line's leading, a rule on the margin).
+QStringList pageFaults(const kv::report::RenderedPage& page)
+{
+    constexpr double Slack = 0.3;
+    const QSizeF size = page.setup.sizeMm();
+    const QMarginsF margins = page.setup.margins();
+    const QRectF printable = QRectF(QPointF(0, 0), size).marginsRemoved(margins).adjusted(-Slack, -Slack, Slack, Slack);
+    QStringList faults;
+    auto where = [&page](const kv::report::RenderedBand& band) {
+        return QStringLiteral("pág. %1, banda %2").arg(page.number).arg(band.name);
+    };
+    for (const kv::report::RenderedBand& band : page.bands) {
+        std::vector<std::pair<QString, QRectF>> texts;
+        for (const kv::report::RenderedItem& item : band.items) {
+            const bool text = item.kind == kv::report::RenderedItem::Kind::Text;
+            if (text && item.text.trimmed().isEmpty())
+                continue;
+            const QRectF drawn = text ? paintedText(item) : item.rect.normalized();
+            // By its edges: a rule has no height, which a rectangle's test would refuse.
+            if (drawn.left() < printable.left() || drawn.right() > printable.right() || drawn.top() < printable.top()
+                || drawn.bottom() > printable.bottom())
+                faults << QStringLiteral("%1: \"%2\" fora das margens (%3,%4 a %5,%6 mm)")
+                              .arg(where(band), item.text)
+                              .arg(drawn.left(), 0, 'f', 1)
+                              .arg(drawn.top(), 0, 'f', 1)
+                              .arg(drawn.right(), 0, 'f', 1)
+                              .arg(drawn.bottom(), 0, 'f', 1);
+            if (text)
+                texts.emplace_back(item.text, drawn);
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                const QRectF common = texts[i].second.intersected(texts[j].second);
+                if (common.width() > Slack && common.height() > Slack)
+                    faults
+                        << QStringLiteral("%1: \"%2\" sobre \"%3\"").arg(where(band), texts[i].first, texts[j].first);
+            }
+    }
+    return faults;
+}
+
+TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingOrOutsideTheMargins)
+{
+    DemoCompany& demo = company();
+    const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
+    const std::map<QString, DemoInputs> inputs = demoInputs();
+    ASSERT_FALSE(reports.classes().isEmpty());
+    for (const QString& reportClass : reports.classes()) {
+        SCOPED_TRACE(reportClass.toStdString());
+        const auto found = inputs.find(reportClass);
+        if (found == inputs.end()) {
+            ADD_FAILURE() << reportClass.toStdString() << ": sem dados de demonstração neste teste";
+            continue;
+        }
+        std::vector<std::shared_ptr<void>> keep;
+        const kv::report::Document document = reports.render(reportClass, found->second(demo, keep));
+        EXPECT_FALSE(document.isEmpty());
+        QStringList faults;
+        for (const kv::report::RenderedPage& page : document.pages)
+            faults << pageFaults(page);
+        faults.removeDuplicates();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    demo.scenario.messages().clear();
+}
 
 } // namespace

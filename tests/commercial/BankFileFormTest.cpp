@@ -379,6 +379,24 @@ TEST_P(Banks, AmountThatIsNotANumber)
 }
 
 // The demand-deposit account is never deleted alone; another kind is.
+// The balances read as amounts: thousands and the two decimals of their
+// display format, bank 1 as the demo holds it.
+TEST_P(Banks, BalancesShowAsAmounts)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Banking b(GetParam());
+    FormDriver form = b.open("TFACF030A");
+    b.editAccountsOf(form, 1);
+    form.click("BotSaldo0");
+    b.scenario.settle();
+    const std::pair<const char*, const char*> shown[] = {{"Edit_SaldoRecon", "12.500,50"},
+                                                         {"Edit_SaldoInicial", "10.000,00"},
+                                                         {"Edit_SaldoActual", "12.500,50"},
+                                                         {"Edit_SaldoPlafond", "0,00"}};
+    for (const auto& [field, text] : shown)
+        EXPECT_EQ(form.text(field), text) << field;
+}
+
 TEST_P(Banks, DeletingAnAccount)
 {
     KV_SKIP_WITHOUT(GetParam());

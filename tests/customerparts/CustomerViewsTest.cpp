@@ -4,7 +4,10 @@
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
+#include <QApplication>
 #include <QChartView>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineSeries>
@@ -108,6 +111,37 @@ TEST_P(ViewsTest, UntickedViewsAreHiddenAndNotRebuilt)
     views.showCustomer(45);
     EXPECT_FALSE(views.notebook()->isVisible());
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM WORKVENDASANO WHERE UTIL = 'ANA' AND CLINRO = 7").toInt(), 1);
+}
+
+// The chart's value axis in the system's number text: "6.195,20", never
+// C's "6195.20".
+TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbers)
+{
+    kv::test::insertRows(
+        *db, "CLIVALCOB",
+        {"CODIGO", "DEB0", "DEB30", "DEB3060", "DEB6090", "DEB90120", "DEB120180", "DEB180", "TITULOS", "PREDAT"},
+        {{47, 5632.0, 120.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}});
+    CustomerViews views(db, "ANA", true);
+    views.resize(900, 600);
+    views.show();
+    views.showCustomer(47);
+    auto* chart = views.findChild<QChartView*>("ChartCorrente");
+    views.notebook()->setCurrentWidget(chart->parentWidget());
+    QApplication::processEvents();
+    chart->resize(600, 400);
+    QApplication::processEvents();
+    // Numbers only: the ages along the bottom ("0 30", "+180", "Tít.") are words.
+    const QRegularExpression numeric(QStringLiteral("^[-0-9.,]+$"));
+    const QRegularExpression system(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"));
+    QStringList labels;
+    for (const QGraphicsItem* item : chart->scene()->items())
+        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+            if (numeric.match(text->toPlainText()).hasMatch())
+                labels << text->toPlainText();
+    ASSERT_GE(labels.size(), 3) << labels.join(" ").toStdString();
+    for (const QString& label : labels)
+        EXPECT_TRUE(system.match(label).hasMatch()) << label.toStdString();
+    EXPECT_TRUE(labels.contains(kv::text::number(5632 * 1.1, 2))) << labels.join(" ").toStdString();
 }
 
 KV_ENGINE_SUITE(ViewsTest);

@@ -10,6 +10,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/FormRegistry.h"
+#include "support/CalendarCheck.h"
 #include "support/QtPrinters.h"
 #include "support/Scenario.h"
 
@@ -345,6 +346,20 @@ TEST_P(OrderConsultationFormTest, MonthCalendarStepsOverTheYearEnd)
     form.click("BotMesAnterior");
     form.click("BotMesAnterior");
     EXPECT_EQ(form.text("LabelMes"), "Novembro/2024");
+}
+
+// Both consultations open their calendar on the working date's month, in
+// Portuguese with Monday first (a locale set last would bring Sunday back
+// and shift the marked day and the week numbers).
+TEST_P(OrderConsultationFormTest, MonthCalendarIsPortugueseFromMondayWithTheWorkingDateMarked)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    for (const char* name : {"TORCF101", "TORCF105"}) {
+        ConsForm t(GetParam());
+        FormDriver form = t.open(name);
+        const QStringList faults = kv::test::calendarFaults(form.window(), t.f.state().WData);
+        EXPECT_TRUE(faults.isEmpty()) << name << ": " << faults.join("\n").toStdString();
+    }
 }
 
 TEST_P(OrderConsultationFormTest, AChangeHandsTheOrderAndFindsItAgain)

@@ -161,10 +161,20 @@ TEST_P(RequisitionReportCells, PrintsTheLine)
 }
 
 const ReqCellCase ReqCellCases[] = {
-    {"currency_two_decimals",
+    // The value is worked out with the whole price: the price prints every
+    // decimal it has, at least the currency's two.
+    {"currency_price_with_its_decimals",
      true,
      reqLine("MP-1", "EUR", 1.2346),
-     {"AZUL", "XL", "10,000", "KG", "1,23", "EUR", "12,35", "18/03/2024", "12"}},
+     {"AZUL", "XL", "10,000", "KG", "1,2346", "EUR", "12,35", "18/03/2024", "12"}},
+    {"currency_price_of_three_decimals",
+     true,
+     reqLine("MP-1", "EUR", 0.215),
+     {"AZUL", "XL", "10,000", "KG", "0,215", "EUR", "2,15", "18/03/2024", "12"}},
+    {"currency_two_decimals",
+     true,
+     reqLine("MP-1", "EUR", 1.5),
+     {"AZUL", "XL", "10,000", "KG", "1,50", "EUR", "15,00", "18/03/2024", "12"}},
     {"no_currency_stock_decimals",
      true,
      reqLine("MP-1", "", 1.5),

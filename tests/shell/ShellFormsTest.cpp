@@ -2,6 +2,7 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageServiceSink.h"
+#include "support/CalendarCheck.h"
 #include "support/LayoutCheck.h"
 #include "support/DocumentViewer.h"
 #include "support/Scenario.h"
@@ -232,6 +233,55 @@ TEST_F(MainWindow, ToolbarPagesShowPicturedButtonsThatFitTheSmallScreen)
         }
     }
     const QStringList faults = kv::test::layoutFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+namespace {
+
+// Pixels where two silhouettes of one size differ.
+int silhouetteDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+} // namespace
+
+// Each function's button has a picture of its own, told apart from every
+// other even greyed out, where only its silhouette shows (a dozen blank
+// sheets of paper differ in nothing but their lines, which greying hides).
+TEST_F(MainWindow, ToolbarButtonsHaveTheirOwnSilhouettes)
+{
+    install->bringToProgramVersion();
+    FormDriver main = openMainWindow();
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    const QList<kv::ui::TGlyphButton*> buttons = main.find<QTabWidget>("NB")->findChildren<kv::ui::TGlyphButton*>();
+    ASSERT_GE(buttons.size(), 20);
+    using State = kv::ui::TGlyphButton::ButtonState;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        for (qsizetype j = i + 1; j < buttons.size(); ++j) {
+            const std::string pair =
+                buttons[i]->objectName().toStdString() + " / " + buttons[j]->objectName().toStdString();
+            EXPECT_NE(buttons[i]->GetGlyph(), buttons[j]->GetGlyph()) << pair;
+            const QImage a = buttons[i]->GlyphImage(State::Disabled);
+            const QImage b = buttons[j]->GlyphImage(State::Disabled);
+            // A sixteenth of the picture apart: more than a corner or an emblem
+            // on one sheet of paper.
+            EXPECT_GT(silhouetteDifference(a, b), a.width() * a.height() / 16) << pair;
+        }
+}
+
+TEST_F(MainWindow, CalendarIsPortugueseFromMondayWithTheWorkingDateMarked)
+{
+    install->bringToProgramVersion();
+    openMainWindow();
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    const QStringList faults = kv::test::calendarFaults(window, session->state().WData);
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 

@@ -179,5 +179,19 @@ TEST(UpdaterMessages, LanguageFollowsTheSystem)
     EXPECT_EQ(pt.format(23, QStringLiteral("Kavorimetas"), QString()),
               QStringLiteral("Existe uma nova versão do Kavorimetas.\n\nDeseja actualizar a nova versão?"));
     EXPECT_EQ(pt.timeLeft(3725), QStringLiteral("Tempo estimado: 1:02:05"));
-    EXPECT_EQ(pt.format(6, 1.5), QStringLiteral("Tamanho do ficheiro: 1.5 Kb"));
+    // Sizes and rates in the language's number writing.
+    const UpdaterMessages en(UpdaterMessages::English);
+    struct Decimal {
+        const UpdaterMessages& messages;
+        int number;
+        double value;
+        const char* text;
+    };
+    const Decimal decimals[] = {
+        {pt, 6, 1.5, "Tamanho do ficheiro: 1,5 Kb"},         {pt, 6, 20480.0, "Tamanho do ficheiro: 20.480,0 Kb"},
+        {pt, 7, 128.04, "A tranferir ficheiro: 128,0 Kb/s"}, {en, 6, 20480.0, "File size: 20480.0 Kb"},
+        {en, 7, 128.04, "Transfer rate: 128.0 Kb/s"},
+    };
+    for (const Decimal& d : decimals)
+        EXPECT_EQ(d.messages.format(d.number, d.value), QString::fromUtf8(d.text)) << d.text;
 }

@@ -2,6 +2,7 @@
 #include "platform/db/DbError.h"
 #include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
+#include "platform/text/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -119,6 +120,7 @@ int demoToday(const QStringList& args)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    kv::text::QtTranslations::install();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return fail(QString::fromUtf8(usage), 2);

@@ -9,12 +9,14 @@
 #include "platform/ui/ModalActivation.h"
 #include "platform/ui/QtMessageService.h"
 #include "shell/forms/TKAVAPMENU.h"
+#include "platform/text/QtTranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    kv::text::QtTranslations::install();
     // Without a window manager no window is activated again when a modal
     // window over it closes.
     kv::ui::ModalActivation::install();

@@ -3,6 +3,7 @@
 // and starts the program again.
 
 #include "updater/installer/UpdateInstaller.h"
+#include "platform/text/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    kv::text::QtTranslations::install();
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const auto request = kv::updater::InstallRequest::fromArguments(
         QCoreApplication::arguments(), environment.value(QStringLiteral("UPDHELPER_PARENT_PID")),

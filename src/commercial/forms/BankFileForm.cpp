@@ -40,7 +40,13 @@ const QString Kinds = QStringLiteral("DTTABELAS.BANCOSTABSALDOS");
 const QString BankPostalCodes = QStringLiteral("DTTABELAS.CODPOSTAL");
 const QString Countries = QStringLiteral("DTTABELAS.PAISES");
 
-QString amountText(const QVariant& value) { return kv::text::plain(value.isNull() ? 0.0 : value.toDouble()); }
+// The balances' display format: money, with thousands and two decimals.
+const QString AmountFormat = QStringLiteral("#,##0.00");
+
+QString amountText(const QVariant& value)
+{
+    return kv::text::formatted(value.isNull() ? 0.0 : value.toDouble(), AmountFormat);
+}
 
 } // namespace
 
@@ -61,6 +67,8 @@ BankFileForm::BankFileForm(const CommercialTableDescription& member, CommercialE
     if (auto* postal = qobject_cast<QLineEdit*>(control(QStringLiteral("Edit_CodPostal"))))
         connect(postal, &QLineEdit::textChanged, this, [this] { showLocality(); });
 
+    if (auto* reconciled = qobject_cast<kv::ui::DbEdit*>(control(QStringLiteral("Edit_SaldoRecon"))))
+        reconciled->setDisplayFormat(AmountFormat);
     pages()->addTab(accountsPage(), QString::fromUtf8("&B -  Contas e Plafonds"));
     QWidget* previous = control(QStringLiteral("Edit_SaldoRecon"));
     for (QLineEdit* edit : m_accountEdits) {

@@ -90,6 +90,9 @@ void CustomerViews::build(Host host)
 
     m_chart = new QChart;
     m_chart->legend()->hide();
+    // Its axis and point labels in the system's number text, not C's "5632.00".
+    m_chart->setLocalizeNumbers(true);
+    m_chart->setLocale(kv::text::numberLocale());
     m_series = new QLineSeries;
     m_series->setColor(Qt::red);
     m_series->setPointsVisible(true);

@@ -3,6 +3,7 @@
 #include "platform/report/FontMap.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
+#include "platform/ui/ThemeIcon.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +29,7 @@ namespace {
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
 constexpr int kPageMarginPx = 16; // grey border around the page
+constexpr int kIconSize = 24; // the size the icon themes draw tool bar pictures at
 
 } // namespace
 
@@ -77,40 +78,43 @@ void PreviewWindow::buildToolBar()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("PreviewToolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto add = [this](const QString& name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
-        QAction* action = m_toolBar->addAction(style()->standardIcon(icon), text);
+    // Every entry's picture at one size, each its own.
+    m_toolBar->setIconSize(QSize(kIconSize, kIconSize));
+    auto add = [this](const QString& name, const QString& text, const QStringList& icon, auto slot) {
+        QAction* action = m_toolBar->addAction(kv::ui::themeIcon(icon), text);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    m_pageActions.push_back(add(QStringLiteral("ActPrimeira"), QStringLiteral("Primeira"), QStyle::SP_MediaSkipBackward,
+    m_pageActions.push_back(add(QStringLiteral("ActPrimeira"), QStringLiteral("Primeira"), {QStringLiteral("go-first")},
                                 [this] { setCurrentPage(0); }));
-    m_pageActions.push_back(add(QStringLiteral("ActAnterior"), QStringLiteral("Anterior"), QStyle::SP_MediaSeekBackward,
-                                [this] { setCurrentPage(m_page - 1); }));
+    m_pageActions.push_back(add(QStringLiteral("ActAnterior"), QStringLiteral("Anterior"),
+                                {QStringLiteral("go-previous")}, [this] { setCurrentPage(m_page - 1); }));
     m_pageLabel = new QLabel(m_toolBar);
     m_pageLabel->setObjectName(QStringLiteral("PreviewPageLabel"));
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     m_toolBar->addWidget(m_pageLabel);
-    m_pageActions.push_back(add(QStringLiteral("ActSeguinte"), QStringLiteral("Seguinte"), QStyle::SP_MediaSeekForward,
+    m_pageActions.push_back(add(QStringLiteral("ActSeguinte"), QStringLiteral("Seguinte"), {QStringLiteral("go-next")},
                                 [this] { setCurrentPage(m_page + 1); }));
-    m_pageActions.push_back(add(QStringLiteral("ActUltima"), QStringLiteral("Última"), QStyle::SP_MediaSkipForward,
+    m_pageActions.push_back(add(QStringLiteral("ActUltima"), QStringLiteral("Última"), {QStringLiteral("go-last")},
                                 [this] { setCurrentPage(pageCount() - 1); }));
     m_toolBar->addSeparator();
-    m_pageActions.push_back(add(QStringLiteral("ActDiminuir"), QStringLiteral("Diminuir"), QStyle::SP_ArrowDown,
+    m_pageActions.push_back(add(QStringLiteral("ActDiminuir"), QStringLiteral("Diminuir"), {QStringLiteral("zoom-out")},
                                 [this] { setZoom(m_zoom / 1.25); }));
     m_zoomLabel = new QLabel(m_toolBar);
     m_zoomLabel->setObjectName(QStringLiteral("PreviewZoomLabel"));
     m_zoomLabel->setContentsMargins(8, 0, 8, 0);
     m_toolBar->addWidget(m_zoomLabel);
-    m_pageActions.push_back(add(QStringLiteral("ActAumentar"), QStringLiteral("Aumentar"), QStyle::SP_ArrowUp,
+    m_pageActions.push_back(add(QStringLiteral("ActAumentar"), QStringLiteral("Aumentar"), {QStringLiteral("zoom-in")},
                                 [this] { setZoom(m_zoom * 1.25); }));
     m_pageActions.push_back(add(QStringLiteral("ActLargura"), QStringLiteral("Largura da página"),
-                                QStyle::SP_TitleBarMaxButton, [this] { fitPageWidth(); }));
+                                {QStringLiteral("zoom-fit-width"), QStringLiteral("format-justify-fill")},
+                                [this] { fitPageWidth(); }));
     m_pageActions.push_back(add(QStringLiteral("ActPaginaInteira"), QStringLiteral("Página inteira"),
-                                QStyle::SP_TitleBarNormalButton, [this] { fitWholePage(); }));
+                                {QStringLiteral("zoom-fit-best")}, [this] { fitWholePage(); }));
     m_toolBar->addSeparator();
-    m_pageActions.push_back(add(QStringLiteral("ActImprimir"), QStringLiteral("Imprimir"), QStyle::SP_DialogSaveButton,
-                                [this] { askPrint(); }));
+    m_pageActions.push_back(add(QStringLiteral("ActImprimir"), QStringLiteral("Imprimir"),
+                                {QStringLiteral("document-print")}, [this] { askPrint(); }));
 
     m_exportMenu = new QMenu(QStringLiteral("Exportar"), this);
     m_exportMenu->setObjectName(QStringLiteral("PreviewExportMenu"));
@@ -123,13 +127,14 @@ void PreviewWindow::buildToolBar()
     auto* exportButton = new QToolButton(m_toolBar);
     exportButton->setObjectName(QStringLiteral("BotExportar"));
     exportButton->setText(QStringLiteral("Exportar"));
-    exportButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    exportButton->setIcon(kv::ui::themeIcon({QStringLiteral("document-export"), QStringLiteral("document-save-as")}));
+    exportButton->setIconSize(m_toolBar->iconSize());
     exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     exportButton->setMenu(m_exportMenu);
     m_pageActions.push_back(m_toolBar->addWidget(exportButton));
     m_toolBar->addSeparator();
-    add(QStringLiteral("ActFechar"), QStringLiteral("Fechar"), QStyle::SP_DialogCloseButton, [this] { reject(); });
+    add(QStringLiteral("ActFechar"), QStringLiteral("Fechar"), {QStringLiteral("window-close")}, [this] { reject(); });
 }
 
 int PreviewWindow::exec()

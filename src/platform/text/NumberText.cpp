@@ -402,4 +402,10 @@ QString notAnIntegerMessage(const QString& text)
     return QStringLiteral("\"%1\" não é um número inteiro válido.").arg(quotedText(text));
 }
 
+QLocale numberLocale()
+{
+    // Brazil writes numbers with the same separators and grouping.
+    return QLocale(QLocale::Portuguese, QLocale::Brazil);
+}
+
 } // namespace kv::text

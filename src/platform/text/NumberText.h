@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -43,6 +44,12 @@ QString minutesText(double minutes);
 // A stored time in the h.mm form (minutes as hundredths) as "hh:mm":
 // 1.5 -> "01:50", 12.45 -> "12:45".
 QString hoursMinutesText(double hoursDotMinutes);
+
+// The locale for numbers Qt writes itself (a chart's axes and point labels):
+// one whose separators are the system's, "." between thousands from the
+// fourth digit on and "," before the decimals. Portugal's own locale puts
+// spaces between thousands, and none in a number of four digits.
+QLocale numberLocale();
 
 // The significant digits a typed number may have: a double keeps 15, and a
 // number is never stored other than as it was typed.

@@ -137,8 +137,18 @@ void DbEdit::refresh()
     applyFieldKind();
     m_pendingError.clear();
     const kv::db::FieldDef* def = m_link->fieldDef();
-    setText(def ? fieldText(def->type, m_link->value()) : QString());
+    const QVariant value = m_link->value();
+    if (def && kv::db::isNumericType(def->type) && !m_displayFormat.isEmpty() && !value.isNull())
+        setText(kv::text::formatted(value.toDouble(), m_displayFormat));
+    else
+        setText(def ? fieldText(def->type, value) : QString());
     m_refreshing = false;
+}
+
+void DbEdit::setDisplayFormat(const QString& format)
+{
+    m_displayFormat = format;
+    refresh();
 }
 
 void DbEdit::typed(const QString& text)

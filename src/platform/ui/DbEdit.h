@@ -37,6 +37,9 @@ public:
     // The field's width in characters; without one, the column's kind and
     // size give it once the dataset is open.
     void setDisplayWidth(int characters);
+    // A number field's display format (kv::text::formatted, "#,##0.00"): the
+    // value is shown in it; typed text is read as any typed number.
+    void setDisplayFormat(const QString& format);
 
     bool commitPending(QString* error) override;
 
@@ -48,6 +51,7 @@ private:
     FieldLink* m_link;
     CharCase m_charCase = CharCase::Normal;
     int m_displayWidth = 0;
+    QString m_displayFormat;
     QString m_pendingError;
     bool m_refreshing = false;
 };

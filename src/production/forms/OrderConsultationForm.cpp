@@ -21,6 +21,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
+#include "platform/ui/MonthCalendar.h"
 #include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/TGlyphButton.h"
 #include "shell/AccessRights.h"
@@ -384,8 +385,8 @@ QWidget* OrderConsultationForm::buildCalendar()
     Calendario->setObjectName(QStringLiteral("Calendario"));
     Calendario->setNavigationBarVisible(false);
     Calendario->setSelectionMode(QCalendarWidget::NoSelection);
-    Calendario->setFirstDayOfWeek(Qt::Monday);
-    Calendario->setLocale(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    kv::ui::setUpMonthCalendar(*Calendario);
+    kv::ui::markWorkingDate(*Calendario, m_session.state().WData);
     Calendario->setMaximumHeight(150);
     layout->addWidget(Calendario);
     connect(back, &kv::ui::TGlyphButton::clicked, this, [this] { stepMonth(-1); });

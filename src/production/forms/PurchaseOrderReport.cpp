@@ -92,9 +92,13 @@ PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
                                  QStringLiteral("DESIGNAÇÃO"),   QStringLiteral("QUANTIDADE"),
                                  QStringLiteral("PREÇO"),        QStringLiteral("DESCONTO"),
                                  QStringLiteral("VAL.LÍQUIDO"),  QStringLiteral("ENTREGA")};
-        const double lefts[] = {0, 22, 44, 100, 125, 145, 160, 180, 201};
-        for (int i = 0; i < titles.size(); ++i)
-            boxedText(header, titles[i], QRectF(lefts[i], 92, lefts[i + 1] - lefts[i], 7));
+        const double lefts[] = {0, 22, 44, 100, 125, 143, 160, 180, 201};
+        // The headings in the lines' type, so that each fits its box.
+        for (int i = 0; i < titles.size(); ++i) {
+            const QString name = QStringLiteral("QRTitulo%1").arg(i + 1);
+            boxedText(header, titles[i], QRectF(lefts[i], 92, lefts[i + 1] - lefts[i], 7), name);
+            report->find<TextElement>(name)->setPointSize(8);
+        }
         header.setBeforePrint([run](BandContext& context) {
             ++run->page;
             if (auto* page = context.report.find<TextElement>(QStringLiteral("QRPagina")))

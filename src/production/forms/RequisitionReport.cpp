@@ -8,9 +8,11 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
+#include "platform/text/DecimalDigits.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageService.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace kv::production {
@@ -44,6 +46,16 @@ QString amount(double value, const QString& currency, int decimals)
     return kv::text::number(value, currency.isEmpty() ? decimals : 2);
 }
 
+// A price with every decimal it is kept and reckoned with (up to six), and
+// at least as many as an amount of its line: 0,215 is never printed as 0,21
+// beside a value worked out with 0,215.
+QString priceText(double value, const QString& currency, int decimals)
+{
+    const auto digits = kv::text::DecimalDigits::expand(value, kv::text::MaxSignificantDigits);
+    const int own = std::clamp(static_cast<int>(digits.digits().size()) - digits.point(), 0, 6);
+    return kv::text::number(value, std::max(currency.isEmpty() ? decimals : 2, own));
+}
+
 } // namespace
 
 std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool coloursAndSizes,
@@ -53,19 +65,20 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
     const kv::quotes::Letterhead* letterhead = reportContext.inputIfAny<kv::quotes::Letterhead>();
     const MissingArticle* missing = reportContext.inputIfAny<MissingArticle>();
     const std::function<void(const QString&)> missingArticle = missing ? missing->tell : nullptr;
+    // Each value under its heading's box, none running into the next.
     const std::vector<ReqColumn> columns =
         coloursAndSizes ? std::vector<ReqColumn>{{"ARTIGO", 0, 24, false},      {"DESIGNACAO", 24, 50, false},
                                                  {"CELL1", 74, 17, false},      {"CELL2", 91, 11, false},
                                                  {"QUANTID", 102, 17, true},    {"UNVEND", 120, 7, false},
                                                  {"PRECO", 127, 17, true},      {"MOEDA", 145, 7, false},
-                                                 {"PRCDESCRI", 152, 12, false}, {"VALOR", 162, 17, true},
-                                                 {"DATAENTRG", 181, 15, false}, {"SEMANA", 196, 5, true}}
+                                                 {"PRCDESCRI", 152, 11, false}, {"VALOR", 164, 17, true},
+                                                 {"DATAENTRG", 183, 14, false}, {"SEMANA", 197, 4, true}}
                         : std::vector<ReqColumn>{
-                            {"ARTIGO", 0, 24, false},      {"DESIGNACAO", 24, 44, false}, {"CELL1", 68, 10, true},
-                            {"CELL2", 79, 10, true},       {"CELL3", 90, 10, true},       {"QUANTID", 101, 18, true},
+                            {"ARTIGO", 0, 24, false},      {"DESIGNACAO", 24, 36, false}, {"CELL1", 61, 12, true},
+                            {"CELL2", 74, 13, true},       {"CELL3", 88, 12, true},       {"QUANTID", 101, 18, true},
                             {"UNVEND", 120, 7, false},     {"PRECO", 127, 17, true},      {"MOEDA", 145, 7, false},
-                            {"PRCDESCRI", 152, 12, false}, {"VALOR", 162, 17, true},      {"DATAENTRG", 181, 15, false},
-                            {"SEMANA", 196, 5, true}};
+                            {"PRCDESCRI", 152, 11, false}, {"VALOR", 164, 17, true},      {"DATAENTRG", 183, 14, false},
+                            {"SEMANA", 197, 4, true}};
     QStringList fields;
     for (const ReqColumn& c : columns)
         fields << QString::fromLatin1(c.field);
@@ -84,7 +97,7 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
             for (const RequisitionPrint::Line& l : print.lines) {
                 QString cell1, cell2, cell3, price, value;
                 if (!l.article.isEmpty()) {
-                    price = amount(l.price, l.currency, print.priceDecimals);
+                    price = priceText(l.price, l.currency, print.priceDecimals);
                     value = amount(l.net, l.currency, print.priceDecimals);
                     if (coloursAndSizes) {
                         cell1 = l.colour;
@@ -137,12 +150,16 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
                                                                  QStringLiteral("Descto."),
                                                                  QStringLiteral("Valor Líquido"),
                                                                  QStringLiteral("Entrega")};
-        const double titleLeft[] = {0,   24, coloursAndSizes ? 74.0 : 68.0, coloursAndSizes ? 102.0 : 101.0, 127, 152,
+        const double titleLeft[] = {0,   24, coloursAndSizes ? 74.0 : 60.0, coloursAndSizes ? 102.0 : 101.0, 127, 152,
                                     164, 182};
         const double titleRight[] = {
-            24, coloursAndSizes ? 74.0 : 68.0, coloursAndSizes ? 102.0 : 101.0, 127, 152, 164, 182, 201};
-        for (int i = 0; i < titles.size(); ++i)
-            boxedText(header, titles[i], QRectF(titleLeft[i], 62, titleRight[i] - titleLeft[i], 7));
+            24, coloursAndSizes ? 74.0 : 60.0, coloursAndSizes ? 102.0 : 101.0, 127, 152, 164, 182, 201};
+        // The headings in the lines' type, so that each fits its box.
+        for (int i = 0; i < titles.size(); ++i) {
+            const QString name = QStringLiteral("QRTitulo%1").arg(i + 1);
+            boxedText(header, titles[i], QRectF(titleLeft[i], 62, titleRight[i] - titleLeft[i], 7), name);
+            report->find<TextElement>(name)->setPointSize(8);
+        }
         header.setBeforePrint([pageCounter](BandContext& context) {
             ++*pageCounter;
             if (auto* page = context.report.find<TextElement>(QStringLiteral("QRPagina")))

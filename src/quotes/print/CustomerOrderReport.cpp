@@ -32,19 +32,21 @@ std::vector<OrderColumn> orderColumns(int quantityDecimals)
 {
     const FieldFormat quantity = FieldFormat::number(quantityDecimals);
     const FieldFormat money = FieldFormat::money(OrderMoneyDecimals);
+    // A heading right-aligned over its numbers and one left-aligned over its
+    // texts stand a few millimetres apart, never read as one.
     return {{"Artigo", "ARTIGO", 0, 28, {}, false},
-            {"Designação", "DESIGNACAO", 29, 70, {}, false},
-            {"Compri", "COMPRI", 100, 13, {}, true},
-            {"Larg.", "LARGUR", 114, 13, {}, true},
-            {"Altura", "ALTURA", 128, 13, {}, true},
-            {"Data Entrg", "DATAENTRG", 142, 18, FieldFormat::date(), false},
-            {"Quant.", "QUANTID", 161, 22, quantity, true},
-            {"", "UNVEND", 184, 8, {}, false},
-            {"Quant.Cv", "QTDENCCV", 193, 18, quantity, true},
-            {"Preço (Eur)", "PRECOVENDA", 212, 20, FieldFormat::number(4), true},
-            {"Descto", "PRCDESCRI", 233, 14, {}, false},
-            {"Valor (Eur)", "VALLIQUIDO", 248, 22, money, true},
-            {"Sem", "SEMANA", 271, 6, {}, true}};
+            {"Designação", "DESIGNACAO", 29, 66, {}, false},
+            {"Compri", "COMPRI", 96, 13, {}, true},
+            {"Larg.", "LARGUR", 110, 13, {}, true},
+            {"Altura", "ALTURA", 124, 13, {}, true},
+            {"Data Entrg", "DATAENTRG", 140, 18, FieldFormat::date(), false},
+            {"Quant.", "QUANTID", 159, 22, quantity, true},
+            {"", "UNVEND", 182, 8, {}, false},
+            {"Quant.Cv", "QTDENCCV", 191, 18, quantity, true},
+            {"Preço (Eur)", "PRECOVENDA", 210, 20, FieldFormat::number(4), true},
+            {"Descto", "PRCDESCRI", 232, 14, {}, false},
+            {"Valor (Eur)", "VALLIQUIDO", 247, 21, money, true},
+            {"Sem", "SEMANA", 270, 7, {}, true}};
 }
 
 void addHeadingPair(Band& band, const QString& caption, const QString& value, double x, double y, double captionWidth,
@@ -103,10 +105,10 @@ void buildOrderTotals(Band& summary, const CustomerOrderPrint& order)
     double y = 1;
     summary.addText(QStringLiteral("Total Quantidades : "), QRectF(110, y, 50, OrderLineHeight)).setBold(true);
     summary
-        .addText(quantity(order.quantityTotal()), QRectF(161, y, 22, OrderLineHeight), QStringLiteral("TotalQuantid"))
+        .addText(quantity(order.quantityTotal()), QRectF(159, y, 22, OrderLineHeight), QStringLiteral("TotalQuantid"))
         .setAlignment(Qt::AlignRight | Qt::AlignTop);
     summary
-        .addText(quantity(order.quantityCvTotal()), QRectF(190, y, 21, OrderLineHeight),
+        .addText(quantity(order.quantityCvTotal()), QRectF(188, y, 21, OrderLineHeight),
                  QStringLiteral("TotalQtdEncCv"))
         .setAlignment(Qt::AlignRight | Qt::AlignTop);
     const std::pair<const char*, double> rows[] = {{"Mercadoria  : ", order.goods},

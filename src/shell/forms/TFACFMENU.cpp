@@ -9,11 +9,12 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/install/Installation.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/MonthCalendar.h"
 #include "platform/ui/TGlyphButton.h"
+#include "platform/ui/ThemeIcon.h"
 #include "schema/ChangesDocument.h"
 
 #include <QCalendarWidget>
-#include <QLocale>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 #include <QTabWidget>
 #include <QTimer>
@@ -44,31 +44,34 @@ void paint(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-// The picture of each button, by its name in the desktop's icon theme.
+// The picture of each button, by its name in the desktop's icon theme: a
+// concrete thing per function (the boards' carton, the varnishes' shine,
+// the destinations' globe, the door an order is closed with), none two
+// alike even greyed out, where only its outline shows.
 const QHash<QString, QString>& iconNames()
 {
     static const QHash<QString, QString> names{
-        {QStringLiteral("BotPapeis"), QStringLiteral("x-office-document")},
+        {QStringLiteral("BotPapeis"), QStringLiteral("package-x-generic")},
         {QStringLiteral("BotTintas"), QStringLiteral("applications-graphics")},
-        {QStringLiteral("BotVernizes"), QStringLiteral("x-office-drawing")},
+        {QStringLiteral("BotVernizes"), QStringLiteral("weather-clear")},
         {QStringLiteral("BotColas"), QStringLiteral("edit-paste")},
         {QStringLiteral("BotFilme"), QStringLiteral("x-office-presentation")},
         {QStringLiteral("BotPVC"), QStringLiteral("window-new")},
-        {QStringLiteral("BotAcabamentos"), QStringLiteral("format-justify-fill")},
+        {QStringLiteral("BotAcabamentos"), QStringLiteral("applications-accessories")},
         {QStringLiteral("BotOperCorte"), QStringLiteral("edit-cut")},
         {QStringLiteral("BotMaquinas"), QStringLiteral("applications-system")},
         {QStringLiteral("BotTiragemLiq"), QStringLiteral("x-office-spreadsheet")},
-        {QStringLiteral("BotCustosTransp"), QStringLiteral("go-jump")},
+        {QStringLiteral("BotCustosTransp"), QStringLiteral("applications-internet")},
         {QStringLiteral("BotCustosFixos"), QStringLiteral("x-office-calendar")},
         {QStringLiteral("BotSubCont"), QStringLiteral("system-users")},
-        {QStringLiteral("BotProcedim"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("BotProcedim"), QStringLiteral("applications-development")},
         {QStringLiteral("BotParProcedim"), QStringLiteral("preferences-system")},
-        {QStringLiteral("BotOrcam"), QStringLiteral("document-new")},
-        {QStringLiteral("BotConsOrc"), QStringLiteral("edit-find")},
+        {QStringLiteral("BotOrcam"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("BotConsOrc"), QStringLiteral("folder-saved-search")},
         {QStringLiteral("BotAprova"), QStringLiteral("emblem-favorite")},
         {QStringLiteral("BotGeraOf"), QStringLiteral("media-playback-start")},
         {QStringLiteral("BotConsOf"), QStringLiteral("system-search")},
-        {QStringLiteral("BotFecho"), QStringLiteral("process-stop")},
+        {QStringLiteral("BotFecho"), QStringLiteral("system-log-out")},
         {QStringLiteral("BotCalc"), QStringLiteral("accessories-calculator")},
         {QStringLiteral("BotFechoOf"), QStringLiteral("document-save")},
         {QStringLiteral("BotPassord"), QStringLiteral("system-lock-screen")},
@@ -78,29 +81,6 @@ const QHash<QString, QString>& iconNames()
     return names;
 }
 
-// The desktop's icon theme, and a free theme of the distribution where the
-// desktop has none (or lacks an icon).
-QIcon themeIcon(const QString& name)
-{
-    static const bool themed = [] {
-        // The distribution's icon folders, whatever the platform looked in.
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& folder : QStandardPaths::locateAll(
-                 QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
-            if (!paths.contains(folder))
-                paths << folder;
-        if (!paths.contains(QStringLiteral("/usr/share/icons")))
-            paths << QStringLiteral("/usr/share/icons");
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setFallbackThemeName(QStringLiteral("Tango"));
-        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-            QIcon::setThemeName(QStringLiteral("Tango"));
-        return true;
-    }();
-    (void)themed;
-    return QIcon::fromTheme(name);
-}
-
 ui::TGlyphButton* glyphButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent,
                               int iconSize = 24)
 {
@@ -108,7 +88,7 @@ ui::TGlyphButton* glyphButton(const QString& name, const QString& caption, const
     button->setObjectName(name);
     button->SetHint(hint);
     button->SetLayout(ui::GlyphLayout::GlyphTop);
-    const QIcon icon = themeIcon(iconNames().value(name));
+    const QIcon icon = ui::themeIcon(iconNames().value(name));
     if (!icon.isNull())
         button->SetGlyph(icon.pixmap(iconSize, iconSize).toImage());
     return button;
@@ -265,10 +245,7 @@ QWidget* TFACFMENU::buildStatusPanels()
     Edit_Data = new QCalendarWidget(PanelData);
     Edit_Data->setObjectName(QStringLiteral("Edit_Data"));
     Edit_Data->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    // Month and day names as the users read them, whatever the desktop's language.
-    Edit_Data->setLocale(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    // Weeks start on Monday, so each row matches its ISO week number.
-    Edit_Data->setFirstDayOfWeek(Qt::Monday);
+    ui::setUpMonthCalendar(*Edit_Data);
     pd->addWidget(Edit_Data);
 
     BotPassord = glyphButton(QStringLiteral("BotPassord"), {}, QStringLiteral("Alterar Palavra Passe"), bar);
@@ -350,7 +327,7 @@ bool TFACFMENU::MudEmpr()
                              .toString());
     applyMenuRights(result.menu);
     BotPassord->SetCaption(state.WUtil);
-    Edit_Data->setSelectedDate(state.WData);
+    ui::markWorkingDate(*Edit_Data, state.WData);
     Edit_DataChange(result.dateOutsideCurrentYear);
     TesteActualizacoesResult(result.updateButtonsVisible);
     return true;

@@ -1,5 +1,7 @@
 #include "updater/core/UpdaterMessages.h"
 
+#include "platform/text/NumberText.h"
+
 #include <array>
 #include <utility>
 
@@ -95,6 +97,18 @@ QString UpdaterMessages::text(int number) const
     // Only English and Portuguese texts exist; Brazil reads the Portuguese ones.
     const bool portuguese = m_language == Portuguese || m_language == PortugueseBrazilian;
     return QString::fromUtf8(portuguese ? texts.portuguese : texts.english);
+}
+
+QString UpdaterMessages::decimalsAsText(const QString& pattern)
+{
+    QString text = pattern;
+    return text.replace(QLatin1String("%.1f"), QLatin1String("%s"));
+}
+
+QString UpdaterMessages::decimal(double v) const
+{
+    const bool portuguese = m_language == Portuguese || m_language == PortugueseBrazilian;
+    return portuguese ? kv::text::number(v, 1) : QString::number(v, 'f', 1);
 }
 
 } // namespace kv::updater

@@ -21,11 +21,12 @@ public:
     void setLanguage(int language) { m_language = language == Auto ? chooseLanguage() : language; }
 
     QString text(int number) const;
-    // The message with its %s, %d and %.1f filled in order.
+    // The message with its %s, %d and %.1f filled in order; a decimal number
+    // in the language's own writing ("20.480,0" in Portuguese).
     template <typename... Args>
     QString format(int number, const Args&... args) const
     {
-        return fill(text(number).toUtf8(), hold(args)...);
+        return fill(decimalsAsText(text(number)).toUtf8(), hold(args)...);
     }
 
     // The estimated time left as message 8 (hours, minutes, seconds).
@@ -35,12 +36,16 @@ public:
     }
 
 private:
+    // The table writes its decimal numbers with one decimal ("%.1f"); the
+    // number is filled in as a text of the language's, so its place becomes "%s".
+    static QString decimalsAsText(const QString& pattern);
+    QString decimal(double v) const;
+
     // Texts become UTF-8 bytes held for the length of the call.
-    static int hold(int v) { return v; }
-    static double hold(double v) { return v; }
-    static QByteArray hold(const QString& v) { return v.toUtf8(); }
+    int hold(int v) const { return v; }
+    QByteArray hold(double v) const { return decimal(v).toUtf8(); }
+    QByteArray hold(const QString& v) const { return v.toUtf8(); }
     static int pass(int v) { return v; }
-    static double pass(double v) { return v; }
     static const char* pass(const QByteArray& v) { return v.constData(); }
     template <typename... Held>
     static QString fill(const QByteArray& pattern, const Held&... held)

@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace kv::report;
 using namespace kv::report::test;
@@ -152,4 +154,63 @@ TEST_F(Preview, AnEmptyReportShowsNoPagesAndOffersNothing)
     EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("ActSeguinte"))->isEnabled());
     EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("ActFechar"))->isEnabled());
     EXPECT_TRUE(window.currentImage().isNull());
+}
+
+// Each entry of the tool bar shows its own picture of the icon theme, all
+// at the tool bar's size: printing and exporting are not one floppy disk,
+// zooming is not an arrow, and no picture is drawn at half the size.
+TEST_F(Preview, ToolBarEntriesShowTheirOwnThemePicturesAtOneSize)
+{
+    PreviewWindow window(ReportEngine::render(m_report));
+    window.showPreview();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* bar = window.findChild<QToolBar*>(QStringLiteral("PreviewToolBar"));
+    ASSERT_NE(bar, nullptr);
+    const QSize size = bar->iconSize();
+    EXPECT_GE(size.height(), 22);
+    struct Entry {
+        const char* button; // an action, or the export menu's button
+        QStringList themeNames; // the first the theme has
+    };
+    const Entry entries[] = {
+        {"ActPrimeira", {"go-first"}},
+        {"ActAnterior", {"go-previous"}},
+        {"ActSeguinte", {"go-next"}},
+        {"ActUltima", {"go-last"}},
+        {"ActDiminuir", {"zoom-out"}},
+        {"ActAumentar", {"zoom-in"}},
+        {"ActLargura", {"zoom-fit-width", "format-justify-fill"}},
+        {"ActPaginaInteira", {"zoom-fit-best"}},
+        {"ActImprimir", {"document-print"}},
+        {"BotExportar", {"document-export", "document-save-as"}},
+        {"ActFechar", {"window-close"}},
+    };
+    std::vector<std::pair<std::string, QImage>> pictures;
+    for (const Entry& e : entries) {
+        QIcon icon;
+        QSize shown;
+        if (auto* action = window.findChild<QAction*>(QString::fromLatin1(e.button))) {
+            icon = action->icon();
+            shown = bar->iconSize();
+        } else if (auto* button = window.findChild<QToolButton*>(QString::fromLatin1(e.button))) {
+            icon = button->icon();
+            shown = button->iconSize();
+        } else {
+            ADD_FAILURE() << e.button << ": não existe";
+            continue;
+        }
+        ASSERT_FALSE(icon.isNull()) << e.button;
+        QString expected;
+        for (const QString& name : e.themeNames)
+            if (expected.isEmpty() && QIcon::hasThemeIcon(name))
+                expected = name;
+        EXPECT_EQ(icon.name(), expected) << e.button;
+        EXPECT_EQ(shown, size) << e.button;
+        // The theme draws it at the full size, not a smaller picture centred.
+        EXPECT_EQ(icon.actualSize(size), size) << e.button;
+        const QImage picture = icon.pixmap(size).toImage();
+        for (const auto& [other, seen] : pictures)
+            EXPECT_NE(picture, seen) << e.button << " desenha o mesmo que " << other;
+        pictures.emplace_back(e.button, picture);
+    }
 }

@@ -112,6 +112,18 @@ TEST(NumberText, DisplayFormats)
     }
 }
 
+// What Qt writes itself with the number locale (a chart's axis with "%.2f"
+// or "%.0f") is the system's own number text.
+TEST(NumberText, NumberLocaleWritesTheSystemsNumbers)
+{
+    const double values[] = {0, 0.25, 5632, 12345.75, -9876.25, 1234567.891};
+    for (const double value : values)
+        for (const int decimals : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << value << " " << decimals);
+            EXPECT_EQ(t::numberLocale().toString(value, 'f', decimals), t::number(value, decimals));
+        }
+}
+
 TEST(NumberText, MachineTimes)
 {
     struct Case {

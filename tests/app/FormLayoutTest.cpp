@@ -285,7 +285,7 @@ TEST_P(FormLayout, FitsTheScreenWithNothingCut)
         demo.handProductionOrder();
     QDialog* form = demo.scenario.forms().create(c.form);
     ASSERT_NE(form, nullptr);
-    // A report form holds a report for the table form and is never shown.
+    // A registered class without a window of its own has nothing to lay out.
     if (!form->layout()) {
         delete form;
         GTEST_SKIP() << "sem janela";

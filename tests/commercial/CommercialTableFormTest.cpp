@@ -3,7 +3,8 @@
 // apply, the side doors of the postal codes, rights and the list reports.
 #include "commercial/CommercialSession.h"
 
-#include "commercial/forms/CommercialListReport.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ReportRegistry.h"
 #include "commercial/forms/CommercialMembers.h"
 #include "platform/report/Document.h"
 #include "platform/ui/FormRegistry.h"
@@ -520,7 +521,7 @@ TEST_P(SideDoor, LeavesTheOpenersDatasetOnItsRow)
     regions.open();
     ASSERT_TRUE(regions.locate("REGIAO", "NORTE"));
     t.scenario.onDialog([](FormDriver& form) { form.close(); });
-    ASSERT_TRUE(kv::ui::openFromSideDoor(t.scenario.forms(), nullptr, "TFACF006", "TFACFPR006", {&regions}));
+    ASSERT_TRUE(kv::ui::openFromSideDoor(t.scenario.forms(), nullptr, "TFACF006", {&regions}));
     ASSERT_TRUE(regions.isOpen());
     EXPECT_EQ(regions.value("REGIAO").toString(), "NORTE");
 }
@@ -550,12 +551,12 @@ TEST_P(ListReport, NamesTheTransportModes)
 {
     KV_SKIP_WITHOUT(GetParam());
     Tables t(GetParam());
-    std::unique_ptr<QDialog> report(t.scenario.forms().create("TFACFPR017"));
-    auto* list = qobject_cast<CommercialListReport*>(report.get());
-    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(kv::report::ReportRegistry::program().contains("TFACFPR017"));
     kv::db::Dataset& rows = t.session.dataset("DTTABELAS.METEXPEDICAO");
     rows.open();
-    const QStringList lines = detailLines(list->render(rows));
+    kv::report::DatasetRowSource source(rows);
+    const QStringList lines = detailLines(
+        kv::report::ReportRegistry::program().render("TFACFPR017", kv::report::ReportContext().withRows(source)));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("CAMIAO|Rodoviário|"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("PONTE||"))) << lines[1].toStdString();
@@ -567,10 +568,13 @@ TEST_P(ListReport, OfAnEmptyTableHasNoPage)
     KV_SKIP_WITHOUT(GetParam());
     Tables t(GetParam());
     t.session.invoicing()->exec(QStringLiteral("DELETE FROM RAMOACTIV"));
-    std::unique_ptr<QDialog> report(t.scenario.forms().create("TFACFPR004A"));
     kv::db::Dataset& rows = t.session.dataset("DTTABELAS.RAMOACTIV");
     rows.open();
-    EXPECT_EQ(qobject_cast<CommercialListReport*>(report.get())->render(rows).pageCount(), 0);
+    kv::report::DatasetRowSource source(rows);
+    EXPECT_EQ(kv::report::ReportRegistry::program()
+                  .render("TFACFPR004A", kv::report::ReportContext().withRows(source))
+                  .pageCount(),
+              0);
 }
 
 KV_ENGINE_SUITE(ListReport);

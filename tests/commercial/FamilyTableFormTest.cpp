@@ -10,6 +10,8 @@
 #include "support/TableRows.h"
 
 #include "commercial/forms/FamilyListReport.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/Document.h"
 #include "platform/ui/DbGrid.h"
 
@@ -243,13 +245,14 @@ TEST_P(FamilyList, PrintsEachFamilyWithItsPurchaseRows)
     for (const char* row : purchases)
         db.exec(QStringLiteral("INSERT INTO CONTAB_FAMILIAS (FAMILIA, TIPOART, CONTACOMPRAS, CONTAREGINV_OU) VALUES ")
                 + QLatin1String(row));
-    std::unique_ptr<QDialog> report(scenario.forms().create("TFACFPR011"));
-    auto* list = qobject_cast<FamilyListReport*>(report.get());
-    ASSERT_NE(list, nullptr);
     kv::db::Dataset& rows = session.dataset("DTTABELAS.FAMILIAS");
     rows.open();
+    kv::report::DatasetRowSource source(rows);
+    const kv::commercial::FamilyListInputs purchaseRows{session.invoicing()};
     QStringList printed;
-    for (const auto& page : list->render(rows).pages)
+    for (const auto& page : kv::report::ReportRegistry::program()
+                                .render("TFACFPR011", kv::report::ReportContext().with(purchaseRows).withRows(source))
+                                .pages)
         for (const auto& band : page.bands) {
             QStringList texts;
             for (const auto& item : band.items)

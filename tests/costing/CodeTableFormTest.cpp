@@ -5,6 +5,7 @@
 #include "support/TableRows.h"
 
 #include "costing/forms/CodeTableForm.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/MainMenu.h"
 #include "support/QtPrinters.h"
@@ -20,7 +21,7 @@ using kv::costing::test::operator<<;
 // ------------------------------------------------------------------ menu
 
 // The menu entries of the general parameters and of the inks open forms
-// that are registered, the inks' list report first.
+// that are registered, and the inks' list report is in the report registry.
 TEST(CostingMenu, OpensRegisteredForms)
 {
     kv::test::Scenario scenario;
@@ -30,7 +31,7 @@ TEST(CostingMenu, OpensRegisteredForms)
         const kv::shell::FormOpening opening = kv::shell::MainMenu::opening(item, session.state());
         EXPECT_TRUE(registry.contains(opening.form)) << item;
         for (const QString& report : opening.reports)
-            EXPECT_TRUE(registry.contains(report)) << report.toStdString();
+            EXPECT_TRUE(kv::report::ReportRegistry::program().contains(report)) << report.toStdString();
     }
 }
 

@@ -7,7 +7,12 @@
 
 #include "platform/db/Dataset.h"
 #include "costing/core/MachineRules.h"
+#include "costing/forms/CodeListReport.h"
+#include "costing/forms/MachinesReport.h"
+#include "platform/report/MemoryRowSource.h"
 #include "platform/report/PreviewWindow.h"
+#include "platform/report/ReportRegistry.h"
+#include "support/Scenario.h"
 
 #include <QLineEdit>
 #include <QTabBar>
@@ -344,6 +349,28 @@ TEST(MachineReport, PrintsTheNamesOfCostCentreAndGlueOrThatTheyAreMissing)
     // A block per machine, the machine type not printed.
     EXPECT_EQ(texts.count("Máquina : "), 3);
     EXPECT_FALSE(texts.contains("Tipo Máquina : "));
+}
+
+// The names come with the list from whoever starts it, so the list prints
+// them with no machine form open; a list started without them says each
+// name is missing.
+TEST(MachineReport, PrintsTheNamesItIsHandedAndSaysThemMissingWithout)
+{
+    kv::test::Scenario scenario;
+    kv::report::ReportRegistry reports;
+    kv::costing::registerCostingReports(reports);
+    kv::report::MemoryRowSource rows({"CODIGO", "DESIGNACAO", "CCUSTO", "CODIGOCOLA"});
+    rows.append({1, QStringLiteral("Offset"), QStringLiteral("CC01"), 3});
+    const kv::costing::MachineNames names{
+        [](const QString& code) { return code == "CC01" ? std::optional<QString>("Impressão") : std::nullopt; },
+        [](const QVariant& code) { return code.toInt() == 3 ? std::optional<QString>("Cola PVA") : std::nullopt; }};
+    const QStringList named =
+        detailTexts(reports.render("TORCFPR009", kv::report::ReportContext().with(names).withRows(rows)));
+    EXPECT_TRUE(named.contains(QString::fromUtf8("CC01 Impressão"))) << named.join('|').toStdString();
+    EXPECT_TRUE(named.contains("3 Cola PVA")) << named.join('|').toStdString();
+    const QStringList unnamed = detailTexts(reports.render("TORCFPR009", kv::report::ReportContext().withRows(rows)));
+    EXPECT_TRUE(unnamed.contains("CC01 " + kv::costing::unknownCostCentreMessage())) << unnamed.join('|').toStdString();
+    EXPECT_TRUE(unnamed.contains("3 Cola Inexistente")) << unnamed.join('|').toStdString();
 }
 
 } // namespace

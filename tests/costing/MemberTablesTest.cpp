@@ -11,6 +11,7 @@
 #include "costing/forms/CostingForms.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Export.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/MainMenu.h"
 #include "platform/report/PreviewWindow.h"
@@ -114,7 +115,8 @@ TEST_P(Registered, EveryTableFormAndItsListReport)
         EXPECT_EQ(opening.form, QStringLiteral("TORCF%1").arg(n, 3, 10, QLatin1Char('0')));
         EXPECT_TRUE(registry.contains(opening.form)) << item.toStdString();
         ASSERT_EQ(opening.reports.size(), 1) << item.toStdString();
-        EXPECT_TRUE(registry.contains(opening.reports.front())) << opening.reports.front().toStdString();
+        EXPECT_TRUE(kv::report::ReportRegistry::program().contains(opening.reports.front()))
+            << opening.reports.front().toStdString();
     }
 }
 

@@ -5,6 +5,8 @@
 // their lists, and the designations and prices per country.
 #include "customers/coding/forms/ArticleCodingForms.h"
 #include "customers/coding/forms/CustomisationListReport.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ReportRegistry.h"
 #include "customers/coding/forms/CustomisationTableForm.h"
 #include "customers/coding/forms/TORCF032CODIF.h"
 #include "customers/coding/forms/TORCF032PAIS.h"
@@ -441,11 +443,14 @@ TEST_P(Tables, TheListsShowTheirRows)
     rows.setParam("WTabCod", "1");
     rows.setParam("TabPais", "ESPANHA");
     rows.open();
-    kv::report::OpenReports open;
-    kv::customers::CustomisationListReport list(
-        kv::customers::CustomisationListReport::articleFormList("TABELA DE ESTILO (ARTIGOS)"), demo.environment(),
-        open);
-    EXPECT_EQ(list.render(rows).pageCount(), 1);
+    const auto list = kv::customers::CustomisationListReport::articleFormList("TABELA DE ESTILO (ARTIGOS)");
+    kv::report::ReportRegistry reports;
+    kv::customers::CustomisationListReport::registerReports(reports);
+    kv::report::DatasetRowSource source(rows);
+    const auto render = [&] {
+        return reports.render(list.reportClass, kv::report::ReportContext().with(list).withRows(source));
+    };
+    EXPECT_EQ(render().pageCount(), 1);
 
     // TORCFSPR032CUSTCOD: every country, in the orientation chosen.
     FormDriver dialog = demo.scenario.show(
@@ -464,7 +469,7 @@ TEST_P(Tables, TheListsShowTheirRows)
     rows.close();
     rows.setParam("TabPais", "ITALIA");
     rows.open();
-    EXPECT_EQ(list.render(rows).pageCount(), 0);
+    EXPECT_EQ(render().pageCount(), 0);
 }
 
 KV_ENGINE_SUITE(Tables);

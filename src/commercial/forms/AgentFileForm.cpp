@@ -96,17 +96,16 @@ AgentFileForm::AgentFileForm(const CommercialTableDescription& member, Commercia
         [this] { showBank(); });
     m_doors = {addSideDoor(QStringLiteral("Edit_CodPostal"), QStringLiteral("BotCodPostal"),
                            QString::fromUtf8("Códigos Postais"), QStringLiteral("TFACF008"),
-                           QStringLiteral("TFACFPR008"), {AgentPostalCodes, AgentCountries},
-                           [this] { showLocality(); }),
+                           {AgentPostalCodes, AgentCountries}, [this] { showLocality(); }),
                addSideDoor(QStringLiteral("Edit_Banco"), QStringLiteral("BotBanco"), QStringLiteral("Bancos"),
-                           QStringLiteral("TFACF030A"), {}, {AgentPostalCodes, AgentCountries, Commissions, Banks},
+                           QStringLiteral("TFACF030A"), {AgentPostalCodes, AgentCountries, Commissions, Banks},
                            [this] {
                                readNotesFolder();
                                showAgent();
                            }),
                addSideDoor(QStringLiteral("Edit_Comissao"), QStringLiteral("BotComissao"),
-                           QString::fromUtf8("Comissões"), QStringLiteral("TFACF004"), QStringLiteral("TFACFPR004"),
-                           {Commissions}, [this] { showCommission(); })};
+                           QString::fromUtf8("Comissões"), QStringLiteral("TFACF004"), {Commissions},
+                           [this] { showCommission(); })};
 }
 
 AgentFileForm::~AgentFileForm() = default;

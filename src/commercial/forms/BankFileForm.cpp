@@ -208,10 +208,9 @@ void BankFileForm::rewireDoors()
                    {QStringLiteral("LOCALIDADE"), QStringLiteral("LOCALIDADE"), 30, {}}},
                   [this] { showLocality(); });
     m_postalDoor = addSideDoor(postal, QStringLiteral("BotCodPostal"), QString::fromUtf8("Códigos Postais"),
-                               QStringLiteral("TFACF008"), QStringLiteral("TFACFPR008"), {BankPostalCodes, Countries},
-                               [this] { showLocality(); });
+                               QStringLiteral("TFACF008"), {BankPostalCodes, Countries}, [this] { showLocality(); });
     connect(m_kindsDoor, &kv::ui::TGlyphButton::clicked, this, [this] {
-        kv::ui::openFromSideDoor(environment().forms(), this, QStringLiteral("TFACF023"), QStringLiteral("TFACFPR023"),
+        kv::ui::openFromSideDoor(environment().forms(), this, QStringLiteral("TFACF023"),
                                  {&environment().dataset(Kinds)});
         rebuildKindButtons();
         enableKindButtons(editing(table()) && !inserting());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/report/ListReportDialog.h"
 #include "platform/ui/TableForm.h"
 #include "shell/FormEnvironment.h"
 
@@ -16,12 +15,9 @@ class Installation;
 
 namespace kv::commercial {
 
-class CommercialListReport;
-
 // What the commercial forms keep from one form to the next for one session.
 struct CommercialSessionState {
     kv::ui::RememberedKeys rememberedKeys; // by form class
-    kv::report::OpenReports openReports; // by report class, while the report form lives
     // Where the notes folders stored in the data are mapped to (the agents' notes).
     const kv::install::Installation* installation = nullptr;
 };

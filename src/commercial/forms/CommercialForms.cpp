@@ -8,11 +8,11 @@
 #include "commercial/forms/CommercialMembers.h"
 #include "commercial/forms/CommercialTableForm.h"
 #include "commercial/forms/CountryTableForm.h"
-#include "commercial/forms/FamilyListReport.h"
 #include "commercial/forms/FamilyTableForm.h"
 #include "commercial/forms/SalesmanTableForm.h"
 #include "commercial/forms/VatTableForm.h"
 
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/Session.h"
 
@@ -35,15 +35,8 @@ void registerCommercialForms(CommercialEnvironmentSource source, kv::ui::FormReg
             }
             return new CommercialTableForm(member, source(), parent);
         });
-        if (member.report.reportClass.isEmpty())
-            continue; // a file form without a list report
-        registry.add(member.report.reportClass, [source, &member](QWidget* parent) -> QDialog* {
-            if (member.kind == CommercialFormKind::Families)
-                return new FamilyListReport(member.report, source(), parent);
-            return new CommercialListReport(member.report, source(), parent);
-        });
     }
-    // The banking members: the kinds of account with their list report, the banks and the agents.
+    // The banking members: the kinds of account, the banks and the agents.
     for (const CommercialTableDescription& member : bankingMembers()) {
         registry.add(member.formClass, [source, &member](QWidget* parent) -> QDialog* {
             if (member.kind == CommercialFormKind::Banks)
@@ -52,11 +45,8 @@ void registerCommercialForms(CommercialEnvironmentSource source, kv::ui::FormReg
                 return new AgentFileForm(member, source(), parent);
             return new CommercialTableForm(member, source(), parent);
         });
-        if (!member.report.reportClass.isEmpty())
-            registry.add(member.report.reportClass, [source, &member](QWidget* parent) -> QDialog* {
-                return new CommercialListReport(member.report, source(), parent);
-            });
     }
+    registerCommercialReports(kv::report::ReportRegistry::program());
 }
 
 void registerCommercialForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)

@@ -1,7 +1,12 @@
 #include "commercial/forms/CommercialListReport.h"
 
+#include "commercial/forms/BankingMembers.h"
+#include "commercial/forms/CommercialMembers.h"
+#include "commercial/forms/FamilyListReport.h"
+
+#include "platform/report/ListFooter.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/TextElement.h"
-#include "platform/ui/MessageService.h"
 
 namespace kv::commercial {
 
@@ -14,32 +19,20 @@ const QColor TitleGrey(0xEF, 0xEF, 0xEF);
 
 } // namespace
 
-CommercialListReport::CommercialListReport(CommercialReportSpec spec, CommercialEnvironment environment,
-                                           QWidget* parent)
-    : ListReportDialog(spec.reportClass, spec.reportTitle, environment.session().openReports, parent),
-      m_spec(std::move(spec)), m_environment(environment)
+std::shared_ptr<kv::report::Report> CommercialListReport::build(const CommercialReportSpec& spec,
+                                                                const kv::report::ReportContext& context)
 {
-    build();
-}
-
-CommercialListReport::~CommercialListReport() = default;
-
-CommercialListReport* CommercialListReport::instance(const CommercialEnvironment& environment,
-                                                     const QString& reportClass)
-{
-    return ListReportDialog::instance<CommercialListReport>(environment.session().openReports, reportClass);
-}
-
-void CommercialListReport::build()
-{
-    kv::report::Report& list = report();
-    setUpPage(QPageLayout::Portrait, 10, 10, 10, 20);
+    auto held = std::make_shared<kv::report::Report>(spec.reportTitle);
+    kv::report::Report& list = *held;
+    list.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(10, 10, 10, 20);
+    list.setPageHeaderOnFirstPage(true);
+    list.setPageFooterOnLastPage(true);
     list.setPrintIfEmpty(false);
     const double width = list.page().contentWidth();
 
     kv::report::Band& header = list.pageHeader();
     header.setHeight(9);
-    header.addText(m_spec.pageTitle, QRectF(0, 1, width, 6), QStringLiteral("Titulo"))
+    header.addText(spec.pageTitle, QRectF(0, 1, width, 6), QStringLiteral("Titulo"))
         .setFontFamily(QStringLiteral("Arial Narrow"))
         .setPointSize(11)
         .setBold(true)
@@ -52,7 +45,7 @@ void CommercialListReport::build()
     kv::report::DataBand& detail = list.detail();
     detail.setHeight(4);
     double x = 0;
-    for (const CommercialReportColumn& column : m_spec.columns) {
+    for (const CommercialReportColumn& column : spec.columns) {
         const QRectF cell(x, 0.5, column.width - 1, 3.8);
         titles.addText(column.title, QRectF(x, 0.5, column.width - 1, 4))
             .setFontFamily(QStringLiteral("Arial"))
@@ -81,19 +74,27 @@ void CommercialListReport::build()
     footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 30, 1.5, 30, 4), QStringLiteral("Página :"))
         .setPointSize(8)
         .setAlignment(Qt::AlignRight | Qt::AlignTop);
-    list.setBeforePrint([this](kv::report::Report&) { ReportBeforePrint(); });
+    list.detail().setSource(&context.rows());
+    kv::report::ListFooter::fillOnPrint(list, context);
+    return held;
 }
 
-void CommercialListReport::ReportBeforePrint()
+void registerCommercialReports(kv::report::ReportRegistry& reports)
 {
-    fillFooter(report(), m_environment.companyName(), m_environment.state().WRodape);
-}
-
-kv::report::Document CommercialListReport::render(kv::db::Dataset& dataset) { return renderRows(dataset); }
-
-void CommercialListReport::preview(kv::db::Dataset& dataset, QWidget* parent)
-{
-    showPreview(render(dataset), parent, [](const QString& text) { kv::ui::messages().fail(text); });
+    for (const auto* members : {&commercialTableMembers(), &bankingMembers()})
+        for (const CommercialTableDescription& member : *members) {
+            if (member.report.reportClass.isEmpty())
+                continue; // a file form without a list report
+            const CommercialReportSpec* spec = &member.report;
+            if (member.kind == CommercialFormKind::Families)
+                reports.add(spec->reportClass, spec->reportTitle, [spec](const kv::report::ReportContext& context) {
+                    return FamilyListReport::build(*spec, context);
+                });
+            else
+                reports.add(spec->reportClass, spec->reportTitle, [spec](const kv::report::ReportContext& context) {
+                    return CommercialListReport::build(*spec, context);
+                });
+        }
 }
 
 } // namespace kv::commercial

@@ -25,8 +25,7 @@ CommercialField lookupField(const char* name, const char* column, const char* ca
                             const char* title, const char* sideDoor, const char* form, const char* program)
 {
     CommercialField f = field(name, column, caption);
-    const QString number = S(form).mid(5);
-    f.lookup = LookupSpec{S(dataset), S(column), S(title), S(sideDoor), S(form), S("TFACFPR") + number, S(program)};
+    f.lookup = LookupSpec{S(dataset), S(column), S(title), S(sideDoor), S(form), S(program)};
     f.needsInsertRight = true;
     return f;
 }
@@ -559,8 +558,7 @@ CommercialField codeField(const char* name, const char* column, const char* capt
                           const char* companion, int companionWidth)
 {
     CommercialField f = field(name, column, caption);
-    const QString number = S(form).mid(5);
-    f.lookup = LookupSpec{S(dataset), S(listColumn), {}, S(sideDoor), S(form), S("TFACFPR") + number, S(program)};
+    f.lookup = LookupSpec{S(dataset), S(listColumn), {}, S(sideDoor), S(form), S(program)};
     f.lookup->byInsertKey = true;
     f.lookup->listColumns = std::move(list);
     f.lookup->listWidths = std::move(widths);

@@ -24,7 +24,6 @@ struct LookupSpec {
     QString title; // the list's column title: "REGIÃO"
     QString sideDoor; // the button: "BotRegiao"
     QString form; // "TFACF006"
-    QString report; // "TFACFPR006"
     QString rightsProgram; // "Regioes": no row, or ACEDER "N", hides the button
     // A plain edit whose Insert key (popup "&Procurar") chooses from the
     // list's columns, in place of the list field with its button.

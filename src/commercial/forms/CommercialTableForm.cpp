@@ -1,7 +1,6 @@
 #include "commercial/forms/CommercialTableForm.h"
 
 #include "commercial/core/WorkingYear.h"
-#include "commercial/forms/CommercialListReport.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -12,6 +11,9 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ListFooter.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SideDoor.h"
 #include "platform/ui/TDBLookupComboDlg.h"
@@ -656,10 +658,21 @@ void CommercialTableForm::BotCancelarClick()
         BotDelete->setEnabled(true);
 }
 
-void CommercialTableForm::BotPrintClick()
+void CommercialTableForm::BotPrintClick() { previewList(kv::report::ReportContext()); }
+
+void CommercialTableForm::previewList(kv::report::ReportContext context)
 {
-    if (CommercialListReport* report = CommercialListReport::instance(m_environment, m_member.report.reportClass))
-        report->preview(table(), this);
+    if (m_member.report.reportClass.isEmpty())
+        return;
+    const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
+    kv::report::DatasetRowSource rows(table());
+    context.with(footer).withRows(rows);
+    try {
+        kv::report::ReportRegistry::program().previewAlways(m_member.report.reportClass, context, this,
+                                                            [](const QString& text) { kv::ui::messages().fail(text); });
+    } catch (const kv::report::ReportError& error) {
+        kv::ui::messages().fail(error.text());
+    }
 }
 
 // ------------------------------------------------------------------ fields
@@ -727,17 +740,17 @@ void CommercialTableForm::addCodeLookup(const QString& field, const QString& lis
 }
 
 QWidget* CommercialTableForm::addSideDoor(const QString& field, const QString& door, const QString& hint,
-                                          const QString& form, const QString& report, const QStringList& datasets,
+                                          const QString& form, const QStringList& datasets,
                                           std::function<void()> afterwards)
 {
     kv::ui::TGlyphButton* button = sideDoorButton(door, this);
     button->SetHint(hint);
     placeBeside(field, button);
-    connect(button, &kv::ui::TGlyphButton::clicked, this, [this, form, report, datasets, afterwards] {
+    connect(button, &kv::ui::TGlyphButton::clicked, this, [this, form, datasets, afterwards] {
         std::vector<kv::db::Dataset*> shared;
         for (const QString& name : datasets)
             shared.push_back(&m_environment.dataset(name));
-        kv::ui::openFromSideDoor(m_environment.forms(), this, form, report, shared);
+        kv::ui::openFromSideDoor(m_environment.forms(), this, form, shared);
         if (afterwards)
             afterwards();
     });
@@ -764,8 +777,7 @@ void CommercialTableForm::placeBeside(const QString& field, QWidget* extra)
 
 void CommercialTableForm::openSideDoor(const LookupSpec& lookup)
 {
-    kv::ui::openFromSideDoor(m_environment.forms(), this, lookup.form, lookup.report,
-                             {&m_environment.dataset(lookup.dataset)});
+    kv::ui::openFromSideDoor(m_environment.forms(), this, lookup.form, {&m_environment.dataset(lookup.dataset)});
 }
 
 } // namespace kv::commercial

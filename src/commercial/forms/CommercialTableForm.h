@@ -3,6 +3,7 @@
 #include "commercial/forms/CommercialEnvironment.h"
 #include "commercial/forms/CommercialTableDescription.h"
 
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/TableForm.h"
 
@@ -24,7 +25,7 @@ namespace kv::commercial {
 // its lookup fields with their side doors, the navigator and the buttons.
 //
 // Rights come from the base module's chapter "Tabelas"; Imprimir previews
-// the list report its opener created; closing the form applies the pending
+// the member's list from the report registry; closing the form applies the pending
 // changes. Before any apply every field's check is made again, so that no
 // row is written that its own checks would refuse.
 class CommercialTableForm : public kv::ui::TableForm {
@@ -59,6 +60,9 @@ protected:
     // A check made before an apply refused `field`: the beep and message
     // (none when empty), the focus to the field, which leaving the grid keeps.
     void refuseBeforeApply(QWidget* field, const QString& message, bool beep = true);
+    // Previews the member's list from the report registry over the table's
+    // rows, with what the member hands it besides (`context`).
+    void previewList(kv::report::ReportContext context);
     // The read-only companion of a field (nullptr when it has none).
     QLineEdit* companion(const QString& name) const;
     // A code typed in a field and also chosen from a list ("Procurar": the
@@ -69,7 +73,7 @@ protected:
     // The button beside a field that opens another table's form as a side
     // door, closing and reopening these shared datasets, then `afterwards`.
     QWidget* addSideDoor(const QString& field, const QString& door, const QString& hint, const QString& form,
-                         const QString& report, const QStringList& datasets, std::function<void()> afterwards);
+                         const QStringList& datasets, std::function<void()> afterwards);
     // A control of the member's own on a field's line, after the field and its side door.
     void placeBeside(const QString& field, QWidget* extra);
 

@@ -1,8 +1,11 @@
 #include "commercial/forms/FamilyListReport.h"
 
 #include "commercial/core/ArticleFamilies.h"
+#include "commercial/forms/CommercialListReport.h"
 
 #include "platform/db/Connection.h"
+#include "platform/report/MemoryRowSource.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/TextElement.h"
 
 #include <algorithm>
@@ -30,27 +33,37 @@ bool filled(const kv::report::RowView& row, const QString& column)
     return !row.value(column).toString().trimmed().isEmpty();
 }
 
+// The purchase rows of the family printing, read again for each family.
+struct PurchaseRows {
+    std::shared_ptr<kv::db::Connection> invoicing;
+    std::unique_ptr<kv::report::MemoryRowSource> rows = std::make_unique<kv::report::MemoryRowSource>(QStringList{});
+    kv::report::DataBand* band = nullptr;
+};
+
+void buildFamily(kv::report::Report& report, const std::shared_ptr<PurchaseRows>& purchases);
+void buildPurchases(kv::report::Report& report, const std::shared_ptr<PurchaseRows>& purchases);
+void QRBand2BeforePrint(PurchaseRows& purchases, kv::report::BandContext& context);
+void QRSubDetail1BeforePrint(kv::report::BandContext& context);
+
 } // namespace
 
-FamilyListReport::FamilyListReport(CommercialReportSpec spec, CommercialEnvironment environment, QWidget* parent)
-    : CommercialListReport(std::move(spec), environment, parent), m_families(environment),
-      m_purchaseRows(std::make_unique<kv::report::MemoryRowSource>(QStringList{}))
+std::shared_ptr<kv::report::Report> FamilyListReport::build(const CommercialReportSpec& spec,
+                                                            const kv::report::ReportContext& context)
 {
-    buildFamily();
-    buildPurchases();
+    std::shared_ptr<kv::report::Report> report = CommercialListReport::build(spec, context);
+    auto purchases = std::make_shared<PurchaseRows>();
+    purchases->invoicing = context.input<FamilyListInputs>().invoicing;
+    buildFamily(*report, purchases);
+    buildPurchases(*report, purchases);
+    return report;
 }
 
-FamilyListReport::~FamilyListReport() = default;
+namespace {
 
-FamilyListReport* FamilyListReport::instance(const CommercialEnvironment& environment, const QString& reportClass)
+void buildFamily(kv::report::Report& report, const std::shared_ptr<PurchaseRows>& purchases)
 {
-    return ListReportDialog::instance<FamilyListReport>(environment.session().openReports, reportClass);
-}
-
-void FamilyListReport::buildFamily()
-{
-    kv::report::DataBand& family = report().detail();
-    const double width = report().page().contentWidth();
+    kv::report::DataBand& family = report.detail();
+    const double width = report.page().contentWidth();
     family.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 0.2, width, 0));
     family.addField(QStringLiteral("FAMILIA"), cell(FamilyX, 0.5, CentreX - FamilyX), {}, QStringLiteral("FAMILIA"))
         .setPointSize(PointSize)
@@ -78,13 +91,13 @@ void FamilyListReport::buildFamily()
         .setPointSize(PointSize)
         .setBold(true);
     family.setHeight(y + 0.5 + Line + 0.5);
-    family.setBeforePrint([this](kv::report::BandContext& context) { QRBand2BeforePrint(context); });
+    family.setBeforePrint([purchases](kv::report::BandContext& context) { QRBand2BeforePrint(*purchases, context); });
 }
 
-void FamilyListReport::buildPurchases()
+void buildPurchases(kv::report::Report& report, const std::shared_ptr<PurchaseRows>& purchases)
 {
-    kv::report::DataBand& rows = report().detail().addSubDetail(m_purchaseRows.get(), QStringLiteral("QRSubDetail1"));
-    m_purchaseBand = &rows;
+    kv::report::DataBand& rows = report.detail().addSubDetail(purchases->rows.get(), QStringLiteral("QRSubDetail1"));
+    purchases->band = &rows;
     rows.addText({}, cell(TypeX, 0, MarketX - TypeX), QStringLiteral("Label_TipoArt")).setPointSize(PointSize);
     rows.addField(QStringLiteral("CCUSTO"), cell(CentreX, 0, TypeX - CentreX)).setPointSize(PointSize);
     const char* captions[] = {"Compras :  ", "Devoluções : ", "Descontos : ", "Consumos : ", "Reg.Inventário : "};
@@ -99,20 +112,20 @@ void FamilyListReport::buildPurchases()
         }
     }
     rows.setHeight(5 * Line + 1);
-    rows.setBeforePrint([this](kv::report::BandContext& context) { QRSubDetail1BeforePrint(context); });
+    rows.setBeforePrint([](kv::report::BandContext& context) { QRSubDetail1BeforePrint(context); });
 }
 
 // Before a family prints: its purchase rows read again, and the caption of
 // the purchase side shown when at least one of them prints.
-void FamilyListReport::QRBand2BeforePrint(kv::report::BandContext& context)
+void QRBand2BeforePrint(PurchaseRows& purchases, kv::report::BandContext& context)
 {
     const QString family = context.value(QStringLiteral("FAMILIA")).toString();
-    const kv::db::QueryResult rows = familyPurchaseRows(*m_families.invoicing(), family);
-    m_purchaseRows = std::make_unique<kv::report::MemoryRowSource>(rows.columns);
-    m_purchaseBand->setSource(m_purchaseRows.get());
+    const kv::db::QueryResult rows = familyPurchaseRows(*purchases.invoicing, family);
+    purchases.rows = std::make_unique<kv::report::MemoryRowSource>(rows.columns);
+    purchases.band->setSource(purchases.rows.get());
     bool printed = false;
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-        m_purchaseRows->append(rows.rows[i]);
+        purchases.rows->append(rows.rows[i]);
         const auto has = [&](const QString& column) { return !rows.value(i, column).toString().trimmed().isEmpty(); };
         printed = printed
                   || (has(QStringLiteral("FAMILIA"))
@@ -122,7 +135,7 @@ void FamilyListReport::QRBand2BeforePrint(kv::report::BandContext& context)
         caption->setVisible(printed);
 }
 
-void FamilyListReport::QRSubDetail1BeforePrint(kv::report::BandContext& context)
+void QRSubDetail1BeforePrint(kv::report::BandContext& context)
 {
     const kv::report::RowView& row = *context.row;
     context.print = filled(row, QStringLiteral("FAMILIA"))
@@ -131,5 +144,7 @@ void FamilyListReport::QRSubDetail1BeforePrint(kv::report::BandContext& context)
     if (auto* type = context.report.find<kv::report::TextElement>(QStringLiteral("Label_TipoArt")))
         type->setText(purchaseTypeAbbreviation(row.value(QStringLiteral("TIPOART")).toString()));
 }
+
+} // namespace
 
 } // namespace kv::commercial

@@ -561,8 +561,8 @@ void FamilyTableForm::BotPrintClick()
         showError(error);
         return;
     }
-    if (FamilyListReport* report = FamilyListReport::instance(environment(), member().report.reportClass))
-        report->preview(table(), this);
+    const FamilyListInputs purchases{environment().invoicing()};
+    previewList(kv::report::ReportContext().with(purchases));
 }
 
 // ------------------------------------------------------------------ copy

@@ -15,6 +15,7 @@
 
 namespace kv::report {
 class Report;
+class ReportContext;
 class RowView;
 } // namespace kv::report
 
@@ -119,8 +120,13 @@ struct ListPrintSpec {
     // Without: the dialog offers no order and lists the table in the form's own order.
     bool orderChoice = true;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    // Members whose report is not a line per row lay their detail out here.
-    std::function<void(kv::report::Report&, const CostingEnvironment&)> customise;
+    // Members whose report is not a line per row lay their detail out here,
+    // from what their context carries.
+    std::function<void(kv::report::Report&, const kv::report::ReportContext&)> customise;
+    // What the member's form hands its list besides the rows (the machines
+    // form: the names of its cost centres and glues); the objects added must
+    // live as long as the form.
+    std::function<void(CodeTableForm&, kv::report::ReportContext&)> handOver;
 };
 
 // A costing reference table kept in the code table form: everything in which

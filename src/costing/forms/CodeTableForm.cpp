@@ -176,7 +176,10 @@ void CodeTableForm::BotPrintClick()
         return;
     showMakerTag();
     {
-        ListPrintDialog dialog(m_member, m_environment, this);
+        kv::report::ReportContext handOver;
+        if (m_member.print->handOver)
+            m_member.print->handOver(*this, handOver);
+        ListPrintDialog dialog(m_member, m_environment, handOver, this);
         dialog.setStatusText(0, m_environment.state().WMarca);
         dialog.exec();
     }

@@ -1,7 +1,7 @@
 #include "costing/forms/CostingForms.h"
 
 #include "costing/forms/CodeTableForm.h"
-#include "costing/forms/ListReportForm.h"
+#include "costing/forms/CodeListReport.h"
 #include "costing/forms/MachinesMember.h"
 #include "costing/forms/MaterialMember.h"
 #include "costing/forms/members/MemberDescriptions.h"
@@ -13,6 +13,7 @@
 #include "costing/forms/members/TransportMember.h"
 #include "costing/forms/members/CustomerArticlesMember.h"
 
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/Session.h"
 
@@ -38,11 +39,8 @@ void registerCostingForms(EnvironmentSource source, kv::ui::FormRegistry& regist
         registry.add(member.formClass, [source, &member](QWidget* parent) -> QDialog* {
             return new CodeTableForm(member, source(), parent);
         });
-        if (member.print)
-            registry.add(member.print->reportClass, [source, &member](QWidget* parent) -> QDialog* {
-                return new ListReportForm(*member.print, source(), parent);
-            });
     }
+    registerCostingReports(kv::report::ReportRegistry::program());
 }
 
 void registerCostingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)

@@ -18,9 +18,9 @@ namespace kv::costing {
 const std::vector<CodeTableDescription>& codeTableMembers();
 
 // Registers the costing forms in a session's form registry under their class
-// names: TORCF000, and per member its table form (TORCF002) and its list
-// report form (TORCFPR002), which the menu creates before the table form.
-// The environment is asked for each form created.
+// names: TORCF000, TORCF014 and per member its table form (TORCF002); their
+// lists (TORCFPR002) go to the program's report registry. The environment is
+// asked for each form created.
 void registerCostingForms(EnvironmentSource source, kv::ui::FormRegistry& forms);
 // The same over the running program's session, with what the costing forms
 // keep for it living as long as the registrations.

@@ -1,9 +1,11 @@
 #include "costing/forms/ListPrintDialog.h"
 
 #include "costing/forms/FieldLookup.h"
-#include "costing/forms/ListReportForm.h"
+#include "costing/forms/CodeListReport.h"
 
 #include "platform/db/DbError.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ListFooter.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
 
@@ -35,8 +37,10 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 
 } // namespace
 
-ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, CostingEnvironment environment, QWidget* parent)
-    : kv::ui::Form(parent, 1), m_member(member), m_spec(*member.print), m_environment(environment)
+ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, CostingEnvironment environment,
+                                 kv::report::ReportContext handOver, QWidget* parent)
+    : kv::ui::Form(parent, 1), m_member(member), m_spec(*member.print), m_environment(environment),
+      m_handOver(std::move(handOver))
 {
     setObjectName(m_spec.dialogClass);
     setWindowTitle(m_spec.dialogCaption);
@@ -210,13 +214,17 @@ void ListPrintDialog::openList(ListOrder order)
 
 void ListPrintDialog::preview(kv::db::Dataset& table, ListOrder order, const QString& from, const QString& to)
 {
-    ListReportForm* report = ListReportForm::instance(m_environment, m_spec.reportClass);
-    std::unique_ptr<ListReportForm> own;
-    if (!report) {
-        own = std::make_unique<ListReportForm>(m_spec, m_environment);
-        report = own.get();
+    const CodeListInputs inputs{order, from, to};
+    const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
+    kv::report::DatasetRowSource rows(table);
+    kv::report::ReportContext context = m_handOver;
+    context.with(inputs).with(footer).withRows(rows);
+    try {
+        kv::report::ReportRegistry::program().previewAlways(m_spec.reportClass, context, this,
+                                                            [](const QString& text) { kv::ui::messages().fail(text); });
+    } catch (const kv::report::ReportError& error) {
+        kv::ui::messages().fail(error.text());
     }
-    report->preview(table, order, from, to, this);
 }
 
 } // namespace kv::costing

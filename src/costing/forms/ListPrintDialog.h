@@ -3,6 +3,7 @@
 #include "costing/forms/CodeTableDescription.h"
 #include "costing/forms/CostingEnvironment.h"
 
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -20,12 +21,14 @@ namespace kv::costing {
 // The list print dialog of a costing table (TORCFSPR002 for the inks): the
 // order of the list and, for tables linked to stock articles, a range of
 // article codes with their lookups. Imprimir rewrites the statement of the
-// table's shared dataset and previews the list report; the table form puts
+// table's shared dataset and previews the member's list from the report
+// registry, with what its form handed over (`handOver`); the table form puts
 // the statement back when the dialog has closed.
 class ListPrintDialog : public kv::ui::Form {
     Q_OBJECT
 public:
-    ListPrintDialog(const CodeTableDescription& member, CostingEnvironment environment, QWidget* parent = nullptr);
+    ListPrintDialog(const CodeTableDescription& member, CostingEnvironment environment,
+                    kv::report::ReportContext handOver = {}, QWidget* parent = nullptr);
     ~ListPrintDialog() override;
 
 protected:
@@ -46,6 +49,7 @@ private:
     const CodeTableDescription& m_member;
     const ListPrintSpec& m_spec;
     CostingEnvironment m_environment;
+    kv::report::ReportContext m_handOver;
     std::unique_ptr<ArticleLists> m_articles;
     QRadioButton* RadNumerica = nullptr;
     QRadioButton* RadAlfabetica = nullptr;

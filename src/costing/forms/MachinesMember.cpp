@@ -6,6 +6,7 @@
 
 #include "platform/db/DbError.h"
 #include "costing/core/MachineRules.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/MessageService.h"
 
 #include <QKeySequence>
@@ -24,25 +25,20 @@ const QString SetupPage = QStringLiteral("Tempos de Acerto");
 const QString GluesDataset = QStringLiteral("ZURIVAVEZA.COLAS");
 
 // What the machine form keeps open besides its table: the cost centres of
-// the working year. The list report reads it while the form is open.
-class MachineLookups : public QObject, public MachineNames {
+// the working year and the glues. The form hands their names to the list it
+// starts.
+class MachineLookups : public QObject {
 public:
     MachineLookups(CodeTableForm& form)
         : QObject(&form), centres(form.environment().modules().connections().DbContab),
-          glues(&form.environment().dataset(GluesDataset)), m_session(form.environment().session())
+          glues(&form.environment().dataset(GluesDataset))
     {
         setObjectName(QStringLiteral("MachineLookups"));
-        m_session.openMachineForm = this;
-    }
-    ~MachineLookups() override
-    {
-        if (m_session.openMachineForm == this)
-            m_session.openMachineForm = nullptr;
+        names.costCentre = [this](const QString& code) { return centres.name(code); };
+        names.glue = [this](const QVariant& code) { return glueName(code); };
     }
 
-    std::optional<QString> costCentreName(const QString& code) override { return centres.name(code); }
-
-    std::optional<QString> glueName(const QVariant& code) override
+    std::optional<QString> glueName(const QVariant& code)
     {
         if (!glues->isOpen() || code.isNull() || !glues->locate(QStringLiteral("CODIGO"), code.toInt()))
             return std::nullopt;
@@ -51,9 +47,7 @@ public:
 
     CostCentres centres;
     kv::db::Dataset* glues;
-
-private:
-    CostingSessionState& m_session;
+    MachineNames names;
 };
 
 MachineLookups* lookups(CodeTableForm& form)
@@ -365,6 +359,10 @@ CodeTableDescription machinesMember()
     print.reportTitle = m.caption;
     print.articleRange = false;
     print.customise = layoutMachinesReport;
+    print.handOver = [](CodeTableForm& form, kv::report::ReportContext& context) {
+        if (MachineLookups* own = lookups(form))
+            context.with(own->names);
+    };
     m.print = print;
     return m;
 }

@@ -3,6 +3,7 @@
 #include "costing/core/MachineRules.h"
 
 #include "platform/report/Report.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/RowSource.h"
 
 #include <functional>
@@ -14,27 +15,27 @@ namespace {
 
 using kv::report::RowView;
 
-QString costCentreLine(MachineNames* open, const RowView& row)
+QString costCentreLine(const MachineNames& names, const RowView& row)
 {
-    const auto name = open ? open->costCentreName(row.value(QStringLiteral("CCUSTO")).toString()) : std::nullopt;
+    const auto name =
+        names.costCentre ? names.costCentre(row.value(QStringLiteral("CCUSTO")).toString()) : std::nullopt;
     return row.value(QStringLiteral("CCUSTO")).toString() + QLatin1Char(' ')
            + name.value_or(unknownCostCentreMessage());
 }
 
-QString glueLine(MachineNames* open, const RowView& row)
+QString glueLine(const MachineNames& names, const RowView& row)
 {
     const QVariant code = row.value(QStringLiteral("CODIGOCOLA"));
-    const auto name = open ? open->glueName(code) : std::nullopt;
+    const auto name = names.glue ? names.glue(code) : std::nullopt;
     return code.toString() + QLatin1Char(' ') + name.value_or(QStringLiteral("Cola Inexistente"));
 }
 
 } // namespace
 
-void layoutMachinesReport(kv::report::Report& report, const CostingEnvironment& environment)
+void layoutMachinesReport(kv::report::Report& report, const kv::report::ReportContext& context)
 {
-    // The names come from the machine form open when the list prints.
-    CostingSessionState* session = &environment.session();
-    auto names = [session] { return session->openMachineForm; };
+    const MachineNames* given = context.inputIfAny<MachineNames>();
+    const MachineNames names = given ? *given : MachineNames();
     kv::report::DataBand& detail = report.detail();
     double y = 1;
     constexpr double line = 4.5;
@@ -54,7 +55,7 @@ void layoutMachinesReport(kv::report::Report& report, const CostingEnvironment& 
     value("DESIGNACAO", 32, y, 80);
     y += line;
     label(QStringLiteral("C.Custo : "), 0, y, 20);
-    computed([names](const RowView& row) { return costCentreLine(names(), row); }, 20, y, 90, "Label_CCusto");
+    computed([names](const RowView& row) { return costCentreLine(names, row); }, 20, y, 90, "Label_CCusto");
     label(QStringLiteral("Nº de Côres : "), 112, y, 24);
     value("NROCORES", 136, y, 10);
     y += line;
@@ -88,7 +89,7 @@ void layoutMachinesReport(kv::report::Report& report, const CostingEnvironment& 
     }
     y += line;
     label(QStringLiteral("Cód. Cola : "), 0, y, 24);
-    computed([names](const RowView& row) { return glueLine(names(), row); }, 24, y, 100, "Label_Cola");
+    computed([names](const RowView& row) { return glueLine(names, row); }, 24, y, 100, "Label_Cola");
     y += line + 1;
 
     label(QStringLiteral("Tempos de Acerto"), 0, y, 40);

@@ -1,15 +1,28 @@
 #pragma once
 
-#include "costing/forms/CostingEnvironment.h"
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
 
 namespace kv::report {
 class Report;
-}
+class ReportContext;
+} // namespace kv::report
 
 namespace kv::costing {
 
+// The names the machines list prints beside a machine's cost centre and
+// glue, handed over by the machine form that starts the list and read
+// through its lookups (none: the name is missing).
+struct MachineNames {
+    std::function<std::optional<QString>(const QString& code)> costCentre;
+    std::function<std::optional<QString>(const QVariant& code)> glue;
+};
+
 // The list of the machines table (TORCFPR009): a block per machine with its
-// cost centre and glue named as the open machine form reads them.
-void layoutMachinesReport(kv::report::Report& report, const CostingEnvironment& environment);
+// cost centre and glue named through the context's `MachineNames`, or
+// said missing when the context has none.
+void layoutMachinesReport(kv::report::Report& report, const kv::report::ReportContext& context);
 
 } // namespace kv::costing

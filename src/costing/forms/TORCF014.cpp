@@ -5,6 +5,9 @@
 #include "platform/ui/TableButtons.h"
 
 #include "platform/db/DbError.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ListFooter.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
@@ -300,10 +303,18 @@ void TORCF014::BotPrintClick()
 {
     try {
         reopenLines();
-        TORCFPR014(m_environment).preview(this);
+        kv::report::DatasetRowSource procedures(m_environment.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS")));
+        kv::report::DatasetRowSource lines(m_environment.dataset(QStringLiteral("ZURIVAVEZA.PROCDET")));
+        const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
+        kv::report::ReportRegistry::program().previewAlways(
+            TORCFPR014::kClass,
+            kv::report::ReportContext().with(footer).withRows(procedures).withRows(lines, TORCFPR014::kLines), this,
+            [](const QString& text) { kv::ui::messages().fail(text); });
         reopenLines();
     } catch (const DbError& error) {
         showError(error);
+    } catch (const kv::report::ReportError& error) {
+        kv::ui::messages().fail(error.text());
     }
 }
 

@@ -1,42 +1,41 @@
 #include "costing/forms/TORCFPR014.h"
 
-#include "costing/forms/ListReportForm.h"
+#include "costing/forms/CodeListReport.h"
 
-#include "platform/report/DatasetRowSource.h"
-#include "platform/ui/MessageService.h"
-#include "platform/report/PreviewWindow.h"
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ListFooter.h"
+#include "platform/report/ReportRegistry.h"
 
 namespace kv::costing {
 
-TORCFPR014::TORCFPR014(CostingEnvironment environment)
-    : m_environment(environment), m_report(QStringLiteral("Parametrização de Procedimentos")),
-      m_procedures(
-          std::make_unique<kv::report::DatasetRowSource>(environment.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS")))),
-      m_lines(std::make_unique<kv::report::DatasetRowSource>(environment.dataset(QStringLiteral("ZURIVAVEZA.PROCDET"))))
+const QString TORCFPR014::kClass = QStringLiteral("TORCFPR014");
+const QString TORCFPR014::kTitle = QStringLiteral("Parametrização de Procedimentos");
+const QString TORCFPR014::kLines = QStringLiteral("PROCDET");
+
+std::shared_ptr<kv::report::Report> TORCFPR014::build(const kv::report::ReportContext& context)
 {
-    m_report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(7, 10, 7, 10);
-    m_report.setPageHeaderOnFirstPage(true);
-    m_report.setPageFooterOnLastPage(true);
-    const double width = m_report.page().contentWidth();
+    auto report = std::make_shared<kv::report::Report>(kTitle);
+    report->page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(7, 10, 7, 10);
+    report->setPageHeaderOnFirstPage(true);
+    report->setPageFooterOnLastPage(true);
+    const double width = report->page().contentWidth();
     const double line = 4.5;
 
-    kv::report::Band& header = m_report.pageHeader();
+    kv::report::Band& header = report->pageHeader();
     header.setHeight(12);
-    header.addText(QStringLiteral("Parametrização de Procedimentos"), QRectF(0, 2, width, 7))
+    header.addText(kTitle, QRectF(0, 2, width, 7))
         .setAlignment(Qt::AlignHCenter | Qt::AlignTop)
         .setPointSize(14)
         .setBold(true);
 
-    kv::report::DataBand& procedure = m_report.detail();
-    procedure.setSource(m_procedures.get());
+    kv::report::DataBand& procedure = report->detail();
+    procedure.setSource(&context.rows());
     procedure.setHeight(line + 2);
     procedure.addText(QStringLiteral("Proc.Nº"), QRectF(0, 1, 16, line)).setBold(true);
     procedure.addField(QStringLiteral("CODIGO"), QRectF(16, 1, 14, line), {}, QStringLiteral("CODIGO"));
     procedure.addText(QStringLiteral("Procedimento"), QRectF(32, 1, 24, line)).setBold(true);
     procedure.addField(QStringLiteral("DESIGNACAO"), QRectF(56, 1, 80, line), {}, QStringLiteral("DESIGNACAO"));
 
-    kv::report::DataBand& lines = procedure.addSubDetail(m_lines.get(), QStringLiteral("Linhas"));
+    kv::report::DataBand& lines = procedure.addSubDetail(&context.rows(kLines), QStringLiteral("Linhas"));
     lines.setHeight(line);
     kv::report::Band& titles = lines.header();
     titles.setHeight(line);
@@ -48,20 +47,9 @@ TORCFPR014::TORCFPR014(CostingEnvironment environment)
         .setAlignment(Qt::AlignRight);
     lines.addField(QStringLiteral("DESTAB"), QRectF(84, 0, 80, line), {}, QStringLiteral("DESTAB"));
 
-    addListFooter(m_report);
-    m_report.setBeforePrint([this](kv::report::Report&) { fillListFooter(m_report, m_environment); });
-}
-
-TORCFPR014::~TORCFPR014() = default;
-
-kv::report::Document TORCFPR014::render() { return kv::report::ReportEngine::render(m_report); }
-
-void TORCFPR014::preview(QWidget* parent)
-{
-    kv::report::PreviewWindow window(render(), parent);
-    window.setWindowTitle(QStringLiteral("Parametrização de Procedimentos"));
-    window.setMessageHandler([](const QString& text) { kv::ui::messages().fail(text); });
-    window.exec();
+    addListFooter(*report);
+    kv::report::ListFooter::fillOnPrint(*report, context);
+    return report;
 }
 
 } // namespace kv::costing

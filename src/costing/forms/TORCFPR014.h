@@ -1,34 +1,25 @@
 #pragma once
 
-#include "costing/forms/CostingEnvironment.h"
-
-#include "platform/report/Document.h"
-#include "platform/report/Report.h"
-
+#include <QString>
 #include <memory>
 
 namespace kv::report {
-class DatasetRowSource;
-}
+class Report;
+class ReportContext;
+} // namespace kv::report
 
 namespace kv::costing {
 
-// The procedures list: each procedure in code order followed by its lines,
-// read through the shared procedure datasets (the lines follow their
-// procedure). The datasets must be open.
+// The procedures list: each procedure in code order followed by its lines.
+// Its context: the procedures' rows (the empty name) and their lines' rows
+// ("PROCDET"), the lines following their procedure as the shared procedure
+// datasets do, and the `kv::report::ListFooter`.
 class TORCFPR014 {
 public:
-    explicit TORCFPR014(CostingEnvironment environment);
-    ~TORCFPR014();
-
-    kv::report::Document render();
-    void preview(QWidget* parent);
-
-private:
-    CostingEnvironment m_environment;
-    kv::report::Report m_report;
-    std::unique_ptr<kv::report::DatasetRowSource> m_procedures;
-    std::unique_ptr<kv::report::DatasetRowSource> m_lines;
+    static const QString kClass; // "TORCFPR014"
+    static const QString kTitle; // "Parametrização de Procedimentos"
+    static const QString kLines; // the rows' name of the lines
+    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
 };
 
 } // namespace kv::costing

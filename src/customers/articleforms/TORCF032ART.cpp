@@ -265,15 +265,13 @@ QWidget* TORCF032ART::buildIdentificationPage()
     addDoor(QStringLiteral("Edit_PosPautal"), QStringLiteral("BotPPautal"), QStringLiteral("Posição Pautal"));
     addDoor(QStringLiteral("Edit_Familia"), QStringLiteral("BotFamilia"), QStringLiteral("FAMÍLIAS"));
     addDoor(QStringLiteral("Edit_Composicao"), QStringLiteral("BotComposicao"), QStringLiteral("FAMÍLIAS"));
-    connect(m_doors.at(QStringLiteral("BotPPautal")), &kv::ui::TGlyphButton::clicked, this, [this] {
-        openSideDoor(QStringLiteral("TFACF019"), QStringLiteral("TFACFPR019"), {QStringLiteral("PPAUTAL")});
-    });
+    connect(m_doors.at(QStringLiteral("BotPPautal")), &kv::ui::TGlyphButton::clicked, this,
+            [this] { openSideDoor(QStringLiteral("TFACF019"), {QStringLiteral("PPAUTAL")}); });
     connect(m_doors.at(QStringLiteral("BotFamilia")), &kv::ui::TGlyphButton::clicked, this, [this] {
-        openSideDoor(QStringLiteral("TFACF011"), QStringLiteral("TFACFPR011"),
-                     {QStringLiteral("FAMILIAS"), QStringLiteral("FACPARGER")});
+        openSideDoor(QStringLiteral("TFACF011"), {QStringLiteral("FAMILIAS"), QStringLiteral("FACPARGER")});
     });
     connect(m_doors.at(QStringLiteral("BotComposicao")), &kv::ui::TGlyphButton::clicked, this, [this] {
-        openSideDoor(QStringLiteral("TFACF026"), QStringLiteral("TFACFPR026"), {QStringLiteral("ARTGCOMP")});
+        openSideDoor(QStringLiteral("TFACF026"), {QStringLiteral("ARTGCOMP")});
         showComposition();
     });
 
@@ -354,13 +352,11 @@ QWidget* TORCF032ART::buildBillingPage()
     addDoor(QStringLiteral("Edit_Codiva"), QStringLiteral("BotIva"), QStringLiteral("IVA"));
     addDoor(QStringLiteral("Edit_Comissao"), QStringLiteral("BotComissao"), QStringLiteral("Comissões"));
     connect(m_doors.at(QStringLiteral("BotIva")), &kv::ui::TGlyphButton::clicked, this, [this] {
-        openSideDoor(QStringLiteral("TFACF003"), QStringLiteral("TFACFPR003"),
-                     {QStringLiteral("IVA"), QStringLiteral("FACPARGER")});
+        openSideDoor(QStringLiteral("TFACF003"), {QStringLiteral("IVA"), QStringLiteral("FACPARGER")});
         refreshVatRate();
     });
-    connect(m_doors.at(QStringLiteral("BotComissao")), &kv::ui::TGlyphButton::clicked, this, [this] {
-        openSideDoor(QStringLiteral("TFACF004"), QStringLiteral("TFACFPR004"), {QStringLiteral("COMISSOES")});
-    });
+    connect(m_doors.at(QStringLiteral("BotComissao")), &kv::ui::TGlyphButton::clicked, this,
+            [this] { openSideDoor(QStringLiteral("TFACF004"), {QStringLiteral("COMISSOES")}); });
     billingGrid->setRowStretch(row, 1);
 
     const Plain stockFields[] = {
@@ -970,14 +966,14 @@ void TORCF032ART::lookup(const QString& field)
         customChanged(field.right(1).toInt());
 }
 
-void TORCF032ART::openSideDoor(const QString& formClass, const QString& reportClass, const QStringList& shared)
+void TORCF032ART::openSideDoor(const QString& formClass, const QStringList& shared)
 {
     std::vector<kv::db::Dataset*> datasets;
     if (kv::db::DataModule* tables = m_env.modules().module(QStringLiteral("DTTABELAS")))
         for (const QString& name : shared)
             if (kv::db::Dataset* d = tables->find(name))
                 datasets.push_back(d);
-    kv::ui::openFromSideDoor(m_forms, this, formClass, reportClass, datasets);
+    kv::ui::openFromSideDoor(m_forms, this, formClass, datasets);
 }
 
 void TORCF032ART::openCountries()

@@ -112,7 +112,7 @@ private:
     void leaveNumber(const QString& name);
     void leaveDiscontinued();
     void lookup(const QString& field);
-    void openSideDoor(const QString& formClass, const QString& reportClass, const QStringList& shared);
+    void openSideDoor(const QString& formClass, const QStringList& shared);
     void pageChanged(int page); // TabControlChange
     void openCountries();
     bool save();

@@ -55,7 +55,6 @@ struct Torcf032cli::CodeField {
     // Side door.
     QString door; // button hint
     QString formClass;
-    QString reportClass;
     QString chapter;
     QString program;
     QStringList closedBefore;
@@ -156,7 +155,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              false,
              QStringLiteral("Ramos de Actividade"),
              QStringLiteral("TFACF004A"),
-             QStringLiteral("TFACFPR004A"),
              Tabelas,
              QStringLiteral("Ramo de Actividade"),
              {QStringLiteral("RAMOACTIV")},
@@ -174,7 +172,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              false,
              QStringLiteral("Moedas"),
              QStringLiteral("TFACF009"),
-             QStringLiteral("TFACFPR009"),
              Tabelas,
              QStringLiteral("Moedas"),
              {QStringLiteral("MOEDAS")},
@@ -192,7 +189,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              false,
              QStringLiteral("Métodos de Expedição"),
              QStringLiteral("TFACF017"),
-             QStringLiteral("TFACFPR017"),
              Tabelas,
              QStringLiteral("Metodos Expedicao"),
              {QStringLiteral("METEXPEDICAO")},
@@ -210,7 +206,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              false,
              QStringLiteral("Condições de Transporte"),
              QStringLiteral("TFACF003B"),
-             QStringLiteral("TFACFPR003B"),
              Tabelas,
              QStringLiteral("Condicoes de Transporte"),
              {},
@@ -228,7 +223,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              false,
              QStringLiteral("Vendedores"),
              QStringLiteral("TFACF030"),
-             {},
              FicheirosBase,
              QStringLiteral("Vendedores"),
              {},
@@ -246,7 +240,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              true,
              QStringLiteral("Agentes"),
              QStringLiteral("TFACF031"),
-             {},
              FicheirosBase,
              QStringLiteral("Agentes"),
              {},
@@ -265,7 +258,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              false,
              QStringLiteral("Descontos de Mercadorias"),
              QStringLiteral("TFACF002"),
-             QStringLiteral("TFACFPR002"),
              Tabelas,
              QStringLiteral("Descontos de Mercadorias"),
              {},
@@ -283,7 +275,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              false,
              QStringLiteral("Condições de Pagamento"),
              QStringLiteral("TFACF003A"),
-             QStringLiteral("TFACFPR003A"),
              Tabelas,
              QStringLiteral("Condicoes de Pagamento"),
              {QStringLiteral("CNDPGT")},
@@ -301,7 +292,6 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
              false,
              QStringLiteral("Bancos"),
              QStringLiteral("TFACF030A"),
-             {},
              FicheirosBase,
              QStringLiteral("Bancos"),
              {QStringLiteral("FACPARGER"), QStringLiteral("BANCOS"), QStringLiteral("PAISES"),
@@ -1122,7 +1112,7 @@ void Torcf032cli::openSideDoor(const CodeField& field)
     for (const QString& name : field.reopenedAfter)
         if (!names.contains(name))
             names << name;
-    kv::ui::openFromSideDoor(m_forms, this, field.formClass, field.reportClass, sharedDatasets(m_env, names));
+    kv::ui::openFromSideDoor(m_forms, this, field.formClass, sharedDatasets(m_env, names));
     if (field.formClass == QLatin1String("TFACF030A"))
         readYearParameters();
     refreshCode(field, false);
@@ -1130,7 +1120,7 @@ void Torcf032cli::openSideDoor(const CodeField& field)
 
 void Torcf032cli::postalSideDoor()
 {
-    kv::ui::openFromSideDoor(m_forms, this, QStringLiteral("TFACF008"), QStringLiteral("TFACFPR008"),
+    kv::ui::openFromSideDoor(m_forms, this, QStringLiteral("TFACF008"),
                              sharedDatasets(m_env, {QStringLiteral("CODPOSTAL"), QStringLiteral("PAISES")}));
     refreshPostal(false);
 }

@@ -102,6 +102,12 @@ bool ReportRegistry::preview(const QString& reportClass, const ReportContext& co
     return true;
 }
 
+void ReportRegistry::previewAlways(const QString& reportClass, const ReportContext& context, QWidget* parent,
+                                   const std::function<void(const QString&)>& messages, const QString& title) const
+{
+    preview(render(reportClass, context), title.isEmpty() ? this->title(reportClass) : title, parent, messages);
+}
+
 void ReportRegistry::preview(Document document, const QString& title, QWidget* parent,
                              const std::function<void(const QString&)>& messages)
 {

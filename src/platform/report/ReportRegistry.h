@@ -135,6 +135,11 @@ public:
     // exports; its failures reach `messages`). Returns whether it printed.
     bool preview(const QString& reportClass, const ReportContext& context, QWidget* parent,
                  const std::function<void(const QString&)>& messages) const;
+    // The same, the preview shown even when the report prints nothing (the
+    // list of an empty table), under `title` when given (a list whose title
+    // is the table's) or the registered one.
+    void previewAlways(const QString& reportClass, const ReportContext& context, QWidget* parent,
+                       const std::function<void(const QString&)>& messages, const QString& title = {}) const;
     // The one preview of any laid-out document.
     static void preview(Document document, const QString& title, QWidget* parent,
                         const std::function<void(const QString&)>& messages);

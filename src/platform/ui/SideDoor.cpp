@@ -55,7 +55,7 @@ void restore(const Bookmark& b)
 
 } // namespace
 
-bool openFromSideDoor(const FormRegistry& forms, QWidget* opener, const QString& formClass, const QString& reportClass,
+bool openFromSideDoor(const FormRegistry& forms, QWidget* opener, const QString& formClass,
                       const std::vector<kv::db::Dataset*>& shared)
 {
     if (!forms.contains(formClass))
@@ -66,7 +66,6 @@ bool openFromSideDoor(const FormRegistry& forms, QWidget* opener, const QString&
         dataset->close();
     }
     {
-        std::unique_ptr<QDialog> report(reportClass.isEmpty() ? nullptr : forms.create(reportClass));
         std::unique_ptr<QDialog> form(forms.create(formClass, opener));
         form->exec();
     }

@@ -3,6 +3,8 @@
 
 #include "production/core/CalculaSemana.h"
 #include "production/forms/StatisticsListReport.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ReportRegistry.h"
 
 #include "quotes/core/ArticlePictures.h"
 #include "quotes/core/ChartRows.h"
@@ -625,9 +627,19 @@ void OrderConsultationForm::printPage(kv::db::Dataset& rows, const QString& titl
                                       const std::vector<StatisticsColumn>& columns)
 {
     try {
-        StatisticsListReport::preview(rows, title, columns, m_session.state().WEmpNom, this);
+        const StatisticsListInputs inputs{title, columns, m_session.state().WEmpNom};
+        kv::report::DatasetRowSource source(rows);
+        const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
+        kv::report::Document document =
+            reports.render(StatisticsListReport::kClass, kv::report::ReportContext().with(inputs).withRows(source));
+        // Nothing printed: no preview.
+        if (!document.isEmpty())
+            kv::report::ReportRegistry::preview(std::move(document), title, this,
+                                                [](const QString& text) { kv::ui::messages().fail(text); });
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
+    } catch (const kv::report::ReportError& error) {
+        kv::ui::messages().fail(error.text());
     }
 }
 

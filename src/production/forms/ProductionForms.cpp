@@ -11,6 +11,7 @@
 #include "production/forms/RequirementListReport.h"
 #include "production/forms/RequirementsScreen.h"
 #include "production/forms/RequisitionReport.h"
+#include "production/forms/StatisticsListReport.h"
 #include "production/forms/StockMapReports.h"
 #include "production/forms/TORCF100.h"
 #include "production/forms/TORCF104.h"
@@ -86,6 +87,7 @@ void registerProductionReports(kv::report::ReportRegistry& reports)
                         });
     reports.addRuns(PurchaseOrderReport::kClass, PurchaseOrderReport::kCaption, PurchaseOrderReport::runs);
     reports.add(RequirementListReport::kClass, RequirementListReport::kTitle, RequirementListReport::build);
+    reports.add(StatisticsListReport::kClass, StatisticsListReport::kTitle, StatisticsListReport::build);
 }
 
 } // namespace kv::production

@@ -1,34 +1,38 @@
 #pragma once
 
-#include "platform/report/Document.h"
-
 #include <QString>
+#include <memory>
 #include <vector>
 
-class QWidget;
-
-namespace kv::db {
-class Dataset;
-}
+namespace kv::report {
+class Report;
+class ReportContext;
+} // namespace kv::report
 
 namespace kv::production {
 
-// A statistics page of the production-order consultation printed as a list:
-// its title, the grid's columns (title, field, width in millimetres) and
-// the company in the footer.
+// A column of a statistics page's list: title, field, width in millimetres.
 struct StatisticsColumn {
     QString title;
     QString field;
     double width = 20;
 };
 
+// What a statistics page's list prints besides its rows.
+struct StatisticsListInputs {
+    QString title; // the page's: "Produção", "Tempos", "Consumos"
+    std::vector<StatisticsColumn> columns; // the grid's
+    QString companyName;
+};
+
+// A statistics page of the production-order consultation printed as a list
+// (TORCFPR105): its title, the grid's columns and the company in the
+// footer. Its context: the `StatisticsListInputs` and the page's rows.
 class StatisticsListReport {
 public:
-    static kv::report::Document render(kv::db::Dataset& rows, const QString& title,
-                                       const std::vector<StatisticsColumn>& columns, const QString& companyName);
-    // Previews the list; false when there was nothing to print.
-    static bool preview(kv::db::Dataset& rows, const QString& title, const std::vector<StatisticsColumn>& columns,
-                        const QString& companyName, QWidget* parent);
+    static const QString kClass; // "TORCFPR105"
+    static const QString kTitle;
+    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
 };
 
 } // namespace kv::production

@@ -107,15 +107,13 @@ WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, QuoteFormsEn
     addFieldAction(Edit_NosRef, QStringLiteral("Procurar"), insert, [this] { articleLookup(false); });
     addFieldAction(Edit_NosRef, QStringLiteral("Busca Alfabética"), ctrlInsert, [this] { articleLookup(true); });
 
-    connect(BotCodPostal, &kv::ui::TGlyphButton::clicked, this, [this] {
-        sideDoor(QStringLiteral("TFACF008"), QStringLiteral("TFACFPR008"), {QStringLiteral("DTTABELAS.CODPOSTAL")});
-    });
-    connect(BotCndPgt, &kv::ui::TGlyphButton::clicked, this, [this] {
-        sideDoor(QStringLiteral("TFACF003A"), QStringLiteral("TFACFPR003A"), {QStringLiteral("DTTABELAS.CNDPGT")});
-    });
+    connect(BotCodPostal, &kv::ui::TGlyphButton::clicked, this,
+            [this] { sideDoor(QStringLiteral("TFACF008"), {QStringLiteral("DTTABELAS.CODPOSTAL")}); });
+    connect(BotCndPgt, &kv::ui::TGlyphButton::clicked, this,
+            [this] { sideDoor(QStringLiteral("TFACF003A"), {QStringLiteral("DTTABELAS.CNDPGT")}); });
     // The salesmen form also closes the postal codes.
     connect(BotVendedor, &kv::ui::TGlyphButton::clicked, this, [this] {
-        sideDoor(QStringLiteral("TFACF030"), {},
+        sideDoor(QStringLiteral("TFACF030"),
                  {QStringLiteral("DTFILES.VENDEDORES"), QStringLiteral("DTTABELAS.CODPOSTAL")});
     });
 }
@@ -232,12 +230,12 @@ void WorksheetCustomerPage::showSideDoors()
     show(BotVendedor, "TFACF030", "Ficheiros Base", "Vendedores");
 }
 
-void WorksheetCustomerPage::sideDoor(const QString& formClass, const QString& reportClass, const QStringList& datasets)
+void WorksheetCustomerPage::sideDoor(const QString& formClass, const QStringList& datasets)
 {
     std::vector<kv::db::Dataset*> shared;
     for (const QString& name : datasets)
         shared.push_back(&m_environment.modules->dataset(name));
-    kv::ui::openFromSideDoor(*m_environment.forms, &m_form, formClass, reportClass, shared);
+    kv::ui::openFromSideDoor(*m_environment.forms, &m_form, formClass, shared);
 }
 
 // ---------------------------------------------------------------- fields

@@ -78,7 +78,7 @@ private:
     void articleLookup(bool byDesignation);
     void sharedLookup(const char* dataset, QLineEdit* field, std::vector<kv::ui::GridColumn> columns);
     bool windowLookup(QuoteLookupList& list, std::vector<kv::ui::GridColumn> columns);
-    void sideDoor(const QString& formClass, const QString& reportClass, const QStringList& datasets);
+    void sideDoor(const QString& formClass, const QStringList& datasets);
 
     WorksheetState& m_w;
     QuoteFormsEnvironment m_environment;

@@ -490,9 +490,8 @@ TEST_P(ModalWindowClosed, TheOpenerIsActiveAgainAndKeysReachItsField)
         door->setObjectName(QStringLiteral("TPORTA"));
         return door;
     });
-    kv::ui::addFieldAction(o.form->Edit_Artigo, QStringLiteral("Tabela"), QKeySequence(Qt::Key_F3), [&] {
-        kv::ui::openFromSideDoor(forms, o.form, QStringLiteral("TPORTA"), {}, {o.inks.get()});
-    });
+    kv::ui::addFieldAction(o.form->Edit_Artigo, QStringLiteral("Tabela"), QKeySequence(Qt::Key_F3),
+                           [&] { kv::ui::openFromSideDoor(forms, o.form, QStringLiteral("TPORTA"), {o.inks.get()}); });
     // Where the activation goes when the modal window closes, as the platform leaves it.
     auto* elsewhere = new QWidget;
     elsewhere->setObjectName(QStringLiteral("Elsewhere"));

@@ -8,6 +8,7 @@
 #include "customers/coding/forms/TORCF032PAIS.h"
 #include "customers/coding/forms/TORCFSPR032CUSTCOD.h"
 #include "platform/db/DbError.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "shell/Session.h"
@@ -64,7 +65,6 @@ bool runArticleCountries(const kv::shell::FormEnvironment& environment, QWidget*
 void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     const auto environment = [&session] { return kv::shell::FormEnvironment(session.state(), session.dataModules()); };
-    auto openReports = std::make_shared<kv::report::OpenReports>();
     forms.add(QStringLiteral("TORCF032CODIF"),
               [environment](QWidget* parent) -> QDialog* { return new TORCF032CODIF(environment(), parent); });
     // The customisation tables and their print dialog are opened for a group
@@ -76,14 +76,6 @@ void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistr
                       return new CustomisationTableForm(environment(), opener, QString(), QString(), parent);
                   });
     }
-    forms.add(QStringLiteral("TORCFPR032CUSTARTG"), [environment, openReports](QWidget* parent) -> QDialog* {
-        return new CustomisationListReport(CustomisationListReport::articleFormList({}), environment(), *openReports,
-                                           parent);
-    });
-    forms.add(QStringLiteral("TORCFPR032CUSTCOD"), [environment, openReports](QWidget* parent) -> QDialog* {
-        return new CustomisationListReport(CustomisationListReport::codingFormList({}, false, QPageLayout::Portrait),
-                                           environment(), *openReports, parent);
-    });
     forms.add(QStringLiteral("TORCFSPR032CUSTCOD"), [environment](QWidget* parent) -> QDialog* {
         return new TORCFSPR032CUSTCOD(environment(), QString(), QString(), {}, parent);
     });
@@ -92,6 +84,7 @@ void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistr
     forms.add(QStringLiteral("TORCF032PAIS"), [environment](QWidget* parent) -> QDialog* {
         return new TORCF032PAIS(environment(), QString(), parent);
     });
+    CustomisationListReport::registerReports(kv::report::ReportRegistry::program());
 }
 
 } // namespace kv::customers

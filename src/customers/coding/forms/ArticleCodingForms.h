@@ -55,8 +55,9 @@ bool customisationButtonShown(const kv::shell::FormEnvironment& environment, con
 // told).
 bool runArticleCountries(const kv::shell::FormEnvironment& environment, QWidget* opener, const QString& articleCode);
 
-// Registers TORCF032CODIF, TORCF032CUSTARTG, TORCF032CUSTCOD, TORCF032PAIS,
-// their reports and the print dialog TORCFSPR032CUSTCOD (no menu entries).
+// Registers TORCF032CODIF, TORCF032CUSTARTG, TORCF032CUSTCOD, TORCF032PAIS
+// and the print dialog TORCFSPR032CUSTCOD (no menu entries), and their lists
+// (TORCFPR032CUSTARTG, TORCFPR032CUSTCOD) in the program's report registry.
 void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms);
 
 } // namespace kv::customers

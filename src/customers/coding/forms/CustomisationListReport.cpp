@@ -1,7 +1,8 @@
 #include "customers/coding/forms/CustomisationListReport.h"
 
+#include "platform/report/ListFooter.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/TextElement.h"
-#include "platform/ui/MessageService.h"
 
 #include <QFileInfo>
 
@@ -29,45 +30,38 @@ const Column Columns[] = {{"País", "PAIS", 35},
 
 CustomisationListReport::Options CustomisationListReport::articleFormList(const QString& title)
 {
-    return {QStringLiteral("TORCFPR032CUSTARTG"), title, false, QPageLayout::Portrait, true, {}};
+    return {QStringLiteral("TORCFPR032CUSTARTG"), title, false, QPageLayout::Portrait, true, {}, {}};
 }
 
 CustomisationListReport::Options CustomisationListReport::codingFormList(const QString& title, bool quality,
                                                                          QPageLayout::Orientation orientation)
 {
-    return {QStringLiteral("TORCFPR032CUSTCOD"), title, quality, orientation, false, QStringLiteral("Data : ")};
+    return {QStringLiteral("TORCFPR032CUSTCOD"), title, quality, orientation, false, QStringLiteral("Data : "), {}};
 }
 
-CustomisationListReport::CustomisationListReport(Options options, kv::shell::FormEnvironment environment,
-                                                 kv::report::OpenReports& openReports, QWidget* parent)
-    : ListReportDialog(options.reportClass, options.title, openReports, parent), m_options(std::move(options)),
-      m_environment(environment)
+std::shared_ptr<kv::report::Report> CustomisationListReport::build(const kv::report::ReportContext& context)
 {
-    build();
-}
-
-CustomisationListReport::~CustomisationListReport() = default;
-
-void CustomisationListReport::build()
-{
-    kv::report::Report& list = report();
-    setUpPage(m_options.orientation, 10, 10, 10, 20);
+    const Options& options = context.input<Options>();
+    auto held = std::make_shared<kv::report::Report>(options.title);
+    kv::report::Report& list = *held;
+    list.page().setSize(QPageSize::A4).setOrientation(options.orientation).setMargins(10, 10, 10, 20);
+    list.setPageHeaderOnFirstPage(true);
+    list.setPageFooterOnLastPage(true);
     list.setPrintIfEmpty(false);
     const double width = list.page().contentWidth();
 
     kv::report::Band& header = list.pageHeader();
     header.setHeight(16);
-    const QString logo = m_environment.state().WPathFotosLogo + QStringLiteral(".Bmp");
-    const bool withLogo = m_options.quality && QFileInfo::exists(logo);
+    const bool withLogo = options.quality && !options.logo.isEmpty() && QFileInfo::exists(options.logo);
     if (withLogo)
-        header.addImage(logo, QRectF(0, 0, 40, 14), QStringLiteral("Logo"));
+        header.addImage(options.logo, QRectF(0, 0, 40, 14), QStringLiteral("Logo"));
     header
-        .addText(m_options.title, QRectF(withLogo ? 45 : 0, 4, withLogo ? width - 45 : width, 7),
+        .addText(options.title, QRectF(withLogo ? 45 : 0, 4, withLogo ? width - 45 : width, 7),
                  QStringLiteral("Titulo"))
         .setFontFamily(QStringLiteral("Arial"))
         .setPointSize(12)
         .setBold(true)
-        .setAlignment((m_options.quality ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignTop);
+        .setAlignment((options.quality ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignTop);
     header.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 15, width, 0));
 
     kv::report::Band& titles = list.columnHeader();
@@ -91,24 +85,23 @@ void CustomisationListReport::build()
     footer.setHeight(14);
     footer.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 0.5, width, 0));
     footer.addText({}, QRectF(0, 1.5, width * 0.7, 4), QStringLiteral("Label_Empresa")).setPointSize(7).setBold(true);
-    footer.addSystem(SystemElement::Field::DateTime, QRectF(0, 5.5, width * 0.5, 4), m_options.dateCaption)
+    footer.addSystem(SystemElement::Field::DateTime, QRectF(0, 5.5, width * 0.5, 4), options.dateCaption)
         .setPointSize(7);
-    if (m_options.footerText)
+    if (options.footerText)
         footer.addText({}, QRectF(0, 9.5, width * 0.8, 4), QStringLiteral("Label_Rodape")).setPointSize(7);
     footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 30, 1.5, 30, 4), QStringLiteral("Página :"))
         .setPointSize(8)
         .setAlignment(Qt::AlignRight | Qt::AlignTop);
-    list.setBeforePrint([this](kv::report::Report& printed) {
-        fillFooter(printed, m_environment.companyName(),
-                   m_options.footerText ? m_environment.state().WRodape : QString());
-    });
+    detail.setSource(&context.rows());
+    kv::report::ListFooter::fillOnPrint(list, context);
+    return held;
 }
 
-kv::report::Document CustomisationListReport::render(kv::db::Dataset& rows) { return renderRows(rows); }
-
-void CustomisationListReport::preview(kv::db::Dataset& rows, QWidget* parent)
+void CustomisationListReport::registerReports(kv::report::ReportRegistry& reports)
 {
-    showPreview(render(rows), parent, [](const QString& text) { kv::ui::messages().fail(text); });
+    reports.add(QStringLiteral("TORCFPR032CUSTARTG"), QStringLiteral("Tabela de Customização de Artigos"), build);
+    reports.add(QStringLiteral("TORCFPR032CUSTCOD"), QStringLiteral("Listagem Tabela de Customização de Artigos"),
+                build);
 }
 
 } // namespace kv::customers

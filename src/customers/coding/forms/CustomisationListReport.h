@@ -1,13 +1,14 @@
 #pragma once
 
-#include "platform/report/ListReportDialog.h"
-#include "shell/FormEnvironment.h"
-
 #include <QPageLayout>
+#include <QString>
+#include <memory>
 
-namespace kv::db {
-class Dataset;
-}
+namespace kv::report {
+class Report;
+class ReportContext;
+class ReportRegistry;
+} // namespace kv::report
 
 namespace kv::customers {
 
@@ -16,9 +17,9 @@ namespace kv::customers {
 // designation, reduced code and designation) and the page footer.
 // TORCFPR032CUSTARTG lists the country its form shows, with the login's
 // footer text; TORCFPR032CUSTCOD every country, with the company logo
-// beside a right-aligned title in the "Qualidade" presentation.
-class CustomisationListReport : public kv::report::ListReportDialog {
-    Q_OBJECT
+// beside a right-aligned title in the "Qualidade" presentation. Its
+// context: the `Options`, the values' rows and the `kv::report::ListFooter`.
+class CustomisationListReport {
 public:
     struct Options {
         QString reportClass;
@@ -27,23 +28,14 @@ public:
         QPageLayout::Orientation orientation = QPageLayout::Portrait;
         bool footerText = false; // the login's footer text (WRodape)
         QString dateCaption; // before the date in the footer
+        QString logo; // the company logo's picture, shown in "Qualidade" when it exists
     };
     static Options articleFormList(const QString& title);
     static Options codingFormList(const QString& title, bool quality, QPageLayout::Orientation orientation);
 
-    CustomisationListReport(Options options, kv::shell::FormEnvironment environment,
-                            kv::report::OpenReports& openReports, QWidget* parent = nullptr);
-    ~CustomisationListReport() override;
-
-    // The report over the rows from the first; an empty table gives no page.
-    kv::report::Document render(kv::db::Dataset& rows);
-    void preview(kv::db::Dataset& rows, QWidget* parent);
-
-private:
-    void build();
-
-    Options m_options;
-    kv::shell::FormEnvironment m_environment;
+    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
+    // Both lists by their classes.
+    static void registerReports(kv::report::ReportRegistry& reports);
 };
 
 } // namespace kv::customers

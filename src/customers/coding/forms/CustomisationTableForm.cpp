@@ -1,6 +1,9 @@
 #include "customers/coding/forms/CustomisationTableForm.h"
 
 #include "customers/coding/forms/CustomisationListReport.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ListFooter.h"
+#include "platform/report/ReportRegistry.h"
 #include "customers/coding/forms/TORCFSPR032CUSTCOD.h"
 #include "customers/coding/forms/GridColumns.h"
 #include "platform/db/Dataset.h"
@@ -434,8 +437,16 @@ void CustomisationTableForm::deleteCurrent()
 void CustomisationTableForm::BotPrintClick()
 {
     if (m_variant.previewsOwnRows) {
-        CustomisationListReport list(CustomisationListReport::articleFormList(m_title), m_environment, m_openReports);
-        list.preview(m_rows->rows, this);
+        const CustomisationListReport::Options list = CustomisationListReport::articleFormList(m_title);
+        const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
+        kv::report::DatasetRowSource rows(m_rows->rows);
+        try {
+            kv::report::ReportRegistry::program().previewAlways(
+                list.reportClass, kv::report::ReportContext().with(list).with(footer).withRows(rows), this,
+                [](const QString& text) { kv::ui::messages().fail(text); }, list.title);
+        } catch (const kv::report::ReportError& error) {
+            kv::ui::messages().fail(error.text());
+        }
         return;
     }
     TORCFSPR032CUSTCOD dialog(m_environment, m_group, m_tableCode, m_title, this);

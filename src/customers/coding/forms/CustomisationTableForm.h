@@ -2,7 +2,6 @@
 
 #include "customers/coding/core/CustomisationTables.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
-#include "platform/report/ListReportDialog.h"
 #include "platform/text/FieldRule.h"
 #include "platform/ui/TableForm.h"
 #include "shell/FormEnvironment.h"
@@ -22,8 +21,6 @@ class TUpdateErrorForm;
 } // namespace kv::ui
 
 namespace kv::customers {
-
-class CustomisationListReport;
 
 // "Tabela de Customização de Artigos": the values of one classification
 // table of a group, per country when the table is kept per country (the
@@ -110,7 +107,6 @@ private:
     QLineEdit* Edit_TabPais = nullptr;
     QLabel* m_heading = nullptr;
     kv::ui::TUpdateErrorForm* m_updateError = nullptr;
-    kv::report::OpenReports m_openReports;
 };
 
 } // namespace kv::customers

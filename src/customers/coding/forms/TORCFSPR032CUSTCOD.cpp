@@ -4,7 +4,10 @@
 #include "customers/coding/forms/CustomisationListReport.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/ListFooter.h"
 #include "platform/report/PreviewWindow.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
@@ -96,22 +99,30 @@ void TORCFSPR032CUSTCOD::FormActivate()
 
 void TORCFSPR032CUSTCOD::FormClose() { m_rows->close(); }
 
+CustomisationListReport::Options TORCFSPR032CUSTCOD::options() const
+{
+    CustomisationListReport::Options options = CustomisationListReport::codingFormList(
+        m_title, RadQualidade->isChecked(),
+        RadHorizontal->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    options.logo = m_environment.state().WPathFotosLogo + QStringLiteral(".Bmp");
+    return options;
+}
+
 kv::report::Document TORCFSPR032CUSTCOD::render()
 {
-    CustomisationListReport list(CustomisationListReport::codingFormList(
-                                     m_title, RadQualidade->isChecked(),
-                                     RadHorizontal->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait),
-                                 m_environment, m_openReports);
     if (!m_rows->isOpen())
         return {};
-    return list.render(*m_rows);
+    const CustomisationListReport::Options list = options();
+    const kv::report::ListFooter footer{m_environment.companyName(), {}};
+    kv::report::DatasetRowSource rows(*m_rows);
+    return kv::report::ReportRegistry::program().render(
+        list.reportClass, kv::report::ReportContext().with(list).with(footer).withRows(rows));
 }
 
 void TORCFSPR032CUSTCOD::BotPreviewClick()
 {
-    kv::report::PreviewWindow preview(render(), this);
-    preview.setMessageHandler([](const QString& text) { kv::ui::messages().fail(text); });
-    preview.exec();
+    kv::report::ReportRegistry::preview(render(), options().title, this,
+                                        [](const QString& text) { kv::ui::messages().fail(text); });
 }
 
 void TORCFSPR032CUSTCOD::BotImprimirClick()
@@ -130,8 +141,7 @@ void TORCFSPR032CUSTCOD::BotImprimirClick()
 void TORCFSPR032CUSTCOD::print(QPrinter& printer)
 {
     try {
-        kv::report::PreviewWindow pages(render(), this);
-        pages.print(printer);
+        kv::report::PreviewWindow::printDocument(render(), printer);
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());
     }

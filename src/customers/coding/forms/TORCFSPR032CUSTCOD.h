@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/report/Document.h"
-#include "platform/report/ListReportDialog.h"
+#include "customers/coding/forms/CustomisationListReport.h"
 #include "platform/ui/Form.h"
 #include "shell/FormEnvironment.h"
 
@@ -28,7 +28,7 @@ public:
                        QWidget* parent = nullptr);
     ~TORCFSPR032CUSTCOD() override;
 
-    // The list as the options stand.
+    // The list as the options stand, from the report registry.
     kv::report::Document render();
     void BotPreviewClick();
     void BotImprimirClick();
@@ -38,6 +38,7 @@ protected:
     void FormClose() override;
 
 private:
+    CustomisationListReport::Options options() const;
     void print(QPrinter& printer);
 
     kv::shell::FormEnvironment m_environment;
@@ -45,7 +46,6 @@ private:
     QString m_table;
     QString m_title;
     std::unique_ptr<kv::db::Dataset> m_rows;
-    kv::report::OpenReports m_openReports;
     QRadioButton* RadQualidade = nullptr;
     QRadioButton* RadNormal = nullptr;
     QRadioButton* RadVertical = nullptr;

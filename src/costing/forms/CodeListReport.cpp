@@ -1,0 +1,113 @@
+#include "costing/forms/CodeListReport.h"
+
+#include "costing/forms/CostingForms.h"
+#include "costing/forms/TORCFPR014.h"
+
+#include "platform/report/ListFooter.h"
+#include "platform/report/ReportRegistry.h"
+#include "platform/report/TextElement.h"
+
+namespace kv::costing {
+
+using kv::report::FieldFormat;
+using kv::report::SystemElement;
+using kv::report::TextElement;
+
+namespace {
+
+FieldFormat formatOf(ValueFormat format)
+{
+    return format == ValueFormat::Money ? FieldFormat::money(2) : FieldFormat();
+}
+
+const QColor LightGrey(192, 192, 192);
+
+} // namespace
+
+void addListFooter(kv::report::Report& report)
+{
+    const double width = report.page().contentWidth();
+    kv::report::Band& footer = report.pageFooter();
+    footer.setHeight(10);
+    footer.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 0.5, width, 0));
+    footer.addText({}, QRectF(0, 1.5, width * 0.55, 4), QStringLiteral("Label_Empresa"));
+    footer.addSystem(SystemElement::Field::DateTime, QRectF(width * 0.55, 1.5, width * 0.3, 4),
+                     QStringLiteral("Data : "));
+    footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 25, 1.5, 25, 4), QStringLiteral("Página : "))
+        .setAlignment(Qt::AlignRight | Qt::AlignTop);
+    footer.addText({}, QRectF(0, 5.5, width, 4), QStringLiteral("Label_Rodape"))
+        .setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+QString CodeListReport::caption(const ListPrintSpec& spec)
+{
+    return spec.reportCaption.isEmpty() ? spec.reportTitle : spec.reportCaption;
+}
+
+std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& spec,
+                                                          const kv::report::ReportContext& context)
+{
+    const CodeListInputs* given = context.inputIfAny<CodeListInputs>();
+    const CodeListInputs inputs = given ? *given : CodeListInputs();
+    auto list = std::make_shared<kv::report::Report>(spec.reportTitle);
+    list->page().setSize(QPageSize::A4).setOrientation(spec.orientation).setMargins(7, 10, 7, 10);
+    list->setPageHeaderOnFirstPage(true);
+    list->setPageFooterOnLastPage(true);
+    const double width = list->page().contentWidth();
+
+    kv::report::Band& header = list->pageHeader();
+    header.setHeight(16);
+    TextElement& title = header.addText(spec.reportTitle, QRectF(0, 2, width, 7), QStringLiteral("Titulo"));
+    title.setAlignment(Qt::AlignHCenter | Qt::AlignTop).setPointSize(14).setBold(true);
+    const double right = width - 60;
+    if (spec.articleRange) {
+        header.addText(QStringLiteral("Do Artigo : "), QRectF(right, 1, 22, 4.5));
+        header.addText(inputs.from, QRectF(right + 22, 1, 38, 4.5), QStringLiteral("Label_DoArtigo"));
+        header.addText(QStringLiteral("Ao Artigo : "), QRectF(right, 5.5, 22, 4.5));
+        header.addText(inputs.to, QRectF(right + 22, 5.5, 38, 4.5), QStringLiteral("Label_AoArtigo"));
+    }
+    if (spec.orderChoice)
+        header.addText(orderText(inputs.order), QRectF(right + 22, 10, 38, 4.5), QStringLiteral("Label_Ordem"));
+
+    if (spec.customise) {
+        spec.customise(*list, context);
+    } else {
+        kv::report::Band& titles = list->columnHeader();
+        titles.setHeight(6).setColor(LightGrey);
+        kv::report::DataBand& detail = list->detail();
+        detail.setHeight(5);
+        double x = 0;
+        for (const ReportColumnSpec& column : spec.columns) {
+            const QRectF cell(x, 0.5, column.width - 1, 4.5);
+            titles.addText(column.title, cell).setAlignment(column.alignment).setBold(true);
+            if (column.text) {
+                auto text = column.text;
+                detail.addExpression([text](const kv::report::RowView& row) { return QVariant(text(row)); }, cell)
+                    .setAlignment(column.alignment);
+            } else {
+                detail.addField(column.column, cell, formatOf(column.format), column.column)
+                    .setAlignment(column.alignment);
+            }
+            x += column.width;
+        }
+    }
+    list->detail().setSource(&context.rows());
+
+    addListFooter(*list);
+    kv::report::ListFooter::fillOnPrint(*list, context);
+    return list;
+}
+
+void registerCostingReports(kv::report::ReportRegistry& reports)
+{
+    for (const CodeTableDescription& member : codeTableMembers()) {
+        if (!member.print)
+            continue;
+        const ListPrintSpec* spec = &*member.print;
+        reports.add(spec->reportClass, CodeListReport::caption(*spec),
+                    [spec](const kv::report::ReportContext& context) { return CodeListReport::build(*spec, context); });
+    }
+    reports.add(TORCFPR014::kClass, TORCFPR014::kTitle, TORCFPR014::build);
+}
+
+} // namespace kv::costing

@@ -1,0 +1,23 @@
+#include "platform/report/ListFooter.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportRegistry.h"
+#include "platform/report/TextElement.h"
+
+namespace kv::report {
+
+void ListFooter::fill(Report& report) const
+{
+    if (auto* footer = report.find<TextElement>(QStringLiteral("Label_Rodape")))
+        footer->setText(footerText);
+    if (auto* company = report.find<TextElement>(QStringLiteral("Label_Empresa")))
+        company->setText(QStringLiteral("Empresa : ") + companyName);
+}
+
+void ListFooter::fillOnPrint(Report& report, const ReportContext& context)
+{
+    const ListFooter* given = context.inputIfAny<ListFooter>();
+    report.setBeforePrint([footer = given ? *given : ListFooter()](Report& printed) { footer.fill(printed); });
+}
+
+} // namespace kv::report

@@ -155,8 +155,8 @@ std::optional<QStringList> OrderIssue::copyNames(kv::db::Connection& application
     if (row.isEmpty())
         return std::nullopt;
     QStringList names;
-    for (const QVariant& name : row.rows.front())
-        names << name.toString().left(15);
+    for (int copy = 1; copy <= 8; ++copy)
+        names << row.value(0, QStringLiteral("OFVIA%1").arg(copy)).toString().left(15);
     return names;
 }
 

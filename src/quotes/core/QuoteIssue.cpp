@@ -1,5 +1,6 @@
 #include "quotes/core/QuoteIssue.h"
 
+#include "customers/core/CustomerRecord.h"
 #include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
@@ -139,16 +140,15 @@ std::optional<QStringList> QuoteIssue::copyNames(kv::db::Connection& application
     if (row.isEmpty())
         return std::nullopt;
     QStringList names;
-    for (const QVariant& name : row.rows.front())
-        names << name.toString();
+    for (int copy = 1; copy <= 8; ++copy)
+        names << row.value(0, QStringLiteral("ORCVIA%1").arg(copy)).toString();
     return names;
 }
 
 QString QuoteIssue::customerName(kv::db::Connection& invoicing, qint64 customer)
 {
-    return invoicing
-        .scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{QStringLiteral("C"), customer}})
-        .toString();
+    const std::optional<kv::customers::CustomerRecord> found = kv::customers::CustomerRecord::read(invoicing, customer);
+    return found ? found->name.toString() : QString();
 }
 
 QString QuoteIssue::customersByNameSql() { return QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY NOME"); }

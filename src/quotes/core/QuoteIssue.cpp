@@ -61,7 +61,7 @@ const kv::db::PrintQueueTable& QuoteIssue::queueTable()
 
 QuoteIssue::QuoteIssue(kv::db::Connection& application, QString user) : m_db(application), m_user(std::move(user)) {}
 
-QString QuoteIssue::selectionSql(const IssueSelection& selection)
+QString QuoteIssue::selectionSql(const QuoteIssueSelection& selection)
 {
     QString sql = QStringLiteral("SELECT CODIGO, DATEMI, NOME, NOSREF, PRINTE FROM ORCMAS WHERE SUBCODIGO = 99 "
                                  "AND CODIGO >= :WOrcNro1 AND CODIGO <= :WOrcNro2 "
@@ -73,7 +73,7 @@ QString QuoteIssue::selectionSql(const IssueSelection& selection)
     return sql + QStringLiteral(" ORDER BY CODIGO");
 }
 
-kv::db::Params QuoteIssue::selectionParams(const IssueSelection& selection)
+kv::db::Params QuoteIssue::selectionParams(const QuoteIssueSelection& selection)
 {
     // Issue dates are whole days: the to-date's day is included.
     kv::db::Params params{{QStringLiteral("WOrcNro1"), selection.fromNumber},
@@ -85,7 +85,7 @@ kv::db::Params QuoteIssue::selectionParams(const IssueSelection& selection)
     return params;
 }
 
-std::vector<qint64> QuoteIssue::selectedQuotes(const IssueSelection& selection) const
+std::vector<qint64> QuoteIssue::selectedQuotes(const QuoteIssueSelection& selection) const
 {
     const kv::db::QueryResult result = m_db.query(selectionSql(selection), selectionParams(selection));
     const kv::db::NamedRows rows(result);
@@ -97,7 +97,7 @@ std::vector<qint64> QuoteIssue::selectedQuotes(const IssueSelection& selection) 
     return quotes;
 }
 
-std::vector<qint64> QuoteIssue::queue(const IssueSelection& selection, const QStringList& copies,
+std::vector<qint64> QuoteIssue::queue(const QuoteIssueSelection& selection, const QStringList& copies,
                                       const std::function<void(int, int, qint64)>& progress)
 {
     const std::vector<qint64> quotes = selectedQuotes(selection);
@@ -153,7 +153,7 @@ QString QuoteIssue::customerName(kv::db::Connection& invoicing, qint64 customer)
 
 QString QuoteIssue::customersByNameSql() { return QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY NOME"); }
 
-LetterPages QuoteIssue::pages(const IssueSelection& selection, const QStringList& copies, const LetterTexts& texts,
+LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStringList& copies, const LetterTexts& texts,
                               LetterLayout layout, kv::db::Connection& invoicing) const
 {
     const kv::db::PrintQueue queue(m_db, queueTable(), m_user);

@@ -108,9 +108,9 @@ Plant* plantFor(benchmark::State& state)
     return plant.get();
 }
 
-IssueSelection daySelection()
+QuoteIssueSelection daySelection()
 {
-    IssueSelection s;
+    QuoteIssueSelection s;
     s.fromDate = IssueDay;
     s.toDate = IssueDay;
     return s;

@@ -4,6 +4,7 @@
 // save's one transaction.
 #include "customers/core/CustomerFile.h"
 #include "customers/core/CustomerSaveStep.h"
+#include "customers/parts/PostalCodes.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "shell/ShellDataModules.h"
@@ -120,19 +121,18 @@ TEST_P(Numbers, TheCountryIsThatOfTheCustomersOwnPostalCode)
 {
     KV_SKIP_WITHOUT(GetParam());
     Company company(GetParam());
-    CustomerFile file = company.file("POSTO1");
-    const kv::customers::PostalPlace vigo = file.postalPlace("36202");
+    const kv::customers::PostalPlace vigo = kv::customers::postalPlace(*company.db, "36202");
     EXPECT_TRUE(vigo.found);
     EXPECT_TRUE(vigo.countryFound);
     EXPECT_EQ(vigo.country, "ESPANHA");
     EXPECT_EQ(vigo.market, "C");
     EXPECT_EQ(vigo.taxPrefix, "ES");
     EXPECT_EQ(vigo.locality, "VIGO");
-    const kv::customers::PostalPlace nowhere = file.postalPlace("9999-999");
+    const kv::customers::PostalPlace nowhere = kv::customers::postalPlace(*company.db, "9999-999");
     EXPECT_TRUE(nowhere.found);
     EXPECT_FALSE(nowhere.countryFound);
     EXPECT_TRUE(nowhere.taxPrefix.isEmpty());
-    EXPECT_FALSE(file.postalPlace("0000-000").found);
+    EXPECT_FALSE(kv::customers::postalPlace(*company.db, "0000-000").found);
 }
 
 // A customer row edited in a cached dataset over CLIENTES, as the form's list.

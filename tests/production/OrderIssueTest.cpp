@@ -86,9 +86,9 @@ protected:
         issueStoreOrders(*app, *scenario.invoicingDatabase());
     }
 
-    IssueSelection dayOf(bool reprint = false) const
+    OrderIssueSelection dayOf(bool reprint = false) const
     {
-        IssueSelection s;
+        OrderIssueSelection s;
         s.fromDelivery = s.toDelivery = s.fromProduction = s.toProduction = issueDay;
         s.reprint = reprint;
         return s;
@@ -122,13 +122,13 @@ TEST_P(OrderIssueRun, listsOpenUnissuedOrdersWithinTheRanges)
     OrderIssue issue(*app, QStringLiteral("ANA"), IssueModel::Detail);
     EXPECT_EQ(keys(issue.listed(dayOf())), (QStringList{"100/1/0", "100/1/3", "103/1/0"}));
     EXPECT_EQ(keys(issue.listed(dayOf(true))), (QStringList{"100/1/0", "100/1/3", "101/1/0", "103/1/0"}));
-    IssueSelection customer20 = dayOf();
+    OrderIssueSelection customer20 = dayOf();
     customer20.fromCustomer = customer20.toCustomer = 20;
     EXPECT_EQ(keys(issue.listed(customer20)), QStringList{"103/1/0"});
-    IssueSelection oneArticle = dayOf();
+    OrderIssueSelection oneArticle = dayOf();
     oneArticle.fromArticle = oneArticle.toArticle = QStringLiteral("ART-A");
     EXPECT_EQ(keys(issue.listed(oneArticle)), QStringList{"100/1/0"});
-    IssueSelection week = dayOf();
+    OrderIssueSelection week = dayOf();
     week.toProduction = issueDay.addDays(1);
     EXPECT_EQ(keys(issue.listed(week)), (QStringList{"100/1/0", "100/1/3", "103/1/0", "100/2/0"}));
 }
@@ -136,7 +136,7 @@ TEST_P(OrderIssueRun, listsOpenUnissuedOrdersWithinTheRanges)
 TEST_P(OrderIssueRun, numbersTheCopiesThroughTheRunAndMarksWholeSlots)
 {
     OrderIssue issue(*app, QStringLiteral("ANA"), IssueModel::Detail);
-    IssueSelection oneArticle = dayOf();
+    OrderIssueSelection oneArticle = dayOf();
     oneArticle.toArticle = QStringLiteral("ART-Z"); // 100/1/3 ("ZZ-OUT") stays out of the list
     const std::vector<IssueItem> items = issue.listed(oneArticle);
     ASSERT_EQ(keys(items), (QStringList{"100/1/0", "103/1/0"}));

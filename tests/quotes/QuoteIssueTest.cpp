@@ -75,9 +75,9 @@ void storeIssueQuotes(kv::db::Connection& db)
     transaction.commit();
 }
 
-IssueSelection issueDayOf(qint64 customer = 0, bool reprint = false)
+QuoteIssueSelection issueDayOf(qint64 customer = 0, bool reprint = false)
 {
-    IssueSelection s;
+    QuoteIssueSelection s;
     s.customer = customer;
     s.fromDate = issueDay;
     s.toDate = issueDay;
@@ -87,21 +87,21 @@ IssueSelection issueDayOf(qint64 customer = 0, bool reprint = false)
 
 struct SelectionCase {
     const char* label;
-    IssueSelection selection;
+    QuoteIssueSelection selection;
     std::vector<qint64> quotes;
 };
 
-IssueSelection issueNumbers(qint64 from, qint64 to)
+QuoteIssueSelection issueNumbers(qint64 from, qint64 to)
 {
-    IssueSelection s = issueDayOf();
+    QuoteIssueSelection s = issueDayOf();
     s.fromNumber = from;
     s.toNumber = to;
     return s;
 }
 
-IssueSelection issueDates(int fromOffset, int toOffset)
+QuoteIssueSelection issueDates(int fromOffset, int toOffset)
 {
-    IssueSelection s = issueDayOf();
+    QuoteIssueSelection s = issueDayOf();
     s.fromDate = issueDay.addDays(fromOffset);
     s.toDate = issueDay.addDays(toOffset);
     return s;
@@ -158,7 +158,7 @@ TEST_P(IssueQueue, queuesEachCopyMarksOnlyPrinteAndLeavesOtherUsersAlone)
     db().exec("INSERT INTO ORCAMIMPR (ORCNRO, UTIL, VIA) VALUES (1, 'RUI', 'Original'), (7, 'ANA', 'Velho')");
     // Another workstation renames the customer of quote 2 after the selection was read.
     QuoteIssue issue(db(), "ANA");
-    const IssueSelection selection = issueDayOf();
+    const QuoteIssueSelection selection = issueDayOf();
     std::vector<qint64> progress;
     database->openAnother()->exec("UPDATE ORCMAS SET NOME = 'Outro' WHERE CODIGO = 2 AND SUBCODIGO = 99");
     const auto queued = issue.queue(selection, {"Original", "Arquivo"}, [&progress](int done, int total, qint64) {

@@ -1,8 +1,7 @@
 #include "commercial/forms/AgentFileForm.h"
 
-#include "commercial/forms/PostalPlace.h"
-
 #include "customers/partforms/ContactsBlock.h"
+#include "customers/parts/PostalCodes.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/notes/NotesEditor.h"
@@ -302,10 +301,11 @@ void AgentFileForm::deleteCurrent()
 
 void AgentFileForm::showLocality()
 {
-    m_locality->setText(
-        table().isOpen()
-            ? PostalPlace::of(environment(), table().value(QStringLiteral("CODPOSTAL")).toString()).locality
-            : QString());
+    m_locality->setText(table().isOpen()
+                            ? kv::customers::postalLocality(*environment().invoicing(),
+                                                            table().value(QStringLiteral("CODPOSTAL")).toString())
+                                  .value_or(QString())
+                            : QString());
 }
 
 void AgentFileForm::showCommission()
@@ -344,7 +344,8 @@ void AgentFileForm::refused(const QString& field, const QString& message, bool r
 bool AgentFileForm::postalCodeAccepted(bool refuseHere)
 {
     const QString field = QStringLiteral("Edit_CodPostal");
-    const PostalPlace place = PostalPlace::of(environment(), table().value(QStringLiteral("CODPOSTAL")).toString());
+    const kv::customers::PostalPlace place =
+        kv::customers::postalPlace(*environment().invoicing(), table().value(QStringLiteral("CODPOSTAL")).toString());
     m_locality->setText(place.locality);
     if (!place.found) {
         if (refuseHere)
@@ -356,9 +357,11 @@ bool AgentFileForm::postalCodeAccepted(bool refuseHere)
         refused(field, QString::fromUtf8("PAÍS INEXISTENTE"), refuseHere);
         return false;
     }
-    table().setValue(QStringLiteral("SIGLANIF"), place.taxPrefix);
-    table().setValue(QStringLiteral("TELCODPAIS"), place.countryPrefix);
-    table().setValue(QStringLiteral("TELCODZONA"), place.zonePrefix);
+    // A prefix the postal code or its country leaves empty is stored null, as an empty field is.
+    const auto storedOrNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+    table().setValue(QStringLiteral("SIGLANIF"), storedOrNull(place.taxPrefix));
+    table().setValue(QStringLiteral("TELCODPAIS"), storedOrNull(place.countryPrefix));
+    table().setValue(QStringLiteral("TELCODZONA"), storedOrNull(place.zonePrefix));
     return true;
 }
 

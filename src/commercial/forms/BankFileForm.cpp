@@ -2,7 +2,7 @@
 
 #include "commercial/core/WorkingYear.h"
 #include "commercial/forms/AccountLinkField.h"
-#include "commercial/forms/PostalPlace.h"
+#include "customers/parts/PostalCodes.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -427,7 +427,9 @@ void BankFileForm::deleteCurrent()
 
 void BankFileForm::showLocality()
 {
-    m_locality->setText(table().isOpen() ? PostalPlace::of(environment(), table().value(PostalCode).toString()).locality
+    m_locality->setText(table().isOpen() ? kv::customers::postalLocality(*environment().invoicing(),
+                                                                         table().value(PostalCode).toString())
+                                               .value_or(QString())
                                          : QString());
 }
 
@@ -445,7 +447,8 @@ bool BankFileForm::postalCodeAccepted(bool refuseHere)
         }
         return false;
     };
-    const PostalPlace place = PostalPlace::of(environment(), table().value(PostalCode).toString());
+    const kv::customers::PostalPlace place =
+        kv::customers::postalPlace(*environment().invoicing(), table().value(PostalCode).toString());
     m_locality->setText(place.locality);
     if (!place.found) {
         if (refuseHere)
@@ -456,9 +459,11 @@ bool BankFileForm::postalCodeAccepted(bool refuseHere)
         table().setValue(QStringLiteral("PAIS"), QVariant());
         return refused(QString::fromUtf8("PAÍS INEXISTENTE"));
     }
+    // A prefix the postal code or its country leaves empty is stored null, as an empty field is.
+    const auto storedOrNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
     table().setValue(QStringLiteral("PAIS"), place.country);
-    table().setValue(QStringLiteral("TELCODPAIS"), place.countryPrefix);
-    table().setValue(QStringLiteral("TELCODZONA"), place.zonePrefix);
+    table().setValue(QStringLiteral("TELCODPAIS"), storedOrNull(place.countryPrefix));
+    table().setValue(QStringLiteral("TELCODZONA"), storedOrNull(place.zonePrefix));
     return true;
 }
 

@@ -89,7 +89,7 @@ std::vector<CounterKept> GeneralParameters::save(const std::vector<ParameterChan
             QStringLiteral("SELECT %1 FROM ORCPARGER WHERE CODIGO = 1").arg(typedCounters.join(QStringLiteral(", "))));
         for (qsizetype i = 0; i < typedCounters.size(); ++i) {
             const qint64 typed = params.value(typedCounters[i]).toLongLong();
-            const qint64 now = counterValue(stored.rows.front()[std::size_t(i)]);
+            const qint64 now = counterValue(stored.value(0, typedCounters[i]));
             if (now != typed)
                 kept.push_back({typedCounters[i], typed, now});
         }

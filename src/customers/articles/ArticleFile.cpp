@@ -1,4 +1,5 @@
 #include "customers/articles/ArticleFile.h"
+#include "customers/articles/ArticleRecord.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -144,11 +145,7 @@ void ArticleFile::releaseCode(const QString& code)
         m_claims.release(Table, code);
 }
 
-bool ArticleFile::isStored(const QString& code)
-{
-    return !m_db->query(QStringLiteral("SELECT 1 FROM ARTIGOSCLS WHERE CODIGO = :CODIGO"), {{"CODIGO", code}})
-                .isEmpty();
-}
+bool ArticleFile::isStored(const QString& code) { return ArticleRecord::exists(*m_db, code); }
 
 int ArticleFile::textWidth(const QString& column)
 {

@@ -1,6 +1,7 @@
 #include "customers/core/CustomerFile.h"
 
 #include "customers/core/CustomerSaveStep.h"
+#include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlDialect.h"
@@ -59,35 +60,6 @@ std::optional<int> CustomerFile::taxpayerHolder(const QString& taxpayer, int cus
     return holder.toInt();
 }
 
-PostalPlace CustomerFile::postalPlace(const QString& postalCode)
-{
-    PostalPlace place;
-    const kv::db::QueryResult rows = m_db->query(
-        QStringLiteral("SELECT C.LOCALIDADE, C.ZONAGEOGRAF, C.REGIAO, C.PROVINCIA, C.TELCODZONA, C.PAIS, "
-                       "P.PAIS AS PAISPAIS, P.MERCADO, P.SIGLA, P.TELCODPAIS "
-                       "FROM CODPOSTAL C LEFT JOIN PAISES P ON P.PAIS = C.PAIS WHERE C.CODPOSTAL = :CODPOSTAL"),
-        {{QStringLiteral("CODPOSTAL"), postalCode.trimmed()}});
-    if (rows.isEmpty() || postalCode.trimmed().isEmpty())
-        return place;
-    const auto value = [&](const char* column) {
-        return rows.value(0, QString::fromLatin1(column)).toString().trimmed();
-    };
-    place.found = true;
-    place.locality = value("LOCALIDADE");
-    place.zone = value("ZONAGEOGRAF");
-    place.region = value("REGIAO");
-    place.province = value("PROVINCIA");
-    place.telZone = value("TELCODZONA");
-    place.country = value("PAIS");
-    place.countryFound = !rows.value(0, QStringLiteral("PAISPAIS")).isNull();
-    if (place.countryFound) {
-        place.market = value("MERCADO");
-        place.taxPrefix = value("SIGLA");
-        place.telCountry = value("TELCODPAIS");
-    }
-    return place;
-}
-
 bool CustomerFile::salesmanExists(long long salesman)
 {
     return salesman != 0
@@ -102,7 +74,7 @@ std::optional<SaveRefusal> CustomerFile::saveRefusal(const kv::db::Dataset& cust
     if (text(customers, "SIGLA").isEmpty())
         return SaveRefusal{0, QStringLiteral("Sigla Inválida !!!"), QStringLiteral("SIGLA")};
     // The country is the one of the customer's own postal code, as the save stores it.
-    if (!postalPlace(text(customers, "CODPOSTAL")).countryFound)
+    if (!postalPlace(*m_db, text(customers, "CODPOSTAL")).countryFound)
         return SaveRefusal{0, QStringLiteral("Pais Inválido !!!"), QStringLiteral("CODPOSTAL")};
     if (text(customers, "NIF").isEmpty())
         return SaveRefusal{2, QStringLiteral("Nº Contribuinte Inválido !!!"), {}};
@@ -111,7 +83,7 @@ std::optional<SaveRefusal> CustomerFile::saveRefusal(const kv::db::Dataset& cust
 
 bool CustomerFile::store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps)
 {
-    const PostalPlace place = postalPlace(text(customers, "CODPOSTAL"));
+    const PostalPlace place = postalPlace(*m_db, text(customers, "CODPOSTAL"));
     if (customers.state() == kv::db::DatasetState::Browse)
         customers.edit();
     if (place.countryFound) {

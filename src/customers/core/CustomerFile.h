@@ -17,15 +17,6 @@ namespace kv::customers {
 
 class CustomerSaveStep;
 
-// What the customer's postal code says of where the customer is: the postal
-// code's row and the row of its own country (never another country's).
-struct PostalPlace {
-    bool found = false; // the postal code exists
-    QString locality, zone, region, province, telZone;
-    bool countryFound = false;
-    QString country, market, taxPrefix, telCountry;
-};
-
 // A check of the save that failed: the page of the customer form to show,
 // the message and the field to focus (empty: the focus stays).
 struct SaveRefusal {
@@ -64,7 +55,6 @@ public:
     // `customer`; none for "." (no number).
     std::optional<int> taxpayerHolder(const QString& taxpayer, int customer);
 
-    PostalPlace postalPlace(const QString& postalCode);
     // An existing salesman (0 and empty are none).
     bool salesmanExists(long long salesman);
 

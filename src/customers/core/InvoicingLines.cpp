@@ -1,4 +1,5 @@
 #include "customers/core/InvoicingLines.h"
+#include "customers/articles/ArticleRecord.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -105,13 +106,10 @@ InvoiceSettings InvoicingLines::invoiceSettings(int customer, int invoice)
 
 std::optional<std::pair<QString, double>> InvoicingLines::article(const QString& code)
 {
-    const kv::db::QueryResult rows =
-        m_db->query(QStringLiteral("SELECT DESIGNACAO, PRECO1 FROM ARTIGOSCLS WHERE CODIGO = :CODIGO"),
-                    {{QStringLiteral("CODIGO"), code.left(16).trimmed()}});
-    if (rows.isEmpty())
+    const std::optional<ArticleRecord> found = ArticleRecord::read(*m_db, code.left(16).trimmed());
+    if (!found)
         return std::nullopt;
-    return std::make_pair(rows.value(0, QStringLiteral("DESIGNACAO")).toString().trimmed(),
-                          rows.value(0, QStringLiteral("PRECO1")).toDouble());
+    return std::make_pair(found->designation.toString().trimmed(), found->price.toDouble());
 }
 
 int InvoicingLines::insert(InvoicingLine line)

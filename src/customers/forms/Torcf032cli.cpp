@@ -4,6 +4,7 @@
 #include "customers/forms/CustomerFormParts.h"
 #include "customers/forms/InvoicingLinesPage.h"
 #include "customers/forms/TORCF032BUSCA.h"
+#include "customers/parts/PostalCodes.h"
 #include "platform/db/DataModule.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -864,7 +865,7 @@ void Torcf032cli::displayCustomer()
 
 void Torcf032cli::refreshPostal(bool leaving)
 {
-    const PostalPlace place = m_file.postalPlace(rowText(QStringLiteral("CODPOSTAL")));
+    const PostalPlace place = postalPlace(*m_env.invoicing(), rowText(QStringLiteral("CODPOSTAL")));
     if (!place.found) {
         m_locality->clear();
         if (leaving) {
@@ -880,8 +881,8 @@ void Torcf032cli::refreshPostal(bool leaving)
     setRowValue(QStringLiteral("PAIS"), place.country);
     setRowValue(QStringLiteral("SIGLANIF"), place.taxPrefix);
     if (leaving) {
-        setRowValue(QStringLiteral("TELCODPAIS"), place.telCountry);
-        setRowValue(QStringLiteral("TELCODZONA"), place.countryFound ? place.telZone : QString());
+        setRowValue(QStringLiteral("TELCODPAIS"), place.countryPrefix);
+        setRowValue(QStringLiteral("TELCODZONA"), place.countryFound ? place.zonePrefix : QString());
         m_nb->setCurrentIndex(Identification);
         focusField(m_edits[QStringLiteral("TELEFONE")]);
     }

@@ -1,4 +1,5 @@
 #include "customers/parts/CustomerAccounts.h"
+#include "customers/parts/PostalCodes.h"
 
 #include "platform/notify/MessageSink.h"
 
@@ -165,12 +166,10 @@ std::optional<CountryAccounts> CustomerAccounts::country(const QString& name) co
 
 std::optional<CountryAccounts> CustomerAccounts::countryOfPostalCode(const QString& postalCode) const
 {
-    const QVariant name =
-        m_invoicing->scalar(QStringLiteral("SELECT PAIS FROM CODPOSTAL WHERE CODPOSTAL = :WCodPostal"),
-                            {{QStringLiteral("WCodPostal"), postalCode}});
-    if (!name.isValid())
+    const PostalPlace place = postalPlace(*m_invoicing, postalCode);
+    if (!place.found)
         return std::nullopt;
-    return country(text(name));
+    return country(place.country);
 }
 
 BuiltAccount CustomerAccounts::build(int n, const CountryAccounts& countryRow, const QString& customerPart,
@@ -214,9 +213,7 @@ bool CustomerAccounts::open(const BuiltAccount& built, const AccountCustomer& cu
     if (exists(built.account))
         return false;
     setStatus(QStringLiteral("GRAVAÇÃO CONTA Nº : ") + built.account);
-    const QVariant locality =
-        m_invoicing->scalar(QStringLiteral("SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :WCodPostal"),
-                            {{QStringLiteral("WCodPostal"), customer.postalCode}});
+    const QString locality = postalLocality(*m_invoicing, customer.postalCode).value_or(QString());
     const QVariantMap data{{QStringLiteral("ANO"), m_year},
                            {QStringLiteral("CONTA"), built.account},
                            {QStringLiteral("NOME"), customer.name},
@@ -230,7 +227,7 @@ bool CustomerAccounts::open(const BuiltAccount& built, const AccountCustomer& cu
                            {QStringLiteral("MORADA1"), customer.address1},
                            {QStringLiteral("MORADA2"), customer.address2},
                            {QStringLiteral("CODPOSTAL"), customer.postalCode},
-                           {QStringLiteral("LOCALIDADE"), text(locality)}};
+                           {QStringLiteral("LOCALIDADE"), locality}};
     kv::db::Transaction transaction(*m_accounting);
     const bool written = writeAccount(*m_accounting, data, false);
     transaction.commit();
@@ -316,14 +313,12 @@ BulkRunResult CustomerAccounts::openAll(kv::db::TwoDatabaseWork& work, const QSt
             last = code;
             const QString postalCode = text(page.value(r, QStringLiteral("CODPOSTAL")));
             if (!postalCodes.contains(postalCode)) {
-                const auto row = m_invoicing->query(
-                    QStringLiteral("SELECT PAIS, LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :WCodPostal"),
-                    {{QStringLiteral("WCodPostal"), postalCode}});
+                const PostalPlace place = postalPlace(*m_invoicing, postalCode);
                 PostalCode entry;
-                if (!row.isEmpty()) {
+                if (place.found) {
                     entry.found = true;
-                    entry.locality = text(row.value(0, QStringLiteral("LOCALIDADE")));
-                    entry.country = country(text(row.value(0, QStringLiteral("PAIS"))));
+                    entry.locality = place.locality;
+                    entry.country = country(place.country);
                 }
                 postalCodes.insert(postalCode, entry);
             }

@@ -95,10 +95,9 @@ std::optional<MonthlyOrderValues> CustomerOrderValues::monthly(kv::db::Connectio
     if (result.isEmpty())
         return std::nullopt;
     MonthlyOrderValues values;
-    const auto& row = result.rows.front();
     for (std::size_t i = 0; i < 12; ++i)
-        values.months[i] = row.at(i).toDouble();
-    values.total = row.at(12).toDouble();
+        values.months[i] = result.value(0, monthColumn(static_cast<int>(i) + 1)).toDouble();
+    values.total = result.value(0, monthColumn(13)).toDouble();
     return values;
 }
 

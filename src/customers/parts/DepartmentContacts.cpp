@@ -70,8 +70,10 @@ int DepartmentContacts::createMissing(kv::db::Connection& invoicing, int entity)
         QStringLiteral("SELECT DESCRICAO FROM CONTACTOS WHERE TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo"),
         {{QStringLiteral("WTipoEnt"), m_type}, {QStringLiteral("WCodigo"), entity}});
     QSet<QString> names;
-    for (const auto& row : present.rows)
-        names.insert(row.at(0).toString());
+    const kv::db::NamedRows rows(present);
+    const kv::db::Column description = rows.column(QStringLiteral("DESCRICAO"));
+    for (const kv::db::NamedRows::Row row : rows)
+        names.insert(row[description].toString());
     int inserted = 0;
     for (const Department& department : m_departments) {
         if (names.contains(department.name))

@@ -1,6 +1,7 @@
 #include "production/core/ConsumptionLines.h"
 
 #include "domain/CostClass.h"
+#include "domain/MachineType.h"
 #include "domain/TableType.h"
 #include "platform/db/Connection.h"
 #include "calculation/CostTables.h"
@@ -13,6 +14,7 @@ namespace kv::production {
 
 namespace {
 
+using kv::domain::MachineType;
 using kv::domain::TableType;
 
 QString consText(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -217,10 +219,12 @@ double ConsumptionLines::machineTime(const kv::calculation::MachineRow& machine,
 {
     double running = 0;
     if (perHour > 0) {
-        if (machine.machineType == 1 || machine.machineType == 2 || machine.machineType == 4)
-            running = order.sheets / perHour * 60.0;
-        else if (machine.machineType == 3)
+        // Gluing runs by the pieces, every other machine by the sheets.
+        const std::optional<MachineType> type = kv::domain::machineTypeFromCode(machine.machineType);
+        if (type == MachineType::Gluing)
             running = order.quantity / perHour * 60.0;
+        else if (type)
+            running = order.sheets / perHour * 60.0;
     }
     const double minutes = (running + makeReady * 60.0) * (passes == 0 ? 1 : passes);
     return kv::calculation::makeReadyHoursMinutes(minutes / 60.0);

@@ -2,6 +2,8 @@
 
 #include "quotes/core/ChartRows.h"
 
+#include "customers/articles/ArticleRecord.h"
+#include "customers/core/CustomerRecord.h"
 #include "domain/CostClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
@@ -274,18 +276,12 @@ QString OrderConsultation::statisticsSql(Statistics page)
 
 bool OrderConsultation::articleExists(Connection& invoicing, const QString& article)
 {
-    return invoicing
-        .scalar(QStringLiteral("SELECT CODIGO FROM ARTIGOSCLS WHERE CODIGO = :Codigo"),
-                {{QStringLiteral("Codigo"), article}})
-        .isValid();
+    return kv::customers::ArticleRecord::exists(invoicing, article);
 }
 
 bool OrderConsultation::customerExists(Connection& invoicing, qint64 customer)
 {
-    return invoicing
-        .scalar(QStringLiteral("SELECT CODIGO FROM CLIENTES WHERE CODIGO = :Codigo"),
-                {{QStringLiteral("Codigo"), customer}})
-        .isValid();
+    return kv::customers::CustomerRecord::exists(invoicing, customer);
 }
 
 QString OrderConsultation::deletionNotice(int number)

@@ -1,5 +1,9 @@
 #include "production/core/OrderDocuments.h"
 
+#include "customers/parts/PostalCodes.h"
+#include "domain/CostClass.h"
+#include "domain/TableType.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
 #include "platform/text/DateText.h"
@@ -11,6 +15,9 @@
 #include <tuple>
 
 namespace kv::production {
+
+using kv::domain::CostClass;
+using kv::domain::TableType;
 
 namespace {
 
@@ -86,11 +93,14 @@ void forEachSlice(kv::db::Connection& db, const QString& sql, const QVariantList
     }
 }
 
-int costClassRank(const QString& costClass)
+// The documents list raw materials first, then machines, subsidiary
+// products, labour and packaging; any other class after them.
+int costClassRank(CostClass costClass)
 {
-    static const QStringList order{"MP", "CM", "PS", "MO", "EM"};
-    const qsizetype at = order.indexOf(costClass);
-    return at < 0 ? static_cast<int>(order.size()) : static_cast<int>(at);
+    static constexpr std::array<CostClass, 5> order{CostClass::RawMaterial, CostClass::Machines, CostClass::Subsidiary,
+                                                    CostClass::Labour, CostClass::Packaging};
+    const auto at = std::find(order.begin(), order.end(), costClass);
+    return static_cast<int>(at - order.begin());
 }
 
 // Where the computed texts of an item row go and what they are made of,
@@ -266,8 +276,9 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
                        "GROUP BY ANO, SEMANA, ORDNRO, DETAIL, SUBORC) Q "
                        "JOIN ORCCONSUMOS C ON C.ANO = Q.ANO AND C.CODIGO = Q.ORDNRO AND C.SUBCODIGO = Q.SUBORC "
                        "AND C.ENCDETAIL = Q.DETAIL "
-                       "LEFT JOIN PAPEIS P ON P.CODIGO = C.CODTAB AND C.TIPOTABELA = 8 "
-                       "ORDER BY Q.ORDNRO, Q.DETAIL, Q.SUBORC, C.DETAIL"),
+                       "LEFT JOIN PAPEIS P ON P.CODIGO = C.CODTAB AND C.TIPOTABELA = %1 "
+                       "ORDER BY Q.ORDNRO, Q.DETAIL, Q.SUBORC, C.DETAIL")
+            .arg(typeCode(TableType::Board)),
         byUser);
     struct Sortable {
         DocumentConsumptionLine line;
@@ -298,14 +309,15 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
         if (found == itemIndex.end())
             continue;
         const QString costClass = row[lineCostClass].toString();
-        const bool machine = costClass == QLatin1String("CM");
+        const CostClass lineClass = kv::domain::costClassFromCode(costClass);
+        const bool machine = lineClass == CostClass::Machines;
         sortable[found->second].push_back(
             {{costClass, row[lineCode].toInt(), row[lineDesign].toString(), row[lineConsumption].toDouble()},
-             costClassRank(costClass),
+             costClassRank(lineClass),
              machine ? row[lineEntry].toInt() : 0,
              row[lineNumber].toInt()});
         // The cutting requisition's grammage: the item's first cardstock board.
-        if (costClass == QLatin1String("MP") && row[lineTableType].toInt() == 8
+        if (lineClass == CostClass::RawMaterial && isTableType(row[lineTableType].toInt(), TableType::Board)
             && row[linePaperKind].toString() == QLatin1String("C") && !grammage[found->second].isValid())
             grammage[found->second] = row[lineGrammage];
     }
@@ -320,7 +332,8 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
     }
 
     // The customer orders by the orders' own numbers, and each postal code by key.
-    QHash<qint64, std::vector<QVariant>> customerOrders;
+    // VOSENC, DATEMI, DESC_LOCALIDADE and CLINOM of each, in the order of DocColumns::customerOrder.
+    QHash<qint64, std::array<QVariant, 4>> customerOrders;
     QVariantList numbers;
     for (qint64 n : orderNumbers)
         numbers << n;
@@ -330,22 +343,18 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
         numbers, [&](const kv::db::QueryResult& result) {
             const kv::db::NamedRows orders(result);
             const kv::db::Column number = orders.column(QStringLiteral("ENCNRO"));
-            for (const auto& row : result.rows)
-                customerOrders.insert(row[number.index].toLongLong(), row);
+            const std::array<kv::db::Column, 4> copied{
+                orders.column(QStringLiteral("VOSENC")), orders.column(QStringLiteral("DATEMI")),
+                orders.column(QStringLiteral("DESC_LOCALIDADE")), orders.column(QStringLiteral("CLINOM"))};
+            for (const kv::db::NamedRows::Row row : orders)
+                customerOrders.insert(row[number].toLongLong(),
+                                      {row[copied[0]], row[copied[1]], row[copied[2]], row[copied[3]]});
         });
-    QHash<QString, QString> localities;
-    QVariantList codes;
+    QStringList codes;
     for (const QString& code : postalCodes)
         if (!code.trimmed().isEmpty())
             codes << code;
-    forEachSlice(invoicing, QStringLiteral("SELECT CODPOSTAL, LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL IN %1"), codes,
-                 [&](const kv::db::QueryResult& result) {
-                     const kv::db::NamedRows places(result);
-                     const kv::db::Column code = places.column(QStringLiteral("CODPOSTAL"));
-                     const kv::db::Column locality = places.column(QStringLiteral("LOCALIDADE"));
-                     for (const auto row : places)
-                         localities.insert(row[code].toString(), row[locality].toString());
-                 });
+    const QHash<QString, QString> localities = kv::customers::postalLocalities(invoicing, codes);
 
     const DocColumns c(data.items.fields);
     for (std::size_t r = 0; r < data.items.rows.size(); ++r) {
@@ -353,7 +362,7 @@ OrderDocumentData readOrderDocuments(kv::db::Connection& application, kv::db::Co
         const auto order = customerOrders.constFind(row[c.ordnro].toLongLong());
         if (order != customerOrders.constEnd())
             for (std::size_t i = 0; i < c.customerOrder.size(); ++i)
-                row[c.customerOrder[i]] = (*order)[i + 1];
+                row[c.customerOrder[i]] = (*order)[i];
         const QString code = row[c.postalCode].toString();
         const auto locality = localities.constFind(code);
         row[c.address] = locality == localities.constEnd() ? QString() : code + QLatin1Char(' ') + *locality;
@@ -399,7 +408,8 @@ DocumentRows readModelTDocuments(kv::db::Connection& application, const QString&
         QStringLiteral("SELECT Q.REGISTO, Q.ORDNRO, Q.SUBORC, Q.DETAIL, O.ORCNRO, O.CLINRO, O.CLISIGLA, O.ARTIGO, "
                        "O.DESIGNACAO, O.QUANTIDADE, O.DATAEMI, O.DATAENT, O.DATAPROD, O.NPLANOS, O.PLCOMPRI, "
                        "O.PLLARGUR, O.CORTANTE, O.OBSERV, O.CCOL_OBS, O.CVINCO_OBS, O.COL_OBS, O.FECHO_OBS, "
-                       "O.ACAB_OBS, O.PLT_OBS, M.DATEMI, M.COMPRIM, M.LARGURA, M.ALTURA, "
+                       "O.ACAB_OBS, O.PLT_OBS, M.DATEMI AS ORC_DATEMI, M.COMPRIM AS ORC_COMPRIM, "
+                       "M.LARGURA AS ORC_LARGURA, M.ALTURA AS ORC_ALTURA, "
                        "O.CCOL_MAT1, O.CCOL_MAT2, O.CCOL_MAT3, O.CCOL_MAT4, O.CCOL_MAT5, "
                        "O.CCOL_TMAT1, O.CCOL_TMAT2, O.CCOL_TMAT3, O.CCOL_TMAT4, O.CCOL_TMAT5, O.COL_MAT1, O.COL_MAT2 "
                        "FROM ORDFABIMPR Q "
@@ -425,9 +435,9 @@ DocumentRows readModelTDocuments(kv::db::Connection& application, const QString&
     for (const auto row : named) {
         for (std::size_t i = 0; i < materials.size(); ++i) {
             const int kind = row[materialKinds[i]].toInt();
-            if (kind == 8)
+            if (isTableType(kind, TableType::Board))
                 boardCodes.insert(row[materials[i]].toInt());
-            else if (kind == 4)
+            else if (isTableType(kind, TableType::Glue))
                 glueCodes.insert(row[materials[i]].toInt());
         }
         glueCodes.insert(row[glue1].toInt());
@@ -456,16 +466,23 @@ DocumentRows readModelTDocuments(kv::db::Connection& application, const QString&
     DocumentRows rows;
     rows.fields = modelTDocumentFields();
     rows.rows.reserve(result.rows.size());
+    // The document's own fields, read as the statement names them.
+    std::vector<kv::db::Column> own;
+    for (const QString& field : rows.fields.mid(0, rows.fields.indexOf(QStringLiteral("ITEMKIND"))))
+        own.push_back(named.column(field));
     for (std::size_t r = 0; r < result.rows.size(); ++r) {
-        const auto& values = result.rows[r];
         const auto in = named[r];
-        // The statement's first columns are the document's own, in its order.
-        std::vector<QVariant> row(values.begin(), values.begin() + 28);
+        std::vector<QVariant> row;
+        row.reserve(static_cast<std::size_t>(rows.fields.size()));
+        for (const kv::db::Column column : own)
+            row.push_back(in[column]);
         row.push_back(itemKind(in[subQuote].toInt()));
         for (std::size_t i = 0; i < materials.size(); ++i) {
             const int kind = in[materialKinds[i]].toInt();
             const int code = in[materials[i]].toInt();
-            row.push_back(kind == 8 ? boards.value(code) : kind == 4 ? glues.value(code) : QString());
+            row.push_back(isTableType(kind, TableType::Board)  ? boards.value(code)
+                          : isTableType(kind, TableType::Glue) ? glues.value(code)
+                                                               : QString());
         }
         row.push_back(in[glue1].isNull() ? QString() : glues.value(in[glue1].toInt()));
         row.push_back(in[glue2].isNull() ? QString() : glues.value(in[glue2].toInt()));

@@ -1,5 +1,7 @@
 #include "production/core/OrderFilling.h"
 
+#include "customers/articles/ArticleRecord.h"
+#include "customers/core/CustomerRecord.h"
 #include "domain/CompanyCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/text/DateText.h"
@@ -150,14 +152,14 @@ QString OrderFilling::customerName(int customer) const { return customerName(m_i
 
 QString OrderFilling::articleDesignation(kv::db::Connection& invoicing, const QString& article)
 {
-    return invoicing.scalar(QStringLiteral("SELECT DESIGNACAO FROM ARTIGOSCLS WHERE CODIGO = :C"), {{"C", article}})
-        .toString();
+    const std::optional<kv::customers::ArticleRecord> found = kv::customers::ArticleRecord::read(invoicing, article);
+    return found ? found->designation.toString() : QString();
 }
 
 QString OrderFilling::customerName(kv::db::Connection& invoicing, int customer)
 {
-    return invoicing.scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :N"), {{"N", customer}})
-        .toString();
+    const std::optional<kv::customers::CustomerRecord> found = kv::customers::CustomerRecord::read(invoicing, customer);
+    return found ? found->name.toString() : QString();
 }
 
 ProductionDay OrderFilling::productionDay(const QString& text) const { return calendarDay(m_invoicing, text); }

@@ -1,5 +1,6 @@
 #include "production/core/OrderGeneration.h"
 
+#include "customers/core/CustomerRecord.h"
 #include "domain/CompanyCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TwoDatabaseWork.h"
@@ -150,11 +151,11 @@ std::optional<OrderLine> OrderGeneration::line(const WorkListRow& row)
 
 std::optional<QString> OrderGeneration::customerShortName(int customer)
 {
-    const kv::db::QueryResult r =
-        m_invoicing.query(QStringLiteral("SELECT SIGLA FROM CLIENTES WHERE CODIGO = :CODIGO"), {{"CODIGO", customer}});
-    if (r.isEmpty())
+    const std::optional<kv::customers::CustomerRecord> found =
+        kv::customers::CustomerRecord::read(m_invoicing, customer);
+    if (!found)
         return std::nullopt;
-    return r.value(0, QStringLiteral("SIGLA")).toString().trimmed();
+    return found->shortName.toString().trimmed();
 }
 
 bool OrderGeneration::markLine(const OrderLine& line)

@@ -26,7 +26,7 @@ OrderIssue::OrderIssue(kv::db::Connection& application, QString user, IssueModel
 {
 }
 
-QString OrderIssue::listSql(IssueModel model, const IssueSelection& selection)
+QString OrderIssue::listSql(IssueModel model, const OrderIssueSelection& selection)
 {
     const bool detail = model == IssueModel::Detail;
     QString sql = detail
@@ -48,7 +48,7 @@ QString OrderIssue::listSql(IssueModel model, const IssueSelection& selection)
                      : QStringLiteral("ANO, ORDNRO, DETAIL, SUBORC"));
 }
 
-kv::db::Params OrderIssue::listParams(const IssueSelection& s)
+kv::db::Params OrderIssue::listParams(const OrderIssueSelection& s)
 {
     return {{QStringLiteral("WCliNro1"), s.fromCustomer},
             {QStringLiteral("WCliNro2"), s.toCustomer},
@@ -62,7 +62,7 @@ kv::db::Params OrderIssue::listParams(const IssueSelection& s)
             {QStringLiteral("WArtNro2"), s.toArticle}};
 }
 
-std::vector<IssueItem> OrderIssue::listed(const IssueSelection& selection) const
+std::vector<IssueItem> OrderIssue::listed(const OrderIssueSelection& selection) const
 {
     const kv::db::QueryResult result = m_db.query(listSql(m_model, selection), listParams(selection));
     std::vector<IssueItem> items;
@@ -155,8 +155,8 @@ std::optional<QStringList> OrderIssue::copyNames(kv::db::Connection& application
     if (row.isEmpty())
         return std::nullopt;
     QStringList names;
-    for (const QVariant& name : row.rows.front())
-        names << name.toString().left(15);
+    for (int copy = 1; copy <= 8; ++copy)
+        names << row.value(0, QStringLiteral("OFVIA%1").arg(copy)).toString().left(15);
     return names;
 }
 

@@ -22,8 +22,9 @@ namespace kv::production {
 // ORDFABRICO (model "T").
 enum class IssueModel { Detail, ModelT };
 
-// The five ranges of an issue run (both ends included) and the reprint flag.
-struct IssueSelection {
+// The five ranges of an order issue run (both ends included) and the reprint
+// flag; a quote letter run selects otherwise (QuoteIssueSelection).
+struct OrderIssueSelection {
     qint64 fromCustomer = 1;
     qint64 toCustomer = 999999999;
     qint64 fromOrder = 1;
@@ -58,9 +59,9 @@ public:
 
     // The list's statement: open orders within the five ranges, the issued
     // ones only on a reprint, by production date; every limit bound.
-    static QString listSql(IssueModel model, const IssueSelection& selection);
-    static kv::db::Params listParams(const IssueSelection& selection);
-    std::vector<IssueItem> listed(const IssueSelection& selection) const;
+    static QString listSql(IssueModel model, const OrderIssueSelection& selection);
+    static kv::db::Params listParams(const OrderIssueSelection& selection);
+    std::vector<IssueItem> listed(const OrderIssueSelection& selection) const;
 
     // Why a run must not start, nothing when it may: no named copy chosen, or
     // a production-order model whose menu created no documents. Either way

@@ -1,5 +1,6 @@
 #include "production/core/RequirementsScreenData.h"
 
+#include "customers/core/CustomerRecord.h"
 #include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/text/NumberText.h"
@@ -82,14 +83,6 @@ QString openOrders(OrderLookupOrder order)
 }
 
 namespace {
-std::optional<QString> nameOf(kv::db::Connection& db, const QString& table, int code)
-{
-    const auto rows = db.query(QStringLiteral("SELECT NOME FROM %1 WHERE CODIGO = :CODIGO").arg(table),
-                               {{QStringLiteral("CODIGO"), code}});
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.value(0, QStringLiteral("NOME")).toString();
-}
 
 QVariant yearValue(kv::db::Connection& invoicing, const QString& column, const QString& year)
 {
@@ -100,12 +93,19 @@ QVariant yearValue(kv::db::Connection& invoicing, const QString& column, const Q
 
 std::optional<QString> customerName(kv::db::Connection& invoicing, int customer)
 {
-    return nameOf(invoicing, QStringLiteral("CLIENTES"), customer);
+    const std::optional<kv::customers::CustomerRecord> found = kv::customers::CustomerRecord::read(invoicing, customer);
+    if (!found)
+        return std::nullopt;
+    return found->name.toString();
 }
 
 std::optional<QString> supplierName(kv::db::Connection& invoicing, int supplier)
 {
-    return nameOf(invoicing, QStringLiteral("FORNECEDORES"), supplier);
+    const auto rows = invoicing.query(QStringLiteral("SELECT NOME FROM FORNECEDORES WHERE CODIGO = :CODIGO"),
+                                      {{QStringLiteral("CODIGO"), supplier}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.value(0, QStringLiteral("NOME")).toString();
 }
 
 QString paymentConditionText(kv::db::Connection& invoicing, int code)

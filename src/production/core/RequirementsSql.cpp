@@ -1,6 +1,11 @@
 #include "production/core/RequirementsSql.h"
 
+#include "domain/CostClass.h"
+#include "domain/TableType.h"
+
 namespace kv::production {
+
+using kv::domain::TableType;
 
 namespace {
 
@@ -16,17 +21,18 @@ QString requirementConsumptionSql(bool manufacture, const QString& lines)
                        "AND S.ARTIGO = L.ARTIGO AND S.PROCESSAR = 'S' AND S.QUANTIDADE > 0 "
                        "JOIN %2 R ON R.ENCNRO = L.ENCNRO AND R.ENCDETAIL = L.DETAIL ")
             .arg(lines, QLatin1String(LineRecord));
+    const QString rawMaterial = kv::domain::costClassCode(kv::domain::CostClass::RawMaterial);
     if (!manufacture)
-        return QStringLiteral("SELECT C.ARTIGO, C.CONSUMO FROM ORCCONSUMOS C WHERE C.TIPOCUSTO = 'MP' "
+        return QStringLiteral("SELECT C.ARTIGO, C.CONSUMO FROM ORCCONSUMOS C WHERE C.TIPOCUSTO = '%2' "
                               "AND EXISTS (%1WHERE R.ANO = C.ANO AND R.ORDNRO = C.CODIGO AND R.DETAIL = C.ENCDETAIL)")
-            .arg(selected);
+            .arg(selected, rawMaterial);
     return QStringLiteral("SELECT C.ARTIGO, C.CONSUMO, C.CONSUMIDO, C.QTDAPROV, O.QUANTFINAL, O.QTDPROD "
                           "FROM ORCCONSUMOS C JOIN ORDFABDET O ON O.ANO = C.ANO AND O.ORDNRO = C.CODIGO "
                           "AND O.SUBORC = C.SUBCODIGO AND O.DETAIL = C.ENCDETAIL "
-                          "WHERE C.TIPOCUSTO = 'MP' AND C.TIPOTABELA = 8 AND O.PRODUZ = 'N' "
+                          "WHERE C.TIPOCUSTO = '%2' AND C.TIPOTABELA = %3 AND O.PRODUZ = 'N' "
                           "AND EXISTS (%1WHERE R.ANO = O.ANO AND R.SEMANA = O.SEMANA AND R.ORDNRO = O.ORDNRO "
                           "AND R.DETAIL = O.DETAIL)")
-        .arg(selected);
+        .arg(selected, rawMaterial, QString::number(typeCode(TableType::Board)));
 }
 
 QString requirementNettingSql(const QString& consumption)

@@ -1,5 +1,6 @@
 #include "production/core/SlotClosing.h"
 
+#include "domain/TableType.h"
 #include "platform/db/Connection.h"
 #include "production/core/StockPosting.h"
 
@@ -8,6 +9,7 @@
 namespace kv::production {
 
 using kv::db::Params;
+using kv::domain::TableType;
 
 namespace {
 
@@ -56,7 +58,8 @@ void SlotClosing::rebuild(const ClosingLimits& limits)
                              "C.DESIGN, 0 FROM ORDFABDET D "
                              "JOIN ORCMAS O ON O.CODIGO = D.ORCNRO AND O.SUBCODIGO = D.SUBORC "
                              "JOIN ORCCONSUMOS C ON C.CODIGO = D.ORDNRO AND C.SUBCODIGO = D.SUBORC "
-                             "AND C.ENCDETAIL = D.DETAIL AND C.TIPOTABELA = 8")
+                             "AND C.ENCDETAIL = D.DETAIL AND C.TIPOTABELA = %1")
+                      .arg(typeCode(TableType::Board))
                   + (consumptionYear ? QStringLiteral(" AND C.ANO = D.ANO") : QString()) + QStringLiteral(" WHERE ")
                   + open,
               selection);

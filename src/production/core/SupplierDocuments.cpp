@@ -153,20 +153,20 @@ QString SupplierDocuments::parametersProblem() const
         m_app.query(QStringLiteral("SELECT DEPARTAMENTO FROM ORCPARGER WHERE CODIGO = 1"));
     if (general.isEmpty())
         return QStringLiteral("Parâmentos Gerais Inexistentes ... !");
-    if (general.rows.front().front().toString().trimmed().isEmpty())
+    if (general.value(0, QStringLiteral("DEPARTAMENTO")).toString().trimmed().isEmpty())
         return QStringLiteral("Departamento de Compras não está parametrizado ... !");
     return {};
 }
 
 std::optional<QString> SupplierDocuments::userSeries(bool purchaseOrders) const
 {
+    const QString column = purchaseOrders ? QStringLiteral("SERIEFRN") : QStringLiteral("SERIEREQ");
     const kv::db::QueryResult row =
-        m_inv.query(QStringLiteral("SELECT %1 FROM UTILIZADORES WHERE NRO = :UTIL")
-                        .arg(purchaseOrders ? QStringLiteral("SERIEFRN") : QStringLiteral("SERIEREQ")),
+        m_inv.query(QStringLiteral("SELECT %1 FROM UTILIZADORES WHERE NRO = :UTIL").arg(column),
                     {{QStringLiteral("UTIL"), m_context.user}});
     if (row.isEmpty())
         return std::nullopt;
-    return row.rows.front().front().toString().trimmed();
+    return row.value(0, column).toString().trimmed();
 }
 
 QString SupplierDocuments::deliveryDateProblem(const QVariant& date) const
@@ -522,9 +522,11 @@ QStringList SupplierDocuments::copyNames(const QString& prefix)
         return {};
     }
     QStringList names;
-    for (const QVariant& name : row.rows.front())
-        if (!name.toString().trimmed().isEmpty())
-            names << name.toString().trimmed();
+    for (const QString& column : columns) {
+        const QString name = row.value(0, column).toString().trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "production/forms/ConsumptionLinesPage.h"
 
+#include "domain/CostClass.h"
 #include "domain/TableType.h"
 #include "costing/core/ProcedureLines.h"
 #include "platform/db/Connection.h"
@@ -27,6 +28,7 @@ namespace kv::production {
 
 namespace {
 
+using kv::domain::CostClass;
 using kv::domain::TableType;
 using kv::domain::typeCode;
 using kv::ui::messages;
@@ -216,9 +218,9 @@ void ConsumptionLinesPage::showCurrent()
     Edit_CodTab->setText(l ? QString::number(l->code) : QString());
     Label_Design->setText(l ? l->designation : QString());
     // Lines of labour, packaging and subsidiary products are not changed from here.
-    const bool fixedClass = l
-                            && (l->costClass == QLatin1String("PS") || l->costClass == QLatin1String("EM")
-                                || l->costClass == QLatin1String("MO"));
+    const CostClass lineClass = l ? kv::domain::costClassFromCode(l->costClass) : CostClass::None;
+    const bool fixedClass =
+        lineClass == CostClass::Subsidiary || lineClass == CostClass::Packaging || lineClass == CostClass::Labour;
     Btn_Alt->setEnabled(l && !fixedClass);
     Btn_Eli->setEnabled(l != nullptr);
 }
@@ -323,7 +325,7 @@ void ConsumptionLinesPage::leaveCode()
     m_line.consumption = 0;
     const int type = m_line.tableType;
     if (kv::domain::isTableType(type, TableType::Machine)) {
-        m_line.costClass = QStringLiteral("CM");
+        m_line.costClass = kv::domain::costClassCode(CostClass::Machines);
         m_form.focusField(Edit_NroPass);
         return;
     }

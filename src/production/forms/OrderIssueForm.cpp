@@ -369,10 +369,10 @@ void OrderIssueForm::FormClose()
     m_firstActivation = true;
 }
 
-IssueSelection OrderIssueForm::selection() const
+OrderIssueSelection OrderIssueForm::selection() const
 {
     const kv::text::RangeLimits& limits = m_limits->limits();
-    IssueSelection s;
+    OrderIssueSelection s;
     s.fromCustomer = limits.fromInteger(Customers);
     s.toCustomer = limits.toInteger(Customers);
     s.fromOrder = limits.fromInteger(Orders);
@@ -396,7 +396,7 @@ void OrderIssueForm::closeList()
 
 void OrderIssueForm::openList()
 {
-    const IssueSelection s = selection();
+    const OrderIssueSelection s = selection();
     closeList();
     try {
         m_list->setSql(OrderIssue::listSql(m_model, s));

@@ -55,7 +55,7 @@ private:
     void showWeek(const QString& pair, kv::text::LimitSide side);
     void openList(); // OpenOrdFabDet / OpenORDFABRICO
     void closeList();
-    IssueSelection selection() const;
+    OrderIssueSelection selection() const;
     void showPicture();
     void print(); // PrintRout
     void previewDocuments();

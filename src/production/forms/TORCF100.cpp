@@ -1,5 +1,8 @@
 #include "production/forms/TORCF100.h"
 
+#include "customers/core/CustomerRecord.h"
+#include "production/core/OrderIssue.h"
+
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -12,8 +15,6 @@
 #include "platform/ui/TGlyphButton.h"
 #include "production/core/ProductionRepository.h"
 #include "quotes/core/ArticlePictures.h"
-#include "quotes/core/QuoteIssue.h"
-#include "quotes/core/WorksheetReferences.h"
 #include "quotes/forms/SelectionLookups.h"
 
 #include <QCheckBox>
@@ -245,8 +246,7 @@ void TORCF100::FormActivate()
     bool parameters = false;
     try {
         parameters = generation().commercialParametersExist(state.WAno);
-        m_pictureFolder = kv::quotes::WorksheetReferences(*m_environment.invoicing(), *m_environment.application())
-                              .pictureFolder(state.WAno);
+        m_pictureFolder = OrderIssue::pictureFolder(*m_environment.invoicing(), state.WAno).value_or(QString());
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }
@@ -374,8 +374,9 @@ void TORCF100::showCurrent(kv::db::Dataset* rows)
         return;
     }
     try {
-        NomeCliente->setText(kv::quotes::QuoteIssue::customerName(*m_environment.invoicing(),
-                                                                  rows->value(QStringLiteral("CLINRO")).toLongLong()));
+        const auto customer = kv::customers::CustomerRecord::read(*m_environment.invoicing(),
+                                                                  rows->value(QStringLiteral("CLINRO")).toLongLong());
+        NomeCliente->setText(customer ? customer->name.toString() : QString());
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }

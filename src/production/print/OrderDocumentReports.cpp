@@ -2,6 +2,8 @@
 
 #include "production/print/DocumentParts.h"
 
+#include "domain/CostClass.h"
+
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/NumberText.h"
@@ -11,6 +13,7 @@
 
 namespace kv::production {
 
+using kv::domain::CostClass;
 using kv::report::Band;
 using kv::report::BandContext;
 using kv::report::DataBand;
@@ -168,16 +171,18 @@ struct OrderDocumentReports::Parts {
         current.clear();
         current.append(data.items.rows[item]);
         for (const DocumentConsumptionLine& line : data.consumption[item]) {
-            if (line.costClass == QLatin1String("MP"))
-                materials.append({line.code, line.designation, line.consumption});
-            else if (line.costClass == QLatin1String("PS"))
-                subsidiary.append({line.code, line.designation, line.consumption});
-            else if (line.costClass == QLatin1String("CM"))
+            switch (kv::domain::costClassFromCode(line.costClass)) {
+            case CostClass::RawMaterial: materials.append({line.code, line.designation, line.consumption}); break;
+            case CostClass::Subsidiary: subsidiary.append({line.code, line.designation, line.consumption}); break;
+            case CostClass::Machines:
                 machines.append({line.code, line.designation, kv::text::hoursMinutesText(line.consumption)});
-            else if (line.costClass == QLatin1String("MO"))
-                manual.append({line.code, line.designation, line.consumption});
-            else if (line.costClass == QLatin1String("EM"))
-                packaging.append({line.code, line.designation, line.consumption});
+                break;
+            case CostClass::Labour: manual.append({line.code, line.designation, line.consumption}); break;
+            case CostClass::Packaging: packaging.append({line.code, line.designation, line.consumption}); break;
+            case CostClass::None:
+            case CostClass::Subcontract:
+            case CostClass::Transport: break; // no document lists them
+            }
         }
         // Manual operations and packaging print one empty line when there are none.
         if (manual.rowCount() == 0)

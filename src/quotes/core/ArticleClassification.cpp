@@ -1,5 +1,6 @@
 #include "quotes/core/ArticleClassification.h"
 
+#include "customers/articles/ArticleRecord.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
 
@@ -20,7 +21,7 @@ bool ArticleClassification::readGroups()
     }
     std::array<QString, 10> groups;
     for (std::size_t i = 0; i < groups.size(); ++i)
-        groups[i] = result.rows[0][i].toString();
+        groups[i] = result.value(0, QStringLiteral("GRUPOTIPO%1").arg(i + 1)).toString();
     m_groups = groups;
     return true;
 }
@@ -31,22 +32,19 @@ ClassifiedArticle ArticleClassification::article(const QString& code)
     a.code = code;
     if (code.isEmpty())
         return a;
-    const auto row = m_db.query(QStringLiteral("SELECT TIPOARTIGO, CUSTOPADRAO, PRECO1, PESO, FAMILIA, CUSTOM1, "
-                                               "CUSTOM2, CUSTOM3, CUSTOM4, CUSTOM5, CUSTOM6, CUSTOM7, CUSTOM8, CUSTOM9 "
-                                               "FROM ARTIGOSCLS WHERE CODIGO = :NosRef"),
-                                {{"NosRef", code}});
-    if (row.isEmpty())
+    const std::optional<kv::customers::ArticleRecord> stored = kv::customers::ArticleRecord::read(m_db, code);
+    if (!stored)
         return a;
     a.found = true;
-    a.standardCost = row.value(0, QStringLiteral("CUSTOPADRAO")).toDouble();
-    a.price = row.value(0, QStringLiteral("PRECO1")).toDouble();
-    a.weight = row.value(0, QStringLiteral("PESO")).toDouble();
-    a.family = row.value(0, QStringLiteral("FAMILIA")).toString();
-    for (int n = 0; n < 9; ++n)
-        a.codes[n] = row.value(0, QStringLiteral("CUSTOM%1").arg(n + 1)).toInt();
+    a.standardCost = stored->standardCost.toDouble();
+    a.price = stored->price.toDouble();
+    a.weight = stored->weight.toDouble();
+    a.family = stored->family.toString();
+    for (std::size_t n = 0; n < 9; ++n)
+        a.codes[n] = stored->custom[n].toInt();
 
     bool typeOk = false;
-    const int type = row.value(0, QStringLiteral("TIPOARTIGO")).toString().trimmed().toInt(&typeOk);
+    const int type = stored->type.toString().trimmed().toInt(&typeOk);
     if (!typeOk || type < 1 || type > 10 || !m_groups)
         return a;
     a.group = (*m_groups)[type - 1];

@@ -1,5 +1,6 @@
 #include "quotes/core/ArticleStock.h"
 
+#include "customers/articles/ArticleRecord.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
 
@@ -10,13 +11,12 @@ ArticleStock ArticleStock::read(kv::db::Connection& invoicing, const QString& ar
     ArticleStock stock;
     if (article.trimmed().isEmpty())
         return stock;
-    const auto row = invoicing.query(QStringLiteral("SELECT EXIQTD, UNVENDA FROM ARTIGOSCLS WHERE CODIGO = :Artigo"),
-                                     {{QStringLiteral("Artigo"), article}});
-    if (row.isEmpty())
+    const std::optional<kv::customers::ArticleRecord> stored = kv::customers::ArticleRecord::read(invoicing, article);
+    if (!stored)
         return stock;
     stock.found = true;
-    stock.quantity = row.value(0, QStringLiteral("EXIQTD")).toDouble();
-    stock.unit = row.value(0, QStringLiteral("UNVENDA")).toString();
+    stock.quantity = stored->stock.toDouble();
+    stock.unit = stored->salesUnit.toString();
     const auto rows =
         invoicing.query(QStringLiteral("SELECT CODIGO, EXIQTD, EXIVAL FROM STKARTGARMZ WHERE ARTIGO = :Artigo AND "
                                        "ANO = :WAno ORDER BY ARTIGO, CODIGO"),

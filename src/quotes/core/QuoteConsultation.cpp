@@ -1,7 +1,9 @@
 #include "quotes/core/QuoteConsultation.h"
 
+#include "domain/CostClass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/NamedRows.h"
 
 #include <QDateTime>
 
@@ -160,15 +162,23 @@ std::optional<ViewerParameters> QuoteConsultation::viewerParameters(kv::db::Conn
                             result.value(0, QStringLiteral("PATHFOTO")).toString()};
 }
 
-std::vector<QVariantList> QuoteConsultation::rawMaterialLines(kv::db::Connection& application, int quote)
+std::vector<RawMaterialLine> QuoteConsultation::rawMaterialLines(kv::db::Connection& application, int quote)
 {
     const auto result = application.query(
         QStringLiteral("SELECT TIPOCUSTO, DESIGN, CONSUM1, PRECO, VALQTD1 FROM ORCDET WHERE CODIGO = :Codigo AND "
-                       "SUBCODIGO <> 99 AND TIPOCUSTO = 'MP' ORDER BY CODIGO, SUBCODIGO, DETAIL"),
-        {{"Codigo", quote}});
-    std::vector<QVariantList> lines;
-    for (const auto& row : result.rows)
-        lines.push_back(QVariantList(row.begin(), row.end()));
+                       "SUBCODIGO <> 99 AND TIPOCUSTO = :TipoCusto ORDER BY CODIGO, SUBCODIGO, DETAIL"),
+        {{"Codigo", quote}, {"TipoCusto", kv::domain::costClassCode(kv::domain::CostClass::RawMaterial)}});
+    const kv::db::NamedRows rows(result);
+    const kv::db::Column costType = rows.column(QStringLiteral("TIPOCUSTO"));
+    const kv::db::Column designation = rows.column(QStringLiteral("DESIGN"));
+    const kv::db::Column consumption = rows.column(QStringLiteral("CONSUM1"));
+    const kv::db::Column price = rows.column(QStringLiteral("PRECO"));
+    const kv::db::Column value = rows.column(QStringLiteral("VALQTD1"));
+    std::vector<RawMaterialLine> lines;
+    lines.reserve(rows.size());
+    for (const kv::db::NamedRows::Row row : rows)
+        lines.push_back({row[costType].toString(), row[designation].toString(), row[consumption].toDouble(),
+                         row[price].toDouble(), row[value].toDouble()});
     return lines;
 }
 

@@ -53,6 +53,15 @@ struct ViewerParameters {
     QString pictureFolder; // PATHFOTO
 };
 
+// A raw-material line ("MP") of a quote, as the consultation lists it.
+struct RawMaterialLine {
+    QString costType; // TIPOCUSTO
+    QString designation; // DESIGN
+    double consumption = 0; // CONSUM1
+    double price = 0; // PRECO
+    double value = 0; // VALQTD1
+};
+
 // The consultation's statements. The list reads only the columns its grid
 // and its printed list show; a quote's other data are read by key when it
 // becomes the current one.
@@ -72,8 +81,8 @@ public:
     // The year's `PARGER` row; empty when it is missing.
     static std::optional<ViewerParameters> viewerParameters(kv::db::Connection& invoicing, const QString& year);
     // The raw-material lines ("MP") of a quote's sub-quotes, by sub-quote and
-    // line: TIPOCUSTO, DESIGN, CONSUM1, PRECO, VALQTD1.
-    static std::vector<QVariantList> rawMaterialLines(kv::db::Connection& application, int quote);
+    // line.
+    static std::vector<RawMaterialLine> rawMaterialLines(kv::db::Connection& application, int quote);
     // The salesman's name, empty when there is no such salesman.
     static QString salesmanName(kv::db::Connection& invoicing, qint64 salesman);
 

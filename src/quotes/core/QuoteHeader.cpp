@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/NamedRows.h"
 #include "platform/text/Fixed4.h"
 
 #include <QSet>
@@ -120,16 +121,22 @@ void copyLines(kv::db::Connection& db, int baseQuote, int quoteNumber,
                                                "ORDER BY CODIGO, SUBCODIGO, DETAIL")
                                     .arg(columns.join(QLatin1Char(','))),
                                 {{"WOrcBase", baseQuote}});
-    for (const auto& values : lines.rows) {
+    const kv::db::NamedRows rows(lines);
+    std::vector<kv::db::Column> copied;
+    for (const QString& c : columns)
+        copied.push_back(rows.column(c));
+    const kv::db::Column subQuote = rows.column(QStringLiteral("SUBCODIGO"));
+    const kv::db::Column designation = rows.column(QStringLiteral("DESIGN"));
+    for (const kv::db::NamedRows::Row values : rows) {
         kv::db::Params p;
         for (int i = 0; i < columns.size(); ++i)
-            p.set(columns[i], values[static_cast<std::size_t>(i)]);
+            p.set(columns[i], values[copied[static_cast<std::size_t>(i)]]);
         p.set(QStringLiteral("CODIGO"), quoteNumber);
         if (status)
             status(QStringLiteral("DETAIL - Orçamento nº : %1 %2 %3")
                        .arg(quoteNumber)
-                       .arg(values[1].toLongLong())
-                       .arg(values[5].toString()));
+                       .arg(values[subQuote].toLongLong())
+                       .arg(values[designation].toString()));
         db.exec(insert, p);
     }
 }
@@ -347,7 +354,7 @@ std::optional<int> QuoteHeader::priceDecimals(kv::db::Connection& invoicing, con
         invoicing.query(QStringLiteral("SELECT PRC_DECIMAIS FROM PARGER WHERE ANO = :WAno"), {{"WAno", year}});
     if (result.rows.empty())
         return std::nullopt;
-    return static_cast<int>(result.rows.front().front().toLongLong());
+    return static_cast<int>(result.value(0, QStringLiteral("PRC_DECIMAIS")).toLongLong());
 }
 
 std::optional<QStringList> QuoteHeader::commissionNames()
@@ -357,8 +364,8 @@ std::optional<QStringList> QuoteHeader::commissionNames()
     if (result.rows.empty())
         return std::nullopt;
     QStringList names;
-    for (const QVariant& v : result.rows.front())
-        names << v.toString().trimmed();
+    for (const char* column : {"DESIGNCOM1", "DESIGNCOM2", "DESIGNCOM3"})
+        names << result.value(0, QString::fromLatin1(column)).toString().trimmed();
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "quotes/core/QuoteIssue.h"
 
+#include "customers/core/CustomerRecord.h"
 #include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
@@ -60,7 +61,7 @@ const kv::db::PrintQueueTable& QuoteIssue::queueTable()
 
 QuoteIssue::QuoteIssue(kv::db::Connection& application, QString user) : m_db(application), m_user(std::move(user)) {}
 
-QString QuoteIssue::selectionSql(const IssueSelection& selection)
+QString QuoteIssue::selectionSql(const QuoteIssueSelection& selection)
 {
     QString sql = QStringLiteral("SELECT CODIGO, DATEMI, NOME, NOSREF, PRINTE FROM ORCMAS WHERE SUBCODIGO = 99 "
                                  "AND CODIGO >= :WOrcNro1 AND CODIGO <= :WOrcNro2 "
@@ -72,7 +73,7 @@ QString QuoteIssue::selectionSql(const IssueSelection& selection)
     return sql + QStringLiteral(" ORDER BY CODIGO");
 }
 
-kv::db::Params QuoteIssue::selectionParams(const IssueSelection& selection)
+kv::db::Params QuoteIssue::selectionParams(const QuoteIssueSelection& selection)
 {
     // Issue dates are whole days: the to-date's day is included.
     kv::db::Params params{{QStringLiteral("WOrcNro1"), selection.fromNumber},
@@ -84,7 +85,7 @@ kv::db::Params QuoteIssue::selectionParams(const IssueSelection& selection)
     return params;
 }
 
-std::vector<qint64> QuoteIssue::selectedQuotes(const IssueSelection& selection) const
+std::vector<qint64> QuoteIssue::selectedQuotes(const QuoteIssueSelection& selection) const
 {
     const kv::db::QueryResult result = m_db.query(selectionSql(selection), selectionParams(selection));
     const kv::db::NamedRows rows(result);
@@ -96,7 +97,7 @@ std::vector<qint64> QuoteIssue::selectedQuotes(const IssueSelection& selection) 
     return quotes;
 }
 
-std::vector<qint64> QuoteIssue::queue(const IssueSelection& selection, const QStringList& copies,
+std::vector<qint64> QuoteIssue::queue(const QuoteIssueSelection& selection, const QStringList& copies,
                                       const std::function<void(int, int, qint64)>& progress)
 {
     const std::vector<qint64> quotes = selectedQuotes(selection);
@@ -139,21 +140,20 @@ std::optional<QStringList> QuoteIssue::copyNames(kv::db::Connection& application
     if (row.isEmpty())
         return std::nullopt;
     QStringList names;
-    for (const QVariant& name : row.rows.front())
-        names << name.toString();
+    for (int copy = 1; copy <= 8; ++copy)
+        names << row.value(0, QStringLiteral("ORCVIA%1").arg(copy)).toString();
     return names;
 }
 
 QString QuoteIssue::customerName(kv::db::Connection& invoicing, qint64 customer)
 {
-    return invoicing
-        .scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{QStringLiteral("C"), customer}})
-        .toString();
+    const std::optional<kv::customers::CustomerRecord> found = kv::customers::CustomerRecord::read(invoicing, customer);
+    return found ? found->name.toString() : QString();
 }
 
 QString QuoteIssue::customersByNameSql() { return QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY NOME"); }
 
-LetterPages QuoteIssue::pages(const IssueSelection& selection, const QStringList& copies, const LetterTexts& texts,
+LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStringList& copies, const LetterTexts& texts,
                               LetterLayout layout, kv::db::Connection& invoicing) const
 {
     const kv::db::PrintQueue queue(m_db, queueTable(), m_user);

@@ -25,7 +25,7 @@ std::optional<LetterLayout> letterLayout(const QString& tipoOrcam);
 
 // The quotes a run issues: numbers and issue dates (both ends included),
 // one customer (0: every customer), and the issued ones too on a reprint.
-struct IssueSelection {
+struct QuoteIssueSelection {
     qint64 customer = 0;
     qint64 fromNumber = 1;
     qint64 toNumber = 999999999;
@@ -64,20 +64,20 @@ public:
 
     // The grid's statement: the summary rows of the selection, only the
     // grid's columns, ordered by number; every limit is a bound value.
-    static QString selectionSql(const IssueSelection& selection);
-    static kv::db::Params selectionParams(const IssueSelection& selection);
+    static QString selectionSql(const QuoteIssueSelection& selection);
+    static kv::db::Params selectionParams(const QuoteIssueSelection& selection);
 
-    std::vector<qint64> selectedQuotes(const IssueSelection& selection) const;
+    std::vector<qint64> selectedQuotes(const QuoteIssueSelection& selection) const;
 
     // Queues every selected quote in every copy and marks it issued (only
     // PRINTE, so another user's change since the selection stays), all in
     // one transaction; a database error leaves nothing queued or marked.
     // Returns the quotes queued.
-    std::vector<qint64> queue(const IssueSelection& selection, const QStringList& copies,
+    std::vector<qint64> queue(const QuoteIssueSelection& selection, const QStringList& copies,
                               const std::function<void(int done, int total, qint64 quote)>& progress = {});
 
     // The letter pages of the user's queue between the numbers.
-    LetterPages pages(const IssueSelection& selection, const QStringList& copies, const LetterTexts& texts,
+    LetterPages pages(const QuoteIssueSelection& selection, const QStringList& copies, const LetterTexts& texts,
                       LetterLayout layout, kv::db::Connection& invoicing) const;
 
     // Empties the user's queue (after the preview, printed or not).

@@ -56,7 +56,7 @@ std::optional<QString> QuoteLineLists::tableTypeName(int type)
                                     {{QStringLiteral("CODIGO"), type}});
     if (result.rows.empty())
         return std::nullopt;
-    return result.rows.front().front().toString().trimmed();
+    return result.value(0, QStringLiteral("DESIGNACAO")).toString().trimmed();
 }
 
 } // namespace kv::quotes

@@ -2,6 +2,7 @@
 
 #include "quotes/core/QuoteRepository.h"
 #include "calculation/Vocabulary.h"
+#include "customers/parts/PostalCodes.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
@@ -53,7 +54,8 @@ std::optional<PrintSection> sectionOf(const calculation::CostLine& line, const Q
 // share their postal code and salesman.
 class KeyedText {
 public:
-    KeyedText(kv::db::Connection* db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
+    using Read = std::function<QString(kv::db::Connection&, const QVariant&)>;
+    KeyedText(kv::db::Connection* db, Read read) : m_db(db), m_read(std::move(read)) {}
 
     QString operator()(const QVariant& key)
     {
@@ -62,14 +64,14 @@ public:
         const QString k = key.toString();
         if (auto it = m_cache.constFind(k); it != m_cache.constEnd())
             return *it;
-        const QString text = m_db->scalar(m_sql, {{"K", key}}).toString().trimmed();
+        const QString text = m_read(*m_db, key).trimmed();
         m_cache.insert(k, text);
         return text;
     }
 
 private:
     kv::db::Connection* m_db;
-    QString m_sql;
+    Read m_read;
     QHash<QString, QString> m_cache;
 };
 
@@ -261,8 +263,12 @@ QuotePrintData QuotePrintData::load(kv::db::Connection& application, kv::db::Con
         accessories.insert(static_cast<int>(r[subcontractCode].toLongLong()),
                            r[accessory].toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0);
 
-    KeyedText locality(invoicing, QStringLiteral("SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = :K"));
-    KeyedText salesman(invoicing, QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = :K"));
+    KeyedText locality(invoicing, [](kv::db::Connection& db, const QVariant& code) {
+        return kv::customers::postalLocality(db, code.toString()).value_or(QString());
+    });
+    KeyedText salesman(invoicing, [](kv::db::Connection& db, const QVariant& code) {
+        return db.scalar(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = :K"), {{"K", code}}).toString();
+    });
     for (QuoteRow& row : rows) {
         if (row.subQuote() == calculation::kSummarySubQuote) {
             data.summary = std::move(row);

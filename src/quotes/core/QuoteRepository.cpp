@@ -194,7 +194,7 @@ std::optional<long long> QuoteRepository::seriesCounter(int series)
         m_db.query(QStringLiteral("SELECT %1 FROM ORCPARGER WHERE CODIGO = 1").arg(seriesColumn(series)));
     if (result.rows.empty())
         return std::nullopt;
-    return result.rows.front().front().toLongLong();
+    return result.value(0, seriesColumn(series)).toLongLong();
 }
 
 int QuoteRepository::claimQuoteNumber(int series, int wanted)
@@ -322,9 +322,11 @@ std::vector<int> QuoteRepository::chosenProcedures(const QString& user)
 {
     const auto result = m_db.query(
         QStringLiteral("SELECT CODIGO FROM PROCMASTEMP WHERE UTIL = :WUtil ORDER BY UTIL, CODIGO"), {{"WUtil", user}});
+    const kv::db::NamedRows rows(result);
+    const kv::db::Column code = rows.column(QStringLiteral("CODIGO"));
     std::vector<int> out;
-    for (const auto& r : result.rows)
-        out.push_back(static_cast<int>(r[0].toLongLong()));
+    for (const kv::db::NamedRows::Row r : rows)
+        out.push_back(static_cast<int>(r[code].toLongLong()));
     return out;
 }
 

@@ -1,6 +1,9 @@
 #include "quotes/core/WorksheetReferences.h"
 
 #include "costing/core/ArticleLists.h"
+#include "customers/articles/ArticleRecord.h"
+#include "customers/core/CustomerRecord.h"
+#include "customers/parts/PostalCodes.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -26,31 +29,23 @@ WorksheetReferences::WorksheetReferences(kv::db::Connection& invoicing, kv::db::
 
 std::optional<CustomerFacts> WorksheetReferences::customer(qint64 code) const
 {
-    const auto r =
-        m_invoicing.query(QStringLiteral("SELECT CODIGO, NOME, MORADA1, MORADA2, CODPOSTAL, CNDPGT, VENDEDOR "
-                                         "FROM CLIENTES WHERE CODIGO = :CODIGO"),
-                          {{"CODIGO", code}});
-    if (r.isEmpty())
+    const std::optional<kv::customers::CustomerRecord> r = kv::customers::CustomerRecord::read(m_invoicing, code);
+    if (!r)
         return std::nullopt;
     CustomerFacts c;
     c.code = static_cast<int>(code);
-    c.name = trimmed(r, "NOME");
-    c.address1 = trimmed(r, "MORADA1");
-    c.address2 = trimmed(r, "MORADA2");
-    c.postalCode = trimmed(r, "CODPOSTAL");
-    c.paymentCondition = r.value(0, QStringLiteral("CNDPGT"));
-    c.salesman = r.value(0, QStringLiteral("VENDEDOR"));
+    c.name = r->name.toString().trimmed();
+    c.address1 = r->address1.toString().trimmed();
+    c.address2 = r->address2.toString().trimmed();
+    c.postalCode = r->postalCode.toString().trimmed();
+    c.paymentCondition = r->paymentCondition;
+    c.salesman = r->salesman;
     return c;
 }
 
-std::optional<PostalPlace> WorksheetReferences::postalCode(const QString& code) const
+kv::customers::PostalPlace WorksheetReferences::postalCode(const QString& code) const
 {
-    const auto r = m_invoicing.query(
-        QStringLiteral("SELECT LOCALIDADE, REGIAO, PROVINCIA FROM CODPOSTAL WHERE CODPOSTAL = :CODIGO"),
-        {{"CODIGO", code}});
-    if (r.isEmpty())
-        return std::nullopt;
-    return PostalPlace{trimmed(r, "LOCALIDADE"), trimmed(r, "REGIAO"), trimmed(r, "PROVINCIA")};
+    return kv::customers::postalPlace(m_invoicing, code);
 }
 
 std::optional<QString> WorksheetReferences::paymentCondition(qint64 code) const
@@ -91,22 +86,19 @@ QString WorksheetReferences::productCondition(const kv::db::Connection& invoicin
 
 std::optional<ArticleFacts> WorksheetReferences::article(const QString& code, bool productsOnly) const
 {
-    QString sql = QStringLiteral("SELECT CODIGO, DESIGNACAO, CODIVA, UNVENDA, VOSREF, COMPRIM, LARGURA, ALTURA "
-                                 "FROM ARTIGOSCLS WHERE CODIGO = :CODIGO");
-    if (productsOnly)
-        sql += QStringLiteral(" AND ") + productCondition(m_invoicing);
-    const auto r = m_invoicing.query(sql, {{"CODIGO", code}});
-    if (r.isEmpty())
+    const std::optional<kv::customers::ArticleRecord> r =
+        kv::customers::ArticleRecord::read(m_invoicing, code, productsOnly ? productCondition(m_invoicing) : QString());
+    if (!r)
         return std::nullopt;
     ArticleFacts a;
-    a.code = trimmed(r, "CODIGO");
-    a.designation = trimmed(r, "DESIGNACAO");
-    a.vatCode = r.value(0, QStringLiteral("CODIVA"));
-    a.salesUnit = trimmed(r, "UNVENDA");
-    a.customerReference = trimmed(r, "VOSREF");
-    a.length = r.value(0, QStringLiteral("COMPRIM"));
-    a.width = r.value(0, QStringLiteral("LARGURA"));
-    a.height = r.value(0, QStringLiteral("ALTURA"));
+    a.code = r->code.toString().trimmed();
+    a.designation = r->designation.toString().trimmed();
+    a.vatCode = r->vatCode;
+    a.salesUnit = r->salesUnit.toString().trimmed();
+    a.customerReference = r->customerReference.toString().trimmed();
+    a.length = r->length;
+    a.width = r->width;
+    a.height = r->height;
     return a;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "customers/parts/PostalPlace.h"
+
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -21,13 +23,6 @@ struct CustomerFacts {
     QString postalCode;
     QVariant paymentCondition; // CNDPGT, null when the customer has none
     QVariant salesman; // VENDEDOR, null when none
-};
-
-// Where a postal code is, for the three read-only boxes beside it.
-struct PostalPlace {
-    QString locality;
-    QString region;
-    QString province;
 };
 
 // What an accepted article gives the product fields.
@@ -52,7 +47,8 @@ public:
     WorksheetReferences(kv::db::Connection& invoicing, kv::db::Connection& application);
 
     std::optional<CustomerFacts> customer(qint64 code) const;
-    std::optional<PostalPlace> postalCode(const QString& code) const;
+    // Where a postal code is, for the read-only boxes beside it.
+    kv::customers::PostalPlace postalCode(const QString& code) const;
     // The label of a payment condition: days, description and discount.
     std::optional<QString> paymentCondition(qint64 code) const;
     std::optional<QString> salesman(qint64 code) const;

@@ -217,10 +217,10 @@ void TORCF022::restoreDefaults()
     openSelection();
 }
 
-IssueSelection TORCF022::selection() const
+QuoteIssueSelection TORCF022::selection() const
 {
     const kv::text::RangeLimits& limits = m_limits->limits();
-    IssueSelection s;
+    QuoteIssueSelection s;
     s.customer = limits.fromInteger(Customer);
     s.fromNumber = limits.fromInteger(Numbers);
     s.toNumber = limits.toInteger(Numbers);
@@ -237,7 +237,7 @@ QStringList TORCF022::chosenCopies() const
 
 void TORCF022::openSelection()
 {
-    const IssueSelection s = selection();
+    const QuoteIssueSelection s = selection();
     try {
         m_orcmas->close();
         m_orcmas->setSql(QuoteIssue::selectionSql(s));
@@ -276,7 +276,7 @@ void TORCF022::print()
         return;
     }
     m_limits->readAll();
-    const IssueSelection s = selection();
+    const QuoteIssueSelection s = selection();
     const QStringList copies = chosenCopies();
 
     setStatusText(0, {});

@@ -25,7 +25,7 @@ class TGlyphButton;
 
 namespace kv::quotes {
 
-struct IssueSelection;
+struct QuoteIssueSelection;
 
 // "Emissão de Orçamentos": selects the quote summary rows by number, issue
 // date and one customer, queues them in the chosen copies, marks them issued
@@ -44,7 +44,7 @@ protected:
 private:
     void restoreDefaults();
     void openSelection(); // OpenOrcmas
-    IssueSelection selection() const;
+    QuoteIssueSelection selection() const;
     QStringList chosenCopies() const;
     void print(); // BitPrintClick
     void closeAtActivation(const QString& message);

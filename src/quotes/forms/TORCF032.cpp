@@ -546,10 +546,9 @@ void TORCF032::showRawMaterials()
         return;
     try {
         std::vector<QStringList> rows;
-        for (const QVariantList& line : QuoteConsultation::rawMaterialLines(*m_environment.application(), number))
-            rows.push_back({line[0].toString(), line[1].toString(), kv::text::number(line[2].toDouble(), 4),
-                            kv::text::number(line[3].toDouble(), 4),
-                            kv::text::money(line[4].toDouble(), m_priceDecimals)});
+        for (const RawMaterialLine& line : QuoteConsultation::rawMaterialLines(*m_environment.application(), number))
+            rows.push_back({line.costType, line.designation, kv::text::number(line.consumption, 4),
+                            kv::text::number(line.price, 4), kv::text::money(line.value, m_priceDecimals)});
         fillTable(m_rawMaterials, rows);
         m_rawMaterials->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     } catch (const kv::db::DbError& error) {

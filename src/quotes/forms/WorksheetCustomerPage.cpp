@@ -313,7 +313,7 @@ void WorksheetCustomerPage::Edit_CodPostalExit()
         refuse(QStringLiteral("Código Postal Inválido"));
         return;
     }
-    if (!references().postalCode(code)) {
+    if (!references().postalCode(code).found) {
         showPostalCode({});
         refuse(QStringLiteral("Código Postal Inexistente"));
         return;
@@ -438,10 +438,10 @@ void WorksheetCustomerPage::Edit_Observ3Exit()
 
 void WorksheetCustomerPage::showPostalCode(const QString& code)
 {
-    const auto place = code.isEmpty() ? std::nullopt : references().postalCode(code);
-    Edit_Localidade->setText(place ? place->locality : QString());
-    Edit_Regiao->setText(place ? place->region : QString());
-    Edit_Provincia->setText(place ? place->province : QString());
+    const kv::customers::PostalPlace place = references().postalCode(code);
+    Edit_Localidade->setText(place.locality);
+    Edit_Regiao->setText(place.region);
+    Edit_Provincia->setText(place.province);
 }
 
 void WorksheetCustomerPage::showPaymentCondition(qint64 code)

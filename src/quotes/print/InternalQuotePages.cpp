@@ -353,14 +353,12 @@ void buildCostLines(PageReport& page, const QuotePrintData& data, int priceDecim
                 const QString price = !alwaysPrice && line.percentage != 0
                                           ? kv::text::percent(line.percentage)
                                           : kv::text::money(line.price, CurrencyDecimals);
-                std::vector<QVariant> values{line.designation, {},           {}, {}, price, line.value[0],
-                                             line.value[1],    line.value[2]};
-                if (s.section == PrintSection::Machines) {
-                    values[1] = line.passes;
-                    values[2] = kv::text::hoursMinutesText(line.makeReadyHm);
-                    values[3] = kv::text::plain(line.factor);
-                }
-                rows.append(std::move(values));
+                // Only a machine line has passes, make-ready and hourly output.
+                const bool machine = s.section == PrintSection::Machines;
+                rows.append({line.designation, machine ? QVariant(line.passes) : QVariant(),
+                             machine ? QVariant(kv::text::hoursMinutesText(line.makeReadyHm)) : QVariant(),
+                             machine ? QVariant(kv::text::plain(line.factor)) : QVariant(), price, line.value[0],
+                             line.value[1], line.value[2]});
             }
         }
         times.clear();

@@ -1,4 +1,5 @@
 #include "customers/coding/core/ArticleCoding.h"
+#include "customers/articles/ArticleRecord.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
@@ -203,12 +204,15 @@ QString ArticleCoding::matchingCondition()
     return condition;
 }
 
-QVariantList ArticleCoding::matchingParameters(const std::array<std::pair<int, int>, 9>& bounds)
+kv::db::Params ArticleCoding::matchingParameters(const std::array<std::pair<int, int>, 9>& bounds)
 {
-    QVariantList values{QStringLiteral("N")};
-    for (const auto& [low, high] : bounds)
-        values << low << high;
-    return values;
+    kv::db::Params params{{QStringLiteral("Grelha"), QStringLiteral("N")}};
+    for (int n = 1; n <= 9; ++n) {
+        const auto& [low, high] = bounds[static_cast<std::size_t>(n - 1)];
+        params.set(QStringLiteral("WTab%1%2").arg(n).arg(1), low);
+        params.set(QStringLiteral("WTab%1%2").arg(n).arg(2), high);
+    }
+    return params;
 }
 
 long long ArticleCoding::greatestNumber(const SequenceSettings& sequence,
@@ -223,14 +227,9 @@ long long ArticleCoding::greatestNumber(const SequenceSettings& sequence,
         m_db->dialect() == kv::db::Dialect::Postgres
             ? digits + QStringLiteral(" COLLATE \"C\" ~ '^[0-9]+$'")
             : digits + QStringLiteral(" <> '' AND ") + digits + QStringLiteral(" NOT GLOB '*[^0-9]*'");
-    kv::db::Params params{{QStringLiteral("Posicao"), sequence.position},
-                          {QStringLiteral("Largura"), std::min(sequence.width, CodeLength)}};
-    const QVariantList values = matchingParameters(bounds);
-    params.set(QStringLiteral("Grelha"), values[0]);
-    for (int n = 1; n <= 9; ++n) {
-        params.set(QStringLiteral("WTab%1%2").arg(n).arg(1), values[2 * n - 1]);
-        params.set(QStringLiteral("WTab%1%2").arg(n).arg(2), values[2 * n]);
-    }
+    kv::db::Params params = matchingParameters(bounds);
+    params.set(QStringLiteral("Posicao"), sequence.position);
+    params.set(QStringLiteral("Largura"), std::min(sequence.width, CodeLength));
     const QVariant greatest =
         m_db->scalar(QStringLiteral("SELECT MAX(CAST(%1 AS BIGINT)) FROM ARTIGOSCLS WHERE %2 AND %3")
                          .arg(digits, matchingCondition(), onlyDigits),
@@ -240,9 +239,7 @@ long long ArticleCoding::greatestNumber(const SequenceSettings& sequence,
 
 bool ArticleCoding::codeTaken(const QString& code)
 {
-    if (!m_db->query(QStringLiteral("SELECT 1 FROM ARTIGOSCLS WHERE CODIGO = :Codigo"),
-                     {{QStringLiteral("Codigo"), code}})
-             .isEmpty())
+    if (ArticleRecord::exists(*m_db, code))
         return true;
     return m_claims.heldElsewhere(Articles, code);
 }

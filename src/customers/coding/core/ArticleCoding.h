@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Params.h"
 #include "platform/db/RecordClaims.h"
 
 #include <QString>
@@ -116,7 +117,7 @@ public:
     // The numbering's filter on ARTIGOSCLS with its parameters, for the list
     // of the articles found.
     static QString matchingCondition();
-    static QVariantList matchingParameters(const std::array<std::pair<int, int>, 9>& bounds);
+    static kv::db::Params matchingParameters(const std::array<std::pair<int, int>, 9>& bounds);
 
     enum class Confirmation {
         Accepted, // the code is claimed for this workstation

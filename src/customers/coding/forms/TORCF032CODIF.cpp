@@ -395,12 +395,9 @@ void TORCF032CODIF::showSeries(const BuiltCode& built)
     m_series->close();
     if (!built.numberPlaced || m_sequence.mode != NumberMode::Automatic)
         return;
-    const QVariantList values = ArticleCoding::matchingParameters(built.bounds);
-    m_series->setParam(QStringLiteral("Grelha"), values[0]);
-    for (int n = 1; n <= 9; ++n) {
-        m_series->setParam(QStringLiteral("WTab%1%2").arg(n).arg(1), values[2 * n - 1]);
-        m_series->setParam(QStringLiteral("WTab%1%2").arg(n).arg(2), values[2 * n]);
-    }
+    const kv::db::Params params = ArticleCoding::matchingParameters(built.bounds);
+    for (const QString& name : params.names())
+        m_series->setParam(name, params.value(name));
     m_followingSeries = true;
     m_seriesList->openFirst();
     m_followingSeries = false;

@@ -3,6 +3,8 @@
 #include "quotes/approval/core/OrderCalendar.h"
 #include "calculation/Amounts.h"
 
+#include "customers/articles/ArticleRecord.h"
+#include "customers/core/CustomerRecord.h"
 #include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -391,26 +393,20 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
         fail(QStringLiteral("Erro Fatal .. Aprovação mal gerada <Orc %1>").arg(r.quoteNumber));
         return std::nullopt;
     }
-    const kv::db::QueryResult customer =
-        m_invoicing.query(QStringLiteral("SELECT NOME, MORADA1, MORADA2, CODPOSTAL, CNDPGT, SIGLANIF, NIF, AGENTE, "
-                                         "METEXPEDICAO, CODDES, DESFIX, ISEIVA, MOEDA, FORMA FROM CLIENTES "
-                                         "WHERE CODIGO = :CODIGO"),
-                          {{QStringLiteral("CODIGO"), r.customer}});
-    if (customer.isEmpty()) {
+    const std::optional<kv::customers::CustomerRecord> customer =
+        kv::customers::CustomerRecord::read(m_invoicing, r.customer);
+    if (!customer) {
         fail(QStringLiteral("Este Cliente foi Eliminado !!! ") + QString::number(r.customer));
         return std::nullopt;
     }
-    const kv::db::QueryResult postal =
-        m_invoicing.query(QStringLiteral("SELECT PAIS FROM CODPOSTAL WHERE CODPOSTAL = :CODPOSTAL"),
-                          {{QStringLiteral("CODPOSTAL"), customer.value(0, QStringLiteral("CODPOSTAL"))}});
-    if (postal.isEmpty()) {
+    const kv::customers::PostalPlace postal = kv::customers::postalPlace(m_invoicing, customer->postalCode.toString());
+    if (!postal.found) {
         fail(QStringLiteral("Código Postal Inexistente"));
         return std::nullopt;
     }
-    const kv::db::QueryResult article = m_invoicing.query(
-        QStringLiteral("SELECT UNVENDA, COMPRIM, LARGURA, ALTURA, VOSREF FROM ARTIGOSCLS WHERE CODIGO = :CODIGO"),
-        {{QStringLiteral("CODIGO"), r.article}});
-    if (article.isEmpty()) {
+    const std::optional<kv::customers::ArticleRecord> article =
+        kv::customers::ArticleRecord::read(m_invoicing, r.article);
+    if (!article) {
         fail(QStringLiteral("Artigo Inexistente ") + r.article);
         return std::nullopt;
     }
@@ -428,8 +424,7 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
     // The quote names its own customer; one coded at approval is named as
     // the customer file names it, on the order and on the quote alike.
     p.renamesQuote = quote.value(0, QStringLiteral("CLINRO")).toInt() != r.customer;
-    p.customerName = p.renamesQuote ? customer.value(0, QStringLiteral("NOME")).toString()
-                                    : quote.value(0, QStringLiteral("NOME")).toString();
+    p.customerName = p.renamesQuote ? customer->name.toString() : quote.value(0, QStringLiteral("NOME")).toString();
 
     const QDateTime now = QDateTime::currentDateTime();
     Fixed4 total;
@@ -458,11 +453,11 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
                          {QStringLiteral("ARTIGO"), r.article},
                          {QStringLiteral("DESIGNACAO"), quote.value(0, QStringLiteral("DESIGN1"))},
                          {QStringLiteral("PRECOVENDA"), r.input.price},
-                         {QStringLiteral("COMPRI"), article.value(0, QStringLiteral("COMPRIM"))},
-                         {QStringLiteral("LARGUR"), article.value(0, QStringLiteral("LARGURA"))},
-                         {QStringLiteral("ALTURA"), article.value(0, QStringLiteral("ALTURA"))},
-                         {QStringLiteral("VOSREF"), article.value(0, QStringLiteral("VOSREF"))},
-                         {QStringLiteral("UNVEND"), article.value(0, QStringLiteral("UNVENDA"))},
+                         {QStringLiteral("COMPRI"), article->length},
+                         {QStringLiteral("LARGUR"), article->width},
+                         {QStringLiteral("ALTURA"), article->height},
+                         {QStringLiteral("VOSREF"), article->customerReference},
+                         {QStringLiteral("UNVEND"), article->salesUnit},
                          {QStringLiteral("TOTENT"), QStringLiteral("N")},
                          {QStringLiteral("ANULA"), QStringLiteral("N")},
                          {QStringLiteral("TIPOREG"), QStringLiteral("A")},
@@ -476,7 +471,6 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
                          {QStringLiteral("VALILIQCAR"), value}};
         p.lines << line;
     }
-    const auto c = [&customer](const char* column) { return customer.value(0, QString::fromLatin1(column)); };
     const double merchandise = total.toDouble();
     p.header = {{QStringLiteral("ENCNRO"), r.orderNumber},
                 {QStringLiteral("DATEMI"), r.orderDate.startOfDay()},
@@ -484,21 +478,21 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
                 {QStringLiteral("MES"), r.orderDate.month()},
                 {QStringLiteral("CLINRO"), r.customer},
                 {QStringLiteral("CLINOM"), p.customerName},
-                {QStringLiteral("MORADA1"), c("MORADA1")},
-                {QStringLiteral("MORADA2"), c("MORADA2")},
-                {QStringLiteral("CODPOSTAL"), c("CODPOSTAL")},
-                {QStringLiteral("PAIS"), postal.value(0, QStringLiteral("PAIS"))},
-                {QStringLiteral("CNDPGT"), c("CNDPGT")},
-                {QStringLiteral("SIGLA"), c("SIGLANIF")},
-                {QStringLiteral("NIF"), c("NIF")},
+                {QStringLiteral("MORADA1"), customer->address1},
+                {QStringLiteral("MORADA2"), customer->address2},
+                {QStringLiteral("CODPOSTAL"), customer->postalCode},
+                {QStringLiteral("PAIS"), postal.country.isEmpty() ? QVariant() : QVariant(postal.country)},
+                {QStringLiteral("CNDPGT"), customer->paymentCondition},
+                {QStringLiteral("SIGLA"), customer->taxPrefix},
+                {QStringLiteral("NIF"), customer->taxpayer},
                 {QStringLiteral("VENDEDOR"), quote.value(0, QStringLiteral("VNDNRO"))},
-                {QStringLiteral("AGENTE"), c("AGENTE")},
-                {QStringLiteral("METEXPEDICAO"), c("METEXPEDICAO")},
-                {QStringLiteral("CODDES"), c("CODDES")},
-                {QStringLiteral("DESFIX"), c("DESFIX")},
-                {QStringLiteral("ISEIVA"), c("ISEIVA")},
-                {QStringLiteral("MOEDA"), c("MOEDA")},
-                {QStringLiteral("FORMA"), c("FORMA")},
+                {QStringLiteral("AGENTE"), customer->agent},
+                {QStringLiteral("METEXPEDICAO"), customer->shippingMethod},
+                {QStringLiteral("CODDES"), customer->discountCode},
+                {QStringLiteral("DESFIX"), customer->fixedDiscount},
+                {QStringLiteral("ISEIVA"), customer->vatExempt},
+                {QStringLiteral("MOEDA"), customer->currency},
+                {QStringLiteral("FORMA"), customer->invoiceForm},
                 {QStringLiteral("UTILIZADOR"), m_settings.user},
                 {QStringLiteral("DATAABERTURA"), now.date().startOfDay()},
                 {QStringLiteral("HORAABERTURA"), now.addMSecs(-now.time().msec())},

@@ -109,24 +109,20 @@ struct DemoCompany {
         kv::customers::registerCustomerForms(scenario.session(), scenario.forms());
         kv::customers::registerArticleCodingForms(scenario.session(), scenario.forms());
         // The customisation tables open on a table as the coding and article forms open them.
-        const kv::shell::FormEnvironment environment(session.state(), session.environment().modules());
+        kv::shell::FormContext& environment = scenario.session().formContext();
         for (const auto opener :
              {kv::customers::CustomisationOpener::ArticleForm, kv::customers::CustomisationOpener::CodingForm})
             scenario.forms().add(kv::customers::CustomisationTableForm::Variant::of(opener).formClass,
-                                 [environment, opener](QWidget* parent) -> QDialog* {
+                                 [&environment, opener](QWidget* parent) -> QDialog* {
                                      return new kv::customers::CustomisationTableForm(
                                          environment, opener, QStringLiteral("1"), QStringLiteral("1"), parent);
                                  });
-        scenario.forms().add(QStringLiteral("TORCFSPR032CUSTCOD"), [environment](QWidget* parent) -> QDialog* {
+        scenario.forms().add(QStringLiteral("TORCFSPR032CUSTCOD"), [&environment](QWidget* parent) -> QDialog* {
             return new kv::customers::TORCFSPR032CUSTCOD(environment, QStringLiteral("1"), QStringLiteral("1"), {},
                                                          parent);
         });
         kv::customers::registerArticleForms(scenario.session(), scenario.forms());
-        kv::quotes::registerQuoteForms(
-            [this] {
-                return kv::quotes::QuoteFormsEnvironment{&session.state(), &session.environment().modules()};
-            },
-            scenario.forms());
+        kv::quotes::registerQuoteForms(scenario.session().formContext(), scenario.forms());
         kv::production::registerProductionForms(scenario.session(), scenario.forms());
     }
 
@@ -155,8 +151,8 @@ struct DemoCompany {
         forms.add(QStringLiteral("TORCF105A"), [&running, order](QWidget* parent) -> QDialog* {
             return kv::production::newFillingForm(OrderModel::PerLine, running, order, parent);
         });
-        forms.add(QStringLiteral("TORCF101B"), [&running, &forms, order](QWidget* parent) -> QDialog* {
-            return kv::production::newQuoteView(running, forms, order, parent);
+        forms.add(QStringLiteral("TORCF101B"), [&running, order](QWidget* parent) -> QDialog* {
+            return kv::production::newQuoteView(running.formContext(), order, parent);
         });
     }
     bool m_productionOrder = false;

@@ -14,21 +14,21 @@
 
 namespace kv::customers {
 
-CodingResult runArticleCoding(const kv::shell::FormEnvironment& environment, QWidget* opener)
+CodingResult runArticleCoding(kv::shell::FormContext& environment, QWidget* opener)
 {
     TORCF032CODIF form(environment, opener);
     form.exec();
     return form.result();
 }
 
-void runCustomisationTable(const kv::shell::FormEnvironment& environment, QWidget* opener, CustomisationOpener which,
+void runCustomisationTable(kv::shell::FormContext& environment, QWidget* opener, CustomisationOpener which,
                            const QString& group, const QString& table)
 {
     CustomisationTableForm form(environment, which, group, table, opener);
     form.exec();
 }
 
-bool customisationButtonShown(const kv::shell::FormEnvironment& environment, const QString& group, const QString& table)
+bool customisationButtonShown(kv::shell::FormContext& environment, const QString& group, const QString& table)
 {
     try {
         const auto found = CustomisationTables(environment.invoicing()).read(group, table);
@@ -41,7 +41,7 @@ bool customisationButtonShown(const kv::shell::FormEnvironment& environment, con
                                        CustomisationTables::rightsProgram(group));
 }
 
-bool runArticleCountries(const kv::shell::FormEnvironment& environment, QWidget* opener, const QString& articleCode)
+bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, const QString& articleCode)
 {
     if (articleCode.trimmed().isEmpty())
         return false;
@@ -63,7 +63,7 @@ bool runArticleCountries(const kv::shell::FormEnvironment& environment, QWidget*
 
 void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
-    const auto environment = [&session] { return kv::shell::FormEnvironment(session.state(), session.dataModules()); };
+    const auto environment = [&session]() -> kv::shell::FormContext& { return session.formContext(); };
     auto openReports = std::make_shared<kv::report::OpenReports>();
     forms.add(QStringLiteral("TORCF032CODIF"),
               [environment](QWidget* parent) -> QDialog* { return new TORCF032CODIF(environment(), parent); });

@@ -38,7 +38,7 @@ CustomisationListReport::Options CustomisationListReport::codingFormList(const Q
     return {QStringLiteral("TORCFPR032CUSTCOD"), title, quality, orientation, false, QStringLiteral("Data : ")};
 }
 
-CustomisationListReport::CustomisationListReport(Options options, kv::shell::FormEnvironment environment,
+CustomisationListReport::CustomisationListReport(Options options, kv::shell::FormContext& environment,
                                                  kv::report::OpenReports& openReports, QWidget* parent)
     : ListReportDialog(options.reportClass, options.title, openReports, parent), m_options(std::move(options)),
       m_environment(environment)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/report/ListReportDialog.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QPageLayout>
 
@@ -31,8 +31,8 @@ public:
     static Options articleFormList(const QString& title);
     static Options codingFormList(const QString& title, bool quality, QPageLayout::Orientation orientation);
 
-    CustomisationListReport(Options options, kv::shell::FormEnvironment environment,
-                            kv::report::OpenReports& openReports, QWidget* parent = nullptr);
+    CustomisationListReport(Options options, kv::shell::FormContext& environment, kv::report::OpenReports& openReports,
+                            QWidget* parent = nullptr);
     ~CustomisationListReport() override;
 
     // The report over the rows from the first; an empty table gives no page.
@@ -43,7 +43,7 @@ private:
     void build();
 
     Options m_options;
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
 };
 
 } // namespace kv::customers

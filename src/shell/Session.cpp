@@ -22,7 +22,8 @@ QString text(const db::QueryResult& result, const char* column)
 
 Session::Session(const install::Installation& installation, notify::MessageSink& messages)
     : m_installation(installation), m_messages(messages),
-      m_modules(std::make_unique<ShellDataModules>(m_state, installation))
+      m_modules(std::make_unique<ShellDataModules>(m_state, installation)),
+      m_formContext(m_state, *m_modules, installation, m_twoDatabaseKinds)
 {
 }
 
@@ -59,6 +60,7 @@ LoginResult Session::stop(const QString& message)
 LoginResult Session::login(const GeneralCredentials& credentials, const QDate& today)
 {
     LoginResult result;
+    m_formContext.forgetLoginSession();
     try {
         openCompany(credentials);
         updateDatabaseVersion();
@@ -233,13 +235,7 @@ bool Session::testUpdates(LoginResult& result)
 
 void Session::checkForUpdates() { m_updates->check({UpdateCheck::infoFileFor(m_state.WTipoComputador), false}); }
 
-db::TwoDatabaseWork Session::twoDatabaseWork() const
-{
-    const CompanyConnections& company = m_modules->connections();
-    return db::TwoDatabaseWork(m_twoDatabaseKinds, {{db::role::application(), company.DbKavorime},
-                                                    {db::role::invoicing(), company.DbFacturacao},
-                                                    {db::role::accounting(), company.DbContab}});
-}
+db::TwoDatabaseWork Session::twoDatabaseWork() const { return m_formContext.twoDatabaseWork(); }
 
 void Session::finishPendingWork()
 {

@@ -2,6 +2,7 @@
 
 #include "shell/AccessRights.h"
 #include "shell/CredentialsLibrary.h"
+#include "shell/FormContext.h"
 #include "shell/LoginState.h"
 #include "shell/ShellDataModules.h"
 #include "shell/UpdateCheck.h"
@@ -94,6 +95,9 @@ public:
     // One object from construction to the end of the session (empty until
     // the login), so what holds it before the login reaches the company's.
     ShellDataModules& dataModules() { return *m_modules; }
+    // What the forms take from the session, one object for its life; each
+    // login starts it afresh (no table form returns to a key of the last login).
+    FormContext& formContext() { return m_formContext; }
     AccessRights rights();
     std::shared_ptr<db::Connection> generalDatabase() const { return m_general; }
 
@@ -125,6 +129,7 @@ private:
     QString m_workstationPassword;
     bool m_loginRowWritten = false;
     db::TwoDatabaseKinds m_twoDatabaseKinds;
+    FormContext m_formContext;
 };
 
 } // namespace kv::shell

@@ -1,5 +1,7 @@
 #include "shell/Subsystems.h"
 
+#include "shell/Session.h"
+
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -78,6 +80,7 @@ const std::vector<MenuOpening>& Subsystems::menuOpenings() { return assembled().
 
 void Subsystems::registerForms(Session& session, ui::FormRegistry& forms)
 {
+    session.formContext().attachForms(forms);
     for (const SubsystemUnit& unit : units())
         if (unit.registerForms)
             unit.registerForms(session, forms);

@@ -37,7 +37,7 @@
 #include "production/forms/StockMapReports.h"
 #include "production/print/OrderDocumentReports.h"
 #include "quotes/core/CustomerOrderPrint.h"
-#include "quotes/core/Letterhead.h"
+#include "shell/Letterhead.h"
 #include "quotes/core/QuoteConsultation.h"
 #include "quotes/core/QuoteIssue.h"
 #include "quotes/core/QuotePrintData.h"
@@ -141,24 +141,20 @@ struct DemoCompany {
         kv::customers::registerCustomerForms(scenario.session(), scenario.forms());
         kv::customers::registerArticleCodingForms(scenario.session(), scenario.forms());
         // The customisation tables open on a table as the coding and article forms open them.
-        const kv::shell::FormEnvironment environment(session.state(), session.environment().modules());
+        kv::shell::FormContext& environment = scenario.session().formContext();
         for (const auto opener :
              {kv::customers::CustomisationOpener::ArticleForm, kv::customers::CustomisationOpener::CodingForm})
             scenario.forms().add(kv::customers::CustomisationTableForm::Variant::of(opener).formClass,
-                                 [environment, opener](QWidget* parent) -> QDialog* {
+                                 [&environment, opener](QWidget* parent) -> QDialog* {
                                      return new kv::customers::CustomisationTableForm(
                                          environment, opener, QStringLiteral("1"), QStringLiteral("1"), parent);
                                  });
-        scenario.forms().add(QStringLiteral("TORCFSPR032CUSTCOD"), [environment](QWidget* parent) -> QDialog* {
+        scenario.forms().add(QStringLiteral("TORCFSPR032CUSTCOD"), [&environment](QWidget* parent) -> QDialog* {
             return new kv::customers::TORCFSPR032CUSTCOD(environment, QStringLiteral("1"), QStringLiteral("1"), {},
                                                          parent);
         });
         kv::customers::registerArticleForms(scenario.session(), scenario.forms());
-        kv::quotes::registerQuoteForms(
-            [this] {
-                return kv::quotes::QuoteFormsEnvironment{&session.state(), &session.environment().modules()};
-            },
-            scenario.forms());
+        kv::quotes::registerQuoteForms(scenario.session().formContext(), scenario.forms());
         kv::production::registerProductionForms(scenario.session(), scenario.forms());
     }
 
@@ -187,8 +183,8 @@ struct DemoCompany {
         forms.add(QStringLiteral("TORCF105A"), [&running, order](QWidget* parent) -> QDialog* {
             return kv::production::newFillingForm(OrderModel::PerLine, running, order, parent);
         });
-        forms.add(QStringLiteral("TORCF101B"), [&running, &forms, order](QWidget* parent) -> QDialog* {
-            return kv::production::newQuoteView(running, forms, order, parent);
+        forms.add(QStringLiteral("TORCF101B"), [&running, order](QWidget* parent) -> QDialog* {
+            return kv::production::newQuoteView(running.formContext(), order, parent);
         });
     }
     bool m_productionOrder = false;
@@ -584,10 +580,10 @@ const T& kept(std::vector<std::shared_ptr<void>>& keep, T value)
 
 QString demoCompanyName(DemoCompany& demo) { return demo.session.state().WEmpNom; }
 
-kv::quotes::Letterhead demoLetterhead(DemoCompany& demo)
+kv::shell::Letterhead demoLetterhead(DemoCompany& demo)
 {
-    return kv::quotes::Letterhead::read(*demo.session.invoicing(), demo.session.state().WAno)
-        .value_or(kv::quotes::Letterhead{});
+    return kv::shell::Letterhead::read(*demo.session.invoicing(), demo.session.state().WAno)
+        .value_or(kv::shell::Letterhead{});
 }
 
 kv::report::ReportContext internalQuote(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)

@@ -17,10 +17,7 @@ public:
                       kv::test::Company company = kv::test::Company::Plain);
     ~CommercialSession() override;
 
-    CommercialEnvironment environment()
-    {
-        return CommercialEnvironment(session().state(), session().dataModules(), m_formsState, scenario().forms());
-    }
+    CommercialEnvironment environment() { return CommercialEnvironment(session().formContext(), m_formsState); }
 
     // The user's rights row for a commercial table ("S" or "N" per flag).
     void grant(const QString& program, const QString& inserir = "S", const QString& eliminar = "S",

@@ -25,10 +25,7 @@ public:
     // False when the engine is PostgreSQL and no test server is set.
     static bool available(Engine engine);
 
-    CostingEnvironment environment()
-    {
-        return CostingEnvironment(session().state(), session().dataModules(), m_formsState);
-    }
+    CostingEnvironment environment() { return CostingEnvironment(session().formContext(), m_formsState); }
 
     // A further workstation's own connection to the application database.
     std::shared_ptr<kv::db::Connection> newApplicationConnection() { return connect(state().WBdEspecif01); }

@@ -36,10 +36,7 @@ struct Demo {
         kv::customers::registerArticleCodingForms(session, scenario.forms());
         inv = scenario.invoicingDatabase();
     }
-    kv::shell::FormEnvironment environment() const
-    {
-        return kv::shell::FormEnvironment(session.state(), session.dataModules());
-    }
+    kv::shell::FormContext& environment() const { return session.formContext(); }
     int count(const QString& sql) { return inv->scalar(sql).toInt(); }
 
     // The coding form with the type typed and left.

@@ -63,9 +63,9 @@ void closeForms(kv::test::Scenario& scenario)
 FormDriver openArticle(kv::test::Scenario& scenario, kv::shell::Session& session,
                        kv::customers::ArticleSessionState& state, double approvedPrice)
 {
-    return scenario.show(new kv::customers::TORCF032ART(
-        kv::shell::FormEnvironment(session.state(), session.dataModules()), scenario.forms(), state,
-        &session.installation(), kv::customers::ArticleRequest{approvedPrice}));
+    return scenario.show(new kv::customers::TORCF032ART(session.formContext(), scenario.forms(), state,
+                                                        &session.installation(),
+                                                        kv::customers::ArticleRequest{approvedPrice}));
 }
 
 // The code the form handed back, empty for none.

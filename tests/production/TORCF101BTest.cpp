@@ -57,8 +57,7 @@ struct QuoteView {
         // The quote of the order the consultation hands the view.
         kv::production::SelectedOrder order;
         order.quoteNumber = 9101;
-        FormDriver form =
-            scenario.show(kv::production::newQuoteView(scenario.session(), scenario.forms(), order, nullptr));
+        FormDriver form = scenario.show(kv::production::newQuoteView(scenario.session().formContext(), order, nullptr));
         scenario.settle();
         return form;
     }

@@ -12,6 +12,8 @@
 #include "quotes/print/QuoteReports.h"
 
 #include "platform/ui/FormRegistry.h"
+#include "platform/install/Installation.h"
+#include "shell/FormContext.h"
 #include "shell/MainMenu.h"
 
 #include "support/Scenario.h"
@@ -354,8 +356,13 @@ TEST_P(QuoteMenuReports, areRegisteredUnderTheirClassAndTitle)
     const MenuReportsCase& c = GetParam();
     kv::test::application();
     kv::ui::FormRegistry forms;
-    registerQuoteForms([] { return QuoteFormsEnvironment{}; }, forms);
+    // No session: the registration alone, no form is created.
     kv::shell::LoginState state;
+    const kv::install::Installation installation;
+    kv::shell::ShellDataModules modules(state, installation);
+    const kv::db::TwoDatabaseKinds twoDatabaseKinds;
+    kv::shell::FormContext context(state, modules, installation, twoDatabaseKinds);
+    registerQuoteForms(context, forms);
     state.WTipoOrcam = QString::fromLatin1(c.layout);
     const kv::shell::FormOpening opening = kv::shell::MainMenu::opening(QString::fromLatin1(c.item), state);
     QStringList expected;

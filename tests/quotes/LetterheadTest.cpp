@@ -16,8 +16,8 @@ using namespace kv::quotes;
 namespace {
 
 // The letter of a layout, asked of the registry by its class.
-kv::report::Document letterDocument(const LetterPages& pages, const Letterhead& letterhead, LetterLayout layout,
-                                    const QString& logo)
+kv::report::Document letterDocument(const LetterPages& pages, const kv::shell::Letterhead& letterhead,
+                                    LetterLayout layout, const QString& logo)
 {
     kv::report::ReportRegistry reports;
     registerQuoteReports(reports);
@@ -45,7 +45,7 @@ const kv::report::RenderedItem* findText(const kv::report::Document& document, c
 
 struct LineCase {
     const char* label;
-    LetterheadLine line; // text "L"
+    kv::shell::LetterheadLine line; // text "L"
     int lineNumber;
     QColor colour;
     double points;
@@ -72,8 +72,8 @@ class LetterheadLineTest : public ::testing::TestWithParam<LineCase> {};
 TEST_P(LetterheadLineTest, dressesItsItem)
 {
     const LineCase& c = GetParam();
-    Letterhead letterhead;
-    for (int i = 0; i < Letterhead::Lines; ++i)
+    kv::shell::Letterhead letterhead;
+    for (int i = 0; i < kv::shell::Letterhead::Lines; ++i)
         letterhead.lines[i].text = QStringLiteral("linha %1").arg(i + 1);
     letterhead.lines[c.lineNumber - 1] = c.line;
     const LetterPages pages = onePage();
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LetterheadLineTest, ::testing::ValuesIn(lineCase
 
 TEST(Letterhead, emptyLineKeepsItsPlaceAndTheLogoNeedsItsFile)
 {
-    Letterhead letterhead;
-    for (int i = 0; i < Letterhead::Lines; ++i)
+    kv::shell::Letterhead letterhead;
+    for (int i = 0; i < kv::shell::Letterhead::Lines; ++i)
         letterhead.lines[i].text = i == 1 ? QString() : QStringLiteral("linha %1").arg(i + 1);
     const LetterPages pages = onePage();
     QTemporaryDir dir;

@@ -1,21 +1,15 @@
 // What the quote viewers read and write without widgets, on both engines:
-// the consultation's selection and count, the values chart rows, the
-// article classification and the article picture paths.
+// the consultation's selection and count, the values chart rows and the
+// article classification.
 #include "quotes/QuoteDatabase.h"
 
 #include "quotes/core/ArticleClassification.h"
-#include "quotes/core/ArticlePictures.h"
 #include "quotes/core/ChartRows.h"
 #include "quotes/core/QuoteConsultation.h"
 #include "quotes/core/QuoteValues.h"
 
 #include "platform/db/Dataset.h"
-#include "platform/install/Installation.h"
 #include "schema/Schema.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -373,29 +367,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClassificationWithoutNamesTest,
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClassificationTest, ::testing::ValuesIn(kv::test::engines()),
                          kv::test::engineTestName);
-
-// --- article pictures
-
-TEST(ArticlePicturesTest, findsTheFileWithoutRegardToCaseAndNoneForAnEmptyCode)
-{
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/inst";
-    QDir().mkpath(root);
-    QDir().mkpath(dir.path() + "/fotos");
-    for (const char* name : {"PR-A1.bmp", "1.Bmp"}) {
-        QFile f(dir.path() + "/fotos/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    QFile aliases(root + "/aliases.ini");
-    ASSERT_TRUE(aliases.open(QIODevice::WriteOnly));
-    aliases.write("[drives]\nX: = ../fotos\n");
-    aliases.close();
-    const kv::install::Installation installation(root);
-
-    EXPECT_EQ(articlePicturePath(installation, "X:", "PR-A", 1), QDir::cleanPath(dir.path() + "/fotos/PR-A1.bmp"));
-    EXPECT_FALSE(QFile::exists(articlePicturePath(installation, "X:", "PR-A", 2)));
-    // "1.Bmp" belongs to no article
-    EXPECT_TRUE(articlePicturePath(installation, "X:", "", 1).isEmpty());
-}
 
 } // namespace

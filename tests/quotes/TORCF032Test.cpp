@@ -60,15 +60,10 @@ struct ApprovalList {
     {
         kv::shell::Session& session = scenario.login(engine, company);
         kv::ui::FormRegistry& forms = scenario.forms();
-        registerQuoteForms(
-            [&session, &forms] {
-                return QuoteFormsEnvironment{&session.state(), &session.dataModules(), &forms, &session.installation()};
-            },
-            forms,
-            [this](const approval::ApprovalContext& context, QWidget*) {
-                approvals.push_back(context);
-                return outcome;
-            });
+        registerQuoteForms(session.formContext(), forms, [this](const approval::ApprovalContext& context, QWidget*) {
+            approvals.push_back(context);
+            return outcome;
+        });
         app = session.dataModules().connections().DbKavorime;
         inv = session.dataModules().connections().DbFacturacao;
         today = session.state().WData;

@@ -76,7 +76,7 @@ AgentFileForm::AgentFileForm(const CommercialTableDescription& member, Commercia
     notes.code = [this] { return m_deletedCode.isEmpty() ? keyEdit()->text().trimmed() : m_deletedCode; };
     notes.hasRecord = [](const QString& code) { return code.toLongLong() != 0; };
     notes.liveToolbar = true;
-    m_notes = new kv::notes::NotesEditor(notes, environment.session().installation, statusBar());
+    m_notes = new kv::notes::NotesEditor(notes, &environment.installation(), statusBar());
     m_notes->setObjectName(QStringLiteral("PageInformacoes"));
     pages()->addTab(m_notes, QString::fromUtf8(" Informações "));
     connect(pages(), &QTabWidget::currentChanged, this, &AgentFileForm::tabChanged);
@@ -149,7 +149,7 @@ void AgentFileForm::FormActivate()
     BotDelete->setVisible(rights.showDelete);
     BotPrint->setVisible(false);
     // Each door shows once its form is in the program and the user may reach it.
-    const kv::shell::FormEnvironment& file = env;
+    const kv::shell::FormContext& file = env.context();
     const QString doors[][3] = {
         {QStringLiteral("TFACF008"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais")},
         {QStringLiteral("TFACF030A"), files, QStringLiteral("Bancos")},

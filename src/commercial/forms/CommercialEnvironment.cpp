@@ -15,7 +15,7 @@ kv::shell::FormRights CommercialEnvironment::tableRights(kv::shell::RightsVarian
 
 bool CommercialEnvironment::sideDoorVisible(const QString& program) const
 {
-    return FormEnvironment::sideDoorVisible(state().WModuloBase, Tabelas, program);
+    return m_context->sideDoorVisible(state().WModuloBase, Tabelas, program);
 }
 
 } // namespace kv::commercial

@@ -1,48 +1,54 @@
 #pragma once
 
 #include "platform/ui/TableForm.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <functional>
 #include <map>
 
-namespace kv::ui {
-class FormRegistry;
-}
-namespace kv::install {
-class Installation;
-}
-
 namespace kv::commercial {
 
-// What the commercial forms keep from one form to the next for one session.
+// What the commercial forms keep from one form to the next for one session
+// (nothing today: the key a table form returns to is the form context's).
 struct CommercialSessionState {
-    kv::ui::RememberedKeys rememberedKeys; // by form class
-    // Where the notes folders stored in the data are mapped to (the agents' notes).
-    const kv::install::Installation* installation = nullptr;
 };
 
-// What the commercial forms take from the running program: the login state,
-// the data modules, the session's form registry (the side doors open forms
-// through it) and what the commercial forms keep for the session.
-class CommercialEnvironment : public kv::shell::FormEnvironment {
+// What the commercial forms take: the session's form context (the side
+// doors open forms through its registry; the agents' notes folders are
+// mapped through its installation) and what the commercial forms keep for
+// the session, a pair of references made for each form.
+class CommercialEnvironment {
 public:
-    CommercialEnvironment(kv::shell::LoginState& state, kv::shell::ShellDataModules& modules,
-                          CommercialSessionState& session, const kv::ui::FormRegistry& forms)
-        : FormEnvironment(state, modules), m_session(&session), m_forms(&forms)
+    CommercialEnvironment(kv::shell::FormContext& context, CommercialSessionState& session)
+        : m_context(&context), m_session(&session)
     {
     }
 
+    kv::shell::FormContext& context() const { return *m_context; }
     CommercialSessionState& session() const { return *m_session; }
-    const kv::ui::FormRegistry& forms() const { return *m_forms; }
+    const kv::ui::FormRegistry& forms() const { return m_context->forms(); }
+    const kv::install::Installation& installation() const { return m_context->installation(); }
+
+    kv::shell::LoginState& state() const { return m_context->state(); }
+    kv::shell::ShellDataModules& modules() const { return m_context->modules(); }
+    kv::db::Dataset& dataset(const QString& qualifiedName) const { return m_context->dataset(qualifiedName); }
+    std::shared_ptr<kv::db::Connection> invoicing() const { return m_context->invoicing(); }
+    std::shared_ptr<kv::db::Connection> accounting() const { return m_context->accounting(); }
+    std::shared_ptr<kv::db::Connection> application() const { return m_context->application(); }
+    kv::shell::FormRights rights(kv::shell::RightsVariant variant, const QString& application, const QString& chapter,
+                                 const QString& program) const
+    {
+        return m_context->rights(variant, application, chapter, program);
+    }
+    QString companyName() const { return m_context->companyName(); }
 
     // The rights row of a commercial table (application WModuloBase, chapter "Tabelas").
     kv::shell::FormRights tableRights(kv::shell::RightsVariant variant, const QString& program) const;
     bool sideDoorVisible(const QString& program) const;
 
 private:
+    kv::shell::FormContext* m_context;
     CommercialSessionState* m_session;
-    const kv::ui::FormRegistry* m_forms;
 };
 
 using CommercialEnvironmentSource = std::function<CommercialEnvironment()>;

@@ -52,12 +52,7 @@ void registerCommercialForms(CommercialEnvironmentSource source, kv::ui::FormReg
 void registerCommercialForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     auto state = std::make_shared<CommercialSessionState>();
-    state->installation = &session.installation();
-    registerCommercialForms(
-        [&session, &forms, state] {
-            return CommercialEnvironment(session.state(), session.dataModules(), *state, forms);
-        },
-        forms);
+    registerCommercialForms([&session, state] { return CommercialEnvironment(session.formContext(), *state); }, forms);
 }
 
 } // namespace kv::commercial

@@ -64,7 +64,7 @@ kv::ui::TGlyphButton* sideDoorButton(const QString& name, QWidget* parent)
 CommercialTableForm::CommercialTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
                                          QWidget* parent)
     : kv::ui::TableForm(environment.dataset(member.dataset), tableKey(member, environment.state()),
-                        environment.session().rememberedKeys, member.statusPanels, parent),
+                        environment.context().rememberedKeys(), member.statusPanels, parent),
       m_member(member), m_environment(environment)
 {
     setObjectName(m_member.formClass);

@@ -313,8 +313,8 @@ void FamilyTableForm::FormActivate()
     // With the link off the family codes only: neither page can be reached.
     m_sides->setEnabled(linked);
     m_sides->setCurrentIndex(0);
-    m_articles->setVisible(static_cast<const kv::shell::FormEnvironment&>(env).sideDoorVisible(
-        env.state().WModuloBase, QString::fromUtf8("Ficheiros Base"), QString::fromUtf8("Artigos")));
+    m_articles->setVisible(env.context().sideDoorVisible(env.state().WModuloBase, QString::fromUtf8("Ficheiros Base"),
+                                                         QString::fromUtf8("Artigos")));
     m_articles->setEnabled(linked);
     enablePurchaseFields(false);
     refreshSalesLabels();

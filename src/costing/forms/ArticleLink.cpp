@@ -2,7 +2,7 @@
 
 #include "costing/forms/CodeTableForm.h"
 #include "costing/forms/CodeTableLayout.h"
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
@@ -30,10 +30,11 @@ ArticleLink::~ArticleLink() = default;
 
 void ArticleLink::attach(QWidget* field)
 {
-    showFieldHint(m_form, field, numericAlphabeticHint());
-    addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert), [this] { lookup(false); });
-    addFieldAction(field, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::ControlModifier | Qt::Key_Insert),
-                   [this] { lookup(true); });
+    showFieldHint(m_form, field, kv::ui::numericAlphabeticHint());
+    kv::ui::addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                           [this] { lookup(false); });
+    kv::ui::addFieldAction(field, QStringLiteral("Procura Alfabética"),
+                           QKeySequence(Qt::ControlModifier | Qt::Key_Insert), [this] { lookup(true); });
 }
 
 bool ArticleLink::left(QWidget* field)
@@ -69,7 +70,7 @@ void ArticleLink::lookup(bool alphabetic)
                    : std::vector<GridColumn>{{CodeColumn, QStringLiteral("Artigo Nº"), 16, {}},
                                              {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40, {}},
                                              {QStringLiteral("TIPOARTIGO"), QStringLiteral("Tipo artigo"), 2, {}}};
-    if (!runLookup(list, columns, &m_form) || list.isEmpty())
+    if (!kv::ui::runLookup(list, columns, &m_form) || list.isEmpty())
         return;
     try {
         if (table.state() == kv::db::DatasetState::Browse)

@@ -3,7 +3,7 @@
 #include "costing/forms/ArticleLink.h"
 #include "costing/forms/CodeKeyEntry.h"
 #include "costing/forms/CodeTableLayout.h"
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "costing/forms/ListPrintDialog.h"
 #include "platform/ui/TableButtons.h"
 
@@ -22,7 +22,7 @@ using kv::db::DbError;
 
 CodeTableForm::CodeTableForm(const CodeTableDescription& member, CostingEnvironment environment, QWidget* parent)
     : kv::ui::TableForm(environment.dataset(member.dataset), kv::ui::TableKey{member.keyColumn, {}},
-                        environment.session().rememberedCodes, parent),
+                        environment.context().rememberedKeys(), parent),
       m_member(member), m_environment(environment)
 {
     setObjectName(m_member.formClass);

@@ -2,7 +2,7 @@
 
 #include "costing/forms/ArticleLink.h"
 #include "costing/forms/CodeTableForm.h"
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbEdit.h"
@@ -71,7 +71,7 @@ CodeTableLayout::CodeTableLayout(CodeTableForm& form, ArticleLink* article) : m_
     }
     keyLine->addStretch(1);
     for (const FieldAction& action : member.keyActions)
-        addFieldAction(Edit_Codigo, action.text, action.key, [&form, run = action.run] { run(form); });
+        kv::ui::addFieldAction(Edit_Codigo, action.text, action.key, [&form, run = action.run] { run(form); });
 
     QTabWidget* pages = nullptr;
     std::map<QString, QGridLayout*> pageLayouts;
@@ -209,7 +209,7 @@ QWidget* CodeTableLayout::buildField(const FieldSpec& spec, QWidget* parent)
     else if (!spec.hint.isEmpty())
         showFieldHint(m_form, edit, spec.hint);
     for (const FieldAction& action : spec.actions)
-        addFieldAction(edit, action.text, action.key, [this, run = action.run] { run(m_form); });
+        kv::ui::addFieldAction(edit, action.text, action.key, [this, run = action.run] { run(m_form); });
     return edit;
 }
 

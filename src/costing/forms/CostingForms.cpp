@@ -46,8 +46,7 @@ void registerCostingForms(EnvironmentSource source, kv::ui::FormRegistry& regist
 void registerCostingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     auto state = std::make_shared<CostingSessionState>();
-    registerCostingForms(
-        [&session, state] { return CostingEnvironment(session.state(), session.dataModules(), *state); }, forms);
+    registerCostingForms([&session, state] { return CostingEnvironment(session.formContext(), *state); }, forms);
 }
 
 } // namespace kv::costing

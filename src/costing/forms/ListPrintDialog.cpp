@@ -1,6 +1,6 @@
 #include "costing/forms/ListPrintDialog.h"
 
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "costing/forms/CodeListReport.h"
 
 #include "platform/db/DbError.h"
@@ -106,10 +106,10 @@ QLineEdit* ListPrintDialog::addRangeField(const QString& name, QLabel** designat
     (*designation)
         ->setObjectName(name == QLatin1String("Edit_Artigo1") ? QStringLiteral("Label_Designacao1")
                                                               : QStringLiteral("Label_Designacao2"));
-    addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                   [this, field] { lookup(field, false); });
-    addFieldAction(field, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::ControlModifier | Qt::Key_Insert),
-                   [this, field] { lookup(field, true); });
+    kv::ui::addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                           [this, field] { lookup(field, false); });
+    kv::ui::addFieldAction(field, QStringLiteral("Procura Alfabética"),
+                           QKeySequence(Qt::ControlModifier | Qt::Key_Insert), [this, field] { lookup(field, true); });
     return field;
 }
 
@@ -167,7 +167,7 @@ void ListPrintDialog::lookup(QLineEdit* field, bool alphabetic)
                    : std::vector<GridColumn>{{CodeColumn, QStringLiteral("Artigo Nº"), 18, {}},
                                              {QStringLiteral("TIPOARTIGO"), QStringLiteral("T.A."), 2, {}},
                                              {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40, {}}};
-    if (!runLookup(list, columns, this))
+    if (!kv::ui::runLookup(list, columns, this))
         return;
     field->setText(list.value(CodeColumn).toString());
 }

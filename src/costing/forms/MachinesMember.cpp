@@ -1,7 +1,7 @@
 #include "costing/forms/MachinesMember.h"
 
 #include "costing/forms/CodeTableForm.h"
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "costing/forms/MachinesReport.h"
 
 #include "platform/db/DbError.h"
@@ -114,7 +114,7 @@ void search(CodeTableForm& form, kv::db::Dataset& list, std::vector<kv::ui::Grid
 {
     if (!list.isOpen())
         return;
-    if (!runLookup(list, std::move(columns), &form) || list.isEmpty())
+    if (!kv::ui::runLookup(list, std::move(columns), &form) || list.isEmpty())
         return;
     try {
         if (form.table().state() == kv::db::DatasetState::Browse)
@@ -153,20 +153,20 @@ bool activate(CodeTableForm& form)
         // The designation has no label of its own: the key's lights up for it.
         form.setCaptionLabel(form.control(QStringLiteral("Edit_Designacao")),
                              qobject_cast<QLabel*>(form.control(QStringLiteral("Label_Codigo"))));
-        addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert), [&form, own] {
+        kv::ui::addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert), [&form, own] {
             search(form, own->centres.list(),
                    {{QStringLiteral("CODIGO"), QStringLiteral("C.Custo Nº"), 10, {}},
                     {QStringLiteral("DESIGN"), QStringLiteral("Designação"), 35, {}}},
                    QStringLiteral("CCUSTO"));
         });
-        addFieldAction(form.control(QStringLiteral("Edit_CodigoCola")), QStringLiteral("Procura Numérica"),
-                       QKeySequence(Qt::Key_Insert), [&form, own] {
-                           search(form, *own->glues,
-                                  {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8, {}},
-                                   {QStringLiteral("ARTIGO"), QStringLiteral("Artigo Nº"), 16, {}},
-                                   {QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO"), 40, {}}},
-                                  QStringLiteral("CODIGOCOLA"));
-                       });
+        kv::ui::addFieldAction(form.control(QStringLiteral("Edit_CodigoCola")), QStringLiteral("Procura Numérica"),
+                               QKeySequence(Qt::Key_Insert), [&form, own] {
+                                   search(form, *own->glues,
+                                          {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8, {}},
+                                           {QStringLiteral("ARTIGO"), QStringLiteral("Artigo Nº"), 16, {}},
+                                           {QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO"), 40, {}}},
+                                          QStringLiteral("CODIGOCOLA"));
+                               });
         auto* pages = qobject_cast<QTabWidget*>(form.control(QStringLiteral("Tb")));
         // The rule runs once the click has shown its page.
         QObject::connect(pages, &QTabWidget::tabBarClicked, &form, [&form, pages](int index) {

@@ -1,6 +1,6 @@
 #include "costing/forms/TORCF000.h"
 
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 
 #include "platform/ui/BoundControl.h"
 #include "platform/ui/DbCheckBox.h"
@@ -73,8 +73,8 @@ TORCF000::TORCF000(CostingEnvironment environment, QWidget* parent)
         setExitHandler(field, [this] { Edit_TipIncidExit(); });
     }
     setKeyHint(Edit_Depart, QStringLiteral("Tecla <INS> Localizar Departamento"));
-    addFieldAction(Edit_Depart, QStringLiteral("Localizar"), QKeySequence(Qt::Key_Insert),
-                   [this] { departmentLookup(); });
+    kv::ui::addFieldAction(Edit_Depart, QStringLiteral("Localizar"), QKeySequence(Qt::Key_Insert),
+                           [this] { departmentLookup(); });
     setExitHandler(Edit_ArmEnt, [this] { warehouseExit(Edit_ArmEnt, Label_ArmEnt); });
     setExitHandler(Edit_ArmSai, [this] { warehouseExit(Edit_ArmSai, Label_ArmSai); });
     setExitHandler(Edit_TrsEnt, [this] { transactionExit(Edit_TrsEnt, Label_TrsEnt, TransactionKind::Entry); });
@@ -89,10 +89,10 @@ TORCF000::TORCF000(CostingEnvironment environment, QWidget* parent)
         {Edit_TrsEnt, Label_TrsEnt, &m_transactions, transaction, transactionName},
         {Edit_TrsSai, Label_TrsSai, &m_transactions, transaction, transactionName}};
     for (const auto& [field, label, list, code, name] : stockFields)
-        addFieldAction(field, QStringLiteral("Procurar Tabela"), QKeySequence(Qt::Key_Insert),
-                       [this, field = field, label = label, list = list, code = code, name = name] {
-                           stockLookup(*list, code, name, field, label);
-                       });
+        kv::ui::addFieldAction(field, QStringLiteral("Procurar Tabela"), QKeySequence(Qt::Key_Insert),
+                               [this, field = field, label = label, list = list, code = code, name = name] {
+                                   stockLookup(*list, code, name, field, label);
+                               });
 }
 
 TORCF000::~TORCF000() = default;
@@ -383,7 +383,8 @@ void TORCF000::departmentLookup()
 {
     if (!m_departments->isOpen())
         return;
-    if (runLookup(*m_departments, {{QStringLiteral("DEPARTAMENTO"), QStringLiteral("Departamento"), 20, {}}}, this)
+    if (kv::ui::runLookup(*m_departments, {{QStringLiteral("DEPARTAMENTO"), QStringLiteral("Departamento"), 20, {}}},
+                          this)
         && !m_departments->isEmpty())
         m_params.setValue(QStringLiteral("DEPARTAMENTO"), m_departments->value(QStringLiteral("DEPARTAMENTO")));
 }
@@ -395,7 +396,7 @@ void TORCF000::stockLookup(kv::db::Dataset& list, const kv::ui::GridColumn& code
 {
     if (!list.isOpen())
         return;
-    if (!runLookup(list, {code, name}, this) || list.isEmpty())
+    if (!kv::ui::runLookup(list, {code, name}, this) || list.isEmpty())
         return;
     m_params.setValue(field->fieldName(), list.value(code.field));
     label->setText(list.value(name.field).toString());

@@ -1,6 +1,6 @@
 #include "costing/forms/TORCF014.h"
 
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "costing/forms/TORCFPR014.h"
 #include "platform/ui/TableButtons.h"
 
@@ -102,12 +102,13 @@ void TORCF014::buildLayout()
     setCaptionLabel(Edit_TipoTab, typeLabel);
     setCaptionLabel(Edit_CodTab, codeLabel);
     setKeyHint(Edit_CodTab, tableCodeHint());
-    addFieldAction(Edit_TipoTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                   [this] { ProcTipoTabClick(); });
-    addFieldAction(Edit_CodTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                   [this] { search(ListOrder::Numeric); });
-    addFieldAction(Edit_CodTab, QStringLiteral("Procura Alfabética"),
-                   QKeySequence(Qt::ControlModifier | Qt::Key_Insert), [this] { search(ListOrder::Alphabetic); });
+    kv::ui::addFieldAction(Edit_TipoTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                           [this] { ProcTipoTabClick(); });
+    kv::ui::addFieldAction(Edit_CodTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                           [this] { search(ListOrder::Numeric); });
+    kv::ui::addFieldAction(Edit_CodTab, QStringLiteral("Procura Alfabética"),
+                           QKeySequence(Qt::ControlModifier | Qt::Key_Insert),
+                           [this] { search(ListOrder::Alphabetic); });
 
     DBGrid1 = new kv::ui::DbGrid(body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -342,9 +343,9 @@ void TORCF014::ProcTipoTabClick()
 {
     if (!m_types->isOpen())
         return;
-    if (!runLookup(*m_types,
-                   {{Code, QStringLiteral("Tabela Nº"), 1, {}}, {Designation, QStringLiteral("Nome Tabela"), 30, {}}},
-                   this)
+    if (!kv::ui::runLookup(
+            *m_types,
+            {{Code, QStringLiteral("Tabela Nº"), 1, {}}, {Designation, QStringLiteral("Nome Tabela"), 30, {}}}, this)
         || m_types->isEmpty())
         return;
     Edit_TipoTab->setText(m_types->value(Code).toString());

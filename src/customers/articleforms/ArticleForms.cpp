@@ -13,8 +13,7 @@ std::shared_ptr<ArticleSessionState> registerArticleForms(kv::shell::Session& se
 {
     auto state = std::make_shared<ArticleSessionState>();
     forms.add(QStringLiteral("TORCF032ART"), [&session, &forms, state](QWidget* parent) -> QDialog* {
-        return new TORCF032ART(kv::shell::FormEnvironment(session.state(), session.dataModules()), forms, *state,
-                               &session.installation(), ArticleRequest{}, parent);
+        return new TORCF032ART(session.formContext(), forms, *state, &session.installation(), ArticleRequest{}, parent);
     });
     return state;
 }

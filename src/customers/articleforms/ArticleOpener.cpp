@@ -10,8 +10,7 @@ ArticleOpener articleOpener(kv::shell::Session& session, const kv::ui::FormRegis
                             std::shared_ptr<ArticleSessionState> state)
 {
     return [&session, &forms, state](const ArticleRequest& request, QWidget* parent) -> std::optional<QString> {
-        TORCF032ART form(kv::shell::FormEnvironment(session.state(), session.dataModules()), forms, *state,
-                         &session.installation(), request, parent);
+        TORCF032ART form(session.formContext(), forms, *state, &session.installation(), request, parent);
         form.exec();
         return form.savedCode();
     };

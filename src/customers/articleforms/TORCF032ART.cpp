@@ -107,7 +107,7 @@ struct TORCF032ART::CodeLookup {
     QString copied;
 };
 
-TORCF032ART::TORCF032ART(kv::shell::FormEnvironment environment, const kv::ui::FormRegistry& forms,
+TORCF032ART::TORCF032ART(kv::shell::FormContext& environment, const kv::ui::FormRegistry& forms,
                          ArticleSessionState& articles, const kv::install::Installation* installation,
                          ArticleRequest request, QWidget* parent)
     : Form(parent, 3), m_env(environment), m_forms(forms), m_articles(articles), m_request(request),

@@ -5,7 +5,7 @@
 #include "customers/articles/ArticleFile.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
 #include "platform/ui/Form.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QVariantMap>
 #include <array>
@@ -46,9 +46,8 @@ public:
     // The pages of the tab control.
     enum Page { Identification, Billing, Pictures, Notes };
 
-    TORCF032ART(kv::shell::FormEnvironment environment, const kv::ui::FormRegistry& forms,
-                ArticleSessionState& articles, const kv::install::Installation* installation, ArticleRequest request,
-                QWidget* parent = nullptr);
+    TORCF032ART(kv::shell::FormContext& environment, const kv::ui::FormRegistry& forms, ArticleSessionState& articles,
+                const kv::install::Installation* installation, ArticleRequest request, QWidget* parent = nullptr);
     ~TORCF032ART() override;
 
     QTabWidget* tabs() const { return m_tabs; }
@@ -117,7 +116,7 @@ private:
     void openCountries();
     bool save();
 
-    kv::shell::FormEnvironment m_env;
+    kv::shell::FormContext& m_env;
     const kv::ui::FormRegistry& m_forms;
     ArticleSessionState& m_articles;
     ArticleRequest m_request;

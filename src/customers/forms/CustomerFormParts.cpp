@@ -23,10 +23,7 @@ namespace kv::customers {
 
 namespace {
 
-kv::db::Dataset& customers(const kv::shell::FormEnvironment& env)
-{
-    return env.dataset(QStringLiteral("DTFILES.CLIENTES"));
-}
+kv::db::Dataset& customers(kv::shell::FormContext& env) { return env.dataset(QStringLiteral("DTFILES.CLIENTES")); }
 
 QString shownCode(const Torcf032cli& form)
 {
@@ -36,7 +33,7 @@ QString shownCode(const Torcf032cli& form)
 
 } // namespace
 
-CustomerFormParts::CustomerFormParts(Torcf032cli& form, kv::shell::FormEnvironment environment)
+CustomerFormParts::CustomerFormParts(Torcf032cli& form, kv::shell::FormContext& environment)
     : QObject(&form), m_form(form), m_env(environment), m_sink(std::make_unique<kv::ui::MessageServiceSink>())
 {
 }

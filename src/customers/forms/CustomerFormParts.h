@@ -3,7 +3,7 @@
 #include "customers/core/CustomerSaveStep.h"
 #include "customers/parts/CustomerAccounts.h"
 #include "customers/parts/DepartmentContacts.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QObject>
 #include <array>
@@ -36,7 +36,7 @@ class Torcf032cli;
 class CustomerFormParts : public QObject, public CustomerSaveStep {
     Q_OBJECT
 public:
-    CustomerFormParts(Torcf032cli& form, kv::shell::FormEnvironment environment);
+    CustomerFormParts(Torcf032cli& form, kv::shell::FormContext& environment);
     ~CustomerFormParts() override;
 
     // What the session gives: the drive table for the notes folder and the
@@ -80,7 +80,7 @@ private:
     void lookupAccount(int n);
 
     Torcf032cli& m_form;
-    kv::shell::FormEnvironment m_env;
+    kv::shell::FormContext& m_env;
     DepartmentContacts m_contacts = DepartmentContacts::customers();
     const kv::install::Installation* m_installation = nullptr;
     std::function<kv::db::TwoDatabaseWork()> m_work;

@@ -10,7 +10,7 @@ namespace kv::customers {
 
 Torcf032cli* newCustomerForm(kv::shell::Session& session, const kv::ui::FormRegistry& forms, QWidget* parent)
 {
-    auto* form = new Torcf032cli(kv::shell::FormEnvironment(session.state(), session.dataModules()), forms, parent);
+    auto* form = new Torcf032cli(session.formContext(), forms, parent);
     form->parts().setSessionServices(&session.installation(), [&session] { return session.twoDatabaseWork(); });
     return form;
 }

@@ -304,7 +304,7 @@ const std::vector<Torcf032cli::CodeField>& Torcf032cli::codeFields()
     return fields;
 }
 
-Torcf032cli::Torcf032cli(kv::shell::FormEnvironment environment, const kv::ui::FormRegistry& forms, QWidget* parent)
+Torcf032cli::Torcf032cli(kv::shell::FormContext& environment, const kv::ui::FormRegistry& forms, QWidget* parent)
     : Form(parent, 3), m_env(environment), m_forms(forms),
       m_customers(environment.dataset(QStringLiteral("DTFILES.CLIENTES"))),
       m_list(m_customers, {QStringLiteral("*"), QStringLiteral("CLIENTES"), {}, {QStringLiteral("CODIGO")}}),
@@ -1092,7 +1092,7 @@ void Torcf032cli::lookup(const CodeField& field)
 
 namespace {
 
-std::vector<kv::db::Dataset*> sharedDatasets(kv::shell::FormEnvironment& env, const QStringList& names)
+std::vector<kv::db::Dataset*> sharedDatasets(kv::shell::FormContext& env, const QStringList& names)
 {
     std::vector<kv::db::Dataset*> shared;
     for (const QString& name : names)

@@ -5,7 +5,7 @@
 #include "customers/forms/CustomerOpener.h"
 #include "platform/db/WindowedList.h"
 #include "platform/ui/Form.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QPointer>
 #include <functional>
@@ -46,7 +46,7 @@ public:
     // Pages of `NB`.
     enum Page { Identification, Classification, Goods, Treasury, Accounts, Notes, Invoicing };
 
-    Torcf032cli(kv::shell::FormEnvironment environment, const kv::ui::FormRegistry& forms, QWidget* parent = nullptr);
+    Torcf032cli(kv::shell::FormContext& environment, const kv::ui::FormRegistry& forms, QWidget* parent = nullptr);
     ~Torcf032cli() override;
 
     // Rows stored with the customer in its save's transaction (the contacts).
@@ -136,7 +136,7 @@ private:
     void moveList(int which);
     void browsingButtons(bool enabled);
 
-    kv::shell::FormEnvironment m_env;
+    kv::shell::FormContext& m_env;
     const kv::ui::FormRegistry& m_forms;
     kv::db::Dataset& m_customers;
     kv::db::WindowedList m_list;

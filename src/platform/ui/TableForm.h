@@ -2,6 +2,7 @@
 
 #include "platform/text/FieldRule.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RememberedKeys.h"
 
 #include <QString>
 #include <QVariant>
@@ -23,10 +24,6 @@ class DbGrid;
 class DbNavigator;
 class TGlyphButton;
 struct TableButtons;
-
-// The key each table form class returns to, kept for a session: made with
-// the session's form registrations and gone with them.
-using RememberedKeys = std::map<QString, QVariant>;
 
 // The key of a table form's rows: the column typed in the key edit (integer
 // or text) and the columns every row of the form shares, with their values

@@ -16,8 +16,8 @@
 #include "production/core/SlotClosing.h"
 #include "production/core/StockPosting.h"
 #include "production/core/WholeOrderClosing.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
-#include "quotes/forms/SelectionLookups.h"
+#include "shell/FormContext.h"
+#include "customers/forms/SelectionLookups.h"
 #include "shell/Session.h"
 
 #include <QAction>
@@ -96,8 +96,7 @@ void addGridAction(kv::ui::DbGrid* grid, const char* caption, const QKeySequence
 
 } // namespace
 
-OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& session, const kv::ui::FormRegistry& forms,
-                                   QWidget* parent)
+OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& session, QWidget* parent)
     : kv::ui::Form(parent), m_model(model), m_session(session)
 {
     setObjectName(wholeOrders() ? QStringLiteral("TORCF107") : QStringLiteral("TORCF108"));
@@ -134,7 +133,7 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
     auto* outer = new QVBoxLayout(body());
     outer->setContentsMargins(4, 4, 4, 0);
     auto* top = new QHBoxLayout;
-    buildLimits(forms);
+    buildLimits();
     top->addWidget(m_limits);
     auto* dateBox = new QVBoxLayout;
     auto* dateCaption = new QLabel(QStringLiteral("Data Movimentos"));
@@ -226,11 +225,10 @@ OrderClosingForm::~OrderClosingForm() = default;
 
 bool OrderClosingForm::wholeOrders() const { return m_model == ClosingModel::WholeOrders; }
 
-void OrderClosingForm::buildLimits(const kv::ui::FormRegistry& forms)
+void OrderClosingForm::buildLimits()
 {
     using kv::text::LimitPair;
-    m_lookups = std::make_unique<kv::quotes::SelectionLookups>(kv::quotes::QuoteFormsEnvironment{
-        &m_session.state(), &m_session.dataModules(), &forms, &m_session.installation()});
+    m_lookups = std::make_unique<kv::customers::SelectionLookups>(m_session.formContext());
     const QDate today = m_session.state().WData;
     const LimitPair customers = customerLimits(ClosingCustomers);
     const LimitPair numbers = orderNumberLimits(ClosingNumbers);
@@ -250,10 +248,10 @@ void OrderClosingForm::buildLimits(const kv::ui::FormRegistry& forms)
                                       QStringLiteral("Edit_ArtNro2"), 16);
     articleFields.maxLength = 16;
     m_lookups->articles(articleFields);
-    articleFields.simple.columns = {kv::quotes::SelectionLookups::column("CODIGO", "CÓDIGO", 16),
-                                    kv::quotes::SelectionLookups::column("DESIGNACAO", "DESIGNAÇÃO", 35),
-                                    kv::quotes::SelectionLookups::column("CORDES", "CÔR", 15),
-                                    kv::quotes::SelectionLookups::column("TAMDES", "TAM", 7)};
+    articleFields.simple.columns = {kv::customers::SelectionLookups::column("CODIGO", "CÓDIGO", 16),
+                                    kv::customers::SelectionLookups::column("DESIGNACAO", "DESIGNAÇÃO", 35),
+                                    kv::customers::SelectionLookups::column("CORDES", "CÔR", 15),
+                                    kv::customers::SelectionLookups::column("TAMDES", "TAM", 7)};
     m_limits = new kv::ui::RangeLimitsBlock(*this, {customers, numbers, dates, articles},
                                             {customerFields, numberFields, dateFields, articleFields}, body());
     m_limits->setObjectName(QStringLiteral("RangeLimits"));

@@ -13,7 +13,7 @@ class QProgressBar;
 namespace kv::db {
 class Dataset;
 }
-namespace kv::quotes {
+namespace kv::customers {
 class SelectionLookups;
 }
 namespace kv::shell {
@@ -41,8 +41,7 @@ enum class ClosingModel;
 class OrderClosingForm : public kv::ui::Form {
     Q_OBJECT
 public:
-    OrderClosingForm(ClosingModel model, kv::shell::Session& session, const kv::ui::FormRegistry& forms,
-                     QWidget* parent = nullptr);
+    OrderClosingForm(ClosingModel model, kv::shell::Session& session, QWidget* parent = nullptr);
     ~OrderClosingForm() override;
 
     void BotGravarClick();
@@ -55,7 +54,7 @@ protected:
     bool FormKeyPress(QKeyEvent* event) override;
 
 private:
-    void buildLimits(const kv::ui::FormRegistry& forms);
+    void buildLimits();
     void addWeekBoxes();
     void showWeek(bool first);
     void keepWithinCalendar(); // the default delivery dates, at opening
@@ -90,7 +89,7 @@ private:
     kv::shell::Session& m_session;
     bool m_activated = false;
     kv::shell::Rights m_rights;
-    std::unique_ptr<kv::quotes::SelectionLookups> m_lookups;
+    std::unique_ptr<kv::customers::SelectionLookups> m_lookups;
     std::unique_ptr<kv::db::Dataset> m_orders;
     std::unique_ptr<kv::db::Dataset> m_lines;
     std::unique_ptr<kv::db::Dataset> m_errors;

@@ -6,11 +6,11 @@
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ReportRegistry.h"
 
-#include "quotes/core/ArticlePictures.h"
+#include "customers/core/ArticlePictures.h"
 #include "quotes/core/ChartRows.h"
 #include "quotes/core/QuoteConsultation.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
-#include "quotes/forms/SelectionLookups.h"
+#include "shell/FormContext.h"
+#include "customers/forms/SelectionLookups.h"
 #include "quotes/print/ChartRowsPie.h"
 
 #include "imaging/forms/TPictureBox.h"
@@ -127,8 +127,7 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     setObjectName(bySlots() ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"));
     setWindowTitle(QStringLiteral("Consulta e Alteração de Ordens de Fabrico"));
     setModal(true);
-    m_lookups = std::make_unique<kv::quotes::SelectionLookups>(
-        kv::quotes::QuoteFormsEnvironment{&session.state(), &session.dataModules(), &forms, &session.installation()});
+    m_lookups = std::make_unique<kv::customers::SelectionLookups>(session.formContext());
     const auto application = session.dataModules().connections().DbKavorime;
     m_list = readOnlyDataset(OrderConsultation::tableOf(model), application);
     m_window = std::make_unique<kv::db::WindowedList>(*m_list, kv::db::WindowedList::Shape{});
@@ -311,10 +310,10 @@ void OrderConsultationForm::buildLimits()
                                       QStringLiteral("Edit_ArtNro2"), 16);
     articleFields.maxLength = 16;
     m_lookups->articles(articleFields);
-    articleFields.simple.columns = {kv::quotes::SelectionLookups::column("CODIGO", "CÓDIGO", 16),
-                                    kv::quotes::SelectionLookups::column("DESIGNACAO", "DESIGNAÇÃO", 35),
-                                    kv::quotes::SelectionLookups::column("CORDES", "CÔR", 15),
-                                    kv::quotes::SelectionLookups::column("TAMDES", "TAM", 7)};
+    articleFields.simple.columns = {kv::customers::SelectionLookups::column("CODIGO", "CÓDIGO", 16),
+                                    kv::customers::SelectionLookups::column("DESIGNACAO", "DESIGNAÇÃO", 35),
+                                    kv::customers::SelectionLookups::column("CORDES", "CÔR", 15),
+                                    kv::customers::SelectionLookups::column("TAMDES", "TAM", 7)};
 
     std::vector<LimitPair> pairs{customers, numbers, dates(Deliveries, defaults.deliveryFrom, defaults.deliveryTo)};
     std::vector<kv::ui::LimitFields> fields{
@@ -567,8 +566,8 @@ void OrderConsultationForm::showCurrentPicture()
 {
     QString path;
     if (m_list->isOpen() && !m_list->isEmpty())
-        path = kv::quotes::articlePicturePath(m_session.installation(), m_pictureFolder,
-                                              m_list->value(QStringLiteral("ARTIGO")).toString(), 1);
+        path = kv::customers::articlePicturePath(m_session.installation(), m_pictureFolder,
+                                                 m_list->value(QStringLiteral("ARTIGO")).toString(), 1);
     Foto->setImageName(!path.isEmpty() && QFileInfo(path).isFile() ? path : QString());
 }
 

@@ -25,10 +25,12 @@ class WindowedList;
 namespace kv::imaging {
 class TPictureBox;
 }
+namespace kv::customers {
+class SelectionLookups;
+}
 namespace kv::quotes {
 class ChartRowsPie;
-class SelectionLookups;
-} // namespace kv::quotes
+}
 namespace kv::shell {
 class Session;
 }
@@ -106,7 +108,7 @@ private:
     OrderFormOpeners m_openers;
     OrderSelection m_selection;
     QString m_pictureFolder;
-    std::unique_ptr<kv::quotes::SelectionLookups> m_lookups;
+    std::unique_ptr<kv::customers::SelectionLookups> m_lookups;
     std::unique_ptr<kv::db::Dataset> m_list;
     std::unique_ptr<kv::db::WindowedList> m_window; // over m_list
     std::unique_ptr<kv::db::Dataset> m_production; // OFESTAT

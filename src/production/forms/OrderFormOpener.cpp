@@ -3,7 +3,7 @@
 #include "production/forms/TORCF101A.h"
 #include "production/forms/TORCF101B.h"
 #include "production/forms/TORCF105A.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 #include "shell/Session.h"
 
 #include <memory>
@@ -12,19 +12,18 @@ namespace kv::production {
 
 QDialog* newFillingForm(OrderModel model, kv::shell::Session& session, const SelectedOrder& order, QWidget* parent)
 {
-    const kv::shell::FormEnvironment environment(session.state(), session.dataModules());
+    kv::shell::FormContext& environment = session.formContext();
     if (model == OrderModel::Slots)
         return new TORCF101A(environment, order, parent);
     return new TORCF105A(environment, order, parent);
 }
 
-QDialog* newQuoteView(kv::shell::Session& session, const kv::ui::FormRegistry& forms, const SelectedOrder& order,
-                      QWidget* parent)
+QDialog* newQuoteView(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
 {
-    return new TORCF101B({&session.state(), &session.dataModules(), &forms, &session.installation()}, order, parent);
+    return new TORCF101B(context, order, parent);
 }
 
-OrderFormOpeners orderFormOpeners(OrderModel model, kv::shell::Session& session, const kv::ui::FormRegistry& forms)
+OrderFormOpeners orderFormOpeners(OrderModel model, kv::shell::Session& session)
 {
     OrderFormOpeners openers;
     openers.fill = [model, &session](const SelectedOrder& order, QWidget* parent) {
@@ -32,8 +31,8 @@ OrderFormOpeners orderFormOpeners(OrderModel model, kv::shell::Session& session,
         form->exec();
     };
     if (model == OrderModel::Slots)
-        openers.viewQuote = [&session, &forms](const SelectedOrder& order, QWidget* parent) {
-            const std::unique_ptr<QDialog> form(newQuoteView(session, forms, order, parent));
+        openers.viewQuote = [&session](const SelectedOrder& order, QWidget* parent) {
+            const std::unique_ptr<QDialog> form(newQuoteView(session.formContext(), order, parent));
             form->exec();
         };
     return openers;

@@ -9,11 +9,9 @@ class QDialog;
 class QWidget;
 
 namespace kv::shell {
+class FormContext;
 class Session;
-}
-namespace kv::ui {
-class FormRegistry;
-}
+} // namespace kv::shell
 
 namespace kv::production {
 
@@ -30,12 +28,11 @@ struct OrderFormOpeners {
 };
 
 // The openers of a session for the consultation of `model`.
-OrderFormOpeners orderFormOpeners(OrderModel model, kv::shell::Session& session, const kv::ui::FormRegistry& forms);
+OrderFormOpeners orderFormOpeners(OrderModel model, kv::shell::Session& session);
 
 // The filling form of `model` over `order` (TORCF101A, TORCF105A) and the
 // quote view of the order (TORCF101B), as the openers and the registry make them.
 QDialog* newFillingForm(OrderModel model, kv::shell::Session& session, const SelectedOrder& order, QWidget* parent);
-QDialog* newQuoteView(kv::shell::Session& session, const kv::ui::FormRegistry& forms, const SelectedOrder& order,
-                      QWidget* parent);
+QDialog* newQuoteView(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent);
 
 } // namespace kv::production

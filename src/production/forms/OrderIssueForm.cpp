@@ -3,7 +3,7 @@
 #include "production/core/OrderDocuments.h"
 #include "production/print/DocumentParts.h"
 #include "production/print/OrderDocumentReports.h"
-#include "quotes/core/ArticlePictures.h"
+#include "customers/core/ArticlePictures.h"
 
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Connection.h"
@@ -71,7 +71,7 @@ std::vector<LimitPair> issueLimitPairs(const QDate& workingDate)
 
 } // namespace
 
-OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormEnvironment environment,
+OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& environment,
                                const kv::install::Installation* installation, QWidget* parent)
     : kv::ui::Form(parent), m_model(model), m_environment(environment), m_installation(installation)
 {
@@ -414,8 +414,8 @@ void OrderIssueForm::showPicture()
     if (!ChkFoto->isChecked() || !m_list->isOpen() || !m_installation)
         return;
     M1->setImageName(QString());
-    const QString file = kv::quotes::articlePicturePath(*m_installation, m_pictureFolder,
-                                                        m_list->value(QStringLiteral("ARTIGO")).toString(), 1);
+    const QString file = kv::customers::articlePicturePath(*m_installation, m_pictureFolder,
+                                                           m_list->value(QStringLiteral("ARTIGO")).toString(), 1);
     if (!file.isEmpty())
         M1->setImageName(file);
 }

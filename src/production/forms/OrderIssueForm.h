@@ -4,7 +4,7 @@
 
 #include "platform/text/RangeLimits.h"
 #include "platform/ui/Form.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QStringList>
 #include <array>
@@ -42,8 +42,8 @@ namespace kv::production {
 class OrderIssueForm : public kv::ui::Form {
     Q_OBJECT
 public:
-    OrderIssueForm(IssueModel model, kv::shell::FormEnvironment environment,
-                   const kv::install::Installation* installation, QWidget* parent = nullptr);
+    OrderIssueForm(IssueModel model, kv::shell::FormContext& environment, const kv::install::Installation* installation,
+                   QWidget* parent = nullptr);
     ~OrderIssueForm() override;
 
 protected:
@@ -63,7 +63,7 @@ private:
     kv::db::Dataset* articles(bool byName);
 
     IssueModel m_model;
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     const kv::install::Installation* m_installation;
     std::unique_ptr<kv::db::Dataset> m_list;
     std::unique_ptr<kv::db::Dataset> m_customers;

@@ -17,7 +17,7 @@
 #include "production/forms/TORCF104.h"
 #include "production/forms/TORCF110.h"
 #include "production/print/OrderDocumentReports.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 #include "shell/Session.h"
 
 namespace kv::production {
@@ -26,19 +26,15 @@ void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& 
 {
     // A later process completes a customer-order line's mark this one left undone.
     session.twoDatabaseKinds().add(OrderGeneration::kind());
-    auto environment = [&session, &forms] {
-        return kv::quotes::QuoteFormsEnvironment{&session.state(), &session.dataModules(), &forms,
-                                                 &session.installation()};
-    };
-    forms.add(QStringLiteral("TORCF100"), [environment, &session](QWidget* parent) -> QDialog* {
-        return new TORCF100(environment(), session.twoDatabaseWork(), parent);
+    kv::shell::FormContext& context = session.formContext();
+    forms.add(QStringLiteral("TORCF100"), [&context](QWidget* parent) -> QDialog* {
+        return new TORCF100(context, context.twoDatabaseWork(), parent);
     });
     session.twoDatabaseKinds().add(OrderConsultation::deletionKind());
     for (const OrderModel model : {OrderModel::Slots, OrderModel::PerLine})
         forms.add(model == OrderModel::Slots ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"),
                   [&session, &forms, model](QWidget* parent) -> QDialog* {
-                      return new OrderConsultationForm(model, session, forms, orderFormOpeners(model, session, forms),
-                                                       parent);
+                      return new OrderConsultationForm(model, session, forms, orderFormOpeners(model, session), parent);
                   });
     // Opened by their class names they show no order.
     forms.add(QStringLiteral("TORCF101A"), [&session](QWidget* parent) -> QDialog* {
@@ -47,31 +43,24 @@ void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& 
     forms.add(QStringLiteral("TORCF105A"), [&session](QWidget* parent) -> QDialog* {
         return newFillingForm(OrderModel::PerLine, session, SelectedOrder{}, parent);
     });
-    forms.add(QStringLiteral("TORCF101B"), [&session, &forms](QWidget* parent) -> QDialog* {
-        return newQuoteView(session, forms, SelectedOrder{}, parent);
-    });
+    forms.add(QStringLiteral("TORCF101B"),
+              [&context](QWidget* parent) -> QDialog* { return newQuoteView(context, SelectedOrder{}, parent); });
     for (const auto& [className, model] :
          {std::pair{"TORCF102", IssueModel::Detail}, std::pair{"TORCF106", IssueModel::ModelT}})
         forms.add(QString::fromLatin1(className), [&session, model](QWidget* parent) -> QDialog* {
-            return new OrderIssueForm(model, kv::shell::FormEnvironment(session.state(), session.dataModules()),
-                                      &session.installation(), parent);
+            return new OrderIssueForm(model, session.formContext(), &session.installation(), parent);
         });
-    const kv::shell::FormEnvironment mapEnvironment(session.state(), session.dataModules());
-    forms.add(QStringLiteral("TORCF104"),
-              [mapEnvironment](QWidget* parent) { return new TORCF104(mapEnvironment, parent); });
-    const kv::quotes::QuoteFormsEnvironment stockMapEnvironment{&session.state(), &session.dataModules(), &forms,
-                                                                &session.installation()};
-    forms.add(QStringLiteral("TORCF110"),
-              [stockMapEnvironment](QWidget* parent) { return new TORCF110(stockMapEnvironment, parent); });
+    forms.add(QStringLiteral("TORCF104"), [&context](QWidget* parent) { return new TORCF104(context, parent); });
+    forms.add(QStringLiteral("TORCF110"), [&context](QWidget* parent) { return new TORCF110(context, parent); });
     for (const auto& [className, model] :
          {std::pair{"TORCF107", ClosingModel::WholeOrders}, std::pair{"TORCF108", ClosingModel::OrderSlots}})
-        forms.add(QString::fromLatin1(className), [&session, &forms, model](QWidget* parent) -> QDialog* {
-            return new OrderClosingForm(model, session, forms, parent);
+        forms.add(QString::fromLatin1(className), [&session, model](QWidget* parent) -> QDialog* {
+            return new OrderClosingForm(model, session, parent);
         });
     for (const RequirementsScreenVariant& variant :
          {RequirementsScreenVariant::requisition(), RequirementsScreenVariant::manufacture()})
-        forms.add(variant.className, [&session, variant](QWidget* parent) -> QDialog* {
-            return new RequirementsScreen(session, variant, parent);
+        forms.add(variant.className, [&context, variant](QWidget* parent) -> QDialog* {
+            return new RequirementsScreen(context, variant, parent);
         });
     registerProductionReports(kv::report::ReportRegistry::program());
 }

@@ -36,7 +36,7 @@ std::vector<std::shared_ptr<kv::report::Report>>
 PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
 {
     const PurchaseOrderPrint& print = reportContext.input<PurchaseOrderPrint>();
-    const kv::quotes::Letterhead* letterhead = reportContext.inputIfAny<kv::quotes::Letterhead>();
+    const kv::shell::Letterhead* letterhead = reportContext.inputIfAny<kv::shell::Letterhead>();
     const TrainingCompany* company = reportContext.inputIfAny<TrainingCompany>();
     const bool training = company && company->training;
     const QStringList fields{QStringLiteral("VOSREF"),  QStringLiteral("ARTIGO"),  QStringLiteral("DESIGNACAO"),

@@ -24,8 +24,8 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/TGlyphButton.h"
-#include "quotes/core/ArticlePictures.h"
-#include "shell/Session.h"
+#include "customers/core/ArticlePictures.h"
+#include "shell/FormContext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,12 +81,13 @@ RequirementsScreenVariant RequirementsScreenVariant::manufacture()
             QStringLiteral("Lim.Ordens Fabrico : "), QStringLiteral("Encomendar")};
 }
 
-RequirementsScreen::RequirementsScreen(kv::shell::Session& session, RequirementsScreenVariant variant, QWidget* parent)
-    : kv::ui::Form(parent), m_session(session), m_variant(std::move(variant)),
-      m_app(session.dataModules().connections().DbKavorime), m_inv(session.dataModules().connections().DbFacturacao),
+RequirementsScreen::RequirementsScreen(kv::shell::FormContext& context, RequirementsScreenVariant variant,
+                                       QWidget* parent)
+    : kv::ui::Form(parent), m_context(context), m_variant(std::move(variant)),
+      m_app(context.modules().connections().DbKavorime), m_inv(context.modules().connections().DbFacturacao),
       m_calculation(
-          std::make_unique<RequirementsCalculation>(*m_app, *m_inv, session.state().WUtil, m_variant.variant)),
-      m_limits(RequirementLimits::initial(session.state().WData))
+          std::make_unique<RequirementsCalculation>(*m_app, *m_inv, context.state().WUtil, m_variant.variant)),
+      m_limits(RequirementLimits::initial(context.state().WData))
 {
     setObjectName(m_variant.className);
     setWindowTitle(m_variant.caption);
@@ -102,7 +103,7 @@ RequirementsScreen::RequirementsScreen(kv::shell::Session& session, Requirements
     ENCCLIDETCONS = dataset("ENCCLIDETCONS", m_inv.get(), Data::openLines());
     LOGARTIGOS = dataset("LOGARTIGOS", m_app.get(), Data::requirements());
     LOGFRNENC = dataset("LOGFRNENC", m_app.get(), Data::supplierLines());
-    LOGFRNENC->setParam(QStringLiteral("WUTIL"), session.state().WUtil);
+    LOGFRNENC->setParam(QStringLiteral("WUTIL"), context.state().WUtil);
     LOGFRNENC->setMaster(LOGARTIGOS, {{QStringLiteral("ARTIGO"), QStringLiteral("ARTIGO")}});
     FRNENCMAS = dataset("FRNENCMAS", m_inv.get(), Data::supplierOrder());
     FRNENCMAS->setMaster(LOGFRNENC, {{QStringLiteral("ENCNRO"), QStringLiteral("ENCNRO")}});
@@ -118,7 +119,7 @@ RequirementsScreen::RequirementsScreen(kv::shell::Session& session, Requirements
     STKARTGFORN = dataset("STKARTGFORN", m_inv.get(), Data::priceList());
     FORNECEDORES = dataset("FORNECEDORES", m_inv.get(), Data::suppliers(false));
     for (Dataset* d : {LOGSELENC1, LOGARTIGOS, LOGARTGFORN1})
-        d->setParam(QStringLiteral("WUTIL"), session.state().WUtil);
+        d->setParam(QStringLiteral("WUTIL"), context.state().WUtil);
 
     auto* outer = new QVBoxLayout(body());
     outer->setContentsMargins(4, 4, 4, 0);
@@ -324,8 +325,8 @@ QWidget* RequirementsScreen::buildConsumptionPage()
                     RequirementListReport::kClass, kv::report::ReportContext()
                                                        .with(m_limits)
                                                        .withRows(rows)
-                                                       .withText(QStringLiteral("empresa"), m_session.state().WEmpNom)
-                                                       .withText(QStringLiteral("rodape"), m_session.state().WRodape)),
+                                                       .withText(QStringLiteral("empresa"), m_context.state().WEmpNom)
+                                                       .withText(QStringLiteral("rodape"), m_context.state().WRodape)),
                 RequirementListReport::kTitle, this);
         });
     }
@@ -509,7 +510,7 @@ QWidget* RequirementsScreen::buildProposalPage()
 
 void RequirementsScreen::FormActivate()
 {
-    const auto& state = m_session.state();
+    const auto& state = m_context.state();
     setMakerTag(state.WMarca);
     kv::ui::MessageServiceSink sink;
     const QString problem = SupplierDocuments(*m_app, *m_inv, sink, documentContext()).parametersProblem();
@@ -744,7 +745,7 @@ void RequirementsScreen::showPicture(const QString& article)
 {
     const QString path = article.isEmpty()
                              ? QString()
-                             : kv::quotes::articlePicturePath(m_session.installation(), m_pictureFolder, article, 1);
+                             : kv::customers::articlePicturePath(m_context.installation(), m_pictureFolder, article, 1);
     if (path.isEmpty()) {
         Picture->setPicture(nullptr);
         PictureCaption->clear();
@@ -803,7 +804,7 @@ void RequirementsScreen::showProposal()
         return;
     }
     LOGARTGFORN1->close();
-    m_calculation->propose(m_session.state().WData);
+    m_calculation->propose(m_context.state().WData);
     LOGARTGFORN1->open();
     showPages(1, 2);
     focusField(DBGridArtgForn);
@@ -866,7 +867,7 @@ void storeProposalRow(Dataset& d, const ProposalChoice& row)
 
 DocumentContext RequirementsScreen::documentContext() const
 {
-    const auto& state = m_session.state();
+    const auto& state = m_context.state();
     return {state.WUtil, state.WAno, state.WData};
 }
 
@@ -1008,12 +1009,12 @@ void RequirementsScreen::print(int number)
 {
     kv::ui::MessageServiceSink sink;
     SupplierDocuments documents(*m_app, *m_inv, sink, documentContext());
-    const QString year = m_session.state().WAno;
+    const QString year = m_context.state().WAno;
     documents.emptyQueue();
     documents.queueRequisition(number);
     setStatusText(0, QStringLiteral("Requisição nº : ") + QString::number(number));
-    const RequisitionPrint requisition = RequisitionPrint::read(*m_inv, m_session.state().WUtil, number, year);
-    const std::optional<kv::quotes::Letterhead> letterhead = kv::quotes::Letterhead::read(*m_inv, year);
+    const RequisitionPrint requisition = RequisitionPrint::read(*m_inv, m_context.state().WUtil, number, year);
+    const std::optional<kv::shell::Letterhead> letterhead = kv::shell::Letterhead::read(*m_inv, year);
     const bool coloursAndSizes = Data::printsColoursAndSizes(*m_inv, year);
     const MissingArticle missing{[](const QString& article) {
         kv::ui::messages().beep();
@@ -1041,14 +1042,14 @@ void RequirementsScreen::writeOrders()
     showPages(0, -1);
     if (!messages().question(QStringLiteral("Deseja Imprimir ?")))
         return;
-    const auto& state = m_session.state();
+    const auto& state = m_context.state();
     documents.emptyQueue();
     if (!run.empty()) {
         documents.queuePurchaseOrders(run);
         setStatusText(0, QStringLiteral("Encomenda nº : ") + QString::number(run.last()));
         const PurchaseOrderPrint orders =
             PurchaseOrderPrint::read(*m_inv, state.WUtil, run.first(), run.last(), state.WAno);
-        const std::optional<kv::quotes::Letterhead> letterhead = kv::quotes::Letterhead::read(*m_inv, state.WAno);
+        const std::optional<kv::shell::Letterhead> letterhead = kv::shell::Letterhead::read(*m_inv, state.WAno);
         const TrainingCompany company{state.WFicTec == QLatin1String("F")};
         if (!orders.documents.empty()) {
             kv::report::ReportContext context;

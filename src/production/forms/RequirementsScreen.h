@@ -22,7 +22,7 @@ namespace kv::imaging {
 class TPictureBox;
 }
 namespace kv::shell {
-class Session;
+class FormContext;
 }
 namespace kv::ui {
 class DbGrid;
@@ -53,7 +53,7 @@ struct RequirementsScreenVariant {
 class RequirementsScreen : public kv::ui::Form {
     Q_OBJECT
 public:
-    RequirementsScreen(kv::shell::Session& session, RequirementsScreenVariant variant, QWidget* parent = nullptr);
+    RequirementsScreen(kv::shell::FormContext& context, RequirementsScreenVariant variant, QWidget* parent = nullptr);
     ~RequirementsScreen() override;
 
     const RequirementLimits& limits() const { return m_limits; }
@@ -107,7 +107,7 @@ private:
     bool manufacture() const { return m_variant.variant == RequirementVariant::Manufacture; }
     DocumentContext documentContext() const;
 
-    kv::shell::Session& m_session;
+    kv::shell::FormContext& m_context;
     RequirementsScreenVariant m_variant;
     std::shared_ptr<kv::db::Connection> m_app;
     std::shared_ptr<kv::db::Connection> m_inv;

@@ -62,7 +62,7 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
                                                                          const kv::report::ReportContext& reportContext)
 {
     const RequisitionPrint& print = reportContext.input<RequisitionPrint>();
-    const kv::quotes::Letterhead* letterhead = reportContext.inputIfAny<kv::quotes::Letterhead>();
+    const kv::shell::Letterhead* letterhead = reportContext.inputIfAny<kv::shell::Letterhead>();
     const MissingArticle* missing = reportContext.inputIfAny<MissingArticle>();
     const std::function<void(const QString&)> missingArticle = missing ? missing->tell : nullptr;
     // Each value under its heading's box, none running into the next.

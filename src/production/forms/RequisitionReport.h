@@ -1,7 +1,7 @@
 #pragma once
 
 #include "production/core/RequisitionPrint.h"
-#include "quotes/core/Letterhead.h"
+#include "shell/Letterhead.h"
 
 #include <QString>
 #include <functional>

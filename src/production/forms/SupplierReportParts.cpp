@@ -1,6 +1,6 @@
 #include "production/forms/SupplierReportParts.h"
 
-#include "quotes/core/Letterhead.h"
+#include "shell/Letterhead.h"
 
 #include "platform/report/Band.h"
 #include "platform/report/ReportRegistry.h"
@@ -19,7 +19,7 @@ void boxedText(kv::report::Band& band, const QString& text, const QRectF& rectMm
 
 void addLetterheadLines(kv::report::Band& band)
 {
-    for (int i = 1; i <= kv::quotes::Letterhead::Lines; ++i)
+    for (int i = 1; i <= kv::shell::Letterhead::Lines; ++i)
         band.addText({}, QRectF(0, (i - 1) * 5.0, 110, 5), QStringLiteral("QRLogoDes%1").arg(i));
 }
 

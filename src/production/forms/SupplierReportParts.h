@@ -13,7 +13,7 @@ namespace kv::report {
 class Band;
 class Report;
 } // namespace kv::report
-namespace kv::quotes {
+namespace kv::shell {
 struct Letterhead;
 }
 

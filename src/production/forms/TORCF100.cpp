@@ -14,8 +14,8 @@
 #include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/TGlyphButton.h"
 #include "production/core/ProductionRepository.h"
-#include "quotes/core/ArticlePictures.h"
-#include "quotes/forms/SelectionLookups.h"
+#include "customers/core/ArticlePictures.h"
+#include "customers/forms/SelectionLookups.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -59,7 +59,7 @@ std::vector<LimitPair> generationPairs(const QDate& today)
 
 kv::ui::GridColumn genColumn(const char* field, const char* title, int width, bool checkBox = false)
 {
-    kv::ui::GridColumn c = kv::quotes::SelectionLookups::column(field, title, width);
+    kv::ui::GridColumn c = kv::customers::SelectionLookups::column(field, title, width);
     c.checkBox = checkBox;
     return c;
 }
@@ -76,9 +76,9 @@ kv::ui::GridColumn genDateColumn(const char* field, const char* title)
 
 } // namespace
 
-TORCF100::TORCF100(kv::quotes::QuoteFormsEnvironment environment, kv::db::TwoDatabaseWork work, QWidget* parent)
+TORCF100::TORCF100(kv::shell::FormContext& environment, kv::db::TwoDatabaseWork work, QWidget* parent)
     : kv::ui::Form(parent), m_environment(environment), m_work(std::move(work)),
-      m_lookups(std::make_unique<kv::quotes::SelectionLookups>(environment)),
+      m_lookups(std::make_unique<kv::customers::SelectionLookups>(environment)),
       m_sink(std::make_unique<kv::ui::MessageServiceSink>())
 {
     setObjectName(QStringLiteral("TORCF100"));
@@ -101,7 +101,7 @@ TORCF100::TORCF100(kv::quotes::QuoteFormsEnvironment environment, kv::db::TwoDat
     auto* body = new QVBoxLayout(this->body());
     auto* top = new QHBoxLayout;
     body->addLayout(top);
-    m_limits = new kv::ui::RangeLimitsBlock(*this, generationPairs(m_environment.state->WData),
+    m_limits = new kv::ui::RangeLimitsBlock(*this, generationPairs(m_environment.state().WData),
                                             {customers, orders, issued, deliveries}, this->body());
     kv::ui::DateLookup calendar = m_lookups->calendar();
     calendar.caption = QStringLiteral("Seleccione a Data");
@@ -229,10 +229,10 @@ TORCF100::~TORCF100() = default;
 OrderGeneration& TORCF100::generation()
 {
     if (!m_generation)
-        m_generation =
-            std::make_unique<OrderGeneration>(*m_environment.application(), *m_environment.invoicing(), m_work, *m_sink,
-                                              GenerationSettings{m_environment.state->WUtil, m_environment.state->WData,
-                                                                 m_environment.state->productionModelT()});
+        m_generation = std::make_unique<OrderGeneration>(
+            *m_environment.application(), *m_environment.invoicing(), m_work, *m_sink,
+            GenerationSettings{m_environment.state().WUtil, m_environment.state().WData,
+                               m_environment.state().productionModelT()});
     return *m_generation;
 }
 
@@ -240,7 +240,7 @@ OrderGeneration& TORCF100::generation()
 // return from another window keeps what the planner was doing.
 void TORCF100::FormActivate()
 {
-    const kv::shell::LoginState& state = *m_environment.state;
+    const kv::shell::LoginState& state = m_environment.state();
     setMakerTag(state.WMarca);
     m_limits->showDefaults();
     bool parameters = false;
@@ -327,7 +327,7 @@ void TORCF100::BitIniciarClick()
         kv::db::QueryResult lines = generation().openLines(limits());
         generation().buildWorkList(lines, [this](int percent) { Gauge1->setValue(percent); });
         Gauge1->hide();
-        m_workList->setParam(QStringLiteral("UTIL"), m_environment.state->WUtil);
+        m_workList->setParam(QStringLiteral("UTIL"), m_environment.state().WUtil);
         m_workList->open();
         LabelOfs->setText(QStringLiteral("Ordens de Fabrico a Processar : %1").arg(m_workList->recordCount()));
         showWorkArea(true);
@@ -381,9 +381,9 @@ void TORCF100::showCurrent(kv::db::Dataset* rows)
         kv::ui::messages().fail(error.fullText());
     }
     QString path;
-    if (ChkFoto->isChecked() && m_environment.installation)
-        path = kv::quotes::articlePicturePath(*m_environment.installation, m_pictureFolder,
-                                              rows->value(QStringLiteral("ARTIGO")).toString().trimmed(), 1);
+    if (ChkFoto->isChecked())
+        path = kv::customers::articlePicturePath(m_environment.installation(), m_pictureFolder,
+                                                 rows->value(QStringLiteral("ARTIGO")).toString().trimmed(), 1);
     Foto->setImageName(path);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/db/TwoDatabaseWork.h"
 #include "platform/ui/Form.h"
 #include "production/core/OrderGeneration.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class Dataset;
 namespace kv::imaging {
 class TPictureBox;
 }
-namespace kv::quotes {
+namespace kv::customers {
 class SelectionLookups;
 }
 namespace kv::ui {
@@ -36,7 +36,7 @@ namespace kv::production {
 class TORCF100 : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF100(kv::quotes::QuoteFormsEnvironment environment, kv::db::TwoDatabaseWork work, QWidget* parent = nullptr);
+    TORCF100(kv::shell::FormContext& environment, kv::db::TwoDatabaseWork work, QWidget* parent = nullptr);
     ~TORCF100() override;
 
 protected:
@@ -53,9 +53,9 @@ private:
     GenerationLimits limits() const;
     OrderGeneration& generation();
 
-    kv::quotes::QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     kv::db::TwoDatabaseWork m_work;
-    std::unique_ptr<kv::quotes::SelectionLookups> m_lookups;
+    std::unique_ptr<kv::customers::SelectionLookups> m_lookups;
     std::unique_ptr<kv::notify::MessageSink> m_sink;
     std::unique_ptr<OrderGeneration> m_generation;
     std::unique_ptr<kv::db::Dataset> m_lines; // ENCCLIDET

@@ -36,7 +36,7 @@ QString columnText(const QVariant& value, FillKind kind)
 
 } // namespace
 
-TORCF101A::TORCF101A(const kv::shell::FormEnvironment& environment, const SelectedOrder& order, QWidget* parent)
+TORCF101A::TORCF101A(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent)
     : kv::ui::Form(parent, 3), m_environment(environment),
       m_filling(std::make_unique<OrderFilling>(*environment.application(), *environment.invoicing(), order))
 {

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Form.h"
 #include "production/core/OrderFilling.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QHash>
 #include <initializer_list>
@@ -25,7 +25,7 @@ class OrderHeader;
 class TORCF101A : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF101A(const kv::shell::FormEnvironment& environment, const SelectedOrder& order, QWidget* parent = nullptr);
+    TORCF101A(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent = nullptr);
     ~TORCF101A() override;
 
 protected:
@@ -47,7 +47,7 @@ private:
     double sheetArea() const;
     void save();
 
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     std::unique_ptr<OrderFilling> m_filling;
     FillingQuote m_quote;
     QDate m_delivery;

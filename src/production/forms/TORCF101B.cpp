@@ -32,7 +32,7 @@ constexpr double kZoomStep = 1.25;
 
 } // namespace
 
-TORCF101B::TORCF101B(kv::quotes::QuoteFormsEnvironment environment, const SelectedOrder& order, QWidget* parent)
+TORCF101B::TORCF101B(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent)
     : kv::ui::Form(parent), m_environment(environment), m_quoteNumber(order.quoteNumber)
 {
     setObjectName(QStringLiteral("TORCF101B"));
@@ -48,8 +48,7 @@ TORCF101B::TORCF101B(kv::quotes::QuoteFormsEnvironment environment, const Select
     m_values->setObjectName(QStringLiteral("PageOrcamento"));
     m_values->setVariant(kv::quotes::QuoteValues::Variant::ProductionOrder);
     m_values->setPriceDecimals(kCurrencyDecimals);
-    const kv::install::Installation& installation =
-        m_environment.installation ? *m_environment.installation : m_noInstallation;
+    const kv::install::Installation& installation = m_environment.installation();
     m_pictures = new kv::quotes::ArticlePictureViewer(installation, [this] {
         m_switchingPage = true;
         TB->setCurrentIndex(PhotoPage);
@@ -78,9 +77,9 @@ TORCF101B::~TORCF101B() = default;
 
 void TORCF101B::FormActivate()
 {
-    kv::shell::LoginState& state = *m_environment.state;
+    kv::shell::LoginState& state = m_environment.state();
     // Only a user whose row lets him in ("S") sees the quote.
-    kv::shell::AccessRights rights(m_environment.modules->dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
+    kv::shell::AccessRights rights(m_environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
     const kv::shell::FormRights formRights =
         rights.readForm(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Orcamentos"),
                         QStringLiteral("Consulta de Orcamentos"));

@@ -3,7 +3,7 @@
 #include "platform/install/Installation.h"
 #include "platform/ui/Form.h"
 #include "production/core/SelectedOrder.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ namespace kv::production {
 class TORCF101B : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF101B(kv::quotes::QuoteFormsEnvironment environment, const SelectedOrder& order, QWidget* parent = nullptr);
+    TORCF101B(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent = nullptr);
     ~TORCF101B() override;
 
 protected:
@@ -37,9 +37,8 @@ private:
     void showView();
     void TBClick(int index);
 
-    kv::quotes::QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     int m_quoteNumber = 0;
-    kv::install::Installation m_noInstallation;
     std::unique_ptr<kv::quotes::ArticleClassification> m_classification;
     bool m_viewReady = false;
     bool m_switchingPage = false;

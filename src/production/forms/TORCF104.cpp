@@ -22,8 +22,7 @@
 
 namespace kv::production {
 
-TORCF104::TORCF104(kv::shell::FormEnvironment environment, QWidget* parent)
-    : Form(parent, 1), m_environment(environment)
+TORCF104::TORCF104(kv::shell::FormContext& environment, QWidget* parent) : Form(parent, 1), m_environment(environment)
 {
     setObjectName(QStringLiteral("ORCF104"));
     setWindowTitle(QStringLiteral("Mapa de Previsão de Consumos"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QDate>
 
@@ -22,7 +22,7 @@ namespace kv::production {
 class TORCF104 : public kv::ui::Form {
     Q_OBJECT
 public:
-    explicit TORCF104(kv::shell::FormEnvironment environment, QWidget* parent = nullptr);
+    explicit TORCF104(kv::shell::FormContext& environment, QWidget* parent = nullptr);
 
     void BitPreviewClick();
     void BitPrintClick();
@@ -39,7 +39,7 @@ private:
     // Builds the map; false when it could not be built.
     bool PrintRout();
 
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     bool m_activated = false;
     QDate m_first; // the range the map uses: stored when the second date is left
     QDate m_last;

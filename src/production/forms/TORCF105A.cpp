@@ -30,7 +30,7 @@ QString tName(const char* stem, int n) { return QLatin1String(stem) + QString::n
 
 } // namespace
 
-TORCF105A::TORCF105A(const kv::shell::FormEnvironment& environment, const SelectedOrder& order, QWidget* parent)
+TORCF105A::TORCF105A(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent)
     : kv::ui::Form(parent, 3), m_environment(environment),
       m_filling(std::make_unique<ModelTFilling>(*environment.application(), *environment.invoicing(), order))
 {

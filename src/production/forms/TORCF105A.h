@@ -2,7 +2,7 @@
 
 #include "platform/ui/Form.h"
 #include "production/core/ModelTFilling.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QHash>
 #include <memory>
@@ -21,7 +21,7 @@ class OrderHeader;
 class TORCF105A : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF105A(const kv::shell::FormEnvironment& environment, const SelectedOrder& order, QWidget* parent = nullptr);
+    TORCF105A(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent = nullptr);
     ~TORCF105A() override;
 
 protected:
@@ -39,7 +39,7 @@ private:
     // for the gluing materials. Cancel changes nothing.
     void searchCode(const QString& column, bool alphabetic);
 
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     std::unique_ptr<ModelTFilling> m_filling;
     QHash<QString, QLineEdit*> m_edits; // by column, the kinds as KIND1..KIND5
     QHash<QString, QLabel*> m_shown; // designations: DESIGN1..5, COLDESIGN1..2

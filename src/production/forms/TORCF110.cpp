@@ -15,10 +15,10 @@
 #include "platform/ui/TGlyphButton.h"
 #include "production/forms/MapButtons.h"
 #include "production/forms/StockMapReports.h"
-#include "quotes/core/ArticlePictures.h"
-#include "quotes/forms/SelectionLookups.h"
+#include "customers/core/ArticlePictures.h"
+#include "customers/forms/SelectionLookups.h"
 #include "shell/AccessRights.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,14 +36,14 @@ const QString AllText = QStringLiteral("%");
 
 kv::ui::GridColumn stockColumn(const char* field, const char* title, int width)
 {
-    return kv::quotes::SelectionLookups::column(field, title, width);
+    return kv::customers::SelectionLookups::column(field, title, width);
 }
 
 } // namespace
 
-TORCF110::TORCF110(kv::quotes::QuoteFormsEnvironment environment, QWidget* parent)
+TORCF110::TORCF110(kv::shell::FormContext& environment, QWidget* parent)
     : Form(parent, 2), m_environment(environment),
-      m_lookups(std::make_unique<kv::quotes::SelectionLookups>(environment)),
+      m_lookups(std::make_unique<kv::customers::SelectionLookups>(environment)),
       m_customers(std::make_unique<kv::db::Dataset>(QStringLiteral("WORKRELCLI"))),
       m_articles(std::make_unique<kv::db::Dataset>(QStringLiteral("WORKRELCXA")))
 {
@@ -141,13 +141,12 @@ TORCF110::~TORCF110() = default;
 
 void TORCF110::FormActivate()
 {
-    const kv::shell::LoginState& state = *m_environment.state;
+    const kv::shell::LoginState& state = m_environment.state();
     setStatusText(0, {});
     setMakerTag(state.WMarca);
     const kv::shell::FormRights rights =
-        kv::shell::FormEnvironment(*m_environment.state, *m_environment.modules)
-            .rights(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Planeamento"),
-                    QStringLiteral("Emissao Ordens de Fabrico"));
+        m_environment.rights(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Planeamento"),
+                             QStringLiteral("Emissao Ordens de Fabrico"));
     BitPreview->setVisible(rights.showPrint);
     BitPrint->setVisible(rights.showPrint);
     if (!m_activated) {
@@ -156,7 +155,7 @@ void TORCF110::FormActivate()
         Edit_Design->setText(AllText);
         Edit_NomeCli->setText(AllText);
         try {
-            kv::db::Dataset& parameters = m_environment.modules->dataset(QStringLiteral("DTTABELAS.FACPARGER"));
+            kv::db::Dataset& parameters = m_environment.modules().dataset(QStringLiteral("DTTABELAS.FACPARGER"));
             if (!parameters.isOpen())
                 parameters.open();
             // The shared parameters stand on the working year's row.
@@ -219,9 +218,9 @@ void TORCF110::OpenClientes()
         return;
     try {
         CustomerStockMap(*m_environment.application(), *m_environment.invoicing())
-            .build(m_environment.state->WUtil, *limits);
-        m_customers->setParam(QStringLiteral("WUTIL"), m_environment.state->WUtil);
-        m_articles->setParam(QStringLiteral("WUTIL"), m_environment.state->WUtil);
+            .build(m_environment.state().WUtil, *limits);
+        m_customers->setParam(QStringLiteral("WUTIL"), m_environment.state().WUtil);
+        m_articles->setParam(QStringLiteral("WUTIL"), m_environment.state().WUtil);
         m_customers->open();
         m_articles->open();
     } catch (const kv::db::DbError& error) {
@@ -234,9 +233,9 @@ void TORCF110::Edit_ArtigoChange()
     const QString article = m_articles->isOpen() && !m_articles->isEmpty()
                                 ? m_articles->value(QStringLiteral("ARTIGO")).toString()
                                 : QString();
-    const QString path = article.isEmpty() || !m_environment.installation
+    const QString path = article.isEmpty()
                              ? QString()
-                             : kv::quotes::articlePicturePath(*m_environment.installation, m_pathFoto, article, 1);
+                             : kv::customers::articlePicturePath(m_environment.installation(), m_pathFoto, article, 1);
     if (path.isEmpty()) {
         ML1->setPicture(nullptr);
         ML1->setText({});
@@ -265,11 +264,11 @@ std::optional<kv::report::Document> TORCF110::render()
     inputs.lastCustomer = QString::number(limits->lastCustomer);
     inputs.designation = limits->designation;
     inputs.customerName = limits->customerName;
-    inputs.companyName = kv::shell::FormEnvironment(*m_environment.state, *m_environment.modules).companyName();
-    inputs.footerText = m_environment.state->WRodape;
+    inputs.companyName = m_environment.companyName();
+    inputs.footerText = m_environment.state().WRodape;
     try {
         CustomerStockMap map(*m_environment.application(), *m_environment.invoicing());
-        const kv::db::QueryResult rows = map.reportRows(m_environment.state->WUtil);
+        const kv::db::QueryResult rows = map.reportRows(m_environment.state().WUtil);
         return kv::report::ReportRegistry::program().render(StockMapReports::kCustomerStockClass,
                                                             kv::report::ReportContext().with(rows).with(inputs));
     } catch (const kv::db::DbError& error) {

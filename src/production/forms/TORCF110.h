@@ -3,7 +3,7 @@
 #include "platform/report/Document.h"
 #include "platform/ui/Form.h"
 #include "production/core/CustomerStockMap.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <memory>
 #include <optional>
@@ -17,7 +17,7 @@ class Dataset;
 namespace kv::imaging {
 class TPictureBox;
 }
-namespace kv::quotes {
+namespace kv::customers {
 class SelectionLookups;
 }
 namespace kv::ui {
@@ -35,7 +35,7 @@ namespace kv::production {
 class TORCF110 : public kv::ui::Form {
     Q_OBJECT
 public:
-    explicit TORCF110(kv::quotes::QuoteFormsEnvironment environment, QWidget* parent = nullptr);
+    explicit TORCF110(kv::shell::FormContext& environment, QWidget* parent = nullptr);
     ~TORCF110() override;
 
     // Both rebuild the map from the fields as they stand, so the figures
@@ -55,8 +55,8 @@ private:
     void patternExit(QLineEdit* field);
     void Edit_ArtigoChange();
 
-    kv::quotes::QuoteFormsEnvironment m_environment;
-    std::unique_ptr<kv::quotes::SelectionLookups> m_lookups;
+    kv::shell::FormContext& m_environment;
+    std::unique_ptr<kv::customers::SelectionLookups> m_lookups;
     std::unique_ptr<kv::db::Dataset> m_customers; // WORKRELCLI
     std::unique_ptr<kv::db::Dataset> m_articles; // WORKRELCXA of the current customer
     bool m_activated = false;

@@ -1,6 +1,6 @@
 #include "quotes/forms/ArticlePictureViewer.h"
 
-#include "quotes/core/ArticlePictures.h"
+#include "customers/core/ArticlePictures.h"
 
 #include "imaging/forms/TPictureBox.h"
 #include "platform/ui/TGlyphButton.h"
@@ -104,7 +104,7 @@ void ArticlePictureViewer::showPictures(const QString& articleCode)
         label->clear();
     MLL1->setPicture(nullptr);
     for (int n = 1; n <= 4; ++n) {
-        const QString path = articlePicturePath(m_installation, m_folder, articleCode, n);
+        const QString path = kv::customers::articlePicturePath(m_installation, m_folder, articleCode, n);
         m_paths[n - 1] = !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
         if (m_paths[n - 1].isEmpty())
             continue;

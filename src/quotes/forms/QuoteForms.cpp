@@ -12,32 +12,24 @@
 
 namespace kv::quotes {
 
-void registerQuoteForms(QuoteEnvironmentSource source, kv::ui::FormRegistry& forms,
+void registerQuoteForms(kv::shell::FormContext& context, kv::ui::FormRegistry& forms,
                         approval::ApprovalOpener openApproval)
 {
-    forms.add(QStringLiteral("TORCF021"), [source, &forms](QWidget* parent) -> QDialog* {
-        QuoteFormsEnvironment environment = source();
-        if (!environment.forms)
-            environment.forms = &forms;
-        return new TORCF021(environment, parent);
-    });
+    forms.add(QStringLiteral("TORCF021"),
+              [&context](QWidget* parent) -> QDialog* { return new TORCF021(context, parent); });
     forms.add(QStringLiteral("TORCF022"),
-              [source](QWidget* parent) -> QDialog* { return new TORCF022(source(), parent); });
+              [&context](QWidget* parent) -> QDialog* { return new TORCF022(context, parent); });
     forms.add(QStringLiteral("TORCF031"),
-              [source](QWidget* parent) -> QDialog* { return new TORCF031(source(), parent); });
-    forms.add(QStringLiteral("TORCF032"), [source, openApproval](QWidget* parent) -> QDialog* {
-        return new TORCF032(source(), openApproval, parent);
+              [&context](QWidget* parent) -> QDialog* { return new TORCF031(context, parent); });
+    forms.add(QStringLiteral("TORCF032"), [&context, openApproval](QWidget* parent) -> QDialog* {
+        return new TORCF032(context, openApproval, parent);
     });
     registerQuoteReports(kv::report::ReportRegistry::program());
 }
 
 void registerQuoteForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
-    registerQuoteForms(
-        [&session, &forms] {
-            return QuoteFormsEnvironment{&session.state(), &session.dataModules(), &forms, &session.installation()};
-        },
-        forms, approval::approvalOpener(session, forms));
+    registerQuoteForms(session.formContext(), forms, approval::approvalOpener(session, forms));
 }
 
 } // namespace kv::quotes

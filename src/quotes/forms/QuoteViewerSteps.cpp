@@ -15,7 +15,7 @@
 
 namespace kv::quotes {
 
-std::unique_ptr<kv::db::Dataset> QuoteViewerSteps::summaryList(const QuoteFormsEnvironment& environment)
+std::unique_ptr<kv::db::Dataset> QuoteViewerSteps::summaryList(kv::shell::FormContext& environment)
 {
     auto list = std::make_unique<kv::db::Dataset>(QStringLiteral("ORCMAS"));
     list->setMode(kv::db::DatasetMode::ReadOnly);
@@ -33,10 +33,10 @@ QTimer* QuoteViewerSteps::restTimer(kv::db::Dataset& list, QObject* owner)
     return timer;
 }
 
-bool QuoteViewerSteps::mayActivate(const QuoteFormsEnvironment& environment, QDialog& form)
+bool QuoteViewerSteps::mayActivate(kv::shell::FormContext& environment, QDialog& form)
 {
-    kv::shell::LoginState& state = *environment.state;
-    kv::shell::AccessRights rights(environment.modules->dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
+    kv::shell::LoginState& state = environment.state();
+    kv::shell::AccessRights rights(environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
     const kv::shell::FormRights formRights =
         rights.readForm(kv::shell::RightsVariant::R5, state.WAplicacao, QStringLiteral("Orcamentos"),
                         QStringLiteral("Consulta de Orcamentos"));
@@ -54,7 +54,7 @@ void QuoteViewerSteps::closeAtActivation(QDialog& form, const QString& message)
     QTimer::singleShot(0, &form, &QDialog::reject);
 }
 
-std::unique_ptr<ArticleClassification> QuoteViewerSteps::readClassification(const QuoteFormsEnvironment& environment,
+std::unique_ptr<ArticleClassification> QuoteViewerSteps::readClassification(kv::shell::FormContext& environment,
                                                                             bool& groupsRead)
 {
     auto classification = std::make_unique<ArticleClassification>(*environment.invoicing());
@@ -66,10 +66,7 @@ std::unique_ptr<ArticleClassification> QuoteViewerSteps::readClassification(cons
     return classification;
 }
 
-QDate QuoteViewerSteps::workingDate(const QuoteFormsEnvironment& environment)
-{
-    return environment.state ? environment.state->WData : QDate::currentDate();
-}
+QDate QuoteViewerSteps::workingDate(kv::shell::FormContext& environment) { return environment.state().WData; }
 
 kv::ui::LimitFields QuoteViewerSteps::dateFields(const QString& caption)
 {

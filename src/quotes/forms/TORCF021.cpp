@@ -1,6 +1,6 @@
 #include "quotes/forms/TORCF021.h"
 
-#include "quotes/core/ArticlePictures.h"
+#include "customers/core/ArticlePictures.h"
 #include "quotes/core/QuoteLookupList.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/core/WorksheetReferences.h"
@@ -11,7 +11,7 @@
 
 #include "platform/report/ReportRegistry.h"
 
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "imaging/forms/TPictureBox.h"
 #include "quotes/core/QuoteTotals.h"
 
@@ -58,7 +58,7 @@ QString moneyText(double value, int decimals) { return kv::text::number(value, d
 
 } // namespace
 
-TORCF021::TORCF021(QuoteFormsEnvironment environment, QWidget* parent)
+TORCF021::TORCF021(kv::shell::FormContext& environment, QWidget* parent)
     : kv::ui::Form(parent), m_environment(environment)
 {
     setObjectName(QStringLiteral("TORCF021"));
@@ -110,12 +110,12 @@ TORCF021::TORCF021(QuoteFormsEnvironment environment, QWidget* parent)
     setExitHandler(Edit_DatEmi, [this] { Edit_DatEmiExit(); });
     setExitHandler(Edit_OrcBase, [this] { Edit_OrcBaseExit(); });
     for (QLineEdit* field : {Edit_Codigo, Edit_SubCodigo})
-        kv::costing::addFieldAction(field, QStringLiteral("Procura"), QKeySequence(Qt::Key_Insert),
-                                    [this] { ProcOrcNumClick(); });
-    kv::costing::addFieldAction(Edit_OrcBase, QStringLiteral("Procurar Num"), QKeySequence(Qt::Key_Insert),
-                                [this] { baseQuoteLookup(false); });
-    kv::costing::addFieldAction(Edit_OrcBase, QStringLiteral("Procura Alfabética"),
-                                QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { baseQuoteLookup(true); });
+        kv::ui::addFieldAction(field, QStringLiteral("Procura"), QKeySequence(Qt::Key_Insert),
+                               [this] { ProcOrcNumClick(); });
+    kv::ui::addFieldAction(Edit_OrcBase, QStringLiteral("Procurar Num"), QKeySequence(Qt::Key_Insert),
+                           [this] { baseQuoteLookup(false); });
+    kv::ui::addFieldAction(Edit_OrcBase, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                           [this] { baseQuoteLookup(true); });
     for (int k = 0; k < 3; ++k) {
         setEnterHandler(Edit_PrcCom[k], [this, k] { Edit_PrcComEnter(k + 1); });
         setExitHandler(Edit_PrcCom[k], [this, k] { Edit_PrcComExit(k + 1); });
@@ -283,7 +283,7 @@ QuoteEngine TORCF021::engine(notify::MessageSink& messages)
     session.application = m_environment.application().get();
     session.tables = &*m_tables;
     session.messages = &messages;
-    session.user = m_environment.state->WUtil;
+    session.user = m_environment.state().WUtil;
     session.priceDecimals = m_w.priceDecimals;
     // A calculation runs to its end inside the button's handler: the panel is
     // painted at once, or the user would only see it once the work is over.
@@ -320,9 +320,9 @@ void TORCF021::closeAtActivation(const QString& message)
 
 void TORCF021::FormActivate()
 {
-    const kv::shell::LoginState& state = *m_environment.state;
-    kv::shell::AccessRights rights(m_environment.modules->dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
-                                   *m_environment.state);
+    const kv::shell::LoginState& state = m_environment.state();
+    kv::shell::AccessRights rights(m_environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
+                                   m_environment.state());
     const kv::shell::FormRights form =
         rights.readForm(kv::shell::RightsVariant::R1, state.WAplicacao, QStringLiteral("Orcamentos"),
                         QStringLiteral("Elaboracao de Orcamentos"));
@@ -426,7 +426,7 @@ void TORCF021::Edit_SerieExit()
 void TORCF021::Edit_CodigoEnter()
 {
     setStatusText(0, SearchHint);
-    QuoteRepository(*m_environment.application()).clearChosenProcedures(m_environment.state->WUtil);
+    QuoteRepository(*m_environment.application()).clearChosenProcedures(m_environment.state().WUtil);
     m_detail->activate();
 }
 
@@ -462,7 +462,7 @@ void TORCF021::Edit_SubCodigoExit()
     StepMessages sink;
     QuoteHeader steps(*m_environment.application(), sink);
     const SubQuoteOpening opening =
-        steps.openSubQuote(m_w.quoteNumber, m_w.subQuote, m_environment.state->WData, m_w.mayInsert);
+        steps.openSubQuote(m_w.quoteNumber, m_w.subQuote, m_environment.state().WData, m_w.mayInsert);
     if (opening.kind == SubQuoteOpening::Kind::Refused) {
         m_w.row.reset();
         switch (opening.focus) {
@@ -532,9 +532,8 @@ void TORCF021::clearPictures()
 void TORCF021::showPictures(const QString& articleCode)
 {
     clearPictures();
-    if (!m_environment.installation)
-        return;
-    const QString path = articlePicturePath(*m_environment.installation, m_pictureFolder, articleCode, 1);
+    const QString path =
+        kv::customers::articlePicturePath(m_environment.installation(), m_pictureFolder, articleCode, 1);
     if (path.isEmpty())
         return;
     for (kv::imaging::TPictureBox* box : m_pictures) {
@@ -557,7 +556,7 @@ void TORCF021::Edit_DatEmiExit()
 
 void TORCF021::BotDataClick()
 {
-    const QDate today = m_environment.state->WData;
+    const QDate today = m_environment.state().WData;
     Edit_DatEmi->setText(kv::text::date(today));
     if (m_w.row)
         m_w.row->set(QStringLiteral("DATEMI"), QDateTime(today, QTime(0, 0)));
@@ -579,7 +578,7 @@ void TORCF021::Edit_OrcBaseExit()
     QuoteHeader steps(*m_environment.application(), sink);
     std::optional<int> number;
     try {
-        number = steps.copy(m_w.quoteNumber, m_w.baseQuote, m_w.series, m_environment.state->WData,
+        number = steps.copy(m_w.quoteNumber, m_w.baseQuote, m_w.series, m_environment.state().WData,
                             [this](const QString& status) { setStatusText(0, status); });
     } catch (const std::exception& error) {
         setStatusText(0, {});
@@ -595,7 +594,7 @@ void TORCF021::Edit_OrcBaseExit()
     m_w.subQuote = 0;
     Edit_Codigo->setText(QString::number(*number));
     Edit_SubCodigo->setText(QStringLiteral("0"));
-    SubQuoteOpening opening = steps.openSubQuote(*number, 0, m_environment.state->WData, true);
+    SubQuoteOpening opening = steps.openSubQuote(*number, 0, m_environment.state().WData, true);
     opening.mode = WorksheetMode::Copied;
     openRow(opening);
     m_w.newQuote = false;
@@ -894,7 +893,7 @@ void TORCF021::FechoOrc()
 
 void TORCF021::drawChart()
 {
-    ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos, m_environment.state->WUtil,
+    ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos, m_environment.state().WUtil,
                    QuoteEngine::kChartProgram);
     try {
         ChartTotais->showRows(rows);
@@ -910,7 +909,7 @@ void TORCF021::printInternalQuote()
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_w.priceDecimals;
     // The company of the login row, as the login wrote it.
-    inputs.companyName = m_environment.state->WEmpNom;
+    inputs.companyName = m_environment.state().WEmpNom;
     try {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), m_w.quoteNumber);

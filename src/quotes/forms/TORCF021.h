@@ -4,7 +4,7 @@
 #include "calculation/CostTables.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/QuoteHeader.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 #include "quotes/forms/WorksheetPageHost.h"
 #include "quotes/forms/WorksheetState.h"
 #include "quotes/forms/WorksheetDetailPage.h"
@@ -45,7 +45,7 @@ class WorksheetProductionPage;
 class TORCF021 : public kv::ui::Form, private WorksheetPageHost {
     Q_OBJECT
 public:
-    explicit TORCF021(QuoteFormsEnvironment environment, QWidget* parent = nullptr);
+    explicit TORCF021(kv::shell::FormContext& environment, QWidget* parent = nullptr);
     ~TORCF021() override;
 
     const WorksheetState& worksheet() const { return m_w; }
@@ -113,7 +113,7 @@ private:
     void drawChart();
     void printInternalQuote();
 
-    QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     WorksheetState m_w;
     std::optional<calculation::CostTables> m_tables;
     std::unique_ptr<QuoteEngine> m_engine;

@@ -1,6 +1,6 @@
 #include "quotes/forms/TORCF022.h"
 
-#include "quotes/core/Letterhead.h"
+#include "shell/Letterhead.h"
 #include "quotes/core/QuoteHeader.h"
 #include "quotes/core/QuoteIssue.h"
 #include "quotes/print/QuoteLetterReport.h"
@@ -51,7 +51,7 @@ std::vector<LimitPair> issuePairs(const QDate& workingDate)
 
 } // namespace
 
-TORCF022::TORCF022(QuoteFormsEnvironment environment, QWidget* parent)
+TORCF022::TORCF022(kv::shell::FormContext& environment, QWidget* parent)
     : kv::ui::Form(parent), m_environment(environment)
 {
     setObjectName(QStringLiteral("TORCF022"));
@@ -79,7 +79,7 @@ TORCF022::TORCF022(QuoteFormsEnvironment environment, QWidget* parent)
     auto* body = new QHBoxLayout(this->body());
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    m_limits = new kv::ui::RangeLimitsBlock(*this, issuePairs(m_environment.state->WData), {customer, numbers, dates},
+    m_limits = new kv::ui::RangeLimitsBlock(*this, issuePairs(m_environment.state().WData), {customer, numbers, dates},
                                             this->body());
     m_limits->setReopen([this] { openSelection(); });
     left->addWidget(m_limits);
@@ -134,7 +134,7 @@ TORCF022::~TORCF022() = default;
 
 kv::db::Dataset* TORCF022::customers()
 {
-    kv::db::Dataset& list = m_environment.modules->dataset(QStringLiteral("DTFILES.CLIENTES"));
+    kv::db::Dataset& list = m_environment.modules().dataset(QStringLiteral("DTFILES.CLIENTES"));
     if (!list.isOpen())
         list.open();
     return &list;
@@ -172,10 +172,10 @@ void TORCF022::closeAtActivation(const QString& message)
 
 void TORCF022::FormActivate()
 {
-    const kv::shell::LoginState& state = *m_environment.state;
+    const kv::shell::LoginState& state = m_environment.state();
     setMakerTag(state.WMarca);
-    kv::shell::AccessRights rights(m_environment.modules->dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
-                                   *m_environment.state);
+    kv::shell::AccessRights rights(m_environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
+                                   m_environment.state());
     const kv::shell::FormRights form =
         rights.readForm(kv::shell::RightsVariant::R4, state.WAplicacao, QStringLiteral("Orcamentos"),
                         QStringLiteral("Emissao Orc.Cliente"));
@@ -252,7 +252,7 @@ void TORCF022::openSelection()
 
 void TORCF022::print()
 {
-    const kv::shell::LoginState& state = *m_environment.state;
+    const kv::shell::LoginState& state = m_environment.state();
     // Refused before anything is queued or marked: a run that cannot reach
     // its preview must leave the quotes as they were.
     const auto layout = letterLayout(state.WTipoOrcam);
@@ -261,10 +261,10 @@ void TORCF022::print()
         kv::ui::messages().error(QStringLiteral("TIPO DE ORÇAMENTO INVÁLIDO NOS PARÂMETROS GERAIS !!!"));
         return;
     }
-    std::optional<Letterhead> letterhead;
+    std::optional<kv::shell::Letterhead> letterhead;
     std::optional<LetterTexts> texts;
     try {
-        letterhead = Letterhead::read(*m_environment.invoicing(), state.WAno);
+        letterhead = kv::shell::Letterhead::read(*m_environment.invoicing(), state.WAno);
         texts = QuoteIssue::readTexts(*m_environment.application(), m_priceDecimals);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
@@ -303,7 +303,7 @@ void TORCF022::print()
     QString logo;
     if (*layout == LetterLayout::Carton && !state.WPathFotosLogo.isEmpty()) {
         const QString stored = state.WPathFotosLogo + QStringLiteral(".Bmp");
-        logo = m_environment.installation ? m_environment.installation->mapWindowsPath(stored) : stored;
+        logo = m_environment.installation().mapWindowsPath(stored);
     }
     // The letter's preview opens even when the queue gave no page.
     const LetterLogo logoFile{logo};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/ui/Form.h"
 
@@ -34,7 +34,7 @@ struct QuoteIssueSelection;
 class TORCF022 : public kv::ui::Form {
     Q_OBJECT
 public:
-    explicit TORCF022(QuoteFormsEnvironment environment, QWidget* parent = nullptr);
+    explicit TORCF022(kv::shell::FormContext& environment, QWidget* parent = nullptr);
     ~TORCF022() override;
 
 protected:
@@ -52,7 +52,7 @@ private:
     kv::db::Dataset* customersByName();
     QString customerName(qint64 code);
 
-    QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     std::unique_ptr<kv::db::Dataset> m_orcmas;
     std::unique_ptr<kv::db::Dataset> m_customersByName;
     kv::ui::RangeLimitsBlock* m_limits = nullptr;

@@ -6,7 +6,7 @@
 #include "quotes/forms/QuoteInformationPage.h"
 #include "quotes/forms/QuoteValuesPage.h"
 #include "quotes/forms/QuoteViewerSteps.h"
-#include "quotes/forms/SelectionLookups.h"
+#include "customers/forms/SelectionLookups.h"
 #include "quotes/print/InternalQuotePages.h"
 #include "quotes/print/QuoteListReport.h"
 
@@ -38,8 +38,9 @@
 
 namespace kv::quotes {
 
-TORCF031::TORCF031(QuoteFormsEnvironment environment, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment), m_lookups(std::make_unique<SelectionLookups>(environment))
+TORCF031::TORCF031(kv::shell::FormContext& environment, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(environment),
+      m_lookups(std::make_unique<kv::customers::SelectionLookups>(environment))
 {
     setObjectName(QStringLiteral("TORCF031"));
     setWindowTitle(QStringLiteral("Consulta de Orçamentos"));
@@ -56,8 +57,7 @@ TORCF031::TORCF031(QuoteFormsEnvironment environment, QWidget* parent)
     // The notebook and its tab set are one: a tab chosen shows its page.
     TB = new QTabWidget(body());
     TB->setObjectName(QStringLiteral("TB"));
-    const kv::install::Installation& installation =
-        m_environment.installation ? *m_environment.installation : m_noInstallation;
+    const kv::install::Installation& installation = m_environment.installation();
     m_pictures = new ArticlePictureViewer(installation, [this] { showPage(PhotoPage); });
     m_pictures->setObjectName(QStringLiteral("PageFotos"));
     m_values = new QuoteValuesPage;
@@ -220,7 +220,7 @@ void TORCF031::FormActivate()
 {
     if (!QuoteViewerSteps::mayActivate(m_environment, *this))
         return;
-    kv::shell::LoginState& state = *m_environment.state;
+    kv::shell::LoginState& state = m_environment.state();
     setMakerTag(state.WMarca);
     EnableEvents();
     Label_NroOrc->setText(QStringLiteral("0"));
@@ -325,7 +325,7 @@ void TORCF031::BotImprimirClick()
 {
     QuoteListInputs inputs;
     inputs.selection = m_selection;
-    inputs.companyName = m_environment.state->WEmpNom;
+    inputs.companyName = m_environment.state().WEmpNom;
     inputs.priceDecimals = m_priceDecimals;
     try {
         kv::report::DatasetRowSource rows(*m_list);
@@ -346,7 +346,7 @@ void TORCF031::DBGrid1DblClick()
         return;
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_priceDecimals;
-    inputs.companyName = m_environment.state->WEmpNom;
+    inputs.companyName = m_environment.state().WEmpNom;
     try {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);

@@ -3,7 +3,7 @@
 #include "quotes/core/ArticleClassification.h"
 #include "quotes/core/QuoteConsultation.h"
 #include "quotes/core/QuoteRow.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/install/Installation.h"
 #include "platform/ui/Form.h"
@@ -26,12 +26,14 @@ class DbNavigator;
 class TGlyphButton;
 } // namespace kv::ui
 
+namespace kv::customers {
+class SelectionLookups;
+}
 namespace kv::quotes {
 
 class QuoteInformationPage;
 class ArticlePictureViewer;
 class QuoteValuesPage;
-class SelectionLookups;
 
 // "Consulta de Orçamentos": the summary rows within the selection's ranges
 // and filters, and the current quote on four pages (list, information with
@@ -44,7 +46,7 @@ public:
     static constexpr const char* kChartProgram = "ORCP031";
     enum Page { ListPage = 0, InformationPage = 1, ValuesPage = 2, PhotoPage = 3 };
 
-    explicit TORCF031(QuoteFormsEnvironment environment, QWidget* parent = nullptr);
+    explicit TORCF031(kv::shell::FormContext& environment, QWidget* parent = nullptr);
     ~TORCF031() override;
 
     // The selection of the last opening.
@@ -76,8 +78,7 @@ private:
     void showPage(int index);
     void showInformation(const std::optional<QuoteRow>& quote, const ClassifiedArticle& article);
 
-    QuoteFormsEnvironment m_environment;
-    kv::install::Installation m_noInstallation;
+    kv::shell::FormContext& m_environment;
     ConsultationSelection m_selection;
     int m_priceDecimals = 2;
     bool m_classificationRead = false;
@@ -86,7 +87,7 @@ private:
     QTimer* m_rowRest = nullptr;
     bool m_switchingPage = false;
 
-    std::unique_ptr<SelectionLookups> m_lookups;
+    std::unique_ptr<kv::customers::SelectionLookups> m_lookups;
 
     kv::ui::RangeLimitsBlock* m_limits = nullptr;
     QLabel* Label_NroOrc = nullptr;

@@ -1,6 +1,6 @@
 #include "quotes/forms/TORCF032.h"
 
-#include "quotes/core/ArticlePictures.h"
+#include "customers/core/ArticlePictures.h"
 #include "quotes/core/ArticleStock.h"
 #include "quotes/core/ChartRows.h"
 #include "quotes/core/CustomerOrderPrint.h"
@@ -9,7 +9,7 @@
 #include "quotes/forms/ArticleClassificationView.h"
 #include "quotes/forms/QuoteValuesPage.h"
 #include "quotes/forms/QuoteViewerSteps.h"
-#include "quotes/forms/SelectionLookups.h"
+#include "customers/forms/SelectionLookups.h"
 #include "quotes/print/ChartRowsPie.h"
 #include "quotes/print/CustomerOrderReport.h"
 #include "quotes/print/InternalQuotePages.h"
@@ -55,7 +55,7 @@ namespace {
 kv::ui::GridColumn gridColumn(const char* field, const char* title, int width,
                               std::function<QString(const QVariant&)> format = {})
 {
-    kv::ui::GridColumn c = SelectionLookups::column(field, title, width);
+    kv::ui::GridColumn c = kv::customers::SelectionLookups::column(field, title, width);
     c.format = std::move(format);
     return c;
 }
@@ -86,9 +86,9 @@ void fillTable(QTableWidget* table, const std::vector<QStringList>& rows)
 
 } // namespace
 
-TORCF032::TORCF032(QuoteFormsEnvironment environment, approval::ApprovalOpener openApproval, QWidget* parent)
+TORCF032::TORCF032(kv::shell::FormContext& environment, approval::ApprovalOpener openApproval, QWidget* parent)
     : kv::ui::Form(parent), m_environment(environment), m_openApproval(std::move(openApproval)),
-      m_lookups(std::make_unique<SelectionLookups>(environment))
+      m_lookups(std::make_unique<kv::customers::SelectionLookups>(environment))
 {
     setObjectName(QStringLiteral("TORCF032"));
     setWindowTitle(QStringLiteral("Aprovação de Orçamentos"));
@@ -120,9 +120,8 @@ TORCF032::TORCF032(QuoteFormsEnvironment environment, approval::ApprovalOpener o
     middle->addWidget(NBOrcam, 3);
     auto* right = new QVBoxLayout;
     right->addWidget(buildDetailNotebook());
-    m_customerViews =
-        new kv::customers::CustomerViews(kv::customers::CustomerViews::Host::ApprovalList, m_environment.invoicing(),
-                                         m_environment.state ? m_environment.state->WUtil : QString());
+    m_customerViews = new kv::customers::CustomerViews(kv::customers::CustomerViews::Host::ApprovalList,
+                                                       m_environment.invoicing(), m_environment.state().WUtil);
     right->addWidget(m_customerViews, 1);
     right->addStretch(0);
     middle->addLayout(right, 2);
@@ -372,7 +371,7 @@ void TORCF032::FormActivate()
 {
     if (!QuoteViewerSteps::mayActivate(m_environment, *this))
         return;
-    kv::shell::LoginState& state = *m_environment.state;
+    kv::shell::LoginState& state = m_environment.state();
     setMakerTag(state.WMarca);
     EnableEvents();
     try {
@@ -472,10 +471,9 @@ void TORCF032::showCurrentRow()
         return;
     }
     m_classificationView->showArticle(article);
-    const QString picture =
-        m_summary ? articlePicturePath(m_environment.installation ? *m_environment.installation : m_noInstallation,
-                                       m_pictureFolder, m_summary->text(QStringLiteral("NOSREF")), 1)
-                  : QString();
+    const QString picture = m_summary ? kv::customers::articlePicturePath(m_environment.installation(), m_pictureFolder,
+                                                                          m_summary->text(QStringLiteral("NOSREF")), 1)
+                                      : QString();
     ML1->setImageName(QString());
     if (!picture.isEmpty())
         ML1->setImageName(picture);
@@ -524,7 +522,8 @@ void TORCF032::showStock()
     m_values.value(QStringLiteral("Label_ExiQtd"))->clear();
     m_warehouses->setRowCount(0);
     try {
-        const ArticleStock stock = ArticleStock::read(*m_environment.invoicing(), m_article, m_environment.state->WAno);
+        const ArticleStock stock =
+            ArticleStock::read(*m_environment.invoicing(), m_article, m_environment.state().WAno);
         if (!stock.found)
             return;
         m_values.value(QStringLiteral("Label_ExiQtd"))->setText(kv::text::number(stock.quantity, 2));
@@ -561,7 +560,7 @@ void TORCF032::showCostChart(int set)
     if (!m_summary)
         return;
     try {
-        ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state->WUtil,
+        ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state().WUtil,
                        QString::fromLatin1(kChartProgram));
         rows.replace(ChartRows::costSlices(set, *m_summary), 2);
         DBChart1->showRows(rows);
@@ -622,8 +621,8 @@ void TORCF032::rebuildOrderValues()
 {
     setStatusText(0, QStringLiteral("Verificação de valores totais em curso ... Aguarde p/favor ..."));
     try {
-        kv::customers::CustomerOrderValues::rebuildMonthly(*m_environment.invoicing(), m_environment.state->WUtil,
-                                                           m_environment.state->WAno);
+        kv::customers::CustomerOrderValues::rebuildMonthly(*m_environment.invoicing(), m_environment.state().WUtil,
+                                                           m_environment.state().WAno);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }
@@ -639,7 +638,7 @@ void TORCF032::BitPrintClick()
         return;
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_priceDecimals;
-    inputs.companyName = m_environment.state->WEmpNom;
+    inputs.companyName = m_environment.state().WEmpNom;
     try {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
@@ -649,7 +648,7 @@ void TORCF032::BitPrintClick()
         InternalQuotePages::preview(prefix, InternalPage::CostLines,
                                     kv::report::ReportContext().with(quote).with(inputs), this);
         if (quote.summary) {
-            ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state->WUtil,
+            ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state().WUtil,
                            QString::fromLatin1(kChartProgram));
             rows.replace(ChartRows::costSlices(1, *quote.summary), 2);
         }
@@ -673,7 +672,7 @@ void TORCF032::BitPrintEncClick()
             return;
         setStatusText(0, {});
         kv::db::Connection& invoicing = *m_environment.invoicing();
-        const kv::shell::LoginState& state = *m_environment.state;
+        const kv::shell::LoginState& state = m_environment.state();
         // Without the year's parameters nothing is printed, and nothing said.
         if (!QuoteConsultation::viewerParameters(invoicing, state.WAno))
             return;

@@ -4,7 +4,7 @@
 #include "quotes/core/ArticleClassification.h"
 #include "quotes/core/QuoteConsultation.h"
 #include "quotes/core/QuoteRow.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/install/Installation.h"
 #include "platform/ui/Form.h"
@@ -36,12 +36,14 @@ namespace kv::customers {
 class CustomerViews;
 }
 
+namespace kv::customers {
+class SelectionLookups;
+}
 namespace kv::quotes {
 
 class ArticleClassificationView;
 class ChartRowsPie;
 class QuoteValuesPage;
-class SelectionLookups;
 
 // "Aprovação de Orçamentos": the summary rows within the user's limits, the
 // current quote's values, materials, article (classification, picture,
@@ -57,7 +59,7 @@ public:
     enum FichaPage { Information = 0, Classification, TechnicalSheets, BaseCost, CommercialCost, OrderTotal };
 
     // `openApproval` runs the approval form of a quote ("&Aprovar").
-    TORCF032(QuoteFormsEnvironment environment, approval::ApprovalOpener openApproval, QWidget* parent = nullptr);
+    TORCF032(kv::shell::FormContext& environment, approval::ApprovalOpener openApproval, QWidget* parent = nullptr);
     ~TORCF032() override;
 
     kv::db::Dataset& list() const { return *m_list; }
@@ -98,9 +100,8 @@ private:
     void rebuildOrderValues();
     int currentQuoteNumber() const;
 
-    QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     approval::ApprovalOpener m_openApproval;
-    kv::install::Installation m_noInstallation;
     ConsultationSelection m_selection;
     int m_priceDecimals = 2;
     QString m_pictureFolder;
@@ -111,7 +112,7 @@ private:
     int m_customer = -1; // the customer whose figures are shown
     QTimer* m_rowRest = nullptr;
 
-    std::unique_ptr<SelectionLookups> m_lookups;
+    std::unique_ptr<kv::customers::SelectionLookups> m_lookups;
 
     kv::ui::RangeLimitsBlock* m_limits = nullptr;
     QComboBox* Edit_TipOrc = nullptr;

@@ -5,7 +5,7 @@
 #include "quotes/forms/WorksheetPageHost.h"
 #include "quotes/forms/WorksheetState.h"
 
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "imaging/forms/TPictureBox.h"
 
 #include "platform/db/Dataset.h"
@@ -55,7 +55,7 @@ kv::ui::TGlyphButton* doorButton(const char* name, const char* hint)
 
 } // namespace
 
-WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, QuoteFormsEnvironment environment,
+WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, kv::shell::FormContext& environment,
                                              WorksheetPageHost& host)
     : m_w(state), m_environment(environment), m_host(host), m_form(host.form()), m_fields(host.form())
 {
@@ -81,7 +81,7 @@ WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, QuoteFormsEn
     for (QLineEdit* measure : {Edit_Comprim, Edit_Largura, Edit_Altura})
         f.setExitHandler(measure, [this, measure] { Edit_MeasureExit(measure); });
 
-    using kv::costing::addFieldAction;
+    using kv::ui::addFieldAction;
     const QKeySequence insert(Qt::Key_Insert);
     const QKeySequence ctrlInsert(Qt::CTRL | Qt::Key_Insert);
     addFieldAction(Edit_CliNro, QStringLiteral("Procura Numérica"), insert, [this] { customerLookup(false); });
@@ -214,13 +214,14 @@ std::optional<qint64> WorksheetCustomerPage::positive(QLineEdit* field) const
 
 void WorksheetCustomerPage::showSideDoors()
 {
-    const kv::shell::LoginState& state = *m_environment.state;
-    kv::shell::AccessRights rights(m_environment.modules->dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
-                                   *m_environment.state);
+    const kv::shell::LoginState& state = m_environment.state();
+    kv::shell::AccessRights rights(m_environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
+                                   m_environment.state());
     // A door whose form this program does not have stays hidden, as its menu
     // entry would stay disabled.
     auto show = [&](kv::ui::TGlyphButton* button, const char* formClass, const char* chapter, const char* program) {
-        const bool registered = m_environment.forms && m_environment.forms->contains(QString::fromLatin1(formClass));
+        const bool registered =
+            m_environment.hasForms() && m_environment.forms().contains(QString::fromLatin1(formClass));
         button->setVisible(
             registered
             && rights.sideDoorVisible(state.WAplicacao, QString::fromLatin1(chapter), QString::fromLatin1(program)));
@@ -234,8 +235,8 @@ void WorksheetCustomerPage::sideDoor(const QString& formClass, const QStringList
 {
     std::vector<kv::db::Dataset*> shared;
     for (const QString& name : datasets)
-        shared.push_back(&m_environment.modules->dataset(name));
-    kv::ui::openFromSideDoor(*m_environment.forms, &m_form, formClass, shared);
+        shared.push_back(&m_environment.modules().dataset(name));
+    kv::ui::openFromSideDoor(m_environment.forms(), &m_form, formClass, shared);
 }
 
 // ---------------------------------------------------------------- fields
@@ -534,10 +535,10 @@ void WorksheetCustomerPage::articleLookup(bool byDesignation)
 
 void WorksheetCustomerPage::sharedLookup(const char* dataset, QLineEdit* field, std::vector<kv::ui::GridColumn> columns)
 {
-    kv::db::Dataset& list = m_environment.modules->dataset(QString::fromLatin1(dataset));
+    kv::db::Dataset& list = m_environment.modules().dataset(QString::fromLatin1(dataset));
     if (!list.isOpen())
         list.open();
-    if (!kv::costing::runLookup(list, std::move(columns), &m_form) || list.isEmpty())
+    if (!kv::ui::runLookup(list, std::move(columns), &m_form) || list.isEmpty())
         return;
     field->setText(QString::number(list.value(QStringLiteral("CODIGO")).toLongLong()));
     m_form.focusField(field);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 #include "quotes/forms/WorksheetPageFields.h"
 
 #include "platform/ui/GridColumn.h"
@@ -32,7 +32,7 @@ struct WorksheetState;
 class WorksheetCustomerPage : public QWidget {
     Q_OBJECT
 public:
-    WorksheetCustomerPage(WorksheetState& state, QuoteFormsEnvironment environment, WorksheetPageHost& host);
+    WorksheetCustomerPage(WorksheetState& state, kv::shell::FormContext& environment, WorksheetPageHost& host);
     ~WorksheetCustomerPage() override;
 
     QLineEdit* firstField() const { return Edit_CliNro; }
@@ -81,7 +81,7 @@ private:
     void sideDoor(const QString& formClass, const QStringList& datasets);
 
     WorksheetState& m_w;
-    QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     WorksheetPageHost& m_host;
     kv::ui::Form& m_form;
     WorksheetPageFields m_fields;

@@ -8,7 +8,7 @@
 
 #include "costing/core/ListStatement.h"
 #include "costing/core/ProcedureLines.h"
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -140,7 +140,7 @@ void paintTitles(kv::ui::DbGrid* grid, bool editing)
 
 } // namespace
 
-WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, QuoteFormsEnvironment environment,
+WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, kv::shell::FormContext& environment,
                                          WorksheetDetailCallbacks callbacks, QWidget* parent)
     : QWidget(parent), m_form(form), m_state(state), m_environment(environment), m_callbacks(std::move(callbacks))
 {
@@ -191,7 +191,7 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
     buttons->addWidget(BotTotais);
     layout->addLayout(buttons);
 
-    m_lists = std::make_unique<QuoteLineLists>(m_environment.application(), m_environment.state->WUtil);
+    m_lists = std::make_unique<QuoteLineLists>(m_environment.application(), m_environment.state().WUtil);
     DBGrid1->setDataset(&m_lists->lines(), lineColumns({}));
     BotNavig->setDataset(&m_lists->lines());
     DBGrid2->setDataset(&m_lists->chosen(), {column("CODIGO", "Proc.Nº", 8), column("DESIGNACAO", "Designação", 30)});
@@ -208,23 +208,23 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
                       QStringLiteral("Tecla <Insert> Seleccionar Procedimento -- Digite [0] c/ Botão <Iniciar> para "
                                      "Orçamento"));
     m_form.setExitHandler(Edit_Procedim, [this] { Edit_ProcedimExit(); });
-    kv::costing::addFieldAction(Edit_Procedim, QStringLiteral("Procurar"), QKeySequence(Qt::Key_Insert),
-                                [this] { ProcProcedimClick(); });
+    kv::ui::addFieldAction(Edit_Procedim, QStringLiteral("Procurar"), QKeySequence(Qt::Key_Insert),
+                           [this] { ProcProcedimClick(); });
     m_form.setEnterHandler(DBGrid1, [this] { DBGrid1Enter(); });
     m_form.setExitHandler(DBGrid1, [this] { DBGrid1Exit(); });
-    kv::costing::addFieldAction(DBGrid1, QStringLiteral("Inserir Linha"), QKeySequence(Qt::Key_Insert),
-                                [this] { BotInserirLinhaClick(); });
-    kv::costing::addFieldAction(DBGrid1, QStringLiteral("Eliminar Linha"), QKeySequence(Qt::Key_Delete),
-                                [this] { BotDeleteLinhaClick(); });
+    kv::ui::addFieldAction(DBGrid1, QStringLiteral("Inserir Linha"), QKeySequence(Qt::Key_Insert),
+                           [this] { BotInserirLinhaClick(); });
+    kv::ui::addFieldAction(DBGrid1, QStringLiteral("Eliminar Linha"), QKeySequence(Qt::Key_Delete),
+                           [this] { BotDeleteLinhaClick(); });
     m_form.setExitHandler(Edit_TipoTab, [this] { Edit_TipoTabExit(); });
-    kv::costing::addFieldAction(Edit_TipoTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                                [this] { ProcTipoTabClick(); });
-    m_form.setKeyHint(Edit_CodTab, kv::costing::numericAlphabeticHint());
+    kv::ui::addFieldAction(Edit_TipoTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                           [this] { ProcTipoTabClick(); });
+    m_form.setKeyHint(Edit_CodTab, kv::ui::numericAlphabeticHint());
     m_form.setExitHandler(Edit_CodTab, [this] { Edit_CodTabExit(); });
-    kv::costing::addFieldAction(Edit_CodTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                                [this] { ProcTabelasClick(false); });
-    kv::costing::addFieldAction(Edit_CodTab, QStringLiteral("Procura Alfabética"),
-                                QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { ProcTabelasClick(true); });
+    kv::ui::addFieldAction(Edit_CodTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                           [this] { ProcTabelasClick(false); });
+    kv::ui::addFieldAction(Edit_CodTab, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                           [this] { ProcTabelasClick(true); });
     m_form.setExitHandler(Edit_NroEnt, [this] { Edit_NroEntExit(); });
     m_form.setExitHandler(Edit_PrdHor, [this] { Edit_PrdHorExit(); });
     m_form.setExitHandler(Edit_Acerto, [this] { Edit_AcertoExit(); });
@@ -427,7 +427,7 @@ void WorksheetDetailPage::close()
     m_lists->chosen().close();
     for (int type : m_searchedTypes)
         if (const kv::costing::TableSearch* search = kv::costing::tableSearch(type)) {
-            kv::db::Dataset& table = m_environment.modules->dataset(search->dataset);
+            kv::db::Dataset& table = m_environment.modules().dataset(search->dataset);
             table.close();
             table.setSql(search->standardStatement());
         }
@@ -603,7 +603,7 @@ void WorksheetDetailPage::Edit_ProcedimExit()
             m_form.rejectField(ProcedureMissing);
             return;
         }
-        const QString& user = m_environment.state->WUtil;
+        const QString& user = m_environment.state().WUtil;
         const auto chosen = repo.chosenProcedures(user);
         if (std::find(chosen.begin(), chosen.end(), static_cast<int>(*code)) != chosen.end()) {
             m_form.rejectField(QStringLiteral("Procedimento já foi Seleccionado !!!"));
@@ -624,8 +624,7 @@ void WorksheetDetailPage::ProcProcedimClick()
     kv::db::Dataset& list = m_lists->procedures();
     list.close();
     list.open();
-    if (!kv::costing::runLookup(list, {column("CODIGO", "Procedim.Nº", 8), column("DESIGNACAO", "Designação", 30)},
-                                &m_form))
+    if (!kv::ui::runLookup(list, {column("CODIGO", "Procedim.Nº", 8), column("DESIGNACAO", "Designação", 30)}, &m_form))
         return;
     Edit_Procedim->setText(integerText(list.value(QStringLiteral("CODIGO")).toLongLong()));
 }
@@ -635,7 +634,7 @@ void WorksheetDetailPage::BotDeleteProcedimClick()
     kv::db::Dataset& chosen = m_lists->chosen();
     if (chosen.isOpen() && !chosen.isEmpty()) {
         QuoteRepository(*m_environment.application())
-            .removeChosenProcedure(m_environment.state->WUtil, chosen.value(QStringLiteral("CODIGO")).toInt());
+            .removeChosenProcedure(m_environment.state().WUtil, chosen.value(QStringLiteral("CODIGO")).toInt());
         m_lists->reopenChosen();
     }
     m_form.focusField(Edit_Procedim);
@@ -1136,8 +1135,7 @@ void WorksheetDetailPage::ProcTipoTabClick()
     kv::db::Dataset& types = m_lists->tableTypes();
     types.close();
     types.open();
-    if (!kv::costing::runLookup(types, {column("CODIGO", "Tabela Nº", 8), column("DESIGNACAO", "Nome Tabela", 25)},
-                                &m_form))
+    if (!kv::ui::runLookup(types, {column("CODIGO", "Tabela Nº", 8), column("DESIGNACAO", "Nome Tabela", 25)}, &m_form))
         return;
     Edit_TipoTab->setText(integerText(types.value(QStringLiteral("CODIGO")).toLongLong()));
 }
@@ -1151,7 +1149,7 @@ void WorksheetDetailPage::ProcTabelasClick(bool alphabetic)
     const kv::costing::TableSearch* search = type ? kv::costing::tableSearch(static_cast<int>(*type)) : nullptr;
     if (!lookup || !search)
         return;
-    kv::db::Dataset& table = m_environment.modules->dataset(search->dataset);
+    kv::db::Dataset& table = m_environment.modules().dataset(search->dataset);
     try {
         table.close();
         table.setSql(kv::costing::tableStatement(search->table, alphabetic ? lookup->alphabeticOrder

@@ -4,7 +4,7 @@
 #include "calculation/CostTables.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/SubQuote.h"
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/ui/GridColumn.h"
 
@@ -53,7 +53,7 @@ struct WorksheetDetailCallbacks {
 class WorksheetDetailPage : public QWidget {
     Q_OBJECT
 public:
-    WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, QuoteFormsEnvironment environment,
+    WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, kv::shell::FormContext& environment,
                         WorksheetDetailCallbacks callbacks, QWidget* parent = nullptr);
     ~WorksheetDetailPage() override;
 
@@ -127,7 +127,7 @@ private:
 
     kv::ui::Form& m_form;
     WorksheetState& m_state;
-    QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     WorksheetDetailCallbacks m_callbacks;
     std::unique_ptr<QuoteLineLists> m_lists;
     std::vector<int> m_searchedTypes; // cost tables whose statement a lookup changed

@@ -4,7 +4,7 @@
 #include "quotes/forms/WorksheetPageHost.h"
 #include "quotes/forms/WorksheetState.h"
 
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "imaging/forms/TPictureBox.h"
 
 #include "platform/db/Dataset.h"
@@ -48,7 +48,7 @@ QLabel* label(const char* text) { return WorksheetPageFields::caption(text); }
 
 } // namespace
 
-WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, QuoteFormsEnvironment environment,
+WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, kv::shell::FormContext& environment,
                                                  WorksheetPageHost& host)
     : m_w(state), m_environment(environment), m_host(host), m_form(host.form()), m_fields(host.form())
 {
@@ -69,11 +69,10 @@ WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, QuoteFor
         f.setEnterHandler(field, [this, board] { Edit_BoardEnter(board); });
         f.setExitHandler(field, [this, board] { Edit_BoardExit(board); });
         f.setKeyHint(field, boardHint);
-        kv::costing::addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                                    [this, board] { boardLookup(board, false); });
-        kv::costing::addFieldAction(field, QStringLiteral("Procura Alfabética"),
-                                    QKeySequence(Qt::CTRL | Qt::Key_Insert),
-                                    [this, board] { boardLookup(board, true); });
+        kv::ui::addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                               [this, board] { boardLookup(board, false); });
+        kv::ui::addFieldAction(field, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                               [this, board] { boardLookup(board, true); });
     }
     f.setEnterHandler(Edit_NroCores, [this] { Edit_NroCoresEnter(); });
     f.setExitHandler(Edit_NroCores, [this] { Edit_NroCoresExit(); });
@@ -368,7 +367,7 @@ void WorksheetProductionPage::boardLookup(Board board, bool byDesignation)
         own = WorksheetReferences::boardsByDesignation(m_environment.application());
         list = own.get();
     } else {
-        list = &m_environment.modules->dataset(QStringLiteral("ZURIVAVEZA.PAPEIS"));
+        list = &m_environment.modules().dataset(QStringLiteral("ZURIVAVEZA.PAPEIS"));
     }
     if (!list->isOpen())
         list->open();
@@ -377,7 +376,7 @@ void WorksheetProductionPage::boardLookup(Board board, bool byDesignation)
                                             {QStringLiteral("ARTIGO"), QStringLiteral("Artigo Nº"), 16, {}}};
     if (byDesignation)
         std::swap(columns[0], columns[1]);
-    if (!kv::costing::runLookup(*list, std::move(columns), &m_form) || list->isEmpty())
+    if (!kv::ui::runLookup(*list, std::move(columns), &m_form) || list->isEmpty())
         return;
     Edit_Board[board]->setText(QString::number(list->value(QStringLiteral("CODIGO")).toLongLong()));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 #include "quotes/forms/WorksheetPageFields.h"
 
 #include <QWidget>
@@ -25,7 +25,7 @@ struct WorksheetState;
 class WorksheetProductionPage : public QWidget {
     Q_OBJECT
 public:
-    WorksheetProductionPage(WorksheetState& state, QuoteFormsEnvironment environment, WorksheetPageHost& host);
+    WorksheetProductionPage(WorksheetState& state, kv::shell::FormContext& environment, WorksheetPageHost& host);
     ~WorksheetProductionPage() override;
 
     QLineEdit* firstField() const { return Edit_UndPlano; }
@@ -66,7 +66,7 @@ private:
     void showBoard(Board board, qint64 code);
 
     WorksheetState& m_w;
-    QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     WorksheetPageHost& m_host;
     kv::ui::Form& m_form;
     WorksheetPageFields m_fields;

@@ -53,7 +53,7 @@ LayoutLook lookOf(LetterLayout layout)
 // The letterhead items as the page design draws them before any row dresses them.
 void addLetterhead(Band& band, LetterLayout layout, double top)
 {
-    for (int i = 1; i <= Letterhead::Lines; ++i) {
+    for (int i = 1; i <= kv::shell::Letterhead::Lines; ++i) {
         TextElement& line = band.addText({}, QRectF(0, top + (i - 1) * LetterLine, 110, LetterLine),
                                          QStringLiteral("QRLogoDes%1").arg(i));
         const bool carton = layout == LetterLayout::Carton;
@@ -86,24 +86,24 @@ double lineHeightMm(const QFont& font) { return font.pointSizeF() * 25.4 / 72.0 
 
 } // namespace
 
-void applyLogoDes(kv::report::Report& report, const Letterhead& letterhead)
+void applyLogoDes(kv::report::Report& report, const kv::shell::Letterhead& letterhead)
 {
     // A line set larger than its place in the design (the company's name at
     // 14 pt on a 4.5 mm line) pushes the lines under it down, so that no
     // two lines touch.
     double pushed = 0;
-    for (int i = 0; i < Letterhead::Lines; ++i) {
+    for (int i = 0; i < kv::shell::Letterhead::Lines; ++i) {
         auto* item = report.find<TextElement>(QStringLiteral("QRLogoDes%1").arg(i + 1));
         if (!item)
             continue;
         item->setRect(item->rect().translated(0, pushed));
-        const LetterheadLine& line = letterhead.lines[i];
+        const kv::shell::LetterheadLine& line = letterhead.lines[i];
         item->setText(line.text);
         item->setFontFamily(line.font);
-        if (const auto rgb = Letterhead::colour(line.colour))
+        if (const auto rgb = kv::shell::Letterhead::colour(line.colour))
             item->setColor(QColor(rgb->red, rgb->green, rgb->blue));
         item->setPointSize(line.size > 0 ? line.size : TextElement::defaultFont().pointSizeF());
-        if (const auto style = Letterhead::style(line.boldFlag, line.italicFlag))
+        if (const auto style = kv::shell::Letterhead::style(line.boldFlag, line.italicFlag))
             item->setBold(style->bold).setItalic(style->italic);
         const double needed = lineHeightMm(item->font());
         if (!line.text.isEmpty() && needed > item->rect().height()) {
@@ -206,7 +206,7 @@ std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout
     text(QStringLiteral("De V.Ex(as), "), 110, y, 60);
     text(QStringLiteral("Atentamente"), 110, y + 2 * LetterLine, 60);
 
-    applyLogoDes(report, context.input<Letterhead>());
+    applyLogoDes(report, context.input<kv::shell::Letterhead>());
     return kv::report::ReportWithRows::share(held);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/Letterhead.h"
+#include "shell/Letterhead.h"
 #include "quotes/core/QuoteIssue.h"
 
 #include "platform/report/Document.h"
@@ -19,7 +19,7 @@ namespace kv::quotes {
 // year's row: font, known colour, size (0: the default size) and a valid
 // pair of style flags; an unknown colour or flag pair keeps the item's look.
 // The text is the stored line, unchanged.
-void applyLogoDes(kv::report::Report& report, const Letterhead& letterhead);
+void applyLogoDes(kv::report::Report& report, const kv::shell::Letterhead& letterhead);
 
 // The customer quote letter "Emissao de Orcamentos" of a layout: one A4
 // page per queued copy, the letterhead at the top left (layout "T" with the

@@ -1,7 +1,7 @@
 #include "costing/forms/members/CustomerArticlesMember.h"
 
 #include "costing/forms/CodeTableForm.h"
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/CostTableChecks.h"
@@ -107,7 +107,7 @@ void lookup(CodeTableForm& form, kv::db::Dataset& list, std::vector<kv::ui::Grid
 {
     if (!list.isOpen())
         return;
-    const bool chosen = runLookup(list, std::move(columns), &form);
+    const bool chosen = kv::ui::runLookup(list, std::move(columns), &form);
     if (auto* edit = qobject_cast<QLineEdit*>(form.control(field)); edit && chosen && !list.isEmpty())
         edit->setText(list.value(column).toString());
     form.moveFocus(field);

@@ -1,7 +1,7 @@
 #include "costing/forms/members/TransportMember.h"
 
 #include "costing/forms/CodeTableForm.h"
-#include "costing/forms/FieldLookup.h"
+#include "platform/ui/FieldLookup.h"
 #include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/CostTableChecks.h"
@@ -83,7 +83,7 @@ void destinationLookup(CodeTableForm& form, const DestinationField& d)
     kv::db::Dataset& rows = list(form, d);
     if (!rows.isOpen())
         return;
-    if (!runLookup(rows, {{QString::fromLatin1(d.column), d.title, 20, {}}}, &form))
+    if (!kv::ui::runLookup(rows, {{QString::fromLatin1(d.column), d.title, 20, {}}}, &form))
         return;
     // The check runs when the field is left.
     setField(form, d.field, rows.isEmpty() ? QString() : rows.value(QString::fromLatin1(d.column)).toString());

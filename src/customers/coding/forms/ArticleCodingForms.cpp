@@ -15,21 +15,21 @@
 
 namespace kv::customers {
 
-CodingResult runArticleCoding(const kv::shell::FormEnvironment& environment, QWidget* opener)
+CodingResult runArticleCoding(kv::shell::FormContext& environment, QWidget* opener)
 {
     TORCF032CODIF form(environment, opener);
     form.exec();
     return form.result();
 }
 
-void runCustomisationTable(const kv::shell::FormEnvironment& environment, QWidget* opener, CustomisationOpener which,
+void runCustomisationTable(kv::shell::FormContext& environment, QWidget* opener, CustomisationOpener which,
                            const QString& group, const QString& table)
 {
     CustomisationTableForm form(environment, which, group, table, opener);
     form.exec();
 }
 
-bool customisationButtonShown(const kv::shell::FormEnvironment& environment, const QString& group, const QString& table)
+bool customisationButtonShown(kv::shell::FormContext& environment, const QString& group, const QString& table)
 {
     try {
         const auto found = CustomisationTables(environment.invoicing()).read(group, table);
@@ -42,7 +42,7 @@ bool customisationButtonShown(const kv::shell::FormEnvironment& environment, con
                                        CustomisationTables::rightsProgram(group));
 }
 
-bool runArticleCountries(const kv::shell::FormEnvironment& environment, QWidget* opener, const QString& articleCode)
+bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, const QString& articleCode)
 {
     if (articleCode.trimmed().isEmpty())
         return false;
@@ -64,7 +64,7 @@ bool runArticleCountries(const kv::shell::FormEnvironment& environment, QWidget*
 
 void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
-    const auto environment = [&session] { return kv::shell::FormEnvironment(session.state(), session.dataModules()); };
+    const auto environment = [&session]() -> kv::shell::FormContext& { return session.formContext(); };
     forms.add(QStringLiteral("TORCF032CODIF"),
               [environment](QWidget* parent) -> QDialog* { return new TORCF032CODIF(environment(), parent); });
     // The customisation tables and their print dialog are opened for a group

@@ -6,7 +6,7 @@
 class QWidget;
 
 namespace kv::shell {
-class FormEnvironment;
+class FormContext;
 class Session;
 } // namespace kv::shell
 namespace kv::ui {
@@ -30,7 +30,7 @@ struct CodingResult {
 
 // TORCF032CODIF over `opener`, modal. Reads PARCUSTOM, PARGRUPOS and
 // CUSTARTG itself; what it built comes back in the result.
-CodingResult runArticleCoding(const kv::shell::FormEnvironment& environment, QWidget* opener);
+CodingResult runArticleCoding(kv::shell::FormContext& environment, QWidget* opener);
 
 // Which of the two customisation table forms maintains the table.
 enum class CustomisationOpener {
@@ -40,20 +40,19 @@ enum class CustomisationOpener {
 
 // The customisation table `table` ("1".."9") of `group`, modal over
 // `opener`. Nothing comes back: the opener reads the table again.
-void runCustomisationTable(const kv::shell::FormEnvironment& environment, QWidget* opener, CustomisationOpener which,
+void runCustomisationTable(kv::shell::FormContext& environment, QWidget* opener, CustomisationOpener which,
                            const QString& group, const QString& table);
 
 // Whether the table button of `table` shows for `group`: the table has a
 // caption (PARGRUPOS.TABNOM) and the user's right "Custom. Artigos <group>"
 // (WModuloBase, "Tabelas") gives access.
-bool customisationButtonShown(const kv::shell::FormEnvironment& environment, const QString& group,
-                              const QString& table);
+bool customisationButtonShown(kv::shell::FormContext& environment, const QString& group, const QString& table);
 
 // "&Paises": adds the article's missing countries to ARTIGOSPAIS (one
 // statement) and opens TORCF032PAIS over its rows. False, with nothing
 // opened, when the code is empty or the rows could not be added (the user
 // told).
-bool runArticleCountries(const kv::shell::FormEnvironment& environment, QWidget* opener, const QString& articleCode);
+bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, const QString& articleCode);
 
 // Registers TORCF032CODIF, TORCF032CUSTARTG, TORCF032CUSTCOD, TORCF032PAIS
 // and the print dialog TORCFSPR032CUSTCOD (no menu entries), and their lists

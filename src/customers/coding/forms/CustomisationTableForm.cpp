@@ -52,13 +52,13 @@ CustomisationTableForm::Variant CustomisationTableForm::Variant::of(Customisatio
     return {QStringLiteral("TORCF032CUSTCOD"), false, false, true, false, false, false};
 }
 
-CustomisationTableForm::CustomisationTableForm(kv::shell::FormEnvironment environment, CustomisationOpener opener,
+CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener,
                                                QString group, QString table, QWidget* parent)
     : CustomisationTableForm(environment, opener, std::move(group), std::move(table), std::make_unique<Rows>(), parent)
 {
 }
 
-CustomisationTableForm::CustomisationTableForm(kv::shell::FormEnvironment environment, CustomisationOpener opener,
+CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener,
                                                QString group, QString table, std::unique_ptr<Rows> rows,
                                                QWidget* parent)
     : TableForm(rows->rows,

@@ -4,7 +4,7 @@
 #include "customers/coding/forms/ArticleCodingForms.h"
 #include "platform/text/FieldRule.h"
 #include "platform/ui/TableForm.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <memory>
 
@@ -42,7 +42,7 @@ public:
         static Variant of(CustomisationOpener opener);
     };
 
-    CustomisationTableForm(kv::shell::FormEnvironment environment, CustomisationOpener opener, QString group,
+    CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener, QString group,
                            QString table, QWidget* parent = nullptr);
     ~CustomisationTableForm() override;
 
@@ -66,7 +66,7 @@ protected:
 
 private:
     struct Rows;
-    CustomisationTableForm(kv::shell::FormEnvironment environment, CustomisationOpener opener, QString group,
+    CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener, QString group,
                            QString table, std::unique_ptr<Rows> rows, QWidget* parent);
 
     void buildLayout();
@@ -80,7 +80,7 @@ private:
     void openRows(const QString* country);
     void finish(); // BitTerminarClick
 
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     Variant m_variant;
     QString m_group;
     QString m_tableCode;

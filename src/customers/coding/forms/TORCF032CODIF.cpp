@@ -40,7 +40,7 @@ const QString TypeMessage = QStringLiteral("DIGITE DE [1] A [10] PARA TIPO DE AR
 
 } // namespace
 
-TORCF032CODIF::TORCF032CODIF(kv::shell::FormEnvironment environment, QWidget* parent)
+TORCF032CODIF::TORCF032CODIF(kv::shell::FormContext& environment, QWidget* parent)
     : Form(parent), m_environment(environment),
       m_coding(environment.invoicing(), environment.state().WComputador, environment.state().WUtil)
 {

@@ -3,7 +3,7 @@
 #include "customers/coding/core/ArticleCoding.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
 #include "platform/ui/Form.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <array>
 #include <memory>
@@ -33,7 +33,7 @@ namespace kv::customers {
 class TORCF032CODIF : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF032CODIF(kv::shell::FormEnvironment environment, QWidget* parent = nullptr);
+    TORCF032CODIF(kv::shell::FormContext& environment, QWidget* parent = nullptr);
     ~TORCF032CODIF() override;
 
     const CodingResult& result() const { return m_result; }
@@ -76,7 +76,7 @@ private:
     QWidget* firstCaptionedField() const;
     CodingFields fieldValues() const;
 
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     ArticleCoding m_coding;
     std::optional<CodingParameters> m_parameters;
     SequenceSettings m_sequence;

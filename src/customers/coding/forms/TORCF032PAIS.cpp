@@ -26,7 +26,7 @@ QString priceText(const QVariant& value)
 
 } // namespace
 
-TORCF032PAIS::TORCF032PAIS(kv::shell::FormEnvironment environment, QString article, QWidget* parent)
+TORCF032PAIS::TORCF032PAIS(kv::shell::FormContext& environment, QString article, QWidget* parent)
     : Form(parent, 1), m_environment(environment), m_article(std::move(article)),
       m_rows(std::make_unique<kv::db::Dataset>(QStringLiteral("ARTIGOSPAIS")))
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ namespace kv::customers {
 class TORCF032PAIS : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF032PAIS(kv::shell::FormEnvironment environment, QString article, QWidget* parent = nullptr);
+    TORCF032PAIS(kv::shell::FormContext& environment, QString article, QWidget* parent = nullptr);
     ~TORCF032PAIS() override;
 
     kv::db::Dataset& rows() const { return *m_rows; }
@@ -35,7 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     QString m_article;
     std::unique_ptr<kv::db::Dataset> m_rows;
     kv::ui::DbGrid* DbgridPais = nullptr;

@@ -24,8 +24,8 @@
 
 namespace kv::customers {
 
-TORCFSPR032CUSTCOD::TORCFSPR032CUSTCOD(kv::shell::FormEnvironment environment, QString group, QString table,
-                                       QString title, QWidget* parent)
+TORCFSPR032CUSTCOD::TORCFSPR032CUSTCOD(kv::shell::FormContext& environment, QString group, QString table, QString title,
+                                       QWidget* parent)
     : Form(parent, 1), m_environment(environment), m_group(std::move(group)), m_table(std::move(table)),
       m_title(std::move(title)), m_rows(std::make_unique<kv::db::Dataset>(QStringLiteral("CUSTARTG")))
 {

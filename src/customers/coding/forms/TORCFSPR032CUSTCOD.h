@@ -3,7 +3,7 @@
 #include "platform/report/Document.h"
 #include "customers/coding/forms/CustomisationListReport.h"
 #include "platform/ui/Form.h"
-#include "shell/FormEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <QPageLayout>
 #include <memory>
@@ -24,7 +24,7 @@ namespace kv::customers {
 class TORCFSPR032CUSTCOD : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCFSPR032CUSTCOD(kv::shell::FormEnvironment environment, QString group, QString table, QString title,
+    TORCFSPR032CUSTCOD(kv::shell::FormContext& environment, QString group, QString table, QString title,
                        QWidget* parent = nullptr);
     ~TORCFSPR032CUSTCOD() override;
 
@@ -41,7 +41,7 @@ private:
     CustomisationListReport::Options options() const;
     void print(QPrinter& printer);
 
-    kv::shell::FormEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     QString m_group;
     QString m_table;
     QString m_title;

@@ -1,10 +1,10 @@
-#include "quotes/core/Letterhead.h"
+#include "shell/Letterhead.h"
 
 #include "platform/db/Connection.h"
 
 #include <utility>
 
-namespace kv::quotes {
+namespace kv::shell {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::optional<Letterhead> Letterhead::read(kv::db::Connection& invoicing, const 
     return letterhead;
 }
 
-} // namespace kv::quotes
+} // namespace kv::shell

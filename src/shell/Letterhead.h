@@ -8,7 +8,7 @@ namespace kv::db {
 class Connection;
 }
 
-namespace kv::quotes {
+namespace kv::shell {
 
 // A colour as red, green, blue.
 struct LetterheadColour {
@@ -49,4 +49,4 @@ struct Letterhead {
     static std::optional<LetterheadStyle> style(const QString& boldFlag, const QString& italicFlag);
 };
 
-} // namespace kv::quotes
+} // namespace kv::shell

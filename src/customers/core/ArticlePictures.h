@@ -6,7 +6,7 @@ namespace kv::install {
 class Installation;
 }
 
-namespace kv::quotes {
+namespace kv::customers {
 
 // The local file of an article's picture `index` (1 to 4): the pictures
 // folder of the working year (`PATHFOTO`, a Windows path), the article code,
@@ -15,4 +15,4 @@ namespace kv::quotes {
 QString articlePicturePath(const kv::install::Installation& installation, const QString& pathFoto,
                            const QString& articleCode, int index);
 
-} // namespace kv::quotes
+} // namespace kv::customers

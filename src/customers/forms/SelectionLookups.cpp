@@ -1,4 +1,4 @@
-#include "quotes/forms/SelectionLookups.h"
+#include "customers/forms/SelectionLookups.h"
 
 #include "customers/parts/SelectionLists.h"
 #include "domain/CompanyCalendar.h"
@@ -6,9 +6,9 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 
-namespace kv::quotes {
+namespace kv::customers {
 
-SelectionLookups::SelectionLookups(QuoteFormsEnvironment environment) : m_environment(environment) {}
+SelectionLookups::SelectionLookups(kv::shell::FormContext& environment) : m_environment(environment) {}
 
 SelectionLookups::~SelectionLookups() = default;
 
@@ -30,7 +30,7 @@ kv::db::Dataset* SelectionLookups::ownList(std::unique_ptr<kv::db::Dataset>& lis
             list->setMode(kv::db::DatasetMode::ReadOnly);
             list->setConnection(m_environment.invoicing());
             list->setSql(sql);
-            list->setParam(QStringLiteral("WAno"), m_environment.state->WAno);
+            list->setParam(QStringLiteral("WAno"), m_environment.state().WAno);
         }
         if (!list->isOpen())
             list->open();
@@ -44,7 +44,7 @@ kv::db::Dataset* SelectionLookups::ownList(std::unique_ptr<kv::db::Dataset>& lis
 kv::db::Dataset* SelectionLookups::sharedList(const QString& name)
 {
     try {
-        kv::db::Dataset& list = m_environment.modules->dataset(name);
+        kv::db::Dataset& list = m_environment.modules().dataset(name);
         if (!list.isOpen())
             list.open();
         return &list;
@@ -104,4 +104,4 @@ void SelectionLookups::close()
         own->reset();
 }
 
-} // namespace kv::quotes
+} // namespace kv::customers

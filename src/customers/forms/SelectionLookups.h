@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/forms/QuoteFormsEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/RangeLimitsBlock.h"
@@ -11,7 +11,7 @@ namespace kv::db {
 class Dataset;
 }
 
-namespace kv::quotes {
+namespace kv::customers {
 
 // The lists behind the limit lookups of the quote viewers (consultation,
 // approval list): a numeric search over the data modules' shared list,
@@ -21,7 +21,7 @@ namespace kv::quotes {
 // `close`.
 class SelectionLookups {
 public:
-    explicit SelectionLookups(QuoteFormsEnvironment environment);
+    explicit SelectionLookups(kv::shell::FormContext& environment);
     ~SelectionLookups();
 
     static kv::ui::GridColumn column(const char* field, const char* title, int width);
@@ -43,11 +43,11 @@ private:
     kv::db::Dataset* sharedList(const QString& name);
     kv::db::Dataset* ownList(std::unique_ptr<kv::db::Dataset>& list, const QString& name, const QString& sql);
 
-    QuoteFormsEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     std::unique_ptr<kv::db::Dataset> m_customersByName;
     std::unique_ptr<kv::db::Dataset> m_salesmenByName;
     std::unique_ptr<kv::db::Dataset> m_articlesByName;
     std::unique_ptr<kv::db::Dataset> m_calendar;
 };
 
-} // namespace kv::quotes
+} // namespace kv::customers

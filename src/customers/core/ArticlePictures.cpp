@@ -1,10 +1,10 @@
-#include "quotes/core/ArticlePictures.h"
+#include "customers/core/ArticlePictures.h"
 
 #include "platform/install/Installation.h"
 
 #include <QFileInfo>
 
-namespace kv::quotes {
+namespace kv::customers {
 
 QString articlePicturePath(const kv::install::Installation& installation, const QString& pathFoto,
                            const QString& articleCode, int index)
@@ -23,4 +23,4 @@ QString articlePicturePath(const kv::install::Installation& installation, const 
     return local;
 }
 
-} // namespace kv::quotes
+} // namespace kv::customers

@@ -10,8 +10,7 @@ namespace kv::commercial {
 
 // What the commercial forms keep from one form to the next for one session
 // (nothing today: the key a table form returns to is the form context's).
-struct CommercialSessionState {
-};
+struct CommercialSessionState {};
 
 // What the commercial forms take: the session's form context (the side
 // doors open forms through its registry; the agents' notes folders are

@@ -8,7 +8,6 @@ namespace kv::costing {
 // that nothing of a finished session reaches the next: made with the
 // session's form registrations and gone with them. The code a table form
 // returns to is the form context's (FormContext::rememberedKeys).
-struct CostingSessionState {
-};
+struct CostingSessionState {};
 
 } // namespace kv::costing

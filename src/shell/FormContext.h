@@ -25,7 +25,7 @@ namespace kv::shell {
 // table forms return to. A new login refills the same data modules, so a
 // form or factory may keep a reference to the context for the session's life.
 // A subsystem that keeps state of its own for its forms composes it with the
-// context (CostingEnvironment, CommercialEnvironment); it never copies it.
+// context (the article forms' ArticleSessionState); it never copies it.
 class FormContext {
 public:
     FormContext(LoginState& state, ShellDataModules& modules, const install::Installation& installation,

@@ -4,7 +4,6 @@
 
 #include "costing/CostingSession.h"
 #include "commercial/forms/CommercialForms.h"
-#include "commercial/forms/CommercialListReport.h"
 #include "commercial/forms/CommercialMembers.h"
 #include "production/forms/ProductionForms.h"
 #include "production/forms/StatisticsListReport.h"
@@ -128,7 +127,7 @@ struct DemoCompany {
             QStringLiteral("INSERT INTO PARGER (ANO, PRC_DECIMAIS) SELECT :ANO, 2 WHERE NOT EXISTS "
                            "(SELECT 1 FROM PARGER WHERE ANO = :ANO)"),
             {{"ANO", session.state().WAno}});
-        for (const kv::commercial::CommercialTableDescription& member : kv::commercial::commercialTableMembers()) {
+        for (const kv::tableforms::TableDescription& member : kv::commercial::commercialTableMembers()) {
             session.application()->exec(
                 QStringLiteral("DELETE FROM APLICACAODET WHERE APLICACAO = :A AND CAPITULO = 'Tabelas' AND "
                                "PROGRAMA = :P AND EMPNRO = 1 AND UTIL = :U"),

@@ -8,7 +8,7 @@ namespace kv::commercial::test {
 CommercialSession::CommercialSession(kv::test::Scenario& scenario, Engine engine, kv::test::Company company)
     : CompanySession(scenario, engine, company)
 {
-    registerCommercialForms([this] { return environment(); }, scenario.forms());
+    registerCommercialForms(environment(), scenario.forms());
 }
 
 CommercialSession::~CommercialSession() { closeForms(); }
@@ -21,7 +21,7 @@ void CommercialSession::grant(const QString& program, const QString& inserir, co
 
 void CommercialSession::grantAll()
 {
-    for (const CommercialTableDescription& member : commercialTableMembers())
+    for (const kv::tableforms::TableDescription& member : commercialTableMembers())
         grant(member.rightsProgram);
 }
 

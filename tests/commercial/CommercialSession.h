@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commercial/forms/CommercialEnvironment.h"
+#include "shell/FormContext.h"
 #include "support/CompanySession.h"
 
 namespace kv::commercial::test {
@@ -17,16 +17,13 @@ public:
                       kv::test::Company company = kv::test::Company::Plain);
     ~CommercialSession() override;
 
-    CommercialEnvironment environment() { return CommercialEnvironment(session().formContext(), m_formsState); }
+    kv::shell::FormContext& environment() { return session().formContext(); }
 
     // The user's rights row for a commercial table ("S" or "N" per flag).
     void grant(const QString& program, const QString& inserir = "S", const QString& eliminar = "S",
                const QString& imprimir = "S", const QString& aceder = "S");
     // Every commercial table's row with every flag.
     void grantAll();
-
-private:
-    CommercialSessionState m_formsState;
 };
 
 } // namespace kv::commercial::test

@@ -74,9 +74,9 @@ TEST_P(TypedKey, IsCheckedWhenTheKeyEditIsLeft)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Tables t(engine);
-    const CommercialTableDescription& member =
+    const kv::tableforms::TableDescription& member =
         *std::find_if(commercialTableMembers().begin(), commercialTableMembers().end(),
-                      [&](const CommercialTableDescription& m) { return m.formClass == QLatin1String(c.form); });
+                      [&](const kv::tableforms::TableDescription& m) { return m.formClass == QLatin1String(c.form); });
     FormDriver form = t.scenario.open(c.form);
     form.click("BotInserir");
     form.type(member.keyEdit, c.typed);
@@ -239,9 +239,9 @@ TEST_P(FieldCheck, RefusesWhatTheTableDoesNotTake)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Tables t(engine);
-    const CommercialTableDescription& member =
+    const kv::tableforms::TableDescription& member =
         *std::find_if(commercialTableMembers().begin(), commercialTableMembers().end(),
-                      [&](const CommercialTableDescription& m) { return m.formClass == QLatin1String(c.form); });
+                      [&](const kv::tableforms::TableDescription& m) { return m.formClass == QLatin1String(c.form); });
     FormDriver form = t.scenario.open(c.form);
     form.click("BotInserir");
     if (!c.key.isEmpty())

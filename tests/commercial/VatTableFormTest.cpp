@@ -2,7 +2,7 @@
 // link on, VAT codes 1 to 4, purchase rows for 1 to 4).
 #include "commercial/CommercialSession.h"
 
-#include "commercial/forms/CommercialTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Document.h"
 #include "platform/ui/FormRegistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "costing/forms/CostingEnvironment.h"
+#include "shell/FormContext.h"
 #include "support/CompanySession.h"
 
 #include <optional>
@@ -25,7 +25,7 @@ public:
     // False when the engine is PostgreSQL and no test server is set.
     static bool available(Engine engine);
 
-    CostingEnvironment environment() { return CostingEnvironment(session().formContext(), m_formsState); }
+    kv::shell::FormContext& environment() { return session().formContext(); }
 
     // A further workstation's own connection to the application database.
     std::shared_ptr<kv::db::Connection> newApplicationConnection() { return connect(state().WBdEspecif01); }
@@ -38,9 +38,6 @@ public:
     void addArticle(const QString& code, const QString& designation, const QString& type, double averageCost,
                     double standardCost);
     void addInk(int code, const QString& article, const QString& designation, double grams, double price);
-
-private:
-    CostingSessionState m_formsState;
 };
 
 } // namespace kv::costing::test

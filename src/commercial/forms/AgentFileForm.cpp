@@ -23,6 +23,10 @@
 
 namespace kv::commercial {
 
+using kv::tableforms::DescribedTableForm;
+using kv::tableforms::FieldDescription;
+using kv::tableforms::TableDescription;
+
 using kv::db::DbError;
 
 namespace {
@@ -35,9 +39,8 @@ const QString Banks = QStringLiteral("DTFILES.BANCOS");
 
 } // namespace
 
-AgentFileForm::AgentFileForm(const CommercialTableDescription& member, CommercialEnvironment environment,
-                             QWidget* parent)
-    : CommercialTableForm(member, environment, parent)
+AgentFileForm::AgentFileForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
+    : DescribedTableForm(member, environment, parent)
 {
     for (const char* name : {"Edit_TelCodPais", "Edit_TelCodZona", "Edit_SiglaNif", "Edit_DataAbertura"})
         if (auto* shown = qobject_cast<QLineEdit*>(control(QString::fromUtf8(name)))) {
@@ -136,7 +139,7 @@ void AgentFileForm::FormActivate()
 {
     readNotesFolder();
     pages()->setCurrentIndex(Office);
-    CommercialTableForm::FormActivate();
+    DescribedTableForm::FormActivate();
     if (!table().isOpen())
         return;
     const auto& env = environment();
@@ -149,14 +152,13 @@ void AgentFileForm::FormActivate()
     BotDelete->setVisible(rights.showDelete);
     BotPrint->setVisible(false);
     // Each door shows once its form is in the program and the user may reach it.
-    const kv::shell::FormContext& file = env.context();
     const QString doors[][3] = {
         {QStringLiteral("TFACF008"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais")},
         {QStringLiteral("TFACF030A"), files, QStringLiteral("Bancos")},
         {QStringLiteral("TFACF004"), QStringLiteral("Tabelas"), QStringLiteral("Comissoes")}};
     for (std::size_t i = 0; i < m_doors.size(); ++i)
         m_doors[i]->setVisible(env.forms().contains(doors[i][0])
-                               && file.sideDoorVisible(env.state().WModuloBase, doors[i][1], doors[i][2]));
+                               && env.sideDoorVisible(env.state().WModuloBase, doors[i][1], doors[i][2]));
     setStatusText(1, {});
     setStatusText(2, env.state().WMarca);
     showAgent();
@@ -166,7 +168,7 @@ void AgentFileForm::done(int result)
 {
     if (isActivated() && m_notes->isModified())
         m_notes->confirmSave();
-    CommercialTableForm::done(result);
+    DescribedTableForm::done(result);
 }
 
 bool AgentFileForm::FormKeyPress(QKeyEvent* event)
@@ -174,7 +176,7 @@ bool AgentFileForm::FormKeyPress(QKeyEvent* event)
     // On the notes page Enter makes a new paragraph.
     if (m_tab == Notes && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
         return false;
-    return CommercialTableForm::FormKeyPress(event);
+    return DescribedTableForm::FormKeyPress(event);
 }
 
 void AgentFileForm::tabChanged(int index)
@@ -218,14 +220,14 @@ void AgentFileForm::showAgent()
 
 void AgentFileForm::rowShown()
 {
-    CommercialTableForm::rowShown();
+    DescribedTableForm::rowShown();
     if (!inserting() && !editing(table()))
         showAgent();
 }
 
 void AgentFileForm::returned(bool applied)
 {
-    CommercialTableForm::returned(applied);
+    DescribedTableForm::returned(applied);
     m_count->setText(QString::fromUtf8("Nº Agentes : %1").arg(table().isOpen() ? table().recordCount() : 0));
 }
 
@@ -233,7 +235,7 @@ void AgentFileForm::BotInserirClick()
 {
     if (m_tab == Notes)
         pages()->setCurrentIndex(Office);
-    CommercialTableForm::BotInserirClick();
+    DescribedTableForm::BotInserirClick();
     m_contacts->clear();
     for (QLineEdit* shown : {m_locality, m_rate, m_bankName})
         shown->clear();
@@ -241,7 +243,7 @@ void AgentFileForm::BotInserirClick()
 
 void AgentFileForm::checkKey()
 {
-    CommercialTableForm::checkKey();
+    DescribedTableForm::checkKey();
     // An accepted code opens the agent: the moment of its insertion is its opening date.
     if (table().state() == kv::db::DatasetState::Insert && !table().value(AgentKey).isNull())
         table().setValue(QStringLiteral("DATAABERTURA"), QDateTime::currentDateTime());
@@ -251,7 +253,7 @@ void AgentFileForm::checkKey()
 
 bool AgentFileForm::checkFields()
 {
-    if (!CommercialTableForm::checkFields())
+    if (!DescribedTableForm::checkFields())
         return false;
     if (!editing(table()))
         return true;
@@ -262,7 +264,7 @@ bool AgentFileForm::checkFields()
 bool AgentFileForm::applyChanges()
 {
     if (!editing(table()))
-        return CommercialTableForm::applyChanges();
+        return DescribedTableForm::applyChanges();
     const int agent = table().value(AgentKey).toInt();
     setStatusText(0, QString::fromUtf8("Gravação de Contactos em Curso ..."));
     try {
@@ -368,7 +370,7 @@ bool AgentFileForm::postalCodeAccepted(bool refuseHere)
 // A code of another table (bank, commission rate): empty or existing.
 bool AgentFileForm::codeAccepted(const QString& field, const QString& dataset, bool refuseHere)
 {
-    const CommercialField* spec = member().field(field);
+    const FieldDescription* spec = member().field(field);
     const QVariant code = table().value(spec->column);
     kv::db::Dataset& rows = environment().dataset(dataset);
     if (code.isNull() || code.toString().trimmed().isEmpty() || (rows.isOpen() && rows.locate(AgentKey, code.toInt())))
@@ -401,7 +403,7 @@ bool AgentFileForm::fieldPassed(std::size_t index)
             pages()->setCurrentIndex(Office);
         return accepted;
     }
-    return CommercialTableForm::fieldPassed(index);
+    return DescribedTableForm::fieldPassed(index);
 }
 
 } // namespace kv::commercial

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commercial/core/AgentFile.h"
-#include "commercial/forms/CommercialTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include <array>
 
@@ -23,10 +23,10 @@ namespace kv::commercial {
 // in the notes editor (prefix "AGT", the year's PATHINFAGENTES folder),
 // whose unsaved changes are asked about before the page is left, another
 // agent becomes current or the form closes.
-class AgentFileForm : public CommercialTableForm {
+class AgentFileForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    AgentFileForm(const CommercialTableDescription& member, CommercialEnvironment environment,
+    AgentFileForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
                   QWidget* parent = nullptr);
     ~AgentFileForm() override;
 

@@ -1,5 +1,7 @@
 #include "commercial/forms/BankFileForm.h"
 
+#include "shell/tableforms/BaseTableRights.h"
+
 #include "commercial/core/WorkingYear.h"
 #include "commercial/forms/AccountLinkField.h"
 #include "customers/parts/PostalCodes.h"
@@ -29,6 +31,9 @@
 
 namespace kv::commercial {
 
+using kv::tableforms::DescribedTableForm;
+using kv::tableforms::TableDescription;
+
 using kv::db::DatasetState;
 using kv::db::DbError;
 
@@ -50,8 +55,8 @@ QString amountText(const QVariant& value)
 
 } // namespace
 
-BankFileForm::BankFileForm(const CommercialTableDescription& member, CommercialEnvironment environment, QWidget* parent)
-    : CommercialTableForm(member, environment, parent), m_accounts(environment.invoicing())
+BankFileForm::BankFileForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
+    : DescribedTableForm(member, environment, parent), m_accounts(environment.invoicing())
 {
     for (const char* name : {"Edit_Pais", "Edit_TelCodPais", "Edit_TelCodZona"})
         if (auto* shown = qobject_cast<QLineEdit*>(control(QString::fromUtf8(name)))) {
@@ -239,7 +244,7 @@ void BankFileForm::FormActivate()
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    CommercialTableForm::FormActivate();
+    DescribedTableForm::FormActivate();
     if (!table().isOpen())
         return;
     // The bank's own rights row is a file's, not a table's; it changes no edit.
@@ -250,9 +255,9 @@ void BankFileForm::FormActivate()
     BotDelete->setVisible(rights.showDelete);
     BotPrint->setVisible(false);
     m_postalDoor->setVisible(env.forms().contains(QStringLiteral("TFACF008"))
-                             && env.sideDoorVisible(QStringLiteral("Codigos Postais")));
+                             && kv::tableforms::baseTableSideDoorVisible(env, QStringLiteral("Codigos Postais")));
     m_kindsDoor->setVisible(env.forms().contains(QStringLiteral("TFACF023"))
-                            && env.sideDoorVisible(QStringLiteral("Saldos Bancarios")));
+                            && kv::tableforms::baseTableSideDoorVisible(env, QStringLiteral("Saldos Bancarios")));
     if (!m_linkOn)
         m_ledger->edit()->setReadOnly(true);
     rebuildKindButtons();
@@ -267,7 +272,7 @@ void BankFileForm::FormClose()
     if (m_lookups)
         m_lookups->close();
     m_accounts.close();
-    CommercialTableForm::FormClose();
+    DescribedTableForm::FormClose();
 }
 
 // ------------------------------------------------------------------ kinds
@@ -348,7 +353,7 @@ void BankFileForm::showBank(int bank)
 
 void BankFileForm::rowShown()
 {
-    CommercialTableForm::rowShown();
+    DescribedTableForm::rowShown();
     if (inserting() || editing(table()))
         return;
     showLocality();
@@ -358,7 +363,7 @@ void BankFileForm::rowShown()
 void BankFileForm::BotInserirClick()
 {
     pages()->setCurrentIndex(0);
-    CommercialTableForm::BotInserirClick();
+    DescribedTableForm::BotInserirClick();
     m_accounts.close();
     clearAccount();
     m_locality->clear();
@@ -366,7 +371,7 @@ void BankFileForm::BotInserirClick()
 
 void BankFileForm::BotCancelarClick()
 {
-    CommercialTableForm::BotCancelarClick();
+    DescribedTableForm::BotCancelarClick();
     enableKindButtons(false);
     enableAccountFields(false);
 }
@@ -375,12 +380,12 @@ void BankFileForm::editStarted()
 {
     enableAccountFields(true);
     enableKindButtons(true);
-    CommercialTableForm::editStarted();
+    DescribedTableForm::editStarted();
 }
 
 bool BankFileForm::checkFields()
 {
-    if (!CommercialTableForm::checkFields())
+    if (!DescribedTableForm::checkFields())
         return false;
     return !editing(table()) || postalCodeAccepted(false);
 }
@@ -476,7 +481,7 @@ bool BankFileForm::fieldPassed(std::size_t index)
         pages()->setCurrentIndex(1);
         focusField(pages()->tabBar());
     }
-    return CommercialTableForm::fieldPassed(index);
+    return DescribedTableForm::fieldPassed(index);
 }
 
 // ------------------------------------------------------------------ accounts

@@ -2,7 +2,7 @@
 
 #include "commercial/core/AccountLookups.h"
 #include "commercial/core/BankAccounts.h"
-#include "commercial/forms/CommercialTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include <array>
 #include <memory>
@@ -28,10 +28,10 @@ class AccountLinkField;
 // a bank found without one as soon as it becomes current. An account is
 // saved on leaving its last field: the accounting account while the year's
 // link is on, the plafond otherwise.
-class BankFileForm : public CommercialTableForm {
+class BankFileForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    BankFileForm(const CommercialTableDescription& member, CommercialEnvironment environment,
+    BankFileForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
                  QWidget* parent = nullptr);
     ~BankFileForm() override;
 

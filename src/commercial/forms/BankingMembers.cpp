@@ -1,6 +1,13 @@
 #include "commercial/forms/BankingMembers.h"
 
+#include "commercial/forms/AgentFileForm.h"
+#include "commercial/forms/BankFileForm.h"
+
 namespace kv::commercial {
+
+using kv::tableforms::ApplyOnReturn;
+using kv::tableforms::FieldDescription;
+using kv::tableforms::TableDescription;
 
 using kv::text::FieldRule;
 
@@ -9,9 +16,9 @@ namespace {
 QString U(const char* text) { return QString::fromUtf8(text); }
 
 // A plain edit of a banking form; on a page when one is given.
-CommercialField edit(const char* name, const char* column, const char* caption, const QString& page = {})
+FieldDescription edit(const char* name, const char* column, const char* caption, const QString& page = {})
 {
-    CommercialField f;
+    FieldDescription f;
     f.name = U(name);
     f.column = U(column);
     f.caption = U(caption);
@@ -19,22 +26,22 @@ CommercialField edit(const char* name, const char* column, const char* caption, 
     return f;
 }
 
-CommercialField beside(CommercialField f)
+FieldDescription beside(FieldDescription f)
 {
     f.besidePrevious = true;
     return f;
 }
 
 // A required text: leaving it empty beeps and keeps the focus, without a message.
-CommercialField required(CommercialField f)
+FieldDescription required(FieldDescription f)
 {
     f.rule = FieldRule::notEmpty({});
     return f;
 }
 
-CommercialTableDescription accountKinds()
+TableDescription accountKinds()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = U("TFACF023");
     m.caption = U("Contas Bancárias");
     m.dataset = U("DTTABELAS.BANCOSTABSALDOS");
@@ -53,7 +60,7 @@ CommercialTableDescription accountKinds()
     m.focusAfterGridExit = U("Edit_Descri");
     m.focusAfterNewKey = U("Edit_Descri");
     m.discardOnClose = true;
-    CommercialField description = edit("Edit_Descri", "SALDO_DESCRI", "Descrição : ");
+    FieldDescription description = edit("Edit_Descri", "SALDO_DESCRI", "Descrição : ");
     description.rule = FieldRule::notEmpty(U("DDesignação Inválida"));
     description.needsInsertRight = true;
     m.fields = {description};
@@ -67,12 +74,12 @@ CommercialTableDescription accountKinds()
 
 // The files kept as commercial table members: a code from 1 to 99999 typed
 // (or proposed), the name first after it, rights under "Ficheiros Base".
-CommercialTableDescription file(const char* formClass, CommercialFormKind kind, const char* caption,
-                                const char* dataset, const char* keyCaption, const char* duplicate, const char* program)
+TableDescription file(const char* formClass, kv::tableforms::OwnForm form, const char* caption, const char* dataset,
+                      const char* keyCaption, const char* duplicate, const char* program)
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = U(formClass);
-    m.kind = kind;
+    m.form = std::move(form);
     m.caption = U(caption);
     m.dataset = U(dataset);
     m.keyColumn = U("CODIGO");
@@ -90,10 +97,10 @@ CommercialTableDescription file(const char* formClass, CommercialFormKind kind, 
     return m;
 }
 
-CommercialTableDescription banks()
+TableDescription banks()
 {
-    CommercialTableDescription m = file("TFACF030A", CommercialFormKind::Banks, "Ficheiro de Bancos", "DTFILES.BANCOS",
-                                        "Cód. Banco : ", "BANCO JÁ FOI ABERTO ... <ENTER>", "Bancos");
+    TableDescription m = file("TFACF030A", kv::tableforms::formOf<BankFileForm>(), "Ficheiro de Bancos",
+                              "DTFILES.BANCOS", "Cód. Banco : ", "BANCO JÁ FOI ABERTO ... <ENTER>", "Bancos");
     m.lookupDatasets = {U("DTTABELAS.BANCOSTABSALDOS"), U("DTTABELAS.PAISES"), U("DTTABELAS.CODPOSTAL")};
     const QString a = U("&A - Identificação ");
     m.fields = {required(edit("Edit_Nome", "NOME", "Nome : ")),
@@ -117,10 +124,10 @@ CommercialTableDescription banks()
     return m;
 }
 
-CommercialTableDescription agents()
+TableDescription agents()
 {
-    CommercialTableDescription m = file("TFACF031", CommercialFormKind::Agents, "Ficheiro de Agentes",
-                                        "DTFILES.AGENTES", "Código : ", "AGENTE JÁ FOI ABERTO ... <ENTER>", "Agentes");
+    TableDescription m = file("TFACF031", kv::tableforms::formOf<AgentFileForm>(), "Ficheiro de Agentes",
+                              "DTFILES.AGENTES", "Código : ", "AGENTE JÁ FOI ABERTO ... <ENTER>", "Agentes");
     m.lookupDatasets = {U("DTTABELAS.COMISSOES"), U("DTTABELAS.PAISES"), U("DTFILES.BANCOS"), U("DTTABELAS.CODPOSTAL")};
     m.proposeKey = true;
     m.applyOnReturn = ApplyOnReturn::UnlessSkipped;
@@ -152,9 +159,9 @@ CommercialTableDescription agents()
 
 } // namespace
 
-const std::vector<CommercialTableDescription>& bankingMembers()
+const std::vector<TableDescription>& bankingMembers()
 {
-    static const std::vector<CommercialTableDescription> members{accountKinds(), banks(), agents()};
+    static const std::vector<TableDescription> members{accountKinds(), banks(), agents()};
     return members;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commercial/forms/CommercialTableDescription.h"
+#include "shell/tableforms/TableDescription.h"
 
 #include <vector>
 
@@ -9,6 +9,6 @@ namespace kv::commercial {
 // The banking members of the commercial table form: the kinds of bank
 // account (TFACF023), the banks with their accounts (TFACF030A) and the
 // agents with their contacts and notes (TFACF031).
-const std::vector<CommercialTableDescription>& bankingMembers();
+const std::vector<kv::tableforms::TableDescription>& bankingMembers();
 
 } // namespace kv::commercial

@@ -1,47 +1,66 @@
 #include "commercial/forms/CommercialMembers.h"
 
 #include "commercial/core/TransportModes.h"
+#include "commercial/core/WorkingYear.h"
+#include "commercial/forms/CountryTableForm.h"
+#include "commercial/forms/FamilyListReport.h"
+#include "commercial/forms/FamilyTableForm.h"
+#include "commercial/forms/SalesmanTableForm.h"
+#include "commercial/forms/VatTableForm.h"
+#include "shell/FormContext.h"
 
 #include "platform/report/RowSource.h"
 
 namespace kv::commercial {
 
+using kv::tableforms::ApplyOnReturn;
+using kv::tableforms::FieldDescription;
+using kv::tableforms::ListColumn;
+using kv::tableforms::LookupSpec;
+using kv::tableforms::SaveRow;
+using kv::tableforms::StayForEnter;
+using kv::tableforms::TableDescription;
+
 using kv::text::FieldRule;
 
 namespace {
 
+bool workingYearFound(const kv::shell::FormContext& context)
+{
+    return workingYearExists(*context.invoicing(), context.state().WAno);
+}
+
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-CommercialField field(const char* name, const char* column, const char* caption)
+FieldDescription field(const char* name, const char* column, const char* caption)
 {
-    CommercialField f;
+    FieldDescription f;
     f.name = S(name);
     f.column = S(column);
     f.caption = S(caption);
     return f;
 }
 
-CommercialField lookupField(const char* name, const char* column, const char* caption, const char* dataset,
-                            const char* title, const char* sideDoor, const char* form, const char* program)
+FieldDescription lookupField(const char* name, const char* column, const char* caption, const char* dataset,
+                             const char* title, const char* sideDoor, const char* form, const char* program)
 {
-    CommercialField f = field(name, column, caption);
+    FieldDescription f = field(name, column, caption);
     f.lookup = LookupSpec{S(dataset), S(column), S(title), S(sideDoor), S(form), S(program)};
     f.needsInsertRight = true;
     return f;
 }
 
-CommercialReportColumn reportColumn(const char* title, const char* column, double width,
-                                    Qt::Alignment alignment = Qt::AlignLeft)
+ListColumn reportColumn(const char* title, const char* column, double width, Qt::Alignment alignment = Qt::AlignLeft)
 {
     return {S(title), S(column), width, alignment};
 }
 
 // The members whose only column is their name: a new name is saved as soon
 // as it is accepted.
-CommercialTableDescription nameList(const char* formClass, const char* table, const char* keyEdit, const char* caption,
-                                    const char* gridTitle, const char* duplicate, const char* program)
+TableDescription nameList(const char* formClass, const char* table, const char* keyEdit, const char* caption,
+                          const char* gridTitle, const char* duplicate, const char* program)
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S(formClass);
     m.dataset = S("DTTABELAS.") + S(table);
     m.keyColumn = S(table);
@@ -55,9 +74,9 @@ CommercialTableDescription nameList(const char* formClass, const char* table, co
     return m;
 }
 
-CommercialTableDescription postalCodes()
+TableDescription postalCodes()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF008");
     m.dataset = S("DTTABELAS.CODPOSTAL");
     m.lookupDatasets = {S("DTTABELAS.PAISES"), S("DTTABELAS.REGIOES"), S("DTTABELAS.PROVINCIAS"),
@@ -70,7 +89,7 @@ CommercialTableDescription postalCodes()
     m.rightsProgram = S("Codigos Postais");
     m.focusAfterGridExit = S("Edit_Localidade");
     m.focusAfterNewKey = S("Edit_Localidade");
-    CommercialField locality = field("Edit_Localidade", "LOCALIDADE", "Localidade : ");
+    FieldDescription locality = field("Edit_Localidade", "LOCALIDADE", "Localidade : ");
     locality.rule = FieldRule::notEmpty({});
     locality.needsInsertRight = true;
     m.fields = {
@@ -97,10 +116,10 @@ CommercialTableDescription postalCodes()
     return m;
 }
 
-CommercialTableDescription regions()
+TableDescription regions()
 {
-    CommercialTableDescription m = nameList("TFACF006", "REGIOES", "Edit_Regiao", "Região : ", "Região",
-                                            "REGIÃO JÁ FOI ABERTA ... <ENTER>", "Regioes");
+    TableDescription m = nameList("TFACF006", "REGIOES", "Edit_Regiao", "Região : ", "Região",
+                                  "REGIÃO JÁ FOI ABERTA ... <ENTER>", "Regioes");
     m.keyColumn = S("REGIAO");
     m.grid.front().column = m.keyColumn;
     m.focusAfterGridExit = StayForEnter;
@@ -109,10 +128,10 @@ CommercialTableDescription regions()
     return m;
 }
 
-CommercialTableDescription provinces()
+TableDescription provinces()
 {
-    CommercialTableDescription m = nameList("TFACF007", "PROVINCIAS", "Edit_Provincia", "Provincia : ", "Província",
-                                            "PROVÍNCIA JÁ FOI ABERTA ... <ENTER>", "Provincias");
+    TableDescription m = nameList("TFACF007", "PROVINCIAS", "Edit_Provincia", "Provincia : ", "Província",
+                                  "PROVÍNCIA JÁ FOI ABERTA ... <ENTER>", "Provincias");
     m.keyColumn = S("PROVINCIA");
     m.grid.front().column = m.keyColumn;
     m.report = {
@@ -120,11 +139,10 @@ CommercialTableDescription provinces()
     return m;
 }
 
-CommercialTableDescription zones()
+TableDescription zones()
 {
-    CommercialTableDescription m =
-        nameList("TFACF007A", "ZONAGEOGRAF", "Edit_ZonaGeo", "Zona Geográfica : ", "Zona Geográfica",
-                 "Zona Geográfica já Existe ... <ENTER>", "Zonas Geograficas");
+    TableDescription m = nameList("TFACF007A", "ZONAGEOGRAF", "Edit_ZonaGeo", "Zona Geográfica : ", "Zona Geográfica",
+                                  "Zona Geográfica já Existe ... <ENTER>", "Zonas Geograficas");
     m.report = {S("TFACFPR007A"),
                 S("Tabela de Zonas Geográficas"),
                 S("Zonas Geográficas"),
@@ -132,9 +150,9 @@ CommercialTableDescription zones()
     return m;
 }
 
-CommercialTableDescription businessSectors()
+TableDescription businessSectors()
 {
-    CommercialTableDescription m =
+    TableDescription m =
         nameList("TFACF004A", "RAMOACTIV", "Edit_RamoActiv", "Ramo de Actividade : ", "Ramo de Actividade",
                  "Ramo de Actividade já Existe ... <ENTER>", "Ramo de Actividade");
     m.caption = S("Tabela de Ramos de Actividade");
@@ -146,10 +164,10 @@ CommercialTableDescription businessSectors()
 }
 
 // The numbered members whose Inserir proposes the last number + 1.
-CommercialTableDescription numbered(const char* formClass, const char* table, qint64 high, const char* range,
-                                    const char* duplicate, const char* program)
+TableDescription numbered(const char* formClass, const char* table, qint64 high, const char* range,
+                          const char* duplicate, const char* program)
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S(formClass);
     m.dataset = S("DTTABELAS.") + S(table);
     m.keyColumn = S("CODIGO");
@@ -164,11 +182,10 @@ CommercialTableDescription numbered(const char* formClass, const char* table, qi
     return m;
 }
 
-CommercialTableDescription paymentConditions()
+TableDescription paymentConditions()
 {
-    CommercialTableDescription m =
-        numbered("TFACF003A", "CNDPGT", 9999, "CÓDIGO DE REGISTO INVÁLIDO... DIGITE DE [1] a [9999]",
-                 "REGISTO JÁ FOI ABERTO ... <ENTER>", "Condicoes de Pagamento");
+    TableDescription m = numbered("TFACF003A", "CNDPGT", 9999, "CÓDIGO DE REGISTO INVÁLIDO... DIGITE DE [1] a [9999]",
+                                  "REGISTO JÁ FOI ABERTO ... <ENTER>", "Condicoes de Pagamento");
     m.applyOnReturn = ApplyOnReturn::UnlessSkipped;
     m.skipsApplyAfterDelete = true;
     m.applyOnCloseWhileEditing = true;
@@ -177,17 +194,17 @@ CommercialTableDescription paymentConditions()
     m.focusAfterGridExit = S("Edit_NrDias");
     m.focusAfterNewKey = S("Edit_NrDias");
     m.newRowDefaults = {{S("TIPDOC"), S("C")}, {S("VENCDOC"), S("F")}};
-    CommercialField settlement = field("Edit_TipDoc", "TIPDOC", "Tipo Liquidação :");
+    FieldDescription settlement = field("Edit_TipDoc", "TIPDOC", "Tipo Liquidação :");
     settlement.upperCase = true;
     settlement.hint = S("DIGITE [C ; L ; T ; D ; V ; M]");
     settlement.rule = FieldRule::oneOf({S("C"), S("L"), S("T"), S("D"), S("V"), S("M")}, settlement.hint);
-    CommercialField due = field("Edit_VencDoc", "VENCDOC", "Venc. s/ Documento :");
+    FieldDescription due = field("Edit_VencDoc", "VENCDOC", "Venc. s/ Documento :");
     due.upperCase = true;
     due.hint = S("DIGITE [F ; V ; P ; R ; G]");
     due.rule = FieldRule::oneOf({S("F"), S("V"), S("P"), S("R"), S("G")}, due.hint);
-    CommercialField discount = field("Edit_PrcDesc", "PRCDESC", "Desconto :");
+    FieldDescription discount = field("Edit_PrcDesc", "PRCDESC", "Desconto :");
     discount.suffix = S("%");
-    CommercialField commercialCost = field("DBEdit1", "PERCCOM", "C.Comercial : ");
+    FieldDescription commercialCost = field("DBEdit1", "PERCCOM", "C.Comercial : ");
     commercialCost.suffix = S("%");
     m.fields = {field("Edit_NrDias", "NRDIAS", "Nº de Dias :"),
                 settlement,
@@ -209,9 +226,9 @@ CommercialTableDescription paymentConditions()
     return m;
 }
 
-CommercialTableDescription transportConditions()
+TableDescription transportConditions()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF003B");
     m.caption = S("Condições de Transporte");
     m.dataset = S("DTTABELAS.FORMAS");
@@ -228,9 +245,9 @@ CommercialTableDescription transportConditions()
     m.applyOnReturn = ApplyOnReturn::WhileEditing;
     m.applyOnCloseWhileEditing = true;
     m.deletionKeepsFocus = true;
-    CommercialField place = field("Edit_DesignLocalidade", "DESIGNLOCALIDADE", "");
+    FieldDescription place = field("Edit_DesignLocalidade", "DESIGNLOCALIDADE", "");
     place.besidePrevious = true;
-    CommercialField commercialCost = field("DBEdit1", "PERCCOM", "C.Comercial : ");
+    FieldDescription commercialCost = field("DBEdit1", "PERCCOM", "C.Comercial : ");
     commercialCost.suffix = S("%");
     m.fields = {field("Edit_DesignForma", "DESIGNFORMA", "Forma/Localid. :"), place, commercialCost};
     m.grid = {{S("FORMA"), S("Código"), 0},
@@ -246,9 +263,9 @@ CommercialTableDescription transportConditions()
     return m;
 }
 
-CommercialTableDescription shippingMethods()
+TableDescription shippingMethods()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF017");
     m.caption = S("Tabela de Metodos de Expedição");
     m.dataset = S("DTTABELAS.METEXPEDICAO");
@@ -262,18 +279,18 @@ CommercialTableDescription shippingMethods()
     m.keyEnabledOnReturn = true;
     m.focusAfterGridExit = S("Edit_tipo");
     m.focusAfterNewKey = StayForEnter;
-    CommercialField mode = field("Edit_tipo", "TIPO", "Modo Transporte : ");
+    FieldDescription mode = field("Edit_tipo", "TIPO", "Modo Transporte : ");
     mode.rule = FieldRule::oneOf(transportModeCodes(), S("Modo de Transporte Inválido !!!"));
     mode.helpPanel = S("Panel_ModoTransporte");
     mode.helpTitle = S("Modo de Transporte");
     for (const auto& [code, name] : transportModes())
         mode.helpLines << QStringLiteral("( %1 ) %2").arg(code, name);
-    CommercialField cost = field("Edit_Custo", "PERCUSTO", "(%) Custo : ");
+    FieldDescription cost = field("Edit_Custo", "PERCUSTO", "(%) Custo : ");
     cost.savesRow = true;
     m.fields = {mode, cost};
     m.grid = {
         {S("METEXPEDICAO"), S("Met.Expedição"), 0}, {S("TIPO"), S("Tipo"), 0}, {S("PERCUSTO"), S("(%) Custo"), 0}};
-    CommercialReportColumn modeName = reportColumn("Modo de Transporte", "", 60);
+    ListColumn modeName = reportColumn("Modo de Transporte", "", 60);
     modeName.text = [](const kv::report::RowView& row) {
         return transportModeName(row.value(QStringLiteral("TIPO")).toString());
     };
@@ -285,26 +302,26 @@ CommercialTableDescription shippingMethods()
     return m;
 }
 
-CommercialTableDescription goodsDiscounts()
+TableDescription goodsDiscounts()
 {
-    CommercialTableDescription m = numbered("TFACF002", "DESCMERC", 999, "DIGITE DE [1] a [999]",
-                                            "CÓDIGO DE DESCONTO JÁ EXISTE ... <ENTER>", "Descontos de Mercadorias");
+    TableDescription m = numbered("TFACF002", "DESCMERC", 999, "DIGITE DE [1] a [999]",
+                                  "CÓDIGO DE DESCONTO JÁ EXISTE ... <ENTER>", "Descontos de Mercadorias");
     m.caption = S("Descontos de Mercadoria");
     m.rights = kv::shell::RightsVariant::R2;
     m.focusAfterGridExit = S("Edit_Desc01");
     m.focusAfterNewKey = S("Edit_Desc01");
-    CommercialField first = field("Edit_Desc01", "DESC01", "% Desconto :");
+    FieldDescription first = field("Edit_Desc01", "DESC01", "% Desconto :");
     first.rule = FieldRule::notEmpty(S("% DE DESCONTO INVÁLIDA ..."));
     first.needsInsertRight = true;
     m.fields = {first};
     for (const char* name : {"Edit_Desc02", "Edit_Desc03", "Edit_Desc04"}) {
-        CommercialField more = field(name, "", "+");
+        FieldDescription more = field(name, "", "+");
         more.column = QStringLiteral("DESC") + more.name.right(2);
         more.besidePrevious = true;
         more.needsInsertRight = true;
         m.fields.push_back(more);
     }
-    CommercialField description = field("Edit_Descri", "DESCRI", "Descrição :");
+    FieldDescription description = field("Edit_Descri", "DESCRI", "Descrição :");
     description.warnIfEmpty = S("DESIGNAÇÃO INVÁLIDA");
     description.needsInsertRight = true;
     m.fields.push_back(description);
@@ -320,10 +337,10 @@ CommercialTableDescription goodsDiscounts()
     return m;
 }
 
-CommercialTableDescription compositions()
+TableDescription compositions()
 {
-    CommercialTableDescription m = numbered("TFACF026", "ARTGCOMP", 9999, "DIGITE DE [1] a [9999]",
-                                            "CÓDIGO DE COMPOSIÇÃO JÁ EXISTE ... <ENTER>", "Composicoes de Artigos");
+    TableDescription m = numbered("TFACF026", "ARTGCOMP", 9999, "DIGITE DE [1] a [9999]",
+                                  "CÓDIGO DE COMPOSIÇÃO JÁ EXISTE ... <ENTER>", "Composicoes de Artigos");
     m.caption = S("Tabela de Composições de Artigos");
     m.rights = kv::shell::RightsVariant::R3;
     m.keyTakenAtOnce = true;
@@ -348,9 +365,9 @@ CommercialTableDescription compositions()
     return m;
 }
 
-CommercialTableDescription tariffPositions()
+TableDescription tariffPositions()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF019");
     m.caption = S("Tabela de Posição Pautal");
     m.dataset = S("DTTABELAS.PPAUTAL");
@@ -364,9 +381,9 @@ CommercialTableDescription tariffPositions()
     m.keyEnabledOnReturn = true;
     m.focusAfterGridExit = S("Edit_Design");
     m.focusAfterNewKey = StayForEnter;
-    CommercialField designation = field("Edit_Design", "DESIGN", "Designação : ");
+    FieldDescription designation = field("Edit_Design", "DESIGN", "Designação : ");
     designation.rule = FieldRule::notEmpty(S("Insira a Designação !!!"));
-    CommercialField netMass = field("Edit_ML", "MLIQUIDA", "Massa Liquida : ");
+    FieldDescription netMass = field("Edit_ML", "MLIQUIDA", "Massa Liquida : ");
     netMass.suffix = S("( S/N )");
     netMass.rule = FieldRule::oneOf({S("S"), S("N")}, {});
     netMass.savesRow = true;
@@ -379,9 +396,9 @@ CommercialTableDescription tariffPositions()
     return m;
 }
 
-CommercialTableDescription currencies()
+TableDescription currencies()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF009");
     m.caption = S("Tabela de Moedas");
     m.dataset = S("DTTABELAS.MOEDAS");
@@ -405,11 +422,11 @@ CommercialTableDescription currencies()
     return m;
 }
 
-CommercialTableDescription vatCodes()
+TableDescription vatCodes()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF003");
-    m.kind = CommercialFormKind::VatCodes;
+    m.form = kv::tableforms::formOf<VatTableForm>();
     m.caption = S("Tabela do IVA");
     m.dataset = S("DTTABELAS.IVA");
     m.lookupDatasets = {S("DTTABELAS.IVACOMPRAS")};
@@ -424,11 +441,12 @@ CommercialTableDescription vatCodes()
     m.rightsProgram = S("I.V.A.");
     m.rights = kv::shell::RightsVariant::R3;
     m.workingYearMessage = S("PARAMETROS GERAIS INEXISTENTES");
+    m.workingYearFound = workingYearFound;
     m.keyDisabledOnGridExit = true;
     m.keyEnabledOnReturn = true;
     m.focusAfterGridExit = S("Edit_PrcIva");
     m.focusAfterNewKey = S("Edit_PrcIva");
-    CommercialField rate;
+    FieldDescription rate;
     rate.name = S("Edit_PrcIva");
     rate.column = S("PRCIVA");
     rate.caption = S("Taxa do I.V.A. : ");
@@ -450,11 +468,11 @@ CommercialTableDescription vatCodes()
     return m;
 }
 
-CommercialTableDescription countries()
+TableDescription countries()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF005");
-    m.kind = CommercialFormKind::Countries;
+    m.form = kv::tableforms::formOf<CountryTableForm>();
     m.dataset = S("DTTABELAS.PAISES");
     m.keyColumn = S("PAIS");
     m.keyEdit = S("Edit_Pais");
@@ -462,6 +480,7 @@ CommercialTableDescription countries()
     m.duplicateMessage = S("País já foi Aberto ...");
     m.rightsProgram = S("Paises");
     m.workingYearMessage = S("PARAMETROS GERAIS INEXISTENTES");
+    m.workingYearFound = workingYearFound;
     m.keyDisabledOnGridExit = true;
     m.keyEnabledOnReturn = true;
     m.focusAfterGridExit = StayForEnter;
@@ -471,11 +490,11 @@ CommercialTableDescription countries()
         for (int row = 1; row <= 5; ++row)
             m.newRowDefaults.emplace_back(S(group) + QString::number(row), row == 1 ? S("S") : S("N"));
     const QString identification = S("Identificação");
-    CommercialField abbreviation = field("Edit_Sigla", "SIGLA", "Sigla :");
+    FieldDescription abbreviation = field("Edit_Sigla", "SIGLA", "Sigla :");
     abbreviation.page = identification;
-    CommercialField dialling = field("Edit_Indicativo", "TELCODPAIS", "Indicativo (TEL) :");
+    FieldDescription dialling = field("Edit_Indicativo", "TELCODPAIS", "Indicativo (TEL) :");
     dialling.page = identification;
-    CommercialField market = field("Edit_Mercado", "MERCADO", "Mercado : ");
+    FieldDescription market = field("Edit_Mercado", "MERCADO", "Mercado : ");
     market.page = identification;
     market.upperCase = true;
     market.rule = FieldRule::oneOf({S("N"), S("E"), S("O")}, S("DIGITE [N];[E];[O]"));
@@ -496,11 +515,12 @@ CommercialTableDescription countries()
     return m;
 }
 
-CommercialTableDescription families()
+TableDescription families()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF011");
-    m.kind = CommercialFormKind::Families;
+    m.form = kv::tableforms::formOf<FamilyTableForm>();
+    m.report.build = FamilyListReport::build;
     m.caption = S("Tabela de Famílias de Artigos");
     m.dataset = S("DTTABELAS.FAMILIAS");
     m.keyColumn = S("FAMILIA");
@@ -509,6 +529,7 @@ CommercialTableDescription families()
     m.duplicateMessage = S("FAMÍLIA JÁ FOI ABERTA ... <ENTER>");
     m.rightsProgram = S("Familias de Artigos");
     m.workingYearMessage = S("Parâmetros Gerais Inexistentes ...");
+    m.workingYearFound = workingYearFound;
     m.keyDisabledOnGridExit = true;
     m.keyEnabledOnReturn = true;
     m.focusAfterGridExit = StayForEnter;
@@ -524,10 +545,10 @@ CommercialTableDescription families()
     return m;
 }
 
-CommercialTableDescription commissionRates()
+TableDescription commissionRates()
 {
-    CommercialTableDescription m = numbered("TFACF004", "COMISSOES", 999, "DIGITE DE [1] a [999]",
-                                            "CÓDIGO DE COMISSÃO JÁ EXISTE ... <ENTER>", "Comissoes");
+    TableDescription m = numbered("TFACF004", "COMISSOES", 999, "DIGITE DE [1] a [999]",
+                                  "CÓDIGO DE COMISSÃO JÁ EXISTE ... <ENTER>", "Comissoes");
     m.caption = S("Tabela de Comissões");
     m.keyCaption = S("Código : ");
     m.keyDisabledOnGridExit = true;
@@ -536,7 +557,7 @@ CommercialTableDescription commissionRates()
     m.editNeedsInsertRight = true;
     m.focusAfterGridExit = S("Edit_PrcCom");
     m.focusAfterNewKey = S("Edit_PrcCom");
-    CommercialField rate = field("Edit_PrcCom", "PRCCOM", "% Comissão : ");
+    FieldDescription rate = field("Edit_PrcCom", "PRCCOM", "% Comissão : ");
     rate.rule = FieldRule::notEmpty(S("% COMISSÃO INVÁLIDA INVÁLIDA ..."));
     rate.needsInsertRight = true;
     rate.width = 9;
@@ -552,12 +573,12 @@ CommercialTableDescription commissionRates()
 
 // A code of another table typed or chosen with the Insert key, its side
 // door beside it and what the code names after them.
-CommercialField codeField(const char* name, const char* column, const char* caption, const char* dataset,
-                          const char* listColumn, std::vector<std::pair<QString, QString>> list,
-                          std::vector<int> widths, const char* sideDoor, const char* form, const char* program,
-                          const char* companion, int companionWidth)
+FieldDescription codeField(const char* name, const char* column, const char* caption, const char* dataset,
+                           const char* listColumn, std::vector<std::pair<QString, QString>> list,
+                           std::vector<int> widths, const char* sideDoor, const char* form, const char* program,
+                           const char* companion, int companionWidth)
 {
-    CommercialField f = field(name, column, caption);
+    FieldDescription f = field(name, column, caption);
     f.lookup = LookupSpec{S(dataset), S(listColumn), {}, S(sideDoor), S(form), S(program)};
     f.lookup->byInsertKey = true;
     f.lookup->listColumns = std::move(list);
@@ -568,11 +589,11 @@ CommercialField codeField(const char* name, const char* column, const char* capt
     return f;
 }
 
-CommercialTableDescription salesmen()
+TableDescription salesmen()
 {
-    CommercialTableDescription m;
+    TableDescription m;
     m.formClass = S("TFACF030");
-    m.kind = CommercialFormKind::Salesmen;
+    m.form = kv::tableforms::formOf<SalesmanTableForm>();
     m.caption = S("Ficheiro de Vendedores");
     m.dataset = S("DTFILES.VENDEDORES");
     m.lookupDatasets = {S("DTTABELAS.COMISSOES"), S("DTTABELAS.CODPOSTAL")};
@@ -592,23 +613,23 @@ CommercialTableDescription salesmen()
     m.focusAfterNewKey = S("Edit_Nome");
     m.newRowDefaults = {{S("CHEFE"), S("N")}, {S("REDCOMISSAO"), S("N")}};
     auto flag = [](const char* name, const char* column, const char* caption) {
-        CommercialField f = field(name, column, caption);
+        FieldDescription f = field(name, column, caption);
         f.upperCase = true;
         f.suffix = S("( S/N )");
         f.rule = FieldRule::oneOf({S("S"), S("N")}, {});
         return f;
     };
-    auto beside = [](CommercialField f) {
+    auto beside = [](FieldDescription f) {
         f.besidePrevious = true;
         return f;
     };
-    auto right = [](CommercialField f) {
+    auto right = [](FieldDescription f) {
         f.formColumn = 1;
         return f;
     };
-    CommercialField rateCode = codeField("Edit_Comissao", "COMISSAO", "% Comissão :", "DTTABELAS.COMISSOES", "CODIGO",
-                                         {{S("CODIGO"), S("CÓDIGO")}, {S("PRCCOM"), S("% COMISSÃO")}}, {5, 9},
-                                         "BotComissao", "TFACF004", "Comissoes", "Edit_PrcCom", 7);
+    FieldDescription rateCode = codeField("Edit_Comissao", "COMISSAO", "% Comissão :", "DTTABELAS.COMISSOES", "CODIGO",
+                                          {{S("CODIGO"), S("CÓDIGO")}, {S("PRCCOM"), S("% COMISSÃO")}}, {5, 9},
+                                          "BotComissao", "TFACF004", "Comissoes", "Edit_PrcCom", 7);
     rateCode.companionSuffix = S("%");
     m.fields = {field("Edit_Nome", "NOME", "Nome :"),
                 field("Edit_Morada1", "MORADA1", "Morada 1 :"),
@@ -633,14 +654,14 @@ CommercialTableDescription salesmen()
                 right(field("Edit_Fax", "FAX", "Fax :")),
                 right(field("Edit_Email", "EMAIL", "EMail :"))};
     for (int scale = 1; scale <= 5; ++scale) {
-        CommercialField sales = right(field("", "", ""));
+        FieldDescription sales = right(field("", "", ""));
         sales.name = QStringLiteral("Edit_EscVendas%1").arg(scale);
         sales.column = QStringLiteral("ESCVENDAS%1").arg(scale);
         sales.caption = QStringLiteral("%1º Escalão :").arg(scale);
         sales.width = 12;
         if (scale == 1)
             sales.heading = S("Escalões de Vendas ( € e %)");
-        CommercialField commission = beside(right(field("", "", "")));
+        FieldDescription commission = beside(right(field("", "", "")));
         commission.name = QStringLiteral("Edit_EscComissao%1").arg(scale);
         commission.column = QStringLiteral("ESCCOMISSAO%1").arg(scale);
         commission.width = 6;
@@ -658,22 +679,14 @@ CommercialTableDescription salesmen()
 
 } // namespace
 
-const std::vector<CommercialTableDescription>& commercialTableMembers()
+const std::vector<TableDescription>& commercialTableMembers()
 {
-    static const std::vector<CommercialTableDescription> members{
+    static const std::vector<TableDescription> members{
         postalCodes(),         regions(),         provinces(),      zones(),           paymentConditions(),
         transportConditions(), shippingMethods(), goodsDiscounts(), businessSectors(), compositions(),
         tariffPositions(),     currencies(),      vatCodes(),       countries(),       families(),
         commissionRates(),     salesmen()};
     return members;
-}
-
-const CommercialField* CommercialTableDescription::field(const QString& name) const
-{
-    for (const CommercialField& f : fields)
-        if (f.name == name)
-            return &f;
-    return nullptr;
 }
 
 } // namespace kv::commercial

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "commercial/forms/CommercialTableDescription.h"
+#include "shell/tableforms/TableDescription.h"
 
 #include <vector>
 
 namespace kv::commercial {
 
 // The commercial tables kept in the commercial table form, one description each.
-const std::vector<CommercialTableDescription>& commercialTableMembers();
+const std::vector<kv::tableforms::TableDescription>& commercialTableMembers();
 
 } // namespace kv::commercial

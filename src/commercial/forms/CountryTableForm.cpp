@@ -15,6 +15,9 @@
 
 namespace kv::commercial {
 
+using kv::tableforms::DescribedTableForm;
+using kv::tableforms::TableDescription;
+
 using kv::db::DbError;
 
 namespace {
@@ -45,9 +48,8 @@ AccountLinkSpec rootSpec(const QString& edit, const QString& label)
 
 } // namespace
 
-CountryTableForm::CountryTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
-                                   QWidget* parent)
-    : CommercialTableForm(member, environment, parent)
+CountryTableForm::CountryTableForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
+    : DescribedTableForm(member, environment, parent)
 {
     QTabWidget* tabs = pages();
     tabs->addTab(rootsPage(QString::fromUtf8("CLI"), QString::fromUtf8("Edit_CliConta"), false, tabs),
@@ -132,7 +134,7 @@ QWidget* CountryTableForm::rootsPage(const QString& group, const QString& editPr
 
 void CountryTableForm::FormActivate()
 {
-    CommercialTableForm::FormActivate();
+    DescribedTableForm::FormActivate();
     if (!table().isOpen())
         return;
     const auto& env = environment();
@@ -159,18 +161,18 @@ void CountryTableForm::FormClose()
         field->activate(nullptr);
     if (m_lookups)
         m_lookups->close();
-    CommercialTableForm::FormClose();
+    DescribedTableForm::FormClose();
 }
 
 void CountryTableForm::BotInserirClick()
 {
     pages()->setCurrentIndex(0);
-    CommercialTableForm::BotInserirClick();
+    DescribedTableForm::BotInserirClick();
 }
 
 bool CountryTableForm::fieldPassed(std::size_t index)
 {
-    if (!CommercialTableForm::fieldPassed(index))
+    if (!DescribedTableForm::fieldPassed(index))
         return false;
     // A market accepted goes on to the customers' roots, link or no link.
     if (member().fields[index].column == QLatin1String("MERCADO")) {
@@ -182,7 +184,7 @@ bool CountryTableForm::fieldPassed(std::size_t index)
 
 bool CountryTableForm::checkFields()
 {
-    if (!CommercialTableForm::checkFields())
+    if (!DescribedTableForm::checkFields())
         return false;
     if (!editing(table()))
         return true;
@@ -205,7 +207,7 @@ bool CountryTableForm::checkFields()
 
 void CountryTableForm::returned(bool applied)
 {
-    CommercialTableForm::returned(applied);
+    DescribedTableForm::returned(applied);
     pages()->setCurrentIndex(0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commercial/core/AccountLookups.h"
-#include "commercial/forms/CommercialTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include <array>
 #include <memory>
@@ -19,10 +19,10 @@ class AccountLinkField;
 // accounting switch on, each root is checked and named from the year's
 // integration accounts; with it off the tabs cannot be clicked and the
 // roots, still reached from the market, are kept unchecked.
-class CountryTableForm : public CommercialTableForm {
+class CountryTableForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    CountryTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
+    CountryTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
                      QWidget* parent = nullptr);
     ~CountryTableForm() override;
 

@@ -1,7 +1,7 @@
 #include "commercial/forms/FamilyListReport.h"
 
 #include "commercial/core/ArticleFamilies.h"
-#include "commercial/forms/CommercialListReport.h"
+#include "shell/tableforms/TableListReport.h"
 
 #include "platform/db/Connection.h"
 #include "platform/report/MemoryRowSource.h"
@@ -47,10 +47,10 @@ void QRSubDetail1BeforePrint(kv::report::BandContext& context);
 
 } // namespace
 
-std::shared_ptr<kv::report::Report> FamilyListReport::build(const CommercialReportSpec& spec,
+std::shared_ptr<kv::report::Report> FamilyListReport::build(const kv::tableforms::ListReportSpec& spec,
                                                             const kv::report::ReportContext& context)
 {
-    std::shared_ptr<kv::report::Report> report = CommercialListReport::build(spec, context);
+    std::shared_ptr<kv::report::Report> report = kv::tableforms::TableListReport::build(spec, context);
     auto purchases = std::make_shared<PurchaseRows>();
     purchases->invoicing = context.input<FamilyListInputs>().invoicing;
     buildFamily(*report, purchases);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commercial/forms/CommercialTableDescription.h"
+#include "shell/tableforms/TableDescription.h"
 
 #include <memory>
 
@@ -26,7 +26,7 @@ struct FamilyListInputs {
 // through the context's `FamilyListInputs`.
 class FamilyListReport {
 public:
-    static std::shared_ptr<kv::report::Report> build(const CommercialReportSpec& spec,
+    static std::shared_ptr<kv::report::Report> build(const kv::tableforms::ListReportSpec& spec,
                                                      const kv::report::ReportContext& context);
 };
 

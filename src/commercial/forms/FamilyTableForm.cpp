@@ -23,6 +23,9 @@
 
 namespace kv::commercial {
 
+using kv::tableforms::DescribedTableForm;
+using kv::tableforms::TableDescription;
+
 using kv::db::DatasetState;
 using kv::db::DbError;
 
@@ -58,9 +61,8 @@ void setAllEnabled(const std::vector<AccountLinkField*>& fields, bool on)
 
 } // namespace
 
-FamilyTableForm::FamilyTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
-                                 QWidget* parent)
-    : CommercialTableForm(member, environment, parent), m_purchases(QStringLiteral("CONTAB_FAMILIAS")),
+FamilyTableForm::FamilyTableForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
+    : DescribedTableForm(member, environment, parent), m_purchases(QStringLiteral("CONTAB_FAMILIAS")),
       m_copySource(QStringLiteral("FAMILIAS1"))
 {
     m_purchases.setConnection(environment.invoicing());
@@ -285,7 +287,7 @@ QWidget* FamilyTableForm::purchasePage(QWidget* parent)
 
 void FamilyTableForm::FormActivate()
 {
-    CommercialTableForm::FormActivate();
+    DescribedTableForm::FormActivate();
     if (!table().isOpen())
         return;
     const auto& env = environment();
@@ -313,8 +315,8 @@ void FamilyTableForm::FormActivate()
     // With the link off the family codes only: neither page can be reached.
     m_sides->setEnabled(linked);
     m_sides->setCurrentIndex(0);
-    m_articles->setVisible(env.context().sideDoorVisible(env.state().WModuloBase, QString::fromUtf8("Ficheiros Base"),
-                                                         QString::fromUtf8("Artigos")));
+    m_articles->setVisible(env.sideDoorVisible(env.state().WModuloBase, QString::fromUtf8("Ficheiros Base"),
+                                               QString::fromUtf8("Artigos")));
     m_articles->setEnabled(linked);
     enablePurchaseFields(false);
     refreshSalesLabels();
@@ -334,7 +336,7 @@ void FamilyTableForm::FormClose()
         field->activate(nullptr);
     if (m_lookups)
         m_lookups->close();
-    CommercialTableForm::FormClose();
+    DescribedTableForm::FormClose();
 }
 
 void FamilyTableForm::openPurchases(const QString& family)
@@ -389,7 +391,7 @@ void FamilyTableForm::rowShown()
 
 void FamilyTableForm::returned(bool applied)
 {
-    CommercialTableForm::returned(applied);
+    DescribedTableForm::returned(applied);
     m_articles->setEnabled(m_sides->isEnabled());
 }
 
@@ -398,7 +400,7 @@ void FamilyTableForm::editStarted()
     m_articles->setEnabled(false);
     if (!inserting() && !table().isEmpty())
         openPurchases(table().value(Family).toString());
-    CommercialTableForm::editStarted();
+    DescribedTableForm::editStarted();
     // Asked for a copy from the grid: the focus is the copy list's.
     if (m_sides->isEnabled() && !m_copyList->isVisible())
         focusField(m_sides->tabBar());
@@ -409,7 +411,7 @@ void FamilyTableForm::BotInserirClick()
     closePurchases();
     m_sides->setCurrentIndex(0);
     m_articles->setEnabled(false);
-    CommercialTableForm::BotInserirClick();
+    DescribedTableForm::BotInserirClick();
     for (const auto* group : {&m_salesCentres, &m_salesAccounts})
         for (AccountLinkField* field : *group)
             if (field->nameLabel())
@@ -418,7 +420,7 @@ void FamilyTableForm::BotInserirClick()
 
 void FamilyTableForm::checkKey()
 {
-    CommercialTableForm::checkKey();
+    DescribedTableForm::checkKey();
     if (table().state() != DatasetState::Insert || table().value(Family).isNull())
         return;
     openPurchases(table().value(Family).toString());
@@ -476,7 +478,7 @@ void FamilyTableForm::chooseType(std::size_t index)
 
 bool FamilyTableForm::checkFields()
 {
-    if (!CommercialTableForm::checkFields())
+    if (!DescribedTableForm::checkFields())
         return false;
     auto verify = [this](const std::vector<AccountLinkField*>& fields, int page) {
         for (AccountLinkField* field : fields)
@@ -507,7 +509,7 @@ bool FamilyTableForm::applyChanges() { return applyBoth(false); }
 void FamilyTableForm::afterApply()
 {
     closePurchases();
-    CommercialTableForm::afterApply();
+    DescribedTableForm::afterApply();
     m_sides->setCurrentIndex(0);
     refreshSalesLabels();
 }
@@ -517,7 +519,7 @@ void FamilyTableForm::BotCancelarClick()
     if (m_purchases.isOpen())
         m_purchases.cancelUpdates();
     closePurchases();
-    CommercialTableForm::BotCancelarClick();
+    DescribedTableForm::BotCancelarClick();
     refreshSalesLabels();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commercial/core/AccountLookups.h"
-#include "commercial/forms/CommercialTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include "platform/db/Dataset.h"
 
@@ -25,10 +25,10 @@ class AccountLinkField;
 // family and its purchase rows are saved together in one transaction and
 // deleted together; a type's row is created when its button is pressed.
 // With the accounting switch off only the family codes are kept.
-class FamilyTableForm : public CommercialTableForm {
+class FamilyTableForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    FamilyTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
+    FamilyTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
                     QWidget* parent = nullptr);
     ~FamilyTableForm() override;
 

@@ -52,7 +52,8 @@ void paint(QLabel* label, const QColor& background, const QColor& text)
 
 } // namespace
 
-SalesObjectivesForm::SalesObjectivesForm(CommercialEnvironment environment, int salesman, QString name, QWidget* parent)
+SalesObjectivesForm::SalesObjectivesForm(kv::shell::FormContext& environment, int salesman, QString name,
+                                         QWidget* parent)
     : kv::ui::Form(parent), m_environment(environment), m_store(environment.invoicing()),
       m_rates(environment.dataset(QStringLiteral("DTTABELAS.COMISSOES"))), m_salesman(salesman), m_name(std::move(name))
 {

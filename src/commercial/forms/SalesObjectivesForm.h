@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commercial/core/SalesObjectives.h"
-#include "commercial/forms/CommercialEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/ui/Form.h"
 
@@ -28,7 +28,7 @@ namespace kv::commercial {
 class SalesObjectivesForm : public kv::ui::Form {
     Q_OBJECT
 public:
-    SalesObjectivesForm(CommercialEnvironment environment, int salesman, QString name, QWidget* parent = nullptr);
+    SalesObjectivesForm(kv::shell::FormContext& environment, int salesman, QString name, QWidget* parent = nullptr);
     ~SalesObjectivesForm() override;
 
 protected:
@@ -65,7 +65,7 @@ private:
     void BotDeleteClick();
     void BotImportarClick();
 
-    CommercialEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     SalesObjectives m_store;
     kv::db::Dataset& m_rates;
     int m_salesman;

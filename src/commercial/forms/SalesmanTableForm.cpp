@@ -15,6 +15,9 @@
 
 namespace kv::commercial {
 
+using kv::tableforms::DescribedTableForm;
+using kv::tableforms::TableDescription;
+
 namespace {
 
 const QString PostalCodes = QStringLiteral("DTTABELAS.CODPOSTAL");
@@ -42,9 +45,9 @@ bool isFlag(const QVariant& value)
 
 } // namespace
 
-SalesmanTableForm::SalesmanTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
+SalesmanTableForm::SalesmanTableForm(const TableDescription& member, kv::shell::FormContext& environment,
                                      QWidget* parent)
-    : CommercialTableForm(member, environment, parent)
+    : DescribedTableForm(member, environment, parent)
 {
     // The area code comes from the postal code.
     if (auto* area = findChild<kv::ui::DbEdit*>(QStringLiteral("Edit_TelCodZona")))
@@ -153,7 +156,7 @@ bool SalesmanTableForm::checkFields()
 
 bool SalesmanTableForm::beforeApply()
 {
-    if (!CommercialTableForm::beforeApply())
+    if (!DescribedTableForm::beforeApply())
         return false;
     // Every return from an existing salesman's fields stamps him, changed or not.
     if (!inserting() && table().state() == kv::db::DatasetState::Edit) {
@@ -171,12 +174,12 @@ void SalesmanTableForm::BotInserirClick()
 {
     // No objectives for a code that may never be saved.
     BotComVend->setEnabled(false);
-    CommercialTableForm::BotInserirClick();
+    DescribedTableForm::BotInserirClick();
 }
 
 void SalesmanTableForm::returned(bool applied)
 {
-    CommercialTableForm::returned(applied);
+    DescribedTableForm::returned(applied);
     BotComVend->setEnabled(true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commercial/forms/CommercialTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 namespace kv::ui {
 class TGlyphButton;
@@ -14,10 +14,10 @@ namespace kv::commercial {
 // (silent while the apply-skip flag is set) with the locality and the
 // percentage they name beside them, and "&Quota Anual", the salesman's
 // monthly objectives for the working year.
-class SalesmanTableForm : public CommercialTableForm {
+class SalesmanTableForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    SalesmanTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
+    SalesmanTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
                       QWidget* parent = nullptr);
     ~SalesmanTableForm() override;
 

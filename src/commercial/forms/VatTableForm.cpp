@@ -14,6 +14,9 @@
 
 namespace kv::commercial {
 
+using kv::tableforms::DescribedTableForm;
+using kv::tableforms::TableDescription;
+
 using kv::db::DatasetState;
 using kv::db::DbError;
 
@@ -51,8 +54,8 @@ AccountLinkSpec purchaseAccount(const char* edit)
 
 } // namespace
 
-VatTableForm::VatTableForm(const CommercialTableDescription& member, CommercialEnvironment environment, QWidget* parent)
-    : CommercialTableForm(member, environment, parent), m_purchases(environment.dataset(member.lookupDatasets.front()))
+VatTableForm::VatTableForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
+    : DescribedTableForm(member, environment, parent), m_purchases(environment.dataset(member.lookupDatasets.front()))
 {
     m_pages = new QTabWidget(body());
     m_pages->setObjectName(QStringLiteral("NB"));
@@ -137,7 +140,7 @@ void VatTableForm::FormActivate()
 {
     m_code = table().isOpen() ? table().value(QStringLiteral("CODIGO")).toLongLong() : 0;
     m_purchases.setFiltered(true);
-    CommercialTableForm::FormActivate();
+    DescribedTableForm::FormActivate();
     if (!table().isOpen())
         return;
     const auto& env = environment();
@@ -166,7 +169,7 @@ void VatTableForm::FormClose()
     if (m_lookups)
         m_lookups->close();
     m_purchases.setFiltered(false);
-    CommercialTableForm::FormClose();
+    DescribedTableForm::FormClose();
 }
 
 void VatTableForm::showPurchasesOf(qint64 code)
@@ -193,7 +196,7 @@ void VatTableForm::rowShown()
 
 void VatTableForm::BotInserirClick()
 {
-    CommercialTableForm::BotInserirClick();
+    DescribedTableForm::BotInserirClick();
     if (table().state() != DatasetState::Insert)
         return;
     m_pages->setCurrentIndex(0);
@@ -204,7 +207,7 @@ void VatTableForm::BotInserirClick()
 
 void VatTableForm::checkKey()
 {
-    CommercialTableForm::checkKey();
+    DescribedTableForm::checkKey();
     if (table().state() != DatasetState::Insert) {
         // A refused code drops the new purchase row with the new VAT row.
         m_purchases.cancel();
@@ -228,7 +231,7 @@ void VatTableForm::checkKey()
 void VatTableForm::BotCancelarClick()
 {
     m_purchases.cancel();
-    CommercialTableForm::BotCancelarClick();
+    DescribedTableForm::BotCancelarClick();
     showPurchasesOf(table().value(QStringLiteral("CODIGO")).toLongLong());
 }
 
@@ -249,12 +252,12 @@ void VatTableForm::editStarted()
             showError(error);
         }
     }
-    CommercialTableForm::editStarted();
+    DescribedTableForm::editStarted();
 }
 
 bool VatTableForm::checkFields()
 {
-    if (!CommercialTableForm::checkFields())
+    if (!DescribedTableForm::checkFields())
         return false;
     if (!editing(table()) && !editing(m_purchases))
         return true;
@@ -279,7 +282,7 @@ void VatTableForm::afterApply()
 {
     m_purchases.close();
     m_purchases.open();
-    CommercialTableForm::afterApply();
+    DescribedTableForm::afterApply();
     showPurchasesOf(table().value(QStringLiteral("CODIGO")).toLongLong());
 }
 

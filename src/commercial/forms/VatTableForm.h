@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commercial/core/AccountLookups.h"
-#include "commercial/forms/CommercialTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include <memory>
 #include <vector>
@@ -21,10 +21,10 @@ class AccountLinkField;
 // one transaction and deleted together; a code without a purchase row shows
 // empty purchase fields, and gets its row when it is next edited. The
 // member's first further dataset is the purchase rows'.
-class VatTableForm : public CommercialTableForm {
+class VatTableForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    VatTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
+    VatTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
                  QWidget* parent = nullptr);
     ~VatTableForm() override;
 

@@ -24,7 +24,6 @@ namespace kv::costing {
 using kv::text::FieldRule;
 
 class CodeTableForm;
-class CostingEnvironment;
 
 // How a value is written in a grid and a list report.
 enum class ValueFormat { Plain, Money };

@@ -1,5 +1,7 @@
 #include "costing/forms/CodeTableForm.h"
 
+#include "costing/forms/CostingRights.h"
+
 #include "costing/forms/ArticleLink.h"
 #include "costing/forms/CodeKeyEntry.h"
 #include "costing/forms/CodeTableLayout.h"
@@ -20,9 +22,9 @@ namespace kv::costing {
 
 using kv::db::DbError;
 
-CodeTableForm::CodeTableForm(const CodeTableDescription& member, CostingEnvironment environment, QWidget* parent)
+CodeTableForm::CodeTableForm(const CodeTableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
     : kv::ui::TableForm(environment.dataset(member.dataset), kv::ui::TableKey{member.keyColumn, {}},
-                        environment.context().rememberedKeys(), parent),
+                        environment.rememberedKeys(), parent),
       m_member(member), m_environment(environment)
 {
     setObjectName(m_member.formClass);
@@ -81,7 +83,7 @@ void CodeTableForm::FormActivate()
     if (m_member.makerTagOnOpen)
         showMakerTag();
     const kv::shell::FormRights rights =
-        m_environment.costingRights(kv::shell::RightsVariant::R1, m_member.rightsProgram);
+        costingRights(m_environment, kv::shell::RightsVariant::R1, m_member.rightsProgram);
     BotInserir->setVisible(rights.showInserir);
     BotCancelar->setVisible(rights.showCancelar);
     BotDelete->setVisible(rights.showDelete);

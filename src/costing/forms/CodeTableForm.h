@@ -1,7 +1,7 @@
 #pragma once
 
 #include "costing/forms/CodeTableDescription.h"
-#include "costing/forms/CostingEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/ui/TableForm.h"
 
@@ -29,12 +29,12 @@ class CodeTableLayout;
 class CodeTableForm : public kv::ui::TableForm {
     Q_OBJECT
 public:
-    CodeTableForm(const CodeTableDescription& member, CostingEnvironment environment, QWidget* parent = nullptr);
+    CodeTableForm(const CodeTableDescription& member, kv::shell::FormContext& environment, QWidget* parent = nullptr);
     ~CodeTableForm() override;
 
     // --- for the members' hooks ---
     const CodeTableDescription& member() const { return m_member; }
-    const CostingEnvironment& environment() const { return m_environment; }
+    kv::shell::FormContext& environment() const { return m_environment; }
     ArticleLists* articles() const;
 
 protected:
@@ -60,7 +60,7 @@ private:
     void showMakerTag();
 
     CodeTableDescription m_member;
-    CostingEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     std::unique_ptr<ArticleLink> m_article;
     std::unique_ptr<CodeTableLayout> m_layout;
     std::unique_ptr<CodeKeyEntry> m_key;

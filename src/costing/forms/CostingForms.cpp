@@ -29,15 +29,15 @@ const std::vector<CodeTableDescription>& codeTableMembers()
     return members;
 }
 
-void registerCostingForms(EnvironmentSource source, kv::ui::FormRegistry& registry)
+void registerCostingForms(kv::shell::FormContext& context, kv::ui::FormRegistry& registry)
 {
     registry.add(QStringLiteral("TORCF000"),
-                 [source](QWidget* parent) -> QDialog* { return new TORCF000(source(), parent); });
+                 [&context](QWidget* parent) -> QDialog* { return new TORCF000(context, parent); });
     registry.add(QStringLiteral("TORCF014"),
-                 [source](QWidget* parent) -> QDialog* { return new TORCF014(source(), parent); });
+                 [&context](QWidget* parent) -> QDialog* { return new TORCF014(context, parent); });
     for (const CodeTableDescription& member : codeTableMembers()) {
-        registry.add(member.formClass, [source, &member](QWidget* parent) -> QDialog* {
-            return new CodeTableForm(member, source(), parent);
+        registry.add(member.formClass, [&context, &member](QWidget* parent) -> QDialog* {
+            return new CodeTableForm(member, context, parent);
         });
     }
     registerCostingReports(kv::report::ReportRegistry::program());
@@ -45,8 +45,7 @@ void registerCostingForms(EnvironmentSource source, kv::ui::FormRegistry& regist
 
 void registerCostingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
-    auto state = std::make_shared<CostingSessionState>();
-    registerCostingForms([&session, state] { return CostingEnvironment(session.formContext(), *state); }, forms);
+    registerCostingForms(session.formContext(), forms);
 }
 
 } // namespace kv::costing

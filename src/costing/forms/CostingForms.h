@@ -1,7 +1,7 @@
 #pragma once
 
 #include "costing/forms/CodeTableDescription.h"
-#include "costing/forms/CostingEnvironment.h"
+#include "shell/FormContext.h"
 
 #include <vector>
 
@@ -19,11 +19,10 @@ const std::vector<CodeTableDescription>& codeTableMembers();
 
 // Registers the costing forms in a session's form registry under their class
 // names: TORCF000, TORCF014 and per member its table form (TORCF002); their
-// lists (TORCFPR002) go to the program's report registry. The environment is
-// asked for each form created.
-void registerCostingForms(EnvironmentSource source, kv::ui::FormRegistry& forms);
-// The same over the running program's session, with what the costing forms
-// keep for it living as long as the registrations.
+// lists (TORCFPR002) go to the program's report registry. Every form takes the
+// session's one form context.
+void registerCostingForms(kv::shell::FormContext& context, kv::ui::FormRegistry& forms);
+// The same over the running program's session.
 void registerCostingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms);
 
 } // namespace kv::costing

@@ -37,7 +37,7 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 
 } // namespace
 
-ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, CostingEnvironment environment,
+ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& environment,
                                  kv::report::ReportContext handOver, QWidget* parent)
     : kv::ui::Form(parent, 1), m_member(member), m_spec(*member.print), m_environment(environment),
       m_handOver(std::move(handOver))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "costing/forms/CodeTableDescription.h"
-#include "costing/forms/CostingEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/Form.h"
@@ -27,7 +27,7 @@ namespace kv::costing {
 class ListPrintDialog : public kv::ui::Form {
     Q_OBJECT
 public:
-    ListPrintDialog(const CodeTableDescription& member, CostingEnvironment environment,
+    ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& environment,
                     kv::report::ReportContext handOver = {}, QWidget* parent = nullptr);
     ~ListPrintDialog() override;
 
@@ -48,7 +48,7 @@ private:
 
     const CodeTableDescription& m_member;
     const ListPrintSpec& m_spec;
-    CostingEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     kv::report::ReportContext m_handOver;
     std::unique_ptr<ArticleLists> m_articles;
     QRadioButton* RadNumerica = nullptr;

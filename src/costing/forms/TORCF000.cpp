@@ -1,5 +1,7 @@
 #include "costing/forms/TORCF000.h"
 
+#include "costing/forms/CostingRights.h"
+
 #include "platform/ui/FieldLookup.h"
 
 #include "platform/ui/BoundControl.h"
@@ -33,7 +35,7 @@ QString number(int i) { return QString::number(i); }
 
 } // namespace
 
-TORCF000::TORCF000(CostingEnvironment environment, QWidget* parent)
+TORCF000::TORCF000(kv::shell::FormContext& environment, QWidget* parent)
     : kv::ui::Form(parent), m_environment(environment),
       m_params(environment.dataset(QStringLiteral("ZURIVAVEZA.ORCPARGER"))),
       m_warehouses(environment.dataset(QStringLiteral("DTSTKPRD.STKARMZ"))),
@@ -284,7 +286,7 @@ void TORCF000::FormActivate()
 {
     setStatusText(1, m_environment.state().WMarca);
     const kv::shell::FormRights rights =
-        m_environment.costingRights(kv::shell::RightsVariant::R2, QStringLiteral("Parametros Gerais"));
+        costingRights(m_environment, kv::shell::RightsVariant::R2, QStringLiteral("Parametros Gerais"));
     if (!rights.message.isEmpty())
         kv::ui::messages().information(rights.message);
     Panel1->setEnabled(rights.enableFields);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "costing/forms/CostingEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "costing/core/GeneralParameters.h"
 
@@ -27,7 +27,7 @@ namespace kv::costing {
 class TORCF000 : public kv::ui::Form {
     Q_OBJECT
 public:
-    explicit TORCF000(CostingEnvironment environment, QWidget* parent = nullptr);
+    explicit TORCF000(kv::shell::FormContext& environment, QWidget* parent = nullptr);
     ~TORCF000() override;
 
 protected:
@@ -51,7 +51,7 @@ private:
                      kv::ui::DbEdit* field, QLabel* label);
     void departmentLookup();
 
-    CostingEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     kv::db::Dataset& m_params;
     kv::db::Dataset& m_warehouses;
     kv::db::Dataset& m_transactions;

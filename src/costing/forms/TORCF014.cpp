@@ -1,5 +1,7 @@
 #include "costing/forms/TORCF014.h"
 
+#include "costing/forms/CostingRights.h"
+
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/TORCFPR014.h"
 #include "platform/ui/TableButtons.h"
@@ -55,7 +57,7 @@ const QString Designation = QStringLiteral("DESIGNACAO");
 
 } // namespace
 
-TORCF014::TORCF014(CostingEnvironment environment, QWidget* parent)
+TORCF014::TORCF014(kv::shell::FormContext& environment, QWidget* parent)
     : kv::ui::Form(parent), m_environment(environment),
       m_procedures(&environment.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS"))),
       m_lines(&environment.dataset(QStringLiteral("ZURIVAVEZA.PROCDET"))),
@@ -153,7 +155,7 @@ void TORCF014::FormActivate()
 {
     setStatusText(1, m_environment.state().WMarca);
     const kv::shell::FormRights rights =
-        m_environment.costingRights(kv::shell::RightsVariant::R1, QStringLiteral("Parametrizacao de Procedimentos"));
+        costingRights(m_environment, kv::shell::RightsVariant::R1, QStringLiteral("Parametrizacao de Procedimentos"));
     BotInserir->setVisible(rights.showInserir);
     BotCancelar->setVisible(rights.showCancelar);
     BotDelete->setVisible(rights.showDelete);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "costing/forms/CostingEnvironment.h"
+#include "shell/FormContext.h"
 
 #include "platform/ui/Form.h"
 #include "costing/core/ListStatement.h"
@@ -24,7 +24,7 @@ namespace kv::costing {
 class TORCF014 : public kv::ui::Form {
     Q_OBJECT
 public:
-    explicit TORCF014(CostingEnvironment environment, QWidget* parent = nullptr);
+    explicit TORCF014(kv::shell::FormContext& environment, QWidget* parent = nullptr);
     ~TORCF014() override;
 
 protected:
@@ -52,7 +52,7 @@ private:
     void reopenLines();
     void showError(const kv::db::DbError& error);
 
-    CostingEnvironment m_environment;
+    kv::shell::FormContext& m_environment;
     kv::db::Dataset* m_procedures;
     kv::db::Dataset* m_lines;
     kv::db::Dataset* m_types;

@@ -12,6 +12,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "shell/Session.h"
+#include "shell/tableforms/BaseTableRights.h"
 
 namespace kv::customers {
 
@@ -38,8 +39,7 @@ bool customisationButtonShown(kv::shell::FormContext& environment, const QString
     } catch (const kv::db::DbError&) {
         return false;
     }
-    return environment.sideDoorVisible(environment.state().WModuloBase, QStringLiteral("Tabelas"),
-                                       CustomisationTables::rightsProgram(group));
+    return kv::tableforms::baseTableSideDoorVisible(environment, CustomisationTables::rightsProgram(group));
 }
 
 bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, const QString& articleCode)

@@ -1,30 +1,26 @@
 #include "customers/coding/forms/CustomisationListReport.h"
 
-#include "platform/report/ListFooter.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/TextElement.h"
+#include "shell/tableforms/TableListReport.h"
 
 #include <QFileInfo>
 
 namespace kv::customers {
 
-using kv::report::SystemElement;
-
 namespace {
 
-const QColor TitleGrey(0xEF, 0xEF, 0xEF);
+// Left and top as the page lays a text out when not told otherwise.
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignTop;
 
-struct Column {
-    const char* title;
-    const char* field;
-    double width;
-};
-
-const Column Columns[] = {{"País", "PAIS", 35},
-                          {"Código", "CODIGO", 18},
-                          {"Designação", "DESIGNACAO", 45},
-                          {"Desc.Red.Código", "REDUZCODIGO", 25},
-                          {"Desc.Red.Design.", "REDUZDESIGN", 55}};
+std::vector<kv::tableforms::ListColumn> columns()
+{
+    return {{QStringLiteral("País"), QStringLiteral("PAIS"), 35, Left},
+            {QStringLiteral("Código"), QStringLiteral("CODIGO"), 18, Left},
+            {QStringLiteral("Designação"), QStringLiteral("DESIGNACAO"), 45, Left},
+            {QStringLiteral("Desc.Red.Código"), QStringLiteral("REDUZCODIGO"), 25, Left},
+            {QStringLiteral("Desc.Red.Design."), QStringLiteral("REDUZDESIGN"), 55, Left}};
+}
 
 } // namespace
 
@@ -42,15 +38,10 @@ CustomisationListReport::Options CustomisationListReport::codingFormList(const Q
 std::shared_ptr<kv::report::Report> CustomisationListReport::build(const kv::report::ReportContext& context)
 {
     const Options& options = context.input<Options>();
-    auto held = std::make_shared<kv::report::Report>(options.title);
-    kv::report::Report& list = *held;
-    list.page().setSize(QPageSize::A4).setOrientation(options.orientation).setMargins(10, 10, 10, 20);
-    list.setPageHeaderOnFirstPage(true);
-    list.setPageFooterOnLastPage(true);
-    list.setPrintIfEmpty(false);
-    const double width = list.page().contentWidth();
-
-    kv::report::Band& header = list.pageHeader();
+    std::shared_ptr<kv::report::Report> list =
+        kv::tableforms::TableListReport::page(options.title, options.orientation);
+    const double width = list->page().contentWidth();
+    kv::report::Band& header = list->pageHeader();
     header.setHeight(16);
     const bool withLogo = options.quality && !options.logo.isEmpty() && QFileInfo::exists(options.logo);
     if (withLogo)
@@ -63,38 +54,9 @@ std::shared_ptr<kv::report::Report> CustomisationListReport::build(const kv::rep
         .setBold(true)
         .setAlignment((options.quality ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignTop);
     header.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 15, width, 0));
-
-    kv::report::Band& titles = list.columnHeader();
-    titles.setHeight(5).setColor(TitleGrey);
-    kv::report::DataBand& detail = list.detail();
-    detail.setHeight(4);
-    double x = 0;
-    for (const Column& column : Columns) {
-        titles.addText(QString::fromUtf8(column.title), QRectF(x, 0.5, column.width - 1, 4))
-            .setFontFamily(QStringLiteral("Arial"))
-            .setPointSize(8)
-            .setBold(true);
-        detail
-            .addField(QString::fromLatin1(column.field), QRectF(x, 0.5, column.width - 1, 3.8), {},
-                      QString::fromLatin1(column.field))
-            .setPointSize(7);
-        x += column.width;
-    }
-
-    kv::report::Band& footer = list.pageFooter();
-    footer.setHeight(14);
-    footer.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 0.5, width, 0));
-    footer.addText({}, QRectF(0, 1.5, width * 0.7, 4), QStringLiteral("Label_Empresa")).setPointSize(7).setBold(true);
-    footer.addSystem(SystemElement::Field::DateTime, QRectF(0, 5.5, width * 0.5, 4), options.dateCaption)
-        .setPointSize(7);
-    if (options.footerText)
-        footer.addText({}, QRectF(0, 9.5, width * 0.8, 4), QStringLiteral("Label_Rodape")).setPointSize(7);
-    footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 30, 1.5, 30, 4), QStringLiteral("Página :"))
-        .setPointSize(8)
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
-    detail.setSource(&context.rows());
-    kv::report::ListFooter::fillOnPrint(list, context);
-    return held;
+    kv::tableforms::TableListReport::addColumns(*list, columns());
+    kv::tableforms::TableListReport::finish(*list, context, options.dateCaption, options.footerText);
+    return list;
 }
 
 void CustomisationListReport::registerReports(kv::report::ReportRegistry& reports)

@@ -17,6 +17,7 @@
 #include "platform/ui/TGlyphButton.h"
 #include "platform/ui/TUpdateErrorForm.h"
 #include "platform/ui/TableButtons.h"
+#include "shell/tableforms/BaseTableRights.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -186,9 +187,8 @@ void CustomisationTableForm::buildLayout()
 void CustomisationTableForm::applyRights()
 {
     m_environment.state().WCapitulo = QStringLiteral("Tabelas");
-    const kv::shell::FormRights rights =
-        m_environment.rights(kv::shell::RightsVariant::R3, m_environment.state().WModuloBase, QStringLiteral("Tabelas"),
-                             CustomisationTables::rightsProgram(m_group));
+    const kv::shell::FormRights rights = kv::tableforms::baseTableRights(m_environment, kv::shell::RightsVariant::R3,
+                                                                         CustomisationTables::rightsProgram(m_group));
     BotInserir->setVisible(rights.showInserir);
     BotCancelar->setVisible(rights.showCancelar);
     Edit_Codigo->setEnabled(rights.enableFields);

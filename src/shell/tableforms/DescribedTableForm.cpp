@@ -1,6 +1,6 @@
-#include "commercial/forms/CommercialTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
-#include "commercial/core/WorkingYear.h"
+#include "shell/tableforms/BaseTableRights.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -35,14 +35,14 @@
 #include <algorithm>
 #include <map>
 
-namespace kv::commercial {
+namespace kv::tableforms {
 
 using kv::db::DatasetState;
 using kv::db::DbError;
 
 namespace {
 
-kv::ui::TableKey tableKey(const CommercialTableDescription& member, const kv::shell::LoginState& state)
+kv::ui::TableKey tableKey(const TableDescription& member, const kv::shell::LoginState& state)
 {
     kv::ui::TableKey key{member.keyColumn, {}};
     if (member.workingYearKey)
@@ -61,10 +61,10 @@ kv::ui::TGlyphButton* sideDoorButton(const QString& name, QWidget* parent)
 
 } // namespace
 
-CommercialTableForm::CommercialTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
-                                         QWidget* parent)
+DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment,
+                                       QWidget* parent)
     : kv::ui::TableForm(environment.dataset(member.dataset), tableKey(member, environment.state()),
-                        environment.context().rememberedKeys(), member.statusPanels, parent),
+                        environment.rememberedKeys(), member.statusPanels, parent),
       m_member(member), m_environment(environment)
 {
     setObjectName(m_member.formClass);
@@ -73,11 +73,11 @@ CommercialTableForm::CommercialTableForm(const CommercialTableDescription& membe
     buildLayout();
 }
 
-CommercialTableForm::~CommercialTableForm() = default;
+DescribedTableForm::~DescribedTableForm() = default;
 
 // ------------------------------------------------------------------ layout
 
-void CommercialTableForm::buildLayout()
+void DescribedTableForm::buildLayout()
 {
     QWidget* const body = this->body();
     auto* layout = new QVBoxLayout(body);
@@ -116,7 +116,7 @@ void CommercialTableForm::buildLayout()
     // Rows of each column of each grid: the right-hand column starts beside the key.
     std::map<std::pair<QGridLayout*, int>, int> nextRow;
     const bool twoColumns = std::any_of(m_member.fields.begin(), m_member.fields.end(),
-                                        [](const CommercialField& f) { return f.formColumn > 0; });
+                                        [](const FieldDescription& f) { return f.formColumn > 0; });
     if (twoColumns) {
         top->setColumnStretch(2, 0);
         top->setColumnMinimumWidth(2, 16);
@@ -145,7 +145,7 @@ void CommercialTableForm::buildLayout()
         }
         return sheetGrid;
     };
-    for (const CommercialField& spec : m_member.fields) {
+    for (const FieldDescription& spec : m_member.fields) {
         QGridLayout* place = gridOf(spec.page);
         QWidget* const host = place == top ? body : place->parentWidget();
         const int labelColumn = spec.formColumn > 0 ? 3 : 0;
@@ -253,7 +253,7 @@ void CommercialTableForm::buildLayout()
     auto* grid = new kv::ui::DbGrid(body);
     grid->setObjectName(QStringLiteral("DBGrid1"));
     std::vector<kv::ui::GridColumn> columns;
-    for (const CommercialGridColumn& column : m_member.grid)
+    for (const GridColumnDescription& column : m_member.grid)
         columns.push_back({column.column, column.title, column.width, {}});
     grid->setDataset(&table(), std::move(columns));
     layout->addWidget(grid, 1);
@@ -271,19 +271,19 @@ void CommercialTableForm::buildLayout()
     attachHandlers();
 }
 
-void CommercialTableForm::addBelowFields(QWidget* widget)
+void DescribedTableForm::addBelowFields(QWidget* widget)
 {
     auto* layout = static_cast<QVBoxLayout*>(body()->layout());
     layout->insertWidget(layout->count() - 1, widget);
     QWidget::setTabOrder(widget, grid());
 }
 
-bool CommercialTableForm::editing(const kv::db::Dataset& rows)
+bool DescribedTableForm::editing(const kv::db::Dataset& rows)
 {
     return rows.isOpen() && (rows.state() == DatasetState::Edit || rows.state() == DatasetState::Insert);
 }
 
-bool CommercialTableForm::applyWithCompanions(const std::vector<kv::db::Dataset*>& rows)
+bool DescribedTableForm::applyWithCompanions(const std::vector<kv::db::Dataset*>& rows)
 {
     kv::db::Dataset* refused = nullptr;
     try {
@@ -298,14 +298,14 @@ bool CommercialTableForm::applyWithCompanions(const std::vector<kv::db::Dataset*
     return true;
 }
 
-QString CommercialTableForm::keyText(const QVariant& key) const
+QString DescribedTableForm::keyText(const QVariant& key) const
 {
     if (!key.isValid() || key.isNull())
         return m_member.numericKey ? QStringLiteral("0") : QString();
     return key.toString();
 }
 
-QString CommercialTableForm::storedKey(const QString& typed) const
+QString DescribedTableForm::storedKey(const QString& typed) const
 {
     int length = m_member.keyLength;
     if (length == 0 && table().isOpen()) {
@@ -318,13 +318,13 @@ QString CommercialTableForm::storedKey(const QString& typed) const
 
 // ------------------------------------------------------------------ open / close
 
-void CommercialTableForm::applyRights()
+void DescribedTableForm::applyRights()
 {
     for (std::size_t i = 0; i < m_sideDoors.size(); ++i)
         if (QWidget* door = m_sideDoors[i]) {
             const LookupSpec& lookup = *m_member.fields[i].lookup;
             door->setVisible(m_environment.forms().contains(lookup.form)
-                             && m_environment.sideDoorVisible(lookup.rightsProgram));
+                             && baseTableSideDoorVisible(m_environment, lookup.rightsProgram));
         }
     const kv::shell::FormRights rights = m_environment.rights(m_member.rights, m_environment.state().WModuloBase,
                                                               m_member.rightsChapter, m_member.rightsProgram);
@@ -344,7 +344,7 @@ void CommercialTableForm::applyRights()
             m_fieldWidgets[i]->setEnabled(rights.enableFields);
 }
 
-bool CommercialTableForm::openDatasets()
+bool DescribedTableForm::openDatasets()
 {
     try {
         for (const QString& name : m_member.lookupDatasets)
@@ -359,20 +359,20 @@ bool CommercialTableForm::openDatasets()
     return true;
 }
 
-void CommercialTableForm::closeDatasets()
+void DescribedTableForm::closeDatasets()
 {
     table().close();
     for (const QString& name : m_member.lookupDatasets)
         m_environment.dataset(name).close();
 }
 
-void CommercialTableForm::FormActivate()
+void DescribedTableForm::FormActivate()
 {
     setMakerTag(m_environment.state().WMarca);
     if (!m_member.workingYearMessage.isEmpty()) {
         bool found = false;
         try {
-            found = workingYearExists(*m_environment.invoicing(), m_environment.state().WAno);
+            found = !m_member.workingYearFound || m_member.workingYearFound(m_environment);
         } catch (const DbError& error) {
             showError(error);
         }
@@ -395,7 +395,7 @@ void CommercialTableForm::FormActivate()
     focusField(grid());
 }
 
-void CommercialTableForm::done(int result)
+void DescribedTableForm::done(int result)
 {
     // Closing applies what is pending; a row its checks refuse, or an apply
     // the database refused, keeps the form open.
@@ -420,16 +420,16 @@ void CommercialTableForm::done(int result)
     m_closing = false;
 }
 
-void CommercialTableForm::FormClose() { closeDatasets(); }
+void DescribedTableForm::FormClose() { closeDatasets(); }
 
 // ------------------------------------------------------------------ checks before an apply
 
-bool CommercialTableForm::checkFields()
+bool DescribedTableForm::checkFields()
 {
     if (!editing(table()))
         return true;
     for (std::size_t i = 0; i < m_member.fields.size(); ++i) {
-        const CommercialField& spec = m_member.fields[i];
+        const FieldDescription& spec = m_member.fields[i];
         if (spec.rule.kind == kv::text::FieldRule::Kind::None || !m_fieldWidgets[i]->isEnabled())
             continue;
         const QVariant value = table().value(spec.column);
@@ -442,7 +442,7 @@ bool CommercialTableForm::checkFields()
     return true;
 }
 
-void CommercialTableForm::refuseBeforeApply(QWidget* field, const QString& message, bool beep)
+void DescribedTableForm::refuseBeforeApply(QWidget* field, const QString& message, bool beep)
 {
     if (beep)
         kv::ui::messages().beep();
@@ -454,7 +454,7 @@ void CommercialTableForm::refuseBeforeApply(QWidget* field, const QString& messa
 
 // ------------------------------------------------------------------ grid
 
-bool CommercialTableForm::appliesOnReturn() const
+bool DescribedTableForm::appliesOnReturn() const
 {
     switch (m_member.applyOnReturn) {
     case ApplyOnReturn::Always: return true;
@@ -464,9 +464,9 @@ bool CommercialTableForm::appliesOnReturn() const
     return true;
 }
 
-bool CommercialTableForm::beforeApply() { return checkFields(); }
+bool DescribedTableForm::beforeApply() { return checkFields(); }
 
-void CommercialTableForm::returned(bool applied)
+void DescribedTableForm::returned(bool applied)
 {
     // A member where a user without INSERIR edits nothing keeps his key edit off too.
     if (m_member.keyEnabledOnReturn && (m_canInsert || !m_member.editNeedsInsertRight))
@@ -478,7 +478,7 @@ void CommercialTableForm::returned(bool applied)
     }
 }
 
-void CommercialTableForm::afterApply()
+void DescribedTableForm::afterApply()
 {
     if (m_member.applyOnReturn == ApplyOnReturn::WhileEditing) {
         table().close();
@@ -488,12 +488,12 @@ void CommercialTableForm::afterApply()
     reopenTable();
 }
 
-void CommercialTableForm::leftEmptyTable()
+void DescribedTableForm::leftEmptyTable()
 {
     // An empty table is filled through Inserir; the focus goes where the user sent it.
 }
 
-void CommercialTableForm::editStarted()
+void DescribedTableForm::editStarted()
 {
     if (std::exchange(m_checkFailed, false))
         return;
@@ -511,7 +511,7 @@ void CommercialTableForm::editStarted()
     moveTo(m_member.focusAfterGridExit);
 }
 
-void CommercialTableForm::moveTo(const QString& target)
+void DescribedTableForm::moveTo(const QString& target)
 {
     if (target.isEmpty() || target == StayForEnter)
         return;
@@ -520,7 +520,7 @@ void CommercialTableForm::moveTo(const QString& target)
 
 // ------------------------------------------------------------------ buttons
 
-void CommercialTableForm::BotInserirClick()
+void DescribedTableForm::BotInserirClick()
 {
     m_insertMark = true;
     m_skipApply = false;
@@ -546,7 +546,7 @@ void CommercialTableForm::BotInserirClick()
     focusField(m_keyEdit);
 }
 
-bool CommercialTableForm::keyTaken(const QVariant& key) const
+bool DescribedTableForm::keyTaken(const QVariant& key) const
 {
     kv::db::Dataset& rows = table();
     const int column = rows.fieldIndex(m_member.keyColumn);
@@ -567,7 +567,7 @@ bool CommercialTableForm::keyTaken(const QVariant& key) const
     return false;
 }
 
-void CommercialTableForm::checkKey()
+void DescribedTableForm::checkKey()
 {
     if (!m_member.skipsApplyAfterDelete)
         BotDelete->setEnabled(false);
@@ -609,7 +609,7 @@ void CommercialTableForm::checkKey()
     startRow(key);
 }
 
-void CommercialTableForm::startRow(const QVariant& key)
+void DescribedTableForm::startRow(const QVariant& key)
 {
     try {
         if (table().state() != DatasetState::Insert)
@@ -628,7 +628,7 @@ void CommercialTableForm::startRow(const QVariant& key)
     moveTo(m_member.focusAfterNewKey);
 }
 
-void CommercialTableForm::deleteCurrent()
+void DescribedTableForm::deleteCurrent()
 {
     if (m_member.skipsApplyAfterDelete || m_member.applyOnReturn == ApplyOnReturn::UnlessSkipped)
         remember(table().value(m_member.keyColumn));
@@ -649,7 +649,7 @@ void CommercialTableForm::deleteCurrent()
         focusField(grid());
 }
 
-void CommercialTableForm::BotCancelarClick()
+void DescribedTableForm::BotCancelarClick()
 {
     if (m_member.applyOnReturn == ApplyOnReturn::UnlessSkipped)
         m_skipApply = true;
@@ -658,9 +658,9 @@ void CommercialTableForm::BotCancelarClick()
         BotDelete->setEnabled(true);
 }
 
-void CommercialTableForm::BotPrintClick() { previewList(kv::report::ReportContext()); }
+void DescribedTableForm::BotPrintClick() { previewList(kv::report::ReportContext()); }
 
-void CommercialTableForm::previewList(kv::report::ReportContext context)
+void DescribedTableForm::previewList(kv::report::ReportContext context)
 {
     if (m_member.report.reportClass.isEmpty())
         return;
@@ -677,9 +677,9 @@ void CommercialTableForm::previewList(kv::report::ReportContext context)
 
 // ------------------------------------------------------------------ fields
 
-bool CommercialTableForm::fieldPassed(std::size_t index)
+bool DescribedTableForm::fieldPassed(std::size_t index)
 {
-    const CommercialField& spec = m_member.fields[index];
+    const FieldDescription& spec = m_member.fields[index];
     if (!spec.warnIfEmpty.isEmpty() && table().value(spec.column).toString().isEmpty()) {
         // Only a warning: the focus goes on.
         kv::ui::messages().beep();
@@ -690,14 +690,14 @@ bool CommercialTableForm::fieldPassed(std::size_t index)
     return true;
 }
 
-QLineEdit* CommercialTableForm::companion(const QString& name) const
+QLineEdit* DescribedTableForm::companion(const QString& name) const
 {
     return name.isEmpty() ? nullptr : findChild<QLineEdit*>(name);
 }
 
-void CommercialTableForm::insertKeyLookup(std::size_t index)
+void DescribedTableForm::insertKeyLookup(std::size_t index)
 {
-    const CommercialField& spec = m_member.fields[index];
+    const FieldDescription& spec = m_member.fields[index];
     kv::db::Dataset& list = m_environment.dataset(spec.lookup->dataset);
     std::vector<kv::ui::GridColumn> columns;
     for (std::size_t i = 0; i < spec.lookup->listColumns.size(); ++i) {
@@ -716,10 +716,10 @@ void CommercialTableForm::insertKeyLookup(std::size_t index)
     }
 }
 
-void CommercialTableForm::addCodeLookup(const QString& field, const QString& list, const QString& listColumn,
-                                        std::vector<kv::ui::GridColumn> columns, std::function<void()> chosen)
+void DescribedTableForm::addCodeLookup(const QString& field, const QString& list, const QString& listColumn,
+                                       std::vector<kv::ui::GridColumn> columns, std::function<void()> chosen)
 {
-    const CommercialField* spec = m_member.field(field);
+    const FieldDescription* spec = m_member.field(field);
     QWidget* edit = control(field);
     if (!spec || !edit)
         return;
@@ -739,9 +739,9 @@ void CommercialTableForm::addCodeLookup(const QString& field, const QString& lis
                            });
 }
 
-QWidget* CommercialTableForm::addSideDoor(const QString& field, const QString& door, const QString& hint,
-                                          const QString& form, const QStringList& datasets,
-                                          std::function<void()> afterwards)
+QWidget* DescribedTableForm::addSideDoor(const QString& field, const QString& door, const QString& hint,
+                                         const QString& form, const QStringList& datasets,
+                                         std::function<void()> afterwards)
 {
     kv::ui::TGlyphButton* button = sideDoorButton(door, this);
     button->SetHint(hint);
@@ -757,7 +757,7 @@ QWidget* CommercialTableForm::addSideDoor(const QString& field, const QString& d
     return button;
 }
 
-void CommercialTableForm::placeBeside(const QString& field, QWidget* extra)
+void DescribedTableForm::placeBeside(const QString& field, QWidget* extra)
 {
     QWidget* target = control(field);
     for (std::size_t i = 0; i < m_member.fields.size() && target; ++i) {
@@ -775,9 +775,18 @@ void CommercialTableForm::placeBeside(const QString& field, QWidget* extra)
     }
 }
 
-void CommercialTableForm::openSideDoor(const LookupSpec& lookup)
+void DescribedTableForm::openSideDoor(const LookupSpec& lookup)
 {
     kv::ui::openFromSideDoor(m_environment.forms(), this, lookup.form, {&m_environment.dataset(lookup.dataset)});
 }
 
-} // namespace kv::commercial
+void registerTableForms(const std::vector<TableDescription>& members, kv::shell::FormContext& context,
+                        kv::ui::FormRegistry& forms)
+{
+    for (const TableDescription& member : members)
+        forms.add(member.formClass, [&context, &member](QWidget* parent) -> QDialog* {
+            return member.form ? member.form(member, context, parent) : new DescribedTableForm(member, context, parent);
+        });
+}
+
+} // namespace kv::tableforms

@@ -7,14 +7,23 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QDialog;
+class QWidget;
+
 namespace kv::report {
+class Report;
+class ReportContext;
 class RowView;
+} // namespace kv::report
+namespace kv::shell {
+class FormContext;
 }
 
-namespace kv::commercial {
+namespace kv::tableforms {
 
 // A field whose value is chosen from another table's list ("Seleccione"),
 // with the side door beside it that opens that table's own form.
@@ -32,8 +41,8 @@ struct LookupSpec {
     std::vector<int> listWidths = {}; // characters, per list column
 };
 
-// A data edit of a commercial table form, after the key in tab order.
-struct CommercialField {
+// A data edit of a described table form, after the key in tab order.
+struct FieldDescription {
     QString name; // "Edit_Localidade"
     QString column; // "LOCALIDADE"
     QString caption; // "Localidade : "
@@ -67,14 +76,14 @@ struct CommercialField {
 };
 
 // A column of the form's grid.
-struct CommercialGridColumn {
+struct GridColumnDescription {
     QString column;
     QString title;
     int width = 0; // characters; 0: the column's size
 };
 
 // A column of the list report.
-struct CommercialReportColumn {
+struct ListColumn {
     QString title;
     QString column;
     double width = 30.0; // millimetres
@@ -83,11 +92,14 @@ struct CommercialReportColumn {
     std::function<QString(const kv::report::RowView&)> text = {};
 };
 
-struct CommercialReportSpec {
+struct ListReportSpec {
     QString reportClass; // "TFACFPR008"
     QString reportTitle; // the print job's and the preview's name
     QString pageTitle; // the title printed on every page
-    std::vector<CommercialReportColumn> columns;
+    std::vector<ListColumn> columns;
+    // A list that is not a line per row builds itself; empty: TableListReport.
+    std::function<std::shared_ptr<kv::report::Report>(const ListReportSpec&, const kv::report::ReportContext&)> build =
+        {};
 };
 
 // Where the return to the grid applies the pending changes.
@@ -101,23 +113,26 @@ enum class ApplyOnReturn {
 inline const QString StayForEnter = QStringLiteral("<stay>"); // unchanged, Enter moves on
 inline const QString SaveRow = QStringLiteral("DBGrid1"); // the grid: the row is saved
 
-// The form that keeps a member: the commercial table form, or one of its
-// kinds for the tables that keep companion rows beside their own.
-enum class CommercialFormKind {
-    Table,
-    VatCodes, // each VAT code with its purchase row (VatTableForm)
-    Countries, // the countries with their accounting roots (CountryTableForm)
-    Families, // the article families with their purchase rows per article type (FamilyTableForm)
-    Salesmen, // the salesmen file with its stamps, checks and objectives (SalesmanTableForm)
-    Banks, // the banks with their accounts per kind of account (BankFileForm)
-    Agents // the agents with their department contacts and notes (AgentFileForm)
-};
+struct TableDescription;
 
-// A commercial code table kept in the commercial table form: everything in
-// which one member differs from another.
-struct CommercialTableDescription {
+// A form of a table family that adds controls and behaviour of its own to
+// the engine's (the VAT codes' purchase rows, the banks' accounts).
+using OwnForm = std::function<QDialog*(const TableDescription&, kv::shell::FormContext&, QWidget*)>;
+
+template <class Form>
+OwnForm formOf()
+{
+    return [](const TableDescription& member, kv::shell::FormContext& context, QWidget* parent) -> QDialog* {
+        return new Form(member, context, parent);
+    };
+}
+
+// A code table kept in the described table form: everything in which one
+// member differs from another.
+struct TableDescription {
     QString formClass; // "TFACF008"
-    CommercialFormKind kind = CommercialFormKind::Table;
+    // The family's own form over the engine; empty: the described table form itself.
+    OwnForm form;
     QString caption; // the window title; empty for the members without one
     QString dataset; // "DTTABELAS.CODPOSTAL"
     // Further datasets opened before the member's own and closed after it.
@@ -145,8 +160,10 @@ struct CommercialTableDescription {
     bool keyAlwaysEnabled = false;
     // Without INSERIR leaving the grid starts no edit: the focus stays in the grid.
     bool editNeedsInsertRight = false;
-    // Refuses to open without the working year's PARGER row, with this message.
+    // Refuses to open, with this message, when the check says the working
+    // year has no general parameters row.
     QString workingYearMessage;
+    std::function<bool(const kv::shell::FormContext&)> workingYearFound;
 
     // --- the variants ---
     bool keyDisabledOnGridExit = false;
@@ -169,14 +186,14 @@ struct CommercialTableDescription {
     // The panels of the status bar (the maker tag stands in panel 1 unless a kind moves it).
     int statusPanels = 2;
 
-    std::vector<CommercialField> fields;
+    std::vector<FieldDescription> fields;
     QString pagesName; // the tabs of the fields' pages: "TabControl"
-    std::vector<CommercialGridColumn> grid;
+    std::vector<GridColumnDescription> grid;
     // Values a new row starts with besides its key: column, value.
     std::vector<std::pair<QString, QString>> newRowDefaults;
-    CommercialReportSpec report;
+    ListReportSpec report;
 
-    const CommercialField* field(const QString& name) const;
+    const FieldDescription* field(const QString& name) const;
 };
 
-} // namespace kv::commercial
+} // namespace kv::tableforms

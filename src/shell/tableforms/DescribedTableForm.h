@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commercial/forms/CommercialEnvironment.h"
-#include "commercial/forms/CommercialTableDescription.h"
+#include "shell/FormContext.h"
+#include "shell/tableforms/TableDescription.h"
 
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/GridColumn.h"
@@ -14,34 +14,33 @@ class QTabWidget;
 
 namespace kv::ui {
 class DbEdit;
+class FormRegistry;
 class TDBLookupComboDlg;
 } // namespace kv::ui
 
-namespace kv::commercial {
+namespace kv::tableforms {
 
-// The one form of every commercial code table (TFACF008 for the postal
-// codes, and each member described by a CommercialTableDescription): the
-// table's grid, the key edit with its hidden mirror, the member's fields,
-// its lookup fields with their side doors, the navigator and the buttons.
+// The one form of every described code table (TFACF008 for the postal
+// codes, and each member described by a TableDescription): the table's grid, the key edit with its hidden mirror, the
+// member's fields, its lookup fields with their side doors, the navigator and the buttons.
 //
 // Rights come from the base module's chapter "Tabelas"; Imprimir previews
 // the member's list from the report registry; closing the form applies the pending
 // changes. Before any apply every field's check is made again, so that no
 // row is written that its own checks would refuse.
-class CommercialTableForm : public kv::ui::TableForm {
+class DescribedTableForm : public kv::ui::TableForm {
     Q_OBJECT
 public:
-    CommercialTableForm(const CommercialTableDescription& member, CommercialEnvironment environment,
-                        QWidget* parent = nullptr);
-    ~CommercialTableForm() override;
+    DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    ~DescribedTableForm() override;
 
-    const CommercialTableDescription& member() const { return m_member; }
+    const TableDescription& member() const { return m_member; }
 
     // The member's text for the key typed, cut to what the table keeps.
     QString storedKey(const QString& typed) const;
 
 protected:
-    const CommercialEnvironment& environment() const { return m_environment; }
+    kv::shell::FormContext& environment() const { return m_environment; }
     // A row of the dataset is being edited or inserted.
     static bool editing(const kv::db::Dataset& rows);
     // The table's pending changes and its companion rows', in the order
@@ -106,8 +105,8 @@ private:
     void openSideDoor(const LookupSpec& lookup);
     void insertKeyLookup(std::size_t index);
 
-    CommercialTableDescription m_member;
-    CommercialEnvironment m_environment;
+    TableDescription m_member;
+    kv::shell::FormContext& m_environment;
     bool m_skipApply = false;
     bool m_closing = false;
     bool m_canInsert = false;
@@ -120,4 +119,9 @@ private:
     std::vector<QWidget*> m_sideDoors; // per field, nullptr without one
 };
 
-} // namespace kv::commercial
+// Registers each member's form under its class: the member's own form, or
+// the described table form. The descriptions and the context outlive the registry.
+void registerTableForms(const std::vector<TableDescription>& members, kv::shell::FormContext& context,
+                        kv::ui::FormRegistry& forms);
+
+} // namespace kv::tableforms

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/tableforms/TableDescription.h"
+
+#include <QPageLayout>
+#include <memory>
+#include <vector>
+
+namespace kv::report {
+class Band;
+class DataBand;
+class Report;
+class ReportContext;
+class ReportRegistry;
+} // namespace kv::report
+
+namespace kv::tableforms {
+
+// The list report of a described table (TFACFPR008 for the postal codes):
+// the page title, the column titles on grey, one line per row of the
+// context's rows in their order and the page footer (company, date and
+// time, the login's footer text, the page) from the context's
+// `kv::report::ListFooter`. An empty table gives no page.
+class TableListReport {
+public:
+    static std::shared_ptr<kv::report::Report> build(const ListReportSpec& spec,
+                                                     const kv::report::ReportContext& context);
+
+    // The pieces every table list shares, for the lists laid out otherwise:
+    // an A4 page whose header and footer stand on the first and last pages
+    // too, and no page at all for no rows;
+    static std::shared_ptr<kv::report::Report> page(const QString& title, QPageLayout::Orientation orientation);
+    // the column titles on grey and each row's line, the columns side by side from the left;
+    static void addColumns(kv::report::Report& list, const std::vector<ListColumn>& columns);
+    // the page footer: company, date and time after `dateCaption`, the
+    // login's footer text when `footerText`, the page; filled on printing
+    // from the context's `kv::report::ListFooter`, over the context's rows.
+    static void finish(kv::report::Report& list, const kv::report::ReportContext& context, const QString& dateCaption,
+                       bool footerText);
+};
+
+// Each member's list by its class; the descriptions outlive the registry's use of them.
+void registerTableReports(const std::vector<TableDescription>& members, kv::report::ReportRegistry& reports);
+
+} // namespace kv::tableforms

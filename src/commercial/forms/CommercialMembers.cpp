@@ -520,7 +520,6 @@ TableDescription families()
     TableDescription m;
     m.formClass = S("TFACF011");
     m.form = kv::tableforms::formOf<FamilyTableForm>();
-    m.report.build = FamilyListReport::build;
     m.caption = S("Tabela de Famílias de Artigos");
     m.dataset = S("DTTABELAS.FAMILIAS");
     m.keyColumn = S("FAMILIA");
@@ -541,7 +540,8 @@ TableDescription families()
                 // Titles only: the families' list lays its lines out itself.
                 {reportColumn("Família", "", 38), reportColumn("C/Custo", "", 16), reportColumn("T.A.", "", 14),
                  reportColumn("Mercado Nacional", "", 40), reportColumn("Mercado Intracom.", "", 40),
-                 reportColumn("Outros Mercados", "", 40)}};
+                 reportColumn("Outros Mercados", "", 40)},
+                FamilyListReport::build};
     return m;
 }
 

@@ -239,15 +239,8 @@ db::TwoDatabaseWork Session::twoDatabaseWork() const { return m_formContext.twoD
 
 void Session::finishPendingWork()
 {
-    QStringList texts;
-    try {
-        texts = db::TwoDatabaseWork::messages(twoDatabaseWork().recover());
-    } catch (const db::DbError& error) {
-        texts << error.fullText();
-    }
-    for (const QString& text : texts) {
+    for (const QString& text : twoDatabaseWork().finishPending())
         m_messages.error(text);
-    }
 }
 
 // Records this workstation began to create before it stopped (a new

@@ -451,7 +451,7 @@ std::vector<StandaloneWindow> standaloneWindows()
              auto context = kv::quotes::approval::ApprovalContext::read(*demo.session.application(), 1, 2);
              showAndCheck(demo,
                           new kv::quotes::approval::TORCF032A(
-                              demo.scenario.session(),
+                              demo.scenario.session().formContext(),
                               kv::quotes::approval::approvalHandOver(demo.scenario.session(), demo.scenario.forms()),
                               context),
                           screen, check);

@@ -130,6 +130,46 @@ TEST_P(Torcf100, LinesGeneratedOnAnotherWorkstationLeaveTheList)
     EXPECT_EQ(g.db->scalar("SELECT SUM(QUANTIDADE) FROM ORDFABDET WHERE ORDNRO = 3102 AND SUBORC = 0").toDouble(), 10);
 }
 
+// A generation whose customer-order mark could not be written (the invoicing
+// database failed after the production order was stored) is finished when
+// the form opens, before the user starts another.
+TEST_P(Torcf100, AGenerationLeftHalfWrittenIsFinishedWhenTheFormOpens)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    GenerationForm g(GetParam());
+    kv::production::test::addGenerationLine(*g.invoicing, 3104, 1, 10, QDate(2024, 3, 18));
+    if (GetParam() == Engine::Postgres) {
+        g.invoicing->exec("CREATE FUNCTION MARCA_FALHA() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha simulada'; "
+                          "END $$ LANGUAGE plpgsql");
+        g.invoicing->exec("CREATE TRIGGER MARCA_FALHA BEFORE UPDATE ON ENCCLIDET FOR EACH ROW EXECUTE FUNCTION "
+                          "MARCA_FALHA()");
+    } else {
+        g.invoicing->exec("CREATE TRIGGER MARCA_FALHA BEFORE UPDATE ON ENCCLIDET BEGIN "
+                          "SELECT RAISE(ABORT, 'falha simulada'); END");
+    }
+    kv::db::TwoDatabaseKinds kinds;
+    kinds.add(kv::production::OrderGeneration::kind());
+    kv::db::TwoDatabaseWork work(kinds,
+                                 {{kv::db::role::application(), g.db}, {kv::db::role::invoicing(), g.invoicing}});
+    kv::production::test::GenMessages messages;
+    kv::production::OrderGeneration earlier(*g.db, *g.invoicing, work, messages,
+                                            {QStringLiteral("RUI"), QDate(2024, 3, 15), false});
+    kv::production::GenerationLimits limits;
+    limits.orderFrom = limits.orderTo = 3104;
+    limits.issuedFrom = limits.deliveryFrom = QDate(2024, 1, 1);
+    limits.issuedTo = limits.deliveryTo = QDate(2024, 12, 31);
+    ASSERT_EQ(earlier.buildWorkList(earlier.openLines(limits)), 1);
+    earlier.generate();
+    ASSERT_EQ(g.db->scalar("SELECT COUNT(*) FROM OPERPENDENTE").toInt(), 1);
+    ASSERT_EQ(g.invoicing->scalar("SELECT ORDFAB FROM ENCCLIDET WHERE ENCNRO = 3104").toInt(), 0);
+    g.invoicing->exec("DROP TRIGGER MARCA_FALHA" + QString(GetParam() == Engine::Postgres ? " ON ENCCLIDET" : ""));
+
+    g.scenario.open("TORCF100");
+    g.scenario.settle();
+    EXPECT_EQ(g.db->scalar("SELECT COUNT(*) FROM OPERPENDENTE").toInt(), 0);
+    EXPECT_EQ(g.invoicing->scalar("SELECT ORDFAB FROM ENCCLIDET WHERE ENCNRO = 3104").toInt(), 3104);
+}
+
 TEST_P(Torcf100, ClosesWithoutTheYearsParameters)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -12,6 +12,9 @@ bool BulkAccountsRun::run(QWidget* parent, CustomerAccounts& accounts, kv::db::T
 {
     if (!kv::ui::messages().question(QStringLiteral("Confirma Abertura de Contas (CONTABILIDADE) ?")))
         return false;
+    // Accounts a workstation left half-opened are finished before the run opens more.
+    for (const QString& text : work.finishPending())
+        kv::ui::messages().error(text);
     QProgressDialog progress(QStringLiteral("Abertura de contas de clientes ..."), QString(), 0, 0, parent);
     progress.setObjectName(QStringLiteral("ProgressoContas"));
     progress.setWindowModality(Qt::WindowModal);

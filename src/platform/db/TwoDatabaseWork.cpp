@@ -247,4 +247,13 @@ QStringList TwoDatabaseWork::messages(const std::vector<TwoDatabaseResult>& resu
     return texts;
 }
 
+QStringList TwoDatabaseWork::finishPending()
+{
+    try {
+        return messages(recover());
+    } catch (const DbError& error) {
+        return {error.fullText()};
+    }
+}
+
 } // namespace kv::db

@@ -127,6 +127,12 @@ public:
     // The messages of the results that need the user's attention.
     static QStringList messages(const std::vector<TwoDatabaseResult>& results);
 
+    // What a form runs before it starts work of its own over two databases:
+    // `recover`, and what the user must be told of it, a database that could
+    // not be reached included, so that no new operation starts beside one an
+    // earlier run left half-written.
+    QStringList finishPending();
+
 private:
     TwoDatabaseResult finish(const TwoDatabaseOperation& operation, const TwoDatabaseKind& kind);
     Connection& database(const QString& role) const;

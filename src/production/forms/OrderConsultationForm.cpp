@@ -430,6 +430,9 @@ void OrderConsultationForm::FormActivate()
 {
     kv::shell::LoginState& state = m_session.state();
     setMakerTag(state.WMarca);
+    // An order deletion a workstation left half-written is finished before another starts.
+    for (const QString& text : m_session.twoDatabaseWork().finishPending())
+        kv::ui::messages().error(text);
     EnableEvents();
     kv::shell::AccessRights rights = m_session.rights();
     const kv::shell::FormRights formRights =

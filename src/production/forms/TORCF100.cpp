@@ -242,6 +242,9 @@ void TORCF100::FormActivate()
 {
     const kv::shell::LoginState& state = m_environment.state();
     setMakerTag(state.WMarca);
+    // Generations a workstation left half-written are finished before new ones start.
+    for (const QString& text : m_work.finishPending())
+        kv::ui::messages().error(text);
     m_limits->showDefaults();
     bool parameters = false;
     try {

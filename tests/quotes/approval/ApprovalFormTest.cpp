@@ -37,7 +37,7 @@ struct ApprovalForm : ApprovalFixture {
     // `handOver`, or none.
     FormDriver open()
     {
-        form = new TORCF032A(session, handOver, ApprovalContext::read(application(), Quote, 2));
+        form = new TORCF032A(session.formContext(), handOver, ApprovalContext::read(application(), Quote, 2));
         FormDriver driver = scenario.show(form);
         scenario.settle();
         return driver;

@@ -2,6 +2,7 @@
 
 #include "customers/articleforms/ArticleSessionState.h"
 #include "quotes/approval/forms/TORCF032A.h"
+#include "shell/Session.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ ApprovalHandOver approvalHandOver(kv::shell::Session& session, const kv::ui::For
 ApprovalOpener approvalOpener(kv::shell::Session& session, const kv::ui::FormRegistry& forms)
 {
     return [&session, handOver = approvalHandOver(session, forms)](const ApprovalContext& context, QWidget* parent) {
-        TORCF032A form(session, handOver, context, parent);
+        TORCF032A form(session.formContext(), handOver, context, parent);
         form.exec();
         return form.outcome();
     };

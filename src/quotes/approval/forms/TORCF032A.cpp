@@ -14,7 +14,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/TGlyphButton.h"
-#include "shell/Session.h"
+#include "shell/FormContext.h"
 #include "shell/ShellDataModules.h"
 
 #include <QAction>
@@ -109,8 +109,9 @@ std::optional<QDate> dateOf(const QLineEdit* field)
 
 } // namespace
 
-TORCF032A::TORCF032A(kv::shell::Session& session, ApprovalHandOver handOver, ApprovalContext context, QWidget* parent)
-    : kv::ui::Form(parent), m_session(session), m_handOver(std::move(handOver)), m_context(std::move(context))
+TORCF032A::TORCF032A(kv::shell::FormContext& program, ApprovalHandOver handOver, ApprovalContext context,
+                     QWidget* parent)
+    : kv::ui::Form(parent), m_program(program), m_handOver(std::move(handOver)), m_context(std::move(context))
 {
     setObjectName(QStringLiteral("ORCF032A"));
     setWindowTitle(QStringLiteral("Aprovação de Orçamentos"));
@@ -311,7 +312,7 @@ void TORCF032A::buildOrderPanel(QWidget* panel)
     BotData->setObjectName(QStringLiteral("BotData"));
     grid->addWidget(BotData, 3, 2, Qt::AlignLeft);
     connect(BotData, &kv::ui::TGlyphButton::clicked, this,
-            [this] { Edit_DatEnc->setText(kv::text::date(m_session.state().WData)); });
+            [this] { Edit_DatEnc->setText(kv::text::date(m_program.state().WData)); });
 
     grid->addWidget(new QLabel(QStringLiteral("Entrega"), panel), 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("Quantidades"), panel), 0, 5);
@@ -374,12 +375,13 @@ void TORCF032A::closeAtActivation(const QString& message)
 
 void TORCF032A::FormActivate()
 {
-    const kv::shell::LoginState& state = m_session.state();
+    const kv::shell::LoginState& state = m_program.state();
     setMakerTag(state.WMarca);
-    // An approval a workstation left half-written is finished before another starts.
-    m_session.finishPendingWork();
     kv::ui::MessageServiceSink sink;
-    const auto connections = m_session.dataModules().connections();
+    // An approval a workstation left half-written is finished before another starts.
+    for (const QString& text : m_program.twoDatabaseWork().finishPending())
+        sink.error(text);
+    const auto connections = m_program.modules().connections();
     try {
         m_approval = std::make_unique<QuoteApproval>(
             *connections.DbKavorime, *connections.DbFacturacao, sink,
@@ -514,10 +516,9 @@ void TORCF032A::recalculate()
     kv::ui::MessageServiceSink sink;
     std::optional<ApprovalResult> result;
     try {
-        result =
-            ApprovalCalculator(*m_tables, sink, m_context.moneyDecimals)
-                .calculate(
-                    ApprovalQuote::read(*m_session.dataModules().connections().DbKavorime, m_context.quoteNumber), in);
+        result = ApprovalCalculator(*m_tables, sink, m_context.moneyDecimals)
+                     .calculate(
+                         ApprovalQuote::read(*m_program.modules().connections().DbKavorime, m_context.quoteNumber), in);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }
@@ -551,7 +552,7 @@ void TORCF032A::postalCodeLeft()
 
 void TORCF032A::findPostalCode()
 {
-    kv::db::Dataset& list = m_session.dataModules().dataset(QStringLiteral("DTTABELAS.CODPOSTAL"));
+    kv::db::Dataset& list = m_program.modules().dataset(QStringLiteral("DTTABELAS.CODPOSTAL"));
     try {
         if (!list.isOpen())
             list.open();
@@ -578,7 +579,7 @@ void TORCF032A::orderDateLeft()
         return;
     }
     try {
-        const CalendarDay day = readCalendar(*m_session.dataModules().connections().DbFacturacao, *date);
+        const CalendarDay day = readCalendar(*m_program.modules().connections().DbFacturacao, *date);
         if (!day.workingDay()) {
             setStatusText(0, day.statusText);
             rejectField();
@@ -613,7 +614,7 @@ void TORCF032A::deliveryDateLeft(int index)
         return;
     }
     try {
-        const CalendarDay day = readCalendar(*m_session.dataModules().connections().DbFacturacao, *date);
+        const CalendarDay day = readCalendar(*m_program.modules().connections().DbFacturacao, *date);
         setStatusText(0, day.statusText);
         if (!day.workingDay())
             rejectField();
@@ -675,7 +676,7 @@ bool TORCF032A::handOver(QString& article, std::optional<kv::customers::ChosenCu
     std::optional<SummaryRowInView> quoteInView;
     if (needsArticle || needsCustomer) {
         try {
-            quoteInView.emplace(m_session.dataModules().dataset(QStringLiteral("ZURIVAVEZA.ORCMAS")),
+            quoteInView.emplace(m_program.modules().dataset(QStringLiteral("ZURIVAVEZA.ORCMAS")),
                                 m_context.quoteNumber);
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
@@ -727,8 +728,7 @@ void TORCF032A::confirm()
         return;
     }
     try {
-        if (const auto refused =
-                deliveryOutsideCalendar(*m_session.dataModules().connections().DbFacturacao, planned)) {
+        if (const auto refused = deliveryOutsideCalendar(*m_program.modules().connections().DbFacturacao, planned)) {
             kv::ui::messages().beep();
             setStatusText(0, refused->day.statusText);
             focusField(Edit_PrzEnt[refused->index]);
@@ -753,9 +753,9 @@ void TORCF032A::confirm()
     request.seen = m_context.marks;
 
     kv::ui::MessageServiceSink sink;
-    const auto connections = m_session.dataModules().connections();
+    const auto connections = m_program.modules().connections();
     QuoteApproval approval(*connections.DbKavorime, *connections.DbFacturacao, sink,
-                           ApprovalSettings{m_session.state().WUtil, m_session.state().WData, m_session.state().WAno,
+                           ApprovalSettings{m_program.state().WUtil, m_program.state().WData, m_program.state().WAno,
                                             m_context.moneyDecimals});
     try {
         const std::optional<PreparedApproval> prepared = approval.prepare(request, *m_tables);
@@ -765,7 +765,7 @@ void TORCF032A::confirm()
                 reject();
             return;
         }
-        kv::db::TwoDatabaseWork work = m_session.twoDatabaseWork();
+        kv::db::TwoDatabaseWork work = m_program.twoDatabaseWork();
         const ApprovalSave saved = approval.save(work, *prepared);
         switch (saved.status) {
         case ApprovalSave::Status::Approved:

@@ -19,7 +19,7 @@ namespace kv::db {
 class Dataset;
 }
 namespace kv::shell {
-class Session;
+class FormContext;
 }
 namespace kv::ui {
 class DbGrid;
@@ -42,7 +42,7 @@ class QuoteApproval;
 class TORCF032A : public kv::ui::Form {
     Q_OBJECT
 public:
-    TORCF032A(kv::shell::Session& session, ApprovalHandOver handOver, ApprovalContext context,
+    TORCF032A(kv::shell::FormContext& program, ApprovalHandOver handOver, ApprovalContext context,
               QWidget* parent = nullptr);
     ~TORCF032A() override;
 
@@ -74,7 +74,7 @@ private:
     ApprovalInput input() const;
     Deliveries deliveries() const;
 
-    kv::shell::Session& m_session;
+    kv::shell::FormContext& m_program;
     ApprovalHandOver m_handOver;
     ApprovalContext m_context;
     ApprovalOutcome m_outcome;

@@ -41,7 +41,9 @@ QTableWidget* grid(const QString& name, const QStringList& titles, QWidget* pare
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
+    // The year and month as wide as they need, the amount the rest.
     table->horizontalHeader()->setStretchLastSection(true);
+    table->resizeColumnsToContents();
     return table;
 }
 
@@ -233,6 +235,7 @@ void CustomerViews::fillGrid(QTableWidget* table, const QList<QStringList>& rows
             table->setItem(r, c, item);
         }
     }
+    table->resizeColumnsToContents();
     // The latest month or year, as the list is opened on it.
     if (!rows.isEmpty())
         table->selectRow(static_cast<int>(rows.size()) - 1);

@@ -137,6 +137,10 @@ kv::db::Params QuoteConsultation::params(const ConsultationSelection& s)
 void QuoteConsultation::open(kv::db::Dataset& list, const ConsultationSelection& selection)
 {
     list.close();
+    // The columns the lists show under the list's own captions.
+    list.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome Cliente"));
+    list.setDisplayLabel(QStringLiteral("NOSREF"), QStringLiteral("N/Referência"));
+    list.setDisplayLabel(QStringLiteral("MANUAL_AUTO"), QStringLiteral("Origem"));
     list.setSql(listSql(selection, list.connection()->dialect()));
     const kv::db::Params p = params(selection);
     for (const QString& name : p.names())

@@ -145,6 +145,7 @@ void DbGrid::applyWidths()
     Dataset* dataset = m_model->dataset();
     const auto& columns = m_model->columns();
     m_declared.assign(columns.size(), 0);
+    m_title.assign(columns.size(), 0);
     m_content.assign(columns.size(), 0);
     // A date is never cut, whatever its column declares.
     const int wholeDate = textWidth(fieldText(kv::db::FieldType::DateTime, QDate(2000, 12, 28).startOfDay()));
@@ -161,6 +162,7 @@ void DbGrid::applyWidths()
         if (dataset && field >= 0 && dataset->fieldDef(field).type == kv::db::FieldType::DateTime)
             width = std::max(width, wholeDate);
         m_declared[static_cast<std::size_t>(i)] = width;
+        m_title[static_cast<std::size_t>(i)] = title;
     }
     measureRows(0, std::min(m_model->rowCount(), MeasuredRows) - 1);
     updateGeometry();
@@ -208,47 +210,70 @@ int DbGrid::spareColumn() const
     return chosen >= 0 ? chosen : last;
 }
 
-// Every column as wide as its values where the grid's width allows, the
-// rest of the width to the description column; where it does not, each
-// column keeps its declared width and the room there is goes to the columns
-// whose values need it, in proportion to what they lack.
+namespace {
+
+// `from` raised toward `to`, column by column, by `extra` pixels shared in
+// proportion to what each column lacks.
+std::vector<int> sharedOut(const std::vector<int>& from, const std::vector<int>& to, int extra)
+{
+    long long lacking = 0;
+    for (std::size_t i = 0; i < from.size(); ++i)
+        lacking += std::max(0, to[i] - from[i]);
+    std::vector<int> widths = from;
+    if (lacking <= 0 || extra <= 0)
+        return widths;
+    const long long given = std::min<long long>(extra, lacking);
+    for (std::size_t i = 0; i < from.size(); ++i)
+        widths[i] += static_cast<int>(std::max(0, to[i] - from[i]) * given / lacking);
+    return widths;
+}
+
+} // namespace
+
+// Where the grid's width allows, every column as wide as its declaration
+// and its values, the rest of the width to the description column. Where
+// it allows the values and titles but not the declarations, every value
+// whole and the rest shared toward the declared widths. Where it does not
+// even allow the values, each column keeps its declared width and the room
+// there is goes to the columns whose values need more.
 void DbGrid::fitColumns()
 {
     if (m_fitting || m_declared.size() != static_cast<std::size_t>(m_model->columnCount()))
         return;
     m_fitting = true;
-    const int count = static_cast<int>(m_declared.size());
-    std::vector<int> widths(m_declared.size(), 0);
-    int full = 0;
-    int declared = 0;
-    for (int i = 0; i < count; ++i) {
-        if (isColumnHidden(i))
+    const std::size_t count = m_declared.size();
+    std::vector<int> declared(count, 0);
+    std::vector<int> least(count, 0);
+    std::vector<int> wanted(count, 0);
+    int sumDeclared = 0;
+    int sumLeast = 0;
+    int sumWanted = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (isColumnHidden(static_cast<int>(i)))
             continue;
-        const auto at = static_cast<std::size_t>(i);
-        full += std::max(m_declared[at], m_content[at]);
-        declared += m_declared[at];
+        declared[i] = m_declared[i];
+        least[i] = std::max(m_title[i], m_content[i]);
+        wanted[i] = std::max(m_declared[i], m_content[i]);
+        sumDeclared += declared[i];
+        sumLeast += least[i];
+        sumWanted += wanted[i];
     }
     const int room = viewport()->width();
-    if (full <= room) {
-        for (int i = 0; i < count; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            widths[at] = std::max(m_declared[at], m_content[at]);
-        }
-        if (const int spare = spareColumn(); spare >= 0)
-            widths[static_cast<std::size_t>(spare)] += room - full;
-    } else {
-        const int lacking = full - declared;
-        const int extra = std::max(0, room - declared);
-        for (int i = 0; i < count; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            const int wants = std::max(0, m_content[at] - m_declared[at]);
-            widths[at] =
-                m_declared[at] + (lacking > 0 ? static_cast<int>(static_cast<long long>(wants) * extra / lacking) : 0);
-        }
-    }
-    for (int i = 0; i < count; ++i)
-        if (!isColumnHidden(i))
-            setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
+    std::vector<int> widths;
+    if (sumWanted <= room)
+        widths = wanted;
+    else if (sumLeast <= room)
+        widths = sharedOut(least, wanted, room - sumLeast);
+    else
+        widths = sharedOut(declared, wanted, room - sumDeclared);
+    int total = 0;
+    for (const int width : widths)
+        total += width;
+    if (const int spare = spareColumn(); spare >= 0 && total < room && sumLeast <= room)
+        widths[static_cast<std::size_t>(spare)] += room - total;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!isColumnHidden(static_cast<int>(i)))
+            setColumnWidth(static_cast<int>(i), widths[i]);
     m_fitting = false;
 }
 

@@ -71,8 +71,9 @@ private:
     bool m_following = false;
     bool m_fitting = false;
     // Per column: the width its declaration gives (never less than its
-    // title, nor than a whole date), and the width its widest value needs.
+    // title, nor than a whole date), its title's, and its widest value's.
     std::vector<int> m_declared;
+    std::vector<int> m_title;
     std::vector<int> m_content;
 };
 

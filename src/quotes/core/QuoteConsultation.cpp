@@ -134,13 +134,16 @@ kv::db::Params QuoteConsultation::params(const ConsultationSelection& s)
     return p;
 }
 
-void QuoteConsultation::open(kv::db::Dataset& list, const ConsultationSelection& selection)
+void QuoteConsultation::captionColumns(kv::db::Dataset& list)
 {
-    list.close();
-    // The columns the lists show under the list's own captions.
     list.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome Cliente"));
     list.setDisplayLabel(QStringLiteral("NOSREF"), QStringLiteral("N/Referência"));
     list.setDisplayLabel(QStringLiteral("MANUAL_AUTO"), QStringLiteral("Origem"));
+}
+
+void QuoteConsultation::open(kv::db::Dataset& list, const ConsultationSelection& selection)
+{
+    list.close();
     list.setSql(listSql(selection, list.connection()->dialect()));
     const kv::db::Params p = params(selection);
     for (const QString& name : p.names())

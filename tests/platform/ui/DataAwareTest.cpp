@@ -261,16 +261,21 @@ TEST(DbGrid, ChangesOfTheDatasetShowAtOnce)
     EXPECT_EQ(o.driver.gridCurrentRow(grid), 0);
 }
 
-// Where a grid's width goes, over lines whose values are longer than their
-// columns declare: where the grid is wide enough every value is whole and the
-// width left over goes to the description column (the widest text column),
-// else to the last; where it is not, no column is narrower than it declares.
-// A date is whole whatever its column declares.
+// Where a grid's width goes, over lines whose values are longer or shorter
+// than their columns declare: where the grid is wide enough for the declared
+// widths and the values, every column takes both and the width left over
+// goes to the description column (the widest text column), else to the
+// last; where it is wide enough for the values and titles only, every value
+// is whole and the grid's width is filled; where it is not, no column is
+// narrower than it declares. A date is whole whatever its column declares.
+enum class Room { ForAll, ForTheValues, None };
+
 struct WidthCase {
     const char* name;
     std::vector<GridColumn> columns;
     int gridWidth;
-    int spareTo; // the column given the width left over; -1: the grid has no room to spare
+    Room room;
+    int spareTo; // the column given the width left over, where there is room for all
 };
 void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
@@ -297,26 +302,29 @@ TEST_P(GridWidths, ValuesWholeWhereThereIsRoomTheRestToTheDescription)
     for (int column = 0; column < static_cast<int>(c.columns.size()); ++column) {
         const int width = grid.columnWidth(column);
         total += width;
-        const int declared = std::max(grid.charactersWidth(c.columns[static_cast<std::size_t>(column)].width),
-                                      grid.horizontalHeader()->sectionSizeHint(column));
-        EXPECT_GE(width, declared) << "coluna " << column;
+        const int title = grid.horizontalHeader()->sectionSizeHint(column);
+        const int declared = std::max(grid.charactersWidth(c.columns[static_cast<std::size_t>(column)].width), title);
         int widest = 0;
         for (int row = 0; row < grid.rowCount(); ++row)
             widest = std::max(widest, grid.textWidth(grid.cellText(row, column)));
         if (c.columns[static_cast<std::size_t>(column)].field == QLatin1String("DATAENTRG")) {
             EXPECT_GE(width, grid.textWidth(QStringLiteral("11/12/2024")));
         }
-        if (c.spareTo < 0)
-            continue;
-        EXPECT_GE(width, widest) << "coluna " << column;
-        if (column != c.spareTo) {
-            EXPECT_EQ(width, std::max(declared, widest)) << "coluna " << column;
+        switch (c.room) {
+        case Room::ForAll:
+            EXPECT_GE(width, std::max(declared, widest)) << "coluna " << column;
+            if (column != c.spareTo) {
+                EXPECT_EQ(width, std::max(declared, widest)) << "coluna " << column;
+            }
+            break;
+        case Room::ForTheValues: EXPECT_GE(width, std::max(title, widest)) << "coluna " << column; break;
+        case Room::None: EXPECT_GE(width, declared) << "coluna " << column; break;
         }
     }
-    if (c.spareTo >= 0) {
-        EXPECT_EQ(total, grid.viewport()->width());
-    } else {
+    if (c.room == Room::None) {
         EXPECT_GT(total, grid.viewport()->width());
+    } else {
+        EXPECT_EQ(total, grid.viewport()->width());
     }
 }
 
@@ -329,12 +337,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 12, {}},
                                  {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
                                 900,
+                                Room::ForAll,
                                 3},
                       WidthCase{"SpareToTheLastWithoutAText",
                                 {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
                                  {QStringLiteral("DATAENTRG"), QStringLiteral("Data"), 4, {}},
                                  {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
                                 700,
+                                Room::ForAll,
                                 2},
                       WidthCase{"NoRoomKeepsTheDeclaredWidths",
                                 {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
@@ -342,6 +352,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 12, {}},
                                  {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
                                 160,
+                                Room::None,
+                                -1},
+                      WidthCase{"RoomForTheValuesNotTheDeclarations",
+                                {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 30, {}},
+                                 {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 60, {}},
+                                 {QStringLiteral("PRECO"), QStringLiteral("Preço"), 30, {}}},
+                                450,
+                                Room::ForTheValues,
                                 -1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

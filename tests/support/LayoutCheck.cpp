@@ -263,9 +263,10 @@ void checkGridCells(QWidget* window, QStringList& faults)
         const QHeaderView* header = table->horizontalHeader();
         const QFontMetrics metrics(table->font());
         // As the item delegate lays a cell's text out: a focus margin and a
-        // pixel each side, and the column line.
+        // pixel each side, the column line, and the text's fractional width,
+        // which the delegate elides by.
         const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
-        const int line = table->showGrid() ? 1 : 0;
+        const int line = (table->showGrid() ? 1 : 0) + 3;
         struct Widest {
             int column;
             int width;

@@ -116,12 +116,17 @@ QString DbGrid::cellText(int row, int column) const { return m_model->cellText(r
 
 int DbGrid::charactersWidth(int characters) const { return fontMetrics().averageCharWidth() * characters + 8; }
 
+namespace {
+constexpr int TextSlack = 3;
+} // namespace
+
 int DbGrid::textWidth(const QString& text) const
 {
     // As the item delegate lays a cell's text out: a focus margin and a pixel
-    // each side, and the column line.
+    // each side, and the column line; and a few pixels for the fractional
+    // width of the text, which the delegate elides by.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0);
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0) + TextSlack;
 }
 
 namespace {

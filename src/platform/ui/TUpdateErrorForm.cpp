@@ -114,8 +114,9 @@ void TUpdateErrorForm::fill(kv::db::Dataset& dataset, const kv::db::DbError& err
     }
     // The new value as wide as the longest, at the least as designed; the old
     // value has the rest.
+    // A few pixels over the value's width: the delegate elides by its fraction.
     m_updateData->resizeColumnToContents(0);
-    m_updateData->setColumnWidth(0, std::max(166, m_updateData->columnWidth(0)));
+    m_updateData->setColumnWidth(0, std::max(166, m_updateData->columnWidth(0) + 3));
 }
 
 UpdateAction TUpdateErrorForm::HandleError(kv::db::Dataset& dataset, const kv::db::DbError& error, UpdateKind kind)

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QScrollBar>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace kv::test {
 
@@ -246,6 +249,90 @@ void checkButtons(QWidget* window, QStringList& faults)
     }
 }
 
+// A grid whose columns' titles and demo values all fit its width shows
+// every value whole and no column past its right edge: a cut value or a
+// column to scroll to beside the grid's own unused width is a fault. A grid
+// too narrow for all of them may cut and scroll.
+void checkGridCells(QWidget* window, QStringList& faults)
+{
+    constexpr int MeasuredRows = 500;
+    for (QTableView* table : window->findChildren<QTableView*>()) {
+        if (!shown(table) || partOfControl(table) || !table->model())
+            continue;
+        const QAbstractItemModel* model = table->model();
+        const QHeaderView* header = table->horizontalHeader();
+        const QFontMetrics metrics(table->font());
+        // As the item delegate lays a cell's text out: a focus margin and a
+        // pixel each side, the column line, and the text's fractional width,
+        // which the delegate elides by.
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        const int line = (table->showGrid() ? 1 : 0) + 3;
+        struct Widest {
+            int column;
+            int width;
+            QString text;
+        };
+        std::vector<Widest> widest;
+        int needed = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            Widest cell{column, 0, {}};
+            const int rows = std::min(model->rowCount(), MeasuredRows);
+            for (int row = 0; row < rows; ++row) {
+                const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
+                const int width = text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 2 * margin + line;
+                if (width > cell.width)
+                    cell = {column, width, text};
+            }
+            needed += std::max(cell.width, header->sectionSizeHint(column));
+            widest.push_back(cell);
+        }
+        const int room = table->viewport()->width();
+        if (needed > room)
+            continue;
+        for (const Widest& cell : widest) {
+            const QString title = model->headerData(cell.column, Qt::Horizontal).toString();
+            const int left = header->sectionViewportPosition(cell.column);
+            const int width = header->sectionSize(cell.column);
+            if (width < cell.width)
+                faults << QStringLiteral("%1: valor \"%2\" da coluna \"%3\" cortado (%4 px para %5 px; a grelha tem "
+                                         "%6 px para %7 px)")
+                              .arg(nameOf(table), cell.text, title)
+                              .arg(width)
+                              .arg(cell.width)
+                              .arg(room)
+                              .arg(needed);
+            if (left < 0 || left + width > room)
+                faults << QStringLiteral("%1: coluna \"%2\" fora da área visível (%3 a %4 px numa grelha de %5 px)")
+                              .arg(nameOf(table), title)
+                              .arg(left)
+                              .arg(left + width)
+                              .arg(room);
+        }
+    }
+}
+
+// A value longer than its field is shown from its start, as it is read: a
+// field that shows the end of its value hides the beginning. The field being
+// typed into is the user's business.
+void checkFieldValues(QWidget* window, QStringList& faults)
+{
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (!shown(edit) || partOfControl(edit) || edit->hasFocus() || edit->text().isEmpty()
+            || edit->echoMode() != QLineEdit::Normal)
+            continue;
+        // Unscrolled, the cursor stands at least as far in as the text
+        // before it is wide (the frame and margin come on top); a scrolled
+        // field shows it further left by what it scrolled.
+        const QString before = edit->text().left(edit->cursorPosition());
+        const int unscrolled = edit->fontMetrics().horizontalAdvance(before);
+        const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        if (cursor.left() + 4 < unscrolled)
+            faults << QStringLiteral("%1: valor \"%2\" mostrado pelo fim").arg(nameOf(edit), edit->text());
+    }
+}
+
 void checkWindow(QWidget* window, QStringList& faults)
 {
     const QScreen* screen = window->screen();
@@ -271,29 +358,58 @@ void settleLayouts()
     QCoreApplication::processEvents();
 }
 
-// Runs `look` on every combination of notebook pages, one notebook at a time.
+// The notebooks inside `scope` that no other notebook inside it holds.
+QList<QTabWidget*> outerNotebooks(QWidget* scope)
+{
+    QList<QTabWidget*> outer;
+    for (QTabWidget* pages : scope->findChildren<QTabWidget*>()) {
+        bool inner = false;
+        for (QWidget* parent = pages->parentWidget(); parent && parent != scope && !inner;
+             parent = parent->parentWidget())
+            inner = qobject_cast<QTabWidget*>(parent) != nullptr;
+        if (!inner)
+            outer << pages;
+    }
+    return outer;
+}
+
+// Opens, one notebook at a time, every page of the notebooks inside `scope`
+// that a user can open, and the pages of the notebooks on each page while
+// it is open; runs `look` on each page opened. A tab the form hides or
+// disables is not opened. Every notebook is left on its page.
+void visitPages(QWidget* scope, const std::function<void()>& look)
+{
+    for (QTabWidget* pages : outerNotebooks(scope)) {
+        if (!pages->isVisible())
+            continue;
+        const int current = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i) || !pages->isTabEnabled(i))
+                continue;
+            if (i != current) {
+                // Quietly: a page change may have handlers of the form.
+                const QSignalBlocker quiet(pages);
+                pages->setCurrentIndex(i);
+                settleLayouts();
+                look();
+            }
+            visitPages(pages->widget(i), look);
+        }
+        if (pages->currentIndex() != current) {
+            const QSignalBlocker quiet(pages);
+            pages->setCurrentIndex(current);
+            settleLayouts();
+        }
+    }
+}
+
+// Runs `look` on the window as it opened, then on every page visitPages opens.
 void onEveryPage(QWidget* window, const std::function<void(int)>& look)
 {
     settleLayouts();
     look(0);
     int shot = 1;
-    for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
-        if (!pages->isVisible())
-            continue;
-        const int current = pages->currentIndex();
-        for (int i = 0; i < pages->count(); ++i) {
-            if (i == current || !pages->isTabEnabled(i))
-                continue;
-            // Quietly: a page change may have handlers of the form.
-            const QSignalBlocker quiet(pages);
-            pages->setCurrentIndex(i);
-            settleLayouts();
-            look(shot++);
-        }
-        const QSignalBlocker quiet(pages);
-        pages->setCurrentIndex(current);
-        settleLayouts();
-    }
+    visitPages(window, [&] { look(shot++); });
 }
 
 } // namespace
@@ -329,6 +445,8 @@ QStringList layoutFaults(QWidget* window)
         checkScrollers(window, faults);
         checkOverlaps(window, faults);
         checkButtons(window, faults);
+        checkGridCells(window, faults);
+        checkFieldValues(window, faults);
     });
     faults.removeDuplicates();
     return faults;

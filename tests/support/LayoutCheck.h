@@ -27,8 +27,11 @@ void placeOn(QWidget* window, QScreen* screen);
 // an edit field with no declared width (kv::ui::setFieldWidth), or not as
 // wide as it;
 // a form's body that needs its scroll bars; two visible widgets of one
-// layout overlapping; a button outside the window.
-// Every page of a notebook is looked at, the notebooks left as they were.
+// layout overlapping; a button outside the window; a grid cut value or a
+// column past the grid's width while the grid is wide enough for every
+// title and value it holds; a field showing the end of a value longer than it.
+// Every page of a notebook a user can open is looked at, and the pages of
+// the notebooks on it, the notebooks left as they were.
 QStringList layoutFaults(QWidget* window);
 
 // Saves PNG pictures of the window into `folder`: `name`.png, and one per

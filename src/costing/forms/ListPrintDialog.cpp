@@ -123,6 +123,7 @@ void ListPrintDialog::FormActivate()
         }
         Edit_Artigo1->clear();
         Edit_Artigo2->setText(lastArticleCode());
+        Edit_Artigo2->setCursorPosition(0);
     }
     EnableEvents();
 }

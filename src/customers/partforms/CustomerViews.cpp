@@ -32,6 +32,15 @@ const QString NoFigure = QStringLiteral("0.00");
 const char* const PointLabels[] = {"Prazo",   "  0  30", " 30  60", " 60  90", " 90 120",
                                    "120 180", "  +180",  "Tit.",    "Pré-Dat."};
 
+// The year and month as wide as they need, and a few pixels over, by which
+// the delegate elides a text's fraction; the amount has the rest.
+void fitColumns(QTableWidget* table)
+{
+    table->resizeColumnsToContents();
+    for (int column = 0; column + 1 < table->columnCount(); ++column)
+        table->setColumnWidth(column, table->columnWidth(column) + 3);
+}
+
 QTableWidget* grid(const QString& name, const QStringList& titles, QWidget* parent)
 {
     auto* table = new QTableWidget(0, static_cast<int>(titles.size()), parent);
@@ -42,6 +51,7 @@ QTableWidget* grid(const QString& name, const QStringList& titles, QWidget* pare
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
+    fitColumns(table);
     return table;
 }
 
@@ -233,6 +243,7 @@ void CustomerViews::fillGrid(QTableWidget* table, const QList<QStringList>& rows
             table->setItem(r, c, item);
         }
     }
+    fitColumns(table);
     // The latest month or year, as the list is opened on it.
     if (!rows.isEmpty())
         table->selectRow(static_cast<int>(rows.size()) - 1);

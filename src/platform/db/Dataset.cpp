@@ -10,6 +10,7 @@
 #include "platform/db/dataset/UpdateApplier.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <tuple>
 #include <algorithm>
 #include <limits>
@@ -35,6 +36,7 @@ struct Dataset::Impl final : PendingReader {
     UpdateErrorHandler handler;
     RecordFilter filter;
     bool filtered = false;
+    QHash<QString, QString> labels; // upper-case field name -> caption
     Dataset* master = nullptr;
     std::vector<std::pair<QString, QString>> masterLinks;
     std::vector<Dataset*> details;
@@ -501,6 +503,14 @@ void Dataset::setColumnDigits(const QString& column, int digits, int decimals)
 {
     d->requireClosed("os campos");
     d->columnDigits.emplace_back(column, digits, decimals);
+}
+
+void Dataset::setDisplayLabel(const QString& field, const QString& label) { d->labels.insert(field.toUpper(), label); }
+
+QString Dataset::displayLabel(const QString& field) const
+{
+    const QString label = d->labels.value(field.toUpper());
+    return label.isEmpty() ? field : label;
 }
 
 void Dataset::open()

@@ -146,6 +146,11 @@ public:
     // engine stores a double and says nothing of them): from the next open
     // on, its field refuses a value that needs more.
     void setColumnDigits(const QString& column, int digits, int decimals);
+    // The caption a field's grid column and lookup list show where the view
+    // names no title of its own (any time; without regard to case). A field
+    // without one is shown by its name.
+    void setDisplayLabel(const QString& field, const QString& label);
+    QString displayLabel(const QString& field) const;
 
     // --- open / close ---
     void open();

@@ -243,7 +243,9 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         || section >= static_cast<int>(m_shown.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
     const GridColumn& column = m_shown[static_cast<std::size_t>(section)];
-    return column.title.isEmpty() ? column.field : column.title;
+    if (!column.title.isEmpty())
+        return column.title;
+    return m_dataset ? m_dataset->displayLabel(column.field) : column.field;
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const

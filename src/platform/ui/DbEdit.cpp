@@ -142,6 +142,10 @@ void DbEdit::refresh()
         setText(kv::text::formatted(value.toDouble(), m_displayFormat));
     else
         setText(def ? fieldText(def->type, value) : QString());
+    // A value longer than the field is read from its start; the one being
+    // typed into keeps its cursor at the end.
+    if (!hasFocus())
+        setCursorPosition(0);
     m_refreshing = false;
 }
 

@@ -2,9 +2,12 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/FieldText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMetaProperty>
 #include <QStyle>
@@ -35,8 +38,13 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(t
         applyWidths();
         followDataset();
     });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DbGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        measureRows(first, last);
+        followDataset();
+    });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DbGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { measureRows(from.row(), to.row()); });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit rowActivated(index.row()); });
 }
@@ -108,30 +116,201 @@ QString DbGrid::cellText(int row, int column) const { return m_model->cellText(r
 
 int DbGrid::charactersWidth(int characters) const { return fontMetrics().averageCharWidth() * characters + 8; }
 
+namespace {
+constexpr int TextSlack = 3;
+} // namespace
+
+int DbGrid::textWidth(const QString& text) const
+{
+    // As the item delegate lays a cell's text out: a focus margin and a pixel
+    // each side, and the column line; and a few pixels for the fractional
+    // width of the text, which the delegate elides by.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0) + TextSlack;
+}
+
+namespace {
+
+// Rows measured for the width of their values: enough for any list a form
+// shows whole, few enough that a long table opens at once.
+constexpr int MeasuredRows = 500;
+
+bool isTextField(const kv::db::Dataset* dataset, int field)
+{
+    if (!dataset || field < 0)
+        return false;
+    const kv::db::FieldType type = dataset->fieldDef(field).type;
+    return type == kv::db::FieldType::Text || type == kv::db::FieldType::Memo;
+}
+
+} // namespace
+
 void DbGrid::applyWidths()
 {
     Dataset* dataset = m_model->dataset();
     const auto& columns = m_model->columns();
+    m_declared.assign(columns.size(), 0);
+    m_title.assign(columns.size(), 0);
+    m_content.assign(columns.size(), 0);
+    // A date is never cut, whatever its column declares.
+    const int wholeDate = textWidth(fieldText(kv::db::FieldType::DateTime, QDate(2000, 12, 28).startOfDay()));
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
         int characters = columns[static_cast<std::size_t>(i)].width;
+        const int field = m_model->fieldIndex(i);
         if (characters <= 0) {
-            const int field = m_model->fieldIndex(i);
             const int size = (dataset && field >= 0) ? dataset->fieldDef(field).size : 0;
             characters = size > 0 ? std::min(size, 40) : 10;
         }
         // A title is never cut: the column is at least as wide as its title.
         const int title = horizontalHeader()->sectionSizeHint(i);
-        setColumnWidth(i, std::max(charactersWidth(characters), title));
+        int width = std::max(charactersWidth(characters), title);
+        if (dataset && field >= 0 && dataset->fieldDef(field).type == kv::db::FieldType::DateTime)
+            width = std::max(width, wholeDate);
+        m_declared[static_cast<std::size_t>(i)] = width;
+        m_title[static_cast<std::size_t>(i)] = title;
     }
+    measureRows(0, std::min(m_model->rowCount(), MeasuredRows) - 1);
     updateGeometry();
+}
+
+void DbGrid::measureRows(int first, int last)
+{
+    const auto& columns = m_model->columns();
+    if (m_content.size() != columns.size())
+        return;
+    last = std::min(last, MeasuredRows - 1);
+    bool grown = false;
+    for (int row = std::max(0, first); row <= last && row < m_model->rowCount(); ++row)
+        for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+            if (columns[static_cast<std::size_t>(i)].checkBox)
+                continue;
+            const int width = textWidth(m_model->cellText(row, i));
+            int& widest = m_content[static_cast<std::size_t>(i)];
+            if (width > widest) {
+                widest = width;
+                grown = true;
+            }
+        }
+    if (grown || first == 0)
+        fitColumns();
+}
+
+int DbGrid::spareColumn() const
+{
+    int chosen = -1;
+    int widest = 0;
+    int last = -1;
+    for (int i = 0; i < static_cast<int>(m_declared.size()); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        last = i;
+        if (m_model->columns()[static_cast<std::size_t>(i)].checkBox
+            || !isTextField(m_model->dataset(), m_model->fieldIndex(i)))
+            continue;
+        if (m_declared[static_cast<std::size_t>(i)] > widest) {
+            widest = m_declared[static_cast<std::size_t>(i)];
+            chosen = i;
+        }
+    }
+    return chosen >= 0 ? chosen : last;
+}
+
+namespace {
+
+// `from` raised toward `to`, column by column, by `extra` pixels shared in
+// proportion to what each column lacks.
+std::vector<int> sharedOut(const std::vector<int>& from, const std::vector<int>& to, int extra)
+{
+    long long lacking = 0;
+    for (std::size_t i = 0; i < from.size(); ++i)
+        lacking += std::max(0, to[i] - from[i]);
+    std::vector<int> widths = from;
+    if (lacking <= 0 || extra <= 0)
+        return widths;
+    const long long given = std::min<long long>(extra, lacking);
+    for (std::size_t i = 0; i < from.size(); ++i)
+        widths[i] += static_cast<int>(std::max(0, to[i] - from[i]) * given / lacking);
+    return widths;
+}
+
+} // namespace
+
+// Where the grid's width allows, every column as wide as its declaration
+// and its values, the rest of the width to the description column. Where
+// it allows the values and titles but not the declarations, every value
+// whole and the rest shared toward the declared widths. Where it does not
+// even allow the values, each column keeps its declared width and the room
+// there is goes to the columns whose values need more.
+void DbGrid::fitColumns()
+{
+    if (m_fitting || m_declared.size() != static_cast<std::size_t>(m_model->columnCount()))
+        return;
+    m_fitting = true;
+    const std::size_t count = m_declared.size();
+    std::vector<int> declared(count, 0);
+    std::vector<int> least(count, 0);
+    std::vector<int> wanted(count, 0);
+    int sumDeclared = 0;
+    int sumLeast = 0;
+    int sumWanted = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (isColumnHidden(static_cast<int>(i)))
+            continue;
+        declared[i] = m_declared[i];
+        least[i] = std::max(m_title[i], m_content[i]);
+        wanted[i] = std::max(m_declared[i], m_content[i]);
+        sumDeclared += declared[i];
+        sumLeast += least[i];
+        sumWanted += wanted[i];
+    }
+    const int room = viewport()->width();
+    std::vector<int> widths;
+    if (sumWanted <= room)
+        widths = wanted;
+    else if (sumLeast <= room)
+        widths = sharedOut(least, wanted, room - sumLeast);
+    else
+        widths = sharedOut(declared, wanted, room - sumDeclared);
+    int total = 0;
+    for (const int width : widths)
+        total += width;
+    if (const int spare = spareColumn(); spare >= 0 && total < room && sumLeast <= room)
+        widths[static_cast<std::size_t>(spare)] += room - total;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!isColumnHidden(static_cast<int>(i)))
+            setColumnWidth(static_cast<int>(i), widths[i]);
+    m_fitting = false;
+}
+
+void DbGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    // Widths are pixels of the grid's font: a font or style given once the
+    // grid is built (the window's, the style's on showing) measures anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        applyWidths();
+    }
+}
+
+bool DbGrid::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    // The viewport's width changes with the window and with the vertical
+    // scroll bar coming and going.
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
 }
 
 QSize DbGrid::sizeHint() const
 {
+    // From the declared widths, not the columns' present ones: a grid that
+    // has handed out spare width does not ask its layout for more.
     int width = 0;
-    for (int i = 0; i < horizontalHeader()->count(); ++i)
+    for (int i = 0; i < static_cast<int>(m_declared.size()); ++i)
         if (!horizontalHeader()->isSectionHidden(i))
-            width += columnWidth(i);
+            width += m_declared[static_cast<std::size_t>(i)];
     const int frame = 2 * frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const int lines = 8;

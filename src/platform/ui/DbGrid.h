@@ -15,11 +15,12 @@ namespace kv::ui {
 class DatasetModel;
 
 // The grid over a dataset: one line per row, titles and column lines, the
-// whole row selected; read-only but for check-box columns (GridColumn::checkBox),
-// whose tick (mouse or space bar) writes "S" or "N" into the row, and the
-// columns typed into (setEditableFields). The grid's current line and the dataset's
-// current row move together both ways. Tab leaves the grid; the form's
-// enter and exit handlers of the grid run as for any field.
+// whole row selected; each column as wide as its declaration and, where the
+// grid has room, as its widest value, the width left over going to the
+// description column (the widest text column, else the last); read-only but for check-box columns
+// (GridColumn::checkBox), whose tick (mouse or space bar) writes "S" or "N" into the row, and the columns typed into
+// (setEditableFields). The grid's current line and the dataset's current row move together both ways. Tab leaves the
+// grid; the form's enter and exit handlers of the grid run as for any field.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ public:
 
     // Pixels of a column `characters` wide in the grid's font.
     int charactersWidth(int characters) const;
+    // Pixels a cell needs to show `text` whole, margins and column line included.
+    int textWidth(const QString& text) const;
 
     // Every column at its width and eight lines; at the least three lines
     // and as much width as a form usually has.
@@ -54,13 +57,24 @@ Q_SIGNALS:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void followDataset();
     void applyWidths();
+    void measureRows(int first, int last);
+    void fitColumns();
+    int spareColumn() const;
 
     DatasetModel* m_model;
     bool m_following = false;
+    bool m_fitting = false;
+    // Per column: the width its declaration gives (never less than its
+    // title, nor than a whole date), its title's, and its widest value's.
+    std::vector<int> m_declared;
+    std::vector<int> m_title;
+    std::vector<int> m_content;
 };
 
 } // namespace kv::ui

@@ -37,7 +37,7 @@ LookupDialog::LookupDialog(Dataset& list, std::vector<GridColumn> columns, QWidg
     m_searchBy = new QComboBox(this);
     m_searchBy->setObjectName(QStringLiteral("SearchBy"));
     for (const GridColumn& column : m_columns)
-        m_searchBy->addItem(column.title.isEmpty() ? column.field : column.title);
+        m_searchBy->addItem(column.title.isEmpty() ? m_list.displayLabel(column.field) : column.title);
     m_searchText = new QLineEdit(this);
     m_searchText->setObjectName(QStringLiteral("SearchText"));
     m_grid = new DbGrid(this);

@@ -122,9 +122,13 @@ void RangeLimitsBlock::showDefaults()
 {
     m_limits.reset();
     for (const Row& r : m_rows) {
+        // A limit wider than its field ("ZZZZ...") is read from its start.
         r.from->setText(m_limits.defaultText(r.spec.pair, LimitSide::From));
-        if (r.to)
+        r.from->setCursorPosition(0);
+        if (r.to) {
             r.to->setText(m_limits.defaultText(r.spec.pair, LimitSide::To));
+            r.to->setCursorPosition(0);
+        }
         showName(r);
     }
 }
@@ -144,8 +148,11 @@ void RangeLimitsBlock::leave(const Row& r, LimitSide side, bool moveFocus)
     const LimitExit exit = m_limits.leave(r.spec.pair, side, r.from->text(), r.to ? r.to->text() : QString());
     if (exit.clearStatus)
         m_form.setStatusText(0, {});
-    if (exit.shows)
+    if (exit.shows) {
         field->setText(exit.shownText);
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
+    }
     showName(r);
     switch (exit.outcome) {
     case LimitExit::Outcome::Unreadable: messages().fail(exit.message); return;

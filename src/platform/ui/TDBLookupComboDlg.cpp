@@ -55,6 +55,8 @@ void TDBLookupComboDlg::refresh()
 {
     const kv::db::FieldDef* def = m_link->fieldDef();
     m_edit->setText(def ? fieldText(def->type, m_link->value()) : QString());
+    if (!m_edit->hasFocus())
+        m_edit->setCursorPosition(0);
 }
 
 bool TDBLookupComboDlg::execute(const QString& search)

@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kv::ui {
 
 using kv::db::UpdateAction;
@@ -50,6 +52,7 @@ TUpdateErrorForm::TUpdateErrorForm(QWidget* parent) : QDialog(parent)
     m_updateData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_updateData->setColumnWidth(0, 166);
     m_updateData->setColumnWidth(1, 169);
+    m_updateData->horizontalHeader()->setStretchLastSection(true);
     m_updateData->setMinimumWidth(166 + 169 + 24);
 
     auto* retry = new QPushButton(QStringLiteral("&Repetir"), this);
@@ -109,6 +112,11 @@ void TUpdateErrorForm::fill(kv::db::Dataset& dataset, const kv::db::DbError& err
         m_updateData->setItem(row, 1, new QTableWidgetItem(fieldText(type, field.oldValue())));
         m_updateData->setVerticalHeaderItem(row, new QTableWidgetItem(field.name()));
     }
+    // The new value as wide as the longest, at the least as designed; the old
+    // value has the rest.
+    // A few pixels over the value's width: the delegate elides by its fraction.
+    m_updateData->resizeColumnToContents(0);
+    m_updateData->setColumnWidth(0, std::max(166, m_updateData->columnWidth(0) + 3));
 }
 
 UpdateAction TUpdateErrorForm::HandleError(kv::db::Dataset& dataset, const kv::db::DbError& error, UpdateKind kind)

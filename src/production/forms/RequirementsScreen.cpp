@@ -555,6 +555,10 @@ void RequirementsScreen::showLimits()
     m_edits[CustomerTo]->setText(QString::number(m_limits.customerTo));
     m_edits[ArticleFrom]->setText(m_limits.articleFrom);
     m_edits[ArticleTo]->setText(m_limits.articleTo);
+    // A limit wider than its field ("ZZZZ...") is read from its start.
+    for (QLineEdit* edit : m_edits)
+        if (edit && !edit->hasFocus())
+            edit->setCursorPosition(0);
 }
 
 // ------------------------------------------------------------------ limits
@@ -574,6 +578,7 @@ void RequirementsScreen::enterLimit(Limit limit)
         m_limits.articleTo = AllArticles;
         m_edits[ArticleFrom]->clear();
         m_edits[ArticleTo]->setText(AllArticles);
+        m_edits[ArticleTo]->setCursorPosition(0);
     } else if (limit == ArticleFrom || limit == ArticleTo) {
         OpenEncCliDet();
         OpenLogSelEnc();

@@ -134,6 +134,13 @@ kv::db::Params QuoteConsultation::params(const ConsultationSelection& s)
     return p;
 }
 
+void QuoteConsultation::captionColumns(kv::db::Dataset& list)
+{
+    list.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome Cliente"));
+    list.setDisplayLabel(QStringLiteral("NOSREF"), QStringLiteral("N/Referência"));
+    list.setDisplayLabel(QStringLiteral("MANUAL_AUTO"), QStringLiteral("Origem"));
+}
+
 void QuoteConsultation::open(kv::db::Dataset& list, const ConsultationSelection& selection)
 {
     list.close();

@@ -73,6 +73,8 @@ public:
     // stand, so each selection has its index.
     static QString listSql(const ConsultationSelection& selection, kv::db::Dialect dialect);
     static kv::db::Params params(const ConsultationSelection& selection);
+    // The captions of the list's columns that its grids leave untitled.
+    static void captionColumns(kv::db::Dataset& list);
     // Closes the dataset, gives it the selection and opens it.
     static void open(kv::db::Dataset& list, const ConsultationSelection& selection);
     // "Nº de Orçamentos :" in one COUNT.

@@ -20,6 +20,7 @@ std::unique_ptr<kv::db::Dataset> QuoteViewerSteps::summaryList(kv::shell::FormCo
     auto list = std::make_unique<kv::db::Dataset>(QStringLiteral("ORCMAS"));
     list->setMode(kv::db::DatasetMode::ReadOnly);
     list->setConnection(environment.application());
+    QuoteConsultation::captionColumns(*list);
     return list;
 }
 

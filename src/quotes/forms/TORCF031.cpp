@@ -188,10 +188,10 @@ QWidget* TORCF031::buildListPage()
     };
     DBGrid1->setDataset(m_list.get(),
                         {column("CODIGO", "Orc.Nº", 8), column("DATEMI", "Data", 10, shortDate),
-                         column("CLINRO", "Cli.Nº", 8), column("NOME", "NOME", 30), column("VNDNRO", "Vd", 4),
-                         column("NOSREF", "NOSREF", 16), column("DESIGN1", "Designação Artigo", 30),
+                         column("CLINRO", "Cli.Nº", 8), column("NOME", "", 30), column("VNDNRO", "Vd", 4),
+                         column("NOSREF", "", 16), column("DESIGN1", "Designação Artigo", 30),
                          column("MARGEMPRC", "%Marg.", 6, percent), column("PRECOADJUD", "Prç. Aprov", 10),
-                         column("APROVADO", "Sit", 3), column("MANUAL_AUTO", "MANUAL_AUTO", 3)});
+                         column("APROVADO", "Sit", 3), column("MANUAL_AUTO", "", 3)});
     connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { DBGrid1DblClick(); });
     layout->addWidget(DBGrid1, 1);
     auto* bottom = new QHBoxLayout;

@@ -245,12 +245,12 @@ QWidget* TORCF032::buildListPage()
     DBGrid1->setToolTip(QStringLiteral("Click 2 Vezes para Imprimir o Orçamento"));
     auto percent = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::number(v.toDouble(), 1); };
     auto shortDate = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::date(v.toDate()); };
-    DBGrid1->setDataset(
-        m_list.get(), {gridColumn("CODIGO", "Orc.Nº", 8), gridColumn("DATEMI", "Data", 12, shortDate),
-                       gridColumn("CLINRO", "Cli.Nº", 7), gridColumn("NOME", "NOME", 24), gridColumn("VNDNRO", "Vd", 3),
-                       gridColumn("NOSREF", "NOSREF", 14), gridColumn("DESIGN1", "Designação Artigo", 24),
-                       gridColumn("MARGEMPRC", "%Marg.", 6, percent), gridColumn("PRECOADJUD", "Prç. Aprov", 9),
-                       gridColumn("APROVADO", "Sit", 3), gridColumn("MANUAL_AUTO", "MANUAL_AUTO", 3)});
+    DBGrid1->setDataset(m_list.get(),
+                        {gridColumn("CODIGO", "Orc.Nº", 8), gridColumn("DATEMI", "Data", 12, shortDate),
+                         gridColumn("CLINRO", "Cli.Nº", 7), gridColumn("NOME", "", 24), gridColumn("VNDNRO", "Vd", 3),
+                         gridColumn("NOSREF", "", 14), gridColumn("DESIGN1", "Designação Artigo", 24),
+                         gridColumn("MARGEMPRC", "%Marg.", 6, percent), gridColumn("PRECOADJUD", "Prç. Aprov", 9),
+                         gridColumn("APROVADO", "Sit", 3), gridColumn("MANUAL_AUTO", "", 3)});
     connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { BitPrintClick(); });
     layout->addWidget(DBGrid1, 1);
     BotNavig = new kv::ui::DbNavigator(page);

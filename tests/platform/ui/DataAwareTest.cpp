@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -221,7 +222,7 @@ TEST(DbGrid, TitlesWidthsAndCellTextComeFromTheColumns)
 {
     Opened o;
     EXPECT_EQ(o.driver.gridTitles(QStringLiteral("DBGrid1")), QStringList({"Código", "Designação", "Preço"}));
-    EXPECT_EQ(o.form->DBGrid1->columnWidth(1), o.form->DBGrid1->charactersWidth(30));
+    EXPECT_GE(o.form->DBGrid1->columnWidth(1), o.form->DBGrid1->charactersWidth(30));
     EXPECT_EQ(o.driver.gridRowCount(QStringLiteral("DBGrid1")), 4);
     EXPECT_EQ(o.driver.gridCell(QStringLiteral("DBGrid1"), 1, 1), "Tinta Branca");
     EXPECT_EQ(o.driver.gridCell(QStringLiteral("DBGrid1"), 1, 2), "12,25");
@@ -258,6 +259,145 @@ TEST(DbGrid, ChangesOfTheDatasetShowAtOnce)
     o.inks->open();
     EXPECT_EQ(o.driver.gridRowCount(grid), 4);
     EXPECT_EQ(o.driver.gridCurrentRow(grid), 0);
+}
+
+// Where a grid's width goes, over lines whose values are longer or shorter
+// than their columns declare: where the grid is wide enough for the declared
+// widths and the values, every column takes both and the width left over
+// goes to the description column (the widest text column), else to the
+// last; where it is wide enough for the values and titles only, every value
+// is whole and the grid's width is filled; where it is not, no column is
+// narrower than it declares. A date is whole whatever its column declares.
+enum class Room { ForAll, ForTheValues, None };
+
+struct WidthCase {
+    const char* name;
+    std::vector<GridColumn> columns;
+    int gridWidth;
+    Room room;
+    int spareTo; // the column given the width left over, where there is room for all
+};
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
+
+class GridWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(GridWidths, ValuesWholeWhereThereIsRoomTheRestToTheDescription)
+{
+    const WidthCase& c = GetParam();
+    Tables t;
+    t.db->exec(QStringLiteral("CREATE TABLE LINHAS (CODIGO SMALLINT, DATAENTRG TIMESTAMP, REFERENCIA VARCHAR(8), "
+                              "DESIGNACAO VARCHAR(40), PRECO DOUBLE PRECISION)"));
+    t.db->exec(QStringLiteral("INSERT INTO LINHAS VALUES (1, :D, 'MANUAL_A', 'Tinta Offset Magenta Processo', "
+                              "1234567.5)"),
+               {{QStringLiteral("D"), QDate(2024, 12, 11).startOfDay()}});
+    t.db->exec(QStringLiteral("INSERT INTO LINHAS VALUES (2, NULL, 'X', 'Verniz', 1)"));
+    auto lines = t.dataset(QStringLiteral("SELECT * FROM LINHAS ORDER BY CODIGO"));
+    kv::ui::DbGrid grid;
+    grid.setDataset(lines.get(), c.columns);
+    grid.resize(c.gridWidth, 300);
+    grid.show();
+    t.scenario.settle();
+
+    int total = 0;
+    for (int column = 0; column < static_cast<int>(c.columns.size()); ++column) {
+        const int width = grid.columnWidth(column);
+        total += width;
+        const int title = grid.horizontalHeader()->sectionSizeHint(column);
+        const int declared = std::max(grid.charactersWidth(c.columns[static_cast<std::size_t>(column)].width), title);
+        int widest = 0;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            widest = std::max(widest, grid.textWidth(grid.cellText(row, column)));
+        if (c.columns[static_cast<std::size_t>(column)].field == QLatin1String("DATAENTRG")) {
+            EXPECT_GE(width, grid.textWidth(QStringLiteral("11/12/2024")));
+        }
+        switch (c.room) {
+        case Room::ForAll:
+            EXPECT_GE(width, std::max(declared, widest)) << "coluna " << column;
+            if (column != c.spareTo) {
+                EXPECT_EQ(width, std::max(declared, widest)) << "coluna " << column;
+            }
+            break;
+        case Room::ForTheValues: EXPECT_GE(width, std::max(title, widest)) << "coluna " << column; break;
+        case Room::None: EXPECT_GE(width, declared) << "coluna " << column; break;
+        }
+    }
+    if (c.room == Room::None) {
+        EXPECT_GT(total, grid.viewport()->width());
+    } else {
+        EXPECT_EQ(total, grid.viewport()->width());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DbGrid, GridWidths,
+    ::testing::Values(WidthCase{"SpareToTheDescription",
+                                {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
+                                 {QStringLiteral("DATAENTRG"), QStringLiteral("Data"), 6, {}},
+                                 {QStringLiteral("REFERENCIA"), QStringLiteral("Ref."), 4, {}},
+                                 {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 12, {}},
+                                 {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
+                                900,
+                                Room::ForAll,
+                                3},
+                      WidthCase{"SpareToTheLastWithoutAText",
+                                {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
+                                 {QStringLiteral("DATAENTRG"), QStringLiteral("Data"), 4, {}},
+                                 {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
+                                700,
+                                Room::ForAll,
+                                2},
+                      WidthCase{"NoRoomKeepsTheDeclaredWidths",
+                                {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
+                                 {QStringLiteral("DATAENTRG"), QStringLiteral("Data"), 4, {}},
+                                 {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 12, {}},
+                                 {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
+                                160,
+                                Room::None,
+                                -1},
+                      WidthCase{"RoomForTheValuesNotTheDeclarations",
+                                {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 30, {}},
+                                 {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 60, {}},
+                                 {QStringLiteral("PRECO"), QStringLiteral("Preço"), 30, {}}},
+                                450,
+                                Room::ForTheValues,
+                                -1}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(DbGrid, TheColumnsFollowTheGridsWidth)
+{
+    Tables t;
+    auto inks = t.tintas();
+    kv::ui::DbGrid grid;
+    grid.setDataset(inks.get(), {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6, {}},
+                                 {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 20, {}}});
+    for (const int width : {500, 800, 400}) {
+        grid.resize(width, 300);
+        grid.show();
+        t.scenario.settle();
+        EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1), grid.viewport()->width()) << width;
+        EXPECT_EQ(grid.columnWidth(0), std::max(grid.charactersWidth(6), grid.horizontalHeader()->sectionSizeHint(0)));
+    }
+    // The grid asks its layout for its declared widths, not for what it was handed.
+    EXPECT_LT(grid.sizeHint().width(), 400);
+}
+
+// A column the view gives no title is shown by its field's caption, where the
+// dataset gives one, in the grid and in a lookup's search list alike.
+TEST(DbGrid, AColumnWithoutATitleShowsItsFieldsCaption)
+{
+    Tables t;
+    auto list = t.artigos();
+    list->setDisplayLabel(QStringLiteral("designacao"), QStringLiteral("Designação"));
+    const std::vector<GridColumn> columns{{QStringLiteral("CODIGO"), {}, 16, {}},
+                                          {QStringLiteral("DESIGNACAO"), {}, 40, {}}};
+    kv::ui::DbGrid grid;
+    grid.setDataset(list.get(), columns);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "CODIGO");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "Designação");
+    kv::ui::LookupDialog dialog(*list, columns);
+    auto* searchBy = dialog.findChild<QComboBox*>(QStringLiteral("SearchBy"));
+    ASSERT_NE(searchBy, nullptr);
+    EXPECT_EQ(searchBy->itemText(1), "Designação");
 }
 
 // A date typed into an editable date-time cell, as the grid shows it.
@@ -394,6 +534,17 @@ TEST(DbEdit, CancelShowsTheOldValueAgain)
     o.driver.type(QStringLiteral("Edit_Designacao"), QStringLiteral("Outra"));
     o.inks->cancel();
     EXPECT_EQ(o.driver.text(QStringLiteral("Edit_Designacao")), "Tinta Azul");
+}
+
+// A value longer than its field is read from its start; the field being
+// typed into keeps the cursor where the typing is.
+TEST(DbEdit, ALongValueShowsFromItsStart)
+{
+    Opened o;
+    o.inks->edit();
+    o.inks->setValue(QStringLiteral("DESIGNACAO"), QStringLiteral("TINTA OFFSET MAGENTA PROCESSO EXTRA FINA"));
+    o.inks->post();
+    EXPECT_EQ(o.form->Edit_Designacao->cursorPosition(), 0);
 }
 
 TEST(DbMemo, WritesWhatIsTypedCutToTheColumnSize)

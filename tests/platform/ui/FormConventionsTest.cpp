@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -657,22 +659,30 @@ struct WidthCase {
 };
 void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.label; }
 
+// The layout check's faults on a form whose body `build` fills, open on the small screen.
+QStringList faultsOfForm(const std::function<void(QWidget* body)>& build)
+{
+    Scenario scenario;
+    auto* form = new Form;
+    build(form->body());
+    kv::test::placeOn(form, kv::test::screenOfSize(kv::test::smallScreen()));
+    FormDriver driver = scenario.show(form);
+    scenario.wait();
+    return kv::test::layoutFaults(form);
+}
+
 class FieldWidthCheck : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(FieldWidthCheck, NamesAFieldNotAsWideAsItsValue)
 {
-    Scenario scenario;
-    auto* form = new Form;
-    auto* row = new QHBoxLayout(form->body());
-    row->addWidget(new QLabel(QStringLiteral("Valor : "), form->body()));
-    auto* edit = new QLineEdit(form->body());
-    edit->setObjectName(QStringLiteral("Edit_Valor"));
-    GetParam().size(edit);
-    row->addWidget(edit);
-    kv::test::placeOn(form, kv::test::screenOfSize(kv::test::smallScreen()));
-    FormDriver driver = scenario.show(form);
-    scenario.wait();
-    const QStringList faults = kv::test::layoutFaults(form);
+    const QStringList faults = faultsOfForm([this](QWidget* body) {
+        auto* row = new QHBoxLayout(body);
+        row->addWidget(new QLabel(QStringLiteral("Valor : "), body));
+        auto* edit = new QLineEdit(body);
+        edit->setObjectName(QStringLiteral("Edit_Valor"));
+        GetParam().size(edit);
+        row->addWidget(edit);
+    });
     if (GetParam().fault.isEmpty()) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     } else {
@@ -700,6 +710,130 @@ INSTANTIATE_TEST_SUITE_P(
                                     e->setFixedWidth(kv::ui::declaredFieldWidth(e) - 20);
                                 },
                                 QStringLiteral("campo com")}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+// What the layout check opens and what it sees in grids and values: every
+// page a user can open, an inner notebook's pages on a page not shown first
+// among them, never a hidden tab; a grid value cut or a column past the
+// grid while the grid has room for all of them; a field showing a long
+// value's end.
+struct SeenCase {
+    const char* label;
+    std::function<void(QWidget* body)> build;
+    QString fault; // the text of the one fault expected after the widget's name; empty: none
+};
+void PrintTo(const SeenCase& c, std::ostream* os) { *os << c.label; }
+
+class LayoutCheckSees : public ::testing::TestWithParam<SeenCase> {};
+
+TEST_P(LayoutCheckSees, WhatAUserSees)
+{
+    const QStringList faults = faultsOfForm(GetParam().build);
+    if (GetParam().fault.isEmpty()) {
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    } else {
+        ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+        EXPECT_TRUE(faults[0].contains(GetParam().fault)) << faults[0].toStdString();
+    }
+}
+
+// A notebook of two pages; the second holds `second`.
+QTabWidget* twoPages(QWidget* parent, QWidget* second)
+{
+    auto* pages = new QTabWidget(parent);
+    pages->addTab(new QLabel(QStringLiteral("Primeira"), pages), QStringLiteral("Primeira"));
+    pages->addTab(second, QStringLiteral("Segunda"));
+    return pages;
+}
+
+QLineEdit* undeclaredField(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("Edit_SemLargura"));
+    return edit;
+}
+
+// A grid `width` px wide of two columns `columnWidths` px wide, one line of `values`.
+QTableView* grid(QWidget* parent, int width, std::pair<int, int> columnWidths, const QStringList& values)
+{
+    auto* model = new QStandardItemModel(1, 2, parent);
+    model->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Designação")});
+    for (int column = 0; column < 2; ++column)
+        model->setItem(0, column, new QStandardItem(values.value(column)));
+    auto* table = new QTableView(parent);
+    table->setObjectName(QStringLiteral("Grelha"));
+    table->setModel(model);
+    table->setFixedSize(width, 150);
+    table->setColumnWidth(0, columnWidths.first);
+    table->setColumnWidth(1, columnWidths.second);
+    return table;
+}
+
+void inRow(QWidget* body, QWidget* widget)
+{
+    auto* row = new QHBoxLayout(body);
+    row->addWidget(widget);
+    row->addStretch(1);
+}
+
+const QString longValue = QStringLiteral("Tinta Offset Magenta Processo, preços válidos por 30 dias");
+
+INSTANTIATE_TEST_SUITE_P(
+    FormConventions, LayoutCheckSees,
+    ::testing::Values(
+        SeenCase{"InnerPageOfALaterPage",
+                 [](QWidget* body) {
+                     auto* outer = new QTabWidget(body);
+                     outer->addTab(new QLabel(QStringLiteral("Primeira"), outer), QStringLiteral("Primeira"));
+                     auto* later = new QWidget(outer);
+                     (new QVBoxLayout(later))->addWidget(twoPages(later, undeclaredField(later)));
+                     outer->addTab(later, QStringLiteral("Segunda"));
+                     inRow(body, outer);
+                 },
+                 QStringLiteral("Edit_SemLargura: campo sem largura declarada")},
+        SeenCase{"HiddenTab",
+                 [](QWidget* body) {
+                     QTabWidget* pages = twoPages(body, undeclaredField(body));
+                     pages->setTabVisible(1, false);
+                     inRow(body, pages);
+                 },
+                 {}},
+        SeenCase{"GridCutsAValueWithRoom",
+                 [](QWidget* body) {
+                     inRow(body, grid(body, 700, {80, 120}, {QStringLiteral("1"), longValue}));
+                 },
+                 QStringLiteral("da coluna \"Designação\" cortado")},
+        SeenCase{"GridPushesAColumnPastItsWidthWithRoom",
+                 [](QWidget* body) {
+                     inRow(body, grid(body, 500, {400, 400}, {QStringLiteral("1"), QStringLiteral("Verniz")}));
+                 },
+                 QStringLiteral("coluna \"Designação\" fora da área visível")},
+        SeenCase{"GridWithoutRoomForItsValues",
+                 [](QWidget* body) {
+                     inRow(body, grid(body, 200, {80, 120}, {QStringLiteral("1"), longValue}));
+                 },
+                 {}},
+        SeenCase{"FieldShowsTheEndOfItsValue",
+                 [](QWidget* body) {
+                     auto* edit = new QLineEdit(body);
+                     edit->setObjectName(QStringLiteral("Edit_Texto"));
+                     edit->setFocusPolicy(Qt::NoFocus);
+                     kv::ui::setFieldWidth(edit, 12);
+                     edit->setText(longValue);
+                     inRow(body, edit);
+                 },
+                 QStringLiteral("Edit_Texto: valor \"") + longValue + QStringLiteral("\" mostrado pelo fim")},
+        SeenCase{"FieldShowsTheStartOfItsValue",
+                 [](QWidget* body) {
+                     auto* edit = new QLineEdit(body);
+                     edit->setObjectName(QStringLiteral("Edit_Texto"));
+                     edit->setFocusPolicy(Qt::NoFocus);
+                     kv::ui::setFieldWidth(edit, 12);
+                     edit->setText(longValue);
+                     edit->setCursorPosition(0);
+                     inRow(body, edit);
+                 },
+                 {}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(FormConventions, FormOnScreen,

@@ -313,16 +313,16 @@ void TORCF032CODIF::lookupValue()
     values.setSql(ArticleCoding::valueListSql());
     values.setParam(QStringLiteral("WtabGrupo"), group());
     values.setParam(QStringLiteral("WTabCod"), QString::number(n));
+    values.setDisplayLabel(QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"));
+    values.setDisplayLabel(QStringLiteral("CODIGO"), QStringLiteral("Código"));
     try {
         values.open();
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
         return;
     }
-    kv::ui::LookupDialog lookup(values,
-                                {gridColumn(QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO"), 20),
-                                 gridColumn(QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 10)},
-                                this);
+    kv::ui::LookupDialog lookup(
+        values, {gridColumn(QStringLiteral("DESIGNACAO"), {}, 20), gridColumn(QStringLiteral("CODIGO"), {}, 10)}, this);
     // Cancel hands nothing back: the field keeps what it had.
     if (lookup.exec() != QDialog::Accepted || values.isEmpty())
         return;

@@ -185,6 +185,33 @@ void checkEdits(QWidget* window, QStringList& faults)
     }
 }
 
+// A read-only value in its sunken box beside an edit on the same line is
+// as high as the edit: a lower box leaves the line ragged.
+void checkValueBoxes(QWidget* window, QStringList& faults)
+{
+    const QList<QLineEdit*> edits = window->findChildren<QLineEdit*>();
+    for (QLabel* box : window->findChildren<QLabel*>()) {
+        if (!shown(box) || box->frameShadow() != QFrame::Sunken
+            || (box->frameShape() != QFrame::Panel && box->frameShape() != QFrame::StyledPanel))
+            continue;
+        const QRect line = box->geometry();
+        for (QLineEdit* edit : edits) {
+            if (!shown(edit) || partOfControl(edit) || edit->parentWidget() != box->parentWidget())
+                continue;
+            const QRect beside = edit->geometry();
+            const int middle = beside.center().y();
+            if (middle >= line.top() && middle <= line.bottom() && box->height() < edit->height()) {
+                faults << QStringLiteral("%1: caixa de valor com %2 px de altura ao lado de %3 com %4 px")
+                              .arg(nameOf(box))
+                              .arg(box->height())
+                              .arg(nameOf(edit))
+                              .arg(edit->height());
+                break;
+            }
+        }
+    }
+}
+
 // A scroller that lays its content out as part of the window (a form's
 // body) is there for a smaller screen than the program serves: where it
 // needs its scroll bars, fields hide behind them. A scroller showing a
@@ -286,9 +313,16 @@ void onEveryPage(QWidget* window, const std::function<void(int)>& look)
                 continue;
             // Quietly: a page change may have handlers of the form.
             const QSignalBlocker quiet(pages);
+            // A page whose tab is hidden for now is seen as it will be: with its tab.
+            const bool hidden = !pages->isTabVisible(i);
+            pages->setTabVisible(i, true);
             pages->setCurrentIndex(i);
             settleLayouts();
             look(shot++);
+            if (hidden) {
+                pages->setCurrentIndex(current);
+                pages->setTabVisible(i, false);
+            }
         }
         const QSignalBlocker quiet(pages);
         pages->setCurrentIndex(current);
@@ -326,6 +360,7 @@ QStringList layoutFaults(QWidget* window)
     onEveryPage(window, [&](int) {
         checkTexts(window, faults);
         checkEdits(window, faults);
+        checkValueBoxes(window, faults);
         checkScrollers(window, faults);
         checkOverlaps(window, faults);
         checkButtons(window, faults);

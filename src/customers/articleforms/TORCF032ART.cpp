@@ -211,7 +211,7 @@ void TORCF032ART::buildHeader(QGridLayout* grid)
     auto* labelCaption = new QLabel(QStringLiteral("Designação Etiqueta : "));
     m_labelDesign = new QLabel;
     m_labelDesign->setObjectName(QStringLiteral("Label_Design"));
-    m_labelDesign->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    kv::ui::setValueBox(m_labelDesign);
     m_labelDesign->setFixedWidth(labelWidth(m_labelDesign, 40));
     grid->addWidget(labelCaption, 2, 0);
     grid->addWidget(m_labelDesign, 2, 1, Qt::AlignLeft);

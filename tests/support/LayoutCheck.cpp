@@ -185,8 +185,8 @@ void checkEdits(QWidget* window, QStringList& faults)
     }
 }
 
-// A read-only value in its sunken box beside an edit on the same line is
-// as high as the edit: a lower box leaves the line ragged.
+// A read-only value in its sunken box is as high as the edits among which
+// it stands (those of its own container): a lower box leaves its lines ragged.
 void checkValueBoxes(QWidget* window, QStringList& faults)
 {
     const QList<QLineEdit*> edits = window->findChildren<QLineEdit*>();
@@ -194,20 +194,16 @@ void checkValueBoxes(QWidget* window, QStringList& faults)
         if (!shown(box) || box->frameShadow() != QFrame::Sunken
             || (box->frameShape() != QFrame::Panel && box->frameShape() != QFrame::StyledPanel))
             continue;
-        const QRect line = box->geometry();
         for (QLineEdit* edit : edits) {
-            if (!shown(edit) || partOfControl(edit) || edit->parentWidget() != box->parentWidget())
+            if (!shown(edit) || partOfControl(edit) || edit->parentWidget() != box->parentWidget()
+                || box->height() >= edit->height())
                 continue;
-            const QRect beside = edit->geometry();
-            const int middle = beside.center().y();
-            if (middle >= line.top() && middle <= line.bottom() && box->height() < edit->height()) {
-                faults << QStringLiteral("%1: caixa de valor com %2 px de altura ao lado de %3 com %4 px")
-                              .arg(nameOf(box))
-                              .arg(box->height())
-                              .arg(nameOf(edit))
-                              .arg(edit->height());
-                break;
-            }
+            faults << QStringLiteral("%1: caixa de valor com %2 px de altura entre campos como %3 com %4 px")
+                          .arg(nameOf(box))
+                          .arg(box->height())
+                          .arg(nameOf(edit))
+                          .arg(edit->height());
+            break;
         }
     }
 }

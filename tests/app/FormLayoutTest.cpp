@@ -10,7 +10,14 @@
 #include "program/ProgramUnits.h"
 #include "production/forms/ProductionForms.h"
 
+#include "commercial/forms/BankingMembers.h"
+#include "commercial/forms/FamilyListReport.h"
+#include "costing/core/ListStatement.h"
 #include "costing/forms/CodeListReport.h"
+#include "costing/forms/MachinesReport.h"
+#include "costing/forms/TORCFPR014.h"
+#include "customers/coding/core/CustomisationTables.h"
+#include "platform/report/ListFooter.h"
 #include "costing/forms/CostingForms.h"
 #include "customers/articleforms/ArticleForms.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
@@ -22,6 +29,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/MemoryRowSource.h"
+#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "production/core/ConsumptionForecast.h"
@@ -81,6 +89,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -825,6 +834,112 @@ kv::report::ReportContext requirementList(DemoCompany& demo, std::vector<std::sh
         .withText(QStringLiteral("empresa"), demoCompanyName(demo));
 }
 
+// A shared dataset of the session opened as its table form opens it, for
+// the list printed from it; closed again once the report is laid out.
+kv::report::RowSource& sharedRows(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep, const QString& name)
+{
+    kv::db::Dataset& rows = demo.session.dataset(name);
+    if (!rows.isOpen()) {
+        rows.open();
+        keep.push_back(std::shared_ptr<void>(nullptr, [&rows](void*) { rows.close(); }));
+    }
+    auto source = std::make_shared<kv::report::DatasetRowSource>(rows);
+    keep.push_back(source);
+    return *source;
+}
+
+kv::report::ListFooter demoListFooter(DemoCompany& demo)
+{
+    return {demoCompanyName(demo), demo.session.state().WRodape};
+}
+
+// A costing table's list as its print dialog first prints it: the default
+// range, numeric order; the machines with their names as the form hands them.
+kv::report::ReportContext costingList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
+                                      const kv::costing::CodeTableDescription& member)
+{
+    kv::report::ReportContext context;
+    context
+        .with(kept(keep, kv::costing::CodeListInputs{kv::costing::ListOrder::Numeric, QString(),
+                                                     kv::costing::lastArticleCode()}))
+        .with(kept(keep, demoListFooter(demo)))
+        .with(kept(keep, kv::costing::MachineNames{
+                             [](const QString&) { return std::optional<QString>(QStringLiteral("Impressão Offset")); },
+                             [](const QVariant&) { return std::optional<QString>(QStringLiteral("Cola Vinílica")); }}))
+        .withRows(sharedRows(demo, keep, member.dataset));
+    return context;
+}
+
+kv::report::ReportContext procedureList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    kv::report::ReportContext context;
+    context.with(kept(keep, demoListFooter(demo)))
+        .withRows(sharedRows(demo, keep, QStringLiteral("ZURIVAVEZA.PROCMAS")))
+        .withRows(sharedRows(demo, keep, QStringLiteral("ZURIVAVEZA.PROCDET")), kv::costing::TORCFPR014::kLines);
+    return context;
+}
+
+kv::report::ReportContext commercialList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
+                                         const kv::commercial::CommercialTableDescription& member)
+{
+    kv::report::ReportContext context;
+    for (const QString& name : member.lookupDatasets)
+        sharedRows(demo, keep, name);
+    context.with(kept(keep, demoListFooter(demo)))
+        .with(kept(keep, kv::commercial::FamilyListInputs{demo.session.invoicing()}))
+        .withRows(sharedRows(demo, keep, member.dataset));
+    return context;
+}
+
+// The demo's first customisation table, every country, in each of the
+// presentations its lists offer.
+kv::report::ReportContext customisationList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
+                                            const kv::customers::CustomisationListReport::Options& options)
+{
+    const auto tables = demo.session.invoicing()->query(
+        QStringLiteral("SELECT TABGRUPO, TABCOD FROM PARGRUPOS ORDER BY TABGRUPO, TABCOD"));
+    auto rows = std::make_shared<kv::db::Dataset>();
+    rows->setConnection(demo.session.invoicing());
+    rows->setSql(
+        kv::customers::CustomisationTables::valuesSql(kv::customers::CustomisationTables::Rows::EveryCountryByCountry));
+    rows->setParam(QStringLiteral("WTabGrupo"),
+                   tables.isEmpty() ? QVariant() : tables.value(0, QStringLiteral("TABGRUPO")));
+    rows->setParam(QStringLiteral("WTabCod"),
+                   tables.isEmpty() ? QVariant() : tables.value(0, QStringLiteral("TABCOD")));
+    rows->open();
+    keep.push_back(rows);
+    kv::report::ReportContext context;
+    context.with(kept(keep, options))
+        .with(kept(keep, demoListFooter(demo)))
+        .withRows(*kept(keep, std::make_shared<kv::report::DatasetRowSource>(*rows)));
+    return context;
+}
+
+// A statistics page of the orders' consultation: its columns as the page
+// prints them and lines with the widest values they hold.
+kv::report::ReportContext statisticsList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+{
+    using kv::production::StatisticsColumn;
+    const std::vector<StatisticsColumn> columns{{"Ano", "ANO", 12},       {"Sem", "SEMANA", 10},
+                                                {"Artigo", "ARTIGO", 35}, {"Designacao", "DESIGNACAO", 75},
+                                                {"Qtd", "QUANTID", 30},   {"Und.", "UNIDADE", 12}};
+    auto rows = std::make_shared<kv::report::MemoryRowSource>(
+        QStringList{"ANO", "SEMANA", "ARTIGO", "DESIGNACAO", "QUANTID", "UNIDADE"});
+    const auto found = demo.session.invoicing()->query(
+        QStringLiteral("SELECT CODIGO, DESIGNACAO, UNCOMPRA FROM ARTIGOSCLS ORDER BY CODIGO"));
+    for (std::size_t row = 0; row < found.rows.size() && row < 20; ++row)
+        rows->append({QStringLiteral("2024"), QStringLiteral("52"), found.value(row, QStringLiteral("CODIGO")),
+                      found.value(row, QStringLiteral("DESIGNACAO")), 123456789.25,
+                      found.value(row, QStringLiteral("UNCOMPRA"))});
+    keep.push_back(rows);
+    kv::report::ReportContext context;
+    context
+        .with(kept(keep,
+                   kv::production::StatisticsListInputs{QStringLiteral("Consumos"), columns, demoCompanyName(demo)}))
+        .withRows(*rows);
+    return context;
+}
+
 // The demo inputs of each registered report class.
 std::map<QString, DemoInputs> demoInputs()
 {
@@ -850,6 +965,29 @@ std::map<QString, DemoInputs> demoInputs()
     inputs[kv::production::RequisitionReport::kDimensions] = requisition;
     inputs[kv::production::PurchaseOrderReport::kClass] = purchaseOrder;
     inputs[kv::production::RequirementListReport::kClass] = requirementList;
+    for (const kv::costing::CodeTableDescription& member : kv::costing::codeTableMembers())
+        if (member.print)
+            inputs[member.print->reportClass] = [&member](DemoCompany& demo, Keep& keep) {
+                return costingList(demo, keep, member);
+            };
+    inputs[kv::costing::TORCFPR014::kClass] = procedureList;
+    for (const auto* members : {&kv::commercial::commercialTableMembers(), &kv::commercial::bankingMembers()})
+        for (const kv::commercial::CommercialTableDescription& member : *members)
+            if (!member.report.reportClass.isEmpty())
+                inputs[member.report.reportClass] = [&member](DemoCompany& demo, Keep& keep) {
+                    return commercialList(demo, keep, member);
+                };
+    using kv::customers::CustomisationListReport;
+    const QString title = kv::customers::CustomisationTables::title(QStringLiteral("Cores"));
+    inputs[CustomisationListReport::articleFormList(title).reportClass] = [title](DemoCompany& demo, Keep& keep) {
+        return customisationList(demo, keep, CustomisationListReport::articleFormList(title));
+    };
+    inputs[CustomisationListReport::codingFormList(title, false, QPageLayout::Portrait).reportClass] =
+        [title](DemoCompany& demo, Keep& keep) {
+            return customisationList(demo, keep,
+                                     CustomisationListReport::codingFormList(title, true, QPageLayout::Landscape));
+        };
+    inputs[kv::production::StatisticsListReport::kClass] = statisticsList;
     return inputs;
 }
 
@@ -913,32 +1051,15 @@ QStringList pageFaults(const kv::report::RenderedPage& page)
     return faults;
 }
 
-// The table forms' lists and the orders' statistics, registered by families
-// whose demo inputs are still to be written here: every other class must
-// have its inputs.
-QStringList listsAwaitingDemoInputs()
-{
-    kv::report::ReportRegistry lists;
-    kv::costing::registerCostingReports(lists);
-    kv::commercial::registerCommercialReports(lists);
-    kv::customers::CustomisationListReport::registerReports(lists);
-    lists.add(kv::production::StatisticsListReport::kClass, kv::production::StatisticsListReport::kTitle,
-              kv::production::StatisticsListReport::build);
-    return lists.classes();
-}
-
 TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingOrOutsideTheMargins)
 {
     DemoCompany& demo = company();
     const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
     const std::map<QString, DemoInputs> inputs = demoInputs();
-    const QStringList awaiting = listsAwaitingDemoInputs();
     ASSERT_FALSE(reports.classes().isEmpty());
     for (const QString& reportClass : reports.classes()) {
         SCOPED_TRACE(reportClass.toStdString());
         const auto found = inputs.find(reportClass);
-        if (found == inputs.end() && awaiting.contains(reportClass))
-            continue;
         if (found == inputs.end()) {
             ADD_FAILURE() << reportClass.toStdString() << ": sem dados de demonstração neste teste";
             continue;
@@ -951,6 +1072,13 @@ TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingOrOutsideTheMargin
             faults << pageFaults(page);
         faults.removeDuplicates();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        // Asked for them (as scripts/screens asks for the forms'), the pages as PDF files.
+        if (const QString folder = qEnvironmentVariable("KV_REPORTS_DIR"); !folder.isEmpty()) {
+            kv::report::PdfWriter pdf(folder + QLatin1Char('/') + reportClass + QStringLiteral(".pdf"));
+            for (const kv::report::RenderedPage& page : document.pages)
+                pdf.add(page);
+            pdf.finish();
+        }
     }
     demo.scenario.messages().clear();
 }

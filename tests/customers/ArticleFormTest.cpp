@@ -184,6 +184,10 @@ TEST_P(ArticleForm, OpensPrefilledFromTheQuoteRowAndThePrice)
     EXPECT_TRUE(form.text("LabelArtigo3").isEmpty());
     EXPECT_TRUE(form.isEnabled("Edit_Custom4"));
     EXPECT_FALSE(form.isEnabled("Edit_Custom3"));
+    // A table the group lacks shows no row: no code box without a caption.
+    EXPECT_FALSE(form.find("Edit_NomeCustom4")->isHidden());
+    for (const char* part : {"LabelArtigo3", "Edit_Custom3", "Edit_NomeCustom3"})
+        EXPECT_TRUE(form.find(QString::fromLatin1(part))->isHidden()) << part;
     EXPECT_EQ(a.state->WArtTabGrupo, "C");
 }
 

@@ -9,6 +9,7 @@
 #include "shell/Session.h"
 #include "shell/ShellDataModules.h"
 #include "support/DatabaseLog.h"
+#include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
@@ -635,6 +636,35 @@ TEST_P(CustomerForm, AClickOnAPageOfANewCustomerOnlyShowsThePage)
         EXPECT_EQ(handedBack(form), 41) << c.label;
         EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 41"), 1) << c.label;
     }
+}
+
+// Going from page to page of the customer takes nothing from the list
+// beside it: it kept losing two pixels of height at each change.
+TEST_P(CustomerForm, ThePageChangesLeaveTheListItsHeight)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    // On the smallest screen served, where the form takes the screen's height.
+    QDialog* opened = a.scenario.forms().create("Torcf032cli");
+    kv::test::placeOn(opened, kv::test::screenOfSize(kv::test::smallScreen()));
+    FormDriver form = a.scenario.show(opened);
+    a.scenario.settle();
+    auto* list = form.find<kv::ui::DbGrid>("DBGrid1");
+    const int height = list->height();
+    const QSize window = form.window()->size();
+    for (const char* page : {"Classificação", "Mercadorias", "Tesouraria", "Informações", "Identificação",
+                             "Classificação", "Identificação"}) {
+        clickPage(form, QString::fromUtf8(page));
+        a.scenario.settle();
+        EXPECT_EQ(list->height(), height) << page;
+    }
+    auto* views = form.find<QTabWidget>("TBCons");
+    for (int page = views->count() - 1; page >= 0; --page) {
+        QTest::mouseClick(views->tabBar(), Qt::LeftButton, Qt::NoModifier, views->tabBar()->tabRect(page).center());
+        a.scenario.settle();
+        EXPECT_EQ(list->height(), height) << views->tabText(page).toStdString();
+    }
+    EXPECT_EQ(form.window()->size(), window);
 }
 
 // A database error while the form works (here a table the installation

@@ -10,6 +10,7 @@
 #include "support/TableRows.h"
 
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 
 using kv::test::Engine;
@@ -175,9 +176,13 @@ TEST_P(CustomerMapForm, CurrentArticleShowsItsFirstPicture)
     ASSERT_EQ(form.gridColumn("DBGrid2", 0), (QStringList{"A-FOTO", "SEM-FOTO"}));
     EXPECT_TRUE(picture->hasPicture());
     EXPECT_EQ(picture->text(), "(01)");
+    EXPECT_EQ(form.find<QGroupBox>("ML1Frame")->title(), "Fotografia");
+    EXPECT_EQ(form.text("ML1Vazia"), "");
     form.clickRow("DBGrid2", 1);
     scenario.settle();
     EXPECT_FALSE(picture->hasPicture());
+    // An empty box says so rather than look unfinished.
+    EXPECT_EQ(form.text("ML1Vazia"), "Sem fotografia");
 }
 
 TEST_P(CustomerMapForm, WithoutThePrintRightNeitherButtonShows)

@@ -295,10 +295,15 @@ TEST_P(ConsultationForm, classificationOfTheQuoteBeforeDoesNotStay)
     t.scenario.settle();
     EXPECT_EQ(form.text("LabelArtigo1"), "Cor");
     EXPECT_EQ(form.text("Label_NomeCustom1"), "Azul");
+    // The group has table 1 only: no code box without a caption.
+    EXPECT_FALSE(form.find("Edit_Custom1")->isHidden());
+    for (const char* part : {"LabelArtigo2", "Edit_Custom2", "Label_NomeCustom2", "Edit_Custom9"})
+        EXPECT_TRUE(form.find(QString::fromLatin1(part))->isHidden()) << part;
     form.clickRow("DBGrid1", 1); // 9002, article missing
     t.scenario.settle();
     EXPECT_EQ(form.text("Label_OrcNro"), "9002");
     EXPECT_EQ(form.text("LabelArtigo1"), "");
+    EXPECT_TRUE(form.find("Edit_Custom1")->isHidden());
     EXPECT_EQ(form.text("Label_NomeCustom1"), "");
     EXPECT_EQ(form.text("Label_CustoPadrao"), "");
 }

@@ -20,7 +20,7 @@ constexpr double CentreX = 38;
 constexpr double TypeX = 54;
 constexpr double MarketX = 68;
 constexpr double MarketWidth = 40;
-constexpr double CaptionWidth = 17;
+constexpr double CaptionWidth = 20; // "Reg.Inventário : " whole
 constexpr double Line = 3.5;
 constexpr double PointSize = 7;
 

@@ -22,6 +22,13 @@ FieldFormat formatOf(ValueFormat format)
 
 const QColor LightGrey(192, 192, 192);
 
+// A column's values that may run past its width: texts, which wrap onto
+// further lines; numbers and codes are as wide as their column allows.
+bool wraps(const ReportColumnSpec& column)
+{
+    return column.format == ValueFormat::Plain && (column.alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+}
+
 } // namespace
 
 void addListFooter(kv::report::Report& report)
@@ -57,9 +64,12 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
 
     kv::report::Band& header = list->pageHeader();
     header.setHeight(16);
-    TextElement& title = header.addText(spec.reportTitle, QRectF(0, 2, width, 7), QStringLiteral("Titulo"));
-    title.setAlignment(Qt::AlignHCenter | Qt::AlignTop).setPointSize(14).setBold(true);
     const double right = width - 60;
+    // Centred on the page, clear of the range and order at the right.
+    const double titleMargin = spec.articleRange || spec.orderChoice ? width - right : 0;
+    TextElement& title =
+        header.addText(spec.reportTitle, QRectF(titleMargin, 2, width - 2 * titleMargin, 7), QStringLiteral("Titulo"));
+    title.setAlignment(Qt::AlignHCenter | Qt::AlignTop).setPointSize(14).setBold(true).shrinkToFit(9);
     if (spec.articleRange) {
         header.addText(QStringLiteral("Do Artigo : "), QRectF(right, 1, 22, 4.5));
         header.addText(inputs.from, QRectF(right + 22, 1, 38, 4.5), QStringLiteral("Label_DoArtigo"));
@@ -75,19 +85,24 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
         kv::report::Band& titles = list->columnHeader();
         titles.setHeight(6).setColor(LightGrey);
         kv::report::DataBand& detail = list->detail();
-        detail.setHeight(5);
+        detail.setHeight(5).setStretch(true);
         double x = 0;
         for (const ReportColumnSpec& column : spec.columns) {
             const QRectF cell(x, 0.5, column.width - 1, 4.5);
-            titles.addText(column.title, cell).setAlignment(column.alignment).setBold(true);
+            titles.addText(column.title, cell)
+                .setAlignment(column.alignment)
+                .setBold(true)
+                .setPointSize(ListPointSize)
+                .shrinkToFit();
+            TextElement* value = nullptr;
             if (column.text) {
                 auto text = column.text;
-                detail.addExpression([text](const kv::report::RowView& row) { return QVariant(text(row)); }, cell)
-                    .setAlignment(column.alignment);
+                value =
+                    &detail.addExpression([text](const kv::report::RowView& row) { return QVariant(text(row)); }, cell);
             } else {
-                detail.addField(column.column, cell, formatOf(column.format), column.column)
-                    .setAlignment(column.alignment);
+                value = &detail.addField(column.column, cell, formatOf(column.format), column.column);
             }
+            value->setAlignment(column.alignment).setPointSize(ListPointSize).setWordWrap(wraps(column));
             x += column.width;
         }
     }

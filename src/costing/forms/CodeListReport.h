@@ -17,6 +17,10 @@ namespace kv::costing {
 // context's `kv::report::ListFooter`.
 void addListFooter(kv::report::Report& report);
 
+// The point size of the costing lists' column titles and lines: small
+// enough for a table's columns across an A4 page.
+inline constexpr double ListPointSize = 8;
+
 // What a costing list prints besides its rows: the range and the order its
 // rows were selected in (the print dialog's choice).
 struct CodeListInputs {

@@ -1,5 +1,7 @@
 #include "costing/forms/WasteBandsMember.h"
 
+#include "costing/forms/CodeListReport.h"
+
 #include "costing/forms/CodeTableForm.h"
 
 #include "platform/db/DbError.h"
@@ -78,7 +80,7 @@ void layoutReport(kv::report::Report& report)
     titles.setHeight(11);
     constexpr double line = 4.5;
     auto title = [&titles](const QString& text, double x, double y, double w) {
-        titles.addText(text, QRectF(x, y, w, line)).setBold(true);
+        titles.addText(text, QRectF(x, y, w, line)).setBold(true).setPointSize(ListPointSize).shrinkToFit();
     };
     title(QStringLiteral("Código"), 0, 5, 14);
     title(QStringLiteral("Quantidade de :"), 14, 5, 26);
@@ -94,7 +96,9 @@ void layoutReport(kv::report::Report& report)
     kv::report::DataBand& detail = report.detail();
     detail.setHeight(2 * line + 1);
     auto value = [&detail](const QString& column, double x, double y, double w) {
-        detail.addField(column, QRectF(x, y, w, line), FieldFormat(), column).setAlignment(Qt::AlignRight);
+        detail.addField(column, QRectF(x, y, w, line), FieldFormat(), column)
+            .setAlignment(Qt::AlignRight)
+            .setPointSize(ListPointSize);
     };
     value(QStringLiteral("CODIGO"), 0, 0, 10);
     value(QStringLiteral("QTD1"), 14, 0, 22);
@@ -103,7 +107,7 @@ void layoutReport(kv::report::Report& report)
                                                 {QStringLiteral("Micro-Canelado : "), QStringLiteral("B")}};
     for (int r = 0; r < 2; ++r) {
         const double y = r * line;
-        detail.addText(rows[r].first, QRectF(66, y, 30, line));
+        detail.addText(rows[r].first, QRectF(66, y, 30, line)).setPointSize(ListPointSize);
         for (int i = 0; i < 2; ++i)
             value(QStringLiteral("PRCACAB%1").arg(i + 1) + rows[r].second, 96 + i * 16, y, 14);
         for (int i = 0; i < 4; ++i)

@@ -211,7 +211,7 @@ void TORCF032ART::buildHeader(QGridLayout* grid)
     auto* labelCaption = new QLabel(QStringLiteral("Designação Etiqueta : "));
     m_labelDesign = new QLabel;
     m_labelDesign->setObjectName(QStringLiteral("Label_Design"));
-    m_labelDesign->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    kv::ui::setValueBox(m_labelDesign);
     m_labelDesign->setFixedWidth(labelWidth(m_labelDesign, 40));
     grid->addWidget(labelCaption, 2, 0);
     grid->addWidget(m_labelDesign, 2, 1, Qt::AlignLeft);
@@ -682,8 +682,13 @@ void TORCF032ART::showGroup()
     }
     for (std::size_t i = 0; i < 9; ++i) {
         const bool used = !names[i].isEmpty();
+        const int n = static_cast<int>(i) + 1;
         m_customCaptions[i]->setText(names[i]);
-        m_edits.at(customName(static_cast<int>(i) + 1))->setEnabled(used);
+        // A table the group lacks has no row: no code box without a caption.
+        m_customCaptions[i]->setVisible(used);
+        m_edits.at(customName(n))->setVisible(used);
+        findChild<QLineEdit*>(QStringLiteral("Edit_NomeCustom%1").arg(n))->setVisible(used);
+        m_edits.at(customName(n))->setEnabled(used);
         // A table's button shows only when the group has it and the user may keep it.
         m_customDoors[i]->setVisible(used && m_customRights[i]);
     }

@@ -34,6 +34,11 @@ public:
     TextElement& setBold(bool bold);
     TextElement& setItalic(bool italic);
     TextElement& setUnderline(bool underline);
+    // Lowers the point size, not below `smallest`, until the text as it
+    // stands fits the frame's width: a fixed caption in a narrow column.
+    TextElement& shrinkToFit(double smallest = 6);
+    // The width in millimetres a line of `text` takes in this element's font.
+    double widthOf(const QString& text) const;
 
     const QColor& color() const { return m_color; }
     TextElement& setColor(const QColor& color)

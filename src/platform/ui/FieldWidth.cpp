@@ -1,5 +1,6 @@
 #include "platform/ui/FieldWidth.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -65,6 +66,15 @@ int declaredFieldWidth(const QWidget* edit)
     if (!line || !characters.isValid())
         return 0;
     return editWidth(line, characters.toInt());
+}
+
+void setValueBox(QLabel* label, Qt::Alignment alignment)
+{
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(alignment);
+    QLineEdit edit;
+    edit.setFont(label->font());
+    label->setMinimumHeight(edit.sizeHint().height());
 }
 
 } // namespace kv::ui

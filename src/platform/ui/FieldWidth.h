@@ -2,6 +2,9 @@
 
 #include "platform/db/FieldDef.h"
 
+#include <Qt>
+
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -25,5 +28,9 @@ void setFieldWidth(QLineEdit* edit, int characters);
 
 // The width in pixels that setFieldWidth gave the edit; 0 when none was given.
 int declaredFieldWidth(const QWidget* edit);
+
+// A read-only value shown in a sunken box beside edits: as high as an edit
+// of its font, so that a line of both keeps one height.
+void setValueBox(QLabel* label, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 } // namespace kv::ui

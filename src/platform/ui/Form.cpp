@@ -376,6 +376,11 @@ void Form::rejectField(const QString& message, bool beep)
 void Form::runEnter(Field& field)
 {
     ++m_handlerDepth;
+    // A field left while the focus was on hold (an enter handler that sends
+    // the focus on) ran no exit: its caption must not stay lit beside this one.
+    if (m_litCaption && m_litCaption != field.label)
+        paintLabel(m_litCaption, false);
+    m_litCaption = field.label;
     paintLabel(field.label, true);
     if (!field.hint.isEmpty())
         setStatusText(0, field.hint);
@@ -391,6 +396,8 @@ void Form::runExit(Field& field)
     m_leaving = field.widget;
     setStatusText(0, QString());
     paintLabel(field.label, false);
+    if (m_litCaption == field.label)
+        m_litCaption = nullptr;
     QString error;
     auto* bound = dynamic_cast<BoundControl*>(field.widget.data());
     if (bound && !bound->commitPending(&error))

@@ -141,6 +141,7 @@ private:
     QPointer<QWidget> m_leaving;
     QPointer<QWidget> m_awayFrom; // the field the focus left for another window
     QPointer<QWidget> m_redirect; // where the focus is going once the current change is over
+    QPointer<QLabel> m_litCaption; // the one caption painted light yellow
     bool m_redirecting = false;
 };
 

@@ -13,6 +13,7 @@
 #include "customers/forms/SelectionLookups.h"
 #include "quotes/print/ChartRowsPie.h"
 
+#include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -204,8 +205,7 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     auto* counterCaption = new QLabel(QStringLiteral("Nº OF(s) :"), listPage);
     Label_NroOF = new QLabel(QStringLiteral("0"), listPage);
     Label_NroOF->setObjectName(QStringLiteral("Label_NroOF"));
-    Label_NroOF->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label_NroOF->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kv::ui::setValueBox(Label_NroOF, Qt::AlignRight | Qt::AlignVCenter);
     Label_NroOF->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Label_NroOF->setMinimumWidth(Label_NroOF->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 8);
     side->addWidget(counterCaption);
@@ -213,7 +213,7 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     Foto = new kv::imaging::TPictureBox;
     Foto->setObjectName(QStringLiteral("Foto"));
     Foto->setFixedSize(140, 110);
-    side->addWidget(Foto);
+    side->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), Foto));
     side->addStretch(1);
     listLayout->addLayout(side);
     TB->addTab(listPage, QStringLiteral("Ordens de Fabrico"));
@@ -417,7 +417,7 @@ QWidget* OrderConsultationForm::buildStatisticsPage(const char* name, kv::db::Da
     layout->addLayout(left, pie ? 0 : 1);
     if (pie) {
         pie->setMinimumSize(300, 200);
-        layout->addWidget(pie, 1);
+        layout->addWidget(pie->inFrame(title), 1);
     }
     connect(print, &kv::ui::TGlyphButton::clicked, this,
             [this, &rows, title, printed] { printPage(rows, title, printed); });
@@ -578,9 +578,11 @@ void OrderConsultationForm::showCurrentPicture()
 
 void OrderConsultationForm::hideStatistics()
 {
+    // Away from a statistics page before its tab goes: a hidden current tab
+    // leaves a clipped stub of its caption over the tab set.
+    TB->setCurrentIndex(ListPage);
     for (int page = ProductionPage; page < TB->count(); ++page)
         TB->setTabVisible(page, false);
-    TB->setCurrentIndex(ListPage);
 }
 
 void OrderConsultationForm::showStatistics()

@@ -5,6 +5,7 @@
 #include "production/print/OrderDocumentReports.h"
 #include "customers/core/ArticlePictures.h"
 
+#include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -153,7 +154,7 @@ OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& environ
     M1->setObjectName(QStringLiteral("M1"));
     M1->setToolTip(QStringLiteral("Faça ZOOM arrastando o mouse na imagem"));
     M1->setFixedSize(240, 180);
-    middle->addWidget(M1, 0, Qt::AlignTop);
+    middle->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), M1), 0, Qt::AlignTop);
     connect(m_list.get(), &kv::db::Dataset::currentChanged, this, [this] { showPicture(); });
     setEnterHandler(DBGrid1, [this] {
         m_count->setText(QString::number(m_list->isOpen() ? m_list->recordCount() : 0));

@@ -8,6 +8,7 @@
 #include "production/forms/RequisitionReport.h"
 #include "production/forms/SupplierReportParts.h"
 
+#include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -133,7 +134,7 @@ RequirementsScreen::RequirementsScreen(kv::shell::FormContext& context, Requirem
     Picture->setStretch(true);
     PictureCaption = new QLabel(body());
     PictureCaption->setObjectName(QStringLiteral("PictureCaption"));
-    pictureColumn->addWidget(Picture);
+    pictureColumn->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), Picture));
     pictureColumn->addWidget(PictureCaption);
     top->addLayout(pictureColumn);
     outer->addLayout(top);

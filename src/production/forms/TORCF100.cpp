@@ -3,6 +3,7 @@
 #include "customers/core/CustomerRecord.h"
 #include "production/core/OrderIssue.h"
 
+#include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -123,7 +124,7 @@ TORCF100::TORCF100(kv::shell::FormContext& environment, kv::db::TwoDatabaseWork 
     Foto = new kv::imaging::TPictureBox(this->body());
     Foto->setObjectName(QStringLiteral("Foto"));
     Foto->setMinimumSize(160, 100);
-    customerBox->addWidget(Foto, 1);
+    customerBox->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), Foto), 1);
 
     m_lines = std::make_unique<kv::db::Dataset>(QStringLiteral("ENCCLIDET"));
     m_lines->setConnection(m_environment.invoicing());

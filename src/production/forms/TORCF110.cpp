@@ -1,5 +1,6 @@
 #include "production/forms/TORCF110.h"
 
+#include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -121,7 +122,7 @@ TORCF110::TORCF110(kv::shell::FormContext& environment, QWidget* parent)
     ML1->setFixedSize(160, 120);
     auto* middle = new QHBoxLayout;
     middle->addLayout(lists, 1);
-    middle->addWidget(ML1, 0, Qt::AlignTop);
+    middle->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), ML1), 0, Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(body());
     layout->addLayout(top);

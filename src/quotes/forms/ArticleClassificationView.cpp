@@ -39,6 +39,11 @@ ArticleClassificationView::ArticleClassificationView(QWidget* parent) : QWidget(
 void ArticleClassificationView::showArticle(const ClassifiedArticle& article)
 {
     for (int n = 0; n < 9; ++n) {
+        // A table the group lacks has no name to caption its code: no row.
+        const bool table = !article.tableNames[n].isEmpty();
+        for (QWidget* part : {static_cast<QWidget*>(LabelArtigo[n]), static_cast<QWidget*>(Edit_Custom[n]),
+                              static_cast<QWidget*>(Label_NomeCustom[n])})
+            part->setVisible(table);
         LabelArtigo[n]->setText(article.tableNames[n]);
         Edit_Custom[n]->setText(article.found ? QString::number(article.codes[n]) : QString());
         Label_NomeCustom[n]->setText(article.valueNames[n]);

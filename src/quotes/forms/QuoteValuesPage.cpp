@@ -7,6 +7,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -28,8 +29,7 @@ QLabel* amountLabel(const QString& name)
 {
     auto* label = new QLabel;
     label->setObjectName(name);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kv::ui::setValueBox(label, Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(amountWidth(label->fontMetrics()));
     return label;
 }
@@ -75,7 +75,7 @@ QuoteValuesPage::QuoteValuesPage(QWidget* parent) : QWidget(parent)
     DBChart2 = new ChartRowsPie(this);
     DBChart2->setObjectName(QStringLiteral("DBChart2"));
     DBChart2->setMinimumSize(460, 240); // wide enough for the legend of three slices with their values
-    outer->addWidget(DBChart2, 1);
+    outer->addWidget(DBChart2->inFrame(), 1);
 }
 
 void QuoteValuesPage::setChartRows(std::shared_ptr<kv::db::Connection> application, QString user, QString program)
@@ -88,7 +88,7 @@ void QuoteValuesPage::setChartRows(std::shared_ptr<kv::db::Connection> applicati
 void QuoteValuesPage::hideOwnChart()
 {
     m_ownChart = false;
-    DBChart2->hide();
+    DBChart2->parentWidget()->hide(); // its frame with it
 }
 
 void QuoteValuesPage::setVariant(QuoteValues::Variant variant)

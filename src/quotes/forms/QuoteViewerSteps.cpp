@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/FieldWidth.h"
 #include "shell/AccessRights.h"
 
 #include <QDialog>
@@ -97,7 +98,7 @@ QLabel* QuoteViewerSteps::valueLabel(const QString& name, int characters, QMap<Q
 {
     auto* label = new QLabel;
     label->setObjectName(name);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    kv::ui::setValueBox(label);
     label->setMinimumWidth(label->fontMetrics().averageCharWidth() * characters + 8);
     labels.insert(name, label);
     return label;

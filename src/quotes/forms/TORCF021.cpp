@@ -141,8 +141,7 @@ QLabel* TORCF021::value(const QString& name, int characters)
 {
     auto* l = new QLabel;
     l->setObjectName(name);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kv::ui::setValueBox(l, Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(l->fontMetrics().averageCharWidth() * characters + 8);
     return l;
 }
@@ -265,7 +264,7 @@ QWidget* TORCF021::buildTotalsPage()
     ChartTotais = new ChartRowsPie(page);
     ChartTotais->setObjectName(QStringLiteral("ChartTotais"));
     auto* side = new QVBoxLayout;
-    side->addWidget(ChartTotais, 1);
+    side->addWidget(ChartTotais->inFrame(), 1);
     kv::imaging::TPictureBox* picture = nullptr;
     side->addWidget(WorksheetPageFields::photoBox(picture, QStringLiteral("ML4")));
     m_pictures.push_back(picture);

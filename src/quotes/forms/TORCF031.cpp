@@ -24,6 +24,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/TGlyphButton.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -98,8 +99,7 @@ QWidget* TORCF031::buildFilters()
     countRow->addWidget(new QLabel(QStringLiteral("Nº de Orçamentos :")));
     Label_NroOrc = new QLabel(QStringLiteral("0"));
     Label_NroOrc->setObjectName(QStringLiteral("Label_NroOrc"));
-    Label_NroOrc->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label_NroOrc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kv::ui::setValueBox(Label_NroOrc, Qt::AlignRight | Qt::AlignVCenter);
     Label_NroOrc->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Label_NroOrc->setMinimumWidth(Label_NroOrc->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 8);
     countRow->addWidget(Label_NroOrc);

@@ -18,6 +18,7 @@
 
 #include "customers/partforms/CustomerViews.h"
 #include "customers/parts/CustomerOrderValues.h"
+#include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/TPictureBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -109,7 +110,7 @@ TORCF032::TORCF032(kv::shell::FormContext& environment, approval::ApprovalOpener
     ML1->setObjectName(QStringLiteral("ML1"));
     ML1->setStretch(true);
     ML1->setFixedSize(160, 120);
-    top->addWidget(ML1);
+    top->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), ML1));
     outer->addLayout(top);
 
     auto* middle = new QHBoxLayout;
@@ -310,7 +311,7 @@ QWidget* TORCF032::buildFichaPage()
     DBChart1 = new ChartRowsPie(page);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     DBChart1->setMinimumSize(240, 220);
-    layout->addWidget(DBChart1, 2);
+    layout->addWidget(DBChart1->inFrame(), 2);
     connect(NBFICTEC, &QTabWidget::currentChanged, this, &TORCF032::showFichaPage);
     return page;
 }

@@ -279,8 +279,7 @@ QWidget* WorksheetDetailPage::buildQuantities()
         Edit_QtdOrc[n]->setAlignment(Qt::AlignRight);
         Label_Tiragem[n] = new QLabel;
         Label_Tiragem[n]->setObjectName(QStringLiteral("Label_Tiragem%1").arg(n + 1));
-        Label_Tiragem[n]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        Label_Tiragem[n]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        kv::ui::setValueBox(Label_Tiragem[n], Qt::AlignRight | Qt::AlignVCenter);
         Label_Tiragem[n]->setMinimumWidth(Label_Tiragem[n]->fontMetrics().averageCharWidth() * 10 + 8);
         Edit_PrecoOrc[n] = readOnly(QStringLiteral("Edit_PrecoOrc%1").arg(n + 1), 12);
         Edit_ValorOrc[n] = readOnly(QStringLiteral("Edit_ValorOrc%1").arg(n + 1), 14);

@@ -2,6 +2,7 @@
 
 #include "quotes/core/QuoteRow.h"
 
+#include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/TPictureBox.h"
 
 #include "platform/text/NumberText.h"
@@ -141,15 +142,12 @@ void WorksheetPageFields::addRow(QGridLayout* grid, int& r, QLabel* label, std::
 
 QWidget* WorksheetPageFields::photoBox(kv::imaging::TPictureBox*& box, const QString& name)
 {
-    auto* group = new QGroupBox(QStringLiteral("Fotografia"));
-    auto* layout = new QVBoxLayout(group);
-    box = new kv::imaging::TPictureBox(group);
+    box = new kv::imaging::TPictureBox;
     box->setObjectName(name);
     box->setStretch(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setMinimumSize(180, 150);
-    layout->addWidget(box);
-    return group;
+    return new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), box);
 }
 
 QString WorksheetPageFields::numericAlphabeticHint()

@@ -1,5 +1,8 @@
 #include "quotes/print/ChartRowsPie.h"
 
+#include <QGroupBox>
+#include <QVBoxLayout>
+
 #include "platform/text/NumberText.h"
 
 #include <QChart>
@@ -48,6 +51,16 @@ void ChartRowsPie::showSlices(const std::vector<ChartRows::Slice>& slices)
         const ChartRows::Slice& s = slices[static_cast<std::size_t>(i)];
         markers[i]->setLabel(s.label + QStringLiteral("  ") + kv::text::formatted(s.value, QStringLiteral("#,##0.0")));
     }
+}
+
+QWidget* ChartRowsPie::inFrame(const QString& caption)
+{
+    auto* frame = new QGroupBox(caption);
+    frame->setObjectName(objectName() + QStringLiteral("Frame"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->addWidget(this);
+    return frame;
 }
 
 } // namespace kv::quotes

@@ -25,6 +25,11 @@ public:
 
     QPieSeries* series() const { return m_series; }
 
+    // The chart as a form shows it: in a frame with a caption, so that a
+    // chart with no slices yet is not a bare white box (named as the chart
+    // with "Frame" after it).
+    QWidget* inFrame(const QString& caption = QStringLiteral("Gráfico"));
+
 private:
     QPieSeries* m_series = nullptr;
 };

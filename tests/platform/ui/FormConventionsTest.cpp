@@ -77,6 +77,11 @@ public:
         connect(button, &kv::ui::TGlyphButton::clicked, this, [this] { ++clicks; });
 
         setKeyHint(designacao, QStringLiteral("Tecla <Insert> Procurar"));
+        setEnterHandler(designacao, [this] {
+            log << QStringLiteral("Edit_DesignacaoEnter");
+            if (designacaoPassesOn)
+                focusField(preco);
+        });
         setExitHandler(codigo, [this] {
             log << QStringLiteral("Edit_CodigoExit");
             if (codigo->text() == QLatin1String("7")) {
@@ -98,6 +103,7 @@ public:
     QLineEdit* hidden;
     QLineEdit* designacao;
     QLineEdit* preco;
+    bool designacaoPassesOn = false; // its enter handler sends the focus to the price
 
 protected:
     void FormActivate() override
@@ -426,6 +432,26 @@ TEST_P(CaptionLabel, TurnsLightYellowWhileItsFieldHasTheFocus)
 INSTANTIATE_TEST_SUITE_P(Fields, CaptionLabel,
                          ::testing::Values(LabelCase{"Edit_Codigo", ""},
                                            LabelCase{"Edit_Designacao", "Tecla <Insert> Procurar"}));
+
+// The worksheet's fields whose entry sends the focus on: the field passed
+// through had its caption lit with no exit to put it out, and two captions
+// stayed yellow.
+TEST(FormConventions, AnEnterHandlerThatSendsTheFocusOnLeavesOneCaptionLit)
+{
+    Opened o;
+    o.form->designacaoPassesOn = true;
+    o.start(QStringLiteral("Edit_Codigo"));
+    o.driver.enter();
+    o.scenario.settle();
+    ASSERT_EQ(o.driver.focused(), "Edit_Preco");
+    EXPECT_EQ(o.driver.colour(QStringLiteral("Label_Edit_Designacao")), kv::ui::formColour());
+    EXPECT_EQ(o.driver.colour(QStringLiteral("Label_Edit_Preco")), kv::ui::editingLabelColour());
+    o.form->designacaoPassesOn = false;
+    o.driver.focus(QStringLiteral("Edit_Codigo"));
+    for (const char* label : {"Label_Edit_Designacao", "Label_Edit_Preco"})
+        EXPECT_EQ(o.driver.colour(QString::fromLatin1(label)), kv::ui::formColour()) << label;
+    EXPECT_EQ(o.driver.colour(QStringLiteral("Label_Edit_Codigo")), kv::ui::editingLabelColour());
+}
 
 TEST(FormConventions, TheFormColourIsTheBackground)
 {

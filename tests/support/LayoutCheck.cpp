@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QScrollBar>
 #include <QDir>
+#include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -263,6 +264,41 @@ void checkWindow(QWidget* window, QStringList& faults)
         faults << QStringLiteral("janela fora do ecrã (%1,%2)").arg(frame.x()).arg(frame.y());
 }
 
+// A window laid out for the whole offscreen screen may still be too large
+// on a real desktop of that size, where a panel and the title bar take
+// their part: what the window's content asks for must fit what is left. A
+// window that fills the screen by design (a preview) asks for less than it
+// has, and would fill the smaller area as well.
+void checkDesktop(QWidget* window, QStringList& faults)
+{
+    const QScreen* screen = window->screen();
+    if (!screen || !window->isWindow())
+        return;
+    const QSize usable = usableArea(screen->geometry().size());
+    const QSize needed = window->sizeHint().boundedTo(window->size()).expandedTo(window->minimumSizeHint());
+    if (needed.width() > usable.width() || needed.height() > usable.height())
+        faults << QStringLiteral(
+                      "janela pede %1x%2, mais do que os %3x%4 que um ambiente de trabalho de %5x%6 lhe deixa")
+                      .arg(needed.width())
+                      .arg(needed.height())
+                      .arg(usable.width())
+                      .arg(usable.height())
+                      .arg(screen->geometry().width())
+                      .arg(screen->geometry().height());
+}
+
+// A form opens at its final size: one that grows once a page is shown moves
+// its buttons and close box away from where the user saw them.
+void checkGrowth(const QWidget* window, QSize opened, QStringList& faults)
+{
+    if (window->size() != opened)
+        faults << QStringLiteral("janela aberta com %1x%2 cresceu para %3x%4 ao mostrar as páginas")
+                      .arg(opened.width())
+                      .arg(opened.height())
+                      .arg(window->width())
+                      .arg(window->height());
+}
+
 // Lets the layouts that a page change asked for be done, and the scrollers
 // learn their content's new size, before anything is measured.
 void settleLayouts()
@@ -302,6 +338,32 @@ QSize smallScreen() { return {1366, 768}; }
 
 QSize largeScreen() { return {1920, 1080}; }
 
+namespace {
+
+// A common desktop: a panel of 40 px along the bottom, a title bar of 30 px
+// and a border of 4 px around each window.
+constexpr int DesktopPanel = 40;
+constexpr int TitleBar = 30;
+constexpr int WindowBorder = 4;
+
+} // namespace
+
+QSize usableArea(QSize screen)
+{
+    return {screen.width() - 2 * WindowBorder, screen.height() - DesktopPanel - TitleBar - WindowBorder};
+}
+
+WiderFont::WiderFont() : m_previous(QApplication::font().toString()) { QApplication::setFont(QFont(name(), 10)); }
+
+WiderFont::~WiderFont()
+{
+    QFont previous;
+    previous.fromString(m_previous);
+    QApplication::setFont(previous);
+}
+
+QString WiderFont::name() { return QStringLiteral("DejaVu Sans"); }
+
 QScreen* screenOfSize(QSize size)
 {
     for (QScreen* screen : QGuiApplication::screens())
@@ -323,6 +385,8 @@ QStringList layoutFaults(QWidget* window)
 {
     QStringList faults;
     checkWindow(window, faults);
+    checkDesktop(window, faults);
+    const QSize opened = window->size();
     onEveryPage(window, [&](int) {
         checkTexts(window, faults);
         checkEdits(window, faults);
@@ -330,6 +394,7 @@ QStringList layoutFaults(QWidget* window)
         checkOverlaps(window, faults);
         checkButtons(window, faults);
     });
+    checkGrowth(window, opened, faults);
     faults.removeDuplicates();
     return faults;
 }

@@ -157,8 +157,7 @@ void AgentFileForm::FormActivate()
     for (std::size_t i = 0; i < m_doors.size(); ++i)
         m_doors[i]->setVisible(env.forms().contains(doors[i][0])
                                && file.sideDoorVisible(env.state().WModuloBase, doors[i][1], doors[i][2]));
-    setStatusText(1, {});
-    setStatusText(2, env.state().WMarca);
+    setMakerTag(env.state().WMarca);
     showAgent();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/BoundControl.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/FieldCaption.h"
 #include "platform/ui/FormColours.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
@@ -193,12 +194,28 @@ void Form::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_fitted && !event->spontaneous()) {
         m_fitted = true;
+        applyConventions();
         // Notebook pages in the form's colour, as the rest of the form.
         for (QTabWidget* pages : findChildren<QTabWidget*>())
             for (int i = 0; i < pages->count(); ++i)
                 pages->widget(i)->setAutoFillBackground(true);
         fitToScreen();
     }
+}
+
+// What every form looks like whatever its code asked: the outer margins and
+// each caption tied to its field, beside it, read from the left.
+void Form::applyConventions()
+{
+    if (QLayout* body = m_body->layout())
+        body->setContentsMargins(OuterMargin, OuterMargin, OuterMargin, OuterMargin);
+    if (QLayout* bar = m_buttonBar ? m_buttonBar->layout() : nullptr)
+        bar->setContentsMargins(OuterMargin, 0, OuterMargin, OuterMargin);
+    for (const auto& [target, field] : m_fields) {
+        if (field.label && field.widget)
+            tieCaption(field.label, field.widget);
+    }
+    tieCaptions(this);
 }
 
 void Form::fitToScreen()
@@ -246,6 +263,8 @@ void Form::growToContent()
     resize(grown.expandedTo(size()));
     move(withinScreen(pos(), size() + frame, available));
 }
+
+void Form::setMakerTag(const QString& tag) { setStatusText(m_statusBar->panelCount() - 1, tag); }
 
 void Form::setStatusText(int panel, const QString& text) { m_statusBar->setText(panel, text); }
 

@@ -343,7 +343,7 @@ void TORCF101A::showOrder(const QHash<QString, QVariant>& row)
 
 void TORCF101A::FormActivate()
 {
-    setStatusText(2, m_environment.state().WMarca);
+    setMakerTag(m_environment.state().WMarca);
     const SelectedOrder& o = m_filling->order();
     const auto quote = m_filling->readQuote();
     const auto row = quote ? m_filling->readOrder() : std::nullopt;

@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QDialog>
 #include <QDir>
 #include <QFont>
 #include <QGroupBox>
@@ -266,25 +267,34 @@ void checkWindow(QWidget* window, QStringList& faults)
 
 // A window laid out for the whole offscreen screen may still be too large
 // on a real desktop of that size, where a panel and the title bar take
-// their part: what the window's content asks for must fit what is left. A
-// window that fills the screen by design (a preview) asks for less than it
-// has, and would fill the smaller area as well.
+// their part. There the window is no larger than what is left, as the
+// desktop's own bounds would make it: a dialog larger than that is made so,
+// and every other check then sees it as the user would. A body that cannot
+// shrink that far (its least size more than is left) is the fault; a grid
+// showing fewer lines is not.
 void checkDesktop(QWidget* window, QStringList& faults)
 {
     const QScreen* screen = window->screen();
-    if (!screen || !window->isWindow())
+    if (!screen || !window->isWindow() || !qobject_cast<QDialog*>(window))
         return;
     const QSize usable = usableArea(screen->geometry().size());
-    const QSize needed = window->sizeHint().boundedTo(window->size()).expandedTo(window->minimumSizeHint());
-    if (needed.width() > usable.width() || needed.height() > usable.height())
-        faults << QStringLiteral(
-                      "janela pede %1x%2, mais do que os %3x%4 que um ambiente de trabalho de %5x%6 lhe deixa")
-                      .arg(needed.width())
-                      .arg(needed.height())
+    QSize least = window->minimumSizeHint();
+    if (const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("BodyScroll")); scroll && scroll->widget())
+        least = least.expandedTo(window->size() - scroll->viewport()->size() + scroll->widget()->minimumSizeHint());
+    if (least.width() > usable.width() || least.height() > usable.height())
+        faults << QStringLiteral("janela precisa de %1x%2, mais do que os %3x%4 que um ambiente de trabalho de %5x%6 "
+                                 "lhe deixa")
+                      .arg(least.width())
+                      .arg(least.height())
                       .arg(usable.width())
                       .arg(usable.height())
                       .arg(screen->geometry().width())
                       .arg(screen->geometry().height());
+    if (window->width() > usable.width() || window->height() > usable.height()) {
+        window->resize(window->size().boundedTo(usable));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 }
 
 // A form opens at its final size: one that grows once a page is shown moves

@@ -255,6 +255,11 @@ void Form::growToContent()
     const QScreen* screen = this->screen();
     if (!screen)
         return;
+    // Only content that no longer fits moves the window: what can give way
+    // (a grid showing fewer lines) leaves it at the size it opened at.
+    const QSize least = size() - m_scroll->viewport()->size() + m_body->minimumSizeHint();
+    if (least.width() <= width() && least.height() <= height())
+        return;
     const QRect available = screen->availableGeometry();
     const QSize frame = frameExtent(this);
     const QSize grown = size().expandedTo(sizeHint()).boundedTo(available.size() - frame);

@@ -548,7 +548,7 @@ TEST_P(FormOnScreen, OpensAtItsNaturalSizeWithinTheScreenCentredOnItsWindow)
     const QStringList faults = kv::test::layoutFaults(form);
     if (c.scrolls) {
         ASSERT_EQ(faults.size(), 2) << faults.join('\n').toStdString();
-        EXPECT_TRUE(faults[0].startsWith(QStringLiteral("janela pede"))) << faults[0].toStdString();
+        EXPECT_TRUE(faults[0].startsWith(QStringLiteral("janela precisa de"))) << faults[0].toStdString();
         EXPECT_TRUE(faults[1].startsWith(QStringLiteral("BodyScroll: precisa de barras de deslocamento")))
             << faults[1].toStdString();
     } else {

@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace kv::ui {
 
@@ -218,11 +219,47 @@ void Form::applyConventions()
     tieCaptions(this);
 }
 
+// A notebook page not shown yet has laid nothing out, and may ask for more
+// room once it is: each is shown once, quietly (no handler runs, the focus
+// stays where it is), so that the form opens at the size its largest page
+// asks rather than growing when the user turns to it.
+void Form::layOutEveryPage()
+{
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool enabled = m_eventsEnabled;
+    m_eventsEnabled = false;
+    // The notebooks of a page are there to see only while it is shown.
+    const std::function<void(QWidget*)> visit = [&visit](QWidget* within) {
+        for (QTabWidget* pages : within->findChildren<QTabWidget*>()) {
+            if (!pages->isVisible())
+                continue;
+            const QSignalBlocker quiet(pages);
+            const int current = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                if (i == current || !pages->isTabEnabled(i))
+                    continue;
+                pages->setCurrentIndex(i);
+                // What a page lays out on its own once shown (a chart) too.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                visit(pages->widget(i));
+            }
+            pages->setCurrentIndex(current);
+        }
+    };
+    visit(this);
+    if (focus && focus->window() == this && !focus->hasFocus())
+        focus->setFocus(Qt::OtherFocusReason);
+    m_eventsEnabled = enabled;
+}
+
 void Form::fitToScreen()
 {
     QScreen* screen = this->screen();
     if (!screen)
         return;
+    if (isVisible())
+        layOutEveryPage();
     // Fields sized meanwhile (a dataset opened) have their layouts still to redo.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // Pages not shown yet measure as the style will draw them.

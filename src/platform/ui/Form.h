@@ -134,6 +134,7 @@ private:
     void land();
     void paintLabel(QLabel* label, bool editing);
     void applyConventions();
+    void layOutEveryPage();
 
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;

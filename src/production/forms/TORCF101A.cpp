@@ -8,6 +8,8 @@
 #include "production/forms/FillingFormParts.h"
 
 #include <QGridLayout>
+
+#include <iterator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,12 +169,16 @@ QWidget* TORCF101A::buildOperations()
                                                              {"Tabuleiro : ", "TABULEIRO"},
                                                              {"Auto-Armável : ", "AUTO_ARMAVEL"},
                                                              {"Manga : ", "MANGA"}};
+    // In two columns beside the fields: one would make the page taller than
+    // a desktop leaves the form.
+    const int half = static_cast<int>(std::size(checklist) + 1) / 2;
     row = 0;
     for (const auto& [caption, column] : checklist) {
         const bool number = QByteArray(column).endsWith("NRO");
-        addField(grid, row++, 2, caption, column, number ? 30 : 1);
+        addField(grid, row % half, row < half ? 2 : 4, caption, column, number ? 30 : 1);
+        ++row;
     }
-    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(6, 1);
     return page;
 }
 

@@ -179,6 +179,8 @@ QWidget* TORCF101A::buildOperations()
         ++row;
     }
     grid->setColumnStretch(6, 1);
+    // Lines kept together at the top when another page is taller.
+    grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
 
@@ -221,6 +223,8 @@ QWidget* TORCF101A::buildPacking()
     Label_TotalProduzir->setObjectName(QStringLiteral("Label_TotalProduzir"));
     grid->addWidget(Label_TotalProduzir, row, 3, 1, 3);
     grid->setColumnStretch(6, 1);
+    // Lines kept together at the top when another page is taller.
+    grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
 

@@ -239,8 +239,6 @@ void Form::layOutEveryPage()
                 if (i == current || !pages->isTabEnabled(i))
                     continue;
                 pages->setCurrentIndex(i);
-                // What a page lays out on its own once shown (a chart) too.
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 visit(pages->widget(i));
             }

@@ -5,6 +5,8 @@
 #include "costing/CostingSession.h"
 #include "commercial/forms/CommercialForms.h"
 #include "commercial/forms/CommercialMembers.h"
+#include "commercial/forms/CommercialEnvironment.h"
+#include "commercial/forms/SalesObjectivesForm.h"
 #include "production/forms/ProductionForms.h"
 #include "production/forms/StatisticsListReport.h"
 #include "program/ProgramUnits.h"
@@ -70,6 +72,7 @@
 #include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 #include "shell/forms/TALTERFPASS.h"
+#include "shell/forms/TFACFMENU.h"
 #include "shell/forms/TKAVAPMENU.h"
 #include "updater/core/TupAutoUpdater.h"
 #include "updater/forms/TupAutoUpdaterPasswordForm.h"
@@ -91,6 +94,8 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -241,13 +246,15 @@ public:
 
 // The layout check on an open window, failing with the window's name and the
 // screen's size. scripts/screens asks for the pictures of the small screen.
-void expectLaidOut(QWidget* window, const QString& name, QSize screen)
+void expectLaidOut(QWidget* window, const QString& name, QSize screen, bool widerFont = false)
 {
     const QStringList faults = kv::test::layoutFaults(window);
-    EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " em " << screen.width() << "x" << screen.height() << ":\n"
+    EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " em " << screen.width() << "x" << screen.height()
+                                  << (widerFont ? " com " + kv::test::WiderFont::name().toStdString() + " 10" : "")
+                                  << ":\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
     const QString pictures = qEnvironmentVariable("KV_SCREENS_DIR");
-    if (!pictures.isEmpty() && screen == kv::test::smallScreen())
+    if (!pictures.isEmpty() && screen == kv::test::smallScreen() && !widerFont)
         kv::test::savePages(window, pictures, name);
 }
 
@@ -263,19 +270,25 @@ QStringList registeredForms()
 struct Case {
     QString form;
     QSize screen;
+    bool widerFont = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
 {
-    *os << c.form.toStdString() << " " << c.screen.width() << "x" << c.screen.height();
+    *os << c.form.toStdString() << " " << c.screen.width() << "x" << c.screen.height()
+        << (c.widerFont ? " com letra mais larga" : "");
 }
 
+// Each form at both screens, and at the small one again with the wider font,
+// where a text that only just fits is cut.
 std::vector<Case> cases()
 {
     std::vector<Case> all;
-    for (const QString& form : registeredForms())
+    for (const QString& form : registeredForms()) {
         for (const QSize screen : {kv::test::smallScreen(), kv::test::largeScreen()})
             all.push_back({form, screen});
+        all.push_back({form, kv::test::smallScreen(), true});
+    }
     return all;
 }
 
@@ -288,6 +301,9 @@ TEST_P(FormLayout, FitsTheScreenWithNothingCut)
     if (!screen)
         GTEST_SKIP() << "sem ecrã de " << c.screen.width() << "x" << c.screen.height();
     DemoCompany& demo = company();
+    std::optional<kv::test::WiderFont> font;
+    if (c.widerFont)
+        font.emplace();
     if (c.form == QLatin1String("TORCF101A") || c.form == QLatin1String("TORCF101B")
         || c.form == QLatin1String("TORCF105A"))
         demo.handProductionOrder();
@@ -309,30 +325,43 @@ TEST_P(FormLayout, FitsTheScreenWithNothingCut)
     kv::test::FormDriver driver = demo.scenario.show(form);
     demo.scenario.wait();
     EXPECT_EQ(form->screen(), screen);
-    expectLaidOut(form, c.form, c.screen);
+    expectLaidOut(form, c.form, c.screen, c.widerFont);
     driver.close();
     delete form;
     demo.scenario.messages().clear();
 }
 
-// The list print dialog each table opens from its Imprimir.
-class PrintDialogLayout : public ::testing::TestWithParam<int> {};
+// The list print dialog each table opens from its Imprimir, with each font.
+class PrintDialogLayout : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(PrintDialogLayout, FitsTheSmallScreenWithNothingCut)
 {
-    const kv::costing::CodeTableDescription& member =
-        kv::costing::codeTableMembers()[static_cast<std::size_t>(GetParam())];
+    const auto [index, widerFont] = GetParam();
+    const kv::costing::CodeTableDescription& member = kv::costing::codeTableMembers()[static_cast<std::size_t>(index)];
     if (!member.print)
         GTEST_SKIP() << "sem listagem";
     DemoCompany& demo = company();
+    std::optional<kv::test::WiderFont> font;
+    if (widerFont)
+        font.emplace();
     auto* dialog = new kv::costing::ListPrintDialog(member, demo.session.environment());
     kv::test::placeOn(dialog, kv::test::screenOfSize(kv::test::smallScreen()));
     kv::test::FormDriver driver = demo.scenario.show(dialog);
     demo.scenario.wait();
-    expectLaidOut(dialog, member.print->dialogClass, kv::test::smallScreen());
+    expectLaidOut(dialog, member.print->dialogClass, kv::test::smallScreen(), widerFont);
     driver.close();
     delete dialog;
     demo.scenario.messages().clear();
+}
+
+// The main window as a user with every right finds it.
+TEST(MainWindowLayout, WithEveryRightFitsTheSmallScreenWithNothingCut)
+{
+    DemoCompany& demo = company();
+    QWidget& window = demo.scenario.mainWindow();
+    ASSERT_TRUE(window.isVisible());
+    demo.scenario.wait();
+    expectLaidOut(&window, QStringLiteral("TFACFMENU"), window.screen()->geometry().size());
 }
 
 // The user administration program's own windows: its main window with the
@@ -465,6 +494,17 @@ std::vector<StandaloneWindow> standaloneWindows()
                               context),
                           screen, check);
          }},
+        {"TFACF030b",
+         [](DemoCompany& demo, QScreen* screen, Keep& keep, const Check& check) {
+             // The salesmen file opens it on its current salesman.
+             auto state = std::make_shared<kv::commercial::CommercialSessionState>();
+             keep.push_back(state);
+             showAndCheck(demo,
+                          new kv::commercial::SalesObjectivesForm(
+                              kv::commercial::CommercialEnvironment(demo.scenario.session().formContext(), *state), 1,
+                              QStringLiteral("Vendedor de Demonstração")),
+                          screen, check);
+         }},
         {"TALTERFPASS", [](DemoCompany& demo, QScreen* screen, Keep&,
                            const Check& check) { showAndCheck(demo, new kv::shell::TALTERFPASS, screen, check); }},
         {"TKAVAPMENU", [](DemoCompany& demo, QScreen* screen, Keep&,
@@ -557,17 +597,21 @@ INSTANTIATE_TEST_SUITE_P(Screens, UserAdminWindows, ::testing::Values(kv::test::
                          });
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, PrintDialogLayout, ::testing::Range(0, static_cast<int>(kv::costing::codeTableMembers().size())),
-    [](const ::testing::TestParamInfo<int>& p) {
-        return kv::costing::codeTableMembers()[static_cast<std::size_t>(p.param)].formClass.toStdString();
+    Tables, PrintDialogLayout,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(kv::costing::codeTableMembers().size())),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<int, bool>>& p) {
+        return kv::costing::codeTableMembers()[static_cast<std::size_t>(std::get<0>(p.param))].formClass.toStdString()
+               + (std::get<1>(p.param) ? "_LetraLarga" : "");
     });
 
 INSTANTIATE_TEST_SUITE_P(Registered, FormLayout, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& p) {
-                             return QStringLiteral("%1_%2x%3")
+                             return QStringLiteral("%1_%2x%3%4")
                                  .arg(p.param.form)
                                  .arg(p.param.screen.width())
                                  .arg(p.param.screen.height())
+                                 .arg(p.param.widerFont ? QStringLiteral("_LetraLarga") : QString())
                                  .toStdString();
                          });
 

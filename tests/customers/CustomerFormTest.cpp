@@ -525,9 +525,9 @@ TEST_P(CustomerForm, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
                          {{a.session.state().WAno, "EUR", 1.0}, {"1999", "USD", 1.1}});
     a.inv->exec("UPDATE CLIENTES SET MOEDA = 'EUR'");
     FormDriver form = a.scenario.open("Torcf032cli");
-    form.click("Nav2");
+    form.click("BotNavig/Next");
     EXPECT_EQ(form.text("Edit_Codigo"), "40");
-    form.click("Nav0");
+    form.click("BotNavig/First");
     EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
 
     const struct {

@@ -326,7 +326,7 @@ TEST_P(FillForm, TheGridShowsTheCurrentLineAndKeepsFixedClassesFromChange)
     EXPECT_EQ(form.text("Edit_CodTab"), "711");
     EXPECT_EQ(form.text("Label_NomeTab"), "Vernizes");
     EXPECT_TRUE(form.isEnabled("Btn_Alt"));
-    form.click("Navigator4");
+    form.click("Navigator/Last");
     s.settle();
     EXPECT_EQ(form.gridCurrentRow("Grid_Consumos"), 1);
     EXPECT_EQ(form.text("Edit_CodTab"), "761");

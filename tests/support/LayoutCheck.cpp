@@ -9,7 +9,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QDialog>
 #include <QDir>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -350,6 +352,50 @@ void checkWindow(QWidget* window, QStringList& faults)
         faults << QStringLiteral("janela fora do ecrã (%1,%2)").arg(frame.x()).arg(frame.y());
 }
 
+// A window laid out for the whole offscreen screen may still be too large
+// on a real desktop of that size, where a panel and the title bar take
+// their part. There the window is no larger than what is left, as the
+// desktop's own bounds would make it: a dialog larger than that is made so,
+// and every other check then sees it as the user would. A body that cannot
+// shrink that far (its least size more than is left) is the fault; a grid
+// showing fewer lines is not.
+void checkDesktop(QWidget* window, QStringList& faults)
+{
+    const QScreen* screen = window->screen();
+    if (!screen || !window->isWindow() || !qobject_cast<QDialog*>(window))
+        return;
+    const QSize usable = usableArea(screen->geometry().size());
+    QSize least = window->minimumSizeHint();
+    if (const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("BodyScroll")); scroll && scroll->widget())
+        least = least.expandedTo(window->size() - scroll->viewport()->size() + scroll->widget()->minimumSizeHint());
+    if (least.width() > usable.width() || least.height() > usable.height())
+        faults << QStringLiteral("janela precisa de %1x%2, mais do que os %3x%4 que um ambiente de trabalho de %5x%6 "
+                                 "lhe deixa")
+                      .arg(least.width())
+                      .arg(least.height())
+                      .arg(usable.width())
+                      .arg(usable.height())
+                      .arg(screen->geometry().width())
+                      .arg(screen->geometry().height());
+    if (window->width() > usable.width() || window->height() > usable.height()) {
+        window->resize(window->size().boundedTo(usable));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A form opens at its final size: one that grows once a page is shown moves
+// its buttons and close box away from where the user saw them.
+void checkGrowth(const QWidget* window, QSize opened, QStringList& faults)
+{
+    if (window->size() != opened)
+        faults << QStringLiteral("janela aberta com %1x%2 cresceu para %3x%4 ao mostrar as páginas")
+                      .arg(opened.width())
+                      .arg(opened.height())
+                      .arg(window->width())
+                      .arg(window->height());
+}
+
 // Lets the layouts that a page change asked for be done, and the scrollers
 // learn their content's new size, before anything is measured.
 void settleLayouts()
@@ -418,6 +464,32 @@ QSize smallScreen() { return {1366, 768}; }
 
 QSize largeScreen() { return {1920, 1080}; }
 
+namespace {
+
+// A common desktop: a panel of 40 px along the bottom, a title bar of 30 px
+// and a border of 4 px around each window.
+constexpr int DesktopPanel = 40;
+constexpr int TitleBar = 30;
+constexpr int WindowBorder = 4;
+
+} // namespace
+
+QSize usableArea(QSize screen)
+{
+    return {screen.width() - 2 * WindowBorder, screen.height() - DesktopPanel - TitleBar - WindowBorder};
+}
+
+WiderFont::WiderFont() : m_previous(QApplication::font().toString()) { QApplication::setFont(QFont(name(), 10)); }
+
+WiderFont::~WiderFont()
+{
+    QFont previous;
+    previous.fromString(m_previous);
+    QApplication::setFont(previous);
+}
+
+QString WiderFont::name() { return QStringLiteral("DejaVu Sans"); }
+
 QScreen* screenOfSize(QSize size)
 {
     for (QScreen* screen : QGuiApplication::screens())
@@ -439,6 +511,8 @@ QStringList layoutFaults(QWidget* window)
 {
     QStringList faults;
     checkWindow(window, faults);
+    checkDesktop(window, faults);
+    const QSize opened = window->size();
     onEveryPage(window, [&](int) {
         checkTexts(window, faults);
         checkEdits(window, faults);
@@ -448,6 +522,7 @@ QStringList layoutFaults(QWidget* window)
         checkGridCells(window, faults);
         checkFieldValues(window, faults);
     });
+    checkGrowth(window, opened, faults);
     faults.removeDuplicates();
     return faults;
 }

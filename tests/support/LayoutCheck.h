@@ -17,19 +17,41 @@ QSize largeScreen();
 // none (a real display).
 QScreen* screenOfSize(QSize size);
 
+// A real desktop of a screen's size: a panel along one edge and a title bar
+// over each window, which the offscreen platform's frame has not. What is
+// left for a window's own content (1366 x 768 leaves 1358 x 694).
+QSize usableArea(QSize screen);
+
+// The font of a desktop wider than the test platform's default ("Sans
+// Serif" 9 pt): a form laid out for one font must not cut its texts in the
+// other. Held, it is the application's font; the default comes back after.
+class WiderFont {
+public:
+    WiderFont();
+    ~WiderFont();
+    WiderFont(const WiderFont&) = delete;
+    WiderFont& operator=(const WiderFont&) = delete;
+    static QString name();
+
+private:
+    QString m_previous;
+};
+
 // Puts a window that is not shown yet on that screen.
 void placeOn(QWidget* window, QScreen* screen);
 
 // What makes an open window look unfinished, one text per fault, each naming
-// the widget: a window larger than its screen; a caption, button text, check
+// the widget: a window larger than its screen or than what a real desktop
+// of that screen leaves it (usableArea); a caption, button text, check
 // box text, tab text or grid title wider than the room its widget gives it;
 // a tool bar whose entries do not all fit;
 // an edit field with no declared width (kv::ui::setFieldWidth), or not as
 // wide as it;
-// a form's body that needs its scroll bars; two visible widgets of one
-// layout overlapping; a button outside the window; a grid cut value or a
-// column past the grid's width while the grid is wide enough for every
-// title and value it holds; a field showing the end of a value longer than it.
+// a form's body that needs its scroll bars; a window that grows when a page
+// of its notebooks is shown; two visible widgets of one layout overlapping; a
+// button outside the window; a grid cut value or a column past the grid's
+// width while the grid is wide enough for every title and value it holds; a
+// field showing the end of a value longer than it.
 // Every page of a notebook a user can open is looked at, and the pages of
 // the notebooks on it, the notebooks left as they were.
 QStringList layoutFaults(QWidget* window);

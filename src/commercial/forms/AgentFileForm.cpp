@@ -64,12 +64,11 @@ AgentFileForm::AgentFileForm(const TableDescription& member, kv::shell::FormCont
 
     m_contacts = new kv::customers::ContactsBlock(m_file.contacts());
     m_contacts->setObjectName(QStringLiteral("NBContactos"));
-    // Below the telephones, across the page.
+    // Beside the telephones, from the top of the page: below them the form
+    // would be taller than a desktop leaves it.
     auto* office = static_cast<QGridLayout*>(pages()->widget(Office)->layout());
-    const int below = office->rowCount();
-    office->setRowStretch(below - 1, 0);
-    office->addWidget(m_contacts, below, 0, 1, -1, Qt::AlignLeft | Qt::AlignTop);
-    office->setRowStretch(below + 1, 1);
+    const int rows = office->rowCount();
+    office->addWidget(m_contacts, 0, office->columnCount(), rows, 1, Qt::AlignLeft | Qt::AlignTop);
     connect(m_contacts, &kv::customers::ContactsBlock::lastDepartmentLeft, this,
             [this] { pages()->setCurrentIndex(Business); });
 
@@ -159,8 +158,7 @@ void AgentFileForm::FormActivate()
     for (std::size_t i = 0; i < m_doors.size(); ++i)
         m_doors[i]->setVisible(env.forms().contains(doors[i][0])
                                && env.sideDoorVisible(env.state().WModuloBase, doors[i][1], doors[i][2]));
-    setStatusText(1, {});
-    setStatusText(2, env.state().WMarca);
+    setMakerTag(env.state().WMarca);
     showAgent();
 }
 

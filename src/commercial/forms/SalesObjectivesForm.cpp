@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormColours.h"
 #include "platform/ui/LookupDialog.h"
@@ -33,13 +34,6 @@ const QColor PanelColour(0, 64, 128);
 
 QString valueText(const std::optional<double>& value) { return value ? kv::text::plain(*value) : QString(); }
 QString rateText(const std::optional<qint64>& rate) { return rate ? QString::number(*rate) : QString(); }
-
-kv::ui::TGlyphButton* button(const char* name, const char* caption, QWidget* parent)
-{
-    auto* b = new kv::ui::TGlyphButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 void paint(QLabel* label, const QColor& background, const QColor& text)
 {
@@ -152,19 +146,13 @@ void SalesObjectivesForm::buildLayout()
     }
     layout->addWidget(panel);
 
-    auto* bar = new QHBoxLayout;
-    BotImportar = button("BotImportar", "Im&portar", buttonBar());
-    BotImportar->setToolTip(QStringLiteral("Importar de outro Utilizador"));
-    BotDelete = button("BotDelete", "&Eliminar", buttonBar());
-    BotCancelar = button("BotCancelar", "&Cancelar", buttonBar());
-    BotGravar = button("BotGravar", "&Gravar", buttonBar());
-    BitTerminar = button("BitTerminar", "&Terminar", buttonBar());
-    bar->addStretch(1);
-    for (kv::ui::TGlyphButton* b : {BotImportar, BotDelete, BotCancelar, BotGravar})
-        bar->addWidget(b);
-    bar->addSpacing(16);
-    bar->addWidget(BitTerminar);
-    buttonBar()->setLayout(bar);
+    kv::ui::ButtonBar bar(*this);
+    BotImportar = bar.add(QStringLiteral("BotImportar"), QStringLiteral("Im&portar"),
+                          QStringLiteral("Importar de outro Utilizador"));
+    BotDelete = bar.add(QStringLiteral("BotDelete"), QStringLiteral("&Eliminar"));
+    BotCancelar = bar.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"));
+    BotGravar = bar.add(QStringLiteral("BotGravar"), QStringLiteral("&Gravar"));
+    BitTerminar = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BotImportar, &kv::ui::TGlyphButton::clicked, this, &SalesObjectivesForm::BotImportarClick);
     connect(BotDelete, &kv::ui::TGlyphButton::clicked, this, &SalesObjectivesForm::BotDeleteClick);
     connect(BotCancelar, &kv::ui::TGlyphButton::clicked, this, &SalesObjectivesForm::BotCancelarClick);

@@ -1,5 +1,6 @@
 #include "costing/forms/ListPrintDialog.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/CodeListReport.h"
 
@@ -77,14 +78,9 @@ ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::
         layout->addLayout(range);
     }
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    BitPrint = new kv::ui::TGlyphButton(QStringLiteral("&Imprimir"), buttonBar());
-    BitPrint->setObjectName(QStringLiteral("BitPrint"));
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addStretch(1);
-    buttons->addWidget(BitPrint);
-    buttons->addWidget(BitTerminar);
+    kv::ui::ButtonBar buttons(*this);
+    BitPrint = buttons.add(QStringLiteral("BitPrint"), QStringLiteral("&Imprimir"));
+    BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BitPrint, &kv::ui::TGlyphButton::clicked, this, &ListPrintDialog::BitPrintClick);
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, [this] { accept(); });
 

@@ -2,6 +2,7 @@
 
 #include "costing/forms/CostingRights.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLookup.h"
 
 #include "platform/ui/BoundControl.h"
@@ -47,7 +48,6 @@ TORCF000::TORCF000(kv::shell::FormContext& environment, QWidget* parent)
     setModal(true);
 
     auto* outer = new QVBoxLayout(body());
-    outer->setContentsMargins(4, 4, 4, 0);
     Panel1 = new QWidget(body());
     Panel1->setObjectName(QStringLiteral("Panel1"));
     outer->addWidget(Panel1);
@@ -59,11 +59,7 @@ TORCF000::TORCF000(kv::shell::FormContext& environment, QWidget* parent)
     Tb->addTab(buildNumberingPage(), QStringLiteral("Num.Documentos"));
     Tb->addTab(buildStockPage(), QStringLiteral("Ligação com Stocks"));
     layout->addWidget(Tb);
-    auto* buttons = new QHBoxLayout(buttonBar());
-    buttons->addStretch(1);
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitTerminar);
+    BitTerminar = kv::ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, &TORCF000::BitTerminarClick);
     connect(Tb, &QTabWidget::currentChanged, this, [this] { TbClick(); });
 
@@ -284,7 +280,7 @@ QWidget* TORCF000::buildStockPage()
 
 void TORCF000::FormActivate()
 {
-    setStatusText(1, m_environment.state().WMarca);
+    setMakerTag(m_environment.state().WMarca);
     const kv::shell::FormRights rights =
         costingRights(m_environment, kv::shell::RightsVariant::R2, QStringLiteral("Parametros Gerais"));
     if (!rights.message.isEmpty())

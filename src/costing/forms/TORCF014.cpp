@@ -153,7 +153,7 @@ void TORCF014::showError(const DbError& error) { kv::ui::messages().fail(error.f
 
 void TORCF014::FormActivate()
 {
-    setStatusText(1, m_environment.state().WMarca);
+    setMakerTag(m_environment.state().WMarca);
     const kv::shell::FormRights rights =
         costingRights(m_environment, kv::shell::RightsVariant::R1, QStringLiteral("Parametrizacao de Procedimentos"));
     BotInserir->setVisible(rights.showInserir);

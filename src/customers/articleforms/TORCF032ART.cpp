@@ -8,6 +8,7 @@
 #include "platform/notes/NotesEditor.h"
 #include "platform/notes/NotesFolder.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
@@ -181,7 +182,7 @@ void TORCF032ART::addLookup(const QString& field)
 
 kv::ui::TGlyphButton* TORCF032ART::addDoor(const QString& field, const QString& name, const QString& hint)
 {
-    kv::ui::TGlyphButton* door = button(QStringLiteral("..."), name, hint);
+    kv::ui::TGlyphButton* door = kv::ui::lookupButton(name, hint);
     QHBoxLayout* line = lineOf(field);
     line->insertWidget(line->count() - 1, door);
     m_doors[name] = door;
@@ -403,13 +404,12 @@ QWidget* TORCF032ART::buildNotesPage()
 
 void TORCF032ART::buildButtons()
 {
-    auto* bar = new QHBoxLayout(buttonBar());
+    kv::ui::ButtonBar bar(*this);
     m_countries =
         button(QStringLiteral("&Paises"), QStringLiteral("BotDesignPais"), QStringLiteral("Designação por Pais"));
     m_close = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"));
-    bar->addWidget(m_countries);
-    bar->addStretch();
-    bar->addWidget(m_close);
+    bar.add(m_countries);
+    bar.add(m_close);
     connect(m_countries, &kv::ui::TGlyphButton::clicked, this, [this] { openCountries(); });
     connect(m_close, &kv::ui::TGlyphButton::clicked, this, [this] { close(); });
 }
@@ -427,7 +427,7 @@ void TORCF032ART::closeAtActivation(const QString& message)
 void TORCF032ART::FormActivate()
 {
     kv::shell::LoginState& state = m_env.state();
-    setStatusText(2, state.WMarca);
+    setMakerTag(state.WMarca);
     m_codeAccepted = false;
     m_saved = false;
     applyRights();

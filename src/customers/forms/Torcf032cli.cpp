@@ -8,8 +8,10 @@
 #include "platform/db/DataModule.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
@@ -410,8 +412,7 @@ void Torcf032cli::addCodeFields(QWidget* page, QGridLayout* grid, int& row, int 
             besideField(field.column, d);
         }
         if (!field.door.isEmpty()) {
-            kv::ui::TGlyphButton* door =
-                button(QStringLiteral("..."), QStringLiteral("Door") + field.column, field.door);
+            kv::ui::TGlyphButton* door = kv::ui::lookupButton(QStringLiteral("Door") + field.column, field.door);
             connect(door, &kv::ui::TGlyphButton::clicked, this, [this, &field] { openSideDoor(field); });
             m_doors[field.column] = door;
             besideField(field.column, door);
@@ -474,7 +475,7 @@ void Torcf032cli::buildHeader(QWidget* left)
     m_locality = display(25, QStringLiteral("Localidade"));
     postalLine->addWidget(m_locality);
     kv::ui::TGlyphButton* postalDoor =
-        button(QStringLiteral("..."), QStringLiteral("DoorCODPOSTAL"), QStringLiteral("Códigos Postais"));
+        kv::ui::lookupButton(QStringLiteral("DoorCODPOSTAL"), QStringLiteral("Códigos Postais"));
     connect(postalDoor, &kv::ui::TGlyphButton::clicked, this, [this] { postalSideDoor(); });
     m_doors[QStringLiteral("CODPOSTAL")] = postalDoor;
     postalLine->addWidget(postalDoor);
@@ -653,18 +654,10 @@ void Torcf032cli::buildList(QWidget* right)
 {
     auto* layout = new QVBoxLayout(right);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* navigator = new QHBoxLayout;
-    const std::pair<const char*, const char*> moves[] = {
-        {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
-    for (int i = 0; i < 4; ++i) {
-        kv::ui::TGlyphButton* move = button(QString::fromLatin1(moves[i].first), QStringLiteral("Nav%1").arg(i),
-                                            QString::fromUtf8(moves[i].second));
-        connect(move, &kv::ui::TGlyphButton::clicked, this, [this, i] { moveList(i); });
-        m_navigator.push_back(move);
-        navigator->addWidget(move);
-    }
-    navigator->addStretch();
-    layout->addLayout(navigator);
+    m_navigator = new kv::ui::DbNavigator;
+    m_navigator->setObjectName(QStringLiteral("BotNavig"));
+    m_navigator->setMoves([this](kv::ui::DbNavigator::Move move) { moveList(move); });
+    layout->addWidget(m_navigator, 0, Qt::AlignLeft);
 
     m_grid = new kv::ui::DbGrid;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -691,7 +684,7 @@ void Torcf032cli::buildList(QWidget* right)
 
 void Torcf032cli::buildButtons()
 {
-    auto* bar = new QHBoxLayout(buttonBar());
+    kv::ui::ButtonBar bar(*this);
     m_insert = button(QStringLiteral("&Inserir"), QStringLiteral("BotInserir"));
     m_cancel = button(QStringLiteral("&Cancelar"), QStringLiteral("BotCancelar"));
     m_search =
@@ -701,8 +694,7 @@ void Torcf032cli::buildButtons()
     m_accountsRun = button(QStringLiteral("Conta&b"), QStringLiteral("BotContab"));
     m_close = button(QStringLiteral("&Terminar"), QStringLiteral("BotTerminar"));
     for (kv::ui::TGlyphButton* b : {m_insert, m_cancel, m_search, m_byNumber, m_byName, m_accountsRun, m_close})
-        bar->addWidget(b);
-    bar->addStretch();
+        bar.add(b);
     connect(m_insert, &kv::ui::TGlyphButton::clicked, this, [this] { startInsert(); });
     connect(m_cancel, &kv::ui::TGlyphButton::clicked, this, [this] { cancelEdit(); });
     connect(m_search, &kv::ui::TGlyphButton::clicked, this, [this] { searchCustomers(); });
@@ -721,7 +713,6 @@ void Torcf032cli::buildButtons()
 void Torcf032cli::FormActivate()
 {
     setMakerTag(m_env.state().WMarca);
-    setStatusText(2, m_env.state().WMarca);
     applyRights();
     m_entry.activate();
     if (!readYearParameters()) {
@@ -1130,8 +1121,7 @@ void Torcf032cli::browsingButtons(bool enabled)
 {
     for (kv::ui::TGlyphButton* b : {m_insert, m_search, m_byNumber, m_byName, m_close, m_accountsRun})
         b->setEnabled(enabled);
-    for (kv::ui::TGlyphButton* b : m_navigator)
-        b->setEnabled(enabled);
+    m_navigator->setEnabled(enabled);
 }
 
 void Torcf032cli::startInsert()

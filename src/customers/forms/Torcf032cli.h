@@ -23,6 +23,7 @@ class QTabWidget;
 namespace kv::ui {
 class DbEdit;
 class DbGrid;
+class DbNavigator;
 class FormRegistry;
 class TGlyphButton;
 } // namespace kv::ui
@@ -176,7 +177,7 @@ private:
     kv::ui::TGlyphButton* m_byName = nullptr;
     kv::ui::TGlyphButton* m_accountsRun = nullptr;
     kv::ui::TGlyphButton* m_close = nullptr;
-    std::vector<kv::ui::TGlyphButton*> m_navigator;
+    kv::ui::DbNavigator* m_navigator = nullptr;
 };
 
 } // namespace kv::customers

@@ -83,7 +83,8 @@ NotesEditor::NotesEditor(NotesSettings settings, const kv::install::Installation
     m_fontName->setObjectName(QStringLiteral("FontName"));
     m_fontName->setToolTip(QStringLiteral("Seleccione a fonte"));
     m_fontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_fontName->setMinimumContentsLength(14);
+    // Short: the list shows each name whole, and the bar fits a form beside its list.
+    m_fontName->setMinimumContentsLength(7);
     m_toolbar->addWidget(m_fontName);
     m_fontSize = new QSpinBox(m_toolbar);
     m_fontSize->setObjectName(QStringLiteral("FontSize"));

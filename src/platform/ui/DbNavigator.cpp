@@ -13,10 +13,6 @@ namespace kv::ui {
 
 using kv::db::Dataset;
 
-namespace {
-enum Move { First, Prior, Next, Last };
-}
-
 DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
@@ -57,6 +53,8 @@ void DbNavigator::setDataset(Dataset* dataset)
         disconnect(connection);
     m_connections.clear();
     m_dataset = dataset;
+    m_move = nullptr;
+    m_atEnds = nullptr;
     if (dataset) {
         for (auto signal : {&Dataset::opened, &Dataset::closed, &Dataset::reset})
             m_connections << connect(dataset, signal, this, &DbNavigator::updateButtons);
@@ -69,8 +67,21 @@ void DbNavigator::setDataset(Dataset* dataset)
     updateButtons();
 }
 
+void DbNavigator::setMoves(std::function<void(Move)> move, std::function<std::pair<bool, bool>()> atEnds)
+{
+    setDataset(nullptr);
+    m_move = std::move(move);
+    m_atEnds = std::move(atEnds);
+    updateButtons();
+}
+
 void DbNavigator::move(int which)
 {
+    if (m_move) {
+        m_move(static_cast<Move>(which));
+        updateButtons();
+        return;
+    }
     if (!m_dataset || !m_dataset->isOpen())
         return;
     try {
@@ -88,6 +99,14 @@ void DbNavigator::move(int which)
 
 void DbNavigator::updateButtons()
 {
+    if (m_move) {
+        const auto [atStart, atEnd] = m_atEnds ? m_atEnds() : std::pair<bool, bool>(false, false);
+        for (QToolButton* b : {m_first, m_prior})
+            b->setEnabled(isEnabled() && !atStart);
+        for (QToolButton* b : {m_next, m_last})
+            b->setEnabled(isEnabled() && !atEnd);
+        return;
+    }
     const bool active = isEnabled() && m_dataset && m_dataset->isOpen() && !m_dataset->isEmpty();
     const int row = active ? m_dataset->currentRow() : -1;
     const bool atStart = !active || row <= 0;

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 class QToolButton;
 
 namespace kv::db {
@@ -17,9 +20,18 @@ namespace kv::ui {
 class DbNavigator : public QWidget {
     Q_OBJECT
 public:
+    enum Move { First, Prior, Next, Last };
+
     explicit DbNavigator(QWidget* parent = nullptr);
 
     void setDataset(kv::db::Dataset* dataset);
+    // Over a list that is no dataset of its own (rows read a window at a
+    // time, the lines of a table): `move` makes each move; `atEnds` tells
+    // whether the list stands at its first and at its last row, for the
+    // buttons off where no move is possible (all on without it). The list
+    // calls `refresh` when its row changes.
+    void setMoves(std::function<void(Move)> move, std::function<std::pair<bool, bool>()> atEnds = {});
+    void refresh() { updateButtons(); }
     kv::db::Dataset* dataset() const { return m_dataset; }
 
     QToolButton* button(const QString& name) const;
@@ -33,6 +45,8 @@ private:
     void updateButtons();
 
     QPointer<kv::db::Dataset> m_dataset;
+    std::function<void(Move)> m_move;
+    std::function<std::pair<bool, bool>()> m_atEnds;
     QToolButton* m_first;
     QToolButton* m_prior;
     QToolButton* m_next;

@@ -1,6 +1,14 @@
 #include "platform/ui/FieldCaption.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextEdit>
 #include <QRegularExpression>
 
 #include <limits>
@@ -22,7 +30,79 @@ QString cleaned(QString text)
     return text.trimmed();
 }
 
+// The layout that holds `widget` itself, among its parent's.
+QLayout* layoutHolding(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    if (!parent)
+        return nullptr;
+    for (QLayout* layout : parent->findChildren<QLayout*>())
+        if (layout->indexOf(widget) >= 0)
+            return layout;
+    return nullptr;
+}
+
+// The label before `field` in its layout: the cell to its left in a grid,
+// the item before it in a row, its label in a form layout.
+QLabel* labelBefore(const QWidget* field)
+{
+    QLayout* layout = layoutHolding(field);
+    if (!layout)
+        return nullptr;
+    QLayoutItem* before = nullptr;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(field), &row, &column, &rows, &columns);
+        before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+    } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        return qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(field)));
+    } else if (auto* row = qobject_cast<QBoxLayout*>(layout); row && row->direction() == QBoxLayout::LeftToRight) {
+        const int index = row->indexOf(field);
+        before = index > 0 ? row->itemAt(index - 1) : nullptr;
+    }
+    return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+}
+
+bool isField(const QWidget* widget)
+{
+    if (widget->focusPolicy() == Qt::NoFocus)
+        return false;
+    if (qobject_cast<const QLineEdit*>(widget))
+        return !qobject_cast<const QComboBox*>(widget->parentWidget())
+               && !qobject_cast<const QAbstractSpinBox*>(widget->parentWidget());
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
+}
+
 } // namespace
+
+void tieCaption(QLabel* label, QWidget* field)
+{
+    if (!label || !field)
+        return;
+    if (!label->buddy())
+        label->setBuddy(field);
+    label->setAlignment((label->alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft);
+    if (QLayout* layout = layoutHolding(label);
+        layout && (layout->itemAt(layout->indexOf(label))->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight)
+        layout->setAlignment(label, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void tieCaptions(QWidget* window)
+{
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    QSet<const QWidget*> named;
+    for (const QLabel* label : labels)
+        if (label->buddy())
+            named.insert(label->buddy());
+    for (QWidget* field : window->findChildren<QWidget*>()) {
+        if (named.contains(field) || !isField(field))
+            continue;
+        QLabel* label = labelBefore(field);
+        if (label && !label->buddy() && !cleaned(label->text()).isEmpty())
+            tieCaption(label, field);
+    }
+}
 
 QString fieldCaption(const QWidget* field)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace kv::ui {
@@ -10,5 +11,15 @@ namespace kv::ui {
 // the nearest label on its line to its left; without "&", the closing ":"
 // and blanks. Empty when the field has none.
 QString fieldCaption(const QWidget* field);
+
+// Ties a caption to its field: the field is the label's buddy (Alt and the
+// caption's letter reach it; a refused value is named by it), and the
+// caption reads from the left, on the field's line. A label that names
+// another field already keeps it (one caption over a pair of fields names
+// the first).
+void tieCaption(QLabel* label, QWidget* field);
+// Ties every field of `window` that has no caption of its own yet to the
+// label just before it in its layout (the cell to its left in a grid).
+void tieCaptions(QWidget* window);
 
 } // namespace kv::ui

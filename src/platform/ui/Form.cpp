@@ -2,6 +2,7 @@
 
 #include "platform/ui/BoundControl.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/FieldCaption.h"
 #include "platform/ui/FormColours.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
@@ -20,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace kv::ui {
 
@@ -193,6 +195,7 @@ void Form::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_fitted && !event->spontaneous()) {
         m_fitted = true;
+        applyConventions();
         // Notebook pages in the form's colour, as the rest of the form.
         for (QTabWidget* pages : findChildren<QTabWidget*>())
             for (int i = 0; i < pages->count(); ++i)
@@ -201,11 +204,60 @@ void Form::showEvent(QShowEvent* event)
     }
 }
 
+// What every form looks like whatever its code asked: the outer margins and
+// each caption tied to its field, beside it, read from the left.
+void Form::applyConventions()
+{
+    if (QLayout* body = m_body->layout())
+        body->setContentsMargins(OuterMargin, OuterMargin, OuterMargin, OuterMargin);
+    if (QLayout* bar = m_buttonBar ? m_buttonBar->layout() : nullptr)
+        bar->setContentsMargins(OuterMargin, 0, OuterMargin, OuterMargin);
+    for (const auto& [target, field] : m_fields) {
+        if (field.label && field.widget)
+            tieCaption(field.label, field.widget);
+    }
+    tieCaptions(this);
+}
+
+// A notebook page not shown yet has laid nothing out, and may ask for more
+// room once it is: each is shown once, quietly (no handler runs, the focus
+// stays where it is), so that the form opens at the size its largest page
+// asks rather than growing when the user turns to it.
+void Form::layOutEveryPage()
+{
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool enabled = m_eventsEnabled;
+    m_eventsEnabled = false;
+    // The notebooks of a page are there to see only while it is shown.
+    const std::function<void(QWidget*)> visit = [&visit](QWidget* within) {
+        for (QTabWidget* pages : within->findChildren<QTabWidget*>()) {
+            if (!pages->isVisible())
+                continue;
+            const QSignalBlocker quiet(pages);
+            const int current = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                if (i == current || !pages->isTabEnabled(i))
+                    continue;
+                pages->setCurrentIndex(i);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                visit(pages->widget(i));
+            }
+            pages->setCurrentIndex(current);
+        }
+    };
+    visit(this);
+    if (focus && focus->window() == this && !focus->hasFocus())
+        focus->setFocus(Qt::OtherFocusReason);
+    m_eventsEnabled = enabled;
+}
+
 void Form::fitToScreen()
 {
     QScreen* screen = this->screen();
     if (!screen)
         return;
+    if (isVisible())
+        layOutEveryPage();
     // Fields sized meanwhile (a dataset opened) have their layouts still to redo.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // Pages not shown yet measure as the style will draw them.
@@ -238,6 +290,11 @@ void Form::growToContent()
     const QScreen* screen = this->screen();
     if (!screen)
         return;
+    // Only content that no longer fits moves the window: what can give way
+    // (a grid showing fewer lines) leaves it at the size it opened at.
+    const QSize least = size() - m_scroll->viewport()->size() + m_body->minimumSizeHint();
+    if (least.width() <= width() && least.height() <= height())
+        return;
     const QRect available = screen->availableGeometry();
     const QSize frame = frameExtent(this);
     const QSize grown = size().expandedTo(sizeHint()).boundedTo(available.size() - frame);
@@ -246,6 +303,8 @@ void Form::growToContent()
     resize(grown.expandedTo(size()));
     move(withinScreen(pos(), size() + frame, available));
 }
+
+void Form::setMakerTag(const QString& tag) { setStatusText(m_statusBar->panelCount() - 1, tag); }
 
 void Form::setStatusText(int panel, const QString& text) { m_statusBar->setText(panel, text); }
 

@@ -46,8 +46,14 @@ public:
     StatusBar* statusBar() const { return m_statusBar; }
     void setStatusText(int panel, const QString& text);
     QString statusText(int panel) const;
-    // Panel 1: the maker tag of the login state, written at activation.
-    void setMakerTag(const QString& tag) { setStatusText(1, tag); }
+    // The maker tag of the login state, written at activation: always in
+    // the last panel of the status bar (the second of two, the only one of
+    // a dialog with one), nowhere else.
+    void setMakerTag(const QString& tag);
+
+    // The room between the form's edge and its content, the same in every
+    // form: around the body, and left, right and under the button bar.
+    static constexpr int OuterMargin = 6;
 
     // --- fields ---
     // The caption label that turns light yellow while `field` has the focus.
@@ -127,6 +133,8 @@ private:
     void runExit(Field& field);
     void land();
     void paintLabel(QLabel* label, bool editing);
+    void applyConventions();
+    void layOutEveryPage();
 
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -2,15 +2,16 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/TGlyphButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace kv::ui {
 
@@ -21,10 +22,7 @@ TDBLookupComboDlg::TDBLookupComboDlg(QWidget* parent)
     m_edit->setObjectName(QStringLiteral("Edit"));
     m_edit->setReadOnly(true);
     m_edit->installEventFilter(this);
-    m_button = new QToolButton(this);
-    m_button->setObjectName(QStringLiteral("Button"));
-    m_button->setText(QStringLiteral("..."));
-    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button = lookupButton(QStringLiteral("Button"), QString(), this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -32,7 +30,7 @@ TDBLookupComboDlg::TDBLookupComboDlg(QWidget* parent)
     layout->addWidget(m_button);
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
-    connect(m_button, &QToolButton::clicked, this, [this] { execute(); });
+    connect(m_button, &TGlyphButton::clicked, this, [this] { execute(); });
 }
 
 void TDBLookupComboDlg::setField(kv::db::Dataset* dataset, const QString& fieldName)

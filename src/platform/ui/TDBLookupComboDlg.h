@@ -7,7 +7,6 @@
 #include <vector>
 
 class QLineEdit;
-class QToolButton;
 
 namespace kv::db {
 class Dataset;
@@ -16,6 +15,7 @@ class Dataset;
 namespace kv::ui {
 
 class FieldLink;
+class TGlyphButton;
 
 // A field bound to a column of a dataset whose value is chosen from a lookup
 // list: it shows the row's value; its button, or typing in it, opens a
@@ -52,7 +52,7 @@ private:
     void refresh();
 
     QLineEdit* m_edit;
-    QToolButton* m_button;
+    TGlyphButton* m_button;
     FieldLink* m_link;
     QPointer<kv::db::Dataset> m_list;
     QString m_lookupField;

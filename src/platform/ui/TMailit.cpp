@@ -7,9 +7,7 @@ namespace kv::ui {
 
 TMailit::TMailit(QWidget* parent) : QLabel(parent)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(this->font().pointSize());
-    setFont(font);
+    // In the form's own font, as every other text of the form.
     setFontColour(m_colorLeave);
 }
 

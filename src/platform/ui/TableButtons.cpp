@@ -1,6 +1,7 @@
 #include "platform/ui/TableButtons.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/TGlyphButton.h"
 
@@ -8,31 +9,19 @@
 
 namespace kv::ui {
 
-namespace {
-
-TGlyphButton* button(const QString& name, const QString& caption, QWidget* parent)
+TableButtons::TableButtons(QWidget* parent, kv::db::Dataset* dataset)
 {
-    auto* b = new TGlyphButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-} // namespace
-
-TableButtons::TableButtons(QWidget* parent, kv::db::Dataset* dataset) : layout(new QHBoxLayout)
-{
+    ButtonBar bar(parent);
+    layout = bar.layout();
     BotNavig = new DbNavigator(parent);
     BotNavig->setObjectName(QStringLiteral("BotNavig"));
     BotNavig->setDataset(dataset);
-    layout->addWidget(BotNavig);
-    layout->addStretch(1);
-    BotInserir = button(QStringLiteral("BotInserir"), QStringLiteral("&Inserir"), parent);
-    BotCancelar = button(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"), parent);
-    BotDelete = button(QStringLiteral("BotDelete"), QStringLiteral("&Eliminar"), parent);
-    BotPrint = button(QStringLiteral("BotPrint"), QStringLiteral("Im&primir"), parent);
-    BitTerminar = button(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"), parent);
-    for (TGlyphButton* b : {BotInserir, BotCancelar, BotDelete, BotPrint, BitTerminar})
-        layout->addWidget(b);
+    bar.addAside(BotNavig);
+    BotInserir = bar.add(QStringLiteral("BotInserir"), QStringLiteral("&Inserir"));
+    BotCancelar = bar.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"));
+    BotDelete = bar.add(QStringLiteral("BotDelete"), QStringLiteral("&Eliminar"));
+    BotPrint = bar.add(QStringLiteral("BotPrint"), QStringLiteral("Im&primir"));
+    BitTerminar = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     for (TGlyphButton* b : {BotInserir, BotCancelar, BotDelete, BotPrint})
         b->setVisible(false);
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/Form.h"
@@ -70,26 +71,24 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
         Grid_Consumos->addAction(a);
     }
     layout->addWidget(Grid_Consumos, 1);
-    auto* navigator = new QHBoxLayout;
-    const std::pair<const char*, const char*> moves[] = {
-        {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
-    for (int n = 0; n < 4; ++n) {
-        auto* b = new QPushButton(QLatin1String(moves[n].first));
-        b->setObjectName(QStringLiteral("Navigator%1").arg(n + 1));
-        b->setToolTip(QString::fromUtf8(moves[n].second));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        navigator->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, n] {
+    auto* navigator = new kv::ui::DbNavigator;
+    navigator->setObjectName(QStringLiteral("Navigator"));
+    navigator->setMoves(
+        [this](kv::ui::DbNavigator::Move move) {
             const int last = Grid_Consumos->rowCount() - 1;
             const int current = Grid_Consumos->currentRow();
             const int rows[] = {0, std::max(0, current - 1), std::min(last, current + 1), last};
             if (last >= 0 && Grid_Consumos->isEnabled())
-                Grid_Consumos->setCurrentCell(rows[n], 0);
+                Grid_Consumos->setCurrentCell(rows[move], 0);
+        },
+        [this] {
+            const int current = Grid_Consumos->currentRow();
+            return std::pair<bool, bool>(current <= 0, current >= Grid_Consumos->rowCount() - 1);
         });
-    }
-    navigator->addStretch(1);
-    layout->addLayout(navigator);
+    connect(Grid_Consumos, &QTableWidget::currentCellChanged, navigator, &kv::ui::DbNavigator::refresh);
+    for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(Grid_Consumos->model(), change, navigator, &kv::ui::DbNavigator::refresh);
+    layout->addWidget(navigator, 0, Qt::AlignLeft);
     connect(Grid_Consumos, &QTableWidget::currentCellChanged, this, [this] { showCurrent(); });
 
     auto* entry = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "production/forms/FillingFormParts.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 
@@ -45,21 +46,12 @@ void OrderHeader::showOrder(const SelectedOrder& order, const QHash<QString, QVa
 
 void addFillingButtons(kv::ui::Form& form, std::function<void()> save)
 {
-    auto* buttons = new QHBoxLayout(form.buttonBar());
-    buttons->addStretch();
-    auto* gravar = new QPushButton(QStringLiteral("&Gravar"));
-    gravar->setObjectName(QStringLiteral("BitBtn_Gravar"));
-    gravar->setToolTip(QStringLiteral("Gravar"));
-    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    cancelar->setObjectName(QStringLiteral("BitBtn_Cancelar"));
-    cancelar->setToolTip(QStringLiteral("Cancelar Alteração"));
-    for (auto* b : {gravar, cancelar}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    QObject::connect(gravar, &QPushButton::clicked, &form, std::move(save));
-    QObject::connect(cancelar, &QPushButton::clicked, &form, &QDialog::reject);
+    kv::ui::ButtonBar buttons(form);
+    auto* gravar = buttons.add(QStringLiteral("BitBtn_Gravar"), QStringLiteral("&Gravar"), QStringLiteral("Gravar"));
+    auto* cancelar = buttons.add(QStringLiteral("BitBtn_Cancelar"), QStringLiteral("&Cancelar"),
+                                 QStringLiteral("Cancelar Alteração"));
+    QObject::connect(gravar, &kv::ui::TGlyphButton::clicked, &form, std::move(save));
+    QObject::connect(cancelar, &kv::ui::TGlyphButton::clicked, &form, &QDialog::reject);
 }
 
 bool fillingMayOpen(kv::ui::Form& form, const SelectedOrder& order, bool quoteFound, bool rowFound)

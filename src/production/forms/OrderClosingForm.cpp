@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/DateText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
@@ -131,7 +132,6 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
     m_errors->setSql(SlotClosing::errorListSql());
 
     auto* outer = new QVBoxLayout(body());
-    outer->setContentsMargins(4, 4, 4, 0);
     auto* top = new QHBoxLayout;
     buildLimits();
     top->addWidget(m_limits);
@@ -205,15 +205,12 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
     outer->addWidget(Gauge1);
     connect(m_orders.get(), &kv::db::Dataset::currentChanged, this, [this] { openLines(); });
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    auto button = [this, buttons](const char* name, const char* caption, std::function<void()> run) {
-        auto* b = new kv::ui::TGlyphButton(QString::fromUtf8(caption));
-        b->setObjectName(QString::fromLatin1(name));
+    kv::ui::ButtonBar buttons(*this);
+    auto button = [this, &buttons](const char* name, const char* caption, std::function<void()> run) {
+        kv::ui::TGlyphButton* b = buttons.add(QString::fromLatin1(name), QString::fromUtf8(caption));
         connect(b, &kv::ui::TGlyphButton::clicked, this, std::move(run));
-        buttons->addWidget(b);
         return b;
     };
-    buttons->addStretch(1);
     button("BotGravar", "&Confirmar", [this] {
         BotGravarClick();
     })->SetHint(QStringLiteral("Confirmar - Lançamento em Stock"));

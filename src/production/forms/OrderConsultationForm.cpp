@@ -19,6 +19,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/WindowedList.h"
 #include "platform/text/DateText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
@@ -137,7 +138,6 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     m_consumption = readOnlyDataset(QStringLiteral("OFCONSUMOS"), application);
 
     auto* outer = new QVBoxLayout(body());
-    outer->setContentsMargins(4, 4, 4, 0);
     auto* top = new QHBoxLayout;
     buildLimits();
     top->addWidget(m_limits);
@@ -258,13 +258,9 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     }
     outer->addWidget(TB, 1);
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    auto button = [this, buttons](const char* name, const char* caption, const char* hint) {
-        auto* b = new kv::ui::TGlyphButton(QString::fromUtf8(caption), buttonBar());
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        buttons->addWidget(b);
-        return b;
+    kv::ui::ButtonBar buttons(*this);
+    auto button = [&buttons](const char* name, const char* caption, const char* hint) {
+        return buttons.add(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
     };
     connect(button("BotAlterar", "&Alterar", "Alterar OF"), &kv::ui::TGlyphButton::clicked, this,
             &OrderConsultationForm::BotAlterarClick);
@@ -273,7 +269,6 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     if (bySlots())
         connect(button("BotProcessar", "&Processar", "Iniciar Processamento"), &kv::ui::TGlyphButton::clicked, this,
                 &OrderConsultationForm::BotProcessarClick);
-    buttons->addStretch(1);
     connect(button("BitTerminar", "&Terminar", ""), &kv::ui::TGlyphButton::clicked, this, [this] { close(); });
     hideStatistics();
 }

@@ -12,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/install/Installation.h"
 #include "platform/report/ReportRegistry.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/DocumentCopiesBox.h"
@@ -164,20 +165,15 @@ OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& environ
         showPicture();
     });
 
-    auto* buttons = new QHBoxLayout(buttonBar());
+    kv::ui::ButtonBar buttons(*this);
     Gauge1 = new QProgressBar(buttonBar());
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setRange(0, 100);
     Gauge1->hide();
-    BitPreview = new kv::ui::TGlyphButton(QStringLiteral("&Imprimir"), buttonBar());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(Gauge1, 1);
-    buttons->addStretch(1);
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
+    buttons.addAside(Gauge1, 1);
+    BitPreview =
+        buttons.add(QStringLiteral("BitPreview"), QStringLiteral("&Imprimir"), QStringLiteral("Impressão c/ Preview"));
+    BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BitPreview, &kv::ui::TGlyphButton::clicked, this, &OrderIssueForm::print);
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, &QDialog::accept);
 }

@@ -17,6 +17,7 @@
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
@@ -123,7 +124,6 @@ RequirementsScreen::RequirementsScreen(kv::shell::FormContext& context, Requirem
         d->setParam(QStringLiteral("WUTIL"), context.state().WUtil);
 
     auto* outer = new QVBoxLayout(body());
-    outer->setContentsMargins(4, 4, 4, 0);
     auto* top = new QHBoxLayout;
     top->addWidget(buildLimits());
     top->addStretch(1);
@@ -160,11 +160,7 @@ RequirementsScreen::RequirementsScreen(kv::shell::FormContext& context, Requirem
     connect(PageControl1, &QTabWidget::currentChanged, this, &RequirementsScreen::mainPageChanged);
     connect(PageProcessamento, &QTabWidget::currentChanged, this, &RequirementsScreen::processingPageChanged);
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    buttons->addStretch(1);
-    auto* terminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    terminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(terminar);
+    auto* terminar = kv::ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(terminar, &kv::ui::TGlyphButton::clicked, this, [this] { close(); });
 }
 

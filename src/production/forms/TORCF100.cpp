@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
@@ -198,27 +199,20 @@ TORCF100::TORCF100(kv::shell::FormContext& environment, kv::db::TwoDatabaseWork 
     connect(ChkFoto, &QCheckBox::toggled, this,
             [this] { showCurrent(m_workArea->isVisible() ? m_workList.get() : m_lines.get()); });
 
-    auto* buttons = new QHBoxLayout(buttonBar());
+    kv::ui::ButtonBar buttons(*this);
     Gauge1 = new QProgressBar(buttonBar());
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->hide();
     Gauge2 = new QProgressBar(buttonBar());
     Gauge2->setObjectName(QStringLiteral("Gauge2"));
     Gauge2->hide();
-    buttons->addWidget(Gauge1, 1);
-    buttons->addWidget(Gauge2, 1);
-    buttons->addStretch(1);
-    BitIniciar = new kv::ui::TGlyphButton(QStringLiteral("&Iniciar"), buttonBar());
-    BitIniciar->setObjectName(QStringLiteral("BitIniciar"));
-    BitIniciar->setToolTip(QStringLiteral("Processar Encomendas"));
-    BitCriar = new kv::ui::TGlyphButton(QStringLiteral("&Criar OF(s)"), buttonBar());
-    BitCriar->setObjectName(QStringLiteral("BitCriar"));
-    BitCriar->setToolTip(QStringLiteral("Criação de Ordens de Fabrico"));
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitIniciar);
-    buttons->addWidget(BitCriar);
-    buttons->addWidget(BitTerminar);
+    buttons.addAside(Gauge1, 1);
+    buttons.addAside(Gauge2, 1);
+    BitIniciar =
+        buttons.add(QStringLiteral("BitIniciar"), QStringLiteral("&Iniciar"), QStringLiteral("Processar Encomendas"));
+    BitCriar = buttons.add(QStringLiteral("BitCriar"), QStringLiteral("&Criar OF(s)"),
+                           QStringLiteral("Criação de Ordens de Fabrico"));
+    BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BitIniciar, &kv::ui::TGlyphButton::clicked, this, &TORCF100::BitIniciarClick);
     connect(BitCriar, &kv::ui::TGlyphButton::clicked, this, &TORCF100::BitCriarClick);
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, &QDialog::accept);

@@ -8,6 +8,8 @@
 #include "production/forms/FillingFormParts.h"
 
 #include <QGridLayout>
+
+#include <iterator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,12 +169,18 @@ QWidget* TORCF101A::buildOperations()
                                                              {"Tabuleiro : ", "TABULEIRO"},
                                                              {"Auto-Armável : ", "AUTO_ARMAVEL"},
                                                              {"Manga : ", "MANGA"}};
+    // In two columns beside the fields: one would make the page taller than
+    // a desktop leaves the form.
+    const int half = static_cast<int>(std::size(checklist) + 1) / 2;
     row = 0;
     for (const auto& [caption, column] : checklist) {
         const bool number = QByteArray(column).endsWith("NRO");
-        addField(grid, row++, 2, caption, column, number ? 30 : 1);
+        addField(grid, row % half, row < half ? 2 : 4, caption, column, number ? 30 : 1);
+        ++row;
     }
-    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(6, 1);
+    // Lines kept together at the top when another page is taller.
+    grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
 
@@ -215,6 +223,8 @@ QWidget* TORCF101A::buildPacking()
     Label_TotalProduzir->setObjectName(QStringLiteral("Label_TotalProduzir"));
     grid->addWidget(Label_TotalProduzir, row, 3, 1, 3);
     grid->setColumnStretch(6, 1);
+    // Lines kept together at the top when another page is taller.
+    grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
 
@@ -343,7 +353,7 @@ void TORCF101A::showOrder(const QHash<QString, QVariant>& row)
 
 void TORCF101A::FormActivate()
 {
-    setStatusText(2, m_environment.state().WMarca);
+    setMakerTag(m_environment.state().WMarca);
     const SelectedOrder& o = m_filling->order();
     const auto quote = m_filling->readQuote();
     const auto row = quote ? m_filling->readOrder() : std::nullopt;

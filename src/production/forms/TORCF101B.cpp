@@ -1,6 +1,7 @@
 #include "production/forms/TORCF101B.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
 #include "quotes/core/ArticleClassification.h"
@@ -39,7 +40,6 @@ TORCF101B::TORCF101B(kv::shell::FormContext& environment, const SelectedOrder& o
     setWindowTitle(QStringLiteral("Consulta de Orçamentos"));
     setModal(true);
     auto* outer = new QVBoxLayout(body());
-    outer->setContentsMargins(4, 4, 4, 0);
     TB = new QTabWidget(body());
     TB->setObjectName(QStringLiteral("TB"));
     m_information = new kv::quotes::QuoteInformationPage({true, "Custo Padrão (€) :"});
@@ -61,11 +61,7 @@ TORCF101B::TORCF101B(kv::shell::FormContext& environment, const SelectedOrder& o
     TB->addTab(m_pictures, QStringLiteral("Fotos"));
     TB->setCornerWidget(m_pictures->smallPicture(), Qt::TopRightCorner);
     outer->addWidget(TB, 1);
-    auto* buttons = new QHBoxLayout(buttonBar());
-    buttons->addStretch(1);
-    auto* terminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    terminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(terminar);
+    auto* terminar = kv::ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(terminar, &kv::ui::TGlyphButton::clicked, this, [this] { close(); });
     connect(TB, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_switchingPage)

@@ -251,7 +251,7 @@ void TORCF105A::searchCode(const QString& column, bool alphabetic)
 
 void TORCF105A::FormActivate()
 {
-    setStatusText(2, m_environment.state().WMarca);
+    setMakerTag(m_environment.state().WMarca);
     const SelectedOrder& o = m_filling->order();
     const auto quote = m_filling->readQuote();
     const auto row = quote ? m_filling->readOrder() : std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "platform/report/ReportRegistry.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLookup.h"
 #include "imaging/forms/TPictureBox.h"
 #include "quotes/core/QuoteTotals.h"
@@ -66,7 +67,6 @@ TORCF021::TORCF021(kv::shell::FormContext& environment, QWidget* parent)
     setModal(true);
 
     auto* outer = new QVBoxLayout(body());
-    outer->setContentsMargins(4, 4, 4, 0);
     outer->addWidget(buildHeader());
     Tb = new QTabWidget(body());
     Tb->setObjectName(QStringLiteral("Tb"));
@@ -81,17 +81,10 @@ TORCF021::TORCF021(kv::shell::FormContext& environment, QWidget* parent)
     outer->addWidget(Tb, 1);
     m_pictures.insert(m_pictures.begin(), {m_customerPage->picture(), m_productionPage->picture()});
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    BotCancelar = new kv::ui::TGlyphButton(QStringLiteral("&Cancelar"), buttonBar());
-    BotCancelar->setObjectName(QStringLiteral("BotCancelar"));
-    BotDelete = new kv::ui::TGlyphButton(QStringLiteral("&Eliminar"), buttonBar());
-    BotDelete->setObjectName(QStringLiteral("BotDelete"));
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BotCancelar);
-    buttons->addWidget(BotDelete);
-    buttons->addStretch(1);
-    buttons->addWidget(BitTerminar);
+    kv::ui::ButtonBar buttons(*this);
+    BotCancelar = buttons.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"));
+    BotDelete = buttons.add(QStringLiteral("BotDelete"), QStringLiteral("&Eliminar"));
+    BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BotCancelar, &kv::ui::TGlyphButton::clicked, this, &TORCF021::BotCancelarClick);
     connect(BotDelete, &kv::ui::TGlyphButton::clicked, this, &TORCF021::BotDeleteClick);
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, [this] { close(); });

@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/install/Installation.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/DocumentCopiesBox.h"
@@ -113,19 +114,14 @@ TORCF022::TORCF022(kv::shell::FormContext& environment, QWidget* parent)
     BotNavig->setDataset(m_orcmas.get());
     right->addWidget(BotNavig, 0, Qt::AlignLeft);
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    BitPrint = new kv::ui::TGlyphButton(QStringLiteral("&Imprimir"), buttonBar());
-    BitPrint->setObjectName(QStringLiteral("BitPrint"));
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    kv::ui::ButtonBar buttons(*this);
     Gauge1 = new QProgressBar(buttonBar());
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setRange(0, 100);
     Gauge1->hide();
-    buttons->addWidget(Gauge1, 1);
-    buttons->addStretch(1);
-    buttons->addWidget(BitPrint);
-    buttons->addWidget(BitTerminar);
+    buttons.addAside(Gauge1, 1);
+    BitPrint = buttons.add(QStringLiteral("BitPrint"), QStringLiteral("&Imprimir"));
+    BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BitPrint, &kv::ui::TGlyphButton::clicked, this, &TORCF022::print);
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, &QDialog::accept);
 }

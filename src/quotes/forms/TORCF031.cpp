@@ -18,6 +18,7 @@
 #include "platform/db/DbError.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/GridColumn.h"
@@ -52,7 +53,6 @@ TORCF031::TORCF031(kv::shell::FormContext& environment, QWidget* parent)
     connect(m_rowRest, &QTimer::timeout, this, &TORCF031::showCurrentQuote);
 
     auto* outer = new QVBoxLayout(body());
-    outer->setContentsMargins(4, 4, 4, 0);
     outer->addWidget(buildFilters());
 
     // The notebook and its tab set are one: a tab chosen shows its page.
@@ -70,11 +70,7 @@ TORCF031::TORCF031(kv::shell::FormContext& environment, QWidget* parent)
     TB->setCornerWidget(m_pictures->smallPicture(), Qt::TopRightCorner);
     outer->addWidget(TB, 1);
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    buttons->addStretch(1);
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitTerminar);
+    BitTerminar = kv::ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, [this] { close(); });
     connect(TB, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_switchingPage)

@@ -24,6 +24,7 @@
 #include "platform/db/DbError.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
@@ -100,7 +101,6 @@ TORCF032::TORCF032(kv::shell::FormContext& environment, approval::ApprovalOpener
     connect(m_rowRest, &QTimer::timeout, this, &TORCF032::showCurrentRow);
 
     auto* outer = new QVBoxLayout(body());
-    outer->setContentsMargins(4, 4, 4, 0);
     auto* top = new QHBoxLayout;
     buildLimits();
     top->addWidget(m_limits);
@@ -128,19 +128,14 @@ TORCF032::TORCF032(kv::shell::FormContext& environment, approval::ApprovalOpener
     middle->addLayout(right, 2);
     outer->addLayout(middle, 1);
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    auto button = [this, buttons](const char* name, const char* caption, const char* hint) {
-        auto* b = new kv::ui::TGlyphButton(QString::fromUtf8(caption), buttonBar());
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        buttons->addWidget(b);
-        return b;
-    };
-    BotAprova = button("BotAprova", "&Aprovar", "Aprovar Orçamento");
-    BitPrint = button("BitPrint", "Imprimir", "Imprimir Orçamentos Seleccionados");
-    BitPrintEnc = button("BitPrintEnc", "&Encomenda", "Emitir Ordem de Fabrico");
-    buttons->addStretch(1);
-    BitTerminar = button("BitTerminar", "Terminar", "");
+    kv::ui::ButtonBar buttons(*this);
+    BotAprova =
+        buttons.add(QStringLiteral("BotAprova"), QStringLiteral("&Aprovar"), QStringLiteral("Aprovar Orçamento"));
+    BitPrint = buttons.add(QStringLiteral("BitPrint"), QStringLiteral("Imprimir"),
+                           QStringLiteral("Imprimir Orçamentos Seleccionados"));
+    BitPrintEnc = buttons.add(QStringLiteral("BitPrintEnc"), QStringLiteral("&Encomenda"),
+                              QStringLiteral("Emitir Ordem de Fabrico"));
+    BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
     connect(BotAprova, &kv::ui::TGlyphButton::clicked, this, &TORCF032::BotAprovaClick);
     connect(BitPrint, &kv::ui::TGlyphButton::clicked, this, &TORCF032::BitPrintClick);
     connect(BitPrintEnc, &kv::ui::TGlyphButton::clicked, this, &TORCF032::BitPrintEncClick);

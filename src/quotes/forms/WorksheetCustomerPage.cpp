@@ -5,6 +5,7 @@
 #include "quotes/forms/WorksheetPageHost.h"
 #include "quotes/forms/WorksheetState.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLookup.h"
 #include "imaging/forms/TPictureBox.h"
 
@@ -46,9 +47,7 @@ QLabel* codeLabel(const char* name, int characters)
 
 kv::ui::TGlyphButton* doorButton(const char* name, const char* hint)
 {
-    auto* button = new kv::ui::TGlyphButton(QStringLiteral("..."));
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromUtf8(hint));
+    kv::ui::TGlyphButton* button = kv::ui::lookupButton(QString::fromLatin1(name), QString::fromUtf8(hint));
     button->setVisible(false);
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/PasswordChange.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
@@ -59,12 +60,11 @@ TALTERFPASS::TALTERFPASS(QWidget* parent) : ui::Form(parent)
     Edit_Pass1 = passwordEdit("Edit_Pass1", body());
     Edit_Pass2 = passwordEdit("Edit_Pass2", body());
 
-    auto* confirm = new ui::TGlyphButton(QStringLiteral("&Confirmar"), buttonBar());
-    confirm->setObjectName(QStringLiteral("BitTerminar"));
-    confirm->SetHint(QStringLiteral("Confirmar Alteração"));
-    auto* cancel = new ui::TGlyphButton(QStringLiteral("&Anular"), buttonBar());
-    cancel->setObjectName(QStringLiteral("BotCancelar"));
-    cancel->SetHint(QStringLiteral("Cancelar Alteração"));
+    ui::ButtonBar buttons(*this);
+    auto* confirm =
+        buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Confirmar"), QStringLiteral("Confirmar Alteração"));
+    auto* cancel =
+        buttons.add(QStringLiteral("BotCancelar"), QStringLiteral("&Anular"), QStringLiteral("Cancelar Alteração"));
     connect(confirm, &ui::TGlyphButton::clicked, this, &TALTERFPASS::BitTerminarClick);
     connect(cancel, &ui::TGlyphButton::clicked, this, &TALTERFPASS::BotCancelarClick);
 
@@ -74,10 +74,6 @@ TALTERFPASS::TALTERFPASS(QWidget* parent) : ui::Form(parent)
     fields->addWidget(label2, 1, 0);
     fields->addWidget(Edit_Pass2, 1, 1);
     fields->setColumnStretch(2, 1);
-    auto* buttons = new QHBoxLayout(buttonBar());
-    buttons->addStretch();
-    buttons->addWidget(confirm);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(title);
     layout->addLayout(fields);

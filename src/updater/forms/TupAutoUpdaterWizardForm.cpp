@@ -1,6 +1,5 @@
 #include "updater/forms/TupAutoUpdaterWizardForm.h"
 
-#include "platform/report/FontMap.h"
 #include "platform/ui/FieldWidth.h"
 #include "updater/core/TupAutoUpdater.h"
 #include "updater/forms/UpdaterPictures.h"
@@ -60,8 +59,9 @@ TupAutoUpdaterWizardForm::TupAutoUpdaterWizardForm(TupAutoUpdater& updater, QWid
     picture->setAlignment(Qt::AlignTop);
 
     WizardTitle = label(this, "WizardTitle", m.text(1));
-    QFont title(kv::report::FontMap::family(QStringLiteral("Times New Roman")));
-    title.setPixelSize(19);
+    // The desktop's font, larger: a font named here may be missing there.
+    QFont title = font();
+    title.setPointSizeF(title.pointSizeF() * 1.5);
     title.setBold(true);
     title.setItalic(true);
     WizardTitle->setFont(title);

@@ -3,6 +3,7 @@
 #include "useradmin/core/RightsRows.h"
 #include "useradmin/forms/GridFit.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
@@ -62,13 +63,9 @@ AccessRightsForm::AccessRightsForm(AdminSession& session, const QString& formCla
 
     // Its way out on a screen without a window manager, as every other window
     // of the program has one; the ticks are written as the close box writes them.
-    auto* terminar = new ui::TGlyphButton(QStringLiteral("Terminar"), buttonBar());
-    terminar->setObjectName(QStringLiteral("BitTerminar"));
-    terminar->SetHint(QStringLiteral("Terminar"));
+    auto* terminar =
+        ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("Terminar"), QStringLiteral("Terminar"));
     connect(terminar, &ui::TGlyphButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout(buttonBar());
-    buttons->addStretch();
-    buttons->addWidget(terminar);
 
     connect(&UTIL, &db::Dataset::currentChanged, this, [this] {
         if (m_following)
@@ -90,7 +87,7 @@ AccessRightsForm::~AccessRightsForm()
 
 void AccessRightsForm::FormActivate()
 {
-    setStatusText(0, AdminSession::makerTag());
+    setMakerTag(AdminSession::makerTag());
     m_following = false;
     try {
         const auto application = m_session.application();

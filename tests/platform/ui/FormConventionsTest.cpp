@@ -571,13 +571,14 @@ TEST_P(FormOnScreen, OpensAtItsNaturalSizeWithinTheScreenCentredOnItsWindow)
         EXPECT_LE(std::abs(form->frameGeometry().center().x() - main->frameGeometry().center().x()), 2);
         EXPECT_LE(std::abs(form->frameGeometry().center().y() - main->frameGeometry().center().y()), 2);
     }
-    // A body that needs its scroll bars hides fields behind them: the layout
-    // check calls it a fault.
+    // A body that needs its scroll bars hides fields behind them, and on a
+    // real desktop the window would not fit: the layout check calls both.
     const QStringList faults = kv::test::layoutFaults(form);
     if (c.scrolls) {
-        ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
-        EXPECT_TRUE(faults[0].startsWith(QStringLiteral("BodyScroll: precisa de barras de deslocamento")))
-            << faults[0].toStdString();
+        ASSERT_EQ(faults.size(), 2) << faults.join('\n').toStdString();
+        EXPECT_TRUE(faults[0].startsWith(QStringLiteral("janela precisa de"))) << faults[0].toStdString();
+        EXPECT_TRUE(faults[1].startsWith(QStringLiteral("BodyScroll: precisa de barras de deslocamento")))
+            << faults[1].toStdString();
     } else {
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     }

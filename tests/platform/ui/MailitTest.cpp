@@ -122,7 +122,8 @@ TEST(Mailit, ColourFollowsThePointerAndHintAndCursorAreSet)
     EXPECT_EQ(mail->palette().color(QPalette::WindowText), QColor(Qt::darkBlue));
     EXPECT_EQ(mail->toolTip(), "Enviar mensagem");
     EXPECT_EQ(mail->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(mail->font().family(), "Arial");
+    // In the desktop's font, as the rest of its form: no family of its own.
+    EXPECT_EQ(mail->font(), QApplication::font());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/WindowedList.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/LookupDialog.h"
@@ -106,9 +107,8 @@ void TORCF032CODIF::buildLayout()
         row.valueName->setReadOnly(true);
         row.valueName->setFocusPolicy(Qt::NoFocus);
         kv::ui::setFieldWidth(row.valueName, 20);
-        row.button = new kv::ui::TGlyphButton(QStringLiteral("..."));
-        row.button->setObjectName(QStringLiteral("BotRefCustom%1").arg(n));
-        row.button->SetHint(QStringLiteral("Tabela de Customização"));
+        row.button =
+            kv::ui::lookupButton(QStringLiteral("BotRefCustom%1").arg(n), QStringLiteral("Tabela de Customização"));
         row.button->hide();
         connect(row.button, &kv::ui::TGlyphButton::clicked, this, [this, n] { openTable(n); });
         grid->addWidget(row.caption, line, 0);
@@ -150,16 +150,11 @@ void TORCF032CODIF::buildLayout()
             Qt::QueuedConnection);
     });
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    BotCancelar = new kv::ui::TGlyphButton(QStringLiteral("&Cancelar"));
-    BotCancelar->setObjectName(QStringLiteral("BotCancelar"));
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"));
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    kv::ui::ButtonBar buttons(*this);
+    BotCancelar = buttons.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"));
+    BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BotCancelar, &kv::ui::TGlyphButton::clicked, this, [this] { cancel(); });
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, [this] { confirm(); });
-    buttons->addStretch(1);
-    buttons->addWidget(BotCancelar);
-    buttons->addWidget(BitTerminar);
 }
 
 void TORCF032CODIF::FormActivate()

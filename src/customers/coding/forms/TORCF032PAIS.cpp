@@ -5,6 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
@@ -66,23 +67,19 @@ TORCF032PAIS::TORCF032PAIS(kv::shell::FormContext& environment, QString article,
     DbgridPais->installEventFilter(this);
     layout->addWidget(DbgridPais);
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    auto* save = new kv::ui::TGlyphButton(QStringLiteral("&Gravar"));
-    save->setObjectName(QStringLiteral("BotGravar"));
-    save->SetHint(QStringLiteral("Terminar"));
+    auto* save = kv::ui::ButtonBar(*this).add(QStringLiteral("BotGravar"), QStringLiteral("&Gravar"),
+                                              QStringLiteral("Terminar"));
     connect(save, &kv::ui::TGlyphButton::clicked, this, [this] {
         if (this->save())
             accept();
     });
-    buttons->addStretch(1);
-    buttons->addWidget(save);
 }
 
 TORCF032PAIS::~TORCF032PAIS() = default;
 
 void TORCF032PAIS::FormActivate()
 {
-    setStatusText(0, m_environment.state().WMarca);
+    setMakerTag(m_environment.state().WMarca);
     m_rows->setParam(QStringLiteral("WMoeArtigo"), m_article);
     try {
         m_rows->open();

@@ -9,6 +9,7 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportError.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
 
@@ -70,14 +71,10 @@ TORCFSPR032CUSTCOD::TORCFSPR032CUSTCOD(kv::shell::FormContext& environment, QStr
     grid->addWidget(orientationBox, 1, 1);
     grid->addWidget(CheckImpressora, 2, 1);
 
-    auto* buttons = new QHBoxLayout(buttonBar());
+    kv::ui::ButtonBar buttons(*this);
     const auto button = [&](const QString& caption, const QString& name, auto handler) {
-        auto* b = new kv::ui::TGlyphButton(caption);
-        b->setObjectName(name);
-        connect(b, &kv::ui::TGlyphButton::clicked, this, handler);
-        buttons->addWidget(b);
+        connect(buttons.add(name, caption), &kv::ui::TGlyphButton::clicked, this, handler);
     };
-    buttons->addStretch(1);
     button(QStringLiteral("&Preview"), QStringLiteral("BotPreview"), [this] { BotPreviewClick(); });
     button(QStringLiteral("&Imprimir"), QStringLiteral("BotImprimir"), [this] { BotImprimirClick(); });
     button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), [this] { accept(); });

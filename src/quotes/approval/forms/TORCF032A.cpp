@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
@@ -123,11 +124,7 @@ TORCF032A::TORCF032A(kv::shell::FormContext& program, ApprovalHandOver handOver,
     buildOrderPanel(order);
     layout->addWidget(order);
 
-    auto* buttons = new QHBoxLayout(buttonBar());
-    buttons->addStretch(1);
-    BitTerminar = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitTerminar);
+    BitTerminar = kv::ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, &QDialog::reject);
 
     setTabOrder(Edit_Morada1, Edit_Morada2);

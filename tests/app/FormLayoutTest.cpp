@@ -5,7 +5,6 @@
 #include "costing/CostingSession.h"
 #include "commercial/forms/CommercialForms.h"
 #include "commercial/forms/CommercialMembers.h"
-#include "commercial/forms/CommercialEnvironment.h"
 #include "commercial/forms/SalesObjectivesForm.h"
 #include "production/forms/ProductionForms.h"
 #include "production/forms/StatisticsListReport.h"
@@ -495,14 +494,11 @@ std::vector<StandaloneWindow> standaloneWindows()
                           screen, check);
          }},
         {"TFACF030b",
-         [](DemoCompany& demo, QScreen* screen, Keep& keep, const Check& check) {
+         [](DemoCompany& demo, QScreen* screen, Keep&, const Check& check) {
              // The salesmen file opens it on its current salesman.
-             auto state = std::make_shared<kv::commercial::CommercialSessionState>();
-             keep.push_back(state);
              showAndCheck(demo,
-                          new kv::commercial::SalesObjectivesForm(
-                              kv::commercial::CommercialEnvironment(demo.scenario.session().formContext(), *state), 1,
-                              QStringLiteral("Vendedor de Demonstração")),
+                          new kv::commercial::SalesObjectivesForm(demo.scenario.session().formContext(), 1,
+                                                                  QStringLiteral("Vendedor de Demonstração")),
                           screen, check);
          }},
         {"TALTERFPASS", [](DemoCompany& demo, QScreen* screen, Keep&,
@@ -924,7 +920,7 @@ kv::report::ReportContext procedureList(DemoCompany& demo, std::vector<std::shar
 }
 
 kv::report::ReportContext commercialList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
-                                         const kv::commercial::CommercialTableDescription& member)
+                                         const kv::tableforms::TableDescription& member)
 {
     kv::report::ReportContext context;
     for (const QString& name : member.lookupDatasets)
@@ -1016,7 +1012,7 @@ std::map<QString, DemoInputs> demoInputs()
             };
     inputs[kv::costing::TORCFPR014::kClass] = procedureList;
     for (const auto* members : {&kv::commercial::commercialTableMembers(), &kv::commercial::bankingMembers()})
-        for (const kv::commercial::CommercialTableDescription& member : *members)
+        for (const kv::tableforms::TableDescription& member : *members)
             if (!member.report.reportClass.isEmpty())
                 inputs[member.report.reportClass] = [&member](DemoCompany& demo, Keep& keep) {
                     return commercialList(demo, keep, member);

@@ -520,7 +520,7 @@ protected:
                 return list.gridCell(QStringLiteral("DBGrid1"), row, titles.indexOf(QString::fromUtf8(title)));
             };
             EXPECT_EQ(cell("Sit"), "S");
-            EXPECT_EQ(cell("NOSREF"), chain.article);
+            EXPECT_EQ(cell("N/Referência"), chain.article);
             EXPECT_EQ(kv::text::parseNumber(cell("Prç. Aprov")), chain.approvedPrice);
             EXPECT_EQ(cell("%Marg."), kv::text::number(chain.quotedMargin, 1));
             Preview order;

@@ -38,7 +38,12 @@ int editWidth(const QLineEdit* edit, int characters)
 {
     const QFontMetrics metrics = edit->fontMetrics();
     // The widest of the average character and a digit: numbers are all digits.
-    const int character = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+    int character = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+    // A field of a few characters holds a code, in capitals ("UND", "S").
+    if (characters <= 4) {
+        const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        character = std::max(character, (metrics.horizontalAdvance(capitals) + 25) / 26);
+    }
     const QMargins margins = edit->textMargins();
     // The edit's own inner margin of 2 pixels each side, and the cursor.
     const int text = character * std::max(characters, 1) + margins.left() + margins.right() + 4 + 2;

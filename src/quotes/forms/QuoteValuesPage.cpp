@@ -7,7 +7,6 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TGlyphButton.h"
-#include "platform/ui/FieldWidth.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -29,7 +28,10 @@ QLabel* amountLabel(const QString& name)
 {
     auto* label = new QLabel;
     label->setObjectName(name);
-    kv::ui::setValueBox(label, Qt::AlignRight | Qt::AlignVCenter);
+    // A table of amounts with no edit among them: their own height, so that
+    // its seventeen lines fit a desktop's height.
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(amountWidth(label->fontMetrics()));
     return label;
 }

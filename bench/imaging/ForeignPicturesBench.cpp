@@ -3,7 +3,7 @@
 // conversion) against the bare call of the library that decodes each one
 // into pixels.
 
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -135,7 +135,7 @@ QString copyOf(const char* name)
 
 void control(const char* name, benchmark::State& state)
 {
-    kv::imaging::TPictureBox box(nullptr, &libraries());
+    kv::imaging::PictureBox box(nullptr, &libraries());
     box.resize(480, 262);
     box.setPcdMode(kv::imaging::PcdMode::Base);
     box.show();

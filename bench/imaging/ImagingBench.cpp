@@ -4,7 +4,7 @@
 // grab-hand step, the view painted, against a bare drawImage of a source
 // rectangle moved as far.
 
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 #include "support/NoDialogs.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ kv::imaging::ImagingLibraries& libraries()
 
 void showInto(const char* format, bool thumbnail, benchmark::State& state)
 {
-    kv::imaging::TPictureBox box(nullptr, &libraries());
+    kv::imaging::PictureBox box(nullptr, &libraries());
     box.resize(thumbnail ? QSize(105, 105) : QSize(480, 262));
     box.setStretch(thumbnail);
     box.show();
@@ -102,7 +102,7 @@ void BM_BareLargeViewJpeg(benchmark::State& s) { bareReadAndDraw("jpg", false, s
 // One mouse move of the grab hand over the page at zoom 4, and the view painted.
 void BM_GrabStep(benchmark::State& state)
 {
-    kv::imaging::TPictureBox box(nullptr, &libraries());
+    kv::imaging::PictureBox box(nullptr, &libraries());
     box.resize(480, 262);
     box.show();
     box.loaded();

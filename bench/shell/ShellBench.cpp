@@ -21,9 +21,9 @@
 #include "costing/unit/CostingUnit.h"
 #include "production/unit/ProductionUnit.h"
 #include "quotes/unit/QuotesUnit.h"
-#include "shell/forms/TFACFMENU.h"
-#include "shell/forms/TKAVAPMENU.h"
-#include "platform/ui/TUpdateErrorForm.h"
+#include "shell/forms/MainWindow.h"
+#include "shell/forms/SplashWindow.h"
+#include "platform/ui/UpdateErrorDialog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +114,7 @@ int startProgram(int argc, char** argv, bool login)
     QApplication application(argc, argv);
     kv::shell::Subsystems::assemble({kv::shell::shellUnit(), kv::costing::costingUnit(), kv::quotes::quotesUnit(),
                                      kv::production::productionUnit()});
-    auto splash = std::make_unique<kv::shell::TKAVAPMENU>();
+    auto splash = std::make_unique<kv::shell::SplashWindow>();
     splash->show();
     splash->repaint();
     QApplication::processEvents();
@@ -128,12 +128,12 @@ int startProgram(int argc, char** argv, bool login)
     const kv::install::Installation installation;
     PrintingSink messages;
     kv::shell::Session session(installation, messages);
-    kv::shell::TFACFMENU FACFMENU(session, credentials);
-    kv::ui::TUpdateErrorForm UpdateErrorForm;
+    kv::shell::MainWindow FACFMENU(session, credentials);
+    kv::ui::UpdateErrorDialog UpdateErrorForm;
     session.setUpdateErrorHandler(UpdateErrorForm.handler());
     splash.reset();
     bool ended = false;
-    QObject::connect(&FACFMENU, &kv::shell::TFACFMENU::programEnded, [&ended] { ended = true; });
+    QObject::connect(&FACFMENU, &kv::shell::MainWindow::programEnded, [&ended] { ended = true; });
     ActivationWatch watch(FACFMENU, !login);
     FACFMENU.show();
     FACFMENU.activateWindow();

@@ -16,9 +16,9 @@ MainProgram::MainProgram(const kv::install::Installation& installation, kv::noti
 {
     assembleUnits();
     m_session.setUpdateCheck(&m_updates);
-    m_mainWindow = std::make_unique<kv::shell::TFACFMENU>(m_session, std::move(credentials));
+    m_mainWindow = std::make_unique<kv::shell::MainWindow>(m_session, std::move(credentials));
     kv::shell::Subsystems::registerForms(m_session, m_mainWindow->forms());
-    m_updateErrorForm = new kv::ui::TUpdateErrorForm;
+    m_updateErrorForm = new kv::ui::UpdateErrorDialog;
     m_session.setUpdateErrorHandler(m_updateErrorForm->handler());
 }
 

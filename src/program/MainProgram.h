@@ -2,8 +2,8 @@
 
 #include "shell/CredentialsLibrary.h"
 #include "shell/Session.h"
-#include "shell/forms/TFACFMENU.h"
-#include "platform/ui/TUpdateErrorForm.h"
+#include "shell/forms/MainWindow.h"
+#include "platform/ui/UpdateErrorDialog.h"
 #include "updater/forms/MainProgramUpdater.h"
 #include "updater/forms/UpdaterWindows.h"
 
@@ -33,17 +33,17 @@ public:
     MainProgram& operator=(const MainProgram&) = delete;
 
     kv::shell::Session& session() { return m_session; }
-    kv::shell::TFACFMENU& mainWindow() { return *m_mainWindow; }
+    kv::shell::MainWindow& mainWindow() { return *m_mainWindow; }
 
 private:
     kv::shell::Session m_session;
     // The updater ends the program by closing the main window, shut-down included.
     kv::updater::UpdaterWindows m_updaterWindows;
     kv::updater::MainProgramUpdater m_updates;
-    std::unique_ptr<kv::shell::TFACFMENU> m_mainWindow;
+    std::unique_ptr<kv::shell::MainWindow> m_mainWindow;
     // A window of its own, which whoever closes every window may delete: the
     // session's handler then aborts the update instead of asking.
-    QPointer<kv::ui::TUpdateErrorForm> m_updateErrorForm;
+    QPointer<kv::ui::UpdateErrorDialog> m_updateErrorForm;
 };
 
 } // namespace kv::program

@@ -16,7 +16,7 @@
 #include "costing/core/ListStatement.h"
 #include "costing/forms/CodeListReport.h"
 #include "costing/forms/MachinesReport.h"
-#include "costing/forms/TORCFPR014.h"
+#include "costing/forms/ProceduresListReport.h"
 #include "customers/coding/core/CustomisationTables.h"
 #include "platform/report/ListFooter.h"
 #include "costing/forms/CostingForms.h"
@@ -24,7 +24,7 @@
 #include "customers/coding/forms/ArticleCodingForms.h"
 #include "customers/coding/forms/CustomisationListReport.h"
 #include "customers/coding/forms/CustomisationTableForm.h"
-#include "customers/coding/forms/TORCFSPR032CUSTCOD.h"
+#include "customers/coding/forms/CustomisationListDialog.h"
 #include "customers/forms/CustomerForms.h"
 #include "costing/forms/ListPrintDialog.h"
 #include "platform/db/Dataset.h"
@@ -62,17 +62,17 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
-#include "platform/ui/TUpdateErrorForm.h"
+#include "platform/ui/UpdateErrorDialog.h"
 #include "quotes/approval/forms/ApprovalOpener.h"
-#include "quotes/approval/forms/TORCF032A.h"
+#include "quotes/approval/forms/QuoteApprovalForm.h"
 #include "production/forms/ProductionForms.h"
 #include "quotes/forms/QuoteForms.h"
 #include "production/forms/OrderFormOpener.h"
 #include "support/LayoutCheck.h"
 #include "support/Scenario.h"
-#include "shell/forms/TALTERFPASS.h"
-#include "shell/forms/TFACFMENU.h"
-#include "shell/forms/TKAVAPMENU.h"
+#include "shell/forms/PasswordChangeDialog.h"
+#include "shell/forms/MainWindow.h"
+#include "shell/forms/SplashWindow.h"
 #include "updater/core/TupAutoUpdater.h"
 #include "updater/forms/TupAutoUpdaterPasswordForm.h"
 #include "updater/forms/TupAutoUpdaterUpgradeMessageForm.h"
@@ -80,7 +80,7 @@
 #include "updater/forms/UpdaterWindows.h"
 #include "useradmin/core/AdminSession.h"
 #include "useradmin/forms/DatabaseLoginDialog.h"
-#include "useradmin/forms/TKAVFMENUUTIL.h"
+#include "useradmin/forms/UserAdminWindow.h"
 #include "useradmin/forms/UserAdminForms.h"
 
 #include <QDialog>
@@ -166,8 +166,8 @@ struct DemoCompany {
                                          environment, opener, QStringLiteral("1"), QStringLiteral("1"), parent);
                                  });
         scenario.forms().add(QStringLiteral("TORCFSPR032CUSTCOD"), [&environment](QWidget* parent) -> QDialog* {
-            return new kv::customers::TORCFSPR032CUSTCOD(environment, QStringLiteral("1"), QStringLiteral("1"), {},
-                                                         parent);
+            return new kv::customers::CustomisationListDialog(environment, QStringLiteral("1"), QStringLiteral("1"), {},
+                                                              parent);
         });
         kv::customers::registerArticleForms(scenario.session(), scenario.forms());
         kv::quotes::registerQuoteForms(scenario.session().formContext(), scenario.forms());
@@ -379,7 +379,7 @@ TEST_P(UserAdminWindows, FitTheScreenWithNothingCut)
         expectLaidOut(selection.window(), QStringLiteral("TKAVMDUTILEMPR"), GetParam());
         selection.click(QStringLiteral("BotSelect"));
     });
-    auto* window = new kv::useradmin::TKAVFMENUUTIL(demo.admin);
+    auto* window = new kv::useradmin::UserAdminWindow(demo.admin);
     kv::test::placeOn(window, screen);
     kv::test::FormDriver driver = demo.scenario.show(window);
     window->activateWindow();
@@ -463,7 +463,7 @@ std::vector<StandaloneWindow> standaloneWindows()
              rows->setSql(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM TINTAS ORDER BY CODIGO"));
              rows->open();
              keep.push_back(rows);
-             auto* form = new kv::ui::TUpdateErrorForm;
+             auto* form = new kv::ui::UpdateErrorDialog;
              kv::test::placeOn(form, screen);
              demo.scenario.onDialog([&](kv::test::FormDriver& dialog) {
                  check(dialog.window());
@@ -487,7 +487,7 @@ std::vector<StandaloneWindow> standaloneWindows()
              // The approval list opens it on a quote of the demo company.
              auto context = kv::quotes::approval::ApprovalContext::read(*demo.session.application(), 1, 2);
              showAndCheck(demo,
-                          new kv::quotes::approval::TORCF032A(
+                          new kv::quotes::approval::QuoteApprovalForm(
                               demo.scenario.session().formContext(),
                               kv::quotes::approval::approvalHandOver(demo.scenario.session(), demo.scenario.forms()),
                               context),
@@ -501,10 +501,12 @@ std::vector<StandaloneWindow> standaloneWindows()
                                                                   QStringLiteral("Vendedor de Demonstração")),
                           screen, check);
          }},
-        {"TALTERFPASS", [](DemoCompany& demo, QScreen* screen, Keep&,
-                           const Check& check) { showAndCheck(demo, new kv::shell::TALTERFPASS, screen, check); }},
+        {"TALTERFPASS",
+         [](DemoCompany& demo, QScreen* screen, Keep&, const Check& check) {
+             showAndCheck(demo, new kv::shell::PasswordChangeDialog, screen, check);
+         }},
         {"TKAVAPMENU", [](DemoCompany& demo, QScreen* screen, Keep&,
-                          const Check& check) { showAndCheck(demo, new kv::shell::TKAVAPMENU, screen, check); }},
+                          const Check& check) { showAndCheck(demo, new kv::shell::SplashWindow, screen, check); }},
         {"TupAutoUpdaterUpgradeMessageForm",
          [](DemoCompany& demo, QScreen* screen, Keep& keep, const Check& check) {
              kv::updater::TupAutoUpdater& u = updater(demo, keep);
@@ -915,7 +917,8 @@ kv::report::ReportContext procedureList(DemoCompany& demo, std::vector<std::shar
     kv::report::ReportContext context;
     context.with(kept(keep, demoListFooter(demo)))
         .withRows(sharedRows(demo, keep, QStringLiteral("ZURIVAVEZA.PROCMAS")))
-        .withRows(sharedRows(demo, keep, QStringLiteral("ZURIVAVEZA.PROCDET")), kv::costing::TORCFPR014::kLines);
+        .withRows(sharedRows(demo, keep, QStringLiteral("ZURIVAVEZA.PROCDET")),
+                  kv::costing::ProceduresListReport::kLines);
     return context;
 }
 
@@ -1010,7 +1013,7 @@ std::map<QString, DemoInputs> demoInputs()
             inputs[member.print->reportClass] = [&member](DemoCompany& demo, Keep& keep) {
                 return costingList(demo, keep, member);
             };
-    inputs[kv::costing::TORCFPR014::kClass] = procedureList;
+    inputs[kv::costing::ProceduresListReport::kClass] = procedureList;
     for (const auto* members : {&kv::commercial::commercialTableMembers(), &kv::commercial::bankingMembers()})
         for (const kv::tableforms::TableDescription& member : *members)
             if (!member.report.reportClass.isEmpty())

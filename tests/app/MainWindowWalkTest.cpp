@@ -8,8 +8,8 @@
 #include "support/DocumentViewer.h"
 #include "support/Scenario.h"
 
-#include "platform/ui/TGlyphButton.h"
-#include "shell/forms/TFACFMENU.h"
+#include "platform/ui/GlyphButton.h"
+#include "shell/forms/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,7 +102,7 @@ TEST_P(MainWindowWalk, EveryMenuEntryAndToolbarButtonOpensItsWindowAndClosesIt)
 {
     KV_SKIP_WITHOUT(GetParam());
     scenario.login(GetParam(), Company::Demo);
-    kv::shell::TFACFMENU& window = scenario.mainWindow();
+    kv::shell::MainWindow& window = scenario.mainWindow();
     ASSERT_TRUE(window.loggedIn());
     FormDriver main(&window);
     DocumentViewer viewer;
@@ -153,7 +153,7 @@ TEST_P(MainWindowWalk, EveryMenuEntryAndToolbarButtonOpensItsWindowAndClosesIt)
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
         scenario.settle();
         ASSERT_EQ(pages->currentIndex(), page);
-        for (auto* button : pages->widget(page)->findChildren<kv::ui::TGlyphButton*>()) {
+        for (auto* button : pages->widget(page)->findChildren<kv::ui::GlyphButton*>()) {
             const QString name = button->objectName();
             if (!button->isEnabled()) {
                 EXPECT_TRUE(otherModelsClosing.contains(name)) << "desactivado: " << name.toStdString();

@@ -62,7 +62,7 @@ public:
     AccountLinkField* centre;
 
 protected:
-    void FormActivate() override
+    void setUpOnActivation() override
     {
         families.open();
         sales->activate(m_lookups.accounts(AccountRange::familySales()));

@@ -1,6 +1,6 @@
 #include "customers/partforms/ContactsBlock.h"
 
-#include "platform/ui/TMailit.h"
+#include "platform/ui/MailLabel.h"
 #include "support/Scenario.h"
 
 #include <QApplication>
@@ -20,7 +20,10 @@ protected:
     ContactsBlock block{DepartmentContacts::customers()};
 
     QLineEdit* edit(const char* name) { return block.findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    kv::ui::TMailit* label(const char* name) { return block.findChild<kv::ui::TMailit*>(QString::fromLatin1(name)); }
+    kv::ui::MailLabel* label(const char* name)
+    {
+        return block.findChild<kv::ui::MailLabel*>(QString::fromLatin1(name));
+    }
 };
 
 TEST_F(ContactsBlockTest, ShowsEachDepartmentInItsBlockAndEmptiesTheRest)

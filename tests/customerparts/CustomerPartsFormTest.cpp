@@ -1,5 +1,5 @@
 #include "customers/forms/CustomerForms.h"
-#include "customers/forms/Torcf032cli.h"
+#include "customers/forms/CustomerForm.h"
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
 #include "shell/Session.h"
@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-using kv::customers::Torcf032cli;
+using kv::customers::CustomerForm;
 using kv::test::Engine;
 using kv::test::FormDriver;
 
@@ -112,13 +112,13 @@ TEST_P(CustomerParts, NewCustomerGetsContactsAndAccountsWithItsRow)
     form.type("SIGLA", "NOVA");
     form.type("Edit_GerContacto", "Gestor com um nome muito comprido de mais para a coluna");
     form.type("Edit_GerTelefone", "2212345678901");
-    form.find<QTabWidget>("NB")->setCurrentIndex(Torcf032cli::Goods);
+    form.find<QTabWidget>("NB")->setCurrentIndex(CustomerForm::Goods);
     form.type("NIF", "500100300");
     form.focus("SIGLA");
     form.focus("DBGrid1");
     ASSERT_FALSE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
-    ASSERT_TRUE(qobject_cast<Torcf032cli*>(form.window())->chosen());
-    EXPECT_EQ(qobject_cast<Torcf032cli*>(form.window())->chosen()->number, 11);
+    ASSERT_TRUE(qobject_cast<CustomerForm*>(form.window())->chosen());
+    EXPECT_EQ(qobject_cast<CustomerForm*>(form.window())->chosen()->number, 11);
     EXPECT_EQ(c.value("SELECT CONTACTO FROM CONTACTOS WHERE ENTIDADE = 11 AND DESCRICAO = 'Gerencia'").toString(),
               QStringLiteral("Gestor com um nome muito comprido de mais para a coluna").left(40));
     EXPECT_EQ(c.value("SELECT TELEFONE FROM CONTACTOS WHERE ENTIDADE = 11 AND DESCRICAO = 'Gerencia'").toString(),
@@ -147,7 +147,7 @@ TEST_P(CustomerParts, NotesOpenOnTheirPageAndAskBeforeTheListSaves)
     KV_SKIP_WITHOUT(GetParam());
     Company c(GetParam());
     FormDriver form = c.scenario.open("Torcf032cli");
-    qobject_cast<Torcf032cli*>(form.window())->showPage(Torcf032cli::Notes);
+    qobject_cast<CustomerForm*>(form.window())->showPage(CustomerForm::Notes);
     EXPECT_TRUE(QFile::exists(c.notes + "/CLI10.Rtf"));
     auto* editor = form.find<QTextEdit>("RichEditInform");
     ASSERT_NE(editor, nullptr);

@@ -8,9 +8,9 @@
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ReportRegistry.h"
 #include "customers/coding/forms/CustomisationTableForm.h"
-#include "customers/coding/forms/TORCF032CODIF.h"
-#include "customers/coding/forms/TORCF032PAIS.h"
-#include "customers/coding/forms/TORCFSPR032CUSTCOD.h"
+#include "customers/coding/forms/ArticleCodingForm.h"
+#include "customers/coding/forms/ArticleCountriesForm.h"
+#include "customers/coding/forms/CustomisationListDialog.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include "shell/Session.h"
@@ -57,7 +57,7 @@ struct Demo {
     }
     static const kv::customers::CodingResult& result(const FormDriver& form)
     {
-        return static_cast<kv::customers::TORCF032CODIF*>(form.window())->result();
+        return static_cast<kv::customers::ArticleCodingForm*>(form.window())->result();
     }
 
     kv::test::Scenario scenario;
@@ -72,7 +72,7 @@ TEST_P(Coding, AProductGetsTheNextNumberOfItsSeries)
     KV_SKIP_WITHOUT(GetParam());
     Demo demo(GetParam());
     FormDriver form = demo.coding("1");
-    EXPECT_EQ(static_cast<kv::customers::TORCF032CODIF*>(form.window())->group(), "1");
+    EXPECT_EQ(static_cast<kv::customers::ArticleCodingForm*>(form.window())->group(), "1");
     EXPECT_EQ(form.text("Label_RefTab1"), "Estilo");
     EXPECT_EQ(form.text("Label_RefTab4"), "Tamanho");
     EXPECT_FALSE(form.isEnabled("Edit_RefCustom5"));
@@ -451,13 +451,13 @@ TEST_P(Tables, TheListsShowTheirRows)
 
     // TORCFSPR032CUSTCOD: every country, in the orientation chosen.
     FormDriver dialog = demo.scenario.show(
-        new kv::customers::TORCFSPR032CUSTCOD(demo.environment(), "1", "1", "TABELA DE ESTILO (ARTIGOS)"));
+        new kv::customers::CustomisationListDialog(demo.environment(), "1", "1", "TABELA DE ESTILO (ARTIGOS)"));
     EXPECT_TRUE(dialog.isChecked("RadNormal"));
     EXPECT_TRUE(dialog.isChecked("RadVertical"));
     EXPECT_TRUE(dialog.isChecked("CheckImpressora"));
     dialog.click("RadHorizontal");
     dialog.click("RadQualidade");
-    auto* print = static_cast<kv::customers::TORCFSPR032CUSTCOD*>(dialog.window());
+    auto* print = static_cast<kv::customers::CustomisationListDialog*>(dialog.window());
     const kv::report::Document document = print->render();
     ASSERT_EQ(document.pageCount(), 1);
     EXPECT_EQ(document.pages.front().setup.layout().orientation(), QPageLayout::Landscape);
@@ -490,7 +490,7 @@ TEST_P(Countries, DesignationsAndPricesPerCountry)
     EXPECT_FALSE(kv::customers::runArticleCountries(demo.environment(), nullptr, ""));
 
     // Typed in the grid: the country stays, a designation goes down with the arrow.
-    FormDriver form = demo.scenario.show(new kv::customers::TORCF032PAIS(demo.environment(), "CXA001MC4CM"));
+    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.environment(), "CXA001MC4CM"));
     auto* grid = form.find<kv::ui::DbGrid>("DbgridPais");
     auto* model = grid->model();
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);

@@ -5,10 +5,10 @@
 // the notes of the article.
 #include "customers/articleforms/ArticleForms.h"
 #include "customers/articleforms/ArticleSessionState.h"
-#include "customers/articleforms/TORCF032ART.h"
+#include "customers/articleforms/ArticleForm.h"
 #include "customers/articles/ArticleFile.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/QtMessageService.h"
@@ -63,7 +63,7 @@ void closeForms(kv::test::Scenario& scenario)
 FormDriver openArticle(kv::test::Scenario& scenario, kv::shell::Session& session,
                        kv::customers::ArticleSessionState& state, double approvedPrice)
 {
-    return scenario.show(new kv::customers::TORCF032ART(session.formContext(), scenario.forms(), state,
+    return scenario.show(new kv::customers::ArticleForm(session.formContext(), scenario.forms(), state,
                                                         &session.installation(),
                                                         kv::customers::ArticleRequest{approvedPrice}));
 }
@@ -71,7 +71,7 @@ FormDriver openArticle(kv::test::Scenario& scenario, kv::shell::Session& session
 // The code the form handed back, empty for none.
 QString savedCode(const FormDriver& form)
 {
-    return qobject_cast<kv::customers::TORCF032ART*>(form.window())->savedCode().value_or(QString());
+    return qobject_cast<kv::customers::ArticleForm*>(form.window())->savedCode().value_or(QString());
 }
 
 struct Approval {
@@ -157,9 +157,9 @@ struct Approval {
     QString notes;
 };
 
-class ArticleForm : public ::testing::TestWithParam<Engine> {};
+class ArticleFormTest : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(ArticleForm, OpensPrefilledFromTheQuoteRowAndThePrice)
+TEST_P(ArticleFormTest, OpensPrefilledFromTheQuoteRowAndThePrice)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<VatCase>);
 
-TEST_P(ArticleForm, TheFamilyProposesItsCostCentreUntilACodeIsRefused)
+TEST_P(ArticleFormTest, TheFamilyProposesItsCostCentreUntilACodeIsRefused)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -375,7 +375,7 @@ TEST_P(ArticleForm, TheFamilyProposesItsCostCentreUntilACodeIsRefused)
     EXPECT_TRUE(form.text("Edit_CCusto").isEmpty());
 }
 
-TEST_P(ArticleForm, TheYearsSwitchesCloseTheCommissionAndTheCostCentre)
+TEST_P(ArticleFormTest, TheYearsSwitchesCloseTheCommissionAndTheCostCentre)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -389,7 +389,7 @@ TEST_P(ArticleForm, TheYearsSwitchesCloseTheCommissionAndTheCostCentre)
     EXPECT_TRUE(form.text("Edit_CCusto").isEmpty());
 }
 
-TEST_P(ArticleForm, ALookupCancelledChangesNothing)
+TEST_P(ArticleFormTest, ALookupCancelledChangesNothing)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -419,7 +419,7 @@ TEST_P(ArticleForm, ALookupCancelledChangesNothing)
     EXPECT_EQ(form.text("Edit_NomeCustom1"), "Americana");
 }
 
-TEST_P(ArticleForm, TheDesignationsAreCutTo40WithTheirLength)
+TEST_P(ArticleFormTest, TheDesignationsAreCutTo40WithTheirLength)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -434,7 +434,7 @@ TEST_P(ArticleForm, TheDesignationsAreCutTo40WithTheirLength)
     EXPECT_EQ(form.text("Edit_Design"), QString(40, QLatin1Char('d')));
 }
 
-TEST_P(ArticleForm, CustomisationFieldsFollowTheGroupOfTheType)
+TEST_P(ArticleFormTest, CustomisationFieldsFollowTheGroupOfTheType)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -462,7 +462,7 @@ TEST_P(ArticleForm, CustomisationFieldsFollowTheGroupOfTheType)
     EXPECT_FALSE(form.isEnabled("Edit_Custom4"));
 }
 
-TEST_P(ArticleForm, ATableButtonShowsWithItsCaptionAndItsRight)
+TEST_P(ArticleFormTest, ATableButtonShowsWithItsCaptionAndItsRight)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -537,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<TableRightsCase>);
 
-TEST_P(ArticleForm, CountriesAreRefusedUntilACodeIsAccepted)
+TEST_P(ArticleFormTest, CountriesAreRefusedUntilACodeIsAccepted)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -552,7 +552,7 @@ TEST_P(ArticleForm, CountriesAreRefusedUntilACodeIsAccepted)
 
 // --- save -------------------------------------------------------------------------------
 
-TEST_P(ArticleForm, AnsweringNoSavesNothingAndFreesTheCode)
+TEST_P(ArticleFormTest, AnsweringNoSavesNothingAndFreesTheCode)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -568,7 +568,7 @@ TEST_P(ArticleForm, AnsweringNoSavesNothingAndFreesTheCode)
     EXPECT_TRUE(savedCode(form).isEmpty());
 }
 
-TEST_P(ArticleForm, YesStoresTheArticleAndHandsItsCodeBack)
+TEST_P(ArticleFormTest, YesStoresTheArticleAndHandsItsCodeBack)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -635,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<QuestionCase>);
 
-TEST_P(ArticleForm, AStoredCodeTypedAndNeverLeftIsNotWrittenOver)
+TEST_P(ArticleFormTest, AStoredCodeTypedAndNeverLeftIsNotWrittenOver)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -652,7 +652,7 @@ TEST_P(ArticleForm, AStoredCodeTypedAndNeverLeftIsNotWrittenOver)
     EXPECT_TRUE(savedCode(form).isEmpty());
 }
 
-TEST_P(ArticleForm, AFailedSaveLeavesNoRowAndClosingAgainRetries)
+TEST_P(ArticleFormTest, AFailedSaveLeavesNoRowAndClosingAgainRetries)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -674,7 +674,7 @@ TEST_P(ArticleForm, AFailedSaveLeavesNoRowAndClosingAgainRetries)
     EXPECT_EQ(savedCode(form), "NOVO1");
 }
 
-TEST_P(ArticleForm, ACodeOpenedOnAnotherWorkstationIsRefused)
+TEST_P(ArticleFormTest, ACodeOpenedOnAnotherWorkstationIsRefused)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -687,7 +687,7 @@ TEST_P(ArticleForm, ACodeOpenedOnAnotherWorkstationIsRefused)
     EXPECT_EQ(form.focused(), "Edit_Codigo");
 }
 
-TEST_P(ArticleForm, TheYearParametersStandOnTheWorkingYearAfterTheFamilyDoor)
+TEST_P(ArticleFormTest, TheYearParametersStandOnTheWorkingYearAfterTheFamilyDoor)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -752,8 +752,8 @@ TEST_P(ArticlePictures, AnImportWritesThePictureOfTheNumberChosen)
     p.choose(p.source);
     form.click("BotLocalizar");
     EXPECT_TRUE(QFile::exists(p.file("N12.Bmp")));
-    EXPECT_EQ(form.find<kv::imaging::TPictureBox>("ML2")->text(), QStringLiteral("(02)"));
-    EXPECT_EQ(form.find<kv::imaging::TPictureBox>("M1")->text(), QStringLiteral("PÁGINA (02)"));
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML2")->text(), QStringLiteral("(02)"));
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("M1")->text(), QStringLiteral("PÁGINA (02)"));
 
     // Over an existing picture, answered Yes: the chosen one replaces it.
     QImage blue(4, 4, QImage::Format_RGB32);
@@ -800,8 +800,8 @@ TEST_P(ArticlePictures, AScanReplacesThePictureOfTheNumberWithoutAQuestion)
     qunsetenv("SANE_CONFIG_DIR");
     EXPECT_TRUE(p.scenario.messages().texts().isEmpty()) << p.scenario.messages().texts().join('|').toStdString();
     EXPECT_EQ(QImage(p.file("N13.Bmp")).size(), QSize(157, 196));
-    EXPECT_EQ(form.find<kv::imaging::TPictureBox>("ML3")->getImageName(), p.file("N13.Bmp"));
-    EXPECT_EQ(form.find<kv::imaging::TPictureBox>("M1")->getImageName(), p.file("N13.Bmp"));
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML3")->getImageName(), p.file("N13.Bmp"));
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("M1")->getImageName(), p.file("N13.Bmp"));
 }
 
 TEST_P(ArticlePictures, ExistingPicturesShowAtTheFirstVisitAndOnlyTheirsAreDeleted)
@@ -813,11 +813,11 @@ TEST_P(ArticlePictures, ExistingPicturesShowAtTheFirstVisitAndOnlyTheirsAreDelet
     FormDriver form = p.open();
     p.acceptCode(form, "N1");
     p.showPage(form, 2);
-    auto* large = form.find<kv::imaging::TPictureBox>("M1");
+    auto* large = form.find<kv::imaging::PictureBox>("M1");
     EXPECT_EQ(large->getImageName(), p.file("n11.BMP"));
     EXPECT_EQ(large->text(), QStringLiteral("PÁGINA (01)"));
-    EXPECT_EQ(form.find<kv::imaging::TPictureBox>("ML4")->text(), QStringLiteral("(04)"));
-    EXPECT_TRUE(form.find<kv::imaging::TPictureBox>("ML2")->text().isEmpty());
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML4")->text(), QStringLiteral("(04)"));
+    EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML2")->text().isEmpty());
 
     p.scenario.messages().answer(true);
     form.click("BotDeleteImage");
@@ -908,7 +908,7 @@ TEST_P(ArticlePictures, TheNotesFileIsCreatedForTheCode)
     EXPECT_TRUE(saved.readAll().contains("negrito"));
 }
 
-KV_ENGINE_SUITE(ArticleForm);
+KV_ENGINE_SUITE(ArticleFormTest);
 KV_ENGINE_SUITE(ArticlePictures);
 
 // --- the demo company, which codes its articles automatically ------------------------

@@ -2,7 +2,7 @@
 // new customer pre-filled from the quote row and saved (or refused), a
 // number already used, choosing an existing customer, the name search.
 #include "customers/forms/CustomerForms.h"
-#include "customers/forms/Torcf032cli.h"
+#include "customers/forms/CustomerForm.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/QtMessageService.h"
@@ -98,20 +98,20 @@ void doubleClickFirstRow(FormDriver& form)
 // The customer the form hands back: its number, 0 for none.
 int handedBack(const FormDriver& form)
 {
-    const auto& chosen = qobject_cast<kv::customers::Torcf032cli*>(form.window())->chosen();
+    const auto& chosen = qobject_cast<kv::customers::CustomerForm*>(form.window())->chosen();
     return chosen ? chosen->number : 0;
 }
 
 // The name handed back with it, which must be that customer's own.
 QString handedBackName(const FormDriver& form)
 {
-    const auto& chosen = qobject_cast<kv::customers::Torcf032cli*>(form.window())->chosen();
+    const auto& chosen = qobject_cast<kv::customers::CustomerForm*>(form.window())->chosen();
     return chosen ? chosen->name : QString();
 }
 
-class CustomerForm : public ::testing::TestWithParam<Engine> {};
+class CustomerFormTest : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(CustomerForm, ANewCustomerFromTheQuoteRowIsSavedAndHandedBack)
+TEST_P(CustomerFormTest, ANewCustomerFromTheQuoteRowIsSavedAndHandedBack)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -162,7 +162,7 @@ TEST_P(CustomerForm, ANewCustomerFromTheQuoteRowIsSavedAndHandedBack)
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
 }
 
-TEST_P(CustomerForm, ANumberInUseReturnsToTheListAndHandsNothingBack)
+TEST_P(CustomerFormTest, ANumberInUseReturnsToTheListAndHandsNothingBack)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -179,7 +179,7 @@ TEST_P(CustomerForm, ANumberInUseReturnsToTheListAndHandsNothingBack)
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
 }
 
-TEST_P(CustomerForm, ANumberOutOfBoundsKeepsTheFocus)
+TEST_P(CustomerFormTest, ANumberOutOfBoundsKeepsTheFocus)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -211,7 +211,7 @@ TEST_P(CustomerForm, ANumberOutOfBoundsKeepsTheFocus)
 // a refused number the number is checked again at the next Tab, the new
 // customer is filled from the quote, and "Cancelar" gives the list's buttons
 // back.
-TEST_P(CustomerForm, AfterARealBoxOfARefusedNumberTheChecksAndButtonsGoOn)
+TEST_P(CustomerFormTest, AfterARealBoxOfARefusedNumberTheChecksAndButtonsGoOn)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -253,7 +253,7 @@ TEST_P(CustomerForm, AfterARealBoxOfARefusedNumberTheChecksAndButtonsGoOn)
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
 }
 
-TEST_P(CustomerForm, AnInsertRefusedByTheDatabaseKeepsTheFormOpenAndHandsNothingBack)
+TEST_P(CustomerFormTest, AnInsertRefusedByTheDatabaseKeepsTheFormOpenAndHandsNothingBack)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -272,7 +272,7 @@ TEST_P(CustomerForm, AnInsertRefusedByTheDatabaseKeepsTheFormOpenAndHandsNothing
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE NOME = 'Quinta Nova'"), 0);
 }
 
-TEST_P(CustomerForm, ALookupLeftWithCancelChangesNothing)
+TEST_P(CustomerFormTest, ALookupLeftWithCancelChangesNothing)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -298,7 +298,7 @@ TEST_P(CustomerForm, ALookupLeftWithCancelChangesNothing)
 // Manual accounts: "Procurar" (Insert) on an account lists the year's
 // posting customer accounts by name; OK puts the one chosen into the
 // customer's account, Cancel leaves it as it was.
-TEST_P(CustomerForm, ManualModePicksAnAccountFromTheChart)
+TEST_P(CustomerFormTest, ManualModePicksAnAccountFromTheChart)
 {
     KV_SKIP_WITHOUT(GetParam());
     const struct {
@@ -343,7 +343,7 @@ TEST_P(CustomerForm, ManualModePicksAnAccountFromTheChart)
 // The list holds a window of the customers read at a time: walking it with
 // the arrow keys, or taking the scroll bar to its end, goes on past the
 // window's edge to the customers beyond, and back.
-TEST_P(CustomerForm, TheListScrollsPastItsWindow)
+TEST_P(CustomerFormTest, TheListScrollsPastItsWindow)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -378,7 +378,7 @@ TEST_P(CustomerForm, TheListScrollsPastItsWindow)
 // many, a message box closed) chooses nothing, nor does a customer changed
 // and saved; the status bar says how to choose, and "&Terminar" hands
 // nothing back.
-TEST_P(CustomerForm, OnlyADoubleClickChoosesAnExistingCustomer)
+TEST_P(CustomerFormTest, OnlyADoubleClickChoosesAnExistingCustomer)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, Choice,
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ChoiceCase>);
 
-TEST_P(CustomerForm, TheNameSearchPositionsTheList)
+TEST_P(CustomerFormTest, TheNameSearchPositionsTheList)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -464,7 +464,7 @@ TEST_P(CustomerForm, TheNameSearchPositionsTheList)
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 2);
 }
 
-TEST_P(CustomerForm, InvoicingLinesTypedOnTheirPageAreWrittenInPosition)
+TEST_P(CustomerFormTest, InvoicingLinesTypedOnTheirPageAreWrittenInPosition)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -517,7 +517,7 @@ void clickPage(FormDriver& form, const QString& caption)
 // and moving between customers read them there without a word, a currency
 // of the working year is accepted, one of another year or unknown is refused
 // with a beep, emptied, and keeps the focus.
-TEST_P(CustomerForm, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
+TEST_P(CustomerFormTest, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -549,7 +549,7 @@ TEST_P(CustomerForm, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
 // The S/N flags: the price print and the VAT exemption take an upper-case
 // "S" or "N" only (a lower-case letter is refused and keeps the focus); the
 // reference print and the litigation flag turn what is typed to upper case.
-TEST_P(CustomerForm, FlagsRefuseOrRaiseLowerCaseAsEachIsMarked)
+TEST_P(CustomerFormTest, FlagsRefuseOrRaiseLowerCaseAsEachIsMarked)
 {
     KV_SKIP_WITHOUT(GetParam());
     const struct {
@@ -589,7 +589,7 @@ TEST_P(CustomerForm, FlagsRefuseOrRaiseLowerCaseAsEachIsMarked)
 // A new customer opened from the quote: clicking the pages "Tesouraria" and
 // "Contabilidade" shows them and saves nothing; the form stays open on the
 // customer being typed, which is saved on the return to the list.
-TEST_P(CustomerForm, AClickOnAPageOfANewCustomerOnlyShowsThePage)
+TEST_P(CustomerFormTest, AClickOnAPageOfANewCustomerOnlyShowsThePage)
 {
     KV_SKIP_WITHOUT(GetParam());
     const struct {
@@ -640,7 +640,7 @@ TEST_P(CustomerForm, AClickOnAPageOfANewCustomerOnlyShowsThePage)
 
 // Going from page to page of the customer takes nothing from the list
 // beside it: it kept losing two pixels of height at each change.
-TEST_P(CustomerForm, ThePageChangesLeaveTheListItsHeight)
+TEST_P(CustomerFormTest, ThePageChangesLeaveTheListItsHeight)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -670,7 +670,7 @@ TEST_P(CustomerForm, ThePageChangesLeaveTheListItsHeight)
 // A database error while the form works (here a table the installation
 // lost) reaches the user in the form's words, Portuguese and without the
 // statement; the engine's text is in the log.
-TEST_P(CustomerForm, ADatabaseErrorIsShownWithoutTheStatement)
+TEST_P(CustomerFormTest, ADatabaseErrorIsShownWithoutTheStatement)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
@@ -690,6 +690,6 @@ TEST_P(CustomerForm, ADatabaseErrorIsShownWithoutTheStatement)
     EXPECT_TRUE(form.isOpen());
 }
 
-KV_ENGINE_SUITE(CustomerForm);
+KV_ENGINE_SUITE(CustomerFormTest);
 
 } // namespace

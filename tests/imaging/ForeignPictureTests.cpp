@@ -5,7 +5,7 @@
 #include "ImagingFixtures.h"
 
 #include "imaging/dib/ImagingSettings.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 #include "support/Scenario.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ namespace {
 struct ForeignBox {
     std::unique_ptr<ImagingLibraries> libs;
     kv::test::Scenario scenario;
-    TPictureBox* box = nullptr;
+    PictureBox* box = nullptr;
 
     ForeignBox()
     {
@@ -32,7 +32,7 @@ struct ForeignBox {
         libs = kv::test::realLibraries(scenario.tempPath("settings"));
         auto* window = new QWidget;
         window->resize(220, 170);
-        box = new TPictureBox(window, libs.get());
+        box = new PictureBox(window, libs.get());
         box->setGeometry(10, 10, 200, 150);
         box->setScreenProfile(ScreenProfile{32, {}});
         scenario.show(window);
@@ -281,7 +281,7 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         ASSERT_TRUE(b.box->hasPicture());
         // The error event carries the library's message, whether the header
         // or the picture itself was refused.
-        QSignalSpy errors(b.box, &TPictureBox::imagingError);
+        QSignalSpy errors(b.box, &PictureBox::imagingError);
         QElapsedTimer clock;
         clock.start();
         b.box->setImageName(b.file(c.file));

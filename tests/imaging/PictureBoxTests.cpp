@@ -2,7 +2,7 @@
 
 #include "imaging/core/UndoHistory.h"
 #include "imaging/dib/ImagingSettings.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 #include "platform/install/Installation.h"
 #include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
@@ -27,7 +27,7 @@ namespace {
 struct Box {
     std::unique_ptr<ImagingLibraries> libs; // outlives the windows of the scenario
     kv::test::Scenario scenario;
-    TPictureBox* box = nullptr;
+    PictureBox* box = nullptr;
 
     explicit Box(QSize size = QSize(200, 150))
     {
@@ -35,7 +35,7 @@ struct Box {
         libs = kv::test::realLibraries(scenario.tempPath("settings"));
         auto* window = new QWidget;
         window->resize(size + QSize(20, 20));
-        box = new TPictureBox(window, libs.get());
+        box = new PictureBox(window, libs.get());
         box->setGeometry(QRect(QPoint(10, 10), size));
         box->setScreenProfile(ScreenProfile{32, {}});
         box->setColor(Qt::gray);
@@ -48,7 +48,7 @@ struct Box {
 
 } // namespace
 
-TEST(TPictureBox, LoadsPicturesByExtensionOrContent)
+TEST(PictureBox, LoadsPicturesByExtensionOrContent)
 {
     Box b;
     const QImage bars = kv::test::colourBars();
@@ -70,7 +70,7 @@ TEST(TPictureBox, LoadsPicturesByExtensionOrContent)
         {"pages.tiff", QImage::Format_RGB32, 8},
     };
     for (const Case& c : cases) {
-        QSignalSpy finished(b.box, &TPictureBox::finishedLoadSave);
+        QSignalSpy finished(b.box, &PictureBox::finishedLoadSave);
         b.box->setImageName(b.file(c.file));
         EXPECT_EQ(b.box->getImageName(), b.file(c.file));
         ASSERT_TRUE(b.box->hasPicture()) << c.file;
@@ -81,7 +81,7 @@ TEST(TPictureBox, LoadsPicturesByExtensionOrContent)
     EXPECT_TRUE(b.scenario.messages().texts().isEmpty());
 }
 
-TEST(TPictureBox, TiffPageIsLoweredToThePageCount)
+TEST(PictureBox, TiffPageIsLoweredToThePageCount)
 {
     Box b;
     kv::test::writeTiff(b.file("pages.tif"), {1, 32773, 1});
@@ -91,7 +91,7 @@ TEST(TPictureBox, TiffPageIsLoweredToThePageCount)
     EXPECT_EQ(qRed(b.box->picture().pixel(0, 0)), 160);
 }
 
-TEST(TPictureBox, FilesThatCannotBeShownLeaveTheControlEmpty)
+TEST(PictureBox, FilesThatCannotBeShownLeaveTheControlEmpty)
 {
     Box b;
     kv::test::colourBars().save(b.file("good.png"), "PNG");
@@ -123,18 +123,18 @@ TEST(TPictureBox, FilesThatCannotBeShownLeaveTheControlEmpty)
     }
 }
 
-TEST(TPictureBox, ErrorSignalReplacesTheMessage)
+TEST(PictureBox, ErrorSignalReplacesTheMessage)
 {
     Box b;
     kv::test::writeBytes(b.file("notes.pcx"), QByteArray("plain text, not a picture of any kind"));
-    QSignalSpy errors(b.box, &TPictureBox::imagingError);
+    QSignalSpy errors(b.box, &PictureBox::imagingError);
     b.box->setImageName(b.file("notes.pcx"));
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors[0][1].toString(), "This picture format can't be read on this system");
     EXPECT_TRUE(b.scenario.messages().texts().isEmpty());
 }
 
-TEST(TPictureBox, WindowsPathsGoThroughTheDriveMap)
+TEST(PictureBox, WindowsPathsGoThroughTheDriveMap)
 {
     kv::test::Scenario scenario;
     auto& installation = scenario.createInstallation();
@@ -146,14 +146,14 @@ TEST(TPictureBox, WindowsPathsGoThroughTheDriveMap)
     aliases.write(QStringLiteral("\n[drives]\nF: = %1\n").arg(photos).toUtf8());
     aliases.close();
     auto libs = kv::test::realLibraries(scenario.tempPath());
-    TPictureBox box(nullptr, libs.get());
+    PictureBox box(nullptr, libs.get());
     box.setInstallation(std::make_shared<kv::install::Installation>(installation.root()));
     box.setImageName(QStringLiteral("F:\\A1001.Bmp"));
     EXPECT_TRUE(box.hasPicture());
     EXPECT_EQ(box.getImageName(), "F:\\A1001.Bmp");
 }
 
-TEST(TPictureBox, ZoomedViewIsDrawnFromTheSourceRectangle)
+TEST(PictureBox, ZoomedViewIsDrawnFromTheSourceRectangle)
 {
     Box b(QSize(200, 150));
     const QImage bars = kv::test::colourBars(100, 100);
@@ -185,7 +185,7 @@ TEST(TPictureBox, ZoomedViewIsDrawnFromTheSourceRectangle)
     EXPECT_EQ(b.box->viewOrigin(), QPoint());
 }
 
-TEST(TPictureBox, StretchRatioFitsAndResetZoomKeepsTheFit)
+TEST(PictureBox, StretchRatioFitsAndResetZoomKeepsTheFit)
 {
     Box b(QSize(200, 200));
     const QImage wide = kv::test::colourBars(1000, 500);
@@ -200,10 +200,10 @@ TEST(TPictureBox, StretchRatioFitsAndResetZoomKeepsTheFit)
     EXPECT_EQ(shot.pixel(199, 199), qRgb(255, 255, 255)); // stretched over the whole control
 }
 
-TEST(TPictureBox, CaptionRepaintsOnlyOnChangeAndCastsItsShadow)
+TEST(PictureBox, CaptionRepaintsOnlyOnChangeAndCastsItsShadow)
 {
     Box b;
-    QSignalSpy painted(b.box, &TPictureBox::painted);
+    QSignalSpy painted(b.box, &PictureBox::painted);
     b.box->setText(QString());
     b.scenario.wait(20);
     EXPECT_EQ(painted.count(), 0);
@@ -224,20 +224,20 @@ TEST(TPictureBox, CaptionRepaintsOnlyOnChangeAndCastsItsShadow)
     EXPECT_TRUE(black);
 }
 
-TEST(TPictureBox, AutoSizeAndEmptyPicture)
+TEST(PictureBox, AutoSizeAndEmptyPicture)
 {
     Box b(QSize(50, 50));
     b.box->setAutoSize(true);
     const QImage bars = kv::test::colourBars(64, 48);
     b.box->setPicture(&bars);
     EXPECT_EQ(b.box->size(), QSize(64, 48));
-    QSignalSpy changed(b.box, &TPictureBox::pictureChanged);
+    QSignalSpy changed(b.box, &PictureBox::pictureChanged);
     b.box->setPicture(nullptr);
     EXPECT_FALSE(b.box->hasPicture());
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST(TPictureBox, SaveAsBmpRoundTripAndFailures)
+TEST(PictureBox, SaveAsBmpRoundTripAndFailures)
 {
     Box b;
     const QImage bars = kv::test::colourBars();
@@ -251,7 +251,7 @@ TEST(TPictureBox, SaveAsBmpRoundTripAndFailures)
         b.box->setImageWriteRes(resolution);
         const QString path = b.file(QStringLiteral("saved%1.bmp").arg(bits));
         ASSERT_TRUE(b.box->saveAsBmp(path));
-        TPictureBox reader(nullptr, b.libs.get());
+        PictureBox reader(nullptr, b.libs.get());
         reader.setImageName(path);
         EXPECT_EQ(reader.fileBits(), bits);
         EXPECT_EQ(reader.picture().size(), bars.size());
@@ -271,7 +271,7 @@ TEST(TPictureBox, SaveAsBmpRoundTripAndFailures)
         return f.readAll();
     }();
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    QSignalSpy finished(b.box, &TPictureBox::finishedLoadSave);
+    QSignalSpy finished(b.box, &PictureBox::finishedLoadSave);
     b.scenario.messages().clear();
     const bool saved = b.box->saveAsBmp(locked + "/A1.bmp");
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -296,7 +296,7 @@ TEST(TPictureBox, SaveAsBmpRoundTripAndFailures)
     EXPECT_TRUE(b.scenario.messages().texts().isEmpty());
 }
 
-TEST(TPictureBox, ClipboardAndUndoHistory)
+TEST(PictureBox, ClipboardAndUndoHistory)
 {
     Box b;
     UndoHistory::shared().clear();
@@ -318,7 +318,7 @@ TEST(TPictureBox, ClipboardAndUndoHistory)
 
 // Pages of one size in a row: a new page may take the memory of the picture it
 // lets go, never of one still kept (the undo pictures, a copy someone holds).
-TEST(TPictureBox, PagesOfOneSizeLeaveTheKeptPicturesAsTheyWere)
+TEST(PictureBox, PagesOfOneSizeLeaveTheKeptPicturesAsTheyWere)
 {
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::white};
     for (const bool undo : {true, false}) {
@@ -345,7 +345,7 @@ TEST(TPictureBox, PagesOfOneSizeLeaveTheKeptPicturesAsTheyWere)
     UndoHistory::shared().clear();
 }
 
-TEST(TPictureBox, StoredOptionsTakeTheirDefaults)
+TEST(PictureBox, StoredOptionsTakeTheirDefaults)
 {
     Box b;
     const std::tuple<int, int, int> quality[] = {{0, 25, 5}, {101, 25, 5}, {60, 60, 60}};
@@ -357,7 +357,7 @@ TEST(TPictureBox, StoredOptionsTakeTheirDefaults)
     }
 }
 
-TEST(TPictureBox, HorizontalMessageMovesOnTicks)
+TEST(PictureBox, HorizontalMessageMovesOnTicks)
 {
     Box b;
     kv::test::writeBytes(b.file("aviso.scm"), QByteArray());
@@ -375,7 +375,7 @@ TEST(TPictureBox, HorizontalMessageMovesOnTicks)
     EXPECT_EQ(b.box->color(), QColor(Qt::gray));
 }
 
-TEST(TPictureBox, MissingImagingLibraryFailsTheFormWithItsText)
+TEST(PictureBox, MissingImagingLibraryFailsTheFormWithItsText)
 {
     kv::test::Scenario scenario;
     QTemporaryDir empty;
@@ -383,7 +383,7 @@ TEST(TPictureBox, MissingImagingLibraryFailsTheFormWithItsText)
     ImagingLibraries::Options options;
     options.programFolder = empty.path();
     ImagingLibraries libs(options);
-    TPictureBox box(nullptr, &libs);
+    PictureBox box(nullptr, &libs);
     EXPECT_FALSE(applyFormValues(box));
     EXPECT_EQ(box.getImageName(), "file not found");
     EXPECT_FALSE(box.hasPicture());
@@ -471,10 +471,10 @@ TEST_F(Scanning, CancelledAndFailedScansEmptyTheControl)
     for (const Case& c : cases) {
         option("read-return-value", c.status);
         b.box->setImageName(b.file("p.png"));
-        QSignalSpy errors(b.box, &TPictureBox::imagingError);
+        QSignalSpy errors(b.box, &PictureBox::imagingError);
         QMetaObject::Connection cancel;
         if (c.cancelByUser)
-            cancel = QObject::connect(b.box, &TPictureBox::progress, [](int percent, const QString&, bool* stop) {
+            cancel = QObject::connect(b.box, &PictureBox::progress, [](int percent, const QString&, bool* stop) {
                 *stop = percent > 0;
                 if (*stop)
                     QThread::msleep(50);
@@ -497,7 +497,7 @@ TEST_F(Scanning, ChosenSourceIsKeptInTheSettingsFile)
     EXPECT_EQ(iniValue(twainSettingsFile(), "Imaging Twain", "Source"), "test:1");
 }
 
-TEST(TPictureBox, DemoPicturesAreFoundThroughTheDriveMap)
+TEST(PictureBox, DemoPicturesAreFoundThroughTheDriveMap)
 {
     kv::test::Scenario scenario;
     kv::schema::InstallationOptions options;
@@ -514,7 +514,7 @@ TEST(TPictureBox, DemoPicturesAreFoundThroughTheDriveMap)
             .trimmed();
     ASSERT_EQ(folder, "X:\\Fotos");
     auto libs = kv::test::realLibraries(scenario.tempPath());
-    TPictureBox box(nullptr, libs.get());
+    PictureBox box(nullptr, libs.get());
     box.setInstallation(std::make_shared<kv::install::Installation>(installation.root()));
     for (int n = 1; n <= 4; ++n) {
         box.setImageName(folder + "\\PR-VIN06" + QString::number(n) + ".Bmp");

@@ -15,7 +15,7 @@
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "shell/Session.h"
-#include "shell/forms/TFACFMENU.h"
+#include "shell/forms/MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QTabBar>

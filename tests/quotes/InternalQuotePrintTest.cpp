@@ -6,7 +6,7 @@
 #include "quotes/core/QuotePrintData.h"
 #include "quotes/core/QuoteTotals.h"
 #include "quotes/forms/QuoteForms.h"
-#include "quotes/forms/TORCF021.h"
+#include "quotes/forms/QuoteWorksheetForm.h"
 #include "quotes/print/ChartRowsPie.h"
 #include "quotes/print/InternalQuotePages.h"
 #include "quotes/print/QuoteReports.h"
@@ -458,7 +458,7 @@ TEST_P(InternalPrint, closingAnsweredYesPreviewsTheThreePagesInTurnThenSaves)
     ASSERT_EQ(previews.size(), 3u);
     EXPECT_TRUE(texts(previews[0]).contains("F I C H A   T É C N I C A"));
     EXPECT_TRUE(texts(previews[1]).contains("GRUPOS DE CUSTOS : "));
-    const int decimals = qobject_cast<TORCF021*>(form.window())->worksheet().priceDecimals;
+    const int decimals = qobject_cast<QuoteWorksheetForm*>(form.window())->worksheet().priceDecimals;
     EXPECT_TRUE(bandLines(previews[2].pages[0], kv::report::BandKind::Detail)
                     .contains(QStringList{"PREÇO CLIENTE :", kv::text::money(300, decimals),
                                           kv::text::money(280, decimals), kv::text::money(260, decimals)}

@@ -2,7 +2,7 @@
 // quantities, unit and procedures, "&Iniciar", and the cost lines typed,
 // changed and deleted by hand.
 #include "quotes/forms/QuoteForms.h"
-#include "quotes/forms/TORCF021.h"
+#include "quotes/forms/QuoteWorksheetForm.h"
 
 #include "support/Scenario.h"
 
@@ -100,7 +100,7 @@ struct DetailPage {
                      {{"N", number()}, {"S", 0}})
             .toInt();
     }
-    int number() const { return qobject_cast<TORCF021*>(form.window())->worksheet().quoteNumber; }
+    int number() const { return qobject_cast<QuoteWorksheetForm*>(form.window())->worksheet().quoteNumber; }
 
     QVariant line(int detail, const char* column)
     {
@@ -299,7 +299,7 @@ TEST_P(DetailPageForm, startStoresANewQuoteUnderItsNumber)
     EXPECT_EQ(p.scenario.messages().texts(), QStringList{});
     EXPECT_EQ(p.db->scalar("SELECT QTDORC1 FROM ORCMAS WHERE CODIGO = 50 AND SUBCODIGO = 0").toDouble(), 1000);
     EXPECT_EQ(p.db->scalar("SELECT ORCNRO1 FROM ORCPARGER WHERE CODIGO = 1").toInt(), 50);
-    const WorksheetState& state = qobject_cast<TORCF021*>(p.form.window())->worksheet();
+    const WorksheetState& state = qobject_cast<QuoteWorksheetForm*>(p.form.window())->worksheet();
     EXPECT_FALSE(state.newQuote);
     EXPECT_EQ(p.form.text("Edit_Codigo"), "50");
     EXPECT_EQ(p.lineCount(), 0);
@@ -540,7 +540,7 @@ TEST_P(DetailPageForm, changedLineIsStoredWithTheRecalculation)
     EXPECT_DOUBLE_EQ(p.line(detail, "VALQTD1").toDouble(), 300);
     p.expectTotalsOfTheLines();
     EXPECT_EQ(p.form.focused(), "DBGrid1");
-    EXPECT_EQ(qobject_cast<TORCF021*>(p.form.window())->worksheet().mode, WorksheetMode::Settled);
+    EXPECT_EQ(qobject_cast<QuoteWorksheetForm*>(p.form.window())->worksheet().mode, WorksheetMode::Settled);
 }
 
 TEST_P(DetailPageForm, lineWhoseTableRowIsGoneIsNotChanged)
@@ -641,7 +641,7 @@ TEST_P(DetailPageForm, backFromTotalsTheGridRecalculates)
     EXPECT_EQ(p.form.focused(), "DBGrid1");
     EXPECT_GT(p.db->scalar("SELECT MAX(VALQTD1) FROM ORCDET WHERE CODIGO = 1 AND SUBCODIGO = 0").toDouble(), 0);
     p.expectTotalsOfTheLines();
-    EXPECT_EQ(qobject_cast<TORCF021*>(p.form.window())->worksheet().mode, WorksheetMode::Settled);
+    EXPECT_EQ(qobject_cast<QuoteWorksheetForm*>(p.form.window())->worksheet().mode, WorksheetMode::Settled);
 }
 
 KV_ENGINE_SUITE(DetailPageForm);

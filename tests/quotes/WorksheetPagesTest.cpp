@@ -2,10 +2,10 @@
 // on the demo company: exit rules and their messages, lookups, labels,
 // pictures and side doors.
 #include "quotes/forms/QuoteForms.h"
-#include "quotes/forms/TORCF021.h"
+#include "quotes/forms/QuoteWorksheetForm.h"
 
 #include "commercial/forms/CommercialForms.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 
 #include "support/Scenario.h"
 #include "support/TableRows.h"
@@ -77,7 +77,10 @@ struct Pages {
         return form;
     }
 
-    const WorksheetState& state(FormDriver& form) { return qobject_cast<TORCF021*>(form.window())->worksheet(); }
+    const WorksheetState& state(FormDriver& form)
+    {
+        return qobject_cast<QuoteWorksheetForm*>(form.window())->worksheet();
+    }
 
     // The article's first picture in the demo pictures folder (X:\Fotos),
     // named in another case than the code.
@@ -92,9 +95,9 @@ struct Pages {
         return path;
     }
 
-    kv::imaging::TPictureBox* picture(FormDriver& form, int n)
+    kv::imaging::PictureBox* picture(FormDriver& form, int n)
     {
-        return form.find<kv::imaging::TPictureBox>(QStringLiteral("ML%1").arg(n));
+        return form.find<kv::imaging::PictureBox>(QStringLiteral("ML%1").arg(n));
     }
 };
 

@@ -8,7 +8,7 @@
 #include "shell/MainMenu.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "support/Scenario.h"
-#include "shell/forms/TFACFMENU.h"
+#include "shell/forms/MainWindow.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -143,7 +143,7 @@ TEST_P(DemoLogin, MainWindowLogsTheDemoUserInWithEveryRight)
     Scenario scenario; // closes the window while the session still exists
     QString versionDialog;
     scenario.onDialog([&versionDialog](FormDriver& dialog) { versionDialog = dialog.caption(); });
-    auto* window = new TFACFMENU(session, credentials);
+    auto* window = new MainWindow(session, credentials);
     FormDriver main = scenario.show(window);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([window] { return window->loggedIn(); }, 10000))

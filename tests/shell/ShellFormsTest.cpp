@@ -6,9 +6,9 @@
 #include "support/LayoutCheck.h"
 #include "support/DocumentViewer.h"
 #include "support/Scenario.h"
-#include "shell/forms/TALTERFPASS.h"
-#include "shell/forms/TFACFMENU.h"
-#include "platform/ui/TGlyphButton.h"
+#include "shell/forms/PasswordChangeDialog.h"
+#include "shell/forms/MainWindow.h"
+#include "platform/ui/GlyphButton.h"
 #include "schema/ChangesDocument.h"
 
 #include <QAction>
@@ -47,7 +47,7 @@ TEST_P(PasswordDialog, ConfirmWritesOnlyAValidPassword)
 {
     const DialogCase& c = GetParam();
     Scenario scenario;
-    auto* dialog = new TALTERFPASS;
+    auto* dialog = new PasswordChangeDialog;
     FormDriver form = scenario.show(dialog);
     scenario.wait();
     EXPECT_EQ(form.focused(), "Edit_Pass1");
@@ -58,10 +58,10 @@ TEST_P(PasswordDialog, ConfirmWritesOnlyAValidPassword)
     scenario.wait();
     EXPECT_EQ(scenario.messages().transcript(), c.transcript);
     if (c.focus.isEmpty()) {
-        EXPECT_EQ(dialog->outcome(), TALTERFPASS::Confirmed);
+        EXPECT_EQ(dialog->outcome(), PasswordChangeDialog::Confirmed);
         EXPECT_EQ(dialog->newPassword(), c.stored);
     } else {
-        EXPECT_EQ(dialog->outcome(), TALTERFPASS::Open);
+        EXPECT_EQ(dialog->outcome(), PasswordChangeDialog::Open);
         EXPECT_EQ(form.focused(), c.focus);
     }
 }
@@ -87,19 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PasswordDialogEdits, ForceUpperCaseAndCancelWritesNothing)
 {
     Scenario scenario;
-    auto* dialog = new TALTERFPASS;
+    auto* dialog = new PasswordChangeDialog;
     FormDriver form = scenario.show(dialog);
     scenario.wait();
     form.type("Edit_Pass1", "abc");
     EXPECT_EQ(form.text("Edit_Pass1"), "ABC");
     form.click("BotCancelar");
-    EXPECT_EQ(dialog->outcome(), TALTERFPASS::Cancelled);
+    EXPECT_EQ(dialog->outcome(), PasswordChangeDialog::Cancelled);
     EXPECT_TRUE(scenario.messages().transcript().isEmpty());
 }
 
 // ---------------------------------------------------------------- main window
 
-class MainWindow : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -110,10 +110,10 @@ protected:
     // `registerForms` stands for the subsystems registering their forms.
     FormDriver openMainWindow(const std::function<void(kv::ui::FormRegistry&)>& registerForms = {})
     {
-        window = new TFACFMENU(*session, install->credentials());
+        window = new MainWindow(*session, install->credentials());
         if (registerForms)
             registerForms(window->forms());
-        QObject::connect(window, &TFACFMENU::programEnded, [this] { ended = true; });
+        QObject::connect(window, &MainWindow::programEnded, [this] { ended = true; });
         FormDriver driver = scenario.show(window);
         window->activateWindow();
         scenario.settle();
@@ -124,7 +124,7 @@ protected:
     kv::ui::MessageServiceSink sink;
     std::unique_ptr<Session> session;
     Scenario scenario; // closes the window while the session still exists
-    TFACFMENU* window = nullptr;
+    MainWindow* window = nullptr;
     bool ended = false;
 };
 
@@ -133,7 +133,7 @@ public:
     explicit FakeForm(QWidget* parent) : QDialog(parent) { setObjectName("FAKE"); }
 };
 
-TEST_F(MainWindow, LogsInOnItsFirstActivation)
+TEST_F(MainWindowTest, LogsInOnItsFirstActivation)
 {
     install->bringToProgramVersion();
     install->execApplication("UPDATE APLICACAODET SET ACEDER = 'N' WHERE PROGRAMA = 'Vernizes'");
@@ -178,7 +178,7 @@ TEST_F(MainWindow, LogsInOnItsFirstActivation)
 
 using kv::test::DocumentViewer;
 
-TEST_F(MainWindow, ChangesDocumentOpensOrIsSaidToBeMissing)
+TEST_F(MainWindowTest, ChangesDocumentOpensOrIsSaidToBeMissing)
 {
     install->bringToProgramVersion();
     FormDriver main = openMainWindow();
@@ -214,7 +214,7 @@ TEST_F(MainWindow, ChangesDocumentOpensOrIsSaidToBeMissing)
     EXPECT_TRUE(bytes.contains(QByteArray("(Kavorimetas - Vers\xE3o ") + kv::shell::programVersion().toLatin1() + ")"));
 }
 
-TEST_F(MainWindow, ToolbarPagesShowPicturedButtonsThatFitTheSmallScreen)
+TEST_F(MainWindowTest, ToolbarPagesShowPicturedButtonsThatFitTheSmallScreen)
 {
     install->bringToProgramVersion();
     FormDriver main = openMainWindow();
@@ -224,7 +224,7 @@ TEST_F(MainWindow, ToolbarPagesShowPicturedButtonsThatFitTheSmallScreen)
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         scenario.wait();
-        for (auto* button : pages->widget(page)->findChildren<kv::ui::TGlyphButton*>()) {
+        for (auto* button : pages->widget(page)->findChildren<kv::ui::GlyphButton*>()) {
             const std::string name = button->objectName().toStdString();
             EXPECT_FALSE(button->GetGlyph().isNull()) << name << ": sem imagem";
             EXPECT_FALSE(button->Caption().isEmpty()) << name << ": sem legenda";
@@ -255,14 +255,14 @@ int silhouetteDifference(const QImage& a, const QImage& b)
 // Each function's button has a picture of its own, told apart from every
 // other even greyed out, where only its silhouette shows (a dozen blank
 // sheets of paper differ in nothing but their lines, which greying hides).
-TEST_F(MainWindow, ToolbarButtonsHaveTheirOwnSilhouettes)
+TEST_F(MainWindowTest, ToolbarButtonsHaveTheirOwnSilhouettes)
 {
     install->bringToProgramVersion();
     FormDriver main = openMainWindow();
     ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
-    const QList<kv::ui::TGlyphButton*> buttons = main.find<QTabWidget>("NB")->findChildren<kv::ui::TGlyphButton*>();
+    const QList<kv::ui::GlyphButton*> buttons = main.find<QTabWidget>("NB")->findChildren<kv::ui::GlyphButton*>();
     ASSERT_GE(buttons.size(), 20);
-    using State = kv::ui::TGlyphButton::ButtonState;
+    using State = kv::ui::GlyphButton::ButtonState;
     for (qsizetype i = 0; i < buttons.size(); ++i)
         for (qsizetype j = i + 1; j < buttons.size(); ++j) {
             const std::string pair =
@@ -276,7 +276,7 @@ TEST_F(MainWindow, ToolbarButtonsHaveTheirOwnSilhouettes)
         }
 }
 
-TEST_F(MainWindow, CalendarIsPortugueseFromMondayWithTheWorkingDateMarked)
+TEST_F(MainWindowTest, CalendarIsPortugueseFromMondayWithTheWorkingDateMarked)
 {
     install->bringToProgramVersion();
     openMainWindow();
@@ -285,7 +285,7 @@ TEST_F(MainWindow, CalendarIsPortugueseFromMondayWithTheWorkingDateMarked)
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
-TEST_F(MainWindow, LoginStopEndsTheProgram)
+TEST_F(MainWindowTest, LoginStopEndsTheProgram)
 {
     install->bringToProgramVersion();
     install->execApplication("DELETE FROM ORCPARGER");
@@ -297,7 +297,7 @@ TEST_F(MainWindow, LoginStopEndsTheProgram)
     EXPECT_EQ(window->exitCode(), 1); // the program ends with a failure status
 }
 
-TEST_F(MainWindow, VersionUpdateDialogRunsTheStepsAndCloses)
+TEST_F(MainWindowTest, VersionUpdateDialogRunsTheStepsAndCloses)
 {
     QString shown;
     scenario.onDialog([&shown](FormDriver& dialog) { shown = dialog.caption(); });
@@ -307,7 +307,7 @@ TEST_F(MainWindow, VersionUpdateDialogRunsTheStepsAndCloses)
     EXPECT_EQ(session->state().WVersaoBd, kv::shell::programVersion());
 }
 
-TEST_F(MainWindow, PasswordButtonWritesTheNewPassword)
+TEST_F(MainWindowTest, PasswordButtonWritesTheNewPassword)
 {
     install->bringToProgramVersion();
     openMainWindow();

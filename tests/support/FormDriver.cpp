@@ -16,8 +16,8 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/StatusBar.h"
-#include "platform/ui/TDBLookupComboDlg.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/LookupComboField.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <gtest/gtest.h>
 
@@ -268,9 +268,9 @@ void FormDriver::clickRow(const QString& grid, int row)
 QString FormDriver::text(const QString& name) const
 {
     QWidget* widget = find(name);
-    if (auto* lookup = qobject_cast<kv::ui::TDBLookupComboDlg*>(widget))
+    if (auto* lookup = qobject_cast<kv::ui::LookupComboField*>(widget))
         return lookup->text();
-    if (auto* button = qobject_cast<kv::ui::TGlyphButton*>(widget))
+    if (auto* button = qobject_cast<kv::ui::GlyphButton*>(widget))
         return button->Caption();
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->text();

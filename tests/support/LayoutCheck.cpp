@@ -1,7 +1,7 @@
 #include "support/LayoutCheck.h"
 
 #include "platform/ui/FieldWidth.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -103,7 +103,7 @@ void checkTexts(QWidget* window, QStringList& faults)
                 continue;
             needed = label->minimumSizeHint();
             kind = QStringLiteral("legenda");
-        } else if (auto* glyph = qobject_cast<kv::ui::TGlyphButton*>(widget)) {
+        } else if (auto* glyph = qobject_cast<kv::ui::GlyphButton*>(widget)) {
             needed = glyph->sizeHint();
             kind = QStringLiteral("botão");
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -234,7 +234,7 @@ void checkOverlaps(QWidget* window, QStringList& faults)
 void checkButtons(QWidget* window, QStringList& faults)
 {
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!qobject_cast<QAbstractButton*>(widget) && !qobject_cast<kv::ui::TGlyphButton*>(widget))
+        if (!qobject_cast<QAbstractButton*>(widget) && !qobject_cast<kv::ui::GlyphButton*>(widget))
             continue;
         if (!shown(widget) || partOfControl(widget) || insideScroller(widget))
             continue;

@@ -286,7 +286,7 @@ kv::shell::Session& Scenario::login(Engine engine, Company company)
 
     m_sink = std::make_unique<kv::ui::MessageServiceSink>();
     m_program = std::make_unique<kv::program::MainProgram>(*m_installation, *m_sink, credentialsOf(*m_installation));
-    kv::shell::TFACFMENU& window = m_program->mainWindow();
+    kv::shell::MainWindow& window = m_program->mainWindow();
     // As the program starts: shown, then activated, which logs in.
     window.show();
     window.activateWindow();
@@ -302,7 +302,7 @@ kv::shell::Session& Scenario::session()
     return m_program->session();
 }
 
-kv::shell::TFACFMENU& Scenario::mainWindow()
+kv::shell::MainWindow& Scenario::mainWindow()
 {
     if (!m_program)
         throw std::logic_error("Scenario: not logged in; call login() first");

@@ -25,7 +25,7 @@ namespace kv::program {
 class MainProgram;
 }
 namespace kv::shell {
-class TFACFMENU;
+class MainWindow;
 }
 
 namespace kv::test {
@@ -90,7 +90,7 @@ public:
     kv::shell::Session& login(Engine engine, Company company = Company::Plain);
     kv::shell::Session& session();
     // The main window of the program login() started.
-    kv::shell::TFACFMENU& mainWindow();
+    kv::shell::MainWindow& mainWindow();
     // An empty database of the scenario's own, for tests of the platform
     // layers (same engine choice).
     std::shared_ptr<kv::db::Connection> emptyDatabase(const QString& name = QStringLiteral("vazia"));

@@ -75,7 +75,7 @@ AdminTestCompany::~AdminTestCompany()
     // The windows still open work on the session: they go first.
     std::vector<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(window) || qobject_cast<TKAVFMENUUTIL*>(window))
+        if (qobject_cast<QDialog*>(window) || qobject_cast<UserAdminWindow*>(window))
             windows.emplace_back(window);
     for (const QPointer<QWidget>& window : windows) {
         if (window) {
@@ -179,12 +179,12 @@ shell::LoginResult AdminTestCompany::mainProgramLogin(const QString& user, const
     return result;
 }
 
-TKAVFMENUUTIL* AdminTestCompany::openMainWindow(std::function<void(kv::test::FormDriver&)> selection, bool* ended)
+UserAdminWindow* AdminTestCompany::openMainWindow(std::function<void(kv::test::FormDriver&)> selection, bool* ended)
 {
     m_scenario.onDialog(std::move(selection));
-    auto* window = new TKAVFMENUUTIL(*m_session);
+    auto* window = new UserAdminWindow(*m_session);
     if (ended)
-        QObject::connect(window, &TKAVFMENUUTIL::programEnded, [ended] { *ended = true; });
+        QObject::connect(window, &UserAdminWindow::programEnded, [ended] { *ended = true; });
     m_scenario.show(window);
     window->activateWindow();
     m_scenario.wait(50);

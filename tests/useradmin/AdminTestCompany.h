@@ -1,7 +1,7 @@
 #pragma once
 
 #include "useradmin/core/AdminSession.h"
-#include "useradmin/forms/TKAVFMENUUTIL.h"
+#include "useradmin/forms/UserAdminWindow.h"
 
 #include "shell/Session.h"
 #include "support/Scenario.h"
@@ -71,7 +71,7 @@ public:
 
     // The program's main window, shown and activated; the first company
     // selection is answered by `selection`.
-    TKAVFMENUUTIL* openMainWindow(std::function<void(kv::test::FormDriver&)> selection, bool* ended = nullptr);
+    UserAdminWindow* openMainWindow(std::function<void(kv::test::FormDriver&)> selection, bool* ended = nullptr);
 
 private:
     kv::test::Scenario& m_scenario;

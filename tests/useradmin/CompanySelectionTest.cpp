@@ -2,7 +2,7 @@
 
 #include "useradmin/core/CompanySelection.h"
 #include "useradmin/forms/DatabaseLoginDialog.h"
-#include "useradmin/forms/TKAVMDUTILEMPR.h"
+#include "useradmin/forms/CompanyChoiceDialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -79,7 +79,7 @@ TEST_P(Selection, OkOpensOnlyAValidCompany)
 
     bool ended = false;
     bool generalWhileOpen = false;
-    TKAVFMENUUTIL* window = company.openMainWindow(
+    UserAdminWindow* window = company.openMainWindow(
         [&, row = c.row, refused = c.company.isEmpty()](FormDriver& selection) {
             generalWhileOpen = company.session().generalConnected();
             EXPECT_EQ(selection.gridTitles("DBGrid1"), (QStringList{"Emp. Nº", "Nome da Empresa"}));
@@ -148,7 +148,7 @@ TEST_P(SelectionLifecycle, ChangeOfCompanySairAndCloseBox)
     AdminTestCompany company(scenario, GetParam());
     company.addCompany(2, "Segunda Empresa", company.applicationAlias());
     bool ended = false;
-    TKAVFMENUUTIL* window = company.openMainWindow(
+    UserAdminWindow* window = company.openMainWindow(
         [](FormDriver& selection) {
             selection.clickRow("DBGrid1", 0);
             selection.click("BotSelect");
@@ -205,7 +205,7 @@ TEST_P(SelectionLifecycle, ARefusedConnectionIsReportedAndTheFormsDoNotOpen)
     AdminTestCompany company(scenario, GetParam());
     company.addCompany(3, "Alias Desconhecido", "NAOEXISTE");
     bool ended = false;
-    TKAVFMENUUTIL* window = company.openMainWindow(
+    UserAdminWindow* window = company.openMainWindow(
         [](FormDriver& selection) {
             selection.clickRow("DBGrid1", 1);
             selection.click("BotSelect");
@@ -233,7 +233,7 @@ TEST_P(SelectionLifecycle, AnActivationAfterOkChangesNothing)
     Scenario scenario;
     AdminTestCompany company(scenario, GetParam());
     bool ended = false;
-    TKAVFMENUUTIL* window = company.openMainWindow(
+    UserAdminWindow* window = company.openMainWindow(
         [](FormDriver& selection) {
             selection.clickRow("DBGrid1", 0);
             selection.click("BotSelect");

@@ -17,9 +17,9 @@ using kv::test::Scenario;
 
 namespace {
 
-class UserFileForm {
+class UserFileDriver {
 public:
-    explicit UserFileForm(Engine engine) : company(scenario, engine) { company.openCompany(); }
+    explicit UserFileDriver(Engine engine) : company(scenario, engine) { company.openCompany(); }
 
     FormDriver open()
     {
@@ -66,7 +66,7 @@ TEST_P(NewCode, IsCheckedAsItWillBeStored)
 {
     const auto& [c, engine] = GetParam();
     KV_SKIP_UNLESS_AVAILABLE(engine);
-    UserFileForm t(engine);
+    UserFileDriver t(engine);
     t.company.addUser("ABCDEFGHIJKLMNO", "X");
     FormDriver form = t.open();
     ASSERT_EQ(form.focused(), "DBGrid1");
@@ -129,7 +129,7 @@ class UserFile : public ::testing::TestWithParam<Engine> {};
 TEST_P(UserFile, ANewUserIsWrittenWithItsValuesWhenTheGridTakesTheFocus)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
-    UserFileForm t(GetParam());
+    UserFileDriver t(GetParam());
     FormDriver form = t.open();
     auto* header = form.find<kv::ui::DbGrid>("DBGrid1")->horizontalHeader();
     EXPECT_EQ(header->palette().color(QPalette::Button), kv::ui::editingLabelColour());
@@ -178,7 +178,7 @@ TEST_P(UserFile, ANewUserIsWrittenWithItsValuesWhenTheGridTakesTheFocus)
 TEST_P(UserFile, ChangesReachTheUserWhenTheGridTakesTheFocus)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
-    UserFileForm t(GetParam());
+    UserFileDriver t(GetParam());
     FormDriver form = t.open();
     form.type("Edit_Nome", "Ana Ribeiro");
     EXPECT_FALSE(form.isEnabled("Edit_UtilNro"));
@@ -216,7 +216,7 @@ TEST_P(UserFile, AChangeNeverPutsBackOrOverwritesAnotherWorkstationsChange)
     };
     for (const ConcurrentCase& c : cases) {
         SCOPED_TRACE(c.label);
-        UserFileForm t(GetParam());
+        UserFileDriver t(GetParam());
         FormDriver form = t.open();
         form.type(c.field, c.typed);
         kv::shell::UserTable mainProgram(t.company.application());
@@ -253,7 +253,7 @@ TEST_P(UserFile, FieldChecksKeepTheFocusAndTakeLowerCaseLetters)
         {"Edit_SupUtil", "n", {}},
         {"Edit_UpgradeLicense", "s", {}},
     };
-    UserFileForm t(GetParam());
+    UserFileDriver t(GetParam());
     FormDriver form = t.open();
     for (const FieldCase& c : cases) {
         form.type(c.field, c.typed);
@@ -277,7 +277,7 @@ TEST_P(UserFile, FieldChecksKeepTheFocusAndTakeLowerCaseLetters)
 TEST_P(UserFile, ARowIsRefusedAtApplyOnlyForAnEmptyPassword)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
-    UserFileForm t(GetParam());
+    UserFileDriver t(GetParam());
     FormDriver form = t.open();
     t.beginUser(form, "RUI", "Rui Sem Senha");
     // The password and the super-user flag were never entered.
@@ -307,7 +307,7 @@ TEST_P(UserFile, ARowIsRefusedAtApplyOnlyForAnEmptyPassword)
 TEST_P(UserFile, CancelarGivesUpAnInsertionOrAChange)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
-    UserFileForm t(GetParam());
+    UserFileDriver t(GetParam());
     FormDriver form = t.open();
     t.beginUser(form, "RUI", "Rui");
     form.click("BotCancelar");
@@ -330,7 +330,7 @@ TEST_P(UserFile, CancelarGivesUpAnInsertionOrAChange)
 TEST_P(UserFile, DeletingAUserTakesItsRightsInEveryCompanyAndKey)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
-    UserFileForm t(GetParam());
+    UserFileDriver t(GetParam());
     t.company.addUser("RUI", "X");
     for (int company : {1, 2}) {
         t.company.addRight("KAVORIMETAS", "Tabelas Orcamentos", "Tintas", company, "RUI");
@@ -361,7 +361,7 @@ TEST_P(UserFile, DeletingAUserTakesItsRightsInEveryCompanyAndKey)
 TEST_P(UserFile, AFailedDeleteChangesNothing)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
-    UserFileForm t(GetParam());
+    UserFileDriver t(GetParam());
     t.company.addRight("KAVORIMETAS", "Tabelas Orcamentos", "Tintas", 1, "ANA");
     auto db = t.company.application();
     // The user's row is refused after the rights rows went.
@@ -387,7 +387,7 @@ TEST_P(UserFile, AFailedDeleteChangesNothing)
 TEST_P(UserFile, APasswordSetHereIsTheOneTheMainProgramAccepts)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
-    UserFileForm t(GetParam());
+    UserFileDriver t(GetParam());
     FormDriver form = t.open();
     form.type("Edit_Password", "nova1");
     form.focus("DBGrid1");

@@ -8,7 +8,7 @@
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/ModalActivation.h"
 #include "platform/ui/QtMessageService.h"
-#include "shell/forms/TKAVAPMENU.h"
+#include "shell/forms/SplashWindow.h"
 #include "platform/text/QtTranslations.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     kv::program::assembleUnits();
     kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
 
-    auto splash = std::make_unique<kv::shell::TKAVAPMENU>();
+    auto splash = std::make_unique<kv::shell::SplashWindow>();
     splash->show();
     splash->repaint();
     QApplication::processEvents();
@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
     kv::program::MainProgram program(installation, messages, credentials);
     splash.reset();
 
-    kv::shell::TFACFMENU& mainWindow = program.mainWindow();
+    kv::shell::MainWindow& mainWindow = program.mainWindow();
     mainWindow.show();
     // The login runs on activation; a display without a window manager does not
     // activate a new window by itself.

@@ -3,14 +3,14 @@
 
 #include "useradmin/core/AdminSession.h"
 #include "useradmin/forms/DatabaseLoginDialog.h"
-#include "useradmin/forms/TKAVFMENUUTIL.h"
+#include "useradmin/forms/UserAdminWindow.h"
 #include "useradmin/forms/UserAdminForms.h"
 
 #include "platform/install/Installation.h"
 #include "program/ProgramUnits.h"
 #include "platform/ui/ModalActivation.h"
 #include "platform/ui/QtMessageService.h"
-#include "platform/ui/TUpdateErrorForm.h"
+#include "platform/ui/UpdateErrorDialog.h"
 #include "shell/CredentialsLibrary.h"
 #include "platform/text/QtTranslations.h"
 
@@ -38,10 +38,10 @@ int main(int argc, char* argv[])
     const kv::install::Installation installation;
     kv::useradmin::DatabaseLoginDialog login;
     kv::useradmin::AdminSession session(installation, credentials.userName, credentials.password, login);
-    kv::useradmin::TKAVFMENUUTIL KAVFMENUUTIL(session);
-    kv::ui::TUpdateErrorForm UpdateErrorForm;
-    QObject::connect(&KAVFMENUUTIL, &kv::useradmin::TKAVFMENUUTIL::programEnded, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    kv::useradmin::UserAdminWindow KAVFMENUUTIL(session);
+    kv::ui::UpdateErrorDialog UpdateErrorForm;
+    QObject::connect(&KAVFMENUUTIL, &kv::useradmin::UserAdminWindow::programEnded, &application,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
 
     KAVFMENUUTIL.show();
     // The company selection runs on activation; a display without a window

@@ -10,7 +10,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -134,11 +134,11 @@ void AgentFileForm::readNotesFolder()
     }
 }
 
-void AgentFileForm::FormActivate()
+void AgentFileForm::setUpOnActivation()
 {
     readNotesFolder();
     pages()->setCurrentIndex(Office);
-    DescribedTableForm::FormActivate();
+    DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
     const auto& env = environment();
@@ -169,12 +169,12 @@ void AgentFileForm::done(int result)
     DescribedTableForm::done(result);
 }
 
-bool AgentFileForm::FormKeyPress(QKeyEvent* event)
+bool AgentFileForm::handleFormKey(QKeyEvent* event)
 {
     // On the notes page Enter makes a new paragraph.
     if (m_tab == Notes && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
         return false;
-    return DescribedTableForm::FormKeyPress(event);
+    return DescribedTableForm::handleFormKey(event);
 }
 
 void AgentFileForm::tabChanged(int index)
@@ -229,11 +229,11 @@ void AgentFileForm::returned(bool applied)
     m_count->setText(QString::fromUtf8("Nº Agentes : %1").arg(table().isOpen() ? table().recordCount() : 0));
 }
 
-void AgentFileForm::BotInserirClick()
+void AgentFileForm::insertRecord()
 {
     if (m_tab == Notes)
         pages()->setCurrentIndex(Office);
-    DescribedTableForm::BotInserirClick();
+    DescribedTableForm::insertRecord();
     m_contacts->clear();
     for (QLineEdit* shown : {m_locality, m_rate, m_bankName})
         shown->clear();

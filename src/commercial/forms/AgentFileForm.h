@@ -31,10 +31,10 @@ public:
     ~AgentFileForm() override;
 
 protected:
-    void FormActivate() override;
+    void setUpOnActivation() override;
     void done(int result) override;
-    bool FormKeyPress(QKeyEvent* event) override;
-    void BotInserirClick() override;
+    bool handleFormKey(QKeyEvent* event) override;
+    void insertRecord() override;
     void checkKey() override;
     void rowShown() override;
     void returned(bool applied) override;

@@ -15,8 +15,8 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SideDoor.h"
-#include "platform/ui/TGlyphButton.h"
-#include "platform/ui/TMailit.h"
+#include "platform/ui/GlyphButton.h"
+#include "platform/ui/MailLabel.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -139,7 +139,7 @@ QWidget* BankFileForm::accountsPage()
     ledger.lookupCaption = QStringLiteral("Localizar");
     m_ledger = new AccountLinkField(*this, ledger, page);
     m_ledger->edit()->setDisplayWidth(20);
-    m_mail = new kv::ui::TMailit(page);
+    m_mail = new kv::ui::MailLabel(page);
     m_mail->setObjectName(QStringLiteral("MailConta"));
     m_mail->SetMailHint(QStringLiteral("Enviar Email"));
 
@@ -164,13 +164,13 @@ QWidget* BankFileForm::accountsPage()
     panel->setObjectName(QStringLiteral("PainelBotoes"));
     auto* buttons = new QGridLayout(panel);
     for (int digit = 0; digit < 10; ++digit) {
-        auto* button = new kv::ui::TGlyphButton(QStringLiteral("&%1").arg(digit), panel);
+        auto* button = new kv::ui::GlyphButton(QStringLiteral("&%1").arg(digit), panel);
         button->setObjectName(QStringLiteral("BotSaldo%1").arg(digit));
-        connect(button, &kv::ui::TGlyphButton::clicked, this, [this, digit] { kindClicked(digit); });
+        connect(button, &kv::ui::GlyphButton::clicked, this, [this, digit] { kindClicked(digit); });
         buttons->addWidget(button, digit / 5, digit % 5);
         m_kindButtons[static_cast<std::size_t>(digit)] = button;
     }
-    m_kindsDoor = new kv::ui::TGlyphButton(QString::fromUtf8("Tipos de Conta"), panel);
+    m_kindsDoor = new kv::ui::GlyphButton(QString::fromUtf8("Tipos de Conta"), panel);
     m_kindsDoor->setObjectName(QStringLiteral("BotTabSaldos"));
     m_kindsDoor->SetHint(QString::fromUtf8("Contas Bancárias"));
     buttons->addWidget(m_kindsDoor, 2, 0, 1, 5);
@@ -214,7 +214,7 @@ void BankFileForm::rewireDoors()
                   [this] { showLocality(); });
     m_postalDoor = addSideDoor(postal, QStringLiteral("BotCodPostal"), QString::fromUtf8("Códigos Postais"),
                                QStringLiteral("TFACF008"), {BankPostalCodes, Countries}, [this] { showLocality(); });
-    connect(m_kindsDoor, &kv::ui::TGlyphButton::clicked, this, [this] {
+    connect(m_kindsDoor, &kv::ui::GlyphButton::clicked, this, [this] {
         kv::ui::openFromSideDoor(environment().forms(), this, QStringLiteral("TFACF023"),
                                  {&environment().dataset(Kinds)});
         rebuildKindButtons();
@@ -224,7 +224,7 @@ void BankFileForm::rewireDoors()
 
 // ------------------------------------------------------------------ open / close
 
-void BankFileForm::FormActivate()
+void BankFileForm::setUpOnActivation()
 {
     const auto& env = environment();
     bool yearFound = false;
@@ -244,7 +244,7 @@ void BankFileForm::FormActivate()
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    DescribedTableForm::FormActivate();
+    DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
     // The bank's own rights row is a file's, not a table's; it changes no edit.
@@ -266,20 +266,20 @@ void BankFileForm::FormActivate()
     pages()->setCurrentIndex(0);
 }
 
-void BankFileForm::FormClose()
+void BankFileForm::cleanUpOnClose()
 {
     m_ledger->activate(nullptr);
     if (m_lookups)
         m_lookups->close();
     m_accounts.close();
-    DescribedTableForm::FormClose();
+    DescribedTableForm::cleanUpOnClose();
 }
 
 // ------------------------------------------------------------------ kinds
 
 void BankFileForm::rebuildKindButtons()
 {
-    for (kv::ui::TGlyphButton* button : m_kindButtons)
+    for (kv::ui::GlyphButton* button : m_kindButtons)
         button->setVisible(false);
     kv::db::Dataset& kinds = environment().dataset(Kinds);
     if (!kinds.isOpen())
@@ -291,7 +291,7 @@ void BankFileForm::rebuildKindButtons()
         const QString kind = kinds.valueAt(row, kindColumn).toString();
         if (kind.size() != 1 || !kind.front().isDigit())
             continue;
-        kv::ui::TGlyphButton* button = m_kindButtons[static_cast<std::size_t>(kind.front().digitValue())];
+        kv::ui::GlyphButton* button = m_kindButtons[static_cast<std::size_t>(kind.front().digitValue())];
         button->setVisible(true);
         button->SetHint(kinds.valueAt(row, descriptionColumn).toString());
     }
@@ -299,7 +299,7 @@ void BankFileForm::rebuildKindButtons()
 
 void BankFileForm::enableKindButtons(bool on)
 {
-    for (kv::ui::TGlyphButton* button : m_kindButtons)
+    for (kv::ui::GlyphButton* button : m_kindButtons)
         if (!button->isHidden())
             button->setEnabled(on);
 }
@@ -360,18 +360,18 @@ void BankFileForm::rowShown()
     showBank(table().isEmpty() ? 0 : table().value(Code).toInt());
 }
 
-void BankFileForm::BotInserirClick()
+void BankFileForm::insertRecord()
 {
     pages()->setCurrentIndex(0);
-    DescribedTableForm::BotInserirClick();
+    DescribedTableForm::insertRecord();
     m_accounts.close();
     clearAccount();
     m_locality->clear();
 }
 
-void BankFileForm::BotCancelarClick()
+void BankFileForm::cancelEdit()
 {
-    DescribedTableForm::BotCancelarClick();
+    DescribedTableForm::cancelEdit();
     enableKindButtons(false);
     enableAccountFields(false);
 }

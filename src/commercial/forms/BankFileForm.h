@@ -12,8 +12,8 @@ class QLineEdit;
 
 namespace kv::ui {
 class DbGrid;
-class TGlyphButton;
-class TMailit;
+class GlyphButton;
+class MailLabel;
 } // namespace kv::ui
 
 namespace kv::commercial {
@@ -36,10 +36,10 @@ public:
     ~BankFileForm() override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
-    void BotInserirClick() override;
-    void BotCancelarClick() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
+    void insertRecord() override;
+    void cancelEdit() override;
     void editStarted() override;
     void rowShown() override;
     void deleteCurrent() override;
@@ -71,8 +71,8 @@ private:
     bool m_linkOn = false;
     QString m_accountKind; // the kind of the account in the fields; empty: none
     QLineEdit* m_locality = nullptr;
-    std::array<kv::ui::TGlyphButton*, 10> m_kindButtons{};
-    kv::ui::TGlyphButton* m_kindsDoor = nullptr;
+    std::array<kv::ui::GlyphButton*, 10> m_kindButtons{};
+    kv::ui::GlyphButton* m_kindsDoor = nullptr;
     QWidget* m_postalDoor = nullptr;
     std::vector<QLineEdit*> m_accountEdits; // the writable ones, in tab order
     QLineEdit* m_kind = nullptr;
@@ -88,7 +88,7 @@ private:
     QLineEdit* m_current = nullptr;
     QLineEdit* m_plafond = nullptr;
     AccountLinkField* m_ledger = nullptr;
-    kv::ui::TMailit* m_mail = nullptr;
+    kv::ui::MailLabel* m_mail = nullptr;
     kv::ui::DbGrid* m_accountList = nullptr;
 };
 

@@ -132,9 +132,9 @@ QWidget* CountryTableForm::rootsPage(const QString& group, const QString& editPr
     return page;
 }
 
-void CountryTableForm::FormActivate()
+void CountryTableForm::setUpOnActivation()
 {
-    DescribedTableForm::FormActivate();
+    DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
     const auto& env = environment();
@@ -154,20 +154,20 @@ void CountryTableForm::FormActivate()
     pages()->setCurrentIndex(0);
 }
 
-void CountryTableForm::FormClose()
+void CountryTableForm::cleanUpOnClose()
 {
     // The fields let go of the sets before they are dropped.
     for (AccountLinkField* field : m_roots)
         field->activate(nullptr);
     if (m_lookups)
         m_lookups->close();
-    DescribedTableForm::FormClose();
+    DescribedTableForm::cleanUpOnClose();
 }
 
-void CountryTableForm::BotInserirClick()
+void CountryTableForm::insertRecord()
 {
     pages()->setCurrentIndex(0);
-    DescribedTableForm::BotInserirClick();
+    DescribedTableForm::insertRecord();
 }
 
 bool CountryTableForm::fieldPassed(std::size_t index)

@@ -27,9 +27,9 @@ public:
     ~CountryTableForm() override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
-    void BotInserirClick() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
+    void insertRecord() override;
     bool fieldPassed(std::size_t index) override;
     bool checkFields() override;
     void returned(bool applied) override;

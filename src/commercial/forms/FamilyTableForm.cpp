@@ -9,7 +9,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -85,11 +85,11 @@ FamilyTableForm::FamilyTableForm(const TableDescription& member, kv::shell::Form
     column->setContentsMargins(0, 0, 0, 0);
     auto* link = new QGroupBox(QString::fromUtf8("Integração c/ Contabilidade"), holder);
     auto* linkLine = new QHBoxLayout(link);
-    m_articles = new kv::ui::TGlyphButton(link);
+    m_articles = new kv::ui::GlyphButton(link);
     m_articles->setObjectName(QStringLiteral("BotActualArtigos"));
     m_articles->SetCaption(QString::fromUtf8("&Artigos"));
     m_articles->SetHint(QString::fromUtf8("Colocar Centros de Custo nos Artigos"));
-    connect(m_articles, &kv::ui::TGlyphButton::clicked, this, [this] { BotActualArtigosClick(); });
+    connect(m_articles, &kv::ui::GlyphButton::clicked, this, [this] { BotActualArtigosClick(); });
     linkLine->addWidget(m_articles);
     linkLine->addStretch(1);
     column->addWidget(link);
@@ -221,12 +221,12 @@ QWidget* FamilyTableForm::purchasePage(QWidget* parent)
     auto* buttons = new QGridLayout;
     const auto& types = purchaseArticleTypes();
     for (std::size_t i = 0; i < types.size(); ++i) {
-        auto* button = new kv::ui::TGlyphButton(page);
+        auto* button = new kv::ui::GlyphButton(page);
         button->setObjectName(QString::fromUtf8(types[i].button));
         button->SetCaption(QString::fromUtf8(types[i].caption));
         button->SetGroupIndex(types[i].group);
         button->SetAllowAllUp(true);
-        connect(button, &kv::ui::TGlyphButton::clicked, this, [this, i] { chooseType(i); });
+        connect(button, &kv::ui::GlyphButton::clicked, this, [this, i] { chooseType(i); });
         buttons->addWidget(button, static_cast<int>(i / 5), static_cast<int>(i % 5));
         m_typeButtons.push_back(button);
     }
@@ -285,9 +285,9 @@ QWidget* FamilyTableForm::purchasePage(QWidget* parent)
 
 // ------------------------------------------------------------------ open / close
 
-void FamilyTableForm::FormActivate()
+void FamilyTableForm::setUpOnActivation()
 {
-    DescribedTableForm::FormActivate();
+    DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
     const auto& env = environment();
@@ -322,7 +322,7 @@ void FamilyTableForm::FormActivate()
     refreshSalesLabels();
 }
 
-void FamilyTableForm::FormClose()
+void FamilyTableForm::cleanUpOnClose()
 {
     closePurchases();
     // The fields let go of the sets before they are dropped.
@@ -336,13 +336,13 @@ void FamilyTableForm::FormClose()
         field->activate(nullptr);
     if (m_lookups)
         m_lookups->close();
-    DescribedTableForm::FormClose();
+    DescribedTableForm::cleanUpOnClose();
 }
 
 void FamilyTableForm::openPurchases(const QString& family)
 {
     m_type.clear();
-    for (kv::ui::TGlyphButton* button : m_typeButtons)
+    for (kv::ui::GlyphButton* button : m_typeButtons)
         button->SetDown(false);
     enablePurchaseFields(false);
     try {
@@ -358,7 +358,7 @@ void FamilyTableForm::openPurchases(const QString& family)
 void FamilyTableForm::closePurchases()
 {
     m_type.clear();
-    for (kv::ui::TGlyphButton* button : m_typeButtons)
+    for (kv::ui::GlyphButton* button : m_typeButtons)
         button->SetDown(false);
     m_purchases.close();
     enablePurchaseFields(false);
@@ -406,12 +406,12 @@ void FamilyTableForm::editStarted()
         focusField(m_sides->tabBar());
 }
 
-void FamilyTableForm::BotInserirClick()
+void FamilyTableForm::insertRecord()
 {
     closePurchases();
     m_sides->setCurrentIndex(0);
     m_articles->setEnabled(false);
-    DescribedTableForm::BotInserirClick();
+    DescribedTableForm::insertRecord();
     for (const auto* group : {&m_salesCentres, &m_salesAccounts})
         for (AccountLinkField* field : *group)
             if (field->nameLabel())
@@ -514,12 +514,12 @@ void FamilyTableForm::afterApply()
     refreshSalesLabels();
 }
 
-void FamilyTableForm::BotCancelarClick()
+void FamilyTableForm::cancelEdit()
 {
     if (m_purchases.isOpen())
         m_purchases.cancelUpdates();
     closePurchases();
-    DescribedTableForm::BotCancelarClick();
+    DescribedTableForm::cancelEdit();
     refreshSalesLabels();
 }
 
@@ -554,7 +554,7 @@ void FamilyTableForm::deleteCurrent()
 
 // ------------------------------------------------------------------ print
 
-void FamilyTableForm::BotPrintClick()
+void FamilyTableForm::printReport()
 {
     try {
         // The list compares the purchase accounts as texts: none stays NULL.

@@ -12,7 +12,7 @@ class QTabWidget;
 
 namespace kv::ui {
 class DbGrid;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::commercial {
@@ -33,12 +33,12 @@ public:
     ~FamilyTableForm() override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
-    void BotInserirClick() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
+    void insertRecord() override;
     void checkKey() override;
-    void BotCancelarClick() override;
-    void BotPrintClick() override;
+    void cancelEdit() override;
+    void printReport() override;
     void editStarted() override;
     void rowShown() override;
     void deleteCurrent() override;
@@ -71,12 +71,12 @@ private:
     std::unique_ptr<AccountLookups> m_lookups;
     QTabWidget* m_sides = nullptr; // "Vendas", "Compras"
     QTabWidget* m_purchaseMarkets = nullptr;
-    kv::ui::TGlyphButton* m_articles = nullptr;
+    kv::ui::GlyphButton* m_articles = nullptr;
     std::vector<AccountLinkField*> m_salesCentres;
     std::vector<AccountLinkField*> m_salesAccounts;
     std::vector<AccountLinkField*> m_purchaseCentres;
     std::vector<AccountLinkField*> m_purchaseAccounts;
-    std::vector<kv::ui::TGlyphButton*> m_typeButtons;
+    std::vector<kv::ui::GlyphButton*> m_typeButtons;
 };
 
 } // namespace kv::commercial

@@ -8,7 +8,7 @@
 #include "platform/ui/FormColours.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -153,11 +153,11 @@ void SalesObjectivesForm::buildLayout()
     BotCancelar = bar.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"));
     BotGravar = bar.add(QStringLiteral("BotGravar"), QStringLiteral("&Gravar"));
     BitTerminar = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
-    connect(BotImportar, &kv::ui::TGlyphButton::clicked, this, &SalesObjectivesForm::BotImportarClick);
-    connect(BotDelete, &kv::ui::TGlyphButton::clicked, this, &SalesObjectivesForm::BotDeleteClick);
-    connect(BotCancelar, &kv::ui::TGlyphButton::clicked, this, &SalesObjectivesForm::BotCancelarClick);
-    connect(BotGravar, &kv::ui::TGlyphButton::clicked, this, &SalesObjectivesForm::BotGravarClick);
-    connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, &QDialog::reject);
+    connect(BotImportar, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::BotImportarClick);
+    connect(BotDelete, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::deleteRecord);
+    connect(BotCancelar, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::cancelEdit);
+    connect(BotGravar, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::saveRecord);
+    connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, &QDialog::reject);
     attachHandlers();
 }
 
@@ -189,7 +189,7 @@ void SalesObjectivesForm::attachHandlers()
 
 // ------------------------------------------------------------------ showing the row
 
-void SalesObjectivesForm::FormActivate()
+void SalesObjectivesForm::setUpOnActivation()
 {
     setMakerTag(m_environment.state().WMarca);
     try {
@@ -202,7 +202,7 @@ void SalesObjectivesForm::FormActivate()
     showQuota();
 }
 
-void SalesObjectivesForm::FormClose()
+void SalesObjectivesForm::cleanUpOnClose()
 {
     // What was not saved is dropped.
     m_rates.close();
@@ -366,7 +366,7 @@ void SalesObjectivesForm::lookUpRate()
 
 // ------------------------------------------------------------------ buttons
 
-void SalesObjectivesForm::BotGravarClick()
+void SalesObjectivesForm::saveRecord()
 {
     const auto fault = firstObjectiveFault(m_row, [this](qint64 code) { return rateRow(code) >= 0; });
     if (fault) {
@@ -387,9 +387,9 @@ void SalesObjectivesForm::BotGravarClick()
     showQuota();
 }
 
-void SalesObjectivesForm::BotCancelarClick() { showQuota(); }
+void SalesObjectivesForm::cancelEdit() { showQuota(); }
 
-void SalesObjectivesForm::BotDeleteClick()
+void SalesObjectivesForm::deleteRecord()
 {
     if (!m_exists)
         return;

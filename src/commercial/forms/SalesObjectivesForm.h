@@ -14,7 +14,7 @@ namespace kv::db {
 class Dataset;
 }
 namespace kv::ui {
-class TGlyphButton;
+class GlyphButton;
 }
 
 namespace kv::commercial {
@@ -32,8 +32,8 @@ public:
     ~SalesObjectivesForm() override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
 
 private:
     struct Cell {
@@ -60,9 +60,9 @@ private:
 
     void repeatPreviousMonth(int month);
     void lookUpRate();
-    void BotGravarClick();
-    void BotCancelarClick();
-    void BotDeleteClick();
+    void saveRecord();
+    void cancelEdit();
+    void deleteRecord();
     void BotImportarClick();
 
     kv::shell::FormContext& m_environment;
@@ -78,11 +78,11 @@ private:
     QLineEdit* Edit_VndNro = nullptr;
     QLabel* Label_VndNome = nullptr;
     QLabel* Label_Objectivo = nullptr;
-    kv::ui::TGlyphButton* BotImportar = nullptr;
-    kv::ui::TGlyphButton* BotDelete = nullptr;
-    kv::ui::TGlyphButton* BotCancelar = nullptr;
-    kv::ui::TGlyphButton* BotGravar = nullptr;
-    kv::ui::TGlyphButton* BitTerminar = nullptr;
+    kv::ui::GlyphButton* BotImportar = nullptr;
+    kv::ui::GlyphButton* BotDelete = nullptr;
+    kv::ui::GlyphButton* BotCancelar = nullptr;
+    kv::ui::GlyphButton* BotGravar = nullptr;
+    kv::ui::GlyphButton* BitTerminar = nullptr;
 };
 
 } // namespace kv::commercial

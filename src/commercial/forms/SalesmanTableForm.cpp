@@ -7,7 +7,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -52,12 +52,12 @@ SalesmanTableForm::SalesmanTableForm(const TableDescription& member, kv::shell::
     // The area code comes from the postal code.
     if (auto* area = findChild<kv::ui::DbEdit*>(QStringLiteral("Edit_TelCodZona")))
         area->setReadOnly(true);
-    BotComVend = new kv::ui::TGlyphButton(QStringLiteral("&Quota Anual"), buttonBar());
+    BotComVend = new kv::ui::GlyphButton(QStringLiteral("&Quota Anual"), buttonBar());
     BotComVend->setObjectName(QStringLiteral("BotComVend"));
     BotComVend->setToolTip(QStringLiteral("Objectivo Anual de Vendas"));
     auto* bar = static_cast<QHBoxLayout*>(buttonBar()->layout());
     bar->insertWidget(bar->indexOf(BitTerminar), BotComVend);
-    connect(BotComVend, &kv::ui::TGlyphButton::clicked, this, &SalesmanTableForm::openObjectives);
+    connect(BotComVend, &kv::ui::GlyphButton::clicked, this, &SalesmanTableForm::openObjectives);
 
     // Whatever puts a code in these fields (typing, scrolling, a lookup) names it again.
     if (auto* postal = findChild<QLineEdit*>(QStringLiteral("Edit_CodPostal")))
@@ -170,11 +170,11 @@ void SalesmanTableForm::rowStarted() { table().setValue(QStringLiteral("DATAABER
 
 // ------------------------------------------------------------------ buttons
 
-void SalesmanTableForm::BotInserirClick()
+void SalesmanTableForm::insertRecord()
 {
     // No objectives for a code that may never be saved.
     BotComVend->setEnabled(false);
-    DescribedTableForm::BotInserirClick();
+    DescribedTableForm::insertRecord();
 }
 
 void SalesmanTableForm::returned(bool applied)

@@ -3,7 +3,7 @@
 #include "shell/tableforms/DescribedTableForm.h"
 
 namespace kv::ui {
-class TGlyphButton;
+class GlyphButton;
 }
 
 namespace kv::commercial {
@@ -22,7 +22,7 @@ public:
     ~SalesmanTableForm() override;
 
 protected:
-    void BotInserirClick() override;
+    void insertRecord() override;
     bool fieldPassed(std::size_t index) override;
     bool checkFields() override;
     bool beforeApply() override;
@@ -39,7 +39,7 @@ private:
     bool leaveRateCode();
     void openObjectives();
 
-    kv::ui::TGlyphButton* BotComVend = nullptr;
+    kv::ui::GlyphButton* BotComVend = nullptr;
 };
 
 } // namespace kv::commercial

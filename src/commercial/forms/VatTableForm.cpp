@@ -136,11 +136,11 @@ VatTableForm::~VatTableForm()
     m_purchases.setFilter({});
 }
 
-void VatTableForm::FormActivate()
+void VatTableForm::setUpOnActivation()
 {
     m_code = table().isOpen() ? table().value(QStringLiteral("CODIGO")).toLongLong() : 0;
     m_purchases.setFiltered(true);
-    DescribedTableForm::FormActivate();
+    DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
     const auto& env = environment();
@@ -159,7 +159,7 @@ void VatTableForm::FormActivate()
     showPurchasesOf(table().value(QStringLiteral("CODIGO")).toLongLong());
 }
 
-void VatTableForm::FormClose()
+void VatTableForm::cleanUpOnClose()
 {
     // The fields let go of the sets before they are dropped.
     for (AccountLinkField* field : m_salesSide)
@@ -169,7 +169,7 @@ void VatTableForm::FormClose()
     if (m_lookups)
         m_lookups->close();
     m_purchases.setFiltered(false);
-    DescribedTableForm::FormClose();
+    DescribedTableForm::cleanUpOnClose();
 }
 
 void VatTableForm::showPurchasesOf(qint64 code)
@@ -194,9 +194,9 @@ void VatTableForm::rowShown()
         showPurchasesOf(table().value(QStringLiteral("CODIGO")).toLongLong());
 }
 
-void VatTableForm::BotInserirClick()
+void VatTableForm::insertRecord()
 {
-    DescribedTableForm::BotInserirClick();
+    DescribedTableForm::insertRecord();
     if (table().state() != DatasetState::Insert)
         return;
     m_pages->setCurrentIndex(0);
@@ -228,10 +228,10 @@ void VatTableForm::checkKey()
     }
 }
 
-void VatTableForm::BotCancelarClick()
+void VatTableForm::cancelEdit()
 {
     m_purchases.cancel();
-    DescribedTableForm::BotCancelarClick();
+    DescribedTableForm::cancelEdit();
     showPurchasesOf(table().value(QStringLiteral("CODIGO")).toLongLong());
 }
 

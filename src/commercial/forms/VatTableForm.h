@@ -29,11 +29,11 @@ public:
     ~VatTableForm() override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
-    void BotInserirClick() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
+    void insertRecord() override;
     void checkKey() override;
-    void BotCancelarClick() override;
+    void cancelEdit() override;
     void editStarted() override;
     void rowShown() override;
     void deleteCurrent() override;

@@ -1,7 +1,7 @@
 #include "costing/forms/CodeListReport.h"
 
 #include "costing/forms/CostingForms.h"
-#include "costing/forms/TORCFPR014.h"
+#include "costing/forms/ProceduresListReport.h"
 
 #include "platform/report/ListFooter.h"
 #include "platform/report/ReportRegistry.h"
@@ -122,7 +122,7 @@ void registerCostingReports(kv::report::ReportRegistry& reports)
         reports.add(spec->reportClass, CodeListReport::caption(*spec),
                     [spec](const kv::report::ReportContext& context) { return CodeListReport::build(*spec, context); });
     }
-    reports.add(TORCFPR014::kClass, TORCFPR014::kTitle, TORCFPR014::build);
+    reports.add(ProceduresListReport::kClass, ProceduresListReport::kTitle, ProceduresListReport::build);
 }
 
 } // namespace kv::costing

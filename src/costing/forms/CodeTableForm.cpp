@@ -13,7 +13,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -78,7 +78,7 @@ QWidget* CodeTableForm::firstField() const
 
 // ------------------------------------------------------------------ open / close
 
-void CodeTableForm::FormActivate()
+void CodeTableForm::setUpOnActivation()
 {
     if (m_member.makerTagOnOpen)
         showMakerTag();
@@ -112,7 +112,7 @@ void CodeTableForm::FormActivate()
     focusField(grid());
 }
 
-void CodeTableForm::FormClose()
+void CodeTableForm::cleanUpOnClose()
 {
     // Nothing is applied: a row still being edited goes with the cache.
     table().close();
@@ -136,14 +136,14 @@ bool CodeTableForm::beforeApply() { return !m_member.beforeSave || m_member.befo
 void CodeTableForm::leftEmptyTable()
 {
     if (BotInserir->isVisible())
-        BotInserirClick();
+        insertRecord();
     else
         focusField(grid());
 }
 
 // ------------------------------------------------------------------ buttons
 
-void CodeTableForm::BotInserirClick()
+void CodeTableForm::insertRecord()
 {
     for (const auto& [spec, widget] : m_fields)
         if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !spec->bound)
@@ -172,7 +172,7 @@ void CodeTableForm::deleteCurrent()
     }
 }
 
-void CodeTableForm::BotPrintClick()
+void CodeTableForm::printReport()
 {
     if (!m_member.print)
         return;

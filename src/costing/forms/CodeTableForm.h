@@ -38,12 +38,12 @@ public:
     ArticleLists* articles() const;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
 
-    void BotInserirClick() override;
+    void insertRecord() override;
     void checkKey() override;
-    void BotPrintClick() override;
+    void printReport() override;
     bool beforeApply() override;
     void leftEmptyTable() override;
     QWidget* firstField() const override;

@@ -6,8 +6,8 @@
 #include "costing/forms/MaterialMember.h"
 #include "costing/forms/members/MemberDescriptions.h"
 #include "costing/forms/ProceduresMember.h"
-#include "costing/forms/TORCF000.h"
-#include "costing/forms/TORCF014.h"
+#include "costing/forms/GeneralParametersForm.h"
+#include "costing/forms/ProcedureLinesForm.h"
 #include "costing/forms/WasteBandsMember.h"
 #include "costing/forms/members/ParameterRowMembers.h"
 #include "costing/forms/members/TransportMember.h"
@@ -31,10 +31,10 @@ const std::vector<CodeTableDescription>& codeTableMembers()
 
 void registerCostingForms(kv::shell::FormContext& context, kv::ui::FormRegistry& registry)
 {
-    registry.add(QStringLiteral("TORCF000"),
-                 [&context](QWidget* parent) -> QDialog* { return new TORCF000(context, parent); });
-    registry.add(QStringLiteral("TORCF014"),
-                 [&context](QWidget* parent) -> QDialog* { return new TORCF014(context, parent); });
+    registry.add(GeneralParametersForm::kClassName,
+                 [&context](QWidget* parent) -> QDialog* { return new GeneralParametersForm(context, parent); });
+    registry.add(ProcedureLinesForm::kClassName,
+                 [&context](QWidget* parent) -> QDialog* { return new ProcedureLinesForm(context, parent); });
     for (const CodeTableDescription& member : codeTableMembers()) {
         registry.add(member.formClass, [&context, &member](QWidget* parent) -> QDialog* {
             return new CodeTableForm(member, context, parent);

@@ -8,7 +8,7 @@
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ListFooter.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include "platform/ui/FieldWidth.h"
 
@@ -81,8 +81,8 @@ ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::
     kv::ui::ButtonBar buttons(*this);
     BitPrint = buttons.add(QStringLiteral("BitPrint"), QStringLiteral("&Imprimir"));
     BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
-    connect(BitPrint, &kv::ui::TGlyphButton::clicked, this, &ListPrintDialog::BitPrintClick);
-    connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, [this] { accept(); });
+    connect(BitPrint, &kv::ui::GlyphButton::clicked, this, &ListPrintDialog::BitPrintClick);
+    connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { accept(); });
 
     if (m_spec.articleRange) {
         setExitHandler(Edit_Artigo1, [this] { Edit_Artigo1Exit(); });
@@ -109,7 +109,7 @@ QLineEdit* ListPrintDialog::addRangeField(const QString& name, QLabel** designat
     return field;
 }
 
-void ListPrintDialog::FormActivate()
+void ListPrintDialog::setUpOnActivation()
 {
     if (m_articles) {
         try {
@@ -124,7 +124,7 @@ void ListPrintDialog::FormActivate()
     EnableEvents();
 }
 
-void ListPrintDialog::FormClose()
+void ListPrintDialog::cleanUpOnClose()
 {
     if (m_articles)
         m_articles->close();

@@ -13,7 +13,7 @@ class QLineEdit;
 class QRadioButton;
 
 namespace kv::ui {
-class TGlyphButton;
+class GlyphButton;
 }
 
 namespace kv::costing {
@@ -32,8 +32,8 @@ public:
     ~ListPrintDialog() override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
 
 private:
     void Edit_Artigo1Exit();
@@ -57,8 +57,8 @@ private:
     QLineEdit* Edit_Artigo2 = nullptr;
     QLabel* Label_Designacao1 = nullptr;
     QLabel* Label_Designacao2 = nullptr;
-    kv::ui::TGlyphButton* BitPrint = nullptr;
-    kv::ui::TGlyphButton* BitTerminar = nullptr;
+    kv::ui::GlyphButton* BitPrint = nullptr;
+    kv::ui::GlyphButton* BitTerminar = nullptr;
 };
 
 } // namespace kv::costing

@@ -1,6 +1,6 @@
 #include "customers/articleforms/ArticleForms.h"
 
-#include "customers/articleforms/TORCF032ART.h"
+#include "customers/articleforms/ArticleForm.h"
 #include "customers/articleforms/ArticleSessionState.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/Session.h"
@@ -12,8 +12,8 @@ namespace kv::customers {
 std::shared_ptr<ArticleSessionState> registerArticleForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     auto state = std::make_shared<ArticleSessionState>();
-    forms.add(QStringLiteral("TORCF032ART"), [&session, &forms, state](QWidget* parent) -> QDialog* {
-        return new TORCF032ART(session.formContext(), forms, *state, &session.installation(), ArticleRequest{}, parent);
+    forms.add(ArticleForm::kClassName, [&session, &forms, state](QWidget* parent) -> QDialog* {
+        return new ArticleForm(session.formContext(), forms, *state, &session.installation(), ArticleRequest{}, parent);
     });
     return state;
 }

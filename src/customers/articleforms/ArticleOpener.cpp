@@ -1,7 +1,7 @@
 #include "customers/articleforms/ArticleOpener.h"
 
 #include "customers/articleforms/ArticleSessionState.h"
-#include "customers/articleforms/TORCF032ART.h"
+#include "customers/articleforms/ArticleForm.h"
 #include "shell/Session.h"
 
 namespace kv::customers {
@@ -10,7 +10,7 @@ ArticleOpener articleOpener(kv::shell::Session& session, const kv::ui::FormRegis
                             std::shared_ptr<ArticleSessionState> state)
 {
     return [&session, &forms, state](const ArticleRequest& request, QWidget* parent) -> std::optional<QString> {
-        TORCF032ART form(session.formContext(), forms, *state, &session.installation(), request, parent);
+        ArticleForm form(session.formContext(), forms, *state, &session.installation(), request, parent);
         form.exec();
         return form.savedCode();
     };

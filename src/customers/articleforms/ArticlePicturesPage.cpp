@@ -1,10 +1,10 @@
 #include "customers/articleforms/ArticlePicturesPage.h"
 
 #include "customers/articles/ArticlePictureFiles.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -30,9 +30,9 @@ const QSize ThumbnailSize(112, 70);
 
 QString numberText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-kv::ui::TGlyphButton* button(QWidget* parent, const QString& caption, const QString& name, const QString& hint)
+kv::ui::GlyphButton* button(QWidget* parent, const QString& caption, const QString& name, const QString& hint)
 {
-    auto* b = new kv::ui::TGlyphButton(caption, parent);
+    auto* b = new kv::ui::GlyphButton(caption, parent);
     b->setObjectName(name);
     b->SetHint(hint);
     return b;
@@ -49,7 +49,7 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
     ScrollBox1 = new QScrollArea;
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFixedSize(LargeSize + QSize(6, 6));
-    M1 = new kv::imaging::TPictureBox;
+    M1 = new kv::imaging::PictureBox;
     M1->setObjectName(QStringLiteral("M1"));
     kv::imaging::applyFormValues(*M1);
     M1->setToolTip(QStringLiteral("Faça ZOOM arrastando o mouse na imagem"));
@@ -92,20 +92,20 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
     auto* zoomIn = button(this, QStringLiteral("Zoom (+)"), QStringLiteral("BitZoomMais"), QStringLiteral("Zoom +"));
     auto* zoomOut = button(this, QStringLiteral("Zoom (-)"), QStringLiteral("BitZoomMenos"), QStringLiteral("Zoom -"));
     auto* print = button(this, QStringLiteral("Imprimir"), QStringLiteral("BitImp"), QStringLiteral("Zoom -"));
-    kv::ui::TGlyphButton* const order[] = {reset, real,         stretch,       zoomIn,  zoomOut,
-                                           print, BotLocalizar, BotScanSelect, BotScan, remove};
+    kv::ui::GlyphButton* const order[] = {reset, real,         stretch,       zoomIn,  zoomOut,
+                                          print, BotLocalizar, BotScanSelect, BotScan, remove};
     for (int i = 0; i < 10; ++i)
         buttons->addWidget(order[i], i / 6, i % 6);
     buttons->setColumnStretch(6, 1);
     layout->addLayout(buttons);
     layout->addStretch();
-    connect(reset, &kv::ui::TGlyphButton::clicked, this, &ArticlePicturesPage::BitResetClick);
-    connect(real, &kv::ui::TGlyphButton::clicked, this, &ArticlePicturesPage::BitTamanhoRealClick);
-    connect(stretch, &kv::ui::TGlyphButton::clicked, this, &ArticlePicturesPage::BitStretchClick);
-    connect(BotLocalizar, &kv::ui::TGlyphButton::clicked, this, &ArticlePicturesPage::BotLocalizarClick);
-    connect(BotScanSelect, &kv::ui::TGlyphButton::clicked, this, &ArticlePicturesPage::BotScanSelectClick);
-    connect(BotScan, &kv::ui::TGlyphButton::clicked, this, &ArticlePicturesPage::BotScanClick);
-    connect(remove, &kv::ui::TGlyphButton::clicked, this, &ArticlePicturesPage::BotDeleteImageClick);
+    connect(reset, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BitResetClick);
+    connect(real, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BitTamanhoRealClick);
+    connect(stretch, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BitStretchClick);
+    connect(BotLocalizar, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BotLocalizarClick);
+    connect(BotScanSelect, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BotScanSelectClick);
+    connect(BotScan, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BotScanClick);
+    connect(remove, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BotDeleteImageClick);
 
     // The thumbnails, beside the pages.
     m_panel = new QGroupBox(QStringLiteral("Fotografias"));
@@ -118,7 +118,7 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
     m_showPictures->setFocusPolicy(Qt::NoFocus);
     column->addWidget(m_showPictures);
     for (int n = 1; n <= 4; ++n) {
-        auto* box = new kv::imaging::TPictureBox;
+        auto* box = new kv::imaging::PictureBox;
         box->setObjectName(QStringLiteral("ML%1").arg(n));
         kv::imaging::applyFormValues(*box);
         box->setStretch(true);
@@ -141,7 +141,7 @@ bool ArticlePicturesPage::hasFolder() const { return !m_folder.trimmed().isEmpty
 
 void ArticlePicturesPage::allowScanner(bool allowed)
 {
-    for (kv::ui::TGlyphButton* b : {BotLocalizar, BotScanSelect, BotScan})
+    for (kv::ui::GlyphButton* b : {BotLocalizar, BotScanSelect, BotScan})
         b->setVisible(allowed);
 }
 
@@ -175,7 +175,7 @@ void ArticlePicturesPage::thumbnailStep(int n)
 
 void ArticlePicturesPage::showThumbnail(int n, const QString& path)
 {
-    kv::imaging::TPictureBox* box = m_thumbnails[static_cast<std::size_t>(n - 1)];
+    kv::imaging::PictureBox* box = m_thumbnails[static_cast<std::size_t>(n - 1)];
     box->setText(path.isEmpty() ? QString() : QStringLiteral("(%1)").arg(numberText(n)));
     box->setImageName(path);
 }
@@ -284,7 +284,7 @@ void ArticlePicturesPage::BitStretchClick()
 
 void ArticlePicturesPage::clearBoxes()
 {
-    for (kv::imaging::TPictureBox* box : {M1, m_thumbnails[0], m_thumbnails[1], m_thumbnails[2], m_thumbnails[3]}) {
+    for (kv::imaging::PictureBox* box : {M1, m_thumbnails[0], m_thumbnails[1], m_thumbnails[2], m_thumbnails[3]}) {
         box->setText(QString());
         box->setImageName(QString());
     }

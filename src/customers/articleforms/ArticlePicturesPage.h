@@ -12,11 +12,11 @@ namespace kv::install {
 class Installation;
 }
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 namespace kv::ui {
 class Form;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::customers {
@@ -59,8 +59,8 @@ public:
     // The form closes: every box emptied, files left as they are.
     void clearBoxes();
 
-    kv::imaging::TPictureBox* largeView() const { return M1; }
-    kv::imaging::TPictureBox* thumbnail(int n) const { return m_thumbnails[n - 1]; }
+    kv::imaging::PictureBox* largeView() const { return M1; }
+    kv::imaging::PictureBox* thumbnail(int n) const { return m_thumbnails[n - 1]; }
     int pictureNumber() const;
 
 protected:
@@ -79,13 +79,13 @@ private:
 
     QWidget* m_panel = nullptr;
     QCheckBox* m_showPictures = nullptr;
-    std::array<kv::imaging::TPictureBox*, 4> m_thumbnails{};
-    kv::imaging::TPictureBox* M1 = nullptr;
+    std::array<kv::imaging::PictureBox*, 4> m_thumbnails{};
+    kv::imaging::PictureBox* M1 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     QSpinBox* Edit_NextPage = nullptr;
-    kv::ui::TGlyphButton* BotLocalizar = nullptr;
-    kv::ui::TGlyphButton* BotScanSelect = nullptr;
-    kv::ui::TGlyphButton* BotScan = nullptr;
+    kv::ui::GlyphButton* BotLocalizar = nullptr;
+    kv::ui::GlyphButton* BotScanSelect = nullptr;
+    kv::ui::GlyphButton* BotScan = nullptr;
 };
 
 } // namespace kv::customers

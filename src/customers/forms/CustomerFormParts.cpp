@@ -1,6 +1,6 @@
 #include "customers/forms/CustomerFormParts.h"
 
-#include "customers/forms/Torcf032cli.h"
+#include "customers/forms/CustomerForm.h"
 #include "customers/partforms/BulkAccountsRun.h"
 #include "customers/partforms/ContactsBlock.h"
 #include "customers/partforms/CustomerViews.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,7 +25,7 @@ namespace {
 
 kv::db::Dataset& customers(kv::shell::FormContext& env) { return env.dataset(QStringLiteral("DTFILES.CLIENTES")); }
 
-QString shownCode(const Torcf032cli& form)
+QString shownCode(const CustomerForm& form)
 {
     const auto* code = form.findChild<QLineEdit*>(QStringLiteral("Edit_Codigo"));
     return code ? code->text().trimmed() : QString();
@@ -33,7 +33,7 @@ QString shownCode(const Torcf032cli& form)
 
 } // namespace
 
-CustomerFormParts::CustomerFormParts(Torcf032cli& form, kv::shell::FormContext& environment)
+CustomerFormParts::CustomerFormParts(CustomerForm& form, kv::shell::FormContext& environment)
     : QObject(&form), m_form(form), m_env(environment), m_sink(std::make_unique<kv::ui::MessageServiceSink>())
 {
 }
@@ -54,7 +54,7 @@ QWidget* CustomerFormParts::buildContactsBlock()
     m_contactsBlock = new ContactsBlock(m_contacts);
     m_contactsBlock->setObjectName(QStringLiteral("NBContactos"));
     connect(m_contactsBlock, &ContactsBlock::lastDepartmentLeft, &m_form,
-            [this] { m_form.showPage(Torcf032cli::Classification); });
+            [this] { m_form.showPage(CustomerForm::Classification); });
     return m_contactsBlock;
 }
 
@@ -80,11 +80,11 @@ QWidget* CustomerFormParts::buildViewsPage(QCheckBox* showSales)
 void CustomerFormParts::addAccountButtons(const std::array<QHBoxLayout*, 5>& lines)
 {
     for (int n = 1; n <= 5; ++n) {
-        auto* button = new kv::ui::TGlyphButton(QStringLiteral("Abrir"));
+        auto* button = new kv::ui::GlyphButton(QStringLiteral("Abrir"));
         button->setObjectName(QStringLiteral("BotConta%1").arg(n));
         button->SetHint(QStringLiteral("Abrir Conta Contabilidade"));
         lines[static_cast<std::size_t>(n - 1)]->insertWidget(1, button);
-        connect(button, &kv::ui::TGlyphButton::clicked, this, [this, n] { openButton(n); });
+        connect(button, &kv::ui::GlyphButton::clicked, this, [this, n] { openButton(n); });
         m_open[static_cast<std::size_t>(n - 1)] = button;
         // The page is not yet the form's: the account's edit is found on its line.
         QHBoxLayout* line = lines[static_cast<std::size_t>(n - 1)];
@@ -108,7 +108,7 @@ void CustomerFormParts::readYear(const QVariantMap& year)
     m_switches = {year.value(QStringLiteral("CONTABILIDADE")).toString().trimmed(),
                   year.value(QStringLiteral("CONTABAUTO")).toString().trimmed()};
     m_views->setTreasury(year.value(QStringLiteral("TESOURARIA")).toString().trimmed() == QLatin1String("S"));
-    for (kv::ui::TGlyphButton* button : m_open)
+    for (kv::ui::GlyphButton* button : m_open)
         button->setVisible(!m_switches.manualMode());
 }
 

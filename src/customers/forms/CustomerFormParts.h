@@ -21,14 +21,14 @@ class NotesEditor;
 }
 namespace kv::ui {
 class Form;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::customers {
 
 class ContactsBlock;
 class CustomerViews;
-class Torcf032cli;
+class CustomerForm;
 
 // The customer form's contacts block, notes page, views and accounts: built
 // into the form's slots and called at its steps. The contacts are stored
@@ -36,7 +36,7 @@ class Torcf032cli;
 class CustomerFormParts : public QObject, public CustomerSaveStep {
     Q_OBJECT
 public:
-    CustomerFormParts(Torcf032cli& form, kv::shell::FormContext& environment);
+    CustomerFormParts(CustomerForm& form, kv::shell::FormContext& environment);
     ~CustomerFormParts() override;
 
     // What the session gives: the drive table for the notes folder and the
@@ -79,7 +79,7 @@ private:
     // Manual mode's "Procurar" of account n: a posting account of the year's chart, by name.
     void lookupAccount(int n);
 
-    Torcf032cli& m_form;
+    CustomerForm& m_form;
     kv::shell::FormContext& m_env;
     DepartmentContacts m_contacts = DepartmentContacts::customers();
     const kv::install::Installation* m_installation = nullptr;
@@ -87,7 +87,7 @@ private:
     ContactsBlock* m_contactsBlock = nullptr;
     kv::notes::NotesEditor* m_notes = nullptr;
     CustomerViews* m_views = nullptr;
-    std::array<kv::ui::TGlyphButton*, 5> m_open{};
+    std::array<kv::ui::GlyphButton*, 5> m_open{};
     QString m_notesFolder;
     AccountSwitches m_switches;
     std::unique_ptr<kv::notify::MessageSink> m_sink; // the accounts' messages, shown

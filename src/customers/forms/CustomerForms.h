@@ -11,7 +11,7 @@ class FormRegistry;
 
 namespace kv::customers {
 
-class Torcf032cli;
+class CustomerForm;
 
 // Adds the customer form `Torcf032cli` to the session's registry (no menu
 // entry: the quote approval opens it through a `CustomerOpener`). Its search
@@ -20,6 +20,6 @@ void registerCustomerForms(kv::shell::Session& session, kv::ui::FormRegistry& fo
 
 // The customer form of a session, with the session's installation and
 // two-database work, its side doors opened from `forms`.
-Torcf032cli* newCustomerForm(kv::shell::Session& session, const kv::ui::FormRegistry& forms, QWidget* parent);
+CustomerForm* newCustomerForm(kv::shell::Session& session, const kv::ui::FormRegistry& forms, QWidget* parent);
 
 } // namespace kv::customers

@@ -1,7 +1,7 @@
 #include "customers/forms/CustomerOpener.h"
 
 #include "customers/forms/CustomerForms.h"
-#include "customers/forms/Torcf032cli.h"
+#include "customers/forms/CustomerForm.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ namespace kv::customers {
 CustomerOpener customerOpener(kv::shell::Session& session, const kv::ui::FormRegistry& forms)
 {
     return [&session, &forms](QWidget* parent) -> std::optional<ChosenCustomer> {
-        const std::unique_ptr<Torcf032cli> form(newCustomerForm(session, forms, parent));
+        const std::unique_ptr<CustomerForm> form(newCustomerForm(session, forms, parent));
         form->exec();
         return form->chosen();
     };

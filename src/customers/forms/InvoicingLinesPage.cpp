@@ -8,7 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -50,17 +50,17 @@ InvoicingLinesPage::InvoicingLinesPage(kv::ui::Form& form, std::shared_ptr<kv::d
     const char* captions[4][2] = {
         {"&1 Inserir", "Inserir"}, {"&2 Cancelar", "Cancelar"}, {"&3 Alterar", "Alterar"}, {"&4 Eliminar", "Eliminar"}};
     for (int i = 0; i < 4; ++i) {
-        m_buttons[i] = new kv::ui::TGlyphButton(QString::fromUtf8(captions[i][0]));
+        m_buttons[i] = new kv::ui::GlyphButton(QString::fromUtf8(captions[i][0]));
         m_buttons[i]->setObjectName(QStringLiteral("BotLinha%1").arg(i + 1));
         m_buttons[i]->SetHint(QString::fromUtf8(captions[i][1]));
         bar->addWidget(m_buttons[i]);
     }
     bar->addStretch();
     layout->addLayout(bar);
-    connect(m_buttons[0], &kv::ui::TGlyphButton::clicked, this, [this] { insertLine(); });
-    connect(m_buttons[1], &kv::ui::TGlyphButton::clicked, this, [this] { cancelLine(); });
-    connect(m_buttons[2], &kv::ui::TGlyphButton::clicked, this, [this] { changeLine(); });
-    connect(m_buttons[3], &kv::ui::TGlyphButton::clicked, this, [this] { deleteLine(); });
+    connect(m_buttons[0], &kv::ui::GlyphButton::clicked, this, [this] { insertLine(); });
+    connect(m_buttons[1], &kv::ui::GlyphButton::clicked, this, [this] { cancelLine(); });
+    connect(m_buttons[2], &kv::ui::GlyphButton::clicked, this, [this] { changeLine(); });
+    connect(m_buttons[3], &kv::ui::GlyphButton::clicked, this, [this] { deleteLine(); });
 
     m_grid = new kv::ui::DbGrid;
     m_grid->setObjectName(QStringLiteral("GridFactAuto"));

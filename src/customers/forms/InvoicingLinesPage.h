@@ -15,7 +15,7 @@ class Dataset;
 namespace kv::ui {
 class DbGrid;
 class Form;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::customers {
@@ -65,7 +65,7 @@ private:
     QString m_oldArticle;
     QLineEdit* m_edits[EditCount] = {};
     kv::ui::DbGrid* m_grid = nullptr;
-    kv::ui::TGlyphButton* m_buttons[4] = {};
+    kv::ui::GlyphButton* m_buttons[4] = {};
 };
 
 } // namespace kv::customers

@@ -1,7 +1,7 @@
 #include "customers/partforms/ContactsBlock.h"
 
 #include "platform/ui/FieldWidth.h"
-#include "platform/ui/TMailit.h"
+#include "platform/ui/MailLabel.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -44,7 +44,7 @@ ContactsBlock::ContactsBlock(DepartmentContacts contacts, QWidget* parent)
         block.fax = edit("Telefax", "Telefax : ", DepartmentContacts::PhoneWidth);
         block.mobile = edit("Telemovel", "Telemóvel : ", DepartmentContacts::PhoneWidth);
         block.email = edit("EMail", "EMail : ", DepartmentContacts::EmailWidth);
-        block.mail = new kv::ui::TMailit(page);
+        block.mail = new kv::ui::MailLabel(page);
         block.mail->setObjectName(department.mailLabel);
         block.mail->SetColorEnter(Qt::red);
         block.mail->SetColorLeave(Qt::black);

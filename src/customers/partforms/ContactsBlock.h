@@ -7,7 +7,7 @@
 class QLineEdit;
 
 namespace kv::ui {
-class TMailit;
+class MailLabel;
 }
 
 namespace kv::customers {
@@ -42,7 +42,7 @@ private:
         QLineEdit* fax = nullptr;
         QLineEdit* mobile = nullptr;
         QLineEdit* email = nullptr;
-        kv::ui::TMailit* mail = nullptr;
+        kv::ui::MailLabel* mail = nullptr;
     };
 
     DepartmentContacts m_contacts;

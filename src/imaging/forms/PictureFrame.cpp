@@ -1,13 +1,13 @@
 #include "imaging/forms/PictureFrame.h"
 
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace kv::imaging {
 
-PictureFrame::PictureFrame(const QString& caption, TPictureBox* box, QWidget* parent)
+PictureFrame::PictureFrame(const QString& caption, PictureBox* box, QWidget* parent)
     : QGroupBox(caption, parent), m_box(box), m_empty(new QLabel)
 {
     setObjectName(box->objectName() + QStringLiteral("Frame"));
@@ -20,7 +20,7 @@ PictureFrame::PictureFrame(const QString& caption, TPictureBox* box, QWidget* pa
     // The line keeps its height with a picture shown: the box does not move.
     m_empty->setMinimumHeight(m_empty->fontMetrics().height());
     layout->addWidget(m_empty);
-    connect(box, &TPictureBox::pictureChanged, this, &PictureFrame::showState);
+    connect(box, &PictureBox::pictureChanged, this, &PictureFrame::showState);
     showState();
 }
 

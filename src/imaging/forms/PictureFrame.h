@@ -6,7 +6,7 @@ class QLabel;
 
 namespace kv::imaging {
 
-class TPictureBox;
+class PictureBox;
 
 // The frame a form puts around an article's picture box: its caption over
 // the box, and "Sem fotografia" beneath it while the box shows nothing, so
@@ -14,14 +14,14 @@ class TPictureBox;
 class PictureFrame : public QGroupBox {
     Q_OBJECT
 public:
-    PictureFrame(const QString& caption, TPictureBox* box, QWidget* parent = nullptr);
+    PictureFrame(const QString& caption, PictureBox* box, QWidget* parent = nullptr);
 
-    TPictureBox* box() const { return m_box; }
+    PictureBox* box() const { return m_box; }
 
 private:
     void showState();
 
-    TPictureBox* m_box;
+    PictureBox* m_box;
     QLabel* m_empty;
 };
 

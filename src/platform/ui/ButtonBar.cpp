@@ -1,7 +1,7 @@
 #include "platform/ui/ButtonBar.h"
 
 #include "platform/ui/Form.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QHBoxLayout>
 
@@ -15,9 +15,9 @@ ButtonBar::ButtonBar(QWidget* bar) : m_bar(bar), m_layout(new QHBoxLayout(bar))
     m_layout->addStretch(1);
 }
 
-TGlyphButton* ButtonBar::add(const QString& name, const QString& caption, const QString& hint)
+GlyphButton* ButtonBar::add(const QString& name, const QString& caption, const QString& hint)
 {
-    auto* button = new TGlyphButton(caption, m_bar);
+    auto* button = new GlyphButton(caption, m_bar);
     button->setObjectName(name);
     if (!hint.isEmpty())
         button->SetHint(hint);
@@ -33,9 +33,9 @@ void ButtonBar::addAside(QWidget* widget, int stretch)
     m_layout->insertWidget(m_asides++, widget, stretch);
 }
 
-TGlyphButton* lookupButton(const QString& name, const QString& hint, QWidget* parent)
+GlyphButton* lookupButton(const QString& name, const QString& hint, QWidget* parent)
 {
-    auto* button = new TGlyphButton(QStringLiteral("..."), parent);
+    auto* button = new GlyphButton(QStringLiteral("..."), parent);
     button->setObjectName(name);
     button->SetHint(hint);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -8,7 +8,7 @@ class QWidget;
 namespace kv::ui {
 
 class Form;
-class TGlyphButton;
+class GlyphButton;
 
 // The one way a form lays out its own buttons, in `Form::buttonBar()` under
 // the body: what is no command (a navigator, a progress gauge, an option)
@@ -22,7 +22,7 @@ public:
     explicit ButtonBar(QWidget* bar);
 
     // A command button named `name`, after the commands added before it.
-    TGlyphButton* add(const QString& name, const QString& caption, const QString& hint = {});
+    GlyphButton* add(const QString& name, const QString& caption, const QString& hint = {});
     // A command made elsewhere, after the commands added before it.
     void add(QWidget* command);
     // Something beside the commands, at the left, after what is there.
@@ -38,6 +38,6 @@ private:
 
 // The one button beside a field that opens its lookup or its side door:
 // "..." with the hint saying what it opens, no focus, as wide as its text.
-TGlyphButton* lookupButton(const QString& name, const QString& hint, QWidget* parent = nullptr);
+GlyphButton* lookupButton(const QString& name, const QString& hint, QWidget* parent = nullptr);
 
 } // namespace kv::ui

@@ -514,7 +514,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool Form::FormKeyPress(QKeyEvent* event)
+bool Form::handleFormKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & ~(Qt::KeypadModifier))
@@ -558,7 +558,7 @@ bool Form::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && !m_activated && !m_closing) {
         m_activated = true;
         try {
-            FormActivate();
+            setUpOnActivation();
         } catch (const kv::db::DbError& error) {
             // A form that cannot read what it opens on (a data module or a
             // table missing) says which and does not open, rather than end
@@ -599,7 +599,7 @@ void Form::done(int result)
     if (!m_closing) {
         m_closing = true;
         DisableEvents();
-        FormClose();
+        cleanUpOnClose();
     }
     QDialog::done(result);
     m_closing = false;

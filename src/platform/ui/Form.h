@@ -93,17 +93,17 @@ public:
     bool refusesPendingInput();
 
     // Used by the key preview of the application; true consumes the key.
-    bool previewKey(QKeyEvent* event) { return FormKeyPress(event); }
+    bool previewKey(QKeyEvent* event) { return handleFormKey(event); }
 
 protected:
     // Runs once per opening, at the first activation of the window; message
     // boxes closing over the form do not run it again.
-    virtual void FormActivate() {}
+    virtual void setUpOnActivation() {}
     // Runs once when the form closes, after DisableEvents.
-    virtual void FormClose() {}
+    virtual void cleanUpOnClose() {}
     // Sees every key before the focused control (key preview). The default
     // moves to the next control in tab order on Enter and consumes it.
-    virtual bool FormKeyPress(QKeyEvent* event);
+    virtual bool handleFormKey(QKeyEvent* event);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,7 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbNavigator.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QHBoxLayout>
 
@@ -22,7 +22,7 @@ TableButtons::TableButtons(QWidget* parent, kv::db::Dataset* dataset)
     BotDelete = bar.add(QStringLiteral("BotDelete"), QStringLiteral("&Eliminar"));
     BotPrint = bar.add(QStringLiteral("BotPrint"), QStringLiteral("Im&primir"));
     BitTerminar = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
-    for (TGlyphButton* b : {BotInserir, BotCancelar, BotDelete, BotPrint})
+    for (GlyphButton* b : {BotInserir, BotCancelar, BotDelete, BotPrint})
         b->setVisible(false);
 }
 

@@ -10,7 +10,7 @@ class Dataset;
 namespace kv::ui {
 
 class DbNavigator;
-class TGlyphButton;
+class GlyphButton;
 
 // The bar under the grid of a table form: the navigator over the
 // table and the buttons Inserir, Cancelar, Eliminar, Imprimir and Terminar,
@@ -20,11 +20,11 @@ struct TableButtons {
 
     QHBoxLayout* layout = nullptr;
     DbNavigator* BotNavig = nullptr;
-    TGlyphButton* BotInserir = nullptr;
-    TGlyphButton* BotCancelar = nullptr;
-    TGlyphButton* BotDelete = nullptr;
-    TGlyphButton* BotPrint = nullptr;
-    TGlyphButton* BitTerminar = nullptr;
+    GlyphButton* BotInserir = nullptr;
+    GlyphButton* BotCancelar = nullptr;
+    GlyphButton* BotDelete = nullptr;
+    GlyphButton* BotPrint = nullptr;
+    GlyphButton* BitTerminar = nullptr;
 };
 
 } // namespace kv::ui

@@ -5,7 +5,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 #include "platform/ui/TableButtons.h"
 
 #include <QLineEdit>
@@ -41,11 +41,11 @@ void TableForm::setControls(QLineEdit* keyEdit, DbGrid* grid, const TableButtons
     BotDelete = buttons.BotDelete;
     BotPrint = buttons.BotPrint;
     BitTerminar = buttons.BitTerminar;
-    connect(BotInserir, &TGlyphButton::clicked, this, [this] { BotInserirClick(); });
-    connect(BotCancelar, &TGlyphButton::clicked, this, [this] { BotCancelarClick(); });
-    connect(BotDelete, &TGlyphButton::clicked, this, &TableForm::BotDeleteClick);
-    connect(BotPrint, &TGlyphButton::clicked, this, [this] { BotPrintClick(); });
-    connect(BitTerminar, &TGlyphButton::clicked, this, &QDialog::accept);
+    connect(BotInserir, &GlyphButton::clicked, this, [this] { insertRecord(); });
+    connect(BotCancelar, &GlyphButton::clicked, this, [this] { cancelEdit(); });
+    connect(BotDelete, &GlyphButton::clicked, this, &TableForm::deleteRecord);
+    connect(BotPrint, &GlyphButton::clicked, this, [this] { printReport(); });
+    connect(BitTerminar, &GlyphButton::clicked, this, &QDialog::accept);
 }
 
 void TableForm::attachHandlers()
@@ -195,7 +195,7 @@ QWidget* TableForm::firstField() const
 
 // ------------------------------------------------------------------ buttons
 
-void TableForm::BotCancelarClick()
+void TableForm::cancelEdit()
 {
     m_insertMark = false;
     m_cancelMark = true;
@@ -206,7 +206,7 @@ void TableForm::BotCancelarClick()
     m_cancelling = false;
 }
 
-void TableForm::BotDeleteClick()
+void TableForm::deleteRecord()
 {
     if (m_table->isEmpty())
         return;

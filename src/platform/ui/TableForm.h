@@ -22,7 +22,7 @@ namespace kv::ui {
 
 class DbGrid;
 class DbNavigator;
-class TGlyphButton;
+class GlyphButton;
 struct TableButtons;
 
 // The key of a table form's rows: the column typed in the key edit (integer
@@ -88,8 +88,8 @@ protected:
     // --- the cycle ---
     void DbGrid1Enter();
     void DbGrid1Exit();
-    virtual void BotCancelarClick();
-    void BotDeleteClick();
+    virtual void cancelEdit();
+    void deleteRecord();
     // The key mirror: the current row's key in the key edit, unless a key is being typed.
     void showCurrentKey();
     void setGridMode(bool on);
@@ -98,9 +98,9 @@ protected:
 
     // --- where forms differ ---
     // Inserir; the key edit's exit check while inserting.
-    virtual void BotInserirClick() = 0;
+    virtual void insertRecord() = 0;
     virtual void checkKey() = 0;
-    virtual void BotPrintClick() = 0;
+    virtual void printReport() = 0;
     // Whether the return to the grid applies and re-reads (default: unless cancelled).
     virtual bool appliesOnReturn() const { return !m_cancelMark; }
     // Before the apply of a return to the grid: false keeps the row being edited.
@@ -136,11 +136,11 @@ protected:
     bool m_cancelling = false;
 
     DbNavigator* BotNavig = nullptr;
-    TGlyphButton* BotInserir = nullptr;
-    TGlyphButton* BotCancelar = nullptr;
-    TGlyphButton* BotDelete = nullptr;
-    TGlyphButton* BotPrint = nullptr;
-    TGlyphButton* BitTerminar = nullptr;
+    GlyphButton* BotInserir = nullptr;
+    GlyphButton* BotCancelar = nullptr;
+    GlyphButton* BotDelete = nullptr;
+    GlyphButton* BotPrint = nullptr;
+    GlyphButton* BitTerminar = nullptr;
 
 private:
     void fieldExit(std::size_t index);

@@ -50,8 +50,8 @@ void addFillingButtons(kv::ui::Form& form, std::function<void()> save)
     auto* gravar = buttons.add(QStringLiteral("BitBtn_Gravar"), QStringLiteral("&Gravar"), QStringLiteral("Gravar"));
     auto* cancelar = buttons.add(QStringLiteral("BitBtn_Cancelar"), QStringLiteral("&Cancelar"),
                                  QStringLiteral("Cancelar Alteração"));
-    QObject::connect(gravar, &kv::ui::TGlyphButton::clicked, &form, std::move(save));
-    QObject::connect(cancelar, &kv::ui::TGlyphButton::clicked, &form, &QDialog::reject);
+    QObject::connect(gravar, &kv::ui::GlyphButton::clicked, &form, std::move(save));
+    QObject::connect(cancelar, &kv::ui::GlyphButton::clicked, &form, &QDialog::reject);
 }
 
 bool fillingMayOpen(kv::ui::Form& form, const SelectedOrder& order, bool quoteFound, bool rowFound)

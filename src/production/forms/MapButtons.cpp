@@ -2,7 +2,7 @@
 
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -17,8 +17,8 @@ MapButtons addMapButtons(kv::ui::Form& form, const std::function<void()>& previe
     made.printer->setChecked(true);
     kv::ui::ButtonBar buttons(form);
     const auto button = [&](const QString& caption, const QString& name, const std::function<void()>& handler) {
-        kv::ui::TGlyphButton* b = buttons.add(name, caption);
-        QObject::connect(b, &kv::ui::TGlyphButton::clicked, &form, handler);
+        kv::ui::GlyphButton* b = buttons.add(name, caption);
+        QObject::connect(b, &kv::ui::GlyphButton::clicked, &form, handler);
         return b;
     };
     made.preview = button(QStringLiteral("&Preview"), QStringLiteral("BitPreview"), preview);

@@ -6,7 +6,7 @@ class QCheckBox;
 
 namespace kv::ui {
 class Form;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::production {
@@ -16,8 +16,8 @@ namespace kv::production {
 // "&Terminar" in the form's button bar.
 struct MapButtons {
     QCheckBox* printer = nullptr;
-    kv::ui::TGlyphButton* preview = nullptr;
-    kv::ui::TGlyphButton* print = nullptr;
+    kv::ui::GlyphButton* preview = nullptr;
+    kv::ui::GlyphButton* print = nullptr;
 };
 
 MapButtons addMapButtons(kv::ui::Form& form, const std::function<void()>& preview, const std::function<void()>& print);

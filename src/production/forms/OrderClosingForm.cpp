@@ -11,7 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/RangeLimitsBlock.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 #include "production/core/CalculaSemana.h"
 #include "production/core/ProductionClosing.h"
 #include "production/core/SlotClosing.h"
@@ -165,8 +165,8 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
     outer->addWidget(
         closingHeadings(DbGrid1, {{QStringLiteral("Formato Plano "), 6, 7}, {QStringLiteral("Quantidades"), 8, 9}}));
     DbGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    addGridAction(DbGrid1, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { BotGravarClick(); });
-    addGridAction(DbGrid1, "Cancelar", QKeySequence(Qt::Key_F7), [this] { BotCancelarClick(); });
+    addGridAction(DbGrid1, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { saveRecord(); });
+    addGridAction(DbGrid1, "Cancelar", QKeySequence(Qt::Key_F7), [this] { cancelEdit(); });
     if (!wholeOrders())
         addGridAction(DbGrid1, "Registar Consumos", QKeySequence(Qt::Key_F1), [this] { RegistarConsumos1Click(); });
     outer->addWidget(DbGrid1, 3);
@@ -207,14 +207,14 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
 
     kv::ui::ButtonBar buttons(*this);
     auto button = [this, &buttons](const char* name, const char* caption, std::function<void()> run) {
-        kv::ui::TGlyphButton* b = buttons.add(QString::fromLatin1(name), QString::fromUtf8(caption));
-        connect(b, &kv::ui::TGlyphButton::clicked, this, std::move(run));
+        kv::ui::GlyphButton* b = buttons.add(QString::fromLatin1(name), QString::fromUtf8(caption));
+        connect(b, &kv::ui::GlyphButton::clicked, this, std::move(run));
         return b;
     };
     button("BotGravar", "&Confirmar", [this] {
-        BotGravarClick();
+        saveRecord();
     })->SetHint(QStringLiteral("Confirmar - Lançamento em Stock"));
-    button("BotCancelar", "&Cancelar", [this] { BotCancelarClick(); });
+    button("BotCancelar", "&Cancelar", [this] { cancelEdit(); });
     button("BitTerminar", "&Terminar", [this] { reject(); });
 }
 
@@ -331,7 +331,7 @@ void OrderClosingForm::keepWithinCalendar()
     }
 }
 
-void OrderClosingForm::FormActivate()
+void OrderClosingForm::setUpOnActivation()
 {
     const kv::shell::LoginState& state = m_session.state();
     setMakerTag(state.WMarca);
@@ -376,7 +376,7 @@ void OrderClosingForm::FormActivate()
     focusField(m_limits->fromField(ClosingCustomers));
 }
 
-void OrderClosingForm::FormClose()
+void OrderClosingForm::cleanUpOnClose()
 {
     const kv::shell::LoginState& state = m_session.state();
     const auto connections = m_session.dataModules().connections();
@@ -475,14 +475,14 @@ bool OrderClosingForm::inConsumptionGrid() const
     return focus && (focus == DBGrid3 || DBGrid3->isAncestorOf(focus));
 }
 
-bool OrderClosingForm::FormKeyPress(QKeyEvent* event)
+bool OrderClosingForm::handleFormKey(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && !wholeOrders() && inConsumptionGrid()) {
         confirmLine();
         return true;
     }
-    return kv::ui::Form::FormKeyPress(event);
+    return kv::ui::Form::handleFormKey(event);
 }
 
 void OrderClosingForm::RegistarConsumos1Click()
@@ -531,7 +531,7 @@ void OrderClosingForm::showErrors()
     m_errors->open();
 }
 
-void OrderClosingForm::BotCancelarClick()
+void OrderClosingForm::cancelEdit()
 {
     try {
         if (m_orders->isOpen())
@@ -590,7 +590,7 @@ bool OrderClosingForm::checkBeforePosting()
     return true;
 }
 
-void OrderClosingForm::BotGravarClick()
+void OrderClosingForm::saveRecord()
 {
     kv::ui::MessageService& messages = kv::ui::messages();
     const std::optional<QDate> movementDate = kv::text::parseDate(Edit_Data->text());

@@ -44,14 +44,14 @@ public:
     OrderClosingForm(ClosingModel model, kv::shell::Session& session, QWidget* parent = nullptr);
     ~OrderClosingForm() override;
 
-    void BotGravarClick();
-    void BotCancelarClick();
+    void saveRecord();
+    void cancelEdit();
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
     // Return in the consumption grid confirms the line typed.
-    bool FormKeyPress(QKeyEvent* event) override;
+    bool handleFormKey(QKeyEvent* event) override;
 
 private:
     void buildLimits();

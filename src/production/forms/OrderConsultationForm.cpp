@@ -14,7 +14,7 @@
 #include "quotes/print/ChartRowsPie.h"
 
 #include "imaging/forms/PictureFrame.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/WindowedList.h"
@@ -27,7 +27,7 @@
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/MonthCalendar.h"
 #include "platform/ui/RangeLimitsBlock.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 #include "shell/AccessRights.h"
 #include "shell/Session.h"
 
@@ -210,7 +210,7 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     Label_NroOF->setMinimumWidth(Label_NroOF->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) + 8);
     side->addWidget(counterCaption);
     side->addWidget(Label_NroOF);
-    Foto = new kv::imaging::TPictureBox;
+    Foto = new kv::imaging::PictureBox;
     Foto->setObjectName(QStringLiteral("Foto"));
     Foto->setFixedSize(140, 110);
     side->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), Foto));
@@ -262,14 +262,14 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     auto button = [&buttons](const char* name, const char* caption, const char* hint) {
         return buttons.add(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
     };
-    connect(button("BotAlterar", "&Alterar", "Alterar OF"), &kv::ui::TGlyphButton::clicked, this,
+    connect(button("BotAlterar", "&Alterar", "Alterar OF"), &kv::ui::GlyphButton::clicked, this,
             &OrderConsultationForm::BotAlterarClick);
-    connect(button("BotEliminar", "&Eliminar", "Eliminar OF"), &kv::ui::TGlyphButton::clicked, this,
+    connect(button("BotEliminar", "&Eliminar", "Eliminar OF"), &kv::ui::GlyphButton::clicked, this,
             &OrderConsultationForm::BotEliminarClick);
     if (bySlots())
-        connect(button("BotProcessar", "&Processar", "Iniciar Processamento"), &kv::ui::TGlyphButton::clicked, this,
+        connect(button("BotProcessar", "&Processar", "Iniciar Processamento"), &kv::ui::GlyphButton::clicked, this,
                 &OrderConsultationForm::BotProcessarClick);
-    connect(button("BitTerminar", "&Terminar", ""), &kv::ui::TGlyphButton::clicked, this, [this] { close(); });
+    connect(button("BitTerminar", "&Terminar", ""), &kv::ui::GlyphButton::clicked, this, [this] { close(); });
     hideStatistics();
 }
 
@@ -365,13 +365,13 @@ QWidget* OrderConsultationForm::buildCalendar()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* steps = new QHBoxLayout;
-    auto* back = new kv::ui::TGlyphButton(QStringLiteral("Mês Anterior"), panel);
+    auto* back = new kv::ui::GlyphButton(QStringLiteral("Mês Anterior"), panel);
     back->setObjectName(QStringLiteral("BotMesAnterior"));
     LabelMes = new QLabel(panel);
     LabelMes->setObjectName(QStringLiteral("LabelMes"));
     LabelMes->setAlignment(Qt::AlignCenter);
     LabelMes->setMinimumWidth(LabelMes->fontMetrics().horizontalAdvance(QStringLiteral("Fevereiro/0000")) + 8);
-    auto* forward = new kv::ui::TGlyphButton(QStringLiteral("Mês Seguinte"), panel);
+    auto* forward = new kv::ui::GlyphButton(QStringLiteral("Mês Seguinte"), panel);
     forward->setObjectName(QStringLiteral("BotMesSeguinte"));
     steps->addWidget(back);
     steps->addWidget(LabelMes, 1);
@@ -385,8 +385,8 @@ QWidget* OrderConsultationForm::buildCalendar()
     kv::ui::markWorkingDate(*Calendario, m_session.state().WData);
     Calendario->setMaximumHeight(150);
     layout->addWidget(Calendario);
-    connect(back, &kv::ui::TGlyphButton::clicked, this, [this] { stepMonth(-1); });
-    connect(forward, &kv::ui::TGlyphButton::clicked, this, [this] { stepMonth(1); });
+    connect(back, &kv::ui::GlyphButton::clicked, this, [this] { stepMonth(-1); });
+    connect(forward, &kv::ui::GlyphButton::clicked, this, [this] { stepMonth(1); });
     stepMonth(0);
     return panel;
 }
@@ -404,7 +404,7 @@ QWidget* OrderConsultationForm::buildStatisticsPage(const char* name, kv::db::Da
     grid->setObjectName(QString::fromLatin1(name));
     grid->setDataset(&rows, columns);
     left->addWidget(grid, 1);
-    auto* print = new kv::ui::TGlyphButton(QStringLiteral("Imprimir"), page);
+    auto* print = new kv::ui::GlyphButton(QStringLiteral("Imprimir"), page);
     print->setObjectName(QString::fromLatin1(printName));
     print->setToolTip(QString::fromUtf8(printHint));
     left->addWidget(print, 0, Qt::AlignLeft);
@@ -414,14 +414,14 @@ QWidget* OrderConsultationForm::buildStatisticsPage(const char* name, kv::db::Da
         pie->setMinimumSize(300, 200);
         layout->addWidget(pie->inFrame(title), 1);
     }
-    connect(print, &kv::ui::TGlyphButton::clicked, this,
+    connect(print, &kv::ui::GlyphButton::clicked, this,
             [this, &rows, title, printed] { printPage(rows, title, printed); });
     return page;
 }
 
 // ------------------------------------------------------------------ activation
 
-void OrderConsultationForm::FormActivate()
+void OrderConsultationForm::setUpOnActivation()
 {
     kv::shell::LoginState& state = m_session.state();
     setMakerTag(state.WMarca);
@@ -433,7 +433,7 @@ void OrderConsultationForm::FormActivate()
     const kv::shell::FormRights formRights =
         rights.readForm(bySlots() ? kv::shell::RightsVariant::R6 : kv::shell::RightsVariant::R4, state.WAplicacao,
                         QStringLiteral("Planeamento"), QStringLiteral("Consulta/Alteracao OF(s)"));
-    for (kv::ui::TGlyphButton* print : m_printButtons)
+    for (kv::ui::GlyphButton* print : m_printButtons)
         print->setVisible(formRights.showPrint);
     hideStatistics();
     m_limits->showDefaults();
@@ -462,7 +462,7 @@ void OrderConsultationForm::FormActivate()
     focusField(m_limits->fromField(Customers));
 }
 
-void OrderConsultationForm::FormClose()
+void OrderConsultationForm::cleanUpOnClose()
 {
     m_list->close();
     m_production->close();

@@ -23,7 +23,7 @@ class Dataset;
 class WindowedList;
 } // namespace kv::db
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 namespace kv::customers {
 class SelectionLookups;
@@ -38,7 +38,7 @@ namespace kv::ui {
 class DbGrid;
 class FormRegistry;
 class RangeLimitsBlock;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::production {
@@ -73,8 +73,8 @@ public:
     void stepMonth(int months);
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
 
 private:
     bool bySlots() const { return m_model == OrderModel::Slots; }
@@ -120,10 +120,10 @@ private:
     QTabWidget* TB = nullptr;
     kv::ui::DbGrid* DBGrid1 = nullptr;
     QLabel* Label_NroOF = nullptr;
-    kv::imaging::TPictureBox* Foto = nullptr;
+    kv::imaging::PictureBox* Foto = nullptr;
     kv::quotes::ChartRowsPie* ChartProducao = nullptr;
     kv::quotes::ChartRowsPie* ChartTempos = nullptr;
-    std::vector<kv::ui::TGlyphButton*> m_printButtons;
+    std::vector<kv::ui::GlyphButton*> m_printButtons;
     QCalendarWidget* Calendario = nullptr;
     QLabel* LabelMes = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "production/forms/OrderFormOpener.h"
 
-#include "production/forms/TORCF101A.h"
-#include "production/forms/TORCF101B.h"
-#include "production/forms/TORCF105A.h"
+#include "production/forms/OrderFillingForm.h"
+#include "production/forms/OrderQuoteForm.h"
+#include "production/forms/SectionFillingForm.h"
 #include "shell/FormContext.h"
 #include "shell/Session.h"
 
@@ -14,13 +14,13 @@ QDialog* newFillingForm(OrderModel model, kv::shell::Session& session, const Sel
 {
     kv::shell::FormContext& environment = session.formContext();
     if (model == OrderModel::Slots)
-        return new TORCF101A(environment, order, parent);
-    return new TORCF105A(environment, order, parent);
+        return new OrderFillingForm(environment, order, parent);
+    return new SectionFillingForm(environment, order, parent);
 }
 
 QDialog* newQuoteView(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
 {
-    return new TORCF101B(context, order, parent);
+    return new OrderQuoteForm(context, order, parent);
 }
 
 OrderFormOpeners orderFormOpeners(OrderModel model, kv::shell::Session& session)

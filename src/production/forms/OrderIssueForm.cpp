@@ -6,7 +6,7 @@
 #include "customers/core/ArticlePictures.h"
 
 #include "imaging/forms/PictureFrame.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/RangeLimitsBlock.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 #include "shell/AccessRights.h"
 
 #include <QCheckBox>
@@ -151,7 +151,7 @@ OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& environ
     under->addWidget(m_countCaption);
     under->addWidget(m_count);
     gridColumn->addLayout(under);
-    M1 = new kv::imaging::TPictureBox(this->body());
+    M1 = new kv::imaging::PictureBox(this->body());
     M1->setObjectName(QStringLiteral("M1"));
     M1->setToolTip(QStringLiteral("Faça ZOOM arrastando o mouse na imagem"));
     M1->setFixedSize(240, 180);
@@ -174,8 +174,8 @@ OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& environ
     BitPreview =
         buttons.add(QStringLiteral("BitPreview"), QStringLiteral("&Imprimir"), QStringLiteral("Impressão c/ Preview"));
     BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
-    connect(BitPreview, &kv::ui::TGlyphButton::clicked, this, &OrderIssueForm::print);
-    connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, &QDialog::accept);
+    connect(BitPreview, &kv::ui::GlyphButton::clicked, this, &OrderIssueForm::print);
+    connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, &QDialog::accept);
 }
 
 OrderIssueForm::~OrderIssueForm() = default;
@@ -318,7 +318,7 @@ void OrderIssueForm::showWeek(const QString& pair, LimitSide side)
     }
 }
 
-void OrderIssueForm::FormActivate()
+void OrderIssueForm::setUpOnActivation()
 {
     kv::shell::LoginState& state = m_environment.state();
     setMakerTag(state.WMarca);
@@ -357,7 +357,7 @@ void OrderIssueForm::FormActivate()
     focusField(m_limits->fromField(Customers));
 }
 
-void OrderIssueForm::FormClose()
+void OrderIssueForm::cleanUpOnClose()
 {
     m_list->close();
     for (auto* list : {m_customers.get(), m_customersByName.get(), m_articles.get()})

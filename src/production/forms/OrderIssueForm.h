@@ -22,14 +22,14 @@ namespace kv::install {
 class Installation;
 }
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 namespace kv::ui {
 class DbGrid;
 class DbNavigator;
 class DocumentCopiesBox;
 class RangeLimitsBlock;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::production {
@@ -47,8 +47,8 @@ public:
     ~OrderIssueForm() override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
 
 private:
     void buildLimits(QWidget* parent);
@@ -80,9 +80,9 @@ private:
     kv::ui::DbNavigator* BotNavig = nullptr;
     QLabel* m_countCaption = nullptr;
     QLabel* m_count = nullptr;
-    kv::imaging::TPictureBox* M1 = nullptr;
-    kv::ui::TGlyphButton* BitPreview = nullptr;
-    kv::ui::TGlyphButton* BitTerminar = nullptr;
+    kv::imaging::PictureBox* M1 = nullptr;
+    kv::ui::GlyphButton* BitPreview = nullptr;
+    kv::ui::GlyphButton* BitTerminar = nullptr;
     QProgressBar* Gauge1 = nullptr;
     QString m_pictureFolder;
     bool m_firstActivation = true;

@@ -13,9 +13,9 @@
 #include "production/forms/RequisitionReport.h"
 #include "production/forms/StatisticsListReport.h"
 #include "production/forms/StockMapReports.h"
-#include "production/forms/TORCF100.h"
-#include "production/forms/TORCF104.h"
-#include "production/forms/TORCF110.h"
+#include "production/forms/OrderGenerationForm.h"
+#include "production/forms/ConsumptionForecastForm.h"
+#include "production/forms/CustomerStockMapForm.h"
 #include "production/print/OrderDocumentReports.h"
 #include "shell/FormContext.h"
 #include "shell/Session.h"
@@ -27,8 +27,8 @@ void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& 
     // A later process completes a customer-order line's mark this one left undone.
     session.twoDatabaseKinds().add(OrderGeneration::kind());
     kv::shell::FormContext& context = session.formContext();
-    forms.add(QStringLiteral("TORCF100"), [&context](QWidget* parent) -> QDialog* {
-        return new TORCF100(context, context.twoDatabaseWork(), parent);
+    forms.add(OrderGenerationForm::kClassName, [&context](QWidget* parent) -> QDialog* {
+        return new OrderGenerationForm(context, context.twoDatabaseWork(), parent);
     });
     session.twoDatabaseKinds().add(OrderConsultation::deletionKind());
     for (const OrderModel model : {OrderModel::Slots, OrderModel::PerLine})
@@ -50,8 +50,10 @@ void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& 
         forms.add(QString::fromLatin1(className), [&session, model](QWidget* parent) -> QDialog* {
             return new OrderIssueForm(model, session.formContext(), &session.installation(), parent);
         });
-    forms.add(QStringLiteral("TORCF104"), [&context](QWidget* parent) { return new TORCF104(context, parent); });
-    forms.add(QStringLiteral("TORCF110"), [&context](QWidget* parent) { return new TORCF110(context, parent); });
+    forms.add(ConsumptionForecastForm::kClassName,
+              [&context](QWidget* parent) { return new ConsumptionForecastForm(context, parent); });
+    forms.add(CustomerStockMapForm::kClassName,
+              [&context](QWidget* parent) { return new CustomerStockMapForm(context, parent); });
     for (const auto& [className, model] :
          {std::pair{"TORCF107", ClosingModel::WholeOrders}, std::pair{"TORCF108", ClosingModel::OrderSlots}})
         forms.add(QString::fromLatin1(className), [&session, model](QWidget* parent) -> QDialog* {

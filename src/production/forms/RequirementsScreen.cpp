@@ -9,7 +9,7 @@
 #include "production/forms/SupplierReportParts.h"
 
 #include "imaging/forms/PictureFrame.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -25,7 +25,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 #include "customers/core/ArticlePictures.h"
 #include "shell/FormContext.h"
 
@@ -128,7 +128,7 @@ RequirementsScreen::RequirementsScreen(kv::shell::FormContext& context, Requirem
     top->addWidget(buildLimits());
     top->addStretch(1);
     auto* pictureColumn = new QVBoxLayout;
-    Picture = new kv::imaging::TPictureBox(body());
+    Picture = new kv::imaging::PictureBox(body());
     Picture->setObjectName(QStringLiteral("Picture"));
     Picture->setFixedSize(160, 120);
     Picture->setStretch(true);
@@ -161,7 +161,7 @@ RequirementsScreen::RequirementsScreen(kv::shell::FormContext& context, Requirem
     connect(PageProcessamento, &QTabWidget::currentChanged, this, &RequirementsScreen::processingPageChanged);
 
     auto* terminar = kv::ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
-    connect(terminar, &kv::ui::TGlyphButton::clicked, this, [this] { close(); });
+    connect(terminar, &kv::ui::GlyphButton::clicked, this, [this] { close(); });
 }
 
 RequirementsScreen::~RequirementsScreen() = default;
@@ -242,11 +242,11 @@ QWidget* RequirementsScreen::buildLimits()
         connect(action, &QAction::triggered, this, &RequirementsScreen::articleLookup);
         edit->addAction(action);
     }
-    BotBegin = new kv::ui::TGlyphButton(QStringLiteral("&Processar"), panel);
+    BotBegin = new kv::ui::GlyphButton(QStringLiteral("&Processar"), panel);
     BotBegin->setObjectName(QStringLiteral("BotBegin"));
     BotBegin->setEnabled(false);
     layout->addWidget(BotBegin, 3, 3);
-    connect(BotBegin, &kv::ui::TGlyphButton::clicked, this, &RequirementsScreen::BotBeginClick);
+    connect(BotBegin, &kv::ui::GlyphButton::clicked, this, &RequirementsScreen::BotBeginClick);
     return panel;
 }
 
@@ -307,15 +307,15 @@ QWidget* RequirementsScreen::buildConsumptionPage()
     layout->addWidget(DBGridConsumos, 1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    BotRefresh = new kv::ui::TGlyphButton(QStringLiteral("&Refrescar"), page);
+    BotRefresh = new kv::ui::GlyphButton(QStringLiteral("&Refrescar"), page);
     BotRefresh->setObjectName(QStringLiteral("BotRefresh"));
     row->addWidget(BotRefresh);
     if (manufacture()) {
-        auto* print = new kv::ui::TGlyphButton(QStringLiteral("&Imprimir"), page);
+        auto* print = new kv::ui::GlyphButton(QStringLiteral("&Imprimir"), page);
         print->setObjectName(QStringLiteral("BitPrint"));
         print->setToolTip(QStringLiteral("Imprimir Orçamentos"));
         row->addWidget(print);
-        connect(print, &kv::ui::TGlyphButton::clicked, this, [this] {
+        connect(print, &kv::ui::GlyphButton::clicked, this, [this] {
             kv::report::DatasetRowSource rows(*LOGARTIGOS);
             previewPrint(
                 kv::report::ReportRegistry::program().render(
@@ -328,7 +328,7 @@ QWidget* RequirementsScreen::buildConsumptionPage()
         });
     }
     layout->addLayout(row);
-    connect(BotRefresh, &kv::ui::TGlyphButton::clicked, this, [this] {
+    connect(BotRefresh, &kv::ui::GlyphButton::clicked, this, [this] {
         Processar();
         focusField(DBGridConsumos);
     });
@@ -495,17 +495,17 @@ QWidget* RequirementsScreen::buildProposalPage()
     }
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    BotProcessar = new kv::ui::TGlyphButton(QStringLiteral("&Processar"), page);
+    BotProcessar = new kv::ui::GlyphButton(QStringLiteral("&Processar"), page);
     BotProcessar->setObjectName(QStringLiteral("BotProcessar"));
     row->addWidget(BotProcessar);
     layout->addLayout(row);
-    connect(BotProcessar, &kv::ui::TGlyphButton::clicked, this, &RequirementsScreen::BotProcessarClick);
+    connect(BotProcessar, &kv::ui::GlyphButton::clicked, this, &RequirementsScreen::BotProcessarClick);
     return page;
 }
 
 // ------------------------------------------------------------------ activation
 
-void RequirementsScreen::FormActivate()
+void RequirementsScreen::setUpOnActivation()
 {
     const auto& state = m_context.state();
     setMakerTag(state.WMarca);
@@ -531,7 +531,7 @@ void RequirementsScreen::FormActivate()
     focusField(m_edits[OrderFrom]);
 }
 
-void RequirementsScreen::FormClose()
+void RequirementsScreen::cleanUpOnClose()
 {
     for (Dataset* d : {ENCCLIDET, ENCCLIMAS1, LOGSELENC1, ENCCLIDETCONS, FRNENCDET, FRNENCMAS, LOGFRNENC, LOGARTIGOS,
                        LOGARTGFORN1, STKARTGFORN, FORNECEDORES})
@@ -976,7 +976,7 @@ void RequirementsScreen::applyProposal()
     LOGARTGFORN1->applyUpdates();
 }
 
-bool RequirementsScreen::FormKeyPress(QKeyEvent* event)
+bool RequirementsScreen::handleFormKey(QKeyEvent* event)
 {
     // In the manufacture variant Enter moves between the proposal's columns.
     if (manufacture() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -987,7 +987,7 @@ bool RequirementsScreen::FormKeyPress(QKeyEvent* event)
         DBGridArtgForn->setCurrentIndex(DBGridArtgForn->model()->index(current.row(), next));
         return true;
     }
-    return kv::ui::Form::FormKeyPress(event);
+    return kv::ui::Form::handleFormKey(event);
 }
 
 void RequirementsScreen::BotProcessarClick()

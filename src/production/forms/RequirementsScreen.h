@@ -19,14 +19,14 @@ class Connection;
 class Dataset;
 } // namespace kv::db
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 namespace kv::shell {
 class FormContext;
 }
 namespace kv::ui {
 class DbGrid;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::production {
@@ -70,9 +70,9 @@ public:
     void DisableEvents() override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
-    bool FormKeyPress(QKeyEvent* event) override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
+    bool handleFormKey(QKeyEvent* event) override;
 
 private:
     enum Limit { OrderFrom, OrderTo, DateFrom, DateTo, CustomerFrom, CustomerTo, ArticleFrom, ArticleTo };
@@ -126,9 +126,9 @@ private:
     QTabWidget* PageControl1 = nullptr;
     QTabWidget* PageProcessamento = nullptr;
     QTabWidget* PageEncFornecedores = nullptr;
-    kv::ui::TGlyphButton* BotBegin = nullptr;
-    kv::ui::TGlyphButton* BotRefresh = nullptr;
-    kv::ui::TGlyphButton* BotProcessar = nullptr;
+    kv::ui::GlyphButton* BotBegin = nullptr;
+    kv::ui::GlyphButton* BotRefresh = nullptr;
+    kv::ui::GlyphButton* BotProcessar = nullptr;
     kv::ui::DbGrid* DBGrid1 = nullptr; // pre-selection
     kv::ui::DbGrid* DBGridConsumos = nullptr;
     kv::ui::DbGrid* DBGridFrnEnc = nullptr;
@@ -138,7 +138,7 @@ private:
     QLabel* Label_Artigo = nullptr;
     QLabel* Label_Design = nullptr;
     QLabel* Label_TotEnc = nullptr;
-    kv::imaging::TPictureBox* Picture = nullptr;
+    kv::imaging::PictureBox* Picture = nullptr;
     QLabel* PictureCaption = nullptr;
 
     kv::db::Dataset* ENCCLIDET = nullptr;

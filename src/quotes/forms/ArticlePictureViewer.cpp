@@ -2,8 +2,8 @@
 
 #include "customers/core/ArticlePictures.h"
 
-#include "imaging/forms/TPictureBox.h"
-#include "platform/ui/TGlyphButton.h"
+#include "imaging/forms/PictureBox.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -57,7 +57,7 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     ScrollBox1 = new QScrollArea;
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFixedSize(LargeSize + QSize(5, 4));
-    M1 = new kv::imaging::TPictureBox;
+    M1 = new kv::imaging::PictureBox;
     M1->setObjectName(QStringLiteral("M1"));
     kv::imaging::applyFormValues(*M1);
     M1->setToolTip(QStringLiteral("Faça ZOOM arrastando o mouse na imagem"));
@@ -70,11 +70,11 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     ScrollBox1->setWidget(M1);
     right->addWidget(ScrollBox1);
     auto* buttons = new QHBoxLayout;
-    BitReset = new kv::ui::TGlyphButton(QStringLiteral("Limpar"), this);
+    BitReset = new kv::ui::GlyphButton(QStringLiteral("Limpar"), this);
     BitReset->setObjectName(QStringLiteral("BitReset"));
-    BitTamanhoReal = new kv::ui::TGlyphButton(QStringLiteral("Tam.Real"), this);
+    BitTamanhoReal = new kv::ui::GlyphButton(QStringLiteral("Tam.Real"), this);
     BitTamanhoReal->setObjectName(QStringLiteral("BitTamanhoReal"));
-    BitStretch = new kv::ui::TGlyphButton(QStringLiteral("Stretch"), this);
+    BitStretch = new kv::ui::GlyphButton(QStringLiteral("Stretch"), this);
     BitStretch->setObjectName(QStringLiteral("BitStretch"));
     for (auto* b : {BitReset, BitTamanhoReal, BitStretch})
         buttons->addWidget(b);
@@ -84,11 +84,11 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     right->addStretch(1);
     outer->addLayout(right);
     outer->addStretch(1);
-    connect(BitReset, &kv::ui::TGlyphButton::clicked, this, &ArticlePictureViewer::BitResetClick);
-    connect(BitTamanhoReal, &kv::ui::TGlyphButton::clicked, this, &ArticlePictureViewer::BitTamanhoRealClick);
-    connect(BitStretch, &kv::ui::TGlyphButton::clicked, this, &ArticlePictureViewer::BitStretchClick);
+    connect(BitReset, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::BitResetClick);
+    connect(BitTamanhoReal, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::BitTamanhoRealClick);
+    connect(BitStretch, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::BitStretchClick);
 
-    MLL1 = new kv::imaging::TPictureBox;
+    MLL1 = new kv::imaging::PictureBox;
     MLL1->setObjectName(QStringLiteral("MLL1"));
     kv::imaging::applyFormValues(*MLL1);
     MLL1->setStretch(true);
@@ -129,14 +129,14 @@ bool ArticlePictureViewer::showLarge(int n)
 
 void ArticlePictureViewer::addZoomButtons(double factor)
 {
-    auto* zoomIn = new kv::ui::TGlyphButton(QStringLiteral("Zoom +"), this);
+    auto* zoomIn = new kv::ui::GlyphButton(QStringLiteral("Zoom +"), this);
     zoomIn->setObjectName(QStringLiteral("BitZoomMais"));
-    auto* zoomOut = new kv::ui::TGlyphButton(QStringLiteral("Zoom -"), this);
+    auto* zoomOut = new kv::ui::GlyphButton(QStringLiteral("Zoom -"), this);
     zoomOut->setObjectName(QStringLiteral("BitZoomMenos"));
     m_buttons->insertWidget(3, zoomIn);
     m_buttons->insertWidget(4, zoomOut);
-    connect(zoomIn, &kv::ui::TGlyphButton::clicked, this, [this, factor] { M1->zoomIn(factor); });
-    connect(zoomOut, &kv::ui::TGlyphButton::clicked, this, [this, factor] { M1->zoomOut(1.0 / factor); });
+    connect(zoomIn, &kv::ui::GlyphButton::clicked, this, [this, factor] { M1->zoomIn(factor); });
+    connect(zoomOut, &kv::ui::GlyphButton::clicked, this, [this, factor] { M1->zoomOut(1.0 / factor); });
 }
 
 void ArticlePictureViewer::BitResetClick()

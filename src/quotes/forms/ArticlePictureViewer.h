@@ -14,10 +14,10 @@ namespace kv::install {
 class Installation;
 }
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 namespace kv::ui {
-class TGlyphButton;
+class GlyphButton;
 }
 
 namespace kv::quotes {
@@ -43,8 +43,8 @@ public:
     bool showLarge(int n);
     QString picturePath(int n) const { return m_paths[n - 1]; }
 
-    kv::imaging::TPictureBox* smallPicture() const { return MLL1; }
-    kv::imaging::TPictureBox* largePicture() const { return M1; }
+    kv::imaging::PictureBox* smallPicture() const { return MLL1; }
+    kv::imaging::PictureBox* largePicture() const { return M1; }
     QLabel* thumbnail(int n) const { return m_thumbnails[n - 1]; }
     QRubberBand* zoomRectangle() const { return m_band; }
 
@@ -66,12 +66,12 @@ private:
     std::array<QString, 4> m_paths;
 
     std::array<QLabel*, 4> m_thumbnails{}; // ml1, ML2, ML3, ML4
-    kv::imaging::TPictureBox* MLL1 = nullptr;
-    kv::imaging::TPictureBox* M1 = nullptr;
+    kv::imaging::PictureBox* MLL1 = nullptr;
+    kv::imaging::PictureBox* M1 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
-    kv::ui::TGlyphButton* BitReset = nullptr;
-    kv::ui::TGlyphButton* BitTamanhoReal = nullptr;
-    kv::ui::TGlyphButton* BitStretch = nullptr;
+    kv::ui::GlyphButton* BitReset = nullptr;
+    kv::ui::GlyphButton* BitTamanhoReal = nullptr;
+    kv::ui::GlyphButton* BitStretch = nullptr;
     QHBoxLayout* m_buttons = nullptr;
 
     // The zoom rectangle of the left button.

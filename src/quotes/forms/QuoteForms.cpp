@@ -1,9 +1,9 @@
 #include "quotes/forms/QuoteForms.h"
 
-#include "quotes/forms/TORCF021.h"
-#include "quotes/forms/TORCF022.h"
-#include "quotes/forms/TORCF031.h"
-#include "quotes/forms/TORCF032.h"
+#include "quotes/forms/QuoteWorksheetForm.h"
+#include "quotes/forms/QuoteIssueForm.h"
+#include "quotes/forms/QuoteConsultationForm.h"
+#include "quotes/forms/ApprovalListForm.h"
 #include "quotes/print/QuoteReports.h"
 
 #include "platform/report/ReportRegistry.h"
@@ -15,14 +15,14 @@ namespace kv::quotes {
 void registerQuoteForms(kv::shell::FormContext& context, kv::ui::FormRegistry& forms,
                         approval::ApprovalOpener openApproval)
 {
-    forms.add(QStringLiteral("TORCF021"),
-              [&context](QWidget* parent) -> QDialog* { return new TORCF021(context, parent); });
-    forms.add(QStringLiteral("TORCF022"),
-              [&context](QWidget* parent) -> QDialog* { return new TORCF022(context, parent); });
-    forms.add(QStringLiteral("TORCF031"),
-              [&context](QWidget* parent) -> QDialog* { return new TORCF031(context, parent); });
-    forms.add(QStringLiteral("TORCF032"), [&context, openApproval](QWidget* parent) -> QDialog* {
-        return new TORCF032(context, openApproval, parent);
+    forms.add(QuoteWorksheetForm::kClassName,
+              [&context](QWidget* parent) -> QDialog* { return new QuoteWorksheetForm(context, parent); });
+    forms.add(QuoteIssueForm::kClassName,
+              [&context](QWidget* parent) -> QDialog* { return new QuoteIssueForm(context, parent); });
+    forms.add(QuoteConsultationForm::kClassName,
+              [&context](QWidget* parent) -> QDialog* { return new QuoteConsultationForm(context, parent); });
+    forms.add(ApprovalListForm::kClassName, [&context, openApproval](QWidget* parent) -> QDialog* {
+        return new ApprovalListForm(context, openApproval, parent);
     });
     registerQuoteReports(kv::report::ReportRegistry::program());
 }

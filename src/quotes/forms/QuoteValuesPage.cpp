@@ -6,7 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -45,11 +45,11 @@ QuoteValuesPage::QuoteValuesPage(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(1);
     for (int k = 1; k <= 3; ++k) {
-        BotChart[k - 1] = new kv::ui::TGlyphButton(QString(), this);
+        BotChart[k - 1] = new kv::ui::GlyphButton(QString(), this);
         BotChart[k - 1]->setObjectName(QStringLiteral("BotChart%1").arg(k));
         BotChart[k - 1]->setMinimumWidth(amountWidth(fontMetrics()));
         grid->addWidget(BotChart[k - 1], 0, k);
-        connect(BotChart[k - 1], &kv::ui::TGlyphButton::clicked, this, [this, k] {
+        connect(BotChart[k - 1], &kv::ui::GlyphButton::clicked, this, [this, k] {
             if (m_ownChart)
                 showChart(k);
         });

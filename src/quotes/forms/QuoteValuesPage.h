@@ -12,7 +12,7 @@ namespace kv::db {
 class Connection;
 }
 namespace kv::ui {
-class TGlyphButton;
+class GlyphButton;
 }
 
 namespace kv::quotes {
@@ -64,7 +64,7 @@ private:
     QLabel* Label_Margem = nullptr;
     QLabel* Label_Unidade = nullptr;
     ChartRowsPie* DBChart2 = nullptr;
-    kv::ui::TGlyphButton* BotChart[3] = {};
+    kv::ui::GlyphButton* BotChart[3] = {};
 };
 
 } // namespace kv::quotes

@@ -7,7 +7,7 @@
 
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLookup.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SideDoor.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 #include "shell/AccessRights.h"
 
 #include <QGridLayout>
@@ -45,9 +45,9 @@ QLabel* codeLabel(const char* name, int characters)
     return label;
 }
 
-kv::ui::TGlyphButton* doorButton(const char* name, const char* hint)
+kv::ui::GlyphButton* doorButton(const char* name, const char* hint)
 {
-    kv::ui::TGlyphButton* button = kv::ui::lookupButton(QString::fromLatin1(name), QString::fromUtf8(hint));
+    kv::ui::GlyphButton* button = kv::ui::lookupButton(QString::fromLatin1(name), QString::fromUtf8(hint));
     button->setVisible(false);
     return button;
 }
@@ -106,12 +106,12 @@ WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, kv::shell::F
     addFieldAction(Edit_NosRef, QStringLiteral("Procurar"), insert, [this] { articleLookup(false); });
     addFieldAction(Edit_NosRef, QStringLiteral("Busca Alfabética"), ctrlInsert, [this] { articleLookup(true); });
 
-    connect(BotCodPostal, &kv::ui::TGlyphButton::clicked, this,
+    connect(BotCodPostal, &kv::ui::GlyphButton::clicked, this,
             [this] { sideDoor(QStringLiteral("TFACF008"), {QStringLiteral("DTTABELAS.CODPOSTAL")}); });
-    connect(BotCndPgt, &kv::ui::TGlyphButton::clicked, this,
+    connect(BotCndPgt, &kv::ui::GlyphButton::clicked, this,
             [this] { sideDoor(QStringLiteral("TFACF003A"), {QStringLiteral("DTTABELAS.CNDPGT")}); });
     // The salesmen form also closes the postal codes.
-    connect(BotVendedor, &kv::ui::TGlyphButton::clicked, this, [this] {
+    connect(BotVendedor, &kv::ui::GlyphButton::clicked, this, [this] {
         sideDoor(QStringLiteral("TFACF030"),
                  {QStringLiteral("DTFILES.VENDEDORES"), QStringLiteral("DTTABELAS.CODPOSTAL")});
     });
@@ -218,7 +218,7 @@ void WorksheetCustomerPage::showSideDoors()
                                    m_environment.state());
     // A door whose form this program does not have stays hidden, as its menu
     // entry would stay disabled.
-    auto show = [&](kv::ui::TGlyphButton* button, const char* formClass, const char* chapter, const char* program) {
+    auto show = [&](kv::ui::GlyphButton* button, const char* formClass, const char* chapter, const char* program) {
         const bool registered =
             m_environment.hasForms() && m_environment.forms().contains(QString::fromLatin1(formClass));
         button->setVisible(

@@ -11,10 +11,10 @@ class QLabel;
 class QLineEdit;
 
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 namespace kv::ui {
-class TGlyphButton;
+class GlyphButton;
 }
 
 namespace kv::quotes {
@@ -36,7 +36,7 @@ public:
     ~WorksheetCustomerPage() override;
 
     QLineEdit* firstField() const { return Edit_CliNro; }
-    kv::imaging::TPictureBox* picture() const { return ML1; }
+    kv::imaging::PictureBox* picture() const { return ML1; }
 
     // Shows the side doors the user's rights allow and whose forms exist.
     void showSideDoors();
@@ -108,10 +108,10 @@ private:
     QLineEdit* Edit_Largura = nullptr;
     QLineEdit* Edit_Altura = nullptr;
     QLineEdit* Edit_Observ[3] = {};
-    kv::ui::TGlyphButton* BotCodPostal = nullptr;
-    kv::ui::TGlyphButton* BotCndPgt = nullptr;
-    kv::ui::TGlyphButton* BotVendedor = nullptr;
-    kv::imaging::TPictureBox* ML1 = nullptr;
+    kv::ui::GlyphButton* BotCodPostal = nullptr;
+    kv::ui::GlyphButton* BotCndPgt = nullptr;
+    kv::ui::GlyphButton* BotVendedor = nullptr;
+    kv::imaging::PictureBox* ML1 = nullptr;
 };
 
 } // namespace kv::quotes

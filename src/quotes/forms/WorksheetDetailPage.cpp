@@ -4,7 +4,7 @@
 #include "quotes/core/LineEntry.h"
 #include "quotes/core/QuoteLineLists.h"
 #include "quotes/core/QuoteRepository.h"
-#include "quotes/forms/TORCF021.h"
+#include "quotes/forms/QuoteWorksheetForm.h"
 
 #include "costing/core/ListStatement.h"
 #include "costing/core/ProcedureLines.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/FormColours.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -169,12 +169,12 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
     layout->addWidget(buildLineFields());
 
     auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](kv::ui::TGlyphButton*& target, const char* name, const char* caption,
-                                  const char* hint, void (WorksheetDetailPage::*handler)()) {
-        target = new kv::ui::TGlyphButton(QString::fromUtf8(caption), this);
+    auto button = [this, buttons](kv::ui::GlyphButton*& target, const char* name, const char* caption, const char* hint,
+                                  void (WorksheetDetailPage::*handler)()) {
+        target = new kv::ui::GlyphButton(QString::fromUtf8(caption), this);
         target->setObjectName(QString::fromLatin1(name));
         target->setToolTip(QString::fromUtf8(hint));
-        connect(target, &kv::ui::TGlyphButton::clicked, this, handler);
+        connect(target, &kv::ui::GlyphButton::clicked, this, handler);
         buttons->addWidget(target);
     };
     button(BotInserirLinha, "BotInserirLinha", "&Inserir ", "Inserir Linha",
@@ -184,10 +184,10 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
            &WorksheetDetailPage::BotAlterarLinhaClick);
     button(BotDeleteLinha, "BotDeleteLinha", "&Eliminar", "Eliminar Linha", &WorksheetDetailPage::BotDeleteLinhaClick);
     buttons->addStretch(1);
-    BotTotais = new kv::ui::TGlyphButton(QStringLiteral("&Finalização"), this);
+    BotTotais = new kv::ui::GlyphButton(QStringLiteral("&Finalização"), this);
     BotTotais->setObjectName(QStringLiteral("BotTotais"));
     BotTotais->setToolTip(QStringLiteral("Fechar Documento"));
-    connect(BotTotais, &kv::ui::TGlyphButton::clicked, this, [this] { m_callbacks.finish(); });
+    connect(BotTotais, &kv::ui::GlyphButton::clicked, this, [this] { m_callbacks.finish(); });
     buttons->addWidget(BotTotais);
     layout->addLayout(buttons);
 
@@ -307,9 +307,9 @@ QWidget* WorksheetDetailPage::buildQuantities()
     right->addLayout(unitRow, 0, 1);
     auto* procedure = new QLabel(QStringLiteral("Selec.Proced. : "));
     Edit_Procedim = field(QStringLiteral("Edit_Procedim"), 6, procedure);
-    BotDeleteProcedim = new kv::ui::TGlyphButton(QStringLiteral("Eliminar Procedimento"), this);
+    BotDeleteProcedim = new kv::ui::GlyphButton(QStringLiteral("Eliminar Procedimento"), this);
     BotDeleteProcedim->setObjectName(QStringLiteral("BotDeleteProcedim"));
-    connect(BotDeleteProcedim, &kv::ui::TGlyphButton::clicked, this, &WorksheetDetailPage::BotDeleteProcedimClick);
+    connect(BotDeleteProcedim, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::BotDeleteProcedimClick);
     auto* procedureRow = new QHBoxLayout;
     procedureRow->addWidget(Edit_Procedim);
     procedureRow->addWidget(BotDeleteProcedim);
@@ -324,14 +324,14 @@ QWidget* WorksheetDetailPage::buildQuantities()
     row->addLayout(right, 1);
 
     auto* actions = new QVBoxLayout;
-    BotQtds = new kv::ui::TGlyphButton(QStringLiteral("&Quantidades"), this);
+    BotQtds = new kv::ui::GlyphButton(QStringLiteral("&Quantidades"), this);
     BotQtds->setObjectName(QStringLiteral("BotQtds"));
     BotQtds->setToolTip(QStringLiteral("Alterar Quantidades"));
-    connect(BotQtds, &kv::ui::TGlyphButton::clicked, this, &WorksheetDetailPage::BotQtdsClick);
-    BotIniciar = new kv::ui::TGlyphButton(QStringLiteral("&Iniciar"), this);
+    connect(BotQtds, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::BotQtdsClick);
+    BotIniciar = new kv::ui::GlyphButton(QStringLiteral("&Iniciar"), this);
     BotIniciar->setObjectName(QStringLiteral("BotIniciar"));
     BotIniciar->setToolTip(QStringLiteral("Iniciar Cálculos"));
-    connect(BotIniciar, &kv::ui::TGlyphButton::clicked, this, &WorksheetDetailPage::BotIniciarClick);
+    connect(BotIniciar, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::BotIniciarClick);
     actions->addWidget(BotQtds);
     actions->addWidget(BotIniciar);
     actions->addStretch(1);
@@ -713,7 +713,7 @@ void WorksheetDetailPage::BotIniciarClick()
 
 void WorksheetDetailPage::setLineButtons(bool on)
 {
-    for (kv::ui::TGlyphButton* b : {BotInserirLinha, BotAlterarLinha, BotDeleteLinha, BotCancLinha})
+    for (kv::ui::GlyphButton* b : {BotInserirLinha, BotAlterarLinha, BotDeleteLinha, BotCancLinha})
         b->setEnabled(on);
 }
 
@@ -803,7 +803,7 @@ void WorksheetDetailPage::beginEntry()
 {
     m_entering = true;
     DBGrid1->setEnabled(false);
-    for (kv::ui::TGlyphButton* b : {BotInserirLinha, BotAlterarLinha, BotDeleteLinha, BotQtds, BotTotais})
+    for (kv::ui::GlyphButton* b : {BotInserirLinha, BotAlterarLinha, BotDeleteLinha, BotQtds, BotTotais})
         b->setEnabled(false);
     BotCancLinha->setEnabled(true);
     for (QLineEdit* e : {Edit_TipoTab, Edit_NomeTabela, Edit_CodTab, Edit_DesTab, Edit_TipoCusto, Edit_Perc, Edit_Custo,

@@ -15,7 +15,7 @@
 
 class QLabel;
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 class QLineEdit;
 
@@ -23,7 +23,7 @@ namespace kv::ui {
 class DbGrid;
 class DbNavigator;
 class Form;
-class TGlyphButton;
+class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::quotes {
@@ -71,7 +71,7 @@ public:
     // The value columns of the line grid are titled by quantity number again.
     void resetValueTitles();
     // The article picture the worksheet shows on this page too.
-    kv::imaging::TPictureBox* picture() const { return ML3; }
+    kv::imaging::PictureBox* picture() const { return ML3; }
 
 private:
     QLineEdit* field(const QString& name, int characters, QLabel* caption);
@@ -145,11 +145,11 @@ private:
     QLabel* Label_Unidades = nullptr;
     QLineEdit* Edit_Procedim = nullptr;
     kv::ui::DbGrid* DBGrid2 = nullptr;
-    kv::ui::TGlyphButton* BotDeleteProcedim = nullptr;
-    kv::ui::TGlyphButton* BotQtds = nullptr;
-    kv::ui::TGlyphButton* BotIniciar = nullptr;
-    kv::ui::TGlyphButton* BotTotais = nullptr;
-    kv::imaging::TPictureBox* ML3 = nullptr;
+    kv::ui::GlyphButton* BotDeleteProcedim = nullptr;
+    kv::ui::GlyphButton* BotQtds = nullptr;
+    kv::ui::GlyphButton* BotIniciar = nullptr;
+    kv::ui::GlyphButton* BotTotais = nullptr;
+    kv::imaging::PictureBox* ML3 = nullptr;
 
     kv::ui::DbGrid* DBGrid1 = nullptr;
     kv::ui::DbNavigator* BotNavig = nullptr;
@@ -165,10 +165,10 @@ private:
     QLineEdit* Edit_Perc = nullptr;
     QLineEdit* Edit_Custo = nullptr;
     QLineEdit* Edit_Qtd = nullptr;
-    kv::ui::TGlyphButton* BotInserirLinha = nullptr;
-    kv::ui::TGlyphButton* BotCancLinha = nullptr;
-    kv::ui::TGlyphButton* BotAlterarLinha = nullptr;
-    kv::ui::TGlyphButton* BotDeleteLinha = nullptr;
+    kv::ui::GlyphButton* BotInserirLinha = nullptr;
+    kv::ui::GlyphButton* BotCancLinha = nullptr;
+    kv::ui::GlyphButton* BotAlterarLinha = nullptr;
+    kv::ui::GlyphButton* BotDeleteLinha = nullptr;
 };
 
 } // namespace kv::quotes

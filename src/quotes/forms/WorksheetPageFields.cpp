@@ -3,7 +3,7 @@
 #include "quotes/core/QuoteRow.h"
 
 #include "imaging/forms/PictureFrame.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 
 #include "platform/text/NumberText.h"
 #include "platform/ui/CharacterLimit.h"
@@ -140,9 +140,9 @@ void WorksheetPageFields::addRow(QGridLayout* grid, int& r, QLabel* label, std::
     ++r;
 }
 
-QWidget* WorksheetPageFields::photoBox(kv::imaging::TPictureBox*& box, const QString& name)
+QWidget* WorksheetPageFields::photoBox(kv::imaging::PictureBox*& box, const QString& name)
 {
-    box = new kv::imaging::TPictureBox;
+    box = new kv::imaging::PictureBox;
     box->setObjectName(name);
     box->setStretch(true);
     box->setFocusPolicy(Qt::NoFocus);

@@ -10,7 +10,7 @@ class QLineEdit;
 class QWidget;
 
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 namespace kv::ui {
 class Form;
@@ -55,7 +55,7 @@ public:
     // column 1, on row `r`, which moves on.
     static void addRow(QGridLayout* grid, int& r, QLabel* label, std::initializer_list<QWidget*> widgets);
     // A page's picture box under its "Fotografia" caption.
-    static QWidget* photoBox(kv::imaging::TPictureBox*& box, const QString& name);
+    static QWidget* photoBox(kv::imaging::PictureBox*& box, const QString& name);
     static QString numericAlphabeticHint();
 
 private:

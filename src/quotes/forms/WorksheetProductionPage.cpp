@@ -5,7 +5,7 @@
 #include "quotes/forms/WorksheetState.h"
 
 #include "platform/ui/FieldLookup.h"
-#include "imaging/forms/TPictureBox.h"
+#include "imaging/forms/PictureBox.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 
 namespace kv::imaging {
-class TPictureBox;
+class PictureBox;
 }
 
 namespace kv::quotes {
@@ -29,7 +29,7 @@ public:
     ~WorksheetProductionPage() override;
 
     QLineEdit* firstField() const { return Edit_UndPlano; }
-    kv::imaging::TPictureBox* picture() const { return ML2; }
+    kv::imaging::PictureBox* picture() const { return ML2; }
 
     // PutOrcamValues: the row's values, and the state's units per sheet,
     // formats, sheet area and colours.
@@ -85,7 +85,7 @@ private:
     QLineEdit* Edit_AcabNormal = nullptr;
     QLineEdit* Edit_Machine[8] = {}; // grade and make-ready of each machine kind
     QLineEdit* Edit_C_ColTipo = nullptr;
-    kv::imaging::TPictureBox* ML2 = nullptr;
+    kv::imaging::PictureBox* ML2 = nullptr;
 };
 
 } // namespace kv::quotes

@@ -16,8 +16,8 @@
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SideDoor.h"
-#include "platform/ui/TDBLookupComboDlg.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/LookupComboField.h"
+#include "platform/ui/GlyphButton.h"
 #include "platform/ui/TableButtons.h"
 
 #include <QApplication>
@@ -50,9 +50,9 @@ kv::ui::TableKey tableKey(const TableDescription& member, const kv::shell::Login
     return key;
 }
 
-kv::ui::TGlyphButton* sideDoorButton(const QString& name, QWidget* parent)
+kv::ui::GlyphButton* sideDoorButton(const QString& name, QWidget* parent)
 {
-    auto* button = new kv::ui::TGlyphButton(parent);
+    auto* button = new kv::ui::GlyphButton(parent);
     button->setObjectName(name);
     button->SetGlyph(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16).toImage());
     button->setFocusPolicy(Qt::NoFocus);
@@ -158,7 +158,7 @@ void DescribedTableForm::buildLayout()
         label->setObjectName(QStringLiteral("Label_") + spec.name.mid(spec.name.indexOf(QLatin1Char('_')) + 1));
         QWidget* field = nullptr;
         QWidget* focusTarget = nullptr;
-        kv::ui::TDBLookupComboDlg* lookup = nullptr;
+        kv::ui::LookupComboField* lookup = nullptr;
         QWidget* sideDoor = nullptr;
         if (spec.lookup && spec.lookup->byInsertKey) {
             auto* edit = new kv::ui::DbEdit(host);
@@ -171,7 +171,7 @@ void DescribedTableForm::buildLayout()
                                    [this, index] { insertKeyLookup(index); });
             field = focusTarget = edit;
         } else if (spec.lookup) {
-            lookup = new kv::ui::TDBLookupComboDlg(host);
+            lookup = new kv::ui::LookupComboField(host);
             lookup->setObjectName(spec.name);
             lookup->setField(&table(), spec.column);
             lookup->setLookup(&m_environment.dataset(spec.lookup->dataset), spec.lookup->column,
@@ -192,7 +192,7 @@ void DescribedTableForm::buildLayout()
         if (spec.lookup && !spec.lookup->sideDoor.isEmpty()) {
             auto* button = sideDoorButton(spec.lookup->sideDoor, host);
             const LookupSpec door = *spec.lookup;
-            connect(button, &kv::ui::TGlyphButton::clicked, this, [this, door] { openSideDoor(door); });
+            connect(button, &kv::ui::GlyphButton::clicked, this, [this, door] { openSideDoor(door); });
             sideDoor = button;
         }
         label->setBuddy(focusTarget);
@@ -366,7 +366,7 @@ void DescribedTableForm::closeDatasets()
         m_environment.dataset(name).close();
 }
 
-void DescribedTableForm::FormActivate()
+void DescribedTableForm::setUpOnActivation()
 {
     setMakerTag(m_environment.state().WMarca);
     if (!m_member.workingYearMessage.isEmpty()) {
@@ -420,7 +420,7 @@ void DescribedTableForm::done(int result)
     m_closing = false;
 }
 
-void DescribedTableForm::FormClose() { closeDatasets(); }
+void DescribedTableForm::cleanUpOnClose() { closeDatasets(); }
 
 // ------------------------------------------------------------------ checks before an apply
 
@@ -520,7 +520,7 @@ void DescribedTableForm::moveTo(const QString& target)
 
 // ------------------------------------------------------------------ buttons
 
-void DescribedTableForm::BotInserirClick()
+void DescribedTableForm::insertRecord()
 {
     m_insertMark = true;
     m_skipApply = false;
@@ -649,16 +649,16 @@ void DescribedTableForm::deleteCurrent()
         focusField(grid());
 }
 
-void DescribedTableForm::BotCancelarClick()
+void DescribedTableForm::cancelEdit()
 {
     if (m_member.applyOnReturn == ApplyOnReturn::UnlessSkipped)
         m_skipApply = true;
-    kv::ui::TableForm::BotCancelarClick();
+    kv::ui::TableForm::cancelEdit();
     if (BotDelete->isVisible())
         BotDelete->setEnabled(true);
 }
 
-void DescribedTableForm::BotPrintClick() { previewList(kv::report::ReportContext()); }
+void DescribedTableForm::printReport() { previewList(kv::report::ReportContext()); }
 
 void DescribedTableForm::previewList(kv::report::ReportContext context)
 {
@@ -743,10 +743,10 @@ QWidget* DescribedTableForm::addSideDoor(const QString& field, const QString& do
                                          const QString& form, const QStringList& datasets,
                                          std::function<void()> afterwards)
 {
-    kv::ui::TGlyphButton* button = sideDoorButton(door, this);
+    kv::ui::GlyphButton* button = sideDoorButton(door, this);
     button->SetHint(hint);
     placeBeside(field, button);
-    connect(button, &kv::ui::TGlyphButton::clicked, this, [this, form, datasets, afterwards] {
+    connect(button, &kv::ui::GlyphButton::clicked, this, [this, form, datasets, afterwards] {
         std::vector<kv::db::Dataset*> shared;
         for (const QString& name : datasets)
             shared.push_back(&m_environment.dataset(name));

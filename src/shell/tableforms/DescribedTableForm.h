@@ -15,7 +15,7 @@ class QTabWidget;
 namespace kv::ui {
 class DbEdit;
 class FormRegistry;
-class TDBLookupComboDlg;
+class LookupComboField;
 } // namespace kv::ui
 
 namespace kv::tableforms {
@@ -76,14 +76,14 @@ protected:
     // A control of the member's own on a field's line, after the field and its side door.
     void placeBeside(const QString& field, QWidget* extra);
 
-    void FormActivate() override;
-    void FormClose() override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
     void done(int result) override;
 
-    void BotInserirClick() override;
+    void insertRecord() override;
     void checkKey() override;
-    void BotPrintClick() override;
-    void BotCancelarClick() override;
+    void printReport() override;
+    void cancelEdit() override;
     bool appliesOnReturn() const override;
     bool beforeApply() override;
     void afterApply() override;
@@ -115,7 +115,7 @@ private:
     QTabWidget* m_pages = nullptr;
     kv::ui::DbEdit* m_keyMirror = nullptr;
     std::vector<QWidget*> m_fieldWidgets; // as the description lists them
-    std::vector<kv::ui::TDBLookupComboDlg*> m_lookups; // per field, nullptr for plain edits
+    std::vector<kv::ui::LookupComboField*> m_lookups; // per field, nullptr for plain edits
     std::vector<QWidget*> m_sideDoors; // per field, nullptr without one
 };
 

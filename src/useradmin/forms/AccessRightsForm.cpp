@@ -7,7 +7,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,7 +65,7 @@ AccessRightsForm::AccessRightsForm(AdminSession& session, const QString& formCla
     // of the program has one; the ticks are written as the close box writes them.
     auto* terminar =
         ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("Terminar"), QStringLiteral("Terminar"));
-    connect(terminar, &ui::TGlyphButton::clicked, this, &QDialog::accept);
+    connect(terminar, &ui::GlyphButton::clicked, this, &QDialog::accept);
 
     connect(&UTIL, &db::Dataset::currentChanged, this, [this] {
         if (m_following)
@@ -85,7 +85,7 @@ AccessRightsForm::~AccessRightsForm()
         grid->setDataset(nullptr);
 }
 
-void AccessRightsForm::FormActivate()
+void AccessRightsForm::setUpOnActivation()
 {
     setMakerTag(AdminSession::makerTag());
     m_following = false;
@@ -185,14 +185,14 @@ bool AccessRightsForm::applyRights()
     return true;
 }
 
-bool AccessRightsForm::FormKeyPress(QKeyEvent* event)
+bool AccessRightsForm::handleFormKey(QKeyEvent* event)
 {
     // Nothing is typed here: Escape leaves the window as "Terminar" does.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
         return true;
     }
-    return ui::Form::FormKeyPress(event);
+    return ui::Form::handleFormKey(event);
 }
 
 void AccessRightsForm::done(int result)
@@ -203,7 +203,7 @@ void AccessRightsForm::done(int result)
     ui::Form::done(result);
 }
 
-void AccessRightsForm::FormClose()
+void AccessRightsForm::cleanUpOnClose()
 {
     m_following = false;
     for (db::Dataset* dataset : {&WORKDET, &UTIL, &APLICACAOCAP})

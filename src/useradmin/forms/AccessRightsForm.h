@@ -26,9 +26,9 @@ public:
     void done(int result) override;
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
-    bool FormKeyPress(QKeyEvent* event) override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
+    bool handleFormKey(QKeyEvent* event) override;
 
 private:
     void Edit_UtilNroChange();

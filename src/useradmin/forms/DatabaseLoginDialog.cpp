@@ -1,7 +1,7 @@
 #include "useradmin/forms/DatabaseLoginDialog.h"
 
 #include "platform/ui/FieldWidth.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,12 +32,12 @@ bool DatabaseLoginDialog::ask(const QString& databaseName, QString& user, QStrin
     kv::ui::setFieldWidth(userEdit, 26);
     kv::ui::setFieldWidth(passwordEdit, 26);
 
-    auto* ok = new ui::TGlyphButton(QStringLiteral("&OK"), &dialog);
+    auto* ok = new ui::GlyphButton(QStringLiteral("&OK"), &dialog);
     ok->setObjectName(QStringLiteral("BotOk"));
-    auto* cancel = new ui::TGlyphButton(QStringLiteral("&Cancelar"), &dialog);
+    auto* cancel = new ui::GlyphButton(QStringLiteral("&Cancelar"), &dialog);
     cancel->setObjectName(QStringLiteral("BotCancelar"));
-    QObject::connect(ok, &ui::TGlyphButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &ui::TGlyphButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(ok, &ui::GlyphButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &ui::GlyphButton::clicked, &dialog, &QDialog::reject);
 
     auto* fields = new QGridLayout;
     fields->addWidget(userLabel, 0, 0);

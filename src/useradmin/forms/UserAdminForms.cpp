@@ -1,7 +1,7 @@
 #include "useradmin/forms/UserAdminForms.h"
 
 #include "useradmin/forms/AccessRightsForm.h"
-#include "useradmin/forms/TKAVFUTIL001.h"
+#include "useradmin/forms/UserFileForm.h"
 
 #include "platform/ui/FormRegistry.h"
 
@@ -9,8 +9,7 @@ namespace kv::useradmin {
 
 void registerUserAdminForms(AdminSession& session, ui::FormRegistry& registry)
 {
-    registry.add(QStringLiteral("TKAVFUTIL001"),
-                 [&session](QWidget* parent) { return new TKAVFUTIL001(session, parent); });
+    registry.add(UserFileForm::kClassName, [&session](QWidget* parent) { return new UserFileForm(session, parent); });
     registry.add(QStringLiteral("TKAVFUTIL002"), [&session](QWidget* parent) {
         return new AccessRightsForm(session, QStringLiteral("TKAVFUTIL002"),
                                     QStringLiteral("Acessos (Industrias de Kavorimeta)"), AdminSession::ApplicationKey,

@@ -14,7 +14,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/SideDoor.h"
 #include "support/Scenario.h"
-#include "platform/ui/TDBLookupComboDlg.h"
+#include "platform/ui/LookupComboField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,7 +160,7 @@ public:
     kv::ui::DbNavigator* BotNavig;
 
 protected:
-    void FormActivate() override { EnableEvents(); }
+    void setUpOnActivation() override { EnableEvents(); }
 
 private:
     Dataset& m_numeric;
@@ -693,13 +693,13 @@ TEST(LookupDialog, SearchByAnotherColumnAndMenuEntries)
     EXPECT_EQ(o.driver.text(QStringLiteral("Edit_Artigo")), "MP004");
 }
 
-TEST(TDBLookupComboDlg, OkWritesTheChosenNameCancelChangesNothing)
+TEST(LookupComboField, OkWritesTheChosenNameCancelChangesNothing)
 {
     Tables t;
     auto inks = t.tintas();
     auto list = t.artigos(QStringLiteral("DESIGNACAO"));
     auto* form = new kv::ui::Form;
-    auto* lookup = new kv::ui::TDBLookupComboDlg(form->body());
+    auto* lookup = new kv::ui::LookupComboField(form->body());
     lookup->setObjectName(QStringLiteral("Edit_Artigo"));
     lookup->setField(inks.get(), QStringLiteral("ARTIGO"));
     lookup->setLookup(list.get(), QStringLiteral("CODIGO"),

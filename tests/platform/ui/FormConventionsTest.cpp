@@ -9,7 +9,7 @@
 #include "support/LayoutCheck.h"
 #include "platform/db/DataModule.h"
 #include "support/Scenario.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -71,10 +71,10 @@ public:
         grid->addWidget(hidden, row++, 1);
         designacao = addField(QStringLiteral("Edit_Designacao"), QStringLiteral("Designação : "));
         preco = addField(QStringLiteral("Edit_Preco"), QStringLiteral("Preço Kg: "));
-        auto* button = new kv::ui::TGlyphButton(QStringLiteral("&Inserir"), body());
+        auto* button = new kv::ui::GlyphButton(QStringLiteral("&Inserir"), body());
         button->setObjectName(QStringLiteral("BotInserir"));
         grid->addWidget(button, row++, 1);
-        connect(button, &kv::ui::TGlyphButton::clicked, this, [this] { ++clicks; });
+        connect(button, &kv::ui::GlyphButton::clicked, this, [this] { ++clicks; });
 
         setKeyHint(designacao, QStringLiteral("Tecla <Insert> Procurar"));
         setEnterHandler(designacao, [this] {
@@ -106,13 +106,13 @@ public:
     bool designacaoPassesOn = false; // its enter handler sends the focus to the price
 
 protected:
-    void FormActivate() override
+    void setUpOnActivation() override
     {
         ++activations;
         setMakerTag(QStringLiteral("Marca de Teste"));
         EnableEvents();
     }
-    void FormClose() override { ++closes; }
+    void cleanUpOnClose() override { ++closes; }
 };
 
 struct Opened {
@@ -478,7 +478,7 @@ public:
     ModuleLackingForm() { setObjectName(QStringLiteral("TESTEMODULO")); }
 
 protected:
-    void FormActivate() override { modules.dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")); }
+    void setUpOnActivation() override { modules.dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")); }
 
 private:
     kv::db::DataModules modules;
@@ -531,7 +531,7 @@ public:
         }
         auto* buttons = new QHBoxLayout(buttonBar());
         buttons->addStretch(1);
-        auto* done = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"), buttonBar());
+        auto* done = new kv::ui::GlyphButton(QStringLiteral("&Terminar"), buttonBar());
         done->setObjectName(QStringLiteral("BitTerminar"));
         buttons->addWidget(done);
     }
@@ -621,7 +621,7 @@ public:
     QTabWidget* pages = nullptr;
 
 protected:
-    void FormActivate() override
+    void setUpOnActivation() override
     {
         if (m_onActivation)
             kv::ui::setFieldWidth(edit("Edit_Segunda"), m_characters);

@@ -6,7 +6,7 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldCaption.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 #include "support/Scenario.h"
 
 #include <QApplication>
@@ -134,8 +134,8 @@ TEST(ButtonBar, AsidesAtTheLeftCommandsAtTheRightInTheirOrder)
     auto* form = new kv::ui::Form;
     new QVBoxLayout(form->body());
     kv::ui::ButtonBar bar(*form);
-    kv::ui::TGlyphButton* print = bar.add(QStringLiteral("BitPrint"), QStringLiteral("&Imprimir"));
-    kv::ui::TGlyphButton* close = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
+    kv::ui::GlyphButton* print = bar.add(QStringLiteral("BitPrint"), QStringLiteral("&Imprimir"));
+    kv::ui::GlyphButton* close = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     auto* gauge = new QProgressBar;
     bar.addAside(gauge);
     form->resize(600, 200);

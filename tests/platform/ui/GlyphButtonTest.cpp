@@ -1,7 +1,7 @@
 // The flat glyph button: group rules, glyph strips, layout of glyph and
 // caption, the disabled look and the mouse.
 #include "support/Scenario.h"
-#include "platform/ui/TGlyphButton.h"
+#include "platform/ui/GlyphButton.h"
 
 #include <QHBoxLayout>
 #include <QTest>
@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 using kv::test::Scenario;
+using kv::ui::GlyphButton;
 using kv::ui::GlyphLayout;
-using kv::ui::TGlyphButton;
-using State = kv::ui::TGlyphButton::ButtonState;
+using State = kv::ui::GlyphButton::ButtonState;
 
 namespace {
 
@@ -35,18 +35,18 @@ QImage strip(int width, int height, const std::vector<QColor>& colours = {})
 struct Panel {
     Scenario scenario;
     QWidget* parent = new QWidget;
-    std::vector<TGlyphButton*> buttons;
+    std::vector<GlyphButton*> buttons;
     int clicks = 0;
 
     Panel(int count, int group, bool allowAllUp)
     {
         auto* layout = new QHBoxLayout(parent);
         for (int i = 0; i < count; ++i) {
-            auto* button = new TGlyphButton(QStringLiteral("B%1").arg(i), parent);
+            auto* button = new GlyphButton(QStringLiteral("B%1").arg(i), parent);
             button->setObjectName(QStringLiteral("B%1").arg(i));
             button->SetGroupIndex(group);
             button->SetAllowAllUp(allowAllUp);
-            QObject::connect(button, &TGlyphButton::clicked, [this] { ++clicks; });
+            QObject::connect(button, &GlyphButton::clicked, [this] { ++clicks; });
             layout->addWidget(button);
             buttons.push_back(button);
         }
@@ -64,7 +64,7 @@ struct Panel {
 
     void press(int i)
     {
-        TGlyphButton* b = buttons[static_cast<std::size_t>(i)];
+        GlyphButton* b = buttons[static_cast<std::size_t>(i)];
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
     }
 };
@@ -120,7 +120,7 @@ TEST(GlyphButton, SetDownReleasesTheOthersAndTheGroupSharesAllowAllUp)
     EXPECT_EQ(panel.clicks, 0) << "SetDown is no click";
 
     panel.buttons[0]->SetAllowAllUp(true);
-    for (TGlyphButton* b : panel.buttons)
+    for (GlyphButton* b : panel.buttons)
         EXPECT_TRUE(b->AllowAllUp());
     panel.buttons[2]->SetDown(false);
     EXPECT_TRUE(panel.down().empty());
@@ -130,7 +130,7 @@ TEST(GlyphButton, ButtonsOfAnotherGroupOrParentAreLeftAlone)
 {
     Panel panel(3, 1, true);
     panel.buttons[2]->SetGroupIndex(2);
-    auto* elsewhere = new TGlyphButton(QStringLiteral("X"));
+    auto* elsewhere = new GlyphButton(QStringLiteral("X"));
     elsewhere->SetGroupIndex(1);
     panel.scenario.show(elsewhere);
     elsewhere->SetDown(true);
@@ -153,7 +153,7 @@ class GlyphStrip : public ::testing::TestWithParam<StripCase> {};
 TEST_P(GlyphStrip, NumberOfImagesFollowsTheProportions)
 {
     const StripCase& c = GetParam();
-    TGlyphButton button;
+    GlyphButton button;
     button.SetNumGlyphs(c.before);
     button.SetGlyph(strip(c.width, c.height));
     EXPECT_EQ(button.GetNumGlyphs(), c.after);
@@ -178,7 +178,7 @@ TEST_P(GlyphStateImage, EachStateShowsItsImageOrTheFirst)
 {
     const std::vector<QColor> colours = {Qt::red, QColor(0, 0, 255), Qt::green, Qt::yellow};
     const StateImageCase& c = GetParam();
-    TGlyphButton button;
+    GlyphButton button;
     button.SetGlyph(strip(16 * c.images, 16, colours));
     const QImage image = button.GlyphImage(c.state);
     ASSERT_EQ(image.size(), QSize(16, 16));
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(States, GlyphStateImage,
 
 TEST(GlyphButton, DisabledSingleImageIsAnEmbossedSilhouette)
 {
-    TGlyphButton button;
+    GlyphButton button;
     button.SetGlyph(strip(16, 16, {Qt::red}));
     const QImage image = button.GlyphImage(State::Disabled);
     const QPalette& p = button.palette();
@@ -213,7 +213,7 @@ TEST(GlyphButton, DisabledSecondImageTakesTheButtonColours)
         image.setPixelColor(x, 6, QColor(128, 128, 128));
         image.setPixelColor(x, 7, QColor(10, 20, 30));
     }
-    TGlyphButton button;
+    GlyphButton button;
     button.SetGlyph(image);
     const QImage disabled = button.GlyphImage(State::Disabled);
     const QPalette& p = button.palette();
@@ -225,7 +225,7 @@ TEST(GlyphButton, DisabledSecondImageTakesTheButtonColours)
 
 TEST(GlyphButton, ZeroSizedBitmapDrawsNoGlyph)
 {
-    TGlyphButton button(QStringLiteral("&Terminar"));
+    GlyphButton button(QStringLiteral("&Terminar"));
     button.SetGlyph(QImage());
     EXPECT_TRUE(button.GlyphImage(State::Up).isNull());
     button.resize(80, 25);
@@ -235,11 +235,11 @@ TEST(GlyphButton, ZeroSizedBitmapDrawsNoGlyph)
 TEST(GlyphButton, DisabledButtonPaintsEmbossedCaptionAndTakesNoClick)
 {
     Scenario scenario;
-    auto* button = new TGlyphButton(QStringLiteral("&Eliminar"));
+    auto* button = new GlyphButton(QStringLiteral("&Eliminar"));
     button->SetGlyph(strip(16, 16, {Qt::red}));
     button->resize(90, 25);
     int clicks = 0;
-    QObject::connect(button, &TGlyphButton::clicked, [&] { ++clicks; });
+    QObject::connect(button, &GlyphButton::clicked, [&] { ++clicks; });
     scenario.show(button);
     const QImage enabledLook = button->grab().toImage();
     button->setEnabled(false);
@@ -265,7 +265,7 @@ TEST(GlyphButton, DisabledButtonPaintsEmbossedCaptionAndTakesNoClick)
 TEST(GlyphButton, DraggingOutBeforeReleasingIsNoClick)
 {
     Panel panel(1, 0, false);
-    TGlyphButton* b = panel.buttons[0];
+    GlyphButton* b = panel.buttons[0];
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
     EXPECT_EQ(b->State(), State::Down);
     QMouseEvent move(QEvent::MouseMove, QPointF(b->width() + 20, 5), b->mapToGlobal(QPointF(b->width() + 20, 5)),
@@ -284,10 +284,10 @@ TEST(GlyphButton, DoubleClickFiresOnlyWhenDown)
     panel.buttons[1]->SetAllowAllUp(false);
     int doubles[2] = {0, 0};
     for (int i = 0; i < 2; ++i)
-        QObject::connect(panel.buttons[static_cast<std::size_t>(i)], &TGlyphButton::doubleClicked,
+        QObject::connect(panel.buttons[static_cast<std::size_t>(i)], &GlyphButton::doubleClicked,
                          [&doubles, i] { ++doubles[i]; });
     // As the window system delivers a double click: press, release, double click, release.
-    for (TGlyphButton* b : panel.buttons) {
+    for (GlyphButton* b : panel.buttons) {
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
         QTest::mouseDClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
         QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
@@ -311,7 +311,7 @@ TEST(GlyphButton, AcceleratorClicksAndButtonTakesNoFocus)
 
 TEST(GlyphButton, MarginBelowMinusOneIsRefused)
 {
-    TGlyphButton button;
+    GlyphButton button;
     button.SetMargin(3);
     button.SetMargin(-2);
     EXPECT_EQ(button.Margin(), 3);
@@ -321,7 +321,7 @@ TEST(GlyphButton, MarginBelowMinusOneIsRefused)
 
 TEST(GlyphButton, TransparentColourIsOliveUntilAStripComes)
 {
-    TGlyphButton button;
+    GlyphButton button;
     EXPECT_EQ(button.TransparentColor(), kOlive);
     QImage fuchsia(16, 16, QImage::Format_RGB32);
     fuchsia.fill(QColor(255, 0, 255));

@@ -41,7 +41,7 @@ public:
     QList<bool> answers;
 
 protected:
-    void FormActivate() override { setStatusText(1, QStringLiteral("Marca")); }
+    void setUpOnActivation() override { setStatusText(1, QStringLiteral("Marca")); }
 };
 
 TEST(Harness, OpensARegisteredFormByClassNameAndSavesAPicture)

@@ -1,7 +1,7 @@
 // The mail label: the "mailto:" link it opens, encoded so that what was
 // typed reaches the mail program intact, and its caption and colours.
 #include "support/Scenario.h"
-#include "platform/ui/TMailit.h"
+#include "platform/ui/MailLabel.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using kv::test::Scenario;
-using kv::ui::TMailit;
+using kv::ui::MailLabel;
 
 namespace {
 
@@ -29,7 +29,7 @@ class MailLink : public ::testing::TestWithParam<MailCase> {};
 TEST_P(MailLink, PartsArriveIntact)
 {
     const MailCase& c = GetParam();
-    TMailit mail;
+    MailLabel mail;
     mail.SetMailTo(QString::fromUtf8(c.to));
     mail.SetMailSubject(QString::fromUtf8(c.subject));
     mail.SetMailCC(QString::fromUtf8(c.cc));
@@ -71,12 +71,12 @@ TEST(Mailit, ClickOpensTheMailProgramThenFiresClick)
     Scenario scenario;
     MailProgram program;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &program, "open");
-    auto* mail = new TMailit;
+    auto* mail = new MailLabel;
     mail->setObjectName(QStringLiteral("MailComercial"));
     mail->SetMailTo(QStringLiteral("comercial@empresa.pt"));
     mail->SetMailSubject(QStringLiteral("Encomenda & entrega"));
     int clicks = 0;
-    QObject::connect(mail, &TMailit::clicked, [&] {
+    QObject::connect(mail, &MailLabel::clicked, [&] {
         ++clicks;
         EXPECT_EQ(program.opened.size(), 1) << "the mail program opens before the click event";
     });
@@ -90,7 +90,7 @@ TEST(Mailit, ClickOpensTheMailProgramThenFiresClick)
 
 TEST(Mailit, AddressIsTheCaptionAndTheNameStandsInWhileEmpty)
 {
-    TMailit mail;
+    MailLabel mail;
     mail.setObjectName(QStringLiteral("Mailit1"));
     EXPECT_EQ(mail.MailTo(), "Mailit1");
     mail.SetMailTo(QStringLiteral("geral@empresa.pt"));
@@ -104,7 +104,7 @@ TEST(Mailit, AddressIsTheCaptionAndTheNameStandsInWhileEmpty)
 TEST(Mailit, ColourFollowsThePointerAndHintAndCursorAreSet)
 {
     Scenario scenario;
-    auto* mail = new TMailit;
+    auto* mail = new MailLabel;
     mail->SetMailTo(QStringLiteral("geral@empresa.pt"));
     mail->SetColorEnter(Qt::red);
     mail->SetColorLeave(Qt::darkBlue);

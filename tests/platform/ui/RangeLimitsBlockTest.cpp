@@ -60,7 +60,7 @@ public:
     }
 
 protected:
-    void FormActivate() override
+    void setUpOnActivation() override
     {
         block->showDefaults();
         EnableEvents();

@@ -3,7 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "support/Scenario.h"
-#include "platform/ui/TUpdateErrorForm.h"
+#include "platform/ui/UpdateErrorDialog.h"
 
 #include <QTableWidget>
 
@@ -14,7 +14,7 @@ using kv::db::DatasetMode;
 using kv::db::UpdateKind;
 using kv::test::FormDriver;
 using kv::test::Scenario;
-using kv::ui::TUpdateErrorForm;
+using kv::ui::UpdateErrorDialog;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Shown {
 struct Fixture {
     Scenario scenario;
     std::shared_ptr<kv::db::Connection> db = scenario.emptyDatabase();
-    TUpdateErrorForm* errorForm = new TUpdateErrorForm;
+    UpdateErrorDialog* errorForm = new UpdateErrorDialog;
     std::unique_ptr<Dataset> tintas;
     std::vector<Shown> shown;
 
@@ -223,15 +223,15 @@ TEST(UpdateErrorForm, RetryAppliesAgainAndSucceedsOnceTheCauseIsGone)
 
 TEST(UpdateErrorForm, KindTexts)
 {
-    EXPECT_EQ(TUpdateErrorForm::updateKindText(UpdateKind::Modified), "Modified");
-    EXPECT_EQ(TUpdateErrorForm::updateKindText(UpdateKind::Inserted), "Inserted");
-    EXPECT_EQ(TUpdateErrorForm::updateKindText(UpdateKind::Deleted), "Deleted");
+    EXPECT_EQ(UpdateErrorDialog::updateKindText(UpdateKind::Modified), "Modified");
+    EXPECT_EQ(UpdateErrorDialog::updateKindText(UpdateKind::Inserted), "Inserted");
+    EXPECT_EQ(UpdateErrorDialog::updateKindText(UpdateKind::Deleted), "Deleted");
 }
 
 TEST(UpdateErrorForm, LayoutTextsAndAGridThatCannotBeEdited)
 {
     Scenario scenario;
-    auto* form = new TUpdateErrorForm;
+    auto* form = new UpdateErrorDialog;
     auto driver = scenario.show(form);
     EXPECT_EQ(driver.gridTitles(QStringLiteral("UpdateData")), QStringList({"New Value", "Old Value"}));
     EXPECT_EQ(driver.text(QStringLiteral("RetryButton")), "&Repetir");

@@ -5,11 +5,11 @@
 // elsewhere meanwhile, and a whole approval confirmed.
 #include "quotes/approval/ApprovalFixture.h"
 
-#include "quotes/approval/forms/TORCF032A.h"
+#include "quotes/approval/forms/QuoteApprovalForm.h"
 
 #include "customers/forms/CustomerForms.h"
 #include "customers/forms/CustomerOpener.h"
-#include "customers/forms/Torcf032cli.h"
+#include "customers/forms/CustomerForm.h"
 #include "platform/ui/DbGrid.h"
 #include "shell/Session.h"
 
@@ -37,7 +37,7 @@ struct ApprovalForm : ApprovalFixture {
     // `handOver`, or none.
     FormDriver open()
     {
-        form = new TORCF032A(session.formContext(), handOver, ApprovalContext::read(application(), Quote, 2));
+        form = new QuoteApprovalForm(session.formContext(), handOver, ApprovalContext::read(application(), Quote, 2));
         FormDriver driver = scenario.show(form);
         scenario.settle();
         return driver;
@@ -61,7 +61,7 @@ struct ApprovalForm : ApprovalFixture {
         scenario.settle();
     }
 
-    QPointer<TORCF032A> form;
+    QPointer<QuoteApprovalForm> form;
 };
 
 class ApprovalFormTest : public ::testing::TestWithParam<Engine> {};
@@ -298,7 +298,7 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
         customers.focus("DBGrid1");
         f.scenario.settle();
         EXPECT_TRUE(customers.isOpen());
-        EXPECT_FALSE(qobject_cast<kv::customers::Torcf032cli*>(customers.window())->chosen());
+        EXPECT_FALSE(qobject_cast<kv::customers::CustomerForm*>(customers.window())->chosen());
         auto* grid = customers.find<kv::ui::DbGrid>("DBGrid1");
         const QPoint at = grid->visualRect(grid->model()->index(1, 0)).center();
         f.scenario.messages().answer(true);

@@ -4,9 +4,9 @@
 #include "customers/coding/core/CustomisationTables.h"
 #include "customers/coding/forms/CustomisationListReport.h"
 #include "customers/coding/forms/CustomisationTableForm.h"
-#include "customers/coding/forms/TORCF032CODIF.h"
-#include "customers/coding/forms/TORCF032PAIS.h"
-#include "customers/coding/forms/TORCFSPR032CUSTCOD.h"
+#include "customers/coding/forms/ArticleCodingForm.h"
+#include "customers/coding/forms/ArticleCountriesForm.h"
+#include "customers/coding/forms/CustomisationListDialog.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
@@ -18,7 +18,7 @@ namespace kv::customers {
 
 CodingResult runArticleCoding(kv::shell::FormContext& environment, QWidget* opener)
 {
-    TORCF032CODIF form(environment, opener);
+    ArticleCodingForm form(environment, opener);
     form.exec();
     return form.result();
 }
@@ -57,7 +57,7 @@ bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, c
         kv::ui::messages().fail(QStringLiteral("NÃO ABRIU A TABELA DE PAISES !!!"));
         return false;
     }
-    TORCF032PAIS form(environment, articleCode, opener);
+    ArticleCountriesForm form(environment, articleCode, opener);
     form.exec();
     return true;
 }
@@ -65,8 +65,8 @@ bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, c
 void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     const auto environment = [&session]() -> kv::shell::FormContext& { return session.formContext(); };
-    forms.add(QStringLiteral("TORCF032CODIF"),
-              [environment](QWidget* parent) -> QDialog* { return new TORCF032CODIF(environment(), parent); });
+    forms.add(ArticleCodingForm::kClassName,
+              [environment](QWidget* parent) -> QDialog* { return new ArticleCodingForm(environment(), parent); });
     // The customisation tables and their print dialog are opened for a group
     // and table through runCustomisationTable; opened by their class names
     // they show none.
@@ -76,13 +76,13 @@ void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistr
                       return new CustomisationTableForm(environment(), opener, QString(), QString(), parent);
                   });
     }
-    forms.add(QStringLiteral("TORCFSPR032CUSTCOD"), [environment](QWidget* parent) -> QDialog* {
-        return new TORCFSPR032CUSTCOD(environment(), QString(), QString(), {}, parent);
+    forms.add(CustomisationListDialog::kClassName, [environment](QWidget* parent) -> QDialog* {
+        return new CustomisationListDialog(environment(), QString(), QString(), {}, parent);
     });
     // The article form opens it for its article through runArticleCountries;
     // opened by its class name it shows no article.
-    forms.add(QStringLiteral("TORCF032PAIS"), [environment](QWidget* parent) -> QDialog* {
-        return new TORCF032PAIS(environment(), QString(), parent);
+    forms.add(ArticleCountriesForm::kClassName, [environment](QWidget* parent) -> QDialog* {
+        return new ArticleCountriesForm(environment(), QString(), parent);
     });
     CustomisationListReport::registerReports(kv::report::ReportRegistry::program());
 }

@@ -4,7 +4,7 @@
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ListFooter.h"
 #include "platform/report/ReportRegistry.h"
-#include "customers/coding/forms/TORCFSPR032CUSTCOD.h"
+#include "customers/coding/forms/CustomisationListDialog.h"
 #include "customers/coding/forms/GridColumns.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -14,8 +14,8 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/TGlyphButton.h"
-#include "platform/ui/TUpdateErrorForm.h"
+#include "platform/ui/GlyphButton.h"
+#include "platform/ui/UpdateErrorDialog.h"
 #include "platform/ui/TableButtons.h"
 #include "shell/tableforms/BaseTableRights.h"
 
@@ -78,7 +78,7 @@ CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& environme
     dataset.setMode(kv::db::DatasetMode::Cached);
     dataset.setUpdateStatements(
         kv::db::UpdateStatements::forTable(QStringLiteral("CUSTARTG"), TableColumns, KeyColumns));
-    m_updateError = new kv::ui::TUpdateErrorForm(this);
+    m_updateError = new kv::ui::UpdateErrorDialog(this);
     dataset.setErrorHandler(m_updateError->handler());
     buildLayout();
 }
@@ -108,9 +108,9 @@ void CustomisationTableForm::buildLayout()
         setCaptionLabel(Edit_Pais, m_countryCaption);
         setCaptionLabel(Edit_PaisBase, m_baseCaption);
     }
-    BitFim = new kv::ui::TGlyphButton(QStringLiteral("&Terminar"));
+    BitFim = new kv::ui::GlyphButton(QStringLiteral("&Terminar"));
     BitFim->setObjectName(QStringLiteral("BitFim"));
-    connect(BitFim, &kv::ui::TGlyphButton::clicked, this, &QDialog::accept);
+    connect(BitFim, &kv::ui::GlyphButton::clicked, this, &QDialog::accept);
     panel->addWidget(m_countryCaption, 0, 0);
     panel->addWidget(Edit_Pais, 0, 1, Qt::AlignLeft);
     panel->addWidget(m_baseCaption, 1, 0);
@@ -176,7 +176,7 @@ void CustomisationTableForm::buildLayout()
                  kv::ui::TableField{Edit_redDescri, nullptr, {}}});
     // Terminar goes back to the country panel of a table kept per country.
     disconnect(BitTerminar, nullptr, this, nullptr);
-    connect(BitTerminar, &kv::ui::TGlyphButton::clicked, this, [this] { finish(); });
+    connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { finish(); });
 }
 
 // ------------------------------------------------------------------ activation
@@ -197,7 +197,7 @@ void CustomisationTableForm::applyRights()
     BotPrint->setVisible(rights.showPrint);
 }
 
-void CustomisationTableForm::FormActivate()
+void CustomisationTableForm::setUpOnActivation()
 {
     if (m_variant.makerTag)
         setMakerTag(m_environment.state().WMarca);
@@ -355,7 +355,7 @@ void CustomisationTableForm::finish()
 
 // ------------------------------------------------------------------ the cycle
 
-void CustomisationTableForm::BotInserirClick()
+void CustomisationTableForm::insertRecord()
 {
     if (m_country.isEmpty())
         return;
@@ -403,10 +403,10 @@ void CustomisationTableForm::checkKey()
     focusField(Edit_Design);
 }
 
-void CustomisationTableForm::BotCancelarClick()
+void CustomisationTableForm::cancelEdit()
 {
     m_skipApply = m_variant.skipsApplyAfterCancel;
-    TableForm::BotCancelarClick();
+    TableForm::cancelEdit();
 }
 
 bool CustomisationTableForm::appliesOnReturn() const
@@ -434,7 +434,7 @@ void CustomisationTableForm::deleteCurrent()
     focusField(grid());
 }
 
-void CustomisationTableForm::BotPrintClick()
+void CustomisationTableForm::printReport()
 {
     if (m_variant.previewsOwnRows) {
         const CustomisationListReport::Options list = CustomisationListReport::articleFormList(m_title);
@@ -449,11 +449,11 @@ void CustomisationTableForm::BotPrintClick()
         }
         return;
     }
-    TORCFSPR032CUSTCOD dialog(m_environment, m_group, m_tableCode, m_title, this);
+    CustomisationListDialog dialog(m_environment, m_group, m_tableCode, m_title, this);
     dialog.exec();
 }
 
-void CustomisationTableForm::FormClose()
+void CustomisationTableForm::cleanUpOnClose()
 {
     kv::db::Dataset& dataset = m_rows->rows;
     if (m_variant.appliesOnClose && dataset.isOpen()) {
@@ -472,13 +472,13 @@ void CustomisationTableForm::FormClose()
     dataset.close();
 }
 
-bool CustomisationTableForm::FormKeyPress(QKeyEvent* event)
+bool CustomisationTableForm::handleFormKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Insert && (Edit_Pais->hasFocus() || Edit_PaisBase->hasFocus())) {
         lookupCountry();
         return true;
     }
-    return TableForm::FormKeyPress(event);
+    return TableForm::handleFormKey(event);
 }
 
 } // namespace kv::customers

@@ -16,8 +16,8 @@ class Dataset;
 }
 namespace kv::ui {
 class DbEdit;
-class TGlyphButton;
-class TUpdateErrorForm;
+class GlyphButton;
+class UpdateErrorDialog;
 } // namespace kv::ui
 
 namespace kv::customers {
@@ -51,14 +51,14 @@ public:
     QString title() const { return m_title; }
 
 protected:
-    void FormActivate() override;
-    void FormClose() override;
-    bool FormKeyPress(QKeyEvent* event) override;
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
+    bool handleFormKey(QKeyEvent* event) override;
 
-    void BotInserirClick() override;
+    void insertRecord() override;
     void checkKey() override;
-    void BotPrintClick() override;
-    void BotCancelarClick() override;
+    void printReport() override;
+    void cancelEdit() override;
     bool appliesOnReturn() const override;
     void afterApply() override;
     void returned(bool applied) override;
@@ -98,7 +98,7 @@ private:
     QLabel* m_baseCaption = nullptr;
     QLineEdit* Edit_Pais = nullptr;
     QLineEdit* Edit_PaisBase = nullptr;
-    kv::ui::TGlyphButton* BitFim = nullptr;
+    kv::ui::GlyphButton* BitFim = nullptr;
     QWidget* m_maintenance = nullptr;
     QLineEdit* Edit_Codigo = nullptr;
     kv::ui::DbEdit* Edit_Design = nullptr;
@@ -106,7 +106,7 @@ private:
     kv::ui::DbEdit* Edit_redDescri = nullptr;
     QLineEdit* Edit_TabPais = nullptr;
     QLabel* m_heading = nullptr;
-    kv::ui::TUpdateErrorForm* m_updateError = nullptr;
+    kv::ui::UpdateErrorDialog* m_updateError = nullptr;
 };
 
 } // namespace kv::customers

@@ -1,7 +1,7 @@
 #include "quotes/approval/forms/ApprovalOpener.h"
 
 #include "customers/articleforms/ArticleSessionState.h"
-#include "quotes/approval/forms/TORCF032A.h"
+#include "quotes/approval/forms/QuoteApprovalForm.h"
 #include "shell/Session.h"
 
 #include <memory>
@@ -19,7 +19,7 @@ ApprovalHandOver approvalHandOver(kv::shell::Session& session, const kv::ui::For
 ApprovalOpener approvalOpener(kv::shell::Session& session, const kv::ui::FormRegistry& forms)
 {
     return [&session, handOver = approvalHandOver(session, forms)](const ApprovalContext& context, QWidget* parent) {
-        TORCF032A form(session.formContext(), handOver, context, parent);
+        QuoteApprovalForm form(session.formContext(), handOver, context, parent);
         form.exec();
         return form.outcome();
     };

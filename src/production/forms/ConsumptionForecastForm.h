@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+#include "shell/FormContext.h"
+
+#include <QDate>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+namespace kv::ui {
+class GlyphButton;
+}
+
+namespace kv::production {
+
+// "Mapa de Previsão de Consumos": the planned consumption of the orders
+// delivered between two dates, per article, beside its stock and what is on
+// order from suppliers, previewed or printed through TORCFPR104.
+class ConsumptionForecastForm : public kv::ui::Form {
+    Q_OBJECT
+public:
+    // The name the form is registered, opened and known by.
+    static const QString kClassName;
+
+    explicit ConsumptionForecastForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+
+    void BitPreviewClick();
+    void BitPrintClick();
+
+protected:
+    void setUpOnActivation() override;
+    void cleanUpOnClose() override;
+
+private:
+    QLineEdit* dateField(const QString& name, QLabel* caption);
+    void showWeek(QLineEdit* date, QLineEdit* week, QLineEdit* weekday);
+    void Edit_DatEnt1Exit();
+    void Edit_DatEnt2Exit();
+    // Builds the map; false when it could not be built.
+    bool PrintRout();
+
+    kv::shell::FormContext& m_environment;
+    bool m_activated = false;
+    QDate m_first; // the range the map uses: stored when the second date is left
+    QDate m_last;
+    QLineEdit* Edit_DatEnt1 = nullptr;
+    QLineEdit* Edit_DatEnt2 = nullptr;
+    QLineEdit* Edit_SemEnt1 = nullptr;
+    QLineEdit* Edit_SemEnt2 = nullptr;
+    QLineEdit* Edit_DiaSemEnt1 = nullptr;
+    QLineEdit* Edit_DiaSemEnt2 = nullptr;
+    QCheckBox* CheckImpressora = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+    kv::ui::GlyphButton* BitPreview = nullptr;
+    kv::ui::GlyphButton* BitPrint = nullptr;
+};
+
+} // namespace kv::production

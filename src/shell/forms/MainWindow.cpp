@@ -1,0 +1,433 @@
+#include "shell/forms/MainWindow.h"
+
+#include "shell/forms/PasswordChangeDialog.h"
+#include "shell/forms/SplashWindow.h"
+
+#include "platform/db/DbError.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/FormColours.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/install/Installation.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/ui/GlyphButton.h"
+#include "platform/ui/ThemeIcon.h"
+#include "schema/ChangesDocument.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGridLayout>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kv::shell {
+
+const QString MainWindow::kClassName = QStringLiteral("TFACFMENU");
+namespace {
+
+const QColor Red(255, 0, 0);
+
+void paint(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// The picture of each button, by its name in the desktop's icon theme: a
+// concrete thing per function (the boards' carton, the varnishes' shine,
+// the destinations' globe, the door an order is closed with), none two
+// alike even greyed out, where only its outline shows.
+const QHash<QString, QString>& iconNames()
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("BotPapeis"), QStringLiteral("package-x-generic")},
+        {QStringLiteral("BotTintas"), QStringLiteral("applications-graphics")},
+        {QStringLiteral("BotVernizes"), QStringLiteral("weather-clear")},
+        {QStringLiteral("BotColas"), QStringLiteral("edit-paste")},
+        {QStringLiteral("BotFilme"), QStringLiteral("x-office-presentation")},
+        {QStringLiteral("BotPVC"), QStringLiteral("window-new")},
+        {QStringLiteral("BotAcabamentos"), QStringLiteral("applications-accessories")},
+        {QStringLiteral("BotOperCorte"), QStringLiteral("edit-cut")},
+        {QStringLiteral("BotMaquinas"), QStringLiteral("applications-system")},
+        {QStringLiteral("BotTiragemLiq"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("BotCustosTransp"), QStringLiteral("applications-internet")},
+        {QStringLiteral("BotCustosFixos"), QStringLiteral("x-office-calendar")},
+        {QStringLiteral("BotSubCont"), QStringLiteral("system-users")},
+        {QStringLiteral("BotProcedim"), QStringLiteral("applications-development")},
+        {QStringLiteral("BotParProcedim"), QStringLiteral("preferences-system")},
+        {QStringLiteral("BotOrcam"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("BotConsOrc"), QStringLiteral("folder-saved-search")},
+        {QStringLiteral("BotAprova"), QStringLiteral("emblem-favorite")},
+        {QStringLiteral("BotGeraOf"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("BotConsOf"), QStringLiteral("system-search")},
+        {QStringLiteral("BotFecho"), QStringLiteral("system-log-out")},
+        {QStringLiteral("BotCalc"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("BotFechoOf"), QStringLiteral("document-save")},
+        {QStringLiteral("BotPassord"), QStringLiteral("system-lock-screen")},
+        {QStringLiteral("BotBusca"), QStringLiteral("system-software-update")},
+        {QStringLiteral("BotPdf"), QStringLiteral("help-browser")},
+    };
+    return names;
+}
+
+ui::GlyphButton* glyphButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent,
+                             int iconSize = 24)
+{
+    auto* button = new ui::GlyphButton(caption, parent);
+    button->setObjectName(name);
+    button->SetHint(hint);
+    button->SetLayout(ui::GlyphLayout::GlyphTop);
+    const QIcon icon = ui::themeIcon(iconNames().value(name));
+    if (!icon.isNull())
+        button->SetGlyph(icon.pixmap(iconSize, iconSize).toImage());
+    return button;
+}
+
+// The functions whose form this program has: an entry stays disabled until
+// the form it opens is built.
+bool available(const FormOpening& opening, const ui::FormRegistry& forms)
+{
+    return !opening.form.isEmpty() && forms.contains(opening.form);
+}
+
+// The help file of a folder, its name matched without regard to case.
+QString helpFileIn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (name.compare(schema::ChangesDocument::fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    return {};
+}
+
+} // namespace
+
+MainWindow::MainWindow(Session& session, GeneralCredentials credentials, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_credentials(std::move(credentials)),
+      m_versionView(session.state(), this)
+{
+    setObjectName(kClassName);
+    setWindowTitle(QStringLiteral("Vuvovizaze ri Zivavavari"));
+    paint(this, ui::formColour());
+    m_session.setVersionUpdateView(&m_versionView);
+
+    buildMenus();
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    buildToolbar();
+    layout->addWidget(NB, 1);
+    layout->addWidget(buildStatusPanels());
+    setCentralWidget(central);
+    resize(784, 549);
+
+    // Until the login decides, an entry is enabled when its form exists.
+    applyMenuRights({});
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::addFunction(QMenu* menu, const MenuFunction& function)
+{
+    QAction* action = menu->addAction(function.caption);
+    action->setObjectName(function.item);
+    m_items.insert(function.item, action);
+    connect(action, &QAction::triggered, this, [this, item = function.item] { openFunction(item); });
+    if (function.separatorAfter)
+        menu->addSeparator();
+}
+
+void MainWindow::buildMenus()
+{
+    for (const MainMenu::Menu& m : MainMenu::menus()) {
+        QMenu* menu = menuBar()->addMenu(m.title);
+        for (const MenuFunction& f : m.functions)
+            addFunction(menu, f);
+        if (!m.submenu.isEmpty()) {
+            QMenu* sub = menu->addMenu(m.submenu);
+            for (const MenuFunction& f : m.submenuFunctions)
+                addFunction(sub, f);
+            if (m.separatorAfterSubmenu)
+                menu->addSeparator();
+            for (const MenuFunction& f : m.afterSubmenu)
+                addFunction(menu, f);
+        }
+    }
+}
+
+void MainWindow::buildToolbar()
+{
+    NB = new QTabWidget(this);
+    NB->setObjectName(QStringLiteral("NB"));
+    QMap<QString, QGridLayout*> grids;
+    for (const QString& page : MainMenu::pages()) {
+        auto* widget = new QWidget(NB);
+        auto* heading = new QLabel(page, widget);
+        heading->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
+        auto* grid = new QGridLayout;
+        auto* layout = new QVBoxLayout(widget);
+        layout->addWidget(heading);
+        layout->addLayout(grid);
+        layout->addStretch();
+        grids.insert(page, grid);
+        NB->addTab(widget, page);
+    }
+    // Toolbar buttons: the picture over the caption, in rows of a few.
+    constexpr int PerRow = 5;
+    QMap<QString, int> placed;
+    auto place = [this, &grids, &placed](const MenuFunction& f) {
+        if (f.button.isEmpty())
+            return;
+        QGridLayout* grid = grids.value(f.page);
+        QWidget* page = grid->parentWidget();
+        const QString caption =
+            f.hint.isEmpty() ? f.caption.mid(f.caption.indexOf(QLatin1Char('-')) + 1).trimmed() : f.hint;
+        auto* button = glyphButton(f.button, caption, f.hint, page, 32);
+        const int index = placed[f.page]++;
+        grid->addWidget(button, index / PerRow, index % PerRow);
+        m_buttons.insert(f.button, button);
+        connect(button, &ui::GlyphButton::clicked, this, [this, item = f.item] { openFunction(item); });
+    };
+    for (const MainMenu::Menu& m : MainMenu::menus()) {
+        for (const auto* list : {&m.functions, &m.submenuFunctions, &m.afterSubmenu})
+            for (const MenuFunction& f : *list)
+                place(f);
+    }
+    // One size for the buttons of a page, the widest one's.
+    for (QGridLayout* grid : grids) {
+        QSize widest;
+        for (int i = 0; i < grid->count(); ++i)
+            if (QWidget* w = grid->itemAt(i)->widget())
+                widest = widest.expandedTo(w->sizeHint());
+        for (int i = 0; i < grid->count(); ++i)
+            if (QWidget* w = grid->itemAt(i)->widget())
+                w->setFixedSize(widest);
+        grid->setColumnStretch(PerRow, 1);
+    }
+    NB->setCurrentIndex(MainMenu::pages().indexOf(MainMenu::startPage()));
+}
+
+QWidget* MainWindow::buildStatusPanels()
+{
+    auto* bar = new QWidget(this);
+    auto* layout = new QGridLayout(bar);
+
+    auto* panel1 = new QWidget(bar);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* p1 = new QVBoxLayout(panel1);
+    Label_Computador = new QLabel(panel1);
+    Label_Computador->setObjectName(QStringLiteral("Label_Computador"));
+    Label_Computador->setAlignment(Qt::AlignCenter);
+    Edit_EmpNom = new QLineEdit(panel1);
+    Edit_EmpNom->setObjectName(QStringLiteral("Edit_EmpNom"));
+    Edit_EmpNom->setReadOnly(true);
+    Edit_EmpNom->setFocusPolicy(Qt::NoFocus);
+    ui::setFieldWidth(Edit_EmpNom, 40); // EMPNOM's size
+    p1->addWidget(Label_Computador);
+    p1->addWidget(Edit_EmpNom);
+
+    PanelData = new QWidget(bar);
+    PanelData->setObjectName(QStringLiteral("PanelData"));
+    paint(PanelData, ui::formColour());
+    auto* pd = new QVBoxLayout(PanelData);
+    Edit_Data = new QCalendarWidget(PanelData);
+    Edit_Data->setObjectName(QStringLiteral("Edit_Data"));
+    Edit_Data->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    ui::setUpMonthCalendar(*Edit_Data);
+    pd->addWidget(Edit_Data);
+
+    BotPassord = glyphButton(QStringLiteral("BotPassord"), {}, QStringLiteral("Alterar Palavra Passe"), bar);
+    BotBusca = glyphButton(QStringLiteral("BotBusca"), QStringLiteral("Actualizar"),
+                           QStringLiteral("Procurar actualizações"), bar);
+    BotPdf = glyphButton(QStringLiteral("BotPdf"), QStringLiteral("Inform, Pdf"),
+                         QStringLiteral("Informação s/ últimas alterações"), bar);
+    connect(BotPassord, &ui::GlyphButton::clicked, this, &MainWindow::BotPassordClick);
+    connect(BotBusca, &ui::GlyphButton::clicked, this, [this] { m_session.checkForUpdates(); });
+    connect(BotPdf, &ui::GlyphButton::clicked, this, &MainWindow::ExecuteHelpFile);
+    m_buttons.insert(QStringLiteral("BotPdf"), BotPdf);
+
+    auto* panel6 = new QWidget(bar);
+    panel6->setObjectName(QStringLiteral("Panel6"));
+    auto* p6 = new QHBoxLayout(panel6);
+    p6->addWidget(new QLabel(QStringLiteral("Consulte a nossa página : "), panel6));
+    auto* Label10 = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(makerWebAddress()), panel6);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    Label10->setCursor(Qt::PointingHandCursor);
+    Label10->setOpenExternalLinks(true);
+    p6->addWidget(Label10);
+    p6->addStretch();
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(BotPassord);
+    buttons->addWidget(BotBusca);
+    buttons->addWidget(BotPdf);
+    layout->addWidget(panel1, 0, 0);
+    layout->addLayout(buttons, 0, 1);
+    layout->addWidget(PanelData, 0, 2);
+    layout->addWidget(panel6, 1, 0, 1, 3);
+    return bar;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_activating && !m_ended) {
+        m_activating = true;
+        setUpOnActivation();
+        m_activating = false;
+    }
+    return handled;
+}
+
+void MainWindow::setUpOnActivation()
+{
+    if (const QScreen* s = screen()) {
+        // The window with its frame at the top left, as wide as the screen
+        // and 30 pixels short of its height.
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        setGeometry(s->geometry().x() + frame.left(), s->geometry().y() + frame.top(),
+                    s->geometry().width() - frame.left() - frame.right(),
+                    s->geometry().height() - 30 - frame.top() - frame.bottom());
+    }
+    const Activation activation = m_session.activate();
+    if (activation == Activation::Stop) {
+        m_stopped = true;
+        endProgram();
+        return;
+    }
+    Label_Computador->setText(m_session.state().WComputador);
+    if (activation == Activation::Login && !MudEmpr()) {
+        m_stopped = true;
+        endProgram();
+    }
+}
+
+bool MainWindow::MudEmpr()
+{
+    const LoginResult result = m_session.login(m_credentials);
+    if (!result.loggedIn)
+        return false;
+    m_loggedIn = true;
+    const LoginState& state = m_session.state();
+    Edit_EmpNom->setText(m_session.dataModules()
+                             .dataset(QStringLiteral("DTEMPRESAS.PARAMTMP"))
+                             .value(QStringLiteral("EMPNOM"))
+                             .toString());
+    applyMenuRights(result.menu);
+    BotPassord->SetCaption(state.WUtil);
+    ui::markWorkingDate(*Edit_Data, state.WData);
+    Edit_DataChange(result.dateOutsideCurrentYear);
+    TesteActualizacoesResult(result.updateButtonsVisible);
+    return true;
+}
+
+void MainWindow::Edit_DataChange(bool outsideCurrentYear)
+{
+    paint(PanelData, outsideCurrentYear ? Red : ui::formColour());
+}
+
+void MainWindow::TesteActualizacoesResult(bool buttonsVisible)
+{
+    BotBusca->setVisible(buttonsVisible);
+    BotPdf->setVisible(buttonsVisible);
+}
+
+void MainWindow::applyMenuRights(const MenuRights& rights)
+{
+    const LoginState& state = m_session.state();
+    for (const MainMenu::Menu& m : MainMenu::menus()) {
+        for (const auto* list : {&m.functions, &m.submenuFunctions, &m.afterSubmenu}) {
+            for (const MenuFunction& f : *list) {
+                if (f.item.startsWith(QLatin1String("GERAL")))
+                    continue;
+                const bool on = available(MainMenu::opening(f.item, state), m_forms) && rights.isEnabled(f.item);
+                m_items.value(f.item)->setEnabled(on);
+                if (ui::GlyphButton* button = m_buttons.value(f.button))
+                    button->setEnabled(available(MainMenu::opening(f.item, state), m_forms)
+                                       && rights.isEnabled(f.button));
+            }
+        }
+    }
+    connect(m_items.value(QStringLiteral("GERALPDF")), &QAction::triggered, this, &MainWindow::ExecuteHelpFile,
+            Qt::UniqueConnection);
+    connect(m_items.value(QStringLiteral("GERALSAIR")), &QAction::triggered, this, &QWidget::close,
+            Qt::UniqueConnection);
+}
+
+void MainWindow::openFunction(const QString& item)
+{
+    const FormOpening opening = MainMenu::opening(item, m_session.state());
+    if (!available(opening, m_forms))
+        return;
+    std::unique_ptr<QDialog> form(m_forms.create(opening.form, this));
+    form->exec();
+}
+
+void MainWindow::BotPassordClick()
+{
+    PasswordChangeDialog ALTERFPASS(this);
+    ALTERFPASS.exec();
+    if (ALTERFPASS.outcome() != PasswordChangeDialog::Confirmed)
+        return;
+    try {
+        m_session.changePassword(ALTERFPASS.newPassword());
+    } catch (const db::DbError& error) {
+        ui::messages().fail(error.fullText());
+    }
+}
+
+void MainWindow::ExecuteHelpFile()
+{
+    // The installation's own copy first, else the shared folder of the network.
+    const install::Installation& installation = m_session.installation();
+    const QString shared = installation.mapWindowsPath(QStringLiteral("X:\\Programas\\Pdf"));
+    QString file = helpFileIn(installation.pdfFolder());
+    if (file.isEmpty())
+        file = helpFileIn(shared);
+    if (file.isEmpty()) {
+        // Nothing to open is said, never left without a word.
+        QString folders = QDir::toNativeSeparators(installation.pdfFolder());
+        if (!shared.isEmpty() && QDir::cleanPath(shared) != QDir::cleanPath(installation.pdfFolder()))
+            folders += QStringLiteral(" nem na pasta ") + QDir::toNativeSeparators(shared);
+        ui::messages().fail(QStringLiteral("Não existe o documento das últimas alterações, %1, na pasta %2.")
+                                .arg(schema::ChangesDocument::fileName(), folders));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        ui::messages().fail(QStringLiteral("Não foi possível abrir o documento %1: este computador não tem um "
+                                           "programa que mostre documentos PDF.")
+                                .arg(QDir::toNativeSeparators(file)));
+}
+
+void MainWindow::endProgram()
+{
+    // Closing from inside the activation would run the shut-down before the
+    // activation is over.
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_ended) {
+        m_ended = true;
+        m_session.shutDown();
+        Q_EMIT programEnded();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace kv::shell

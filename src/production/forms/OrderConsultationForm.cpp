@@ -574,7 +574,7 @@ void OrderConsultationForm::showCurrentPicture()
 void OrderConsultationForm::hideStatistics()
 {
     // Away from a statistics page before its tab goes: a hidden current tab
-    // leaves a clipped stub of its caption over the tab set.
+    // leaves a clipped piece of its caption over the tab set.
     TB->setCurrentIndex(ListPage);
     for (int page = ProductionPage; page < TB->count(); ++page)
         TB->setTabVisible(page, false);

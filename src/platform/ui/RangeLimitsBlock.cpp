@@ -155,7 +155,13 @@ void RangeLimitsBlock::leave(const Row& r, LimitSide side, bool moveFocus)
     }
     showName(r);
     switch (exit.outcome) {
-    case LimitExit::Outcome::Unreadable: messages().fail(exit.message); return;
+    case LimitExit::Outcome::Unreadable:
+        // The field would go on showing text the selection does not use:
+        // the user corrects it before going on.
+        if (moveFocus)
+            m_form.focusField(field);
+        messages().fail(exit.message);
+        return;
     case LimitExit::Outcome::Invalid:
         if (moveFocus)
             m_form.focusField(exit.focusFrom ? r.from : field);

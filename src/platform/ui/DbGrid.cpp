@@ -195,16 +195,14 @@ void DbGrid::measureRows(int first, int last)
         fitColumns();
 }
 
+// A short text (a year, a week, a unit) is no description: widened alone
+// it leaves its value adrift in blank width.
 int DbGrid::spareColumn() const
 {
     int chosen = -1;
-    int widest = 0;
-    int last = -1;
+    int widest = charactersWidth(10) - 1;
     for (int i = 0; i < static_cast<int>(m_declared.size()); ++i) {
-        if (isColumnHidden(i))
-            continue;
-        last = i;
-        if (m_model->columns()[static_cast<std::size_t>(i)].checkBox
+        if (isColumnHidden(i) || m_model->columns()[static_cast<std::size_t>(i)].checkBox
             || !isTextField(m_model->dataset(), m_model->fieldIndex(i)))
             continue;
         if (m_declared[static_cast<std::size_t>(i)] > widest) {
@@ -212,7 +210,7 @@ int DbGrid::spareColumn() const
             chosen = i;
         }
     }
-    return chosen >= 0 ? chosen : last;
+    return chosen;
 }
 
 namespace {
@@ -274,8 +272,26 @@ void DbGrid::fitColumns()
     int total = 0;
     for (const int width : widths)
         total += width;
-    if (const int spare = spareColumn(); spare >= 0 && total < room && sumLeast <= room)
-        widths[static_cast<std::size_t>(spare)] += room - total;
+    if (total < room && sumLeast <= room && total > 0) {
+        if (const int spare = spareColumn(); spare >= 0) {
+            widths[static_cast<std::size_t>(spare)] += room - total;
+        } else {
+            // In proportion to each column's width, the rounding to the last shown.
+            const int extra = room - total;
+            int given = 0;
+            int last = -1;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (isColumnHidden(static_cast<int>(i)))
+                    continue;
+                const int share = static_cast<int>(static_cast<long long>(widths[i]) * extra / total);
+                widths[i] += share;
+                given += share;
+                last = static_cast<int>(i);
+            }
+            if (last >= 0)
+                widths[static_cast<std::size_t>(last)] += extra - given;
+        }
+    }
     for (std::size_t i = 0; i < count; ++i)
         if (!isColumnHidden(static_cast<int>(i)))
             setColumnWidth(static_cast<int>(i), widths[i]);

@@ -213,6 +213,7 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     Foto = new kv::imaging::PictureBox;
     Foto->setObjectName(QStringLiteral("Foto"));
     Foto->setFixedSize(140, 110);
+    Foto->setStretch(true);
     side->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), Foto));
     side->addStretch(1);
     listLayout->addLayout(side);

@@ -128,6 +128,7 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& environment, kv
     Foto = new kv::imaging::PictureBox(this->body());
     Foto->setObjectName(QStringLiteral("Foto"));
     Foto->setMinimumSize(160, 100);
+    Foto->setStretch(true);
     customerBox->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), Foto), 1);
 
     m_lines = std::make_unique<kv::db::Dataset>(QStringLiteral("ENCCLIDET"));
@@ -186,6 +187,11 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& environment, kv
     workBar->addStretch(1);
     workLayout->addLayout(workBar);
     body->addWidget(m_workArea, 1);
+    // The window keeps the work list's room while it is hidden, so that
+    // "Iniciar" does not make it grow under the planner's hand.
+    QSizePolicy workPolicy = m_workArea->sizePolicy();
+    workPolicy.setRetainSizeWhenHidden(true);
+    m_workArea->setSizePolicy(workPolicy);
     // A tick is written at once, so that generation reads what the grid shows.
     connect(m_workList.get(), &kv::db::Dataset::rowChanged, this, [this] {
         QTimer::singleShot(0, this, [this] {

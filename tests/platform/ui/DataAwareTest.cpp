@@ -277,6 +277,7 @@ struct WidthCase {
     Room room;
     int spareTo; // the column given the width left over, where there is room for all
 };
+constexpr int SharedByAll = -2; // no description column: every column takes a share
 void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 class GridWidths : public ::testing::TestWithParam<WidthCase> {};
@@ -313,7 +314,9 @@ TEST_P(GridWidths, ValuesWholeWhereThereIsRoomTheRestToTheDescription)
         switch (c.room) {
         case Room::ForAll:
             EXPECT_GE(width, std::max(declared, widest)) << "coluna " << column;
-            if (column != c.spareTo) {
+            if (c.spareTo == SharedByAll) {
+                EXPECT_GT(width, std::max(declared, widest)) << "coluna " << column;
+            } else if (column != c.spareTo) {
                 EXPECT_EQ(width, std::max(declared, widest)) << "coluna " << column;
             }
             break;
@@ -339,13 +342,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 900,
                                 Room::ForAll,
                                 3},
-                      WidthCase{"SpareToTheLastWithoutAText",
+                      WidthCase{"SpareSharedWithoutAText",
                                 {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
                                  {QStringLiteral("DATAENTRG"), QStringLiteral("Data"), 4, {}},
                                  {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
                                 700,
                                 Room::ForAll,
-                                2},
+                                SharedByAll},
+                      WidthCase{"AShortTextIsNoDescription",
+                                {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
+                                 {QStringLiteral("REFERENCIA"), QStringLiteral("Ref."), 4, {}},
+                                 {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
+                                700,
+                                Room::ForAll,
+                                SharedByAll},
                       WidthCase{"NoRoomKeepsTheDeclaredWidths",
                                 {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
                                  {QStringLiteral("DATAENTRG"), QStringLiteral("Data"), 4, {}},

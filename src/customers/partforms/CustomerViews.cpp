@@ -114,7 +114,10 @@ void CustomerViews::build(Host host)
     categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     for (int i = 0; i < 9; ++i)
         categories->append(QString::fromUtf8(PointLabels[i]), i);
-    categories->setRange(0, 8);
+    // Half a step either side, so that the end points' figures stand clear
+    // of the value axis and of the frame.
+    categories->setStartValue(-0.5);
+    categories->setRange(-0.5, 8.5);
     // Upright, so that every age's caption shows on a narrow chart.
     categories->setLabelsAngle(-90);
     m_chart->addAxis(categories, Qt::AlignBottom);

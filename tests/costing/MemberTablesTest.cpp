@@ -272,7 +272,7 @@ TEST_P(BoardType, IsUpperCasedAndNamedBesideTheField)
     EXPECT_EQ(form.text(c.nameLabel), c.meaning);
     QStringList labels;
     for (const QLabel* label : form.window()->findChildren<QLabel*>())
-        labels << label->text();
+        labels << form.text(label);
     EXPECT_TRUE(labels.contains(c.caption));
     EXPECT_EQ(labels.count(c.meaning), 1);
 }

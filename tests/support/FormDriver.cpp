@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -268,12 +269,26 @@ void FormDriver::clickRow(const QString& grid, int row)
 QString FormDriver::text(const QString& name) const
 {
     QWidget* widget = find(name);
+    if (!widget)
+        return {};
+    return text(widget);
+}
+
+QString FormDriver::text(const QWidget* shown) const
+{
+    // Read only: the casts below take the widget as Qt hands it out.
+    auto* widget = const_cast<QWidget*>(shown);
     if (auto* lookup = qobject_cast<kv::ui::LookupComboField*>(widget))
         return lookup->text();
     if (auto* button = qobject_cast<kv::ui::GlyphButton*>(widget))
         return button->Caption();
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // A caption reads without the mark of its Alt letter.
+        if (!label->buddy())
+            return label->text();
+        static const QRegularExpression mark(QStringLiteral("&(.)"));
+        return QString(label->text()).replace(mark, QStringLiteral("\\1"));
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return edit->text();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
@@ -284,8 +299,7 @@ QString FormDriver::text(const QString& name) const
         return combo->currentText();
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->text();
-    if (widget)
-        ADD_FAILURE() << name.toStdString() << " não mostra texto";
+    ADD_FAILURE() << widget->objectName().toStdString() << " não mostra texto";
     return {};
 }
 

@@ -64,9 +64,11 @@ public:
     void clickRow(const QString& grid, int row);
 
     // --- reading ---
-    // The text a control shows: label, edit, memo, combo, button caption,
+    // The text a control shows: label (a caption without the mark of its
+    // Alt letter), edit, memo, combo, button caption,
     // check box, mail label, lookup field.
     QString text(const QString& name) const;
+    QString text(const QWidget* widget) const;
     bool isChecked(const QString& name) const;
     // The background colour of a label (the form's colour when it paints none).
     QColor colour(const QString& name) const;

@@ -179,7 +179,7 @@ QWidget* GeneralParametersForm::buildGeneralPage()
 QWidget* GeneralParametersForm::buildNumberingPage()
 {
     auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
+    auto* layout = new QGridLayout(page);
     struct Block {
         const char* title;
         const char* copies;
@@ -194,7 +194,8 @@ QWidget* GeneralParametersForm::buildNumberingPage()
                              "Edit_TipoOrcam", "TIPOORCAM"},
                             {"Ordens de Fabrico", "Vias do O.Fabrico", "Edit_OfNro", "OFNRO", "Edit_OfVia", "OFVIA",
                              "Edit_TipoOrdFab", "TIPOORDFAB"}};
-    for (const Block& b : blocks) {
+    for (int column = 0; column < 2; ++column) {
+        const Block& b = blocks[column];
         auto* box = new QGroupBox(QString::fromUtf8(b.title), page);
         auto* grid = new QGridLayout(box);
         QLabel* series = label(QStringLiteral("Séries"), box);
@@ -205,31 +206,41 @@ QWidget* GeneralParametersForm::buildNumberingPage()
             if (i <= 5)
                 grid->addWidget(edit(QString::fromLatin1(b.counterName) + number(i),
                                      QString::fromLatin1(b.counterColumn) + number(i), box, series),
-                                i, 0);
+                                i, 0, Qt::AlignLeft);
             grid->addWidget(edit(QString::fromLatin1(b.copyName) + number(i),
                                  QString::fromLatin1(b.copyColumn) + number(i), box, copies),
-                            i, 1);
+                            i, 1, Qt::AlignLeft);
         }
+        // The series and the copies share the box's width, the print type
+        // on its own line under them beside its caption.
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        auto* typeLine = new QHBoxLayout;
         QLabel* type = label(QStringLiteral("Tipo Impressão : "), box);
         DbEdit* typeEdit = edit(QString::fromLatin1(b.typeName), QString::fromLatin1(b.typeColumn), box, type);
         typeEdit->setCharCase(DbEdit::CharCase::Upper);
-        grid->addWidget(type, 9, 0);
-        grid->addWidget(typeEdit, 9, 1);
-        // As tall as its fields: the page's spare room stays below the boxes.
-        layout->addWidget(box, 0, Qt::AlignTop);
+        typeLine->addWidget(type);
+        typeLine->addWidget(typeEdit);
+        typeLine->addStretch(1);
+        grid->addLayout(typeLine, 9, 0, 1, 2);
+        layout->addWidget(box, 0, column);
+        layout->setColumnStretch(column, 1);
     }
+    // The print pages under both numbering boxes, across the page.
     auto* pages = new QGroupBox(QStringLiteral("Páginas de Impressão"), page);
-    auto* p = new QVBoxLayout(pages);
+    auto* p = new QHBoxLayout(pages);
     p->addWidget(label(QStringLiteral("( Orçamento Interno )"), pages));
     const char* texts[] = {"1ª - Indentificação e Consumos", "2ª - Grupos de Custos", "3ª - Total do Orçamento"};
     for (int i = 1; i <= 3; ++i) {
         auto* check = new kv::ui::DbCheckBox(QString::fromUtf8(texts[i - 1]), pages);
         check->setObjectName("Check_PrintPag" + number(i));
         check->setField(&m_params, "PRINTPAG" + number(i));
+        p->addSpacing(pages->fontMetrics().averageCharWidth() * 2);
         p->addWidget(check);
     }
-    layout->addWidget(pages, 0, Qt::AlignTop);
-    layout->addStretch(1);
+    p->addStretch(1);
+    layout->addWidget(pages, 1, 0, 1, 2);
+    layout->setRowStretch(2, 1);
     return page;
 }
 
@@ -272,6 +283,9 @@ QWidget* GeneralParametersForm::buildStockPage()
         for (QLabel* name : {*s.transactionName, *s.warehouseName})
             name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 40);
         grid->setColumnStretch(2, 1);
+        // The page's spare height evenly above, between and below the two
+        // sides, rather than all of it under them.
+        layout->addStretch(1);
         layout->addWidget(box);
     }
     layout->addStretch(1);

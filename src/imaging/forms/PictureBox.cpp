@@ -1301,8 +1301,7 @@ bool applyFormValues(PictureBox& box, bool yellowCaption)
         box.setColor(parent->palette().color(parent->backgroundRole()));
     box.setFocusPolicy(Qt::NoFocus);
     box.setZoomBy(10);
-    QFont arial(QStringLiteral("Arial"));
-    box.setCaptionFont(arial, yellowCaption ? QColor(Qt::yellow) : QColor(Qt::black));
+    box.setCaptionFont(box.font(), yellowCaption ? QColor(Qt::yellow) : QColor(Qt::black));
     box.setImageName(QStringLiteral("file not found"));
     return box.loaded();
 }

@@ -19,7 +19,11 @@ QString fieldCaption(const QWidget* field);
 // the first).
 void tieCaption(QLabel* label, QWidget* field);
 // Ties every field of `window` that has no caption of its own yet to the
-// label just before it in its layout (the cell to its left in a grid).
+// label just before it in its layout (the cell to its left in a grid), and
+// gives every tied caption without a letter of its own one that nothing else
+// seen with it answers: the first letter of one of its words, else any of
+// its letters, none when all are taken. The words shown do not change (an
+// ampersand in them stays one).
 void tieCaptions(QWidget* window);
 
 } // namespace kv::ui

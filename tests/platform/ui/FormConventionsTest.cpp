@@ -2,6 +2,8 @@
 // exit checks that keep the focus however the field is left, the light-yellow
 // caption label, status-bar panels, handlers only between activation and
 // close, and buttons that never take the focus.
+#include "platform/ui/ButtonBar.h"
+#include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/QtMessageService.h"
@@ -31,6 +33,7 @@
 
 #include <functional>
 #include <sstream>
+#include <vector>
 
 using kv::test::FormDriver;
 using kv::test::Scenario;
@@ -452,6 +455,116 @@ TEST(FormConventions, AnEnterHandlerThatSendsTheFocusOnLeavesOneCaptionLit)
         EXPECT_EQ(o.driver.colour(QString::fromLatin1(label)), kv::ui::formColour()) << label;
     EXPECT_EQ(o.driver.colour(QStringLiteral("Label_Edit_Codigo")), kv::ui::editingLabelColour());
 }
+
+// ---------------------------------------------------------------- caption letters
+
+// A caption as a form writes it, on the notebook page `page` (-1: above the
+// notebook), and what it reads once the form is open.
+struct LetteredCaption {
+    const char* written;
+    int page;
+    const char* shown; // the label's text, with its letter
+    const char* words; // what the user reads
+    Qt::Key letter; // the Alt letter reaching its field; 0: none
+};
+
+struct LetterCase {
+    const char* label;
+    std::vector<LetteredCaption> captions;
+    const char* button = nullptr; // a command of the form's button bar
+};
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.label; }
+
+class CaptionsForm : public Form {
+public:
+    explicit CaptionsForm(const LetterCase& c)
+    {
+        setObjectName(QStringLiteral("TLETRAS"));
+        auto* layout = new QVBoxLayout(body());
+        auto* above = new QGridLayout;
+        layout->addLayout(above);
+        pages = new QTabWidget(body());
+        QGridLayout* onPage[] = {new QGridLayout(new QWidget), new QGridLayout(new QWidget)};
+        pages->addTab(onPage[0]->parentWidget(), QStringLiteral("Primeira"));
+        pages->addTab(onPage[1]->parentWidget(), QStringLiteral("Segunda"));
+        layout->addWidget(pages);
+        for (const LetteredCaption& caption : c.captions) {
+            QGridLayout* grid = caption.page < 0 ? above : onPage[caption.page];
+            QWidget* parent = grid->parentWidget() ? grid->parentWidget() : body();
+            const int row = grid->rowCount();
+            grid->addWidget(new QLabel(QString::fromUtf8(caption.written), parent), row, 0);
+            auto* edit = new QLineEdit(parent);
+            grid->addWidget(edit, row, 1);
+            fields.push_back(edit);
+        }
+        if (c.button)
+            kv::ui::ButtonBar(*this).add(QStringLiteral("BitComando"), QString::fromUtf8(c.button));
+    }
+
+    QTabWidget* pages = nullptr;
+    std::vector<QLineEdit*> fields;
+};
+
+class CaptionLetters : public ::testing::TestWithParam<LetterCase> {};
+
+TEST_P(CaptionLetters, EveryCaptionGetsALetterOfItsOwnWithItsWordsUnchanged)
+{
+    Scenario scenario;
+    auto* form = new CaptionsForm(GetParam());
+    FormDriver driver = scenario.show(form);
+    const std::vector<LetteredCaption>& captions = GetParam().captions;
+    for (int page = 0; page < form->pages->count(); ++page) {
+        form->pages->setCurrentIndex(page);
+        scenario.wait();
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            const LetteredCaption& caption = captions[i];
+            if (caption.page != page && !(caption.page < 0 && page == 0))
+                continue;
+            QLineEdit* field = form->fields[i];
+            const QLabel* label = nullptr;
+            for (const QLabel* candidate : form->findChildren<QLabel*>())
+                if (candidate->buddy() == field)
+                    label = candidate;
+            ASSERT_TRUE(label) << caption.written;
+            EXPECT_EQ(label->text(), QString::fromUtf8(caption.shown));
+            EXPECT_EQ(kv::ui::fieldCaption(field), QString::fromUtf8(caption.words));
+            if (!caption.letter)
+                continue;
+            if (QWidget* focused = QApplication::focusWidget())
+                focused->clearFocus();
+            driver.press(caption.letter, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), field) << caption.written;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormConventions, CaptionLetters,
+    ::testing::Values(
+        LetterCase{"SameFirstLetter",
+                   {{"Código : ", 0, "&Código : ", "Código", Qt::Key_C},
+                    {"Cor : ", 0, "C&or : ", "Cor", Qt::Key_O},
+                    {"Cor da Capa : ", 0, "Cor &da Capa : ", "Cor da Capa", Qt::Key_D}}},
+        // The design's letter stands even where an earlier caption would take it.
+        LetterCase{"DesignLetterKept",
+                   {{"Preço : ", 0, "P&reço : ", "Preço", Qt::Key_R}, {"&Peso : ", 0, "&Peso : ", "Peso", Qt::Key_P}}},
+        LetterCase{"LiteralAmpersand",
+                   {{"Cor & Verniz : ", 0, "&Cor && Verniz : ", "Cor & Verniz", Qt::Key_C},
+                    {"Cola && Filme : ", 0, "Cola && &Filme : ", "Cola & Filme", Qt::Key_F}}},
+        LetterCase{"CommandLetterAvoided", {{"Tinta : ", 0, "T&inta : ", "Tinta", Qt::Key_I}}, "&Terminar"},
+        LetterCase{"NoLetterLeft",
+                   {{"Ab : ", 0, "&Ab : ", "Ab", Qt::Key_A},
+                    {"Ba : ", 0, "&Ba : ", "Ba", Qt::Key_B},
+                    {"Ab : ", 0, "Ab : ", "Ab", Qt::Key(0)}}},
+        // Only one page shows at a time: its captions may repeat the other
+        // page's letters, never those of what is seen with every page.
+        LetterCase{"PagesShareLettersButNotWithWhatIsAbove",
+                   {{"Cliente : ", -1, "&Cliente : ", "Cliente", Qt::Key_C},
+                    {"Cor : ", 0, "C&or : ", "Cor", Qt::Key_O},
+                    {"Cor : ", 1, "C&or : ", "Cor", Qt::Key_O},
+                    {"Data : ", 0, "&Data : ", "Data", Qt::Key_D},
+                    {"Data : ", 1, "&Data : ", "Data", Qt::Key_D}}}),
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST(FormConventions, TheFormColourIsTheBackground)
 {

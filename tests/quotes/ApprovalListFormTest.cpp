@@ -292,9 +292,12 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     t.addArticles();
     t.addCustomerFigures();
     FormDriver form = t.open();
+    const QSize opened = form.window()->size();
     t.openList(form);
     form.find<QTabWidget>("NB")->setCurrentIndex(1);
     t.showRow(form, 3); // 9004, customer 503
+    // The customer's figures appear in the room the window opened with.
+    EXPECT_EQ(form.window()->size(), opened);
     EXPECT_EQ(form.text("Label_OrcNro"), "9004");
     EXPECT_EQ(form.text("Label_Familia"), "CAIXAS");
     EXPECT_EQ(form.text("Label_QtdAdjud"), "4000");

@@ -59,8 +59,8 @@ WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, kv::shell::F
     : m_w(state), m_environment(environment), m_host(host), m_form(host.form()), m_fields(host.form())
 {
     auto* outer = new QHBoxLayout(this);
-    outer->addWidget(buildFields());
-    outer->addWidget(WorksheetPageFields::photoBox(ML1, QStringLiteral("ML1")), 1, Qt::AlignTop);
+    outer->addWidget(buildFields(), 1);
+    outer->addWidget(WorksheetPageFields::photoBox(ML1, QStringLiteral("ML1")), 0, Qt::AlignTop);
 
     kv::ui::Form& f = m_form;
     f.setEnterHandler(Edit_CliNro, [this] { Edit_CliNroEnter(); });

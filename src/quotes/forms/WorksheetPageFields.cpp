@@ -144,10 +144,14 @@ QWidget* WorksheetPageFields::photoBox(kv::imaging::PictureBox*& box, const QStr
 {
     box = new kv::imaging::PictureBox;
     box->setObjectName(name);
-    box->setStretch(true);
+    // The same box on every page, 4:3 as the article photographs are; a
+    // picture of another shape keeps its own proportions inside it.
+    box->setStretchRatio(true);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setMinimumSize(180, 150);
-    return new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), box);
+    box->setFixedSize(200, 150);
+    auto* frame = new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), box);
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return frame;
 }
 
 QString WorksheetPageFields::numericAlphabeticHint()

@@ -53,8 +53,8 @@ WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, kv::shel
     : m_w(state), m_environment(environment), m_host(host), m_form(host.form()), m_fields(host.form())
 {
     auto* outer = new QHBoxLayout(this);
-    outer->addWidget(buildFields());
-    outer->addWidget(WorksheetPageFields::photoBox(ML2, QStringLiteral("ML2")), 1, Qt::AlignTop);
+    outer->addWidget(buildFields(), 1);
+    outer->addWidget(WorksheetPageFields::photoBox(ML2, QStringLiteral("ML2")), 0, Qt::AlignTop);
 
     kv::ui::Form& f = m_form;
     f.setExitHandler(Edit_UndPlano, [this] { Edit_UndPlanoExit(); });

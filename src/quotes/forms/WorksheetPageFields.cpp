@@ -128,15 +128,16 @@ bool WorksheetPageFields::acceptNumber(QLineEdit* field, QuoteRow& row) const
 
 QLabel* WorksheetPageFields::caption(const char* text) { return new QLabel(QString::fromUtf8(text)); }
 
-void WorksheetPageFields::addRow(QGridLayout* grid, int& r, QLabel* label, std::initializer_list<QWidget*> widgets)
+void WorksheetPageFields::addRow(QGridLayout* grid, int& r, QLabel* label, std::initializer_list<QWidget*> widgets,
+                                 int column)
 {
-    grid->addWidget(label, r, 0);
+    grid->addWidget(label, r, column);
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     for (QWidget* w : widgets)
         line->addWidget(w);
     line->addStretch(1);
-    grid->addLayout(line, r, 1);
+    grid->addLayout(line, r, column + 1);
     ++r;
 }
 

@@ -317,8 +317,10 @@ QWidget* ApprovalListForm::buildFichaPage()
     DBChart1 = new ChartRowsPie(page);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
     // Up to ten slices: their legend reads down the side, where each entry
-    // keeps its whole text, rather than in one row under the pie.
+    // keeps its whole text, rather than in one row under the pie; the values
+    // are in the table beside it.
     DBChart1->chart()->legend()->setAlignment(Qt::AlignRight);
+    DBChart1->setLegendValues(false);
     DBChart1->setMinimumSize(260, 220);
     layout->addWidget(DBChart1->inFrame(), 1);
     connect(NBFICTEC, &QTabWidget::currentChanged, this, &ApprovalListForm::showFichaPage);

@@ -6,6 +6,7 @@
 #include "quotes/forms/QuoteForms.h"
 #include "quotes/forms/ApprovalListForm.h"
 
+#include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -16,6 +17,7 @@
 #include "quotes/core/ChartRows.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -292,9 +294,12 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     t.addArticles();
     t.addCustomerFigures();
     FormDriver form = t.open();
+    const QSize opened = form.window()->size();
     t.openList(form);
     form.find<QTabWidget>("NB")->setCurrentIndex(1);
     t.showRow(form, 3); // 9004, customer 503
+    // The customer's figures appear in the room the window opened with.
+    EXPECT_EQ(form.window()->size(), opened);
     EXPECT_EQ(form.text("Label_OrcNro"), "9004");
     EXPECT_EQ(form.text("Label_Familia"), "CAIXAS");
     EXPECT_EQ(form.text("Label_QtdAdjud"), "4000");
@@ -343,6 +348,14 @@ TEST_P(ApprovalListFormTest, costPagesRefillTheirChartSets)
         t.scenario.settle();
         EXPECT_EQ(chart.slices().size(), slices) << page;
         EXPECT_TRUE(form.isVisible("Label_Valor7_1")) << page;
+        // Up to ten slices, each named whole in the legend of a narrow chart
+        // (a cut legend entry is a cut word; the percentages are figures).
+        QStringList cutNames;
+        static const QRegularExpression cutWord(QStringLiteral("DBChart1: texto \"[^\"]*\\p{L}"));
+        for (const QString& fault : kv::test::layoutFaults(form.window()))
+            if (cutWord.match(fault).hasMatch())
+                cutNames << fault;
+        EXPECT_EQ(cutNames, QStringList{}) << page;
     }
     EXPECT_DOUBLE_EQ(chart.slices().back().value, 20.0); // the margin
 }

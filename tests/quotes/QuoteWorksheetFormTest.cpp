@@ -91,6 +91,8 @@ TEST_P(WorksheetForm, activationProposesTheNextNumberOfSeriesOne)
     EXPECT_EQ(form.focused(), "Edit_Serie");
     EXPECT_TRUE(form.isVisible("BotCancelar"));
     EXPECT_TRUE(form.isVisible("BotDelete"));
+    // The maker tag is there from the opening, not only once a field is left.
+    EXPECT_EQ(w.worksheet(form)->statusText(1), w.scenario.session().state().WMarca);
 }
 
 struct MissingCase {

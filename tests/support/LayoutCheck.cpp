@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -335,6 +337,24 @@ void checkFieldValues(QWidget* window, QStringList& faults)
     }
 }
 
+// A chart shortens a legend entry or an axis caption it has no room for to
+// its first letters and three dots: the reader loses what the slice is.
+void checkCharts(QWidget* window, QStringList& faults)
+{
+    for (QGraphicsView* view : window->findChildren<QGraphicsView*>()) {
+        if (!shown(view) || !view->scene())
+            continue;
+        for (QGraphicsItem* item : view->scene()->items()) {
+            const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (!text || !text->isVisible())
+                continue;
+            const QString shownText = text->toPlainText();
+            if (shownText.endsWith(QLatin1String("...")) || shownText.endsWith(QChar(0x2026)))
+                faults << QStringLiteral("%1: texto \"%2\" do gráfico cortado").arg(nameOf(view), shownText);
+        }
+    }
+}
+
 void checkWindow(QWidget* window, QStringList& faults)
 {
     const QScreen* screen = window->screen();
@@ -521,6 +541,7 @@ QStringList layoutFaults(QWidget* window)
         checkButtons(window, faults);
         checkGridCells(window, faults);
         checkFieldValues(window, faults);
+        checkCharts(window, faults);
     });
     checkGrowth(window, opened, faults);
     faults.removeDuplicates();

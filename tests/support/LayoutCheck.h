@@ -51,7 +51,8 @@ void placeOn(QWidget* window, QScreen* screen);
 // of its notebooks is shown; two visible widgets of one layout overlapping; a
 // button outside the window; a grid cut value or a column past the grid's
 // width while the grid is wide enough for every title and value it holds; a
-// field showing the end of a value longer than it.
+// field showing the end of a value longer than it; a chart text (legend
+// entry, axis caption) shortened to three dots.
 // Every page of a notebook a user can open is looked at, and the pages of
 // the notebooks on it, the notebooks left as they were.
 QStringList layoutFaults(QWidget* window);

@@ -41,6 +41,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLegend>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -108,7 +109,9 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& environment, approval
     buildLimits();
     top->addWidget(m_limits);
     top->addWidget(buildChoices());
-    top->addStretch(1);
+    // The quote's own details beside the limits, where the room is; the
+    // customer's figures get the height of the list beside it.
+    top->addWidget(buildDetailNotebook(), 1);
     ML1 = new kv::imaging::PictureBox;
     ML1->setObjectName(QStringLiteral("ML1"));
     ML1->setStretch(true);
@@ -121,14 +124,12 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& environment, approval
     NBOrcam->setObjectName(QStringLiteral("NBOrcam"));
     NBOrcam->addTab(buildListPage(), QStringLiteral("Orçamentos"));
     NBOrcam->addTab(buildFichaPage(), QStringLiteral("Ficha Técnica"));
-    middle->addWidget(NBOrcam, 3);
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildDetailNotebook());
+    middle->addWidget(NBOrcam, 1);
     m_customerViews = new kv::customers::CustomerViews(kv::customers::CustomerViews::Host::ApprovalList,
                                                        m_environment.invoicing(), m_environment.state().WUtil);
-    right->addWidget(m_customerViews, 1);
-    right->addStretch(0);
-    middle->addLayout(right, 2);
+    // The figures take the width their pages' tabs need; the quotes the rest.
+    m_customerViews->setSizePolicy(QSizePolicy::Maximum, m_customerViews->sizePolicy().verticalPolicy());
+    middle->addWidget(m_customerViews);
     outer->addLayout(middle, 1);
 
     kv::ui::ButtonBar buttons(*this);
@@ -147,6 +148,13 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& environment, approval
         showCurrentRow();
         showFichaPage(NBFICTEC->currentIndex());
     });
+    // What the closed list hides keeps its room: the window opens at the size
+    // the listed quotes need and does not widen when they appear.
+    for (QWidget* listed : {static_cast<QWidget*>(m_customerViews), static_cast<QWidget*>(ML1), m_detailFields}) {
+        QSizePolicy policy = listed->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        listed->setSizePolicy(policy);
+    }
     setListShown(false);
 }
 
@@ -305,11 +313,16 @@ QWidget* ApprovalListForm::buildFichaPage()
         NBFICTEC->addTab(holder, QString::fromUtf8(caption));
     }
     NBFICTEC->widget(BaseCost)->layout()->addWidget(m_quoteValues);
-    layout->addWidget(NBFICTEC, 3);
+    layout->addWidget(NBFICTEC);
     DBChart1 = new ChartRowsPie(page);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setMinimumSize(240, 220);
-    layout->addWidget(DBChart1->inFrame(), 2);
+    // Up to ten slices: their legend reads down the side, where each entry
+    // keeps its whole text, rather than in one row under the pie; the values
+    // are in the table beside it.
+    DBChart1->chart()->legend()->setAlignment(Qt::AlignRight);
+    DBChart1->setLegendValues(false);
+    DBChart1->setMinimumSize(260, 220);
+    layout->addWidget(DBChart1->inFrame(), 1);
     connect(NBFICTEC, &QTabWidget::currentChanged, this, &ApprovalListForm::showFichaPage);
     return page;
 }
@@ -353,9 +366,10 @@ QWidget* ApprovalListForm::buildDetailNotebook()
     stockLayout->addLayout(quantity);
     auto* panel = new QGroupBox(QStringLiteral("Existência Total do Artigo"));
     auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(4, 2, 4, 4);
     m_warehouses = readOnlyTable(QStringLiteral("DBGridArmazens"), {"Arm. Nº", "Exist.Qtd.", "Exist.Valor"});
-    // A few warehouses: the customer's figures below get the height.
-    m_warehouses->setFixedHeight(m_warehouses->horizontalHeader()->sizeHint().height() * 5);
+    // A few warehouses: the notebook stays no taller than the limits beside it.
+    m_warehouses->setFixedHeight(m_warehouses->horizontalHeader()->sizeHint().height() * 3);
     panelLayout->addWidget(m_warehouses);
     stockLayout->addWidget(panel, 1);
     NB->addTab(stock, QStringLiteral("Posição em armazens"));

@@ -21,6 +21,8 @@ namespace {
 
 const QSize ThumbnailSize(150, 110);
 const QSize LargeSize(475, 258);
+// What an empty thumbnail says, so that it does not read as an unfinished box.
+const QString NoPicture = QStringLiteral("Sem fotografia");
 
 // A thumbnail is read scaled: a large picture is never decoded whole for it.
 QPixmap thumbnailOf(const QString& path)
@@ -49,8 +51,11 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(Qt::AlignCenter);
         label->installEventFilter(this);
+        label->setText(NoPicture);
         thumbnails->addWidget(label, (n - 1) / 2, (n - 1) % 2);
     }
+    // The thumbnails level with the large picture, at the top of the page.
+    thumbnails->setRowStretch(2, 1);
     outer->addLayout(thumbnails);
 
     auto* right = new QVBoxLayout;
@@ -101,7 +106,7 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
 void ArticlePictureViewer::showPictures(const QString& articleCode)
 {
     for (QLabel* label : m_thumbnails)
-        label->clear();
+        label->setText(NoPicture);
     MLL1->setPicture(nullptr);
     for (int n = 1; n <= 4; ++n) {
         const QString path = kv::customers::articlePicturePath(m_installation, m_folder, articleCode, n);

@@ -258,11 +258,12 @@ QWidget* QuoteWorksheetForm::buildTotalsPage()
     grid->setRowStretch(r + 1, 1);
     ChartTotais = new ChartRowsPie(page);
     ChartTotais->setObjectName(QStringLiteral("ChartTotais"));
+    // The photograph where every page has it, top right; the chart under it.
     auto* side = new QVBoxLayout;
-    side->addWidget(ChartTotais->inFrame(), 1);
     kv::imaging::PictureBox* picture = nullptr;
-    side->addWidget(WorksheetPageFields::photoBox(picture, QStringLiteral("ML4")));
+    side->addWidget(WorksheetPageFields::photoBox(picture, QStringLiteral("ML4")), 0, Qt::AlignRight);
     m_pictures.push_back(picture);
+    side->addWidget(ChartTotais->inFrame(), 1);
     outer->addLayout(side, 1);
     return page;
 }
@@ -322,6 +323,7 @@ void QuoteWorksheetForm::setUpOnActivation()
                         QStringLiteral("Elaboracao de Orcamentos"));
     m_w.mayInsert = form.showCancelar;
     m_w.mayDelete = form.showDelete;
+    setMakerTag(state.WMarca);
     BotCancelar->setVisible(m_w.mayInsert);
     BotDelete->setVisible(m_w.mayDelete);
     m_customerPage->showSideDoors();

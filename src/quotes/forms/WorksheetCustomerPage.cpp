@@ -59,8 +59,8 @@ WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, kv::shell::F
     : m_w(state), m_environment(environment), m_host(host), m_form(host.form()), m_fields(host.form())
 {
     auto* outer = new QHBoxLayout(this);
-    outer->addWidget(buildFields());
-    outer->addWidget(WorksheetPageFields::photoBox(ML1, QStringLiteral("ML1")), 1, Qt::AlignTop);
+    outer->addWidget(buildFields(), 1);
+    outer->addWidget(WorksheetPageFields::photoBox(ML1, QStringLiteral("ML1")), 0, Qt::AlignTop);
 
     kv::ui::Form& f = m_form;
     f.setEnterHandler(Edit_CliNro, [this] { Edit_CliNroEnter(); });
@@ -124,9 +124,12 @@ QWidget* WorksheetCustomerPage::buildFields()
     auto* panel = new QWidget;
     auto* grid = new QGridLayout(panel);
     grid->setVerticalSpacing(3);
+    // The customer at the left, the product beside it, the notes across
+    // both under them: the page reads in the order the fields are entered.
     int r = 0;
+    int column = 0;
     auto row = [&](QLabel* label, std::initializer_list<QWidget*> widgets) {
-        WorksheetPageFields::addRow(grid, r, label, widgets);
+        WorksheetPageFields::addRow(grid, r, label, widgets, column);
     };
     QLabel* l = caption("Cliente Nº : ");
     Edit_CliNro = m_fields.add(QStringLiteral("Edit_CliNro"), QStringLiteral("CLINRO"), Kind::Integer, 8, l);
@@ -157,6 +160,9 @@ QWidget* WorksheetCustomerPage::buildFields()
     Label_Vendedor = codeLabel("Label_Vendedor", 36);
     BotVendedor = doorButton("BotVendedor", "Vendedores");
     row(l, {Edit_VndNro, BotVendedor, Label_Vendedor});
+    const int customerRows = r;
+    r = 0;
+    column = 2;
     l = caption("N/ Referência : ");
     Edit_NosRef = m_fields.add(QStringLiteral("Edit_NosRef"), QStringLiteral("NOSREF"), Kind::Text, 16, l);
     row(l, {Edit_NosRef});
@@ -180,6 +186,8 @@ QWidget* WorksheetCustomerPage::buildFields()
     Edit_Largura = m_fields.add(QStringLiteral("Edit_Largura"), QStringLiteral("LARGURA"), Kind::Number, 8, l);
     Edit_Altura = m_fields.add(QStringLiteral("Edit_Altura"), QStringLiteral("ALTURA"), Kind::Number, 8, l);
     row(l, {Edit_Comprim, new QLabel(QStringLiteral("x")), Edit_Largura, new QLabel(QStringLiteral("x")), Edit_Altura});
+    r = std::max(r, customerRows);
+    column = 0;
     l = caption("Observações : ");
     for (int i = 0; i < 3; ++i) {
         Edit_Observ[i] = m_fields.add(QStringLiteral("Edit_Observ%1").arg(i + 1), QStringLiteral("OBSERV%1").arg(i + 1),
@@ -187,6 +195,8 @@ QWidget* WorksheetCustomerPage::buildFields()
         row(i == 0 ? l : new QLabel, {Edit_Observ[i]});
     }
     grid->setRowStretch(r, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     return panel;
 }
 

@@ -289,6 +289,8 @@ QWidget* WorksheetDetailPage::buildQuantities()
         grid->addWidget(Edit_PrecoOrc[n], n + 1, 3);
         grid->addWidget(Edit_ValorOrc[n], n + 1, 4);
     }
+    // The headings stand over their fields, whatever height the block takes.
+    grid->setRowStretch(4, 1);
     row->addLayout(grid);
     row->addSpacing(16);
 

@@ -128,15 +128,16 @@ bool WorksheetPageFields::acceptNumber(QLineEdit* field, QuoteRow& row) const
 
 QLabel* WorksheetPageFields::caption(const char* text) { return new QLabel(QString::fromUtf8(text)); }
 
-void WorksheetPageFields::addRow(QGridLayout* grid, int& r, QLabel* label, std::initializer_list<QWidget*> widgets)
+void WorksheetPageFields::addRow(QGridLayout* grid, int& r, QLabel* label, std::initializer_list<QWidget*> widgets,
+                                 int column)
 {
-    grid->addWidget(label, r, 0);
+    grid->addWidget(label, r, column);
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     for (QWidget* w : widgets)
         line->addWidget(w);
     line->addStretch(1);
-    grid->addLayout(line, r, 1);
+    grid->addLayout(line, r, column + 1);
     ++r;
 }
 
@@ -144,10 +145,14 @@ QWidget* WorksheetPageFields::photoBox(kv::imaging::PictureBox*& box, const QStr
 {
     box = new kv::imaging::PictureBox;
     box->setObjectName(name);
-    box->setStretch(true);
+    // The same box on every page, 4:3 as the article photographs are; a
+    // picture of another shape keeps its own proportions inside it.
+    box->setStretchRatio(true);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setMinimumSize(180, 150);
-    return new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), box);
+    box->setFixedSize(200, 150);
+    auto* frame = new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), box);
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return frame;
 }
 
 QString WorksheetPageFields::numericAlphabeticHint()

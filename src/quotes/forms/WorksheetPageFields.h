@@ -51,9 +51,10 @@ public:
 
     // Layout parts the pages share.
     static QLabel* caption(const char* text);
-    // A caption in column 0 of `grid` and the widgets side by side in
-    // column 1, on row `r`, which moves on.
-    static void addRow(QGridLayout* grid, int& r, QLabel* label, std::initializer_list<QWidget*> widgets);
+    // A caption in `column` of `grid` and the widgets side by side in the
+    // column after it, on row `r`, which moves on.
+    static void addRow(QGridLayout* grid, int& r, QLabel* label, std::initializer_list<QWidget*> widgets,
+                       int column = 0);
     // A page's picture box under its "Fotografia" caption.
     static QWidget* photoBox(kv::imaging::PictureBox*& box, const QString& name);
     static QString numericAlphabeticHint();

@@ -53,8 +53,8 @@ WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, kv::shel
     : m_w(state), m_environment(environment), m_host(host), m_form(host.form()), m_fields(host.form())
 {
     auto* outer = new QHBoxLayout(this);
-    outer->addWidget(buildFields());
-    outer->addWidget(WorksheetPageFields::photoBox(ML2, QStringLiteral("ML2")), 1, Qt::AlignTop);
+    outer->addWidget(buildFields(), 1);
+    outer->addWidget(WorksheetPageFields::photoBox(ML2, QStringLiteral("ML2")), 0, Qt::AlignTop);
 
     kv::ui::Form& f = m_form;
     f.setExitHandler(Edit_UndPlano, [this] { Edit_UndPlanoExit(); });
@@ -137,6 +137,10 @@ QWidget* WorksheetProductionPage::buildFields()
         m_fields.add(QStringLiteral("Edit_AcabNormal"), QStringLiteral("ACABNORMAL"), Kind::Text, 1, finishing);
     row(l, {Edit_Relevo, label("(S/N)"), finishing, Edit_AcabNormal, label("(S/N)")});
 
+    // The machines and the lamination beside the sheet and board fields,
+    // in the order they are entered.
+    const int sheetRows = r;
+    r = 0;
     auto* machines = new QGroupBox(QStringLiteral("Máquinas"));
     auto* machineGrid = new QGridLayout(machines);
     machineGrid->addWidget(label("Produção"), 0, 1);
@@ -152,11 +156,17 @@ QWidget* WorksheetProductionPage::buildFields()
         }
     }
     machineGrid->setColumnStretch(3, 1);
-    grid->addWidget(machines, r++, 0, 1, 2);
+    const int machineRows = 6; // as high as the sheet fields' first six lines
+    grid->addWidget(machines, r, 2, machineRows, 2);
+    r += machineRows;
     l = label("Tipo :  ");
     Edit_C_ColTipo = m_fields.add(QStringLiteral("Edit_C_ColTipo"), QStringLiteral("C_COLTIPO"), Kind::Integer, 2, l);
-    row(l, {Edit_C_ColTipo, label("1-Micro"), label("2-Canal B"), label("3-Placa")});
+    WorksheetPageFields::addRow(grid, r, l, {Edit_C_ColTipo, label("1-Micro"), label("2-Canal B"), label("3-Placa")},
+                                2);
+    r = std::max(r, sheetRows);
     grid->setRowStretch(r, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     return panel;
 }
 

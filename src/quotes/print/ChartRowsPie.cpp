@@ -49,7 +49,9 @@ void ChartRowsPie::showSlices(const std::vector<ChartRows::Slice>& slices)
     const auto markers = chart()->legend()->markers(m_series);
     for (int i = 0; i < markers.size() && i < static_cast<int>(slices.size()); ++i) {
         const ChartRows::Slice& s = slices[static_cast<std::size_t>(i)];
-        markers[i]->setLabel(s.label + QStringLiteral("  ") + kv::text::formatted(s.value, QStringLiteral("#,##0.0")));
+        markers[i]->setLabel(m_legendValues ? s.label + QStringLiteral("  ")
+                                                  + kv::text::formatted(s.value, QStringLiteral("#,##0.0"))
+                                            : s.label);
     }
 }
 

@@ -25,6 +25,10 @@ public:
 
     QPieSeries* series() const { return m_series; }
 
+    // The legend names each slice by its caption alone where its values
+    // stand beside the chart already, and the chart has little room.
+    void setLegendValues(bool shown) { m_legendValues = shown; }
+
     // The chart as a form shows it: in a frame with a caption, so that a
     // chart with no slices yet is not a bare white box (named as the chart
     // with "Frame" after it).
@@ -32,6 +36,7 @@ public:
 
 private:
     QPieSeries* m_series = nullptr;
+    bool m_legendValues = true;
 };
 
 } // namespace kv::quotes

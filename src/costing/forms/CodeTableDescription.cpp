@@ -94,7 +94,9 @@ TableDescription CodeTableDescription::described() const
     d.discardOnClose = true;
     d.recheckBeforeApply = false;
     d.emptyTableInserts = true;
+    d.besideGap = 2;
     d.pagesName = QStringLiteral("Tb");
+    d.pageLineSpacing = 2;
     d.tabsBeforeGrid = false;
     d.note = note;
     for (const GridColumnSpec& column : grid)

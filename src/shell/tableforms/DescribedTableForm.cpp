@@ -160,6 +160,8 @@ void DescribedTableForm::buildLayout()
             auto* sheet = new QWidget(m_pages);
             sheetGrid = new QGridLayout(sheet);
             sheetGrid->setColumnStretch(2, 1);
+            if (m_member.pageLineSpacing >= 0)
+                sheetGrid->setVerticalSpacing(m_member.pageLineSpacing);
             m_pages->addTab(sheet, page);
         }
         return sheetGrid;
@@ -227,8 +229,8 @@ void DescribedTableForm::buildLayout()
         m_lookups.push_back(lookup);
         m_sideDoors.push_back(sideDoor);
         if (spec.besidePrevious && line && line->parentWidget() == host) {
-            // A pair on one line (length x width): the second caption keeps its distance.
-            line->insertSpacing(line->count() - 1, label->fontMetrics().averageCharWidth() * 2);
+            if (m_member.besideGap > 0)
+                line->insertSpacing(line->count() - 1, label->fontMetrics().averageCharWidth() * m_member.besideGap);
             line->insertWidget(line->count() - 1, label);
         } else {
             const int row = takeRow(place, spec.formColumn);

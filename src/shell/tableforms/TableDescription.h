@@ -255,6 +255,8 @@ struct TableDescription {
     bool labelsLightUp = false;
     // The fields' hints stand in status panel 0 while they have the focus; otherwise they are tooltips.
     bool hintsOnStatusBar = false;
+    // Characters between a field and the caption of the field beside it (length x width).
+    int besideGap = 0;
     // A fixed text under the fields (how the table's codes are applied).
     QString note;
     // The statement the table is read with at every opening (its order);
@@ -267,6 +269,9 @@ struct TableDescription {
 
     std::vector<FieldDescription> fields;
     QString pagesName; // the tabs of the fields' pages: "TabControl"
+    // Pixels between the lines of a page (pages sharing the grid's room
+    // stand close); -1: the style's.
+    int pageLineSpacing = -1;
     // The tabs stand between the last field and the grid in tab order, so
     // that a field hidden with its page does not send the focus on to the
     // grid, which would save. False: the last field's Enter saves.

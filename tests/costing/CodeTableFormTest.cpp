@@ -4,7 +4,7 @@
 #include "costing/FormFixtures.h"
 #include "support/TableRows.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/MainMenu.h"

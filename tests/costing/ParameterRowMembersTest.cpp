@@ -5,7 +5,7 @@
 #include "costing/FormFixtures.h"
 #include "support/TableRows.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "shell/VersionUpdate.h"
 
 using namespace kv::costing;

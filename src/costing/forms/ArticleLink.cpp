@@ -1,8 +1,7 @@
 #include "costing/forms/ArticleLink.h"
 
-#include "costing/forms/CodeTableForm.h"
-#include "costing/forms/CodeTableLayout.h"
 #include "platform/ui/FieldLookup.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
@@ -21,24 +20,33 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 
 } // namespace
 
-ArticleLink::ArticleLink(CodeTableForm& form, const ArticleLinkSpec& spec)
+ArticleLink::ArticleLink(DescribedTableForm& form, const ArticleLinkSpec& spec)
     : m_form(form), m_spec(spec), m_lists(std::make_unique<ArticleLists>(form.environment().invoicing(), spec.lists))
 {
 }
 
 ArticleLink::~ArticleLink() = default;
 
-void ArticleLink::attach(QWidget* field)
+bool ArticleLink::attach(const FieldSpec& spec, QWidget* field)
 {
-    showFieldHint(m_form, field, kv::ui::numericAlphabeticHint());
+    if (spec.name != m_spec.field)
+        return false;
+    m_form.showHint(field, kv::ui::numericAlphabeticHint());
     kv::ui::addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
                            [this] { lookup(false); });
     kv::ui::addFieldAction(field, QStringLiteral("Procura Alfabética"),
                            QKeySequence(Qt::ControlModifier | Qt::Key_Insert), [this] { lookup(true); });
+    return true;
 }
 
-bool ArticleLink::left(QWidget* field)
+void ArticleLink::opened() { m_lists->open(); }
+
+void ArticleLink::closed() { m_lists->close(); }
+
+bool ArticleLink::fieldPassed(const FieldSpec& spec, QWidget* field)
 {
+    if (spec.name != m_spec.field)
+        return true;
     auto* edit = qobject_cast<QLineEdit*>(field);
     const QString typed = edit ? edit->text() : QString();
     if (!m_lists->locate(typed)) {

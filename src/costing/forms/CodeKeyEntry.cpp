@@ -1,6 +1,7 @@
 #include "costing/forms/CodeKeyEntry.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "costing/forms/CodeTableDescription.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include "platform/db/DbError.h"
 #include "platform/ui/DbGrid.h"
@@ -12,16 +13,18 @@
 namespace kv::costing {
 
 using kv::db::DbError;
+using kv::tableforms::DescribedTableForm;
 
-void CodeKeyEntry::offer()
+bool CodeKeyEntry::offer()
 {
-    CodeTableForm& f = m_form;
-    const CodeTableDescription& member = f.member();
+    DescribedTableForm& f = m_form;
+    const CodeTableDescription& member = m_member;
     kv::db::Dataset& table = f.table();
+    QLineEdit* const key = f.keyEdit();
     if (!member.proposeKey) {
-        m_key->clear();
-        f.focusField(m_key);
-        return;
+        key->clear();
+        f.focusField(key);
+        return true;
     }
     std::optional<qint64> highest;
     if (table.last())
@@ -31,18 +34,18 @@ void CodeKeyEntry::offer()
         // in code order.
         table.insert();
     } catch (const DbError& error) {
-        f.m_insertMark = false;
         f.showError(error);
-        return;
+        return false;
     }
-    m_key->setText(QString::number(proposeKey(highest)));
-    f.focusField(m_key);
+    key->setText(QString::number(proposeKey(highest)));
+    f.focusField(key);
+    return true;
 }
 
 bool CodeKeyEntry::exists(qint64 code) const
 {
     kv::db::Dataset& table = m_form.table();
-    const int key = table.fieldIndex(m_form.member().keyColumn);
+    const int key = table.fieldIndex(m_member.keyColumn);
     const int rows = table.recordCount();
     const bool newRow = table.state() == kv::db::DatasetState::Insert;
     for (int row = 0; row < rows; ++row) {
@@ -57,15 +60,14 @@ bool CodeKeyEntry::exists(qint64 code) const
 
 void CodeKeyEntry::check()
 {
-    CodeTableForm& f = m_form;
-    const CodeTableDescription& member = f.member();
+    DescribedTableForm& f = m_form;
+    const CodeTableDescription& member = m_member;
     kv::db::Dataset& table = f.table();
-    if (!f.m_insertMark || f.m_cancelling)
-        return;
+    const QString typed = f.keyEdit()->text();
     const int key = table.fieldIndex(member.keyColumn);
     const auto taken = [this](qint64 code) { return exists(code); };
-    const KeyCheck check = member.keyCheck ? member.keyCheck(f, m_key->text(), taken)
-                                           : checkKey(m_key->text(), member.keyBounds, table.fieldDef(key).type, taken);
+    const KeyCheck check = member.keyCheck ? member.keyCheck(f, typed, taken)
+                                           : checkKey(typed, member.keyBounds, table.fieldDef(key).type, taken);
     switch (check.verdict) {
     case KeyVerdict::Empty: f.refuse({}); return;
     case KeyVerdict::Invalid: f.refuse(check.message.isEmpty() ? invalidKeyMessage() : check.message); return;
@@ -89,7 +91,7 @@ void CodeKeyEntry::check()
     }
     if (member.rowStarted)
         member.rowStarted(f);
-    f.focusField(member.afterKeyField.isEmpty() ? f.firstField() : f.control(member.afterKeyField));
+    f.moveFocus(member.afterKeyField.isEmpty() ? f.member().focusAfterGridExit : member.afterKeyField);
 }
 
 } // namespace kv::costing

@@ -1,31 +1,36 @@
 #pragma once
 
+#include "shell/tableforms/TableBehaviour.h"
+
 #include <QtGlobal>
 
-class QLineEdit;
+namespace kv::tableforms {
+class DescribedTableForm;
+}
 
 namespace kv::costing {
 
-class CodeTableForm;
+struct CodeTableDescription;
 
-// The key of a new row of the code table form: Inserir offers the highest
+// The key of a new row of a costing table: Inserir offers the highest
 // code + 1 (or an empty key where the member types its keys), and leaving
 // the key checks what was typed: empty, invalid and taken keys are refused,
 // a free one starts the row.
-class CodeKeyEntry {
+class CodeKeyEntry : public kv::tableforms::KeyEntry {
 public:
-    CodeKeyEntry(CodeTableForm& form, QLineEdit* key) : m_form(form), m_key(key) {}
+    CodeKeyEntry(kv::tableforms::DescribedTableForm& form, const CodeTableDescription& member)
+        : m_form(form), m_member(member)
+    {
+    }
 
-    // After Inserir's own work: the key offered, the focus in it.
-    void offer();
-    // Edit_Codigo's exit check while a row is being inserted.
-    void check();
+    bool offer() override;
+    void check() override;
     // True when another row of the table has the code.
     bool exists(qint64 code) const;
 
 private:
-    CodeTableForm& m_form;
-    QLineEdit* m_key;
+    kv::tableforms::DescribedTableForm& m_form;
+    const CodeTableDescription& m_member;
 };
 
 } // namespace kv::costing

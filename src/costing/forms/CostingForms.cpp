@@ -1,6 +1,5 @@
 #include "costing/forms/CostingForms.h"
 
-#include "costing/forms/CodeTableForm.h"
 #include "costing/forms/CodeListReport.h"
 #include "costing/forms/MachinesMember.h"
 #include "costing/forms/MaterialMember.h"
@@ -16,6 +15,7 @@
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/Session.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 namespace kv::costing {
 
@@ -35,11 +35,13 @@ void registerCostingForms(kv::shell::FormContext& context, kv::ui::FormRegistry&
                  [&context](QWidget* parent) -> QDialog* { return new GeneralParametersForm(context, parent); });
     registry.add(ProcedureLinesForm::kClassName,
                  [&context](QWidget* parent) -> QDialog* { return new ProcedureLinesForm(context, parent); });
-    for (const CodeTableDescription& member : codeTableMembers()) {
-        registry.add(member.formClass, [&context, &member](QWidget* parent) -> QDialog* {
-            return new CodeTableForm(member, context, parent);
-        });
-    }
+    static const std::vector<kv::tableforms::TableDescription> described = [] {
+        std::vector<kv::tableforms::TableDescription> tables;
+        for (const CodeTableDescription& member : codeTableMembers())
+            tables.push_back(member.described());
+        return tables;
+    }();
+    kv::tableforms::registerTableForms(described, context, registry);
     registerCostingReports(kv::report::ReportRegistry::program());
 }
 

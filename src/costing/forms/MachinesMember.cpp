@@ -1,6 +1,6 @@
 #include "costing/forms/MachinesMember.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/MachinesReport.h"
 
@@ -29,7 +29,7 @@ const QString GluesDataset = QStringLiteral("ZURIVAVEZA.COLAS");
 // starts.
 class MachineLookups : public QObject {
 public:
-    MachineLookups(CodeTableForm& form)
+    MachineLookups(DescribedTableForm& form)
         : QObject(&form), centres(form.environment().modules().connections().DbContab),
           glues(&form.environment().dataset(GluesDataset))
     {
@@ -50,24 +50,24 @@ public:
     MachineNames names;
 };
 
-MachineLookups* lookups(CodeTableForm& form)
+MachineLookups* lookups(DescribedTableForm& form)
 {
     return form.findChild<MachineLookups*>(QStringLiteral("MachineLookups"), Qt::FindDirectChildrenOnly);
 }
 
-QString text(CodeTableForm& form, const QString& field)
+QString text(DescribedTableForm& form, const QString& field)
 {
     auto* edit = qobject_cast<QLineEdit*>(form.control(field));
     return edit ? edit->text() : QString();
 }
 
-void setLabel(CodeTableForm& form, const QString& name, const QString& value)
+void setLabel(DescribedTableForm& form, const QString& name, const QString& value)
 {
     if (auto* label = qobject_cast<QLabel*>(form.control(name)))
         label->setText(value);
 }
 
-int typeShown(CodeTableForm& form)
+int typeShown(DescribedTableForm& form)
 {
     const auto type = domain::machineTypeFromText(text(form, QStringLiteral("Edit_TipoMaquina")));
     return type ? domain::typeCode(*type) : 0;
@@ -75,7 +75,7 @@ int typeShown(CodeTableForm& form)
 
 // The page rule: the glue page of a machine without glue leads on to the
 // make-ready page; the focus goes to the first field of the page shown.
-void showPage(CodeTableForm& form, int page)
+void showPage(DescribedTableForm& form, int page)
 {
     auto* pages = qobject_cast<QTabWidget*>(form.control(QStringLiteral("Tb")));
     if (!pages)
@@ -87,13 +87,13 @@ void showPage(CodeTableForm& form, int page)
     form.moveFocus(QString::fromLatin1(first[page]));
 }
 
-void showPageOnly(CodeTableForm& form, int page)
+void showPageOnly(DescribedTableForm& form, int page)
 {
     if (auto* pages = qobject_cast<QTabWidget*>(form.control(QStringLiteral("Tb"))))
         pages->setCurrentIndex(page);
 }
 
-bool readCostCentre(CodeTableForm& form, const QString& code)
+bool readCostCentre(DescribedTableForm& form, const QString& code)
 {
     MachineLookups* own = lookups(form);
     const auto name = own ? own->centres.name(code) : std::nullopt;
@@ -101,7 +101,7 @@ bool readCostCentre(CodeTableForm& form, const QString& code)
     return name.has_value();
 }
 
-bool readGlue(CodeTableForm& form, const QVariant& code)
+bool readGlue(DescribedTableForm& form, const QVariant& code)
 {
     MachineLookups* own = lookups(form);
     const auto name = own ? own->glueName(code) : std::nullopt;
@@ -110,7 +110,8 @@ bool readGlue(CodeTableForm& form, const QVariant& code)
 }
 
 // A search puts the row chosen with OK into the field; Cancel changes nothing.
-void search(CodeTableForm& form, kv::db::Dataset& list, std::vector<kv::ui::GridColumn> columns, const QString& column)
+void search(DescribedTableForm& form, kv::db::Dataset& list, std::vector<kv::ui::GridColumn> columns,
+            const QString& column)
 {
     if (!list.isOpen())
         return;
@@ -135,7 +136,7 @@ FieldSpec field(const char* name, const char* column, const char* caption, const
     return f;
 }
 
-bool activate(CodeTableForm& form)
+bool activate(DescribedTableForm& form)
 {
     auto* own = lookups(form);
     if (!own)
@@ -180,7 +181,7 @@ bool activate(CodeTableForm& form)
 
 // Refuses a row whose values cannot price a machine, with the focus in the
 // field to mend.
-bool refuseRow(CodeTableForm& form, const QString& message, const char* fieldName, int page)
+bool refuseRow(DescribedTableForm& form, const QString& message, const char* fieldName, int page)
 {
     showPageOnly(form, page);
     kv::ui::messages().beep();
@@ -189,7 +190,7 @@ bool refuseRow(CodeTableForm& form, const QString& message, const char* fieldNam
     return false;
 }
 
-bool beforeSave(CodeTableForm& form)
+bool beforeSave(DescribedTableForm& form)
 {
     showPageOnly(form, 0);
     if (form.table().state() == kv::db::DatasetState::Browse)
@@ -218,7 +219,7 @@ CodeTableDescription machinesMember()
     FieldSpec centre = field("Edit_CCusto", "CCUSTO", "C.Custo : ");
     centre.hint = QStringLiteral("Tecla <Insert> Para Procurar !!!");
     centre.nameLabel = QStringLiteral("Label_CCusto");
-    centre.onExit = [](CodeTableForm& form) {
+    centre.onExit = [](DescribedTableForm& form) {
         const QString code = text(form, QStringLiteral("Edit_CCusto"));
         if (code.isEmpty()) {
             setLabel(form, QStringLiteral("Label_CCusto"), {});
@@ -233,12 +234,12 @@ CodeTableDescription machinesMember()
     type.suffix = QStringLiteral("(1-Impressão) (2-Corte e Vinco) (3-Coladora) (4-C.Coladora)");
     type.rule = FieldRule::integerRange(domain::typeCode(domain::FirstMachineType),
                                         domain::typeCode(domain::LastMachineType), invalidMachineTypeMessage());
-    type.onExit = [](CodeTableForm& form) {
+    type.onExit = [](DescribedTableForm& form) {
         showPage(form, 0);
         return true;
     };
     FieldSpec colours = field("Edit_Cores", "NROCORES", "Nº de Côres : ");
-    colours.onExit = [](CodeTableForm& form) {
+    colours.onExit = [](DescribedTableForm& form) {
         if (validColoursPerPass(typeShown(form), text(form, QStringLiteral("Edit_Cores"))))
             return true;
         form.refuse(invalidColoursMessage());
@@ -249,7 +250,7 @@ CodeTableDescription machinesMember()
     width.besidePrevious = true;
 
     FieldSpec factor1 = field("Edit_Factor1", "FACTOR1", "Factor I : ", ProductionPage);
-    factor1.onExit = [](CodeTableForm& form) {
+    factor1.onExit = [](DescribedTableForm& form) {
         if (validFactor(text(form, QStringLiteral("Edit_Factor1"))))
             return true;
         form.refuse(invalidFactorMessage());
@@ -260,7 +261,7 @@ CodeTableDescription machinesMember()
     unit.helpPanel = QStringLiteral("Panel3");
     unit.helpLines = {QStringLiteral("(U) - Unidades"), QStringLiteral("(M) - Milhares")};
     FieldSpec hourCost = field("Edit_CustoHora", "CUSTOHORA", "Custo Hora : ", ProductionPage);
-    hourCost.onExit = [](CodeTableForm& form) {
+    hourCost.onExit = [](DescribedTableForm& form) {
         showPage(form, 1);
         return true;
     };
@@ -269,7 +270,7 @@ CodeTableDescription machinesMember()
     FieldSpec glue = field("Edit_CodigoCola", "CODIGOCOLA", "Código Cola : ", GluePage);
     glue.hint = QStringLiteral("Tecla <Insert> Para Procurar !!!");
     glue.nameLabel = QStringLiteral("Label_Cola");
-    glue.onExit = [](CodeTableForm& form) {
+    glue.onExit = [](DescribedTableForm& form) {
         const QString code = text(form, QStringLiteral("Edit_CodigoCola"));
         // The 0 of a new row names no glue.
         if (code.isEmpty() || !readGlue(form, code.toInt())) {
@@ -331,8 +332,8 @@ CodeTableDescription machinesMember()
               {QStringLiteral("CCUSTO"), QStringLiteral("C.Custo"), 10},
               {QStringLiteral("CUSTOHORA"), QStringLiteral("Custo Hora"), 12, ValueFormat::Money}};
 
-    m.beforeOpen = activate;
-    m.rowShown = [](CodeTableForm& form) {
+    m.hooks.beforeOpen = activate;
+    m.hooks.rowShown = [](DescribedTableForm& form) {
         setLabel(form, QStringLiteral("Label_CCusto"), {});
         setLabel(form, QStringLiteral("Label_Cola"), {});
         if (form.table().isEmpty())
@@ -340,12 +341,12 @@ CodeTableDescription machinesMember()
         readCostCentre(form, form.table().value(QStringLiteral("CCUSTO")).toString());
         readGlue(form, form.table().value(QStringLiteral("CODIGOCOLA")));
     };
-    m.rowStarted = [](CodeTableForm& form) {
+    m.rowStarted = [](DescribedTableForm& form) {
         for (const char* column : {"CONSUMCOLA", "CONSUMCOLA1", "CONSUMCOLA2", "CONSUMCOLA3", "CODIGOCOLA"})
             form.table().setValue(QString::fromLatin1(column), 0);
     };
-    m.beforeSave = beforeSave;
-    m.closed = [](CodeTableForm& form) {
+    m.hooks.beforeSave = beforeSave;
+    m.hooks.closed = [](DescribedTableForm& form) {
         if (auto* own = lookups(form)) {
             own->centres.close();
             own->glues->close();
@@ -359,7 +360,7 @@ CodeTableDescription machinesMember()
     print.reportTitle = m.caption;
     print.articleRange = false;
     print.customise = layoutMachinesReport;
-    print.handOver = [](CodeTableForm& form, kv::report::ReportContext& context) {
+    print.handOver = [](DescribedTableForm& form, kv::report::ReportContext& context) {
         if (MachineLookups* own = lookups(form))
             context.with(own->names);
     };

@@ -1,6 +1,6 @@
 #include "costing/forms/ProceduresMember.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include "costing/core/ProcedureLines.h"
 
@@ -23,7 +23,7 @@ CodeTableDescription proceduresMember()
     m.fields = {designation};
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Procedim.Nº"), 8},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 30}};
-    m.deleteRow = [](CodeTableForm& form) {
+    m.hooks.deleteRow = [](DescribedTableForm& form) {
         deleteProcedure(*form.environment().application(), form.table().value(QStringLiteral("CODIGO")).toInt());
     };
 

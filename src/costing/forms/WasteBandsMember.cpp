@@ -2,7 +2,7 @@
 
 #include "costing/forms/CodeListReport.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
@@ -16,13 +16,13 @@ namespace kv::costing {
 
 namespace {
 
-QString text(CodeTableForm& form, const char* field)
+QString text(DescribedTableForm& form, const char* field)
 {
     auto* edit = qobject_cast<QLineEdit*>(form.control(QString::fromLatin1(field)));
     return edit ? edit->text() : QString();
 }
 
-void paintRed(CodeTableForm& form, const QString& name)
+void paintRed(DescribedTableForm& form, const QString& name)
 {
     QWidget* field = form.control(name);
     QLabel* label = field ? form.captionLabel(field) : nullptr;
@@ -34,7 +34,7 @@ void paintRed(CodeTableForm& form, const QString& name)
     label->setAutoFillBackground(true);
 }
 
-bool createBands(CodeTableForm& form)
+bool createBands(DescribedTableForm& form)
 {
     form.setStatusText(0, QStringLiteral("Inicialização da Tabela"));
     try {
@@ -49,7 +49,7 @@ bool createBands(CodeTableForm& form)
 }
 
 // Answers a quantity check: true lets the focus move on.
-bool answer(CodeTableForm& form, BandQuantity verdict)
+bool answer(DescribedTableForm& form, BandQuantity verdict)
 {
     switch (verdict) {
     case BandQuantity::Accepted: return true;
@@ -69,7 +69,7 @@ FieldSpec field(const QString& name, const QString& column, const QString& capti
     f.name = name;
     f.column = column;
     f.caption = caption;
-    f.onEnter = [name](CodeTableForm& form) { paintRed(form, name); };
+    f.onEnter = [name](DescribedTableForm& form) { paintRed(form, name); };
     return f;
 }
 
@@ -128,9 +128,9 @@ CodeTableDescription wasteBandsMember()
     m.keyBounds = {1, 999};
 
     FieldSpec from = field(QStringLiteral("Edit_Qtd1"), QStringLiteral("QTD1"), QStringLiteral("Quantidade de : "));
-    from.onExit = [](CodeTableForm& form) { return answer(form, checkBandFrom(text(form, "Edit_Qtd1"))); };
+    from.onExit = [](DescribedTableForm& form) { return answer(form, checkBandFrom(text(form, "Edit_Qtd1"))); };
     FieldSpec to = field(QStringLiteral("Edit_Qtd2"), QStringLiteral("QTD2"), QStringLiteral("Até : "));
-    to.onExit = [](CodeTableForm& form) {
+    to.onExit = [](DescribedTableForm& form) {
         return answer(form, checkBandTo(text(form, "Edit_Qtd2"), text(form, "Edit_Qtd1").trimmed().toLongLong()));
     };
     m.fields = {from, to};
@@ -150,7 +150,7 @@ CodeTableDescription wasteBandsMember()
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código Nº"), 6},
               {QStringLiteral("QTD1"), QStringLiteral("Quantidade de"), 12},
               {QStringLiteral("QTD2"), QStringLiteral("Quantidade Até"), 12}};
-    m.beforeOpen = createBands;
+    m.hooks.beforeOpen = createBands;
 
     ListPrintSpec print;
     print.dialogClass = QStringLiteral("TORCFSPR010");

@@ -8,6 +8,7 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/FieldLookup.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
@@ -70,6 +71,10 @@ DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell
     setObjectName(m_member.formClass);
     setWindowTitle(m_member.caption);
     setModal(true);
+    if (m_member.keyEntry)
+        m_keyEntry = m_member.keyEntry(*this);
+    for (const Behaviour& make : m_member.behaviours)
+        m_behaviours.push_back(make(*this));
     buildLayout();
 }
 
@@ -89,9 +94,13 @@ void DescribedTableForm::buildLayout()
     keyLabel->setObjectName(QStringLiteral("Label_") + m_member.keyEdit.mid(5));
     m_keyEdit = new QLineEdit(body);
     m_keyEdit->setObjectName(m_member.keyEdit);
-    m_keyEdit->setMaxLength(m_member.numericKey ? static_cast<int>(QString::number(m_member.high).size()) + 1
-                                                : (m_member.keyLength > 0 ? m_member.keyLength : 20));
-    kv::ui::setFieldWidth(m_keyEdit, m_keyEdit->maxLength() + 1);
+    if (m_member.keyWidth > 0) {
+        kv::ui::setFieldWidth(m_keyEdit, m_member.keyWidth);
+    } else {
+        m_keyEdit->setMaxLength(m_member.numericKey ? static_cast<int>(QString::number(m_member.high).size()) + 1
+                                                    : (m_member.keyLength > 0 ? m_member.keyLength : 20));
+        kv::ui::setFieldWidth(m_keyEdit, m_keyEdit->maxLength() + 1);
+    }
     if (m_member.keyTakenAtOnce) {
         m_keyEdit->setReadOnly(true);
         m_keyEdit->setFocusPolicy(Qt::NoFocus);
@@ -105,11 +114,21 @@ void DescribedTableForm::buildLayout()
     m_keyMirror->setVisible(false);
     auto* keyLine = new QHBoxLayout;
     keyLine->addWidget(m_keyEdit);
+    if (!m_member.keyNameLabel.isEmpty()) {
+        auto* name = new QLabel(body);
+        name->setObjectName(m_member.keyNameLabel);
+        keyLine->addWidget(name);
+    }
     keyLine->addStretch(1);
     top->addWidget(keyLabel, 0, 0);
     top->addLayout(keyLine, 0, 1);
+    if (m_member.labelsLightUp)
+        setCaptionLabel(m_keyEdit, keyLabel);
+    for (const FieldAction& action : m_member.keyActions)
+        kv::ui::addFieldAction(m_keyEdit, action.text, action.key, [this, run = action.run] { run(*this); });
 
     std::vector<kv::ui::TableField> checked;
+    std::vector<QWidget*> afterGrid;
     QWidget* previous = m_keyEdit;
     QHBoxLayout* line = nullptr;
     std::map<QString, QGridLayout*> pageGrids;
@@ -141,6 +160,8 @@ void DescribedTableForm::buildLayout()
             auto* sheet = new QWidget(m_pages);
             sheetGrid = new QGridLayout(sheet);
             sheetGrid->setColumnStretch(2, 1);
+            if (m_member.pageLineSpacing >= 0)
+                sheetGrid->setVerticalSpacing(m_member.pageLineSpacing);
             m_pages->addTab(sheet, page);
         }
         return sheetGrid;
@@ -155,7 +176,11 @@ void DescribedTableForm::buildLayout()
             place->addWidget(heading, takeRow(place, spec.formColumn), labelColumn, 1, 2);
         }
         auto* label = new QLabel(spec.caption, host);
-        label->setObjectName(QStringLiteral("Label_") + spec.name.mid(spec.name.indexOf(QLatin1Char('_')) + 1));
+        QString labelName = QStringLiteral("Label_") + spec.name.mid(spec.name.indexOf(QLatin1Char('_')) + 1);
+        // The label that names the field's code may have taken the caption's name ("Label_TipoCalc").
+        if (labelName == spec.nameLabel)
+            labelName += QStringLiteral("Caption");
+        label->setObjectName(labelName);
         QWidget* field = nullptr;
         QWidget* focusTarget = nullptr;
         kv::ui::LookupComboField* lookup = nullptr;
@@ -180,14 +205,7 @@ void DescribedTableForm::buildLayout()
             focusTarget = lookup->edit();
             kv::ui::setFieldWidth(lookup->edit(), spec.width > 0 ? spec.width : 20);
         } else {
-            auto* edit = new kv::ui::DbEdit(host);
-            edit->setObjectName(spec.name);
-            edit->setField(&table(), spec.column);
-            if (spec.width > 0)
-                edit->setDisplayWidth(spec.width);
-            if (spec.upperCase)
-                edit->setCharCase(kv::ui::DbEdit::CharCase::Upper);
-            field = focusTarget = edit;
+            field = focusTarget = buildEdit(spec, host);
         }
         if (spec.lookup && !spec.lookup->sideDoor.isEmpty()) {
             auto* button = sideDoorButton(spec.lookup->sideDoor, host);
@@ -196,13 +214,23 @@ void DescribedTableForm::buildLayout()
             sideDoor = button;
         }
         label->setBuddy(focusTarget);
-        if (!spec.hint.isEmpty())
-            focusTarget->setToolTip(spec.hint);
+        bool taken = false;
+        for (const auto& behaviour : m_behaviours)
+            taken = behaviour->attach(spec, focusTarget) || taken;
+        if (!taken && !spec.hint.isEmpty())
+            showHint(focusTarget, spec.hint);
+        if (!spec.readOnly) {
+            m_checked.push_back(m_fieldWidgets.size());
+            checked.push_back({focusTarget, &spec.rule, spec.helpPanel});
+            if (m_member.labelsLightUp && spec.labelLightsUp)
+                setCaptionLabel(focusTarget, label);
+        }
         m_fieldWidgets.push_back(field);
         m_lookups.push_back(lookup);
         m_sideDoors.push_back(sideDoor);
-        checked.push_back({focusTarget, &spec.rule, spec.helpPanel});
-        if (spec.besidePrevious && line) {
+        if (spec.besidePrevious && line && line->parentWidget() == host) {
+            if (m_member.besideGap > 0)
+                line->insertSpacing(line->count() - 1, label->fontMetrics().averageCharWidth() * m_member.besideGap);
             line->insertWidget(line->count() - 1, label);
         } else {
             const int row = takeRow(place, spec.formColumn);
@@ -216,6 +244,11 @@ void DescribedTableForm::buildLayout()
             line->insertWidget(line->count() - 1, sideDoor);
         if (!spec.suffix.isEmpty())
             line->insertWidget(line->count() - 1, new QLabel(spec.suffix, host));
+        if (!spec.nameLabel.isEmpty()) {
+            auto* name = new QLabel(host);
+            name->setObjectName(spec.nameLabel);
+            line->insertWidget(line->count() - 1, name);
+        }
         if (!spec.companion.isEmpty()) {
             auto* shown = new QLineEdit(host);
             shown->setObjectName(spec.companion);
@@ -231,9 +264,11 @@ void DescribedTableForm::buildLayout()
             help->setObjectName(spec.helpPanel);
             help->setFrameShape(QFrame::Panel);
             auto* lines = new QGridLayout(help);
-            auto* title = new QLabel(spec.helpTitle, help);
-            title->setStyleSheet(QStringLiteral("font-weight: bold"));
-            lines->addWidget(title, 0, 0, 1, 2);
+            if (!spec.helpTitle.isEmpty()) {
+                auto* title = new QLabel(spec.helpTitle, help);
+                title->setStyleSheet(QStringLiteral("font-weight: bold"));
+                lines->addWidget(title, 0, 0, 1, 2);
+            }
             for (const QString& text : spec.helpLines) {
                 const int row = lines->rowCount();
                 const qsizetype gap = text.indexOf(QLatin1Char(')'));
@@ -243,32 +278,86 @@ void DescribedTableForm::buildLayout()
             help->setVisible(false);
             place->addWidget(help, 0, 2, -1, 1, Qt::AlignLeft | Qt::AlignTop);
         }
+        if (spec.readOnly)
+            continue;
+        if (spec.afterGrid) {
+            afterGrid.push_back(focusTarget);
+            continue;
+        }
         QWidget::setTabOrder(previous, focusTarget);
         previous = focusTarget;
     }
     // The fields of a page stand at its top.
     for (const auto& [page, sheetGrid] : pageGrids)
         sheetGrid->setRowStretch(sheetGrid->rowCount(), 1);
+    if (!m_member.note.isEmpty()) {
+        auto* note = new QLabel(m_member.note, body);
+        note->setObjectName(QStringLiteral("Label_Nota"));
+        layout->addWidget(note);
+    }
 
     auto* grid = new kv::ui::DbGrid(body);
     grid->setObjectName(QStringLiteral("DBGrid1"));
     std::vector<kv::ui::GridColumn> columns;
     for (const GridColumnDescription& column : m_member.grid)
-        columns.push_back({column.column, column.title, column.width, {}});
+        columns.push_back({column.column, column.title, column.width, column.format});
     grid->setDataset(&table(), std::move(columns));
     layout->addWidget(grid, 1);
-    if (m_pages) {
-        // Between the last field and the grid: a field hidden with its page
-        // hands the focus to the tabs, not to the grid, which would save.
+    if (m_pages && m_member.tabsBeforeGrid) {
         QWidget::setTabOrder(previous, m_pages->tabBar());
         previous = m_pages->tabBar();
     }
     QWidget::setTabOrder(previous, grid);
+    QWidget* last = grid;
+    for (QWidget* field : afterGrid) {
+        QWidget::setTabOrder(last, field);
+        last = field;
+    }
 
     kv::ui::TableButtons buttons(buttonBar(), &table());
     buttonBar()->setLayout(buttons.layout);
     setControls(m_keyEdit, grid, buttons, std::move(checked));
     attachHandlers();
+}
+
+QWidget* DescribedTableForm::buildEdit(const FieldDescription& spec, QWidget* host)
+{
+    auto* edit = new kv::ui::DbEdit(host);
+    edit->setObjectName(spec.name);
+    if (spec.width > 0)
+        edit->setDisplayWidth(spec.width);
+    if (spec.bound)
+        edit->setField(&table(), spec.column);
+    else if (spec.width == 0)
+        m_sizedByColumn.emplace_back(edit, spec.column);
+    if (spec.upperCase)
+        edit->setCharCase(kv::ui::DbEdit::CharCase::Upper);
+    if (spec.readOnly) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
+    for (const FieldAction& action : spec.actions)
+        kv::ui::addFieldAction(edit, action.text, action.key, [this, run = action.run] { run(*this); });
+    return edit;
+}
+
+// A bound field takes its column's width through its link; a plain one once
+// the table is open and its columns are known.
+void DescribedTableForm::sizeUnboundFields()
+{
+    for (const auto& [edit, column] : m_sizedByColumn) {
+        const int index = table().fieldIndex(column);
+        if (index >= 0)
+            edit->setDisplayWidth(kv::ui::fieldCharacters(table().fieldDef(index)));
+    }
+}
+
+void DescribedTableForm::showHint(QWidget* field, const QString& hint)
+{
+    if (m_member.hintsOnStatusBar)
+        setKeyHint(field, hint);
+    else
+        field->setToolTip(hint);
 }
 
 void DescribedTableForm::addBelowFields(QWidget* widget)
@@ -326,8 +415,10 @@ void DescribedTableForm::applyRights()
             door->setVisible(m_environment.forms().contains(lookup.form)
                              && baseTableSideDoorVisible(m_environment, lookup.rightsProgram));
         }
-    const kv::shell::FormRights rights = m_environment.rights(m_member.rights, m_environment.state().WModuloBase,
-                                                              m_member.rightsChapter, m_member.rightsProgram);
+    const kv::shell::FormRights rights = m_member.formRights
+                                             ? m_member.formRights(m_environment)
+                                             : m_environment.rights(m_member.rights, m_environment.state().WModuloBase,
+                                                                    m_member.rightsChapter, m_member.rightsProgram);
     if (!rights.message.isEmpty()) {
         if (rights.beep)
             kv::ui::messages().beep();
@@ -336,7 +427,8 @@ void DescribedTableForm::applyRights()
     BotInserir->setVisible(rights.showInserir);
     BotCancelar->setVisible(rights.showCancelar);
     BotDelete->setVisible(rights.showDelete);
-    BotPrint->setVisible(rights.showPrint && !m_member.report.reportClass.isEmpty()); // the files have no list
+    // The files have no list.
+    BotPrint->setVisible(rights.showPrint && (!m_member.report.reportClass.isEmpty() || m_member.print));
     m_canInsert = rights.enableFields;
     m_keyEdit->setEnabled(m_member.keyAlwaysEnabled || rights.enableFields);
     for (std::size_t i = 0; i < m_member.fields.size(); ++i)
@@ -350,8 +442,15 @@ bool DescribedTableForm::openDatasets()
         for (const QString& name : m_member.lookupDatasets)
             if (!m_environment.dataset(name).isOpen())
                 m_environment.dataset(name).open();
+        if (!m_member.statement.isEmpty()) {
+            table().close();
+            table().setSql(m_member.statement);
+        }
         if (!table().isOpen())
             table().open();
+        sizeUnboundFields();
+        for (const auto& behaviour : m_behaviours)
+            behaviour->opened();
     } catch (const DbError& error) {
         showError(error);
         return false;
@@ -364,11 +463,16 @@ void DescribedTableForm::closeDatasets()
     table().close();
     for (const QString& name : m_member.lookupDatasets)
         m_environment.dataset(name).close();
+    for (const auto& behaviour : m_behaviours)
+        behaviour->closed();
+    if (m_member.hooks.closed)
+        m_member.hooks.closed(*this);
 }
 
 void DescribedTableForm::setUpOnActivation()
 {
-    setMakerTag(m_environment.state().WMarca);
+    if (m_member.makerTagOnOpen)
+        setMakerTag(m_environment.state().WMarca);
     if (!m_member.workingYearMessage.isEmpty()) {
         bool found = false;
         try {
@@ -382,7 +486,7 @@ void DescribedTableForm::setUpOnActivation()
             return;
         }
     }
-    if (!openDatasets()) {
+    if ((m_member.hooks.beforeOpen && !m_member.hooks.beforeOpen(*this)) || !openDatasets()) {
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
@@ -430,7 +534,8 @@ bool DescribedTableForm::checkFields()
         return true;
     for (std::size_t i = 0; i < m_member.fields.size(); ++i) {
         const FieldDescription& spec = m_member.fields[i];
-        if (spec.rule.kind == kv::text::FieldRule::Kind::None || !m_fieldWidgets[i]->isEnabled())
+        if (spec.rule.kind == kv::text::FieldRule::Kind::None || spec.readOnly || !spec.bound
+            || !m_fieldWidgets[i]->isEnabled())
             continue;
         const QVariant value = table().value(spec.column);
         const QString text = value.isNull() ? QString() : value.toString();
@@ -459,12 +564,24 @@ bool DescribedTableForm::appliesOnReturn() const
     switch (m_member.applyOnReturn) {
     case ApplyOnReturn::Always: return true;
     case ApplyOnReturn::UnlessSkipped: return !m_skipApply;
+    case ApplyOnReturn::UnlessCancelled: return !m_cancelMark;
     case ApplyOnReturn::WhileEditing: return editing(table());
     }
     return true;
 }
 
-bool DescribedTableForm::beforeApply() { return checkFields(); }
+bool DescribedTableForm::beforeApply()
+{
+    if (m_member.recheckBeforeApply && !checkFields())
+        return false;
+    return !m_member.hooks.beforeSave || m_member.hooks.beforeSave(*this);
+}
+
+void DescribedTableForm::rowShown()
+{
+    if (m_member.hooks.rowShown)
+        m_member.hooks.rowShown(*this);
+}
 
 void DescribedTableForm::returned(bool applied)
 {
@@ -490,7 +607,14 @@ void DescribedTableForm::afterApply()
 
 void DescribedTableForm::leftEmptyTable()
 {
-    // An empty table is filled through Inserir; the focus goes where the user sent it.
+    // An empty table is filled through Inserir; the focus goes where the user
+    // sent it, unless the member starts Inserir itself.
+    if (!m_member.emptyTableInserts)
+        return;
+    if (BotInserir->isVisible())
+        insertRecord();
+    else
+        focusField(grid());
 }
 
 void DescribedTableForm::editStarted()
@@ -522,9 +646,18 @@ void DescribedTableForm::moveTo(const QString& target)
 
 void DescribedTableForm::insertRecord()
 {
+    for (std::size_t i = 0; i < m_member.fields.size(); ++i)
+        if (auto* edit = qobject_cast<QLineEdit*>(m_fieldWidgets[i]); edit && !m_member.fields[i].bound)
+            edit->clear();
+    if (m_member.hooks.insertStarted)
+        m_member.hooks.insertStarted(*this);
     m_insertMark = true;
     m_skipApply = false;
     m_keyEdit->setEnabled(true);
+    if (m_keyEntry) {
+        m_insertMark = m_keyEntry->offer();
+        return;
+    }
     QVariant key;
     if (m_member.proposeKey) {
         const qint64 last = table().last() ? table().value(m_member.keyColumn).toLongLong() : 0;
@@ -569,6 +702,10 @@ bool DescribedTableForm::keyTaken(const QVariant& key) const
 
 void DescribedTableForm::checkKey()
 {
+    if (m_keyEntry) {
+        m_keyEntry->check();
+        return;
+    }
     if (!m_member.skipsApplyAfterDelete)
         BotDelete->setEnabled(false);
     const QString text = m_keyEdit->text().trimmed();
@@ -630,6 +767,17 @@ void DescribedTableForm::startRow(const QVariant& key)
 
 void DescribedTableForm::deleteCurrent()
 {
+    if (m_member.hooks.deleteRow) {
+        // The member deletes the row with what hangs on it, in its own transaction.
+        try {
+            m_member.hooks.deleteRow(*this);
+            table().close();
+            table().open();
+        } catch (const DbError& error) {
+            showError(error);
+        }
+        return;
+    }
     if (m_member.skipsApplyAfterDelete || m_member.applyOnReturn == ApplyOnReturn::UnlessSkipped)
         remember(table().value(m_member.keyColumn));
     if (m_member.skipsApplyAfterDelete)
@@ -658,7 +806,13 @@ void DescribedTableForm::cancelEdit()
         BotDelete->setEnabled(true);
 }
 
-void DescribedTableForm::printReport() { previewList(kv::report::ReportContext()); }
+void DescribedTableForm::printReport()
+{
+    if (m_member.print)
+        m_member.print(*this);
+    else
+        previewList(kv::report::ReportContext());
+}
 
 void DescribedTableForm::previewList(kv::report::ReportContext context)
 {
@@ -677,9 +831,22 @@ void DescribedTableForm::previewList(kv::report::ReportContext context)
 
 // ------------------------------------------------------------------ fields
 
-bool DescribedTableForm::fieldPassed(std::size_t index)
+void DescribedTableForm::fieldEntered(std::size_t index)
 {
+    if (const FieldDescription& spec = m_member.fields[m_checked[index]]; spec.onEnter)
+        spec.onEnter(*this);
+}
+
+bool DescribedTableForm::fieldPassed(std::size_t checkedIndex)
+{
+    const std::size_t index = m_checked[checkedIndex];
     const FieldDescription& spec = m_member.fields[index];
+    QWidget* const field = fields()[checkedIndex].widget;
+    for (const auto& behaviour : m_behaviours)
+        if (!behaviour->fieldPassed(spec, field))
+            return false;
+    if (spec.onExit && !spec.onExit(*this))
+        return false;
     if (!spec.warnIfEmpty.isEmpty() && table().value(spec.column).toString().isEmpty()) {
         // Only a warning: the focus goes on.
         kv::ui::messages().beep();

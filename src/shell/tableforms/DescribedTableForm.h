@@ -1,12 +1,14 @@
 #pragma once
 
 #include "shell/FormContext.h"
+#include "shell/tableforms/TableBehaviour.h"
 #include "shell/tableforms/TableDescription.h"
 
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/TableForm.h"
 
+#include <memory>
 #include <vector>
 
 class QLineEdit;
@@ -21,13 +23,18 @@ class LookupComboField;
 namespace kv::tableforms {
 
 // The one form of every described code table (TFACF008 for the postal
-// codes, and each member described by a TableDescription): the table's grid, the key edit with its hidden mirror, the
-// member's fields, its lookup fields with their side doors, the navigator and the buttons.
+// codes, TORCF002 for the inks, and each member described by a
+// TableDescription): the table's grid, the key edit with its hidden mirror,
+// the member's fields, its lookup fields with their side doors, the
+// navigator and the buttons.
 //
-// Rights come from the base module's chapter "Tabelas"; Imprimir previews
-// the member's list from the report registry; closing the form applies the pending
-// changes. Before any apply every field's check is made again, so that no
-// row is written that its own checks would refuse.
+// Rights come from the base module's chapter "Tabelas" unless the member
+// works them out itself; Imprimir previews the member's list from the report
+// registry, or runs the member's own print; closing the form applies the
+// pending changes unless the member discards them. Before any apply every
+// field's check is made again (unless the member says otherwise), so that no
+// row is written that its own checks would refuse. Where members differ
+// beyond their data they plug in hooks, a key entry and behaviours.
 class DescribedTableForm : public kv::ui::TableForm {
     Q_OBJECT
 public:
@@ -39,8 +46,15 @@ public:
     // The member's text for the key typed, cut to what the table keeps.
     QString storedKey(const QString& typed) const;
 
-protected:
+    // --- for the members' hooks, key entries and behaviours ---
     kv::shell::FormContext& environment() const { return m_environment; }
+    using kv::ui::TableForm::grid;
+    using kv::ui::TableForm::keyEdit;
+    using kv::ui::TableForm::showError;
+    // A field's hint: in status panel 0 while it has the focus, or its tooltip, as the member shows hints.
+    void showHint(QWidget* field, const QString& hint);
+
+protected:
     // A row of the dataset is being edited or inserted.
     static bool editing(const kv::db::Dataset& rows);
     // The table's pending changes and its companion rows', in the order
@@ -92,6 +106,8 @@ protected:
     void editStarted() override;
     void deleteCurrent() override;
     QString keyText(const QVariant& key) const override;
+    void rowShown() override;
+    void fieldEntered(std::size_t index) override;
     bool fieldPassed(std::size_t index) override;
 
 private:
@@ -104,6 +120,8 @@ private:
     void startRow(const QVariant& key);
     void openSideDoor(const LookupSpec& lookup);
     void insertKeyLookup(std::size_t index);
+    QWidget* buildEdit(const FieldDescription& spec, QWidget* host);
+    void sizeUnboundFields();
 
     TableDescription m_member;
     kv::shell::FormContext& m_environment;
@@ -117,6 +135,10 @@ private:
     std::vector<QWidget*> m_fieldWidgets; // as the description lists them
     std::vector<kv::ui::LookupComboField*> m_lookups; // per field, nullptr for plain edits
     std::vector<QWidget*> m_sideDoors; // per field, nullptr without one
+    std::vector<std::size_t> m_checked; // the fields with exit checks, as the base numbers them
+    std::vector<std::pair<kv::ui::DbEdit*, QString>> m_sizedByColumn; // unbound, no width given
+    std::unique_ptr<KeyEntry> m_keyEntry;
+    std::vector<std::unique_ptr<TableBehaviour>> m_behaviours;
 };
 
 // Registers each member's form under its class: the member's own form, or

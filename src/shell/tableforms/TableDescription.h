@@ -3,8 +3,10 @@
 #include "platform/text/FieldRule.h"
 #include "shell/AccessRights.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -24,6 +26,18 @@ class FormContext;
 }
 
 namespace kv::tableforms {
+
+class DescribedTableForm;
+class KeyEntry;
+class TableBehaviour;
+
+// An entry of a field's popup menu, also reached by its key while the field
+// has the focus ("Procurar" on Insert).
+struct FieldAction {
+    QString text;
+    QKeySequence key;
+    std::function<void(DescribedTableForm&)> run;
+};
 
 // A field whose value is chosen from another table's list ("Seleccione"),
 // with the side door beside it that opens that table's own form.
@@ -73,6 +87,24 @@ struct FieldDescription {
     QString companion; // "Edit_Localidade"
     int companionWidth = 0; // characters
     QString companionSuffix; // "%"
+    // Shown only: not in the tab order, no checks.
+    bool readOnly = false;
+    // Not bound to the column: the member's hooks show the row in it and
+    // write what passed its check. Emptied by Inserir; as wide as its column
+    // unless given a width.
+    bool bound = true;
+    // A label beside the field that the member's hooks fill ("Label_Tipopap").
+    QString nameLabel;
+    std::vector<FieldAction> actions;
+    // After the grid in tab order: Enter on the field before returns to the
+    // grid and saves, and this one is reached with the mouse.
+    bool afterGrid = false;
+    // False: its caption keeps the form colour on a member whose captions light up.
+    bool labelLightsUp = true;
+    // Behaviour beyond the rule: on entry, and once the rule passed (false:
+    // refused, the hook having told the user through refuse).
+    std::function<void(DescribedTableForm&)> onEnter = {};
+    std::function<bool(DescribedTableForm&)> onExit = {};
 };
 
 // A column of the form's grid.
@@ -80,6 +112,8 @@ struct GridColumnDescription {
     QString column;
     QString title;
     int width = 0; // characters; 0: the column's size
+    // The value's text (money with its two decimals); empty: as it stands.
+    std::function<QString(const QVariant&)> format = {};
 };
 
 // A column of the list report.
@@ -106,6 +140,7 @@ struct ListReportSpec {
 enum class ApplyOnReturn {
     Always,
     UnlessSkipped, // not after Cancelar, a refused duplicate or Eliminar (the apply-skip flag)
+    UnlessCancelled, // not after Cancelar
     WhileEditing // only while a row is being edited or inserted; no re-positioning
 };
 
@@ -113,11 +148,32 @@ enum class ApplyOnReturn {
 inline const QString StayForEnter = QStringLiteral("<stay>"); // unchanged, Enter moves on
 inline const QString SaveRow = QStringLiteral("DBGrid1"); // the grid: the row is saved
 
+// What a member does at the engine's moments beyond its data (all optional).
+struct TableHooks {
+    // at activation before the table opens; false closes the form.
+    std::function<bool(DescribedTableForm&)> beforeOpen;
+    // whenever another row becomes current, not while a key is typed.
+    std::function<void(DescribedTableForm&)> rowShown;
+    // when Inserir is clicked, before the key is offered or typed.
+    std::function<void(DescribedTableForm&)> insertStarted;
+    // on return to the grid, before an apply; false keeps the row being edited.
+    std::function<bool(DescribedTableForm&)> beforeSave;
+    // at close, after the table's dataset.
+    std::function<void(DescribedTableForm&)> closed;
+    // Eliminar, after the question: deletes the current row itself, with the
+    // rows that hang on it; the form re-reads the table afterwards.
+    std::function<void(DescribedTableForm&)> deleteRow;
+};
+
 struct TableDescription;
 
 // A form of a table family that adds controls and behaviour of its own to
 // the engine's (the VAT codes' purchase rows, the banks' accounts).
 using OwnForm = std::function<QDialog*(const TableDescription&, kv::shell::FormContext&, QWidget*)>;
+
+// A behaviour a member plugs into the engine, made for each opening of its form.
+using Behaviour = std::function<std::unique_ptr<TableBehaviour>(DescribedTableForm&)>;
+using KeyEntryOf = std::function<std::unique_ptr<KeyEntry>(DescribedTableForm&)>;
 
 template <class Form>
 OwnForm formOf()
@@ -183,15 +239,55 @@ struct TableDescription {
     // empty one too gets the range message); empty: any text.
     QString textKeyLow;
     QString textKeyHigh;
-    // The panels of the status bar (the maker tag stands in panel 1 unless a kind moves it).
+    // The panels of the status bar (the maker tag stands in the last).
     int statusPanels = 2;
+    // The rights worked out at opening in place of the base module's chapter.
+    std::function<kv::shell::FormRights(const kv::shell::FormContext&)> formRights;
+    // False: the maker tag shows only once the member's print has put it there.
+    bool makerTagOnOpen = true;
+    // The key edit's width in characters. Set, the key takes any length: its
+    // entry checks what was typed. 0: the key's own length.
+    int keyWidth = 0;
+    // A label beside the key that the member's hooks fill, and the key's own searches.
+    QString keyNameLabel;
+    std::vector<FieldAction> keyActions;
+    // The captions turn light yellow while their field has the focus.
+    bool labelsLightUp = false;
+    // The fields' hints stand in status panel 0 while they have the focus; otherwise they are tooltips.
+    bool hintsOnStatusBar = false;
+    // Characters between a field and the caption of the field beside it (length x width).
+    int besideGap = 0;
+    // A fixed text under the fields (how the table's codes are applied).
+    QString note;
+    // The statement the table is read with at every opening (its order);
+    // empty: the dataset's own, and an open dataset is kept as it is.
+    QString statement;
+    // Before an apply every field's check is made again.
+    bool recheckBeforeApply = true;
+    // Leaving the grid of an empty table starts Inserir, for a user who may insert.
+    bool emptyTableInserts = false;
 
     std::vector<FieldDescription> fields;
     QString pagesName; // the tabs of the fields' pages: "TabControl"
+    // Pixels between the lines of a page (pages sharing the grid's room
+    // stand close); -1: the style's.
+    int pageLineSpacing = -1;
+    // The tabs stand between the last field and the grid in tab order, so
+    // that a field hidden with its page does not send the focus on to the
+    // grid, which would save. False: the last field's Enter saves.
+    bool tabsBeforeGrid = true;
     std::vector<GridColumnDescription> grid;
     // Values a new row starts with besides its key: column, value.
     std::vector<std::pair<QString, QString>> newRowDefaults;
     ListReportSpec report;
+
+    // What the member does at the form's moments.
+    TableHooks hooks;
+    // Imprimir, in place of the list preview (a print dialog of the member's own).
+    std::function<void(DescribedTableForm&)> print;
+    // The key entry in place of the engine's (its proposal, range and duplicate checks).
+    KeyEntryOf keyEntry;
+    std::vector<Behaviour> behaviours;
 
     const FieldDescription* field(const QString& name) const;
 };

@@ -1,5 +1,5 @@
 #include "costing/core/CodeMeanings.h"
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "costing/forms/members/MemberDescriptions.h"
 #include "costing/forms/members/MemberParts.h"
 
@@ -23,7 +23,7 @@ FieldSpec typeField(const QString& name, const QString& column, const QString& c
     field.hint = hint;
     field.upperCase = true;
     field.nameLabel = label;
-    field.onExit = [name, label, &meanings, message](CodeTableForm& form) {
+    field.onExit = [name, label, &meanings, message](DescribedTableForm& form) {
         setLabel(form, label, {});
         const QString text = meaningOf(meanings, fieldText(form, name));
         if (text.isEmpty()) {
@@ -90,13 +90,13 @@ CodeTableDescription boardsMember()
                    {QStringLiteral("LARGUR"), QStringLiteral("LARGURA")}};
     m.article = link;
 
-    m.beforeOpen = [](CodeTableForm& form) {
+    m.hooks.beforeOpen = [](DescribedTableForm& form) {
         // Length and width share the one format label.
         form.setCaptionLabel(form.control(QStringLiteral("Edit_Largur")),
                              qobject_cast<QLabel*>(form.control(QStringLiteral("Label_Compri"))));
         return true;
     };
-    m.rowShown = [](CodeTableForm& form) {
+    m.hooks.rowShown = [](DescribedTableForm& form) {
         const bool hasRow = form.table().isOpen() && !form.table().isEmpty();
         const auto code = [&](const char* column) {
             return hasRow ? form.table().value(QString::fromLatin1(column)).toString() : QString();

@@ -1,6 +1,6 @@
 #include "costing/forms/members/CustomerArticlesMember.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/members/MemberParts.h"
 
@@ -27,7 +27,7 @@ public:
     CustomerArticleLists lists;
 };
 
-CustomerArticleLists& lists(CodeTableForm& form)
+CustomerArticleLists& lists(DescribedTableForm& form)
 {
     auto* own = form.findChild<Lists*>(QStringLiteral("CustomerArticleLists"), Qt::FindDirectChildrenOnly);
     if (!own)
@@ -40,12 +40,12 @@ QString designation(ArticleLists& articles)
     return articles.numeric().value(QStringLiteral("DESIGNACAO")).toString();
 }
 
-void setValue(CodeTableForm& form, const QString& column, const QVariant& value)
+void setValue(DescribedTableForm& form, const QString& column, const QVariant& value)
 {
     form.table().setValue(column, value);
 }
 
-KeyCheck customerCheck(CodeTableForm& form, const QString& text)
+KeyCheck customerCheck(DescribedTableForm& form, const QString& text)
 {
     KeyCheck check = checkCustomerNumber(text);
     if (check.verdict == KeyVerdict::Free && !lists(form).locateCustomer(check.code))
@@ -54,14 +54,14 @@ KeyCheck customerCheck(CodeTableForm& form, const QString& text)
 }
 
 // The customer passed: the row starts with its number and name.
-void customerChosen(CodeTableForm& form)
+void customerChosen(DescribedTableForm& form)
 {
     const QString name = lists(form).customers().value(QStringLiteral("NOME")).toString();
     setLabel(form, QStringLiteral("Label_Nome"), name);
     setValue(form, QStringLiteral("NOME"), name);
 }
 
-bool productExit(CodeTableForm& form)
+bool productExit(DescribedTableForm& form)
 {
     // An existing row shows its customer and product; only its raw material changes.
     if (!form.inserting())
@@ -87,7 +87,7 @@ bool productExit(CodeTableForm& form)
     return true;
 }
 
-bool materialExit(CodeTableForm& form)
+bool materialExit(DescribedTableForm& form)
 {
     const QString typed = fieldText(form, QStringLiteral("Edit_MatPrm"));
     ArticleLists& materials = lists(form).materials();
@@ -102,8 +102,8 @@ bool materialExit(CodeTableForm& form)
 
 // A lookup over one of the lists: the code of the row chosen with OK goes
 // into the field; Cancel changes nothing.
-void lookup(CodeTableForm& form, kv::db::Dataset& list, std::vector<kv::ui::GridColumn> columns, const QString& field,
-            const QString& column)
+void lookup(DescribedTableForm& form, kv::db::Dataset& list, std::vector<kv::ui::GridColumn> columns,
+            const QString& field, const QString& column)
 {
     if (!list.isOpen())
         return;
@@ -113,11 +113,11 @@ void lookup(CodeTableForm& form, kv::db::Dataset& list, std::vector<kv::ui::Grid
     form.moveFocus(field);
 }
 
-std::vector<FieldAction> articleSearches(const QString& field, ArticleLists& (*which)(CodeTableForm&))
+std::vector<FieldAction> articleSearches(const QString& field, ArticleLists& (*which)(DescribedTableForm&))
 {
     const QString code = QStringLiteral("CODIGO");
     return {{QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-             [field, which, code](CodeTableForm& form) {
+             [field, which, code](DescribedTableForm& form) {
                  lookup(form, which(form).numeric(),
                         {{code, QStringLiteral("Artigo Nº"), 16, {}},
                          {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40, {}},
@@ -125,7 +125,7 @@ std::vector<FieldAction> articleSearches(const QString& field, ArticleLists& (*w
                         field, code);
              }},
             {QStringLiteral("Procura Alfabética"), QKeySequence(Qt::ControlModifier | Qt::Key_Insert),
-             [field, which, code](CodeTableForm& form) {
+             [field, which, code](DescribedTableForm& form) {
                  lookup(form, which(form).alphabetic(),
                         {{QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40, {}},
                          {code, QStringLiteral("Artigo Nº"), 16, {}}},
@@ -133,23 +133,23 @@ std::vector<FieldAction> articleSearches(const QString& field, ArticleLists& (*w
              }}};
 }
 
-ArticleLists& products(CodeTableForm& form) { return lists(form).products(); }
+ArticleLists& products(DescribedTableForm& form) { return lists(form).products(); }
 
-ArticleLists& materials(CodeTableForm& form) { return lists(form).materials(); }
+ArticleLists& materials(DescribedTableForm& form) { return lists(form).materials(); }
 
 std::vector<FieldAction> customerSearches()
 {
     const QString field = QStringLiteral("Edit_Codigo");
     const QString code = QStringLiteral("CODIGO");
     return {{QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-             [field, code](CodeTableForm& form) {
+             [field, code](DescribedTableForm& form) {
                  lookup(form, lists(form).customers(),
                         {{code, QStringLiteral("Cliente Nº"), 16, {}},
                          {QStringLiteral("NOME"), QStringLiteral("Nome"), 40, {}}},
                         field, code);
              }},
             {QStringLiteral("Procura Alfabética"), QKeySequence(Qt::ControlModifier | Qt::Key_Insert),
-             [field, code](CodeTableForm& form) {
+             [field, code](DescribedTableForm& form) {
                  lookup(form, lists(form).customersByName(),
                         {{QStringLiteral("NOME"), QStringLiteral("Nome"), 40, {}},
                          {code, QStringLiteral("Cliente Nº"), 16, {}}},
@@ -157,7 +157,7 @@ std::vector<FieldAction> customerSearches()
              }}};
 }
 
-void showRow(CodeTableForm& form, bool hasRow)
+void showRow(DescribedTableForm& form, bool hasRow)
 {
     kv::db::Dataset& table = form.table();
     const auto text = [&](const char* column) {
@@ -170,7 +170,7 @@ void showRow(CodeTableForm& form, bool hasRow)
     setLabel(form, QStringLiteral("Label_MatDescri"), text("MATDESCRI"));
 }
 
-bool openLists(CodeTableForm& form)
+bool openLists(DescribedTableForm& form)
 {
     try {
         lists(form).open();
@@ -191,7 +191,7 @@ CodeTableDescription customerArticlesMember()
     m.keyColumn = Customer;
     m.keyCaption = QStringLiteral("Cód. Cliente : ");
     m.proposeKey = false;
-    m.keyCheck = [](CodeTableForm& form, const QString& text, const std::function<bool(qint64)>&) {
+    m.keyCheck = [](DescribedTableForm& form, const QString& text, const std::function<bool(qint64)>&) {
         return customerCheck(form, text);
     };
     m.keyActions = customerSearches();
@@ -200,7 +200,7 @@ CodeTableDescription customerArticlesMember()
     m.firstField = QStringLiteral("Edit_MatPrm");
     m.rowStarted = customerChosen;
     m.labelsLightUp = false;
-    m.makerTagPanel = 0;
+    m.hintsOnStatusBar = false;
 
     FieldSpec product = articleField();
     product.bound = false;
@@ -220,10 +220,12 @@ CodeTableDescription customerArticlesMember()
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 30},
               {QStringLiteral("MATPRIMA"), QStringLiteral("Mat.Prima"), 16},
               {QStringLiteral("MATDESCRI"), QStringLiteral("Designação"), 30}};
-    m.beforeOpen = openLists;
-    m.rowShown = [](CodeTableForm& form) { showRow(form, form.table().isOpen() && !form.table().isEmpty()); };
-    m.insertStarted = [](CodeTableForm& form) { showRow(form, false); };
-    m.closed = [](CodeTableForm& form) { lists(form).close(); };
+    m.hooks.beforeOpen = openLists;
+    m.hooks.rowShown = [](DescribedTableForm& form) {
+        showRow(form, form.table().isOpen() && !form.table().isEmpty());
+    };
+    m.hooks.insertStarted = [](DescribedTableForm& form) { showRow(form, false); };
+    m.hooks.closed = [](DescribedTableForm& form) { lists(form).close(); };
 
     ListPrintSpec print =
         listPrint(QStringLiteral("TORCFSPR015"), QStringLiteral("TORCFPR015"), m.caption, m.caption, false);

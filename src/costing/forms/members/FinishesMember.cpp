@@ -1,5 +1,5 @@
 #include "costing/core/CodeMeanings.h"
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "costing/forms/members/MemberDescriptions.h"
 #include "costing/forms/members/MemberParts.h"
 
@@ -41,7 +41,7 @@ CodeTableDescription finishesMember()
     // cannot be typed.
     FieldSpec fixedCost =
         editField(QStringLiteral("Edit_CustoFixo"), QStringLiteral("CUSTOFIXO"), QStringLiteral("Custo Fixo : "));
-    fixedCost.onExit = [](CodeTableForm& form) {
+    fixedCost.onExit = [](DescribedTableForm& form) {
         QWidget* unit = form.control(UnitField);
         const bool hasCost = !fieldText(form, QStringLiteral("Edit_CustoFixo")).isEmpty();
         const bool wasEnabled = unit->isEnabled();
@@ -73,14 +73,14 @@ CodeTableDescription finishesMember()
         costType};
     // The unit field follows the fixed cost of the row shown, so that a row
     // with a fixed cost never finds its unit locked by the row before.
-    m.rowShown = [](CodeTableForm& form) {
+    m.hooks.rowShown = [](DescribedTableForm& form) {
         const bool hasRow = form.table().isOpen() && !form.table().isEmpty();
         form.control(UnitField)->setEnabled(!hasRow || !form.table().value(QStringLiteral("CUSTOFIXO")).isNull());
     };
 
     // A fixed cost reached the grid without passing the unit field (a click
     // past it): the row would be costed without knowing per what.
-    m.beforeSave = [](CodeTableForm& form) {
+    m.hooks.beforeSave = [](DescribedTableForm& form) {
         if (form.table().state() == kv::db::DatasetState::Browse
             || finishUnitAccepted(fieldText(form, QStringLiteral("Edit_CustoFixo")), fieldText(form, UnitField)))
             return true;

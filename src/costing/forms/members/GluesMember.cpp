@@ -1,5 +1,5 @@
 #include "costing/core/CodeMeanings.h"
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "costing/forms/members/MemberDescriptions.h"
 #include "costing/forms/members/MemberParts.h"
 
@@ -22,7 +22,7 @@ CodeTableDescription gluesMember()
     rule.helpLines = glueRuleLines();
     // The formula text goes with the rule each time the rule is left, so a
     // row never keeps the text of a rule it no longer has.
-    rule.onExit = [](CodeTableForm& form) {
+    rule.onExit = [](DescribedTableForm& form) {
         kv::db::Dataset& table = form.table();
         try {
             if (table.state() == kv::db::DatasetState::Browse)

@@ -1,6 +1,6 @@
 #include "costing/forms/members/MemberParts.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include <QLabel>
 
@@ -51,13 +51,13 @@ ListPrintSpec listPrint(const QString& dialogClass, const QString& reportClass, 
     return print;
 }
 
-QString fieldText(const CodeTableForm& form, const QString& field)
+QString fieldText(const DescribedTableForm& form, const QString& field)
 {
     auto* edit = qobject_cast<QLineEdit*>(form.control(field));
     return edit ? edit->text() : QString();
 }
 
-void setLabel(const CodeTableForm& form, const QString& label, const QString& text)
+void setLabel(const DescribedTableForm& form, const QString& label, const QString& text)
 {
     if (auto* widget = qobject_cast<QLabel*>(form.control(label)))
         widget->setText(text);

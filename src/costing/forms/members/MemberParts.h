@@ -6,8 +6,6 @@
 
 namespace kv::costing {
 
-class CodeTableForm;
-
 // Pieces the costing table members are put together from.
 
 // A member over table `table`, kept in its dataset of ZURIVAVEZA.
@@ -25,7 +23,7 @@ ListPrintSpec listPrint(const QString& dialogClass, const QString& reportClass, 
                         const QString& title, bool articleRange);
 
 // The text of one of the form's fields, and the text of one of its labels.
-QString fieldText(const CodeTableForm& form, const QString& field);
-void setLabel(const CodeTableForm& form, const QString& label, const QString& text);
+QString fieldText(const DescribedTableForm& form, const QString& field);
+void setLabel(const DescribedTableForm& form, const QString& label, const QString& text);
 
 } // namespace kv::costing

@@ -1,6 +1,6 @@
 #include "costing/forms/members/ParameterRowMembers.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/CostTableChecks.h"
@@ -11,7 +11,7 @@ namespace kv::costing {
 
 namespace {
 
-bool parametersDefined(CodeTableForm& form)
+bool parametersDefined(DescribedTableForm& form)
 {
     bool defined = false;
     try {
@@ -36,7 +36,7 @@ CodeTableDescription parameterRowMember(const QString& number, const QString& ca
 {
     CodeTableDescription m = tableMember(QStringLiteral("TORCF") + number, caption, table, rightsProgram);
     m.firstField = QStringLiteral("Edit_Designacao");
-    m.beforeOpen = parametersDefined;
+    m.hooks.beforeOpen = parametersDefined;
     m.print = orderOnlyPrint(number, caption);
     return m;
 }
@@ -105,7 +105,7 @@ CodeTableDescription subcontractsMember()
                       QStringLiteral("M2 - P/ m2"),         QStringLiteral("KG - P/ Kg")};
     // The unit's messages come without a beep; "KG" sends the user back to
     // the consumption, which comes before the unit.
-    unit.onExit = [](CodeTableForm& form) {
+    unit.onExit = [](DescribedTableForm& form) {
         const UnitVerdict verdict = checkSubcontractUnit(fieldText(form, QStringLiteral("Edit_UndCalc")),
                                                          fieldText(form, QStringLiteral("Edit_GrsM2")));
         if (verdict == UnitVerdict::Accepted)

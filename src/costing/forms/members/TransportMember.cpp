@@ -1,6 +1,6 @@
 #include "costing/forms/members/TransportMember.h"
 
-#include "costing/forms/CodeTableForm.h"
+#include "shell/tableforms/DescribedTableForm.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/members/MemberParts.h"
 
@@ -33,12 +33,12 @@ const std::vector<DestinationField>& destinations()
     return fields;
 }
 
-kv::db::Dataset& list(CodeTableForm& form, const DestinationField& d)
+kv::db::Dataset& list(DescribedTableForm& form, const DestinationField& d)
 {
     return form.environment().dataset(QString::fromLatin1(d.dataset));
 }
 
-void setField(CodeTableForm& form, const char* name, const QString& text)
+void setField(DescribedTableForm& form, const char* name, const QString& text)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(form.control(QString::fromLatin1(name))))
         edit->setText(text);
@@ -46,7 +46,7 @@ void setField(CodeTableForm& form, const char* name, const QString& text)
 
 // The checked value reaches the row at once: a row whose province stays
 // empty keeps the country and region that passed.
-bool write(CodeTableForm& form, const DestinationField& d, const QString& text)
+bool write(DescribedTableForm& form, const DestinationField& d, const QString& text)
 {
     kv::db::Dataset& table = form.table();
     try {
@@ -63,7 +63,7 @@ bool write(CodeTableForm& form, const DestinationField& d, const QString& text)
     return true;
 }
 
-bool destinationExit(CodeTableForm& form, const DestinationField& d)
+bool destinationExit(DescribedTableForm& form, const DestinationField& d)
 {
     const QString text = fieldText(form, QString::fromLatin1(d.field));
     if (text.isEmpty()) {
@@ -78,7 +78,7 @@ bool destinationExit(CodeTableForm& form, const DestinationField& d)
     return write(form, d, text);
 }
 
-void destinationLookup(CodeTableForm& form, const DestinationField& d)
+void destinationLookup(DescribedTableForm& form, const DestinationField& d)
 {
     kv::db::Dataset& rows = list(form, d);
     if (!rows.isOpen())
@@ -89,7 +89,7 @@ void destinationLookup(CodeTableForm& form, const DestinationField& d)
     setField(form, d.field, rows.isEmpty() ? QString() : rows.value(QString::fromLatin1(d.column)).toString());
 }
 
-bool openLists(CodeTableForm& form)
+bool openLists(DescribedTableForm& form)
 {
     try {
         for (const DestinationField& d : destinations())
@@ -102,13 +102,13 @@ bool openLists(CodeTableForm& form)
     return true;
 }
 
-void closeLists(CodeTableForm& form)
+void closeLists(DescribedTableForm& form)
 {
     for (const DestinationField& d : destinations())
         list(form, d).close();
 }
 
-void showDestination(CodeTableForm& form)
+void showDestination(DescribedTableForm& form)
 {
     kv::db::Dataset& table = form.table();
     const bool hasRow = table.isOpen() && !table.isEmpty();
@@ -124,7 +124,7 @@ CodeTableDescription transportMember()
                                          QStringLiteral("CUSTRANSP"), QStringLiteral("Custos de Transporte"));
     m.order = {QStringLiteral("PAIS"), QStringLiteral("REGIAO"), QStringLiteral("PROVINCIA")};
     m.proposeKey = false;
-    m.keyCheck = [](CodeTableForm&, const QString& text, const std::function<bool(qint64)>& exists) {
+    m.keyCheck = [](DescribedTableForm&, const QString& text, const std::function<bool(qint64)>& exists) {
         return checkTransportCode(text, exists);
     };
     m.afterKeyField = QStringLiteral("Edit_Pais");
@@ -136,9 +136,9 @@ CodeTableDescription transportMember()
         FieldSpec field = editField(QString::fromLatin1(d.field), QString::fromLatin1(d.column), d.caption);
         field.bound = false;
         field.hint = QStringLiteral("Tecla <Insert> - Procurar");
-        field.onExit = [&d](CodeTableForm& form) { return destinationExit(form, d); };
+        field.onExit = [&d](DescribedTableForm& form) { return destinationExit(form, d); };
         field.actions = {{QStringLiteral("Procurar"), QKeySequence(Qt::Key_Insert),
-                          [&d](CodeTableForm& form) { destinationLookup(form, d); }}};
+                          [&d](DescribedTableForm& form) { destinationLookup(form, d); }}};
         m.fields.push_back(field);
     }
     m.fields.push_back(
@@ -151,9 +151,9 @@ CodeTableDescription transportMember()
               {QStringLiteral("PROVINCIA"), QStringLiteral("Província"), 20},
               {QStringLiteral("PRCORCAM"), QStringLiteral("(% ) s/Orçam"), 10},
               {QStringLiteral("CUSTOKM"), QStringLiteral("Custo p/ Km"), 12, ValueFormat::Money}};
-    m.beforeOpen = openLists;
-    m.rowShown = showDestination;
-    m.closed = closeLists;
+    m.hooks.beforeOpen = openLists;
+    m.hooks.rowShown = showDestination;
+    m.hooks.closed = closeLists;
 
     ListPrintSpec print =
         listPrint(QStringLiteral("TORCFSPR011"), QStringLiteral("TORCFPR011"), QStringLiteral("Custo de Transporte"),

@@ -117,7 +117,7 @@ TEST_P(CustomerMapForm, PreviewAfterAChangePrintsTheFieldsAsTheyStand)
         window.close();
     });
     // The click of a mouse that takes no focus: the field is never left.
-    qobject_cast<kv::production::CustomerStockMapForm*>(form.window())->BitPreviewClick();
+    qobject_cast<kv::production::CustomerStockMapForm*>(form.window())->previewMap();
     scenario.settle();
     EXPECT_EQ(form.focused(), "Edit_Design");
     ASSERT_EQ(preview.pageCount(), 1) << scenario.messages().transcript().join('\n').toStdString();

@@ -412,7 +412,7 @@ TEST_P(OrderConsultationFormTest, TheQuoteViewShowsTheQuoteOfTheOrderRow)
     form.clickRow("DBGrid1", 3);
     int quote = 0;
     t.standIn("TORCF101B", [&](const kv::production::SelectedOrder& order) { quote = order.quoteNumber; });
-    ConsForm::consultation(form).DBGrid1DblClick();
+    ConsForm::consultation(form).viewOrderQuote();
     t.scenario.settle();
     EXPECT_EQ(quote, 650);
 }

@@ -416,7 +416,7 @@ TEST_P(ApprovalListFormTest, printPreviewsTwoPagesThenTheApprovedPageAndTheLooku
                         lastPage << item.text;
             window.close();
         });
-    ApprovalList::list(form)->BitPrintClick();
+    ApprovalList::list(form)->previewTechnicalSheet();
     t.scenario.settle();
     EXPECT_EQ(titles.size(), 3);
     EXPECT_TRUE(lastPage.contains("PREÇO APROVADO :"));

@@ -485,7 +485,7 @@ TEST_P(ConsultationForm, doubleClickPreviewsTheThreeInternalPages)
             ++previews;
             window.close();
         });
-    Consultation::consultation(form)->DBGrid1DblClick();
+    Consultation::consultation(form)->previewSelectedQuote();
     t.scenario.settle();
     EXPECT_EQ(previews, 3);
 }

@@ -89,7 +89,7 @@ FamilyTableForm::FamilyTableForm(const TableDescription& member, kv::shell::Form
     m_articles->setObjectName(QStringLiteral("BotActualArtigos"));
     m_articles->SetCaption(QString::fromUtf8("&Artigos"));
     m_articles->SetHint(QString::fromUtf8("Colocar Centros de Custo nos Artigos"));
-    connect(m_articles, &kv::ui::GlyphButton::clicked, this, [this] { BotActualArtigosClick(); });
+    connect(m_articles, &kv::ui::GlyphButton::clicked, this, [this] { updateArticles(); });
     linkLine->addWidget(m_articles);
     linkLine->addStretch(1);
     column->addWidget(link);
@@ -107,7 +107,7 @@ FamilyTableForm::FamilyTableForm(const TableDescription& member, kv::shell::Form
     m_copyList->setToolTip(QString::fromUtf8("Click 2 vezes para seleccionar"));
     m_copyList->setDataset(&m_copySource, {{QStringLiteral("FAMILIA"), QStringLiteral("Familia"), 20, {}}});
     m_copyList->setVisible(false);
-    connect(m_copyList, &kv::ui::DbGrid::rowActivated, this, [this](int) { DBGridFamiliasDblClick(); });
+    connect(m_copyList, &kv::ui::DbGrid::rowActivated, this, [this](int) { copyFamilyAccounts(); });
     sidesLine->addWidget(m_copyList);
     column->addLayout(sidesLine);
     addBelowFields(holder);
@@ -586,7 +586,7 @@ void FamilyTableForm::showCopyList()
     focusField(m_copyList);
 }
 
-void FamilyTableForm::DBGridFamiliasDblClick()
+void FamilyTableForm::copyFamilyAccounts()
 {
     if (!m_copySource.isOpen() || m_copySource.isEmpty())
         return;
@@ -604,7 +604,7 @@ void FamilyTableForm::DBGridFamiliasDblClick()
 
 // ------------------------------------------------------------------ articles
 
-void FamilyTableForm::BotActualArtigosClick()
+void FamilyTableForm::updateArticles()
 {
     if (!kv::ui::messages().question(QString::fromUtf8("ACTUALIZAÇÃO DE ARTIGOS !!! Confirma ?")))
         return;

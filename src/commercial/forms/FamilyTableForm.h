@@ -58,10 +58,10 @@ private:
     void enablePurchaseFields(bool on, bool consumptionCentre = true);
     void refreshSalesLabels();
     bool applyBoth(bool purchasesFirst);
-    void BotActualArtigosClick();
+    void updateArticles();
     // "Copiar Família" / "Copiar Parametros": the list of the families as stored.
     void showCopyList();
-    void DBGridFamiliasDblClick();
+    void copyFamilyAccounts();
 
     kv::db::Dataset m_purchases;
     kv::db::Dataset m_copySource; // FAMILIAS1, open while the copy list is shown

@@ -153,7 +153,7 @@ void SalesObjectivesForm::buildLayout()
     BotCancelar = bar.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"));
     BotGravar = bar.add(QStringLiteral("BotGravar"), QStringLiteral("&Gravar"));
     BitTerminar = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
-    connect(BotImportar, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::BotImportarClick);
+    connect(BotImportar, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::importObjectives);
     connect(BotDelete, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::deleteRecord);
     connect(BotCancelar, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::cancelEdit);
     connect(BotGravar, &kv::ui::GlyphButton::clicked, this, &SalesObjectivesForm::saveRecord);
@@ -402,7 +402,7 @@ void SalesObjectivesForm::deleteRecord()
     showQuota();
 }
 
-void SalesObjectivesForm::BotImportarClick()
+void SalesObjectivesForm::importObjectives()
 {
     std::unique_ptr<kv::db::Dataset> others;
     std::optional<ObjectiveRow> chosen;

@@ -63,7 +63,7 @@ private:
     void saveRecord();
     void cancelEdit();
     void deleteRecord();
-    void BotImportarClick();
+    void importObjectives();
 
     kv::shell::FormContext& m_environment;
     SalesObjectives m_store;

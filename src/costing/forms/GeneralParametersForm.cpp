@@ -63,22 +63,22 @@ GeneralParametersForm::GeneralParametersForm(kv::shell::FormContext& environment
     layout->addWidget(Tb);
     BitTerminar = kv::ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, &GeneralParametersForm::finishForm);
-    connect(Tb, &QTabWidget::currentChanged, this, [this] { TbClick(); });
+    connect(Tb, &QTabWidget::currentChanged, this, [this] { enableChecksForPage(); });
 
     for (DbEdit* field : Edit_TipIncid) {
         setEnterHandler(field, [this] {
             if (m_incidenceChecks)
                 setStatusText(0, IncidenceHint);
         });
-        setExitHandler(field, [this] { Edit_TipIncidExit(); });
+        setExitHandler(field, [this] { checkIncidence(); });
     }
     setKeyHint(Edit_Depart, QStringLiteral("Tecla <INS> Localizar Departamento"));
     kv::ui::addFieldAction(Edit_Depart, QStringLiteral("Localizar"), QKeySequence(Qt::Key_Insert),
                            [this] { departmentLookup(); });
-    setExitHandler(Edit_ArmEnt, [this] { warehouseExit(Edit_ArmEnt, Label_ArmEnt); });
-    setExitHandler(Edit_ArmSai, [this] { warehouseExit(Edit_ArmSai, Label_ArmSai); });
-    setExitHandler(Edit_TrsEnt, [this] { transactionExit(Edit_TrsEnt, Label_TrsEnt, TransactionKind::Entry); });
-    setExitHandler(Edit_TrsSai, [this] { transactionExit(Edit_TrsSai, Label_TrsSai, TransactionKind::Issue); });
+    setExitHandler(Edit_ArmEnt, [this] { verifyWarehouse(Edit_ArmEnt, Label_ArmEnt); });
+    setExitHandler(Edit_ArmSai, [this] { verifyWarehouse(Edit_ArmSai, Label_ArmSai); });
+    setExitHandler(Edit_TrsEnt, [this] { verifyTransaction(Edit_TrsEnt, Label_TrsEnt, TransactionKind::Entry); });
+    setExitHandler(Edit_TrsSai, [this] { verifyTransaction(Edit_TrsSai, Label_TrsSai, TransactionKind::Issue); });
     const kv::ui::GridColumn warehouse{QStringLiteral("CODIGO"), QStringLiteral("Arm.Nº"), 10, {}};
     const kv::ui::GridColumn warehouseName{QStringLiteral("NOME"), QStringLiteral("Localização"), 40, {}};
     const kv::ui::GridColumn transaction{QStringLiteral("TRSCOD"), QStringLiteral("Cód.Transacção"), 10, {}};
@@ -319,7 +319,7 @@ void GeneralParametersForm::setUpOnActivation()
     m_incidenceChecks = false;
     m_stockChecks = false;
     Tb->setCurrentIndex(0);
-    TbClick(); // the page was perhaps already shown
+    enableChecksForPage(); // the page was perhaps already shown
     EnableEvents();
 }
 
@@ -347,7 +347,7 @@ void GeneralParametersForm::cleanUpOnClose()
     m_departments->close();
 }
 
-void GeneralParametersForm::TbClick()
+void GeneralParametersForm::enableChecksForPage()
 {
     switch (Tb->currentIndex()) {
     case 0: m_incidenceChecks = true; break;
@@ -364,14 +364,14 @@ void GeneralParametersForm::TbClick()
 
 // ------------------------------------------------------------------ checks
 
-void GeneralParametersForm::Edit_TipIncidExit()
+void GeneralParametersForm::checkIncidence()
 {
     auto* field = qobject_cast<DbEdit*>(leavingField());
     if (m_incidenceChecks && field && !isIncidence(field->text()))
         rejectField();
 }
 
-void GeneralParametersForm::warehouseExit(DbEdit* field, QLabel* name)
+void GeneralParametersForm::verifyWarehouse(DbEdit* field, QLabel* name)
 {
     if (!m_stockChecks)
         return;
@@ -381,7 +381,7 @@ void GeneralParametersForm::warehouseExit(DbEdit* field, QLabel* name)
         rejectField(check.message);
 }
 
-void GeneralParametersForm::transactionExit(DbEdit* field, QLabel* name, TransactionKind kind)
+void GeneralParametersForm::verifyTransaction(DbEdit* field, QLabel* name, TransactionKind kind)
 {
     if (!m_stockChecks)
         return;

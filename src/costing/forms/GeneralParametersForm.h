@@ -45,11 +45,11 @@ private:
     QLabel* label(const QString& text, QWidget* parent, const QString& name = {});
 
     bool InitiateOrcParger();
-    void TbClick();
+    void enableChecksForPage();
     void finishForm();
-    void Edit_TipIncidExit();
-    void warehouseExit(kv::ui::DbEdit* field, QLabel* name);
-    void transactionExit(kv::ui::DbEdit* field, QLabel* name, TransactionKind kind);
+    void checkIncidence();
+    void verifyWarehouse(kv::ui::DbEdit* field, QLabel* name);
+    void verifyTransaction(kv::ui::DbEdit* field, QLabel* name, TransactionKind kind);
     void stockLookup(kv::db::Dataset& list, const kv::ui::GridColumn& code, const kv::ui::GridColumn& name,
                      kv::ui::DbEdit* field, QLabel* label);
     void departmentLookup();

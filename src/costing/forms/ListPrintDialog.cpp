@@ -81,12 +81,12 @@ ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::
     kv::ui::ButtonBar buttons(*this);
     BitPrint = buttons.add(QStringLiteral("BitPrint"), QStringLiteral("&Imprimir"));
     BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
-    connect(BitPrint, &kv::ui::GlyphButton::clicked, this, &ListPrintDialog::BitPrintClick);
+    connect(BitPrint, &kv::ui::GlyphButton::clicked, this, &ListPrintDialog::printList);
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { accept(); });
 
     if (m_spec.articleRange) {
-        setExitHandler(Edit_Artigo1, [this] { Edit_Artigo1Exit(); });
-        setExitHandler(Edit_Artigo2, [this] { Edit_Artigo2Exit(); });
+        setExitHandler(Edit_Artigo1, [this] { showFirstArticle(); });
+        setExitHandler(Edit_Artigo2, [this] { checkLastArticle(); });
     }
 }
 
@@ -130,7 +130,7 @@ void ListPrintDialog::cleanUpOnClose()
         m_articles->close();
 }
 
-void ListPrintDialog::Edit_Artigo1Exit()
+void ListPrintDialog::showFirstArticle()
 {
     Label_Designacao1->clear();
     const QString from = Edit_Artigo1->text().left(16);
@@ -138,7 +138,7 @@ void ListPrintDialog::Edit_Artigo1Exit()
         Label_Designacao1->setText(m_articles->numeric().value(QStringLiteral("DESIGNACAO")).toString());
 }
 
-void ListPrintDialog::Edit_Artigo2Exit()
+void ListPrintDialog::checkLastArticle()
 {
     Label_Designacao2->clear();
     const QString to = Edit_Artigo2->text().left(16);
@@ -169,7 +169,7 @@ void ListPrintDialog::lookup(QLineEdit* field, bool alphabetic)
     field->setText(list.value(CodeColumn).toString());
 }
 
-void ListPrintDialog::BitPrintClick()
+void ListPrintDialog::printList()
 {
     if (RadNumerica->isChecked())
         OpenNumerico();

@@ -36,9 +36,9 @@ protected:
     void cleanUpOnClose() override;
 
 private:
-    void Edit_Artigo1Exit();
-    void Edit_Artigo2Exit();
-    void BitPrintClick();
+    void showFirstArticle();
+    void checkLastArticle();
+    void printList();
     void OpenNumerico();
     void OpenAlfabetico();
     void openList(ListOrder order);

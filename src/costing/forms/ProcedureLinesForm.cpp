@@ -72,7 +72,7 @@ ProcedureLinesForm::ProcedureLinesForm(kv::shell::FormContext& environment, QWid
     attachHandlers();
     // The plain fields show the first line of a procedure whenever its lines
     // are read again, not on every move between lines.
-    connect(m_lines, &kv::db::Dataset::reset, this, [this] { Edit_Codigo2Change(); });
+    connect(m_lines, &kv::db::Dataset::reset, this, [this] { showCurrentLine(); });
 }
 
 ProcedureLinesForm::~ProcedureLinesForm() { disconnect(m_lines, nullptr, this, nullptr); }
@@ -107,7 +107,7 @@ void ProcedureLinesForm::buildLayout()
     setCaptionLabel(Edit_CodTab, codeLabel);
     setKeyHint(Edit_CodTab, tableCodeHint());
     kv::ui::addFieldAction(Edit_TipoTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                           [this] { ProcTipoTabClick(); });
+                           [this] { lookUpTableType(); });
     kv::ui::addFieldAction(Edit_CodTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
                            [this] { search(ListOrder::Numeric); });
     kv::ui::addFieldAction(Edit_CodTab, QStringLiteral("Procura Alfabética"),
@@ -143,10 +143,10 @@ void ProcedureLinesForm::buildLayout()
 
 void ProcedureLinesForm::attachHandlers()
 {
-    setExitHandler(Edit_TipoTab, [this] { Edit_TipoTabExit(); });
-    setExitHandler(Edit_CodTab, [this] { Edit_CodTabExit(); });
-    setEnterHandler(DBGrid1, [this] { DbGrid1Enter(); });
-    setExitHandler(DBGrid1, [this] { DbGrid1Exit(); });
+    setExitHandler(Edit_TipoTab, [this] { checkTableType(); });
+    setExitHandler(Edit_CodTab, [this] { checkTableCode(); });
+    setEnterHandler(DBGrid1, [this] { saveAndBrowse(); });
+    setExitHandler(DBGrid1, [this] { endGridMode(); });
 }
 
 void ProcedureLinesForm::showError(const DbError& error) { kv::ui::messages().fail(error.fullText()); }
@@ -178,7 +178,7 @@ void ProcedureLinesForm::setUpOnActivation()
         return;
     }
     EnableEvents();
-    Edit_Codigo2Change();
+    showCurrentLine();
     focusField(DBGrid2);
 }
 
@@ -202,7 +202,7 @@ void ProcedureLinesForm::cleanUpOnClose()
 
 // ------------------------------------------------------------------ lines
 
-void ProcedureLinesForm::Edit_Codigo2Change()
+void ProcedureLinesForm::showCurrentLine()
 {
     if (m_adding)
         return;
@@ -236,7 +236,7 @@ void ProcedureLinesForm::reopenLines()
 }
 
 // Returning to the line grid saves the line being added.
-void ProcedureLinesForm::DbGrid1Enter()
+void ProcedureLinesForm::saveAndBrowse()
 {
     setGridMode(true);
     if (!m_cancelMark && m_adding && m_line.tableCode != 0) {
@@ -255,12 +255,12 @@ void ProcedureLinesForm::DbGrid1Enter()
     // A line without a chosen row is not kept.
     if (m_adding) {
         m_adding = false;
-        Edit_Codigo2Change();
+        showCurrentLine();
     }
     m_cancelMark = false;
 }
 
-void ProcedureLinesForm::DbGrid1Exit() { setGridMode(false); }
+void ProcedureLinesForm::endGridMode() { setGridMode(false); }
 
 void ProcedureLinesForm::insertRecord()
 {
@@ -286,7 +286,7 @@ void ProcedureLinesForm::cancelEdit()
     m_cancelling = true;
     focusField(DBGrid1);
     m_cancelling = false;
-    Edit_Codigo2Change();
+    showCurrentLine();
 }
 
 void ProcedureLinesForm::deleteRecord()
@@ -325,7 +325,7 @@ void ProcedureLinesForm::printReport()
 
 // ------------------------------------------------------------------ fields
 
-void ProcedureLinesForm::Edit_TipoTabExit()
+void ProcedureLinesForm::checkTableType()
 {
     if (m_cancelling || !m_adding)
         return;
@@ -343,7 +343,7 @@ void ProcedureLinesForm::Edit_TipoTabExit()
     Edit_NomeTabela->setText(m_line.tableName);
 }
 
-void ProcedureLinesForm::ProcTipoTabClick()
+void ProcedureLinesForm::lookUpTableType()
 {
     if (!m_types->isOpen())
         return;
@@ -356,7 +356,7 @@ void ProcedureLinesForm::ProcTipoTabClick()
     Edit_NomeTabela->setText(m_types->value(Designation).toString());
 }
 
-void ProcedureLinesForm::Edit_CodTabExit()
+void ProcedureLinesForm::checkTableCode()
 {
     if (m_cancelling || m_cancelMark || !m_adding)
         return;

@@ -42,13 +42,13 @@ private:
     void cancelEdit();
     void deleteRecord();
     void printReport();
-    void DbGrid1Enter();
-    void DbGrid1Exit();
-    void Edit_TipoTabExit();
-    void Edit_CodTabExit();
-    void ProcTipoTabClick();
+    void saveAndBrowse();
+    void endGridMode();
+    void checkTableType();
+    void checkTableCode();
+    void lookUpTableType();
     void search(ListOrder order);
-    void Edit_Codigo2Change();
+    void showCurrentLine();
 
     void setGridMode(bool on);
     void clearLine();

@@ -99,13 +99,13 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
     buttons->setColumnStretch(6, 1);
     layout->addLayout(buttons);
     layout->addStretch();
-    connect(reset, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BitResetClick);
-    connect(real, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BitTamanhoRealClick);
-    connect(stretch, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BitStretchClick);
-    connect(BotLocalizar, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BotLocalizarClick);
-    connect(BotScanSelect, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BotScanSelectClick);
-    connect(BotScan, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BotScanClick);
-    connect(remove, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::BotDeleteImageClick);
+    connect(reset, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::resetView);
+    connect(real, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::showActualSize);
+    connect(stretch, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::stretchToFit);
+    connect(BotLocalizar, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::importPictureFile);
+    connect(BotScanSelect, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::chooseScanner);
+    connect(BotScan, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::scanPicture);
+    connect(remove, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::deletePicture);
 
     // The thumbnails, beside the pages.
     m_panel = new QGroupBox(QStringLiteral("Fotografias"));
@@ -170,7 +170,7 @@ void ArticlePicturesPage::thumbnailStep(int n)
         return;
     M1->setImageName(path);
     M1->setText(QStringLiteral("PÁGINA (%1)").arg(numberText(n)));
-    BitStretchClick();
+    stretchToFit();
 }
 
 void ArticlePicturesPage::showThumbnail(int n, const QString& path)
@@ -187,7 +187,7 @@ void ArticlePicturesPage::refreshThumbnails()
         showThumbnail(n, pictures.existing(n));
 }
 
-void ArticlePicturesPage::BotLocalizarClick()
+void ArticlePicturesPage::importPictureFile()
 {
     const ArticlePictureFiles pictures = files();
     if (!pictures.hasCode()) {
@@ -223,7 +223,7 @@ void ArticlePicturesPage::BotLocalizarClick()
     thumbnailStep(n);
 }
 
-void ArticlePicturesPage::BotScanClick()
+void ArticlePicturesPage::scanPicture()
 {
     const ArticlePictureFiles pictures = files();
     if (!pictures.hasCode()) {
@@ -245,9 +245,9 @@ void ArticlePicturesPage::BotScanClick()
     M1->setImageName(pictures.existing(n));
 }
 
-void ArticlePicturesPage::BotScanSelectClick() { M1->selectScanner(window()); }
+void ArticlePicturesPage::chooseScanner() { M1->selectScanner(window()); }
 
-void ArticlePicturesPage::BotDeleteImageClick()
+void ArticlePicturesPage::deletePicture()
 {
     if (!messages().question(QStringLiteral("ELIMINAÇÃO FOTOGRAFIA !!! Confirma ?")))
         return;
@@ -262,23 +262,23 @@ void ArticlePicturesPage::BotDeleteImageClick()
     refreshThumbnails();
 }
 
-void ArticlePicturesPage::BitResetClick()
+void ArticlePicturesPage::resetView()
 {
     M1->resetZoom();
     M1->setGeometry(2, 2, LargeSize.width(), LargeSize.height());
     ScrollBox1->ensureWidgetVisible(M1);
 }
 
-void ArticlePicturesPage::BitTamanhoRealClick()
+void ArticlePicturesPage::showActualSize()
 {
     M1->resetZoom();
     M1->setAutoSize(true);
     ScrollBox1->ensureWidgetVisible(M1);
 }
 
-void ArticlePicturesPage::BitStretchClick()
+void ArticlePicturesPage::stretchToFit()
 {
-    BitResetClick();
+    resetView();
     M1->setStretch(true);
 }
 

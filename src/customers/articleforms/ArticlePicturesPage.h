@@ -49,13 +49,13 @@ public:
     bool enter();
     // ML1Click .. ML4Click.
     void thumbnailStep(int n);
-    void BotLocalizarClick();
-    void BotScanClick();
-    void BotScanSelectClick();
-    void BotDeleteImageClick();
-    void BitResetClick();
-    void BitTamanhoRealClick();
-    void BitStretchClick();
+    void importPictureFile();
+    void scanPicture();
+    void chooseScanner();
+    void deletePicture();
+    void resetView();
+    void showActualSize();
+    void stretchToFit();
     // The form closes: every box emptied, files left as they are.
     void clearBoxes();
 

@@ -65,10 +65,10 @@ void TableForm::attachHandlers()
             showHelp(m_fields[i], true);
             fieldEntered(i);
         });
-        exitHandler(m_fields[i].widget, [this, i] { fieldExit(i); });
+        exitHandler(m_fields[i].widget, [this, i] { checkFieldRule(i); });
     }
-    setEnterHandler(m_grid, [this] { DbGrid1Enter(); });
-    exitHandler(m_grid, [this] { DbGrid1Exit(); });
+    setEnterHandler(m_grid, [this] { saveAndBrowse(); });
+    exitHandler(m_grid, [this] { editCurrentRow(); });
 }
 
 QWidget* TableForm::control(const QString& name) const { return findChild<QWidget*>(name); }
@@ -142,7 +142,7 @@ void TableForm::reopenTable()
 }
 
 // Returning to the grid saves what was edited or inserted.
-void TableForm::DbGrid1Enter()
+void TableForm::saveAndBrowse()
 {
     const bool applies = appliesOnReturn();
     if (applies && !beforeApply())
@@ -162,7 +162,7 @@ void TableForm::DbGrid1Enter()
 }
 
 // Leaving the grid starts editing the current row.
-void TableForm::DbGrid1Exit()
+void TableForm::editCurrentRow()
 {
     setGridMode(false);
     // A Cancelar pressed in the grid concerns no edit to come.
@@ -250,7 +250,7 @@ void TableForm::showHelp(const TableField& field, bool shown)
         help->setVisible(shown);
 }
 
-void TableForm::fieldExit(std::size_t index)
+void TableForm::checkFieldRule(std::size_t index)
 {
     const TableField& field = m_fields[index];
     showHelp(field, false);

@@ -86,8 +86,8 @@ protected:
     const std::vector<TableField>& fields() const { return m_fields; }
 
     // --- the cycle ---
-    void DbGrid1Enter();
-    void DbGrid1Exit();
+    void saveAndBrowse();
+    void editCurrentRow();
     virtual void cancelEdit();
     void deleteRecord();
     // The key mirror: the current row's key in the key edit, unless a key is being typed.
@@ -143,7 +143,7 @@ protected:
     GlyphButton* BitTerminar = nullptr;
 
 private:
-    void fieldExit(std::size_t index);
+    void checkFieldRule(std::size_t index);
     void showHelp(const TableField& field, bool shown);
 
     kv::db::Dataset* m_table;

@@ -57,7 +57,7 @@ ConsumptionForecastForm::ConsumptionForecastForm(kv::shell::FormContext& environ
         ++row;
     }
     const MapButtons buttons = addMapButtons(
-        *this, [this] { BitPreviewClick(); }, [this] { BitPrintClick(); });
+        *this, [this] { previewForecast(); }, [this] { printForecast(); });
     CheckImpressora = buttons.printer;
     BitPreview = buttons.preview;
     BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
@@ -98,8 +98,8 @@ void ConsumptionForecastForm::setUpOnActivation()
         Edit_DatEnt2->setText(kv::text::date(state.WData));
         showWeek(Edit_DatEnt1, Edit_SemEnt1, Edit_DiaSemEnt1);
         showWeek(Edit_DatEnt2, Edit_SemEnt2, Edit_DiaSemEnt2);
-        setExitHandler(Edit_DatEnt1, [this] { Edit_DatEnt1Exit(); });
-        setExitHandler(Edit_DatEnt2, [this] { Edit_DatEnt2Exit(); });
+        setExitHandler(Edit_DatEnt1, [this] { showFirstWeek(); });
+        setExitHandler(Edit_DatEnt2, [this] { checkDateRange(); });
     }
     EnableEvents();
     focusField(Edit_DatEnt1);
@@ -135,9 +135,9 @@ void ConsumptionForecastForm::showWeek(QLineEdit* date, QLineEdit* week, QLineEd
     }
 }
 
-void ConsumptionForecastForm::Edit_DatEnt1Exit() { showWeek(Edit_DatEnt1, Edit_SemEnt1, Edit_DiaSemEnt1); }
+void ConsumptionForecastForm::showFirstWeek() { showWeek(Edit_DatEnt1, Edit_SemEnt1, Edit_DiaSemEnt1); }
 
-void ConsumptionForecastForm::Edit_DatEnt2Exit()
+void ConsumptionForecastForm::checkDateRange()
 {
     const std::optional<QDate> first = kv::text::parseDate(Edit_DatEnt1->text());
     const std::optional<QDate> last = kv::text::parseDate(Edit_DatEnt2->text());
@@ -178,7 +178,7 @@ bool ConsumptionForecastForm::PrintRout()
     return built;
 }
 
-void ConsumptionForecastForm::BitPreviewClick()
+void ConsumptionForecastForm::previewForecast()
 {
     if (PrintRout()) {
         try {
@@ -198,7 +198,7 @@ void ConsumptionForecastForm::BitPreviewClick()
     focusField(Edit_DatEnt1);
 }
 
-void ConsumptionForecastForm::BitPrintClick()
+void ConsumptionForecastForm::printForecast()
 {
     // The print goes straight to the printer; the check box is not consulted.
     if (PrintRout()) {

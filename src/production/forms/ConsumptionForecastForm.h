@@ -27,8 +27,8 @@ public:
 
     explicit ConsumptionForecastForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
 
-    void BitPreviewClick();
-    void BitPrintClick();
+    void previewForecast();
+    void printForecast();
 
 protected:
     void setUpOnActivation() override;
@@ -37,8 +37,8 @@ protected:
 private:
     QLineEdit* dateField(const QString& name, QLabel* caption);
     void showWeek(QLineEdit* date, QLineEdit* week, QLineEdit* weekday);
-    void Edit_DatEnt1Exit();
-    void Edit_DatEnt2Exit();
+    void showFirstWeek();
+    void checkDateRange();
     // Builds the map; false when it could not be built.
     bool PrintRout();
 

@@ -130,14 +130,14 @@ CustomerStockMapForm::CustomerStockMapForm(kv::shell::FormContext& environment, 
     layout->addLayout(top);
     layout->addLayout(middle, 1);
     const MapButtons buttons = addMapButtons(
-        *this, [this] { BitPreviewClick(); }, [this] { BitPrintClick(); });
+        *this, [this] { previewMap(); }, [this] { printMap(); });
     CheckImpressora = buttons.printer;
     BitPreview = buttons.preview;
     BitPrint = buttons.print;
     layout->addWidget(CheckImpressora);
 
-    connect(m_articles.get(), &kv::db::Dataset::currentChanged, this, [this] { Edit_ArtigoChange(); });
-    connect(m_articles.get(), &kv::db::Dataset::reset, this, [this] { Edit_ArtigoChange(); });
+    connect(m_articles.get(), &kv::db::Dataset::currentChanged, this, [this] { showArticlePicture(); });
+    connect(m_articles.get(), &kv::db::Dataset::reset, this, [this] { showArticlePicture(); });
 }
 
 CustomerStockMapForm::~CustomerStockMapForm() = default;
@@ -168,8 +168,8 @@ void CustomerStockMapForm::setUpOnActivation()
             kv::ui::messages().fail(error.fullText());
         }
         OpenClientes();
-        setExitHandler(Edit_Design, [this] { patternExit(Edit_Design); });
-        setExitHandler(Edit_NomeCli, [this] { patternExit(Edit_NomeCli); });
+        setExitHandler(Edit_Design, [this] { applyCustomerPattern(Edit_Design); });
+        setExitHandler(Edit_NomeCli, [this] { applyCustomerPattern(Edit_NomeCli); });
     }
     EnableEvents();
     focusField(m_limits->fromField(QStringLiteral("customers")));
@@ -185,7 +185,7 @@ void CustomerStockMapForm::cleanUpOnClose()
     m_lookups->close();
 }
 
-void CustomerStockMapForm::patternExit(QLineEdit* field)
+void CustomerStockMapForm::applyCustomerPattern(QLineEdit* field)
 {
     if (field->text().isEmpty())
         field->setText(AllText);
@@ -231,7 +231,7 @@ void CustomerStockMapForm::OpenClientes()
     }
 }
 
-void CustomerStockMapForm::Edit_ArtigoChange()
+void CustomerStockMapForm::showArticlePicture()
 {
     const QString article = m_articles->isOpen() && !m_articles->isEmpty()
                                 ? m_articles->value(QStringLiteral("ARTIGO")).toString()
@@ -280,7 +280,7 @@ std::optional<kv::report::Document> CustomerStockMapForm::render()
     }
 }
 
-void CustomerStockMapForm::BitPreviewClick()
+void CustomerStockMapForm::previewMap()
 {
     setStatusText(0, QStringLiteral("Processamento em Curso"));
     if (std::optional<kv::report::Document> document = render()) {
@@ -290,7 +290,7 @@ void CustomerStockMapForm::BitPreviewClick()
     setStatusText(0, {});
 }
 
-void CustomerStockMapForm::BitPrintClick()
+void CustomerStockMapForm::printMap()
 {
     std::optional<kv::report::Document> document = render();
     if (!document)

@@ -43,8 +43,8 @@ public:
 
     // Both rebuild the map from the fields as they stand, so the figures
     // match the limits printed above them.
-    void BitPreviewClick();
-    void BitPrintClick();
+    void previewMap();
+    void printMap();
     // The report of the map just rebuilt; nothing when the limits are refused.
     std::optional<kv::report::Document> render();
 
@@ -55,8 +55,8 @@ protected:
 private:
     std::optional<StockMapLimits> fieldLimits();
     void OpenClientes();
-    void patternExit(QLineEdit* field);
-    void Edit_ArtigoChange();
+    void applyCustomerPattern(QLineEdit* field);
+    void showArticlePicture();
 
     kv::shell::FormContext& m_environment;
     std::unique_ptr<kv::customers::SelectionLookups> m_lookups;

@@ -168,7 +168,7 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
     addGridAction(DbGrid1, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { saveRecord(); });
     addGridAction(DbGrid1, "Cancelar", QKeySequence(Qt::Key_F7), [this] { cancelEdit(); });
     if (!wholeOrders())
-        addGridAction(DbGrid1, "Registar Consumos", QKeySequence(Qt::Key_F1), [this] { RegistarConsumos1Click(); });
+        addGridAction(DbGrid1, "Registar Consumos", QKeySequence(Qt::Key_F1), [this] { registerConsumption(); });
     outer->addWidget(DbGrid1, 3);
     BotNavig = new kv::ui::DbNavigator(body());
     BotNavig->setObjectName(QStringLiteral("BotNavig"));
@@ -187,8 +187,8 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& sessi
                          closingColumn("QUANTIDADE", "Qtd. Consumida", 10)});
     DBGrid3->setEditableFields({QStringLiteral("QUANTIDADE")});
     DBGrid3->setContextMenuPolicy(Qt::ActionsContextMenu);
-    addGridAction(DBGrid3, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { MenuItem3Click(); });
-    addGridAction(DBGrid3, "Cancelar", QKeySequence(Qt::Key_F7), [this] { MenuItem4Click(); });
+    addGridAction(DBGrid3, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { confirmConsumption(); });
+    addGridAction(DBGrid3, "Cancelar", QKeySequence(Qt::Key_F7), [this] { cancelConsumption(); });
     lower->addWidget(DBGrid3, 1);
     DBGrid3->setVisible(!wholeOrders());
     DBGrid2 = new kv::ui::DbGrid;
@@ -485,7 +485,7 @@ bool OrderClosingForm::handleFormKey(QKeyEvent* event)
     return kv::ui::Form::handleFormKey(event);
 }
 
-void OrderClosingForm::RegistarConsumos1Click()
+void OrderClosingForm::registerConsumption()
 {
     if (!DbGrid1->commitEdit())
         return;
@@ -494,7 +494,7 @@ void OrderClosingForm::RegistarConsumos1Click()
     DBGrid3->setCurrentField(QStringLiteral("QUANTIDADE"));
 }
 
-void OrderClosingForm::MenuItem3Click()
+void OrderClosingForm::confirmConsumption()
 {
     if (keepLines())
         focusField(DbGrid1);
@@ -512,7 +512,7 @@ void OrderClosingForm::confirmLine()
     focusField(DbGrid1);
 }
 
-void OrderClosingForm::MenuItem4Click()
+void OrderClosingForm::cancelConsumption()
 {
     DBGrid3->discardEdit();
     try {

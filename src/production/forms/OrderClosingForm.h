@@ -62,12 +62,12 @@ private:
     void OpenWORKORDFAB();
     void openLines();
     // F1: the consumption grid of the current order.
-    void RegistarConsumos1Click();
+    void registerConsumption();
     // Insert in the consumption grid: its typed quantities are kept.
-    void MenuItem3Click();
+    void confirmConsumption();
     // F7 in the consumption grid: what was typed since the last keeping is
     // given up and the focus returns to the order grid.
-    void MenuItem4Click();
+    void cancelConsumption();
     // Return in the consumption grid: the quantities kept, on to the next
     // line, from the last one back to the order grid.
     void confirmLine();

@@ -218,7 +218,7 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
     side->addStretch(1);
     listLayout->addLayout(side);
     TB->addTab(listPage, QStringLiteral("Ordens de Fabrico"));
-    connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { DBGrid1DblClick(); });
+    connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { viewOrderQuote(); });
     connect(m_list.get(), &kv::db::Dataset::currentChanged, this, [this] {
         showCurrentPicture();
         followList();
@@ -264,12 +264,12 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Sessio
         return buttons.add(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromUtf8(hint));
     };
     connect(button("BotAlterar", "&Alterar", "Alterar OF"), &kv::ui::GlyphButton::clicked, this,
-            &OrderConsultationForm::BotAlterarClick);
+            &OrderConsultationForm::fillSelectedOrder);
     connect(button("BotEliminar", "&Eliminar", "Eliminar OF"), &kv::ui::GlyphButton::clicked, this,
-            &OrderConsultationForm::BotEliminarClick);
+            &OrderConsultationForm::deleteSelectedOrder);
     if (bySlots())
         connect(button("BotProcessar", "&Processar", "Iniciar Processamento"), &kv::ui::GlyphButton::clicked, this,
-                &OrderConsultationForm::BotProcessarClick);
+                &OrderConsultationForm::processSelection);
     connect(button("BitTerminar", "&Terminar", ""), &kv::ui::GlyphButton::clicked, this, [this] { close(); });
     hideStatistics();
 }
@@ -606,7 +606,7 @@ void OrderConsultationForm::showStatistics()
     TB->setCurrentIndex(ProductionPage);
 }
 
-void OrderConsultationForm::BotProcessarClick()
+void OrderConsultationForm::processSelection()
 {
     if (!bySlots())
         return;
@@ -706,7 +706,7 @@ bool OrderConsultationForm::runChild(const OrderFormOpener& opener, const Select
     return true;
 }
 
-void OrderConsultationForm::BotAlterarClick()
+void OrderConsultationForm::fillSelectedOrder()
 {
     if (!m_list->isOpen() || m_list->isEmpty())
         return;
@@ -734,13 +734,13 @@ void OrderConsultationForm::BotAlterarClick()
         return;
     openList();
     if (bySlots())
-        BotProcessarClick();
+        processSelection();
     relocate(key, subQuote);
     TB->setCurrentIndex(ListPage);
     focusField(DBGrid1);
 }
 
-void OrderConsultationForm::BotEliminarClick()
+void OrderConsultationForm::deleteSelectedOrder()
 {
     if (!m_list->isOpen() || m_list->isEmpty())
         return;
@@ -783,7 +783,7 @@ void OrderConsultationForm::BotEliminarClick()
         focusField(DBGrid1);
 }
 
-void OrderConsultationForm::DBGrid1DblClick()
+void OrderConsultationForm::viewOrderQuote()
 {
     if (!bySlots() || !m_list->isOpen() || m_list->isEmpty())
         return;
@@ -792,7 +792,7 @@ void OrderConsultationForm::DBGrid1DblClick()
     const SelectedOrder selected = selectedOrder();
     const bool shown = selected.quoteNumber != 0 && runChild(m_openers.viewQuote, selected);
     if (shown)
-        BotProcessarClick();
+        processSelection();
 }
 
 // ------------------------------------------------------------------ month calendar

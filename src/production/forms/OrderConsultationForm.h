@@ -64,11 +64,11 @@ public:
     // Listing: the list opened with the limits and its counter.
     void openList();
     // "&Alterar", "&Eliminar", "&Processar".
-    void BotAlterarClick();
-    void BotEliminarClick();
-    void BotProcessarClick();
+    void fillSelectedOrder();
+    void deleteSelectedOrder();
+    void processSelection();
     // Double click on the grid: the quote view.
-    void DBGrid1DblClick();
+    void viewOrderQuote();
     // "Mês Anterior" / "Mês Seguinte".
     void stepMonth(int months);
 

@@ -222,8 +222,8 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& environment, kv
     BitCriar = buttons.add(QStringLiteral("BitCriar"), QStringLiteral("&Criar OF(s)"),
                            QStringLiteral("Criação de Ordens de Fabrico"));
     BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
-    connect(BitIniciar, &kv::ui::GlyphButton::clicked, this, &OrderGenerationForm::BitIniciarClick);
-    connect(BitCriar, &kv::ui::GlyphButton::clicked, this, &OrderGenerationForm::BitCriarClick);
+    connect(BitIniciar, &kv::ui::GlyphButton::clicked, this, &OrderGenerationForm::prepareWorkList);
+    connect(BitCriar, &kv::ui::GlyphButton::clicked, this, &OrderGenerationForm::createOrders);
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, &QDialog::accept);
     setEnterHandler(m_limits->fromField(GenCustomers), [this] { closeLines(); });
 }
@@ -321,7 +321,7 @@ void OrderGenerationForm::showWorkArea(bool shown)
     BitIniciar->setVisible(!shown);
 }
 
-void OrderGenerationForm::BitIniciarClick()
+void OrderGenerationForm::prepareWorkList()
 {
     if (!kv::ui::messages().question(QStringLiteral("Processamento de Encomendas !!! Confirma ?")))
         return;
@@ -345,7 +345,7 @@ void OrderGenerationForm::BitIniciarClick()
     }
 }
 
-void OrderGenerationForm::BitCriarClick()
+void OrderGenerationForm::createOrders()
 {
     if (!kv::ui::messages().question(QStringLiteral("Criação de Ordens de Fabrico !!! Confirma ?")))
         return;

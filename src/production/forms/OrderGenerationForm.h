@@ -50,8 +50,8 @@ private:
     void listLines();
     void closeLines(); // entering the first customer field
     void showWorkArea(bool shown);
-    void BitIniciarClick();
-    void BitCriarClick();
+    void prepareWorkList();
+    void createOrders();
     void showCurrent(kv::db::Dataset* rows);
     GenerationLimits limits() const;
     OrderGeneration& generation();

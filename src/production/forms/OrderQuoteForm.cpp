@@ -67,7 +67,7 @@ OrderQuoteForm::OrderQuoteForm(kv::shell::FormContext& environment, const Select
     connect(terminar, &kv::ui::GlyphButton::clicked, this, [this] { close(); });
     connect(TB, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_switchingPage)
-            TBClick(index);
+            switchPage(index);
     });
 }
 
@@ -136,7 +136,7 @@ void OrderQuoteForm::showView()
         m_pictures->showLarge(1);
 }
 
-void OrderQuoteForm::TBClick(int index)
+void OrderQuoteForm::switchPage(int index)
 {
     // Without a picture folder there is nothing to see on the photo page.
     if (index == PhotoPage && !m_pictures->hasFolder()) {

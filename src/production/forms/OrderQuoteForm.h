@@ -38,7 +38,7 @@ protected:
 private:
     enum Page { InformationPage, ValuesPage, PhotoPage };
     void showView();
-    void TBClick(int index);
+    void switchPage(int index);
 
     kv::shell::FormContext& m_environment;
     int m_quoteNumber = 0;

@@ -246,7 +246,7 @@ QWidget* RequirementsScreen::buildLimits()
     BotBegin->setObjectName(QStringLiteral("BotBegin"));
     BotBegin->setEnabled(false);
     layout->addWidget(BotBegin, 3, 3);
-    connect(BotBegin, &kv::ui::GlyphButton::clicked, this, &RequirementsScreen::BotBeginClick);
+    connect(BotBegin, &kv::ui::GlyphButton::clicked, this, &RequirementsScreen::startProcessing);
     return panel;
 }
 
@@ -499,7 +499,7 @@ QWidget* RequirementsScreen::buildProposalPage()
     BotProcessar->setObjectName(QStringLiteral("BotProcessar"));
     row->addWidget(BotProcessar);
     layout->addLayout(row);
-    connect(BotProcessar, &kv::ui::GlyphButton::clicked, this, &RequirementsScreen::BotProcessarClick);
+    connect(BotProcessar, &kv::ui::GlyphButton::clicked, this, &RequirementsScreen::writeDocuments);
     return page;
 }
 
@@ -829,7 +829,7 @@ void RequirementsScreen::Processar()
     setStatusText(0, {});
 }
 
-void RequirementsScreen::BotBeginClick()
+void RequirementsScreen::startProcessing()
 {
     m_processed = false;
     if (LOGSELENC1->isOpen()) {
@@ -990,7 +990,7 @@ bool RequirementsScreen::handleFormKey(QKeyEvent* event)
     return kv::ui::Form::handleFormKey(event);
 }
 
-void RequirementsScreen::BotProcessarClick()
+void RequirementsScreen::writeDocuments()
 {
     applyProposal();
     if (manufacture()) {

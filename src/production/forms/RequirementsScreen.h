@@ -60,9 +60,9 @@ public:
     bool processed() const { return m_processed; }
 
     // "&Processar" of the limits area: the calculation, then "Consumos".
-    void BotBeginClick();
+    void startProcessing();
     // "&Processar" of the proposal page: writes the document.
-    void BotProcessarClick();
+    void writeDocuments();
     // Runs the calculation ("Necessidades  ..." meanwhile).
     void Processar();
 

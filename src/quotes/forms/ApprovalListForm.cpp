@@ -140,9 +140,9 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& environment, approval
     BitPrintEnc = buttons.add(QStringLiteral("BitPrintEnc"), QStringLiteral("&Encomenda"),
                               QStringLiteral("Emitir Ordem de Fabrico"));
     BitTerminar = buttons.add(QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
-    connect(BotAprova, &kv::ui::GlyphButton::clicked, this, &ApprovalListForm::BotAprovaClick);
-    connect(BitPrint, &kv::ui::GlyphButton::clicked, this, &ApprovalListForm::BitPrintClick);
-    connect(BitPrintEnc, &kv::ui::GlyphButton::clicked, this, &ApprovalListForm::BitPrintEncClick);
+    connect(BotAprova, &kv::ui::GlyphButton::clicked, this, &ApprovalListForm::approveSelectedQuote);
+    connect(BitPrint, &kv::ui::GlyphButton::clicked, this, &ApprovalListForm::previewTechnicalSheet);
+    connect(BitPrintEnc, &kv::ui::GlyphButton::clicked, this, &ApprovalListForm::previewCustomerOrder);
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { close(); });
     connect(NBOrcam, &QTabWidget::currentChanged, this, [this] {
         showCurrentRow();
@@ -258,7 +258,7 @@ QWidget* ApprovalListForm::buildListPage()
                          gridColumn("NOSREF", "", 14), gridColumn("DESIGN1", "Designação Artigo", 24),
                          gridColumn("MARGEMPRC", "%Marg.", 6, percent), gridColumn("PRECOADJUD", "Prç. Aprov", 9),
                          gridColumn("APROVADO", "Sit", 3), gridColumn("MANUAL_AUTO", "", 3)});
-    connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { BitPrintClick(); });
+    connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { previewTechnicalSheet(); });
     layout->addWidget(DBGrid1, 1);
     BotNavig = new kv::ui::DbNavigator(page);
     BotNavig->setObjectName(QStringLiteral("BotNavig"));
@@ -604,7 +604,7 @@ void ApprovalListForm::showFichaPage(int index)
 
 // ------------------------------------------------------------------ approval
 
-void ApprovalListForm::BotAprovaClick()
+void ApprovalListForm::approveSelectedQuote()
 {
     const int number = currentQuoteNumber();
     if (number <= 0)
@@ -644,7 +644,7 @@ void ApprovalListForm::rebuildOrderValues()
 
 // ------------------------------------------------------------------ prints
 
-void ApprovalListForm::BitPrintClick()
+void ApprovalListForm::previewTechnicalSheet()
 {
     const int number = currentQuoteNumber();
     if (number <= 0)
@@ -673,7 +673,7 @@ void ApprovalListForm::BitPrintClick()
     }
 }
 
-void ApprovalListForm::BitPrintEncClick()
+void ApprovalListForm::previewCustomerOrder()
 {
     const int number = currentQuoteNumber();
     if (number <= 0)

@@ -79,11 +79,11 @@ public:
     // NBFICTECClick.
     void showFichaPage(int index);
     // BotAprovaClick.
-    void BotAprovaClick();
+    void approveSelectedQuote();
     // BitPrintClick and DBGrid1DblClick.
-    void BitPrintClick();
+    void previewTechnicalSheet();
     // BitPrintEncClick.
-    void BitPrintEncClick();
+    void previewCustomerOrder();
 
 protected:
     void setUpOnActivation() override;

@@ -89,9 +89,9 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     right->addStretch(1);
     outer->addLayout(right);
     outer->addStretch(1);
-    connect(BitReset, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::BitResetClick);
-    connect(BitTamanhoReal, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::BitTamanhoRealClick);
-    connect(BitStretch, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::BitStretchClick);
+    connect(BitReset, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::resetView);
+    connect(BitTamanhoReal, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::showActualSize);
+    connect(BitStretch, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::stretchToFit);
 
     MLL1 = new kv::imaging::PictureBox;
     MLL1->setObjectName(QStringLiteral("MLL1"));
@@ -128,7 +128,7 @@ bool ArticlePictureViewer::showLarge(int n)
         m_showPhotoPage();
     M1->setImageName(path);
     M1->setText(QStringLiteral("PÁGINA (%1)").arg(n, 2, 10, QLatin1Char('0')));
-    BitStretchClick();
+    stretchToFit();
     return true;
 }
 
@@ -144,20 +144,20 @@ void ArticlePictureViewer::addZoomButtons(double factor)
     connect(zoomOut, &kv::ui::GlyphButton::clicked, this, [this, factor] { M1->zoomOut(1.0 / factor); });
 }
 
-void ArticlePictureViewer::BitResetClick()
+void ArticlePictureViewer::resetView()
 {
     M1->resetZoom();
     M1->setGeometry(2, 2, LargeSize.width(), LargeSize.height());
     ScrollBox1->ensureWidgetVisible(M1);
 }
 
-void ArticlePictureViewer::BitStretchClick()
+void ArticlePictureViewer::stretchToFit()
 {
-    BitResetClick();
+    resetView();
     M1->setStretch(true);
 }
 
-void ArticlePictureViewer::BitTamanhoRealClick()
+void ArticlePictureViewer::showActualSize()
 {
     M1->resetZoom();
     M1->setAutoSize(true);

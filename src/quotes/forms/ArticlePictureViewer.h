@@ -52,9 +52,9 @@ public:
     // large picture by `factor` (above 1), the second reduces it by as much.
     void addZoomButtons(double factor);
 
-    void BitResetClick();
-    void BitTamanhoRealClick();
-    void BitStretchClick();
+    void resetView();
+    void showActualSize();
+    void stretchToFit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -76,7 +76,7 @@ QuoteConsultationForm::QuoteConsultationForm(kv::shell::FormContext& environment
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { close(); });
     connect(TB, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_switchingPage)
-            TBClick(index);
+            switchPage(index);
     });
 }
 
@@ -190,7 +190,7 @@ QWidget* QuoteConsultationForm::buildListPage()
                          column("NOSREF", "", 16), column("DESIGN1", "Designação Artigo", 30),
                          column("MARGEMPRC", "%Marg.", 6, percent), column("PRECOADJUD", "Prç. Aprov", 10),
                          column("APROVADO", "Sit", 3), column("MANUAL_AUTO", "", 3)});
-    connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { DBGrid1DblClick(); });
+    connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { previewSelectedQuote(); });
     layout->addWidget(DBGrid1, 1);
     auto* bottom = new QHBoxLayout;
     DBNavigator1 = new kv::ui::DbNavigator(page);
@@ -200,7 +200,7 @@ QWidget* QuoteConsultationForm::buildListPage()
     bottom->addStretch(1);
     BotImprimir = new kv::ui::GlyphButton(QStringLiteral("&Imprimir"), page);
     BotImprimir->setObjectName(QStringLiteral("BotImprimir"));
-    connect(BotImprimir, &kv::ui::GlyphButton::clicked, this, &QuoteConsultationForm::BotImprimirClick);
+    connect(BotImprimir, &kv::ui::GlyphButton::clicked, this, &QuoteConsultationForm::previewQuoteList);
     bottom->addWidget(BotImprimir);
     layout->addLayout(bottom);
     return page;
@@ -308,7 +308,7 @@ void QuoteConsultationForm::showPage(int index)
     m_switchingPage = false;
 }
 
-void QuoteConsultationForm::TBClick(int index)
+void QuoteConsultationForm::switchPage(int index)
 {
     // Without a picture folder there is nothing to see on the photo page.
     if (index == PhotoPage && !m_pictures->hasFolder())
@@ -319,7 +319,7 @@ void QuoteConsultationForm::TBClick(int index)
 
 // ------------------------------------------------------------------ prints
 
-void QuoteConsultationForm::BotImprimirClick()
+void QuoteConsultationForm::previewQuoteList()
 {
     QuoteListInputs inputs;
     inputs.selection = m_selection;
@@ -335,7 +335,7 @@ void QuoteConsultationForm::BotImprimirClick()
     }
 }
 
-void QuoteConsultationForm::DBGrid1DblClick()
+void QuoteConsultationForm::previewSelectedQuote()
 {
     if (!m_list->isOpen() || m_list->isEmpty())
         return;

@@ -63,11 +63,11 @@ public:
     // Edit_OrcNroChange: the three other pages of the current quote.
     void showCurrentQuote();
     // TBClick.
-    void TBClick(int index);
+    void switchPage(int index);
     // "&Imprimir".
-    void BotImprimirClick();
+    void previewQuoteList();
     // DBGrid1DblClick.
-    void DBGrid1DblClick();
+    void previewSelectedQuote();
 
 protected:
     void setUpOnActivation() override;

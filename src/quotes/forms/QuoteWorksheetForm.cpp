@@ -92,29 +92,29 @@ QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& environment, QWid
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { close(); });
     connect(Tb, &QTabWidget::currentChanged, this, [this] {
         if (!m_switchingPage)
-            TbClick();
+            enterCurrentPage();
     });
 
-    setEnterHandler(Edit_Serie, [this] { Edit_SerieEnter(); });
-    setExitHandler(Edit_Serie, [this] { Edit_SerieExit(); });
-    setEnterHandler(Edit_Codigo, [this] { Edit_CodigoEnter(); });
-    setExitHandler(Edit_Codigo, [this] { Edit_CodigoExit(); });
+    setEnterHandler(Edit_Serie, [this] { clearWorksheet(); });
+    setExitHandler(Edit_Serie, [this] { checkSeries(); });
+    setEnterHandler(Edit_Codigo, [this] { beginQuoteNumber(); });
+    setExitHandler(Edit_Codigo, [this] { checkQuoteNumber(); });
     setKeyHint(Edit_SubCodigo, SearchHint);
-    setExitHandler(Edit_SubCodigo, [this] { Edit_SubCodigoExit(); });
+    setExitHandler(Edit_SubCodigo, [this] { openTypedSubQuote(); });
     setEnterHandler(Edit_SubCodigo, [this] { m_detail->resetValueTitles(); });
-    setExitHandler(Edit_DatEmi, [this] { Edit_DatEmiExit(); });
-    setExitHandler(Edit_OrcBase, [this] { Edit_OrcBaseExit(); });
+    setExitHandler(Edit_DatEmi, [this] { offerBaseQuote(); });
+    setExitHandler(Edit_OrcBase, [this] { copyBaseQuote(); });
     for (QLineEdit* field : {Edit_Codigo, Edit_SubCodigo})
         kv::ui::addFieldAction(field, QStringLiteral("Procura"), QKeySequence(Qt::Key_Insert),
-                               [this] { ProcOrcNumClick(); });
+                               [this] { lookUpQuote(); });
     kv::ui::addFieldAction(Edit_OrcBase, QStringLiteral("Procurar Num"), QKeySequence(Qt::Key_Insert),
                            [this] { baseQuoteLookup(false); });
     kv::ui::addFieldAction(Edit_OrcBase, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
                            [this] { baseQuoteLookup(true); });
     for (int k = 0; k < 3; ++k) {
-        setEnterHandler(Edit_PrcCom[k], [this, k] { Edit_PrcComEnter(k + 1); });
-        setExitHandler(Edit_PrcCom[k], [this, k] { Edit_PrcComExit(k + 1); });
-        setExitHandler(Edit_PrcCli[k], [this, k] { Edit_PrcCliExit(k + 1); });
+        setEnterHandler(Edit_PrcCom[k], [this, k] { startCommercialPercentage(k + 1); });
+        setExitHandler(Edit_PrcCom[k], [this, k] { checkCommercialPercentage(k + 1); });
+        setExitHandler(Edit_PrcCli[k], [this, k] { checkClientPrice(k + 1); });
     }
 }
 
@@ -159,7 +159,7 @@ QWidget* QuoteWorksheetForm::buildHeader()
     BotData = new kv::ui::GlyphButton(QStringLiteral("&D"), PanelHeader);
     BotData->setObjectName(QStringLiteral("BotData"));
     BotData->setToolTip(QStringLiteral("Data do Sistema"));
-    connect(BotData, &kv::ui::GlyphButton::clicked, this, &QuoteWorksheetForm::BotDataClick);
+    connect(BotData, &kv::ui::GlyphButton::clicked, this, &QuoteWorksheetForm::setIssueDateToday);
     auto* base = new QLabel(QStringLiteral("Orcam.Base Nº : "));
     Edit_OrcBase = edit(QStringLiteral("Edit_OrcBase"), 8, base);
     row->addWidget(series);
@@ -187,7 +187,7 @@ QWidget* QuoteWorksheetForm::buildDetailPage()
     callbacks.engine = [this] { return engine(m_messages); };
     callbacks.tables = [this]() -> const calculation::CostTables& { return *m_tables; };
     callbacks.start = [this](int procedureCode) { return startCalculation(procedureCode); };
-    callbacks.finish = [this] { BotTotaisClick(); };
+    callbacks.finish = [this] { showTotalsPage(); };
     callbacks.enableQuoteCancel = [this](bool enabled) { BotCancelar->setEnabled(enabled && m_w.mayInsert); };
     m_detail = new WorksheetDetailPage(*this, m_w, m_environment, std::move(callbacks));
     m_pictures.push_back(m_detail->picture());
@@ -387,7 +387,7 @@ void QuoteWorksheetForm::enableHeader(bool enabled)
     BitTerminar->setEnabled(enabled);
 }
 
-void QuoteWorksheetForm::Edit_SerieEnter()
+void QuoteWorksheetForm::clearWorksheet()
 {
     m_w.cancelled = false;
     m_w.headerReset = false;
@@ -401,7 +401,7 @@ void QuoteWorksheetForm::Edit_SerieEnter()
     clearPictures();
 }
 
-void QuoteWorksheetForm::Edit_SerieExit()
+void QuoteWorksheetForm::checkSeries()
 {
     const auto series = QuoteHeader::series(Edit_Serie->text());
     if (!series) {
@@ -419,14 +419,14 @@ void QuoteWorksheetForm::Edit_SerieExit()
     Edit_Codigo->setText(QString::number(m_w.quoteNumber));
 }
 
-void QuoteWorksheetForm::Edit_CodigoEnter()
+void QuoteWorksheetForm::beginQuoteNumber()
 {
     setStatusText(0, SearchHint);
     QuoteRepository(*m_environment.application()).clearChosenProcedures(m_environment.state().WUtil);
     m_detail->activate();
 }
 
-void QuoteWorksheetForm::Edit_CodigoExit()
+void QuoteWorksheetForm::checkQuoteNumber()
 {
     const auto number = QuoteHeader::wholeNumber(Edit_Codigo->text());
     if (!number || *number <= 0) {
@@ -440,7 +440,7 @@ void QuoteWorksheetForm::Edit_CodigoExit()
     m_w.quoteNumber = *number;
 }
 
-void QuoteWorksheetForm::Edit_SubCodigoExit()
+void QuoteWorksheetForm::openTypedSubQuote()
 {
     m_w.pricing.reset();
     m_productionPage->clearLabels();
@@ -538,7 +538,7 @@ void QuoteWorksheetForm::showPictures(const QString& articleCode)
     }
 }
 
-void QuoteWorksheetForm::Edit_DatEmiExit()
+void QuoteWorksheetForm::offerBaseQuote()
 {
     if (!m_w.row)
         return;
@@ -550,7 +550,7 @@ void QuoteWorksheetForm::Edit_DatEmiExit()
     focusField(m_customerPage->firstField());
 }
 
-void QuoteWorksheetForm::BotDataClick()
+void QuoteWorksheetForm::setIssueDateToday()
 {
     const QDate today = m_environment.state().WData;
     Edit_DatEmi->setText(kv::text::date(today));
@@ -558,7 +558,7 @@ void QuoteWorksheetForm::BotDataClick()
         m_w.row->set(QStringLiteral("DATEMI"), QDateTime(today, QTime(0, 0)));
 }
 
-void QuoteWorksheetForm::Edit_OrcBaseExit()
+void QuoteWorksheetForm::copyBaseQuote()
 {
     m_w.baseQuote = 0;
     const QString text = Edit_OrcBase->text().trimmed();
@@ -607,7 +607,7 @@ bool QuoteWorksheetForm::lookup(QuoteLookupList& list, std::vector<kv::ui::GridC
     return dialog.exec() == QDialog::Accepted && !list.dataset().isEmpty();
 }
 
-void QuoteWorksheetForm::ProcOrcNumClick()
+void QuoteWorksheetForm::lookUpQuote()
 {
     QuoteLookupList list(m_environment.application(), QuoteLookupList::Kind::Quotes);
     if (!lookup(list, {{QStringLiteral("CODIGO"), QStringLiteral("Orcam.Nº"), 8, {}},
@@ -705,18 +705,18 @@ void QuoteWorksheetForm::openQuote()
 void QuoteWorksheetForm::changePage(WorksheetPage page)
 {
     showPage(page);
-    TbClick();
+    enterCurrentPage();
 }
 
-void QuoteWorksheetForm::BotTotaisClick()
+void QuoteWorksheetForm::showTotalsPage()
 {
     setStatusText(0, {});
     m_w.mode = WorksheetMode::BackFromTotals;
     showPage(TotalsPage);
-    TbClick();
+    enterCurrentPage();
 }
 
-void QuoteWorksheetForm::TbClick()
+void QuoteWorksheetForm::enterCurrentPage()
 {
     // Until a quote is open the pages after the first have nothing to show.
     if (!m_w.row) {
@@ -806,7 +806,7 @@ void QuoteWorksheetForm::showTotals()
         Edit_PrcCom[k - 1]->setText(kv::text::plain(s.number(quantityColumn("PRCCOM", k))));
 }
 
-void QuoteWorksheetForm::Edit_PrcComEnter(int k)
+void QuoteWorksheetForm::startCommercialPercentage(int k)
 {
     if (!m_w.summary)
         return;
@@ -828,7 +828,7 @@ bool QuoteWorksheetForm::readPercentage(int k)
     return true;
 }
 
-void QuoteWorksheetForm::Edit_PrcComExit(int k)
+void QuoteWorksheetForm::checkCommercialPercentage(int k)
 {
     if (!m_w.summary || !readPercentage(k))
         return;
@@ -848,7 +848,7 @@ void QuoteWorksheetForm::CalculaCev()
     focusField(Edit_PrcCli[0]);
 }
 
-void QuoteWorksheetForm::Edit_PrcCliExit(int n)
+void QuoteWorksheetForm::checkClientPrice(int n)
 {
     if (!m_w.summary)
         return;

@@ -80,15 +80,15 @@ private:
     void closeAtActivation(const QString& message);
 
     // header (the handlers keep the original names where they help)
-    void Edit_SerieEnter();
-    void Edit_SerieExit();
-    void Edit_CodigoEnter();
-    void Edit_CodigoExit();
-    void Edit_SubCodigoExit();
-    void Edit_DatEmiExit();
-    void Edit_OrcBaseExit();
-    void BotDataClick();
-    void ProcOrcNumClick();
+    void clearWorksheet();
+    void checkSeries();
+    void beginQuoteNumber();
+    void checkQuoteNumber();
+    void openTypedSubQuote();
+    void offerBaseQuote();
+    void copyBaseQuote();
+    void setIssueDateToday();
+    void lookUpQuote();
     void baseQuoteLookup(bool byName);
     bool lookup(QuoteLookupList& list, std::vector<kv::ui::GridColumn> columns);
     void openRow(const SubQuoteOpening& opening);
@@ -100,16 +100,16 @@ private:
     void saveRecord();
 
     // pages
-    void TbClick();
-    void BotTotaisClick();
+    void enterCurrentPage();
+    void showTotalsPage();
     void showPage(int index);
 
     // totals
     void enterTotals();
-    void Edit_PrcComEnter(int k);
-    void Edit_PrcComExit(int k);
+    void startCommercialPercentage(int k);
+    void checkCommercialPercentage(int k);
     void CalculaCev();
-    void Edit_PrcCliExit(int n);
+    void checkClientPrice(int n);
     void FechoOrc();
     void showTotals();
     bool readPercentage(int k);

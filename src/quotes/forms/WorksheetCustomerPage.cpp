@@ -63,22 +63,22 @@ WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, kv::shell::F
     outer->addWidget(WorksheetPageFields::photoBox(ML1, QStringLiteral("ML1")), 0, Qt::AlignTop);
 
     kv::ui::Form& f = m_form;
-    f.setEnterHandler(Edit_CliNro, [this] { Edit_CliNroEnter(); });
-    f.setExitHandler(Edit_CliNro, [this] { Edit_CliNroExit(); });
+    f.setEnterHandler(Edit_CliNro, [this] { ensureQuoteOpen(); });
+    f.setExitHandler(Edit_CliNro, [this] { checkCustomer(); });
     f.setKeyHint(Edit_CliNro, WorksheetPageFields::numericAlphabeticHint());
-    f.setEnterHandler(Edit_Nome, [this] { Edit_NomeEnter(); });
-    f.setExitHandler(Edit_Nome, [this] { Edit_NomeExit(); });
-    f.setExitHandler(Edit_CodPostal, [this] { Edit_CodPostalExit(); });
-    f.setExitHandler(Edit_CndPgt, [this] { Edit_CndPgtExit(); });
-    f.setExitHandler(Edit_VndNro, [this] { Edit_VndNroExit(); });
-    f.setExitHandler(Edit_NosRef, [this] { Edit_NosRefExit(); });
-    f.setExitHandler(Edit_Design[0], [this] { Edit_Design1Exit(); });
-    f.setExitHandler(Edit_CodIva, [this] { Edit_CodIvaExit(); });
-    f.setExitHandler(Edit_Observ[2], [this] { Edit_Observ3Exit(); });
+    f.setEnterHandler(Edit_Nome, [this] { backToSeriesIfReset(); });
+    f.setExitHandler(Edit_Nome, [this] { checkCustomerName(); });
+    f.setExitHandler(Edit_CodPostal, [this] { checkPostalCode(); });
+    f.setExitHandler(Edit_CndPgt, [this] { checkPaymentCondition(); });
+    f.setExitHandler(Edit_VndNro, [this] { checkSalesman(); });
+    f.setExitHandler(Edit_NosRef, [this] { checkArticle(); });
+    f.setExitHandler(Edit_Design[0], [this] { checkDesignation(); });
+    f.setExitHandler(Edit_CodIva, [this] { checkVatCode(); });
+    f.setExitHandler(Edit_Observ[2], [this] { finishCustomerPage(); });
     for (QLineEdit* field : {Edit_CodPostal, Edit_CndPgt, Edit_VndNro, Edit_CodIva})
         f.setKeyHint(field, CodeSearchHint);
     for (QLineEdit* measure : {Edit_Comprim, Edit_Largura, Edit_Altura})
-        f.setExitHandler(measure, [this, measure] { Edit_MeasureExit(measure); });
+        f.setExitHandler(measure, [this, measure] { acceptMeasure(measure); });
 
     using kv::ui::addFieldAction;
     const QKeySequence insert(Qt::Key_Insert);
@@ -250,7 +250,7 @@ void WorksheetCustomerPage::sideDoor(const QString& formClass, const QStringList
 
 // ---------------------------------------------------------------- fields
 
-void WorksheetCustomerPage::Edit_CliNroEnter()
+void WorksheetCustomerPage::ensureQuoteOpen()
 {
     if (m_w.headerReset || !m_w.row) {
         m_host.focusSeries();
@@ -259,7 +259,7 @@ void WorksheetCustomerPage::Edit_CliNroEnter()
     m_host.openQuote();
 }
 
-void WorksheetCustomerPage::Edit_CliNroExit()
+void WorksheetCustomerPage::checkCustomer()
 {
     if (!m_w.row)
         return;
@@ -297,13 +297,13 @@ void WorksheetCustomerPage::applyCustomer(const CustomerFacts& customer)
     showSalesman(customer.salesman.toLongLong());
 }
 
-void WorksheetCustomerPage::Edit_NomeEnter()
+void WorksheetCustomerPage::backToSeriesIfReset()
 {
     if (m_w.headerReset)
         m_host.focusSeries();
 }
 
-void WorksheetCustomerPage::Edit_NomeExit()
+void WorksheetCustomerPage::checkCustomerName()
 {
     if (!m_w.row || skipWhileCancelling())
         return;
@@ -314,7 +314,7 @@ void WorksheetCustomerPage::Edit_NomeExit()
     m_fields.store(Edit_Nome, *m_w.row);
 }
 
-void WorksheetCustomerPage::Edit_CodPostalExit()
+void WorksheetCustomerPage::checkPostalCode()
 {
     if (!m_w.row || skipWhileCancelling())
         return;
@@ -332,7 +332,7 @@ void WorksheetCustomerPage::Edit_CodPostalExit()
     showPostalCode(code);
 }
 
-void WorksheetCustomerPage::Edit_CndPgtExit()
+void WorksheetCustomerPage::checkPaymentCondition()
 {
     if (!m_w.row || skipWhileCancelling())
         return;
@@ -349,7 +349,7 @@ void WorksheetCustomerPage::Edit_CndPgtExit()
     m_fields.store(Edit_CndPgt, *m_w.row);
 }
 
-void WorksheetCustomerPage::Edit_VndNroExit()
+void WorksheetCustomerPage::checkSalesman()
 {
     if (m_w.headerReset) {
         m_host.focusSeries();
@@ -370,7 +370,7 @@ void WorksheetCustomerPage::Edit_VndNroExit()
     m_fields.store(Edit_VndNro, *m_w.row);
 }
 
-void WorksheetCustomerPage::Edit_NosRefExit()
+void WorksheetCustomerPage::checkArticle()
 {
     if (!m_w.row)
         return;
@@ -402,7 +402,7 @@ void WorksheetCustomerPage::Edit_NosRefExit()
     m_host.showPictures(article->code);
 }
 
-void WorksheetCustomerPage::Edit_Design1Exit()
+void WorksheetCustomerPage::checkDesignation()
 {
     if (!m_w.row || skipWhileCancelling())
         return;
@@ -413,7 +413,7 @@ void WorksheetCustomerPage::Edit_Design1Exit()
     m_fields.store(Edit_Design[0], *m_w.row);
 }
 
-void WorksheetCustomerPage::Edit_CodIvaExit()
+void WorksheetCustomerPage::checkVatCode()
 {
     if (!m_w.row || skipWhileCancelling())
         return;
@@ -430,13 +430,13 @@ void WorksheetCustomerPage::Edit_CodIvaExit()
     m_fields.store(Edit_CodIva, *m_w.row);
 }
 
-void WorksheetCustomerPage::Edit_MeasureExit(QLineEdit* field)
+void WorksheetCustomerPage::acceptMeasure(QLineEdit* field)
 {
     if (m_w.row)
         m_fields.acceptNumber(field, *m_w.row);
 }
 
-void WorksheetCustomerPage::Edit_Observ3Exit()
+void WorksheetCustomerPage::finishCustomerPage()
 {
     if (!m_w.row)
         return;

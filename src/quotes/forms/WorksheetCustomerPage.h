@@ -53,18 +53,18 @@ private:
     bool skipWhileCancelling() const;
     std::optional<qint64> positive(QLineEdit* field) const;
 
-    void Edit_CliNroEnter();
-    void Edit_CliNroExit();
-    void Edit_NomeEnter();
-    void Edit_NomeExit();
-    void Edit_CodPostalExit();
-    void Edit_CndPgtExit();
-    void Edit_VndNroExit();
-    void Edit_NosRefExit();
-    void Edit_Design1Exit();
-    void Edit_CodIvaExit();
-    void Edit_MeasureExit(QLineEdit* field);
-    void Edit_Observ3Exit();
+    void ensureQuoteOpen();
+    void checkCustomer();
+    void backToSeriesIfReset();
+    void checkCustomerName();
+    void checkPostalCode();
+    void checkPaymentCondition();
+    void checkSalesman();
+    void checkArticle();
+    void checkDesignation();
+    void checkVatCode();
+    void acceptMeasure(QLineEdit* field);
+    void finishCustomerPage();
 
     void applyCustomer(const CustomerFacts& customer);
     void showPostalCode(const QString& code);

@@ -177,12 +177,10 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
         connect(target, &kv::ui::GlyphButton::clicked, this, handler);
         buttons->addWidget(target);
     };
-    button(BotInserirLinha, "BotInserirLinha", "&Inserir ", "Inserir Linha",
-           &WorksheetDetailPage::BotInserirLinhaClick);
-    button(BotCancLinha, "BotCancLinha", "&Cancelar", "Cancelar Linha", &WorksheetDetailPage::BotCancLinhaClick);
-    button(BotAlterarLinha, "BotAlterarLinha", "&Alteração", "Alterar Documento",
-           &WorksheetDetailPage::BotAlterarLinhaClick);
-    button(BotDeleteLinha, "BotDeleteLinha", "&Eliminar", "Eliminar Linha", &WorksheetDetailPage::BotDeleteLinhaClick);
+    button(BotInserirLinha, "BotInserirLinha", "&Inserir ", "Inserir Linha", &WorksheetDetailPage::addLine);
+    button(BotCancLinha, "BotCancLinha", "&Cancelar", "Cancelar Linha", &WorksheetDetailPage::cancelLine);
+    button(BotAlterarLinha, "BotAlterarLinha", "&Alteração", "Alterar Documento", &WorksheetDetailPage::changeLine);
+    button(BotDeleteLinha, "BotDeleteLinha", "&Eliminar", "Eliminar Linha", &WorksheetDetailPage::deleteCurrentLine);
     buttons->addStretch(1);
     BotTotais = new kv::ui::GlyphButton(QStringLiteral("&Finalização"), this);
     BotTotais->setObjectName(QStringLiteral("BotTotais"));
@@ -195,42 +193,42 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
     DBGrid1->setDataset(&m_lists->lines(), lineColumns({}));
     BotNavig->setDataset(&m_lists->lines());
     DBGrid2->setDataset(&m_lists->chosen(), {column("CODIGO", "Proc.Nº", 8), column("DESIGNACAO", "Designação", 30)});
-    connect(&m_lists->lines(), &kv::db::Dataset::currentChanged, this, [this] { Edit_OrcdCodChange(); });
-    connect(&m_lists->lines(), &kv::db::Dataset::reset, this, [this] { Edit_OrcdCodChange(); });
+    connect(&m_lists->lines(), &kv::db::Dataset::currentChanged, this, [this] { showCurrentLine(); });
+    connect(&m_lists->lines(), &kv::db::Dataset::reset, this, [this] { showCurrentLine(); });
 
     for (int n = 0; n < 3; ++n) {
-        m_form.setEnterHandler(Edit_QtdOrc[n], [this, n] { Edit_QtdOrcEnter(n + 1); });
-        m_form.setExitHandler(Edit_QtdOrc[n], [this, n] { Edit_QtdOrcExit(n + 1); });
+        m_form.setEnterHandler(Edit_QtdOrc[n], [this, n] { startQuantity(n + 1); });
+        m_form.setExitHandler(Edit_QtdOrc[n], [this, n] { checkQuantity(n + 1); });
     }
-    m_form.setEnterHandler(Edit_Unidade, [this] { Edit_UnidadeEnter(); });
-    m_form.setExitHandler(Edit_Unidade, [this] { Edit_UnidadeExit(); });
+    m_form.setEnterHandler(Edit_Unidade, [this] { showUnitChoices(); });
+    m_form.setExitHandler(Edit_Unidade, [this] { checkUnit(); });
     m_form.setKeyHint(Edit_Procedim,
                       QStringLiteral("Tecla <Insert> Seleccionar Procedimento -- Digite [0] c/ Botão <Iniciar> para "
                                      "Orçamento"));
-    m_form.setExitHandler(Edit_Procedim, [this] { Edit_ProcedimExit(); });
+    m_form.setExitHandler(Edit_Procedim, [this] { chooseProcedure(); });
     kv::ui::addFieldAction(Edit_Procedim, QStringLiteral("Procurar"), QKeySequence(Qt::Key_Insert),
-                           [this] { ProcProcedimClick(); });
-    m_form.setEnterHandler(DBGrid1, [this] { DBGrid1Enter(); });
-    m_form.setExitHandler(DBGrid1, [this] { DBGrid1Exit(); });
+                           [this] { lookUpProcedure(); });
+    m_form.setEnterHandler(DBGrid1, [this] { recalculateAndBrowse(); });
+    m_form.setExitHandler(DBGrid1, [this] { endLineBrowsing(); });
     kv::ui::addFieldAction(DBGrid1, QStringLiteral("Inserir Linha"), QKeySequence(Qt::Key_Insert),
-                           [this] { BotInserirLinhaClick(); });
+                           [this] { addLine(); });
     kv::ui::addFieldAction(DBGrid1, QStringLiteral("Eliminar Linha"), QKeySequence(Qt::Key_Delete),
-                           [this] { BotDeleteLinhaClick(); });
-    m_form.setExitHandler(Edit_TipoTab, [this] { Edit_TipoTabExit(); });
+                           [this] { deleteCurrentLine(); });
+    m_form.setExitHandler(Edit_TipoTab, [this] { checkTableType(); });
     kv::ui::addFieldAction(Edit_TipoTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                           [this] { ProcTipoTabClick(); });
+                           [this] { lookUpTableType(); });
     m_form.setKeyHint(Edit_CodTab, kv::ui::numericAlphabeticHint());
-    m_form.setExitHandler(Edit_CodTab, [this] { Edit_CodTabExit(); });
+    m_form.setExitHandler(Edit_CodTab, [this] { checkTableCode(); });
     kv::ui::addFieldAction(Edit_CodTab, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                           [this] { ProcTabelasClick(false); });
+                           [this] { lookUpTableCode(false); });
     kv::ui::addFieldAction(Edit_CodTab, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-                           [this] { ProcTabelasClick(true); });
-    m_form.setExitHandler(Edit_NroEnt, [this] { Edit_NroEntExit(); });
-    m_form.setExitHandler(Edit_PrdHor, [this] { Edit_PrdHorExit(); });
-    m_form.setExitHandler(Edit_Acerto, [this] { Edit_AcertoExit(); });
-    m_form.setExitHandler(Edit_Perc, [this] { Edit_PercExit(); });
-    m_form.setExitHandler(Edit_Custo, [this] { Edit_CustoExit(); });
-    m_form.setExitHandler(Edit_Qtd, [this] { Edit_QtdExit(); });
+                           [this] { lookUpTableCode(true); });
+    m_form.setExitHandler(Edit_NroEnt, [this] { checkPasses(); });
+    m_form.setExitHandler(Edit_PrdHor, [this] { checkGrade(); });
+    m_form.setExitHandler(Edit_Acerto, [this] { checkMakeReadyChoice(); });
+    m_form.setExitHandler(Edit_Perc, [this] { checkPercentage(); });
+    m_form.setExitHandler(Edit_Custo, [this] { checkPrice(); });
+    m_form.setExitHandler(Edit_Qtd, [this] { checkKilometres(); });
 
     enableLineFields(false);
     setLineButtons(false);
@@ -311,7 +309,7 @@ QWidget* WorksheetDetailPage::buildQuantities()
     Edit_Procedim = field(QStringLiteral("Edit_Procedim"), 6, procedure);
     BotDeleteProcedim = new kv::ui::GlyphButton(QStringLiteral("Eliminar Procedimento"), this);
     BotDeleteProcedim->setObjectName(QStringLiteral("BotDeleteProcedim"));
-    connect(BotDeleteProcedim, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::BotDeleteProcedimClick);
+    connect(BotDeleteProcedim, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::removeProcedureChoice);
     auto* procedureRow = new QHBoxLayout;
     procedureRow->addWidget(Edit_Procedim);
     procedureRow->addWidget(BotDeleteProcedim);
@@ -329,11 +327,11 @@ QWidget* WorksheetDetailPage::buildQuantities()
     BotQtds = new kv::ui::GlyphButton(QStringLiteral("&Quantidades"), this);
     BotQtds->setObjectName(QStringLiteral("BotQtds"));
     BotQtds->setToolTip(QStringLiteral("Alterar Quantidades"));
-    connect(BotQtds, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::BotQtdsClick);
+    connect(BotQtds, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::reenterQuantities);
     BotIniciar = new kv::ui::GlyphButton(QStringLiteral("&Iniciar"), this);
     BotIniciar->setObjectName(QStringLiteral("BotIniciar"));
     BotIniciar->setToolTip(QStringLiteral("Iniciar Cálculos"));
-    connect(BotIniciar, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::BotIniciarClick);
+    connect(BotIniciar, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::calculateQuote);
     actions->addWidget(BotQtds);
     actions->addWidget(BotIniciar);
     actions->addStretch(1);
@@ -505,7 +503,7 @@ void WorksheetDetailPage::enter()
         m_state.mode = WorksheetMode::Recalculate;
         // The notebook may have put the focus on the grid already.
         if (DBGrid1->hasFocus())
-            DBGrid1Enter();
+            recalculateAndBrowse();
         else
             m_form.focusField(DBGrid1);
         return;
@@ -534,7 +532,7 @@ void WorksheetDetailPage::resetValueTitles()
 
 // ------------------------------------------------- quantities and procedures
 
-void WorksheetDetailPage::Edit_QtdOrcEnter(int n)
+void WorksheetDetailPage::startQuantity(int n)
 {
     if (n == 1)
         BotQtds->setEnabled(false);
@@ -543,7 +541,7 @@ void WorksheetDetailPage::Edit_QtdOrcEnter(int n)
 // The page's checks give way to "&Cancelar" and to a quote that was closed.
 bool WorksheetDetailPage::checking() const { return m_state.row && !m_state.cancelled; }
 
-void WorksheetDetailPage::Edit_QtdOrcExit(int n)
+void WorksheetDetailPage::checkQuantity(int n)
 {
     if (!checking())
         return;
@@ -565,9 +563,9 @@ void WorksheetDetailPage::Edit_QtdOrcExit(int n)
     Label_Tiragem[n - 1]->setText(kv::text::plain(*value));
 }
 
-void WorksheetDetailPage::Edit_UnidadeEnter() { Label_Unidades->setVisible(true); }
+void WorksheetDetailPage::showUnitChoices() { Label_Unidades->setVisible(true); }
 
-void WorksheetDetailPage::Edit_UnidadeExit()
+void WorksheetDetailPage::checkUnit()
 {
     Label_Unidades->setVisible(false);
     if (!checking())
@@ -586,7 +584,7 @@ void WorksheetDetailPage::Edit_UnidadeExit()
     paintTitles(DBGrid1, true);
 }
 
-void WorksheetDetailPage::Edit_ProcedimExit()
+void WorksheetDetailPage::chooseProcedure()
 {
     if (!checking())
         return;
@@ -620,7 +618,7 @@ void WorksheetDetailPage::Edit_ProcedimExit()
     m_form.focusField(Edit_Procedim);
 }
 
-void WorksheetDetailPage::ProcProcedimClick()
+void WorksheetDetailPage::lookUpProcedure()
 {
     kv::db::Dataset& list = m_lists->procedures();
     list.close();
@@ -630,7 +628,7 @@ void WorksheetDetailPage::ProcProcedimClick()
     Edit_Procedim->setText(integerText(list.value(QStringLiteral("CODIGO")).toLongLong()));
 }
 
-void WorksheetDetailPage::BotDeleteProcedimClick()
+void WorksheetDetailPage::removeProcedureChoice()
 {
     kv::db::Dataset& chosen = m_lists->chosen();
     if (chosen.isOpen() && !chosen.isEmpty()) {
@@ -641,7 +639,7 @@ void WorksheetDetailPage::BotDeleteProcedimClick()
     m_form.focusField(Edit_Procedim);
 }
 
-void WorksheetDetailPage::BotQtdsClick()
+void WorksheetDetailPage::reenterQuantities()
 {
     for (int n = 0; n < 3; ++n) {
         Edit_QtdOrc[n]->setEnabled(true);
@@ -654,7 +652,7 @@ void WorksheetDetailPage::BotQtdsClick()
     m_form.focusField(Edit_QtdOrc[0]);
 }
 
-void WorksheetDetailPage::BotIniciarClick()
+void WorksheetDetailPage::calculateQuote()
 {
     if (!m_state.row)
         return;
@@ -706,7 +704,7 @@ void WorksheetDetailPage::BotIniciarClick()
     // Enter on the procedure field may have put the focus on the grid while
     // a new quote was not stored yet: its entry runs again for the stored one.
     if (DBGrid1->hasFocus())
-        DBGrid1Enter();
+        recalculateAndBrowse();
     else
         m_form.focusField(DBGrid1);
 }
@@ -732,7 +730,7 @@ void WorksheetDetailPage::enableMachineFields(bool on)
         e->setEnabled(on);
 }
 
-void WorksheetDetailPage::DBGrid1Enter()
+void WorksheetDetailPage::recalculateAndBrowse()
 {
     if (m_entering)
         return;
@@ -760,10 +758,10 @@ void WorksheetDetailPage::DBGrid1Enter()
         const int detail = m_lists->lines().isEmpty() ? 0 : m_lists->lines().value(QStringLiteral("DETAIL")).toInt();
         showLines(detail);
     }
-    Edit_OrcdCodChange();
+    showCurrentLine();
 }
 
-void WorksheetDetailPage::DBGrid1Exit()
+void WorksheetDetailPage::endLineBrowsing()
 {
     if (!m_entering)
         BotQtds->setEnabled(false);
@@ -771,7 +769,7 @@ void WorksheetDetailPage::DBGrid1Exit()
 }
 
 // The line fields follow the current line while no line is being entered.
-void WorksheetDetailPage::Edit_OrcdCodChange()
+void WorksheetDetailPage::showCurrentLine()
 {
     if (m_entering)
         return;
@@ -826,7 +824,7 @@ void WorksheetDetailPage::endEntry(int detail)
     m_form.focusField(DBGrid1);
 }
 
-void WorksheetDetailPage::BotInserirLinhaClick()
+void WorksheetDetailPage::addLine()
 {
     if (m_entering || !quoteStored())
         return;
@@ -838,7 +836,7 @@ void WorksheetDetailPage::BotInserirLinhaClick()
     m_form.focusField(Edit_TipoTab);
 }
 
-void WorksheetDetailPage::Edit_TipoTabExit()
+void WorksheetDetailPage::checkTableType()
 {
     if (!m_adding)
         return;
@@ -863,7 +861,7 @@ void WorksheetDetailPage::Edit_TipoTabExit()
     Edit_NomeTabela->setText(*name);
 }
 
-void WorksheetDetailPage::Edit_CodTabExit()
+void WorksheetDetailPage::checkTableCode()
 {
     if (!m_adding)
         return;
@@ -935,7 +933,7 @@ void WorksheetDetailPage::showEntryLine()
     }
 }
 
-void WorksheetDetailPage::Edit_NroEntExit()
+void WorksheetDetailPage::checkPasses()
 {
     if (!m_entering)
         return;
@@ -947,7 +945,7 @@ void WorksheetDetailPage::Edit_NroEntExit()
     m_line.passes = static_cast<int>(*passes);
 }
 
-void WorksheetDetailPage::Edit_PrdHorExit()
+void WorksheetDetailPage::checkGrade()
 {
     if (!m_entering)
         return;
@@ -959,7 +957,7 @@ void WorksheetDetailPage::Edit_PrdHorExit()
     m_line.grade = static_cast<int>(*grade);
 }
 
-void WorksheetDetailPage::Edit_AcertoExit()
+void WorksheetDetailPage::checkMakeReadyChoice()
 {
     if (!m_entering)
         return;
@@ -976,7 +974,7 @@ void WorksheetDetailPage::Edit_AcertoExit()
     askAfterChoices();
 }
 
-void WorksheetDetailPage::Edit_PercExit()
+void WorksheetDetailPage::checkPercentage()
 {
     if (!m_entering)
         return;
@@ -1000,7 +998,7 @@ void WorksheetDetailPage::Edit_PercExit()
     m_form.focusField(Edit_Custo);
 }
 
-void WorksheetDetailPage::Edit_CustoExit()
+void WorksheetDetailPage::checkPrice()
 {
     if (!m_entering || !Edit_Custo->isEnabled())
         return;
@@ -1019,7 +1017,7 @@ void WorksheetDetailPage::Edit_CustoExit()
     Writerec();
 }
 
-void WorksheetDetailPage::Edit_QtdExit()
+void WorksheetDetailPage::checkKilometres()
 {
     if (!m_entering || !Edit_Qtd->isEnabled())
         return;
@@ -1057,7 +1055,7 @@ void WorksheetDetailPage::Writerec()
     endEntry(detail);
 }
 
-void WorksheetDetailPage::BotAlterarLinhaClick()
+void WorksheetDetailPage::changeLine()
 {
     kv::db::Dataset& lines = m_lists->lines();
     if (m_entering || !quoteStored() || !lines.isOpen() || lines.isEmpty())
@@ -1096,7 +1094,7 @@ void WorksheetDetailPage::BotAlterarLinhaClick()
     askAfterChoices();
 }
 
-void WorksheetDetailPage::BotCancLinhaClick()
+void WorksheetDetailPage::cancelLine()
 {
     if (!m_entering) {
         m_form.focusField(DBGrid1);
@@ -1106,7 +1104,7 @@ void WorksheetDetailPage::BotCancLinhaClick()
     setLineButtons(true);
 }
 
-void WorksheetDetailPage::BotDeleteLinhaClick()
+void WorksheetDetailPage::deleteCurrentLine()
 {
     kv::db::Dataset& lines = m_lists->lines();
     if (m_entering || !quoteStored() || !lines.isOpen() || lines.isEmpty())
@@ -1129,7 +1127,7 @@ void WorksheetDetailPage::BotDeleteLinhaClick()
 
 // ---------------------------------------------------------------- lookups
 
-void WorksheetDetailPage::ProcTipoTabClick()
+void WorksheetDetailPage::lookUpTableType()
 {
     if (!m_adding)
         return;
@@ -1141,7 +1139,7 @@ void WorksheetDetailPage::ProcTipoTabClick()
     Edit_TipoTab->setText(integerText(types.value(QStringLiteral("CODIGO")).toLongLong()));
 }
 
-void WorksheetDetailPage::ProcTabelasClick(bool alphabetic)
+void WorksheetDetailPage::lookUpTableCode(bool alphabetic)
 {
     if (!m_adding)
         return;

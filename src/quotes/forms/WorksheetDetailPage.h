@@ -88,41 +88,41 @@ private:
     void showLines(int detail = 0);
 
     // quantities, unit, procedures
-    void Edit_QtdOrcEnter(int n);
-    void Edit_QtdOrcExit(int n);
-    void Edit_UnidadeEnter();
-    void Edit_UnidadeExit();
-    void Edit_ProcedimExit();
-    void ProcProcedimClick();
-    void BotDeleteProcedimClick();
-    void BotQtdsClick();
-    void BotIniciarClick();
+    void startQuantity(int n);
+    void checkQuantity(int n);
+    void showUnitChoices();
+    void checkUnit();
+    void chooseProcedure();
+    void lookUpProcedure();
+    void removeProcedureChoice();
+    void reenterQuantities();
+    void calculateQuote();
 
     // line grid and editing
-    void DBGrid1Enter();
-    void DBGrid1Exit();
-    void Edit_OrcdCodChange();
+    void recalculateAndBrowse();
+    void endLineBrowsing();
+    void showCurrentLine();
     void setLineButtons(bool on);
     void enableLineFields(bool on);
     void enableMachineFields(bool on);
     void beginEntry();
     void endEntry(int detail = 0);
     void askAfterChoices();
-    void BotInserirLinhaClick();
-    void BotAlterarLinhaClick();
-    void BotCancLinhaClick();
-    void BotDeleteLinhaClick();
-    void Edit_TipoTabExit();
-    void Edit_CodTabExit();
-    void Edit_NroEntExit();
-    void Edit_PrdHorExit();
-    void Edit_AcertoExit();
-    void Edit_PercExit();
-    void Edit_CustoExit();
-    void Edit_QtdExit();
+    void addLine();
+    void changeLine();
+    void cancelLine();
+    void deleteCurrentLine();
+    void checkTableType();
+    void checkTableCode();
+    void checkPasses();
+    void checkGrade();
+    void checkMakeReadyChoice();
+    void checkPercentage();
+    void checkPrice();
+    void checkKilometres();
     void Writerec();
-    void ProcTipoTabClick();
-    void ProcTabelasClick(bool alphabetic);
+    void lookUpTableType();
+    void lookUpTableCode(bool alphabetic);
     void showEntryLine();
 
     kv::ui::Form& m_form;

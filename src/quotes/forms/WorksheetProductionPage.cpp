@@ -57,36 +57,36 @@ WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, kv::shel
     outer->addWidget(WorksheetPageFields::photoBox(ML2, QStringLiteral("ML2")), 0, Qt::AlignTop);
 
     kv::ui::Form& f = m_form;
-    f.setExitHandler(Edit_UndPlano, [this] { Edit_UndPlanoExit(); });
-    f.setExitHandler(Edit_Comprim1, [this] { Edit_Comprim1Exit(); });
-    f.setExitHandler(Edit_Largura1, [this] { Edit_Largura1Exit(); });
-    f.setExitHandler(Edit_Comprim2, [this] { Edit_Comprim2Exit(); });
-    f.setExitHandler(Edit_Largura2, [this] { Edit_Largura2Exit(); });
-    f.setExitHandler(Edit_PesoJanelas, [this] { Edit_OptionalNumberExit(Edit_PesoJanelas); });
+    f.setExitHandler(Edit_UndPlano, [this] { checkUnitsPerSheet(); });
+    f.setExitHandler(Edit_Comprim1, [this] { checkSheetLength(); });
+    f.setExitHandler(Edit_Largura1, [this] { checkSheetWidth(); });
+    f.setExitHandler(Edit_Comprim2, [this] { checkSecondSheetLength(); });
+    f.setExitHandler(Edit_Largura2, [this] { checkSecondSheetWidth(); });
+    f.setExitHandler(Edit_PesoJanelas, [this] { acceptOptionalNumber(Edit_PesoJanelas); });
     const QString boardHint = WorksheetPageFields::numericAlphabeticHint();
     for (Board board : {Cartolina, MicroCanal, Placa}) {
         QLineEdit* field = Edit_Board[board];
-        f.setEnterHandler(field, [this, board] { Edit_BoardEnter(board); });
-        f.setExitHandler(field, [this, board] { Edit_BoardExit(board); });
+        f.setEnterHandler(field, [this, board] { clearZeroBoard(board); });
+        f.setExitHandler(field, [this, board] { checkBoard(board); });
         f.setKeyHint(field, boardHint);
         kv::ui::addFieldAction(field, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
                                [this, board] { boardLookup(board, false); });
         kv::ui::addFieldAction(field, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
                                [this, board] { boardLookup(board, true); });
     }
-    f.setEnterHandler(Edit_NroCores, [this] { Edit_NroCoresEnter(); });
-    f.setExitHandler(Edit_NroCores, [this] { Edit_NroCoresExit(); });
-    f.setExitHandler(Edit_SuperfImpr, [this] { Edit_SuperfImprExit(); });
-    f.setExitHandler(Edit_Relevo, [this] { Edit_YesNoExit(Edit_Relevo); });
+    f.setEnterHandler(Edit_NroCores, [this] { requireBoardBeforeColours(); });
+    f.setExitHandler(Edit_NroCores, [this] { checkColours(); });
+    f.setExitHandler(Edit_SuperfImpr, [this] { checkPrintSurface(); });
+    f.setExitHandler(Edit_Relevo, [this] { checkYesNo(Edit_Relevo); });
     f.setKeyHint(Edit_Relevo, QStringLiteral("Se = (S) a máquina de Corte e Vinco irá fazer o 2º Acerto duas vezes "
                                              "caso o Acerto escolhido seja (2)"));
-    f.setExitHandler(Edit_AcabNormal, [this] { Edit_YesNoExit(Edit_AcabNormal); });
+    f.setExitHandler(Edit_AcabNormal, [this] { checkYesNo(Edit_AcabNormal); });
     for (int i = 0; i < 8; ++i) {
         QLineEdit* field = Edit_Machine[i];
         const int highest = MachineFields[i].highest;
-        f.setExitHandler(field, [this, field, highest] { Edit_RangeExit(field, highest); });
+        f.setExitHandler(field, [this, field, highest] { checkRange(field, highest); });
     }
-    f.setExitHandler(Edit_C_ColTipo, [this] { Edit_C_ColTipoExit(); });
+    f.setExitHandler(Edit_C_ColTipo, [this] { checkLaminationType(); });
     f.setKeyHint(Edit_C_ColTipo, QStringLiteral("Insira o Tipo de Contracolagem"));
 }
 
@@ -188,7 +188,7 @@ void WorksheetProductionPage::keep(QLineEdit* field)
 
 // Every sheet count is divided by the units per sheet: 0 is refused as an
 // empty field is.
-void WorksheetProductionPage::Edit_UndPlanoExit()
+void WorksheetProductionPage::checkUnitsPerSheet()
 {
     if (!m_w.row || skipWhileCancelling())
         return;
@@ -201,7 +201,7 @@ void WorksheetProductionPage::Edit_UndPlanoExit()
     keep(Edit_UndPlano);
 }
 
-void WorksheetProductionPage::Edit_Comprim1Exit()
+void WorksheetProductionPage::checkSheetLength()
 {
     if (!m_w.row || skipWhileCancelling())
         return;
@@ -212,7 +212,7 @@ void WorksheetProductionPage::Edit_Comprim1Exit()
     keep(Edit_Comprim1);
 }
 
-void WorksheetProductionPage::Edit_Largura1Exit()
+void WorksheetProductionPage::checkSheetWidth()
 {
     if (!m_w.row)
         return;
@@ -226,33 +226,33 @@ void WorksheetProductionPage::Edit_Largura1Exit()
     keep(Edit_Largura1);
 }
 
-bool WorksheetProductionPage::Edit_OptionalNumberExit(QLineEdit* field)
+bool WorksheetProductionPage::acceptOptionalNumber(QLineEdit* field)
 {
     return m_w.row && m_fields.acceptNumber(field, *m_w.row);
 }
 
-void WorksheetProductionPage::Edit_Comprim2Exit()
+void WorksheetProductionPage::checkSecondSheetLength()
 {
-    if (Edit_OptionalNumberExit(Edit_Comprim2))
+    if (acceptOptionalNumber(Edit_Comprim2))
         m_w.sheetFormats[2] = m_w.row->number(QStringLiteral("PLNCOMPRIM2"));
 }
 
-void WorksheetProductionPage::Edit_Largura2Exit()
+void WorksheetProductionPage::checkSecondSheetWidth()
 {
-    if (!Edit_OptionalNumberExit(Edit_Largura2))
+    if (!acceptOptionalNumber(Edit_Largura2))
         return;
     m_w.sheetFormats[2] = m_w.row->number(QStringLiteral("PLNCOMPRIM2"));
     m_w.sheetFormats[3] = m_w.row->number(QStringLiteral("PLNLARGURA2"));
     m_w.sheetArea += m_w.formatArea(2);
 }
 
-void WorksheetProductionPage::Edit_BoardEnter(Board board)
+void WorksheetProductionPage::clearZeroBoard(Board board)
 {
     if (Edit_Board[board]->text().trimmed() == QLatin1String("0"))
         Edit_Board[board]->clear();
 }
 
-void WorksheetProductionPage::Edit_BoardExit(Board board)
+void WorksheetProductionPage::checkBoard(Board board)
 {
     if (!m_w.row)
         return;
@@ -284,7 +284,7 @@ void WorksheetProductionPage::showBoard(Board board, qint64 code)
     Label_Board[board]->setText(code > 0 ? references.board(code).value_or(QString()) : QString());
 }
 
-void WorksheetProductionPage::Edit_NroCoresEnter()
+void WorksheetProductionPage::requireBoardBeforeColours()
 {
     if (m_w.boards[Cartolina] == 0 && m_w.boards[MicroCanal] == 0 && m_w.boards[Placa] == 0) {
         kv::ui::messages().fail(QStringLiteral("Seleccione a Matéria Prima por Favor !!!"));
@@ -292,7 +292,7 @@ void WorksheetProductionPage::Edit_NroCoresEnter()
     }
 }
 
-void WorksheetProductionPage::Edit_NroCoresExit()
+void WorksheetProductionPage::checkColours()
 {
     if (!m_w.row)
         return;
@@ -318,7 +318,7 @@ void WorksheetProductionPage::Edit_NroCoresExit()
     m_form.focusField(Edit_SuperfImpr);
 }
 
-void WorksheetProductionPage::Edit_SuperfImprExit()
+void WorksheetProductionPage::checkPrintSurface()
 {
     if (!m_w.row)
         return;
@@ -332,7 +332,7 @@ void WorksheetProductionPage::Edit_SuperfImprExit()
     keep(Edit_SuperfImpr);
 }
 
-void WorksheetProductionPage::Edit_YesNoExit(QLineEdit* field)
+void WorksheetProductionPage::checkYesNo(QLineEdit* field)
 {
     if (!m_w.row)
         return;
@@ -344,7 +344,7 @@ void WorksheetProductionPage::Edit_YesNoExit(QLineEdit* field)
     keep(field);
 }
 
-void WorksheetProductionPage::Edit_RangeExit(QLineEdit* field, int highest)
+void WorksheetProductionPage::checkRange(QLineEdit* field, int highest)
 {
     if (!m_w.row)
         return;
@@ -356,7 +356,7 @@ void WorksheetProductionPage::Edit_RangeExit(QLineEdit* field, int highest)
     keep(field);
 }
 
-void WorksheetProductionPage::Edit_C_ColTipoExit()
+void WorksheetProductionPage::checkLaminationType()
 {
     if (!m_w.row)
         return;

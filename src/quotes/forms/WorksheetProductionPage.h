@@ -48,20 +48,20 @@ private:
     std::optional<double> required(QLineEdit* field, const QString& message);
     void keep(QLineEdit* field);
 
-    void Edit_UndPlanoExit();
-    void Edit_Comprim1Exit();
-    void Edit_Largura1Exit();
-    void Edit_Comprim2Exit();
-    void Edit_Largura2Exit();
-    bool Edit_OptionalNumberExit(QLineEdit* field);
-    void Edit_BoardEnter(Board board);
-    void Edit_BoardExit(Board board);
-    void Edit_NroCoresEnter();
-    void Edit_NroCoresExit();
-    void Edit_SuperfImprExit();
-    void Edit_YesNoExit(QLineEdit* field);
-    void Edit_RangeExit(QLineEdit* field, int highest);
-    void Edit_C_ColTipoExit();
+    void checkUnitsPerSheet();
+    void checkSheetLength();
+    void checkSheetWidth();
+    void checkSecondSheetLength();
+    void checkSecondSheetWidth();
+    bool acceptOptionalNumber(QLineEdit* field);
+    void clearZeroBoard(Board board);
+    void checkBoard(Board board);
+    void requireBoardBeforeColours();
+    void checkColours();
+    void checkPrintSurface();
+    void checkYesNo(QLineEdit* field);
+    void checkRange(QLineEdit* field, int highest);
+    void checkLaminationType();
     void boardLookup(Board board, bool byDesignation);
     void showBoard(Board board, qint64 code);
 

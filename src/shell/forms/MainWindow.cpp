@@ -255,7 +255,7 @@ QWidget* MainWindow::buildStatusPanels()
                            QStringLiteral("Procurar actualizações"), bar);
     BotPdf = glyphButton(QStringLiteral("BotPdf"), QStringLiteral("Inform, Pdf"),
                          QStringLiteral("Informação s/ últimas alterações"), bar);
-    connect(BotPassord, &ui::GlyphButton::clicked, this, &MainWindow::BotPassordClick);
+    connect(BotPassord, &ui::GlyphButton::clicked, this, &MainWindow::changeUserPassword);
     connect(BotBusca, &ui::GlyphButton::clicked, this, [this] { m_session.checkForUpdates(); });
     connect(BotPdf, &ui::GlyphButton::clicked, this, &MainWindow::ExecuteHelpFile);
     m_buttons.insert(QStringLiteral("BotPdf"), BotPdf);
@@ -330,12 +330,12 @@ bool MainWindow::MudEmpr()
     applyMenuRights(result.menu);
     BotPassord->SetCaption(state.WUtil);
     ui::markWorkingDate(*Edit_Data, state.WData);
-    Edit_DataChange(result.dateOutsideCurrentYear);
+    paintDatePanel(result.dateOutsideCurrentYear);
     TesteActualizacoesResult(result.updateButtonsVisible);
     return true;
 }
 
-void MainWindow::Edit_DataChange(bool outsideCurrentYear)
+void MainWindow::paintDatePanel(bool outsideCurrentYear)
 {
     paint(PanelData, outsideCurrentYear ? Red : ui::formColour());
 }
@@ -377,7 +377,7 @@ void MainWindow::openFunction(const QString& item)
     form->exec();
 }
 
-void MainWindow::BotPassordClick()
+void MainWindow::changeUserPassword()
 {
     PasswordChangeDialog ALTERFPASS(this);
     ALTERFPASS.exec();

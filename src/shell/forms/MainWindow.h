@@ -62,11 +62,11 @@ private:
 
     void setUpOnActivation();
     bool MudEmpr();
-    void Edit_DataChange(bool outsideCurrentYear);
+    void paintDatePanel(bool outsideCurrentYear);
     void TesteActualizacoesResult(bool buttonsVisible);
     void applyMenuRights(const MenuRights& rights);
     void openFunction(const QString& item);
-    void BotPassordClick();
+    void changeUserPassword();
     void ExecuteHelpFile();
     void endProgram();
 

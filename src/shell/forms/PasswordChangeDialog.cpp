@@ -82,8 +82,8 @@ PasswordChangeDialog::PasswordChangeDialog(QWidget* parent) : ui::Form(parent)
 
     setCaptionLabel(Edit_Pass1, label1);
     setCaptionLabel(Edit_Pass2, label2);
-    setExitHandler(Edit_Pass1, [this] { Edit_Pass1Exit(); });
-    setExitHandler(Edit_Pass2, [this] { Edit_Pass2Exit(); });
+    setExitHandler(Edit_Pass1, [this] { checkNewPassword(); });
+    setExitHandler(Edit_Pass2, [this] { checkPasswordConfirmation(); });
 }
 
 void PasswordChangeDialog::setUpOnActivation()
@@ -93,7 +93,7 @@ void PasswordChangeDialog::setUpOnActivation()
     focusField(Edit_Pass1);
 }
 
-bool PasswordChangeDialog::Edit_Pass1Exit()
+bool PasswordChangeDialog::checkNewPassword()
 {
     if (m_outcome == Cancelled)
         return true;
@@ -101,7 +101,7 @@ bool PasswordChangeDialog::Edit_Pass1Exit()
     return accepted(PasswordChange::checkNew(Edit_Pass1->text()));
 }
 
-bool PasswordChangeDialog::Edit_Pass2Exit()
+bool PasswordChangeDialog::checkPasswordConfirmation()
 {
     if (m_outcome == Cancelled)
         return true;
@@ -125,7 +125,7 @@ bool PasswordChangeDialog::accepted(const PasswordCheck& check)
 
 void PasswordChangeDialog::finishForm()
 {
-    if (!Edit_Pass1Exit() || !Edit_Pass2Exit())
+    if (!checkNewPassword() || !checkPasswordConfirmation())
         return;
     m_outcome = Confirmed;
     accept();

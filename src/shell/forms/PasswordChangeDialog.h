@@ -33,8 +33,8 @@ protected:
     void setUpOnActivation() override;
 
 private:
-    bool Edit_Pass1Exit();
-    bool Edit_Pass2Exit();
+    bool checkNewPassword();
+    bool checkPasswordConfirmation();
     bool accepted(const PasswordCheck& check);
     void finishForm();
     void cancelEdit();

@@ -69,11 +69,11 @@ AccessRightsForm::AccessRightsForm(AdminSession& session, const QString& formCla
 
     connect(&UTIL, &db::Dataset::currentChanged, this, [this] {
         if (m_following)
-            Edit_UtilNroChange();
+            followCurrentUser();
     });
     connect(&APLICACAOCAP, &db::Dataset::currentChanged, this, [this] {
         if (m_following)
-            Edit_AplicacaoChange();
+            followCurrentChapter();
     });
 }
 
@@ -104,14 +104,14 @@ void AccessRightsForm::setUpOnActivation()
         return;
     }
     m_following = true;
-    Edit_UtilNroChange();
-    setEnterHandler(DBGridWorkDet, [this] { DBGridWorkDetEnter(); });
-    setExitHandler(DBGridWorkDet, [this] { DBGridWorkDetExit(); });
+    followCurrentUser();
+    setEnterHandler(DBGridWorkDet, [this] { editCurrentRights(); });
+    setExitHandler(DBGridWorkDet, [this] { saveRights(); });
     EnableEvents();
     focusField(DBGrid1);
 }
 
-void AccessRightsForm::Edit_UtilNroChange()
+void AccessRightsForm::followCurrentUser()
 {
     m_following = false;
     m_user = UTIL.isOpen() && !UTIL.isEmpty() ? UTIL.value(QStringLiteral("NRO")).toString() : QString();
@@ -125,10 +125,10 @@ void AccessRightsForm::Edit_UtilNroChange()
         ui::messages().fail(error.fullText());
     }
     m_following = true;
-    Edit_AplicacaoChange();
+    followCurrentChapter();
 }
 
-void AccessRightsForm::Edit_AplicacaoChange()
+void AccessRightsForm::followCurrentChapter()
 {
     m_chapter = APLICACAOCAP.isOpen() && !APLICACAOCAP.isEmpty()
                     ? APLICACAOCAP.value(QStringLiteral("CAPITULO")).toString()
@@ -145,7 +145,7 @@ void AccessRightsForm::Edit_AplicacaoChange()
     }
 }
 
-void AccessRightsForm::DBGridWorkDetEnter()
+void AccessRightsForm::editCurrentRights()
 {
     try {
         if (WORKDET.isOpen() && !WORKDET.isEmpty() && WORKDET.state() == db::DatasetState::Browse)
@@ -155,7 +155,7 @@ void AccessRightsForm::DBGridWorkDetEnter()
     }
 }
 
-void AccessRightsForm::DBGridWorkDetExit() { applyRights(); }
+void AccessRightsForm::saveRights() { applyRights(); }
 
 bool AccessRightsForm::applyRights()
 {
@@ -173,7 +173,7 @@ bool AccessRightsForm::applyRights()
             ui::messages().fail(error.text());
             const int row = WORKDET.currentRow();
             WORKDET.cancelUpdates();
-            Edit_AplicacaoChange();
+            followCurrentChapter();
             if (row >= 0)
                 WORKDET.moveTo(row);
             return false;

@@ -31,10 +31,10 @@ protected:
     bool handleFormKey(QKeyEvent* event) override;
 
 private:
-    void Edit_UtilNroChange();
-    void Edit_AplicacaoChange();
-    void DBGridWorkDetEnter();
-    void DBGridWorkDetExit();
+    void followCurrentUser();
+    void followCurrentChapter();
+    void editCurrentRights();
+    void saveRights();
     bool applyRights();
 
     AdminSession& m_session;

@@ -41,9 +41,9 @@ CompanyChoiceDialog::CompanyChoiceDialog(AdminSession& session, QWidget* parent)
     auto* quit = new ui::GlyphButton(QStringLiteral("Sair"), body());
     quit->setObjectName(QStringLiteral("BitTerminar"));
     quit->SetHint(QStringLiteral("Sair"));
-    connect(select, &ui::GlyphButton::clicked, this, &CompanyChoiceDialog::BotSelectClick);
+    connect(select, &ui::GlyphButton::clicked, this, &CompanyChoiceDialog::chooseCompany);
     connect(quit, &ui::GlyphButton::clicked, this, &CompanyChoiceDialog::finishForm);
-    connect(DBGrid1, &ui::DbGrid::rowActivated, this, &CompanyChoiceDialog::BotSelectClick);
+    connect(DBGrid1, &ui::DbGrid::rowActivated, this, &CompanyChoiceDialog::chooseCompany);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -78,7 +78,7 @@ void CompanyChoiceDialog::setUpOnActivation()
     focusField(DBGrid1);
 }
 
-void CompanyChoiceDialog::BotSelectClick()
+void CompanyChoiceDialog::chooseCompany()
 {
     const bool hasRow = EMPRESAS.isOpen() && !EMPRESAS.isEmpty();
     const SelectionCheck check =

@@ -34,7 +34,7 @@ protected:
     void cleanUpOnClose() override;
 
 private:
-    void BotSelectClick();
+    void chooseCompany();
     void finishForm();
 
     AdminSession& m_session;

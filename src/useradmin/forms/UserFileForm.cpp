@@ -132,14 +132,14 @@ UserFileForm::UserFileForm(AdminSession& session, QWidget* parent)
     layout->addWidget(DBGrid1, 1, Qt::AlignLeft);
     layout->addLayout(buttons);
 
-    setEnterHandler(DBGrid1, [this] { DBGrid1Enter(); });
-    setExitHandler(DBGrid1, [this] { DBGrid1Exit(); });
-    setExitHandler(Edit_UtilNro, [this] { Edit_UtilNroExit(); });
+    setEnterHandler(DBGrid1, [this] { saveAndBrowse(); });
+    setExitHandler(DBGrid1, [this] { editCurrentRow(); });
+    setExitHandler(Edit_UtilNro, [this] { checkNewUserNumber(); });
     for (const char* column : {"PASSWOR", "SUPUTIL", "UPGRADE_LICENSE"})
         setExitHandler(fieldOf(QString::fromLatin1(column)),
-                       [this, column] { fieldExit(QString::fromLatin1(column)); });
-    connect(&UTIL, &db::Dataset::currentChanged, this, &UserFileForm::Edit_UtilNro1Change);
-    connect(&UTIL, &db::Dataset::reset, this, &UserFileForm::Edit_UtilNro1Change);
+                       [this, column] { checkTypedField(QString::fromLatin1(column)); });
+    connect(&UTIL, &db::Dataset::currentChanged, this, &UserFileForm::showCurrentUserNumber);
+    connect(&UTIL, &db::Dataset::reset, this, &UserFileForm::showCurrentUserNumber);
 }
 
 UserFileForm::~UserFileForm()
@@ -194,7 +194,7 @@ void UserFileForm::setUpOnActivation()
     }
     m_insertMode = false;
     EnableEvents();
-    Edit_UtilNro1Change();
+    showCurrentUserNumber();
     focusField(DBGrid1);
 }
 
@@ -214,7 +214,7 @@ void UserFileForm::finishForm() { accept(); }
 
 // ------------------------------------------------------------------ grid
 
-void UserFileForm::Edit_UtilNro1Change()
+void UserFileForm::showCurrentUserNumber()
 {
     if (m_insertMode)
         return;
@@ -222,7 +222,7 @@ void UserFileForm::Edit_UtilNro1Change()
     Edit_UtilNro->setText(hasRow ? UTIL.value(NRO).toString() : QString());
 }
 
-void UserFileForm::DBGrid1Enter()
+void UserFileForm::saveAndBrowse()
 {
     setTitleColour(ui::editingLabelColour());
     for (QWidget* w : std::initializer_list<QWidget*>{BotDelete, BotInserir, BitTerminar, Edit_UtilNro})
@@ -233,7 +233,7 @@ void UserFileForm::DBGrid1Enter()
     reopen();
 }
 
-void UserFileForm::DBGrid1Exit()
+void UserFileForm::editCurrentRow()
 {
     setTitleColour(ui::formColour());
     for (QWidget* w : std::initializer_list<QWidget*>{BotDelete, BotInserir, BitTerminar})
@@ -257,7 +257,7 @@ void UserFileForm::reopen()
     } catch (const db::DbError& error) {
         ui::messages().fail(error.fullText());
     }
-    Edit_UtilNro1Change();
+    showCurrentUserNumber();
 }
 
 bool UserFileForm::rowPending()
@@ -318,7 +318,7 @@ void UserFileForm::rereadAfterConflict()
     reopen();
     if (!code.isNull() && UTIL.isOpen())
         UTIL.locate(NRO, code);
-    Edit_UtilNro1Change();
+    showCurrentUserNumber();
 }
 
 void UserFileForm::refuse(const FieldRefusal& refusal)
@@ -351,7 +351,7 @@ void UserFileForm::insertRecord()
     focusField(Edit_UtilNro);
 }
 
-void UserFileForm::Edit_UtilNroExit()
+void UserFileForm::checkNewUserNumber()
 {
     if (!m_insertMode)
         return;
@@ -401,7 +401,7 @@ void UserFileForm::cancelEdit()
     if (UTIL.isOpen() && UTIL.hasPendingChanges())
         UTIL.cancelUpdates();
     Edit_UtilNro->setEnabled(true);
-    Edit_UtilNro1Change();
+    showCurrentUserNumber();
     focusField(DBGrid1);
 }
 
@@ -424,7 +424,7 @@ void UserFileForm::deleteRecord()
 
 // ------------------------------------------------------------------ field checks
 
-void UserFileForm::fieldExit(const QString& column)
+void UserFileForm::checkTypedField(const QString& column)
 {
     // Only a row being typed into is checked ("Cancelar" leaves its fields too).
     if (!UTIL.isOpen() || UTIL.state() == db::DatasetState::Browse)

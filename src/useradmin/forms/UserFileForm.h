@@ -39,15 +39,15 @@ private:
     QWidget* fieldOf(const QString& column) const;
     void setTitleColour(const QColor& colour);
 
-    void DBGrid1Enter();
-    void DBGrid1Exit();
+    void saveAndBrowse();
+    void editCurrentRow();
     void insertRecord();
-    void Edit_UtilNroExit();
+    void checkNewUserNumber();
     void cancelEdit();
     void deleteRecord();
     void finishForm();
-    void fieldExit(const QString& column);
-    void Edit_UtilNro1Change();
+    void checkTypedField(const QString& column);
+    void showCurrentUserNumber();
 
     // The current row changed by the user?
     bool rowPending();

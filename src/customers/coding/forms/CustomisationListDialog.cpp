@@ -77,8 +77,8 @@ CustomisationListDialog::CustomisationListDialog(kv::shell::FormContext& environ
     const auto button = [&](const QString& caption, const QString& name, auto handler) {
         connect(buttons.add(name, caption), &kv::ui::GlyphButton::clicked, this, handler);
     };
-    button(QStringLiteral("&Preview"), QStringLiteral("BotPreview"), [this] { BotPreviewClick(); });
-    button(QStringLiteral("&Imprimir"), QStringLiteral("BotImprimir"), [this] { BotImprimirClick(); });
+    button(QStringLiteral("&Preview"), QStringLiteral("BotPreview"), [this] { previewList(); });
+    button(QStringLiteral("&Imprimir"), QStringLiteral("BotImprimir"), [this] { printList(); });
     button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), [this] { accept(); });
 }
 
@@ -118,13 +118,13 @@ kv::report::Document CustomisationListDialog::render()
         list.reportClass, kv::report::ReportContext().with(list).with(footer).withRows(rows));
 }
 
-void CustomisationListDialog::BotPreviewClick()
+void CustomisationListDialog::previewList()
 {
     kv::report::ReportRegistry::preview(render(), options().title, this,
                                         [](const QString& text) { kv::ui::messages().fail(text); });
 }
 
-void CustomisationListDialog::BotImprimirClick()
+void CustomisationListDialog::printList()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(RadHorizontal->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);

@@ -33,8 +33,8 @@ public:
 
     // The list as the options stand, from the report registry.
     kv::report::Document render();
-    void BotPreviewClick();
-    void BotImprimirClick();
+    void previewList();
+    void printList();
 
 protected:
     void setUpOnActivation() override;

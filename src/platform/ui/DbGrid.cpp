@@ -98,16 +98,22 @@ void DbGrid::discardEdit()
 
 void DbGrid::setCurrentField(const QString& field)
 {
-    const auto& columns = m_model->columns();
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        if (columns[static_cast<std::size_t>(i)].field.compare(field, Qt::CaseInsensitive) != 0)
-            continue;
-        const int row = std::max(0, currentIndex().row());
-        if (row < m_model->rowCount())
-            selectionModel()->setCurrentIndex(m_model->index(row, i),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int column = columnOf(field);
+    if (column < 0)
         return;
-    }
+    const int row = std::max(0, currentIndex().row());
+    if (row < m_model->rowCount())
+        selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int DbGrid::columnOf(const QString& field) const
+{
+    const auto& columns = m_model->columns();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        if (columns[static_cast<std::size_t>(i)].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 int DbGrid::rowCount() const { return m_model->rowCount(); }

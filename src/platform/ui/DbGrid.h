@@ -38,6 +38,8 @@ public:
     void discardEdit();
     // Puts the current line's cursor on the column of `field`.
     void setCurrentField(const QString& field);
+    // The column showing `field` (case-insensitive); -1 when none does.
+    int columnOf(const QString& field) const;
 
     int rowCount() const;
     QString cellText(int row, int column) const;

@@ -12,6 +12,7 @@ namespace kv::ui {
 namespace {
 
 const char* const CharactersProperty = "kvFieldCharacters";
+const char* const PixelsProperty = "kvFieldPixels";
 
 // Long texts show this much and scroll inside their field.
 constexpr int LongestField = 50;
@@ -64,12 +65,21 @@ void setFieldWidth(QLineEdit* edit, int characters)
     edit->setFixedWidth(editWidth(edit, characters));
 }
 
+void setFieldPixels(QLineEdit* edit, int pixels)
+{
+    edit->setProperty(CharactersProperty, QVariant());
+    edit->setProperty(PixelsProperty, pixels);
+    edit->setFixedWidth(pixels);
+}
+
 int declaredFieldWidth(const QWidget* edit)
 {
     const auto* line = qobject_cast<const QLineEdit*>(edit);
     const QVariant characters = edit->property(CharactersProperty);
-    if (!line || !characters.isValid())
+    if (!line)
         return 0;
+    if (!characters.isValid())
+        return edit->property(PixelsProperty).toInt();
     return editWidth(line, characters.toInt());
 }
 

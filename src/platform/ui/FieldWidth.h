@@ -26,6 +26,10 @@ int editWidth(const QLineEdit* edit, int characters);
 // so that whoever lays the form out (or checks it) can read it back.
 void setFieldWidth(QLineEdit* edit, int characters);
 
+// Makes the edit exactly `pixels` wide: its width is given by what it
+// stands under (a grid's column), not by characters of its own.
+void setFieldPixels(QLineEdit* edit, int pixels);
+
 // The width in pixels that setFieldWidth gave the edit; 0 when none was given.
 int declaredFieldWidth(const QWidget* edit);
 

@@ -14,6 +14,7 @@
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/GridFooter.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Form.h"
@@ -156,16 +157,16 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     BotNavig = new kv::ui::DbNavigator(this);
     BotNavig->setObjectName(QStringLiteral("BotNavig"));
-    auto* totals = new QHBoxLayout;
-    totals->addWidget(BotNavig);
-    totals->addStretch(1);
-    totals->addWidget(new QLabel(QStringLiteral("Totais : ")));
+    // Each total under the quantity's column of the lines it adds up.
+    auto* totals = new kv::ui::GridFooter(DBGrid1, this);
+    totals->setLead(BotNavig);
+    totals->setCaption(new QLabel(QStringLiteral("Totais : ")));
     for (int n = 0; n < 3; ++n) {
         Edit_Total[n] = readOnly(QStringLiteral("Edit_Total%1").arg(n + 1), 14);
-        totals->addWidget(Edit_Total[n]);
+        totals->addUnder(QStringLiteral("VALQTD%1").arg(n + 1), Edit_Total[n]);
     }
     layout->addWidget(DBGrid1, 1);
-    layout->addLayout(totals);
+    layout->addWidget(totals);
     layout->addWidget(buildLineFields());
 
     auto* buttons = new QHBoxLayout;
@@ -321,6 +322,9 @@ QWidget* WorksheetDetailPage::buildQuantities()
     DBGrid2->setFocusPolicy(Qt::ClickFocus);
     DBGrid2->setMaximumHeight(DBGrid2->fontMetrics().height() * 5);
     right->addWidget(DBGrid2, 2, 1);
+    // Height to spare goes below the list: a caption's row stays one line
+    // high, so that its highlight does not become a tall block.
+    right->setRowStretch(3, 1);
     row->addLayout(right, 1);
 
     auto* actions = new QVBoxLayout;

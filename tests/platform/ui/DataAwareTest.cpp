@@ -10,6 +10,7 @@
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/GridFooter.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/SideDoor.h"
@@ -24,8 +25,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +332,63 @@ TEST_P(GridWidths, ValuesWholeWhereThereIsRoomTheRestToTheDescription)
     } else {
         EXPECT_EQ(total, grid.viewport()->width());
     }
+}
+
+// A total stands under the column it adds up, as the column is sized and
+// the grid scrolled; one whose column scrolled away is not shown.
+TEST(GridFooter, BoxesFollowTheirColumns)
+{
+    Tables t;
+    auto inks = t.dataset(QStringLiteral("SELECT * FROM TINTAS ORDER BY CODIGO"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new kv::ui::DbGrid;
+    grid->setDataset(inks.get(), {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 4, {}},
+                                  {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 20, {}},
+                                  {QStringLiteral("GRAMAGEM"), QStringLiteral("Gramagem"), 10, {}},
+                                  {QStringLiteral("PRECO"), QStringLiteral("Preço"), 10, {}}});
+    auto* footer = new kv::ui::GridFooter(grid);
+    auto* caption = new QLabel(QStringLiteral("Totais : "));
+    footer->setCaption(caption);
+    auto* weight = new QLineEdit;
+    auto* price = new QLineEdit;
+    footer->addUnder(QStringLiteral("GRAMAGEM"), weight);
+    footer->addUnder(QStringLiteral("preco"), price);
+    layout->addWidget(grid);
+    layout->addWidget(footer);
+    window.resize(700, 300);
+    window.show();
+    t.scenario.settle();
+
+    const auto expectUnder = [&](QLineEdit* box, int column) {
+        const QPoint left = box->mapTo(&window, QPoint(0, 0));
+        const QPoint columnLeft = grid->viewport()->mapTo(&window, QPoint(grid->columnViewportPosition(column), 0));
+        EXPECT_EQ(left.x(), columnLeft.x()) << "coluna " << column;
+        EXPECT_EQ(box->width(), grid->columnWidth(column)) << "coluna " << column;
+    };
+    expectUnder(weight, 2);
+    expectUnder(price, 3);
+    EXPECT_LE(caption->geometry().right(), weight->geometry().left());
+
+    grid->horizontalHeader()->resizeSection(1, grid->columnWidth(1) + 40);
+    t.scenario.settle();
+    expectUnder(weight, 2);
+    expectUnder(price, 3);
+
+    // Titles wider than the viewport: scrolled to the end, the first columns leave it.
+    grid->setDataset(inks.get(), {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 4, {}},
+                                  {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação ").repeated(12), 20, {}},
+                                  {QStringLiteral("GRAMAGEM"), QStringLiteral("Gramagem ").repeated(8), 10, {}},
+                                  {QStringLiteral("PRECO"), QStringLiteral("Preço"), 10, {}}});
+    t.scenario.settle();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    t.scenario.settle();
+    EXPECT_TRUE(price->isVisible());
+    expectUnder(price, 3);
+    grid->horizontalScrollBar()->setValue(0);
+    t.scenario.settle();
+    ASSERT_GE(grid->columnViewportPosition(3), grid->viewport()->width());
+    EXPECT_FALSE(price->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(

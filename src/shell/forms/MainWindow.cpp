@@ -13,6 +13,7 @@
 #include "platform/ui/GlyphButton.h"
 #include "platform/ui/ThemeIcon.h"
 #include "schema/ChangesDocument.h"
+#include "platform/ui/HeadingFont.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -177,7 +178,7 @@ void MainWindow::buildToolbar()
     for (const QString& page : MainMenu::pages()) {
         auto* widget = new QWidget(NB);
         auto* heading = new QLabel(page, widget);
-        heading->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
+        kv::ui::makeHeading(heading);
         auto* grid = new QGridLayout;
         auto* layout = new QVBoxLayout(widget);
         layout->addWidget(heading);

@@ -1,4 +1,5 @@
 #include "shell/forms/SplashWindow.h"
+#include "platform/ui/HeadingFont.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -22,11 +23,12 @@ SplashWindow::SplashWindow(QWidget* parent) : QWidget(parent, Qt::SplashScreen |
     auto* caption = new QLabel(QStringLiteral("Indústrias de Kavorimeta"), this);
     caption->setObjectName(QStringLiteral("LabelCaption"));
     caption->setAlignment(Qt::AlignCenter);
-    caption->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
+    kv::ui::makeHeading(caption);
     auto* logo = new QLabel(QStringLiteral("KAVORIMETAS"), this);
     logo->setObjectName(QStringLiteral("ImageLogo"));
     logo->setAlignment(Qt::AlignCenter);
-    logo->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold; color: rgb(175, 202, 228);"));
+    kv::ui::makeHeading(logo, 2.0);
+    logo->setStyleSheet(QStringLiteral("color: rgb(175, 202, 228);"));
     auto* page = new QLabel(QStringLiteral("Consulte a nossa página : "), this);
     auto* address = new QLabel(makerWebAddress(), this);
     address->setObjectName(QStringLiteral("LabelWeb"));

@@ -3,6 +3,7 @@
 #include "platform/ui/FieldWidth.h"
 #include "updater/core/TupAutoUpdater.h"
 #include "updater/forms/UpdaterPictures.h"
+#include "platform/ui/HeadingFont.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -59,10 +60,8 @@ TupAutoUpdaterWizardForm::TupAutoUpdaterWizardForm(TupAutoUpdater& updater, QWid
     picture->setAlignment(Qt::AlignTop);
 
     WizardTitle = label(this, "WizardTitle", m.text(1));
-    // The desktop's font, larger: a font named here may be missing there.
-    QFont title = font();
-    title.setPointSizeF(title.pointSizeF() * 1.5);
-    title.setBold(true);
+    kv::ui::makeHeading(WizardTitle);
+    QFont title = WizardTitle->font();
     title.setItalic(true);
     WizardTitle->setFont(title);
     AfterNote = label(this, "AfterNote");

@@ -4,7 +4,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace kv::quotes {
 
@@ -19,16 +18,18 @@ ArticleClassificationView::ArticleClassificationView(QWidget* parent) : QWidget(
         name->setObjectName(QStringLiteral("LabelArtigo%1").arg(n));
         // The table names are up to 15 characters.
         name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 16);
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto*& code = Edit_Custom[n - 1];
-        code = new QLineEdit;
+        // Shown only, in the sunken boxes of the page's other values.
+        code = new QLabel;
         code->setObjectName(QStringLiteral("Edit_Custom%1").arg(n));
-        code->setReadOnly(true);
-        code->setFocusPolicy(Qt::NoFocus);
-        kv::ui::setFieldWidth(code, 5);
+        kv::ui::setValueBox(code);
+        code->setMinimumWidth(code->fontMetrics().averageCharWidth() * 5 + 8);
         auto*& value = Label_NomeCustom[n - 1];
         value = new QLabel;
         value->setObjectName(QStringLiteral("Label_NomeCustom%1").arg(n));
-        value->setMinimumWidth(value->fontMetrics().averageCharWidth() * 21);
+        kv::ui::setValueBox(value);
+        value->setMinimumWidth(value->fontMetrics().averageCharWidth() * 21 + 8);
         grid->addWidget(name, n - 1, 0);
         grid->addWidget(code, n - 1, 1);
         grid->addWidget(value, n - 1, 2);

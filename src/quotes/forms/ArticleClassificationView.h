@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 
 namespace kv::quotes {
 
@@ -24,7 +23,7 @@ public:
 
 private:
     QLabel* LabelArtigo[9] = {};
-    QLineEdit* Edit_Custom[9] = {};
+    QLabel* Edit_Custom[9] = {};
     QLabel* Label_NomeCustom[9] = {};
 };
 

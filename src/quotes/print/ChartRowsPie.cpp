@@ -10,6 +10,8 @@
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QFontMetricsF>
+#include <algorithm>
 
 namespace kv::quotes {
 
@@ -27,6 +29,32 @@ ChartRowsPie::ChartRowsPie(QWidget* parent) : QChartView(new QChart, parent)
     pie->addSeries(m_series);
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(460, 250);
+    connect(pie, &QChart::plotAreaChanged, this, [this] { fitPie(); });
+}
+
+void ChartRowsPie::fitPie()
+{
+    const QRectF area = chart()->plotArea();
+    if (area.isEmpty())
+        return;
+    // A percentage stands beyond its slice's arm, its text running sideways
+    // from the arm's end: the radius leaves room for the widest one across
+    // and a line of text above and below.
+    double textWidth = 0;
+    double textHeight = 0;
+    double arm = 0.15;
+    for (const QPieSlice* slice : m_series->slices()) {
+        if (!slice->isLabelVisible())
+            continue;
+        const QFontMetricsF metrics(slice->labelFont());
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(slice->label()) + 4);
+        textHeight = std::max(textHeight, metrics.height() + 4);
+        arm = std::max(arm, slice->labelArmLengthFactor());
+    }
+    const double radius =
+        std::min((area.width() / 2 - textWidth) / (1 + arm), (area.height() / 2 - textHeight) / (1 + arm));
+    const double largest = 0.7; // the pie's own size where the room allows it
+    m_series->setPieSize(std::clamp(2 * radius / std::min(area.width(), area.height()), 0.2, largest));
 }
 
 void ChartRowsPie::showRows(ChartRows& rows) { showSlices(rows.slices()); }
@@ -45,6 +73,7 @@ void ChartRowsPie::showSlices(const std::vector<ChartRows::Slice>& slices)
                               : QString());
         slice->setLabelVisible(drawn);
     }
+    fitPie();
     // The legend names each slice with its value, the drawn ones and the others alike.
     const auto markers = chart()->legend()->markers(m_series);
     for (int i = 0; i < markers.size() && i < static_cast<int>(slices.size()); ++i) {

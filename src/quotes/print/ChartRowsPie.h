@@ -35,6 +35,9 @@ public:
     QWidget* inFrame(const QString& caption = QStringLiteral("Gráfico"));
 
 private:
+    // As large a pie as leaves its slices' percentages whole inside the plot area.
+    void fitPie();
+
     QPieSeries* m_series = nullptr;
     bool m_legendValues = true;
 };

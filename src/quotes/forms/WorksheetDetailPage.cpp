@@ -968,7 +968,7 @@ void WorksheetDetailPage::checkMakeReadyChoice()
     }
     m_line.makeReadyChoice = static_cast<int>(*choice);
     if (LineEntry::afterMachineChoices(m_line) == LineEntry::Field::Calculate) {
-        Writerec();
+        storeLine();
         return;
     }
     askAfterChoices();
@@ -990,7 +990,7 @@ void WorksheetDetailPage::checkPercentage()
         m_line.kilometres = 0;
         Edit_Custo->clear();
         Edit_Custo->setEnabled(false);
-        Writerec();
+        storeLine();
         return;
     }
     m_line.percentage = 0;
@@ -1014,7 +1014,7 @@ void WorksheetDetailPage::checkPrice()
         m_form.focusField(Edit_Qtd);
         return;
     }
-    Writerec();
+    storeLine();
 }
 
 void WorksheetDetailPage::checkKilometres()
@@ -1027,12 +1027,12 @@ void WorksheetDetailPage::checkKilometres()
         return;
     }
     m_line.kilometres = *km;
-    Writerec();
+    storeLine();
 }
 
 // Calculates the line being entered and stores it with the sub-quote row; a
 // changed line is stored with the whole sub-quote recalculated.
-void WorksheetDetailPage::Writerec()
+void WorksheetDetailPage::storeLine()
 {
     calculation::CostLine line = m_line;
     if (m_adding)

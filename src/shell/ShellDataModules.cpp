@@ -20,7 +20,7 @@ schema::Database schemaDatabase(CompanyDatabase database)
 }
 
 // The four DTEMPRESAS datasets that stay open while the module exists.
-const QStringList& empresasOpenOrder()
+const QStringList& companyDatasetsKeptOpen()
 {
     static const QStringList names{"APLICACAOCAP", "APLICACAOMST", "APLICACAODET", "PARAMTMP"};
     return names;
@@ -74,9 +74,9 @@ void ShellDataModules::createModule(const QString& name)
     m_registry.add(module.get());
     m_modules.push_back(std::move(module));
     if (name == QLatin1String("DTEMPRESAS")) {
-        db::DataModule& empresas = *m_modules.back();
-        for (const QString& dataset : empresasOpenOrder())
-            empresas.dataset(dataset).open();
+        db::DataModule& companies = *m_modules.back();
+        for (const QString& dataset : companyDatasetsKeptOpen())
+            companies.dataset(dataset).open();
     }
 }
 
@@ -189,7 +189,7 @@ void ShellDataModules::freeModule(const QString& name)
         if ((*it)->name() != name)
             continue;
         if (name == QLatin1String("DTEMPRESAS"))
-            for (const QString& dataset : empresasOpenOrder())
+            for (const QString& dataset : companyDatasetsKeptOpen())
                 (*it)->dataset(dataset).close();
         m_registry.remove(name);
         m_modules.erase(it); // frees the module and its datasets

@@ -3,7 +3,7 @@
 // chart rows, and the deletion of an order across the two databases.
 #include "production/ConsultationFixture.h"
 
-#include "production/core/CalculaSemana.h"
+#include "production/core/CalendarWeek.h"
 #include "production/core/ConsumptionForecast.h"
 #include "production/core/OrderFilling.h"
 #include "production/core/OrderIssue.h"
@@ -17,7 +17,7 @@
 
 #include <QStringList>
 
-using kv::production::CalculaSemana;
+using kv::production::calendarWeek;
 using kv::production::OrderConsultation;
 using kv::production::OrderDeletion;
 using kv::production::OrderKey;
@@ -63,7 +63,7 @@ QStringList consListed(kv::db::Dataset& list)
 
 class OrderConsultationTest : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(OrderConsultationTest, CalculaSemanaReadsTheCalendarByDate)
+TEST_P(OrderConsultationTest, CalendarWeekReadsTheCalendarByDate)
 {
     KV_SKIP_WITHOUT(GetParam());
     kv::test::Scenario scenario;
@@ -77,7 +77,7 @@ TEST_P(OrderConsultationTest, CalculaSemanaReadsTheCalendarByDate)
     for (const Case& c : {Case{QDate(2024, 3, 15), true, "11", "Sex"}, Case{QDate(2024, 2, 14), true, "07", "Qua"},
                           Case{QDate(2024, 3, 16), false, "", ""}, Case{QDate(), false, "", ""}}) {
         ConsMessages messages;
-        const auto week = CalculaSemana(*f.invoicing(), c.date, messages);
+        const auto week = calendarWeek(*f.invoicing(), c.date, messages);
         EXPECT_EQ(week.found, c.found) << c.date.toString().toStdString();
         EXPECT_EQ(week.week, c.week) << c.date.toString().toStdString();
         EXPECT_EQ(week.weekday, c.weekday) << c.date.toString().toStdString();
@@ -99,7 +99,7 @@ TEST_P(OrderConsultationTest, EveryCalendarReaderFindsADayWrittenWithATime)
                                        "VALUES (:D, '2024', 'Sab', 'TB', 11)"),
                         {{QStringLiteral("D"), QDateTime(QDate(2024, 3, 16), QTime(8, 30))}});
     ConsMessages messages;
-    const auto week = CalculaSemana(*f.invoicing(), QDate(2024, 3, 16), messages);
+    const auto week = calendarWeek(*f.invoicing(), QDate(2024, 3, 16), messages);
     EXPECT_TRUE(week.found);
     EXPECT_EQ(week.week, QStringLiteral("11"));
     const auto production = kv::production::OrderFilling::calendarDay(*f.invoicing(), QStringLiteral("16/03/2024"));

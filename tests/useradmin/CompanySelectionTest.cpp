@@ -162,7 +162,7 @@ TEST_P(SelectionLifecycle, ChangeOfCompanySairAndCloseBox)
         selection.clickRow("DBGrid1", 1);
         selection.click("BotSelect");
     });
-    EXPECT_TRUE(window->MudUtilEmpr());
+    EXPECT_TRUE(window->changeCompany());
     EXPECT_EQ(label->text(), "Segunda Empresa");
     EXPECT_EQ(company.session().company().number, 2);
     EXPECT_NE(company.session().application(), nullptr);
@@ -172,7 +172,7 @@ TEST_P(SelectionLifecycle, ChangeOfCompanySairAndCloseBox)
         selection.clickRow("DBGrid1", 0);
         selection.close();
     });
-    EXPECT_TRUE(window->MudUtilEmpr());
+    EXPECT_TRUE(window->changeCompany());
     EXPECT_FALSE(ended);
     EXPECT_EQ(label->text(), "Segunda Empresa");
     EXPECT_EQ(company.session().company().number, 2);
@@ -181,7 +181,7 @@ TEST_P(SelectionLifecycle, ChangeOfCompanySairAndCloseBox)
 
     // "Sair" ends the program although a company is open.
     scenario.onDialog([](FormDriver& selection) { selection.click("BitTerminar"); });
-    EXPECT_FALSE(window->MudUtilEmpr());
+    EXPECT_FALSE(window->changeCompany());
     EXPECT_TRUE(ended);
     EXPECT_EQ(company.session().application(), nullptr);
     EXPECT_TRUE(scenario.messages().transcript().isEmpty());

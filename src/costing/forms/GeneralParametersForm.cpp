@@ -309,7 +309,7 @@ void GeneralParametersForm::setUpOnActivation()
         m_warehouses.open();
         m_transactions.open();
         m_departments->open();
-        if (!InitiateOrcParger())
+        if (!editParametersRow())
             return;
     } catch (const DbError& error) {
         kv::ui::messages().fail(error.fullText());
@@ -324,7 +324,7 @@ void GeneralParametersForm::setUpOnActivation()
 }
 
 // The row exists, read as it stands now, and is being edited.
-bool GeneralParametersForm::InitiateOrcParger()
+bool GeneralParametersForm::editParametersRow()
 {
     GeneralParameters(*m_environment.application()).ensureRow();
     m_params.close();

@@ -44,7 +44,7 @@ private:
     kv::ui::DbEdit* edit(const QString& name, const QString& column, QWidget* parent, QLabel* caption = nullptr);
     QLabel* label(const QString& text, QWidget* parent, const QString& name = {});
 
-    bool InitiateOrcParger();
+    bool editParametersRow();
     void enableChecksForPage();
     void finishForm();
     void checkIncidence();

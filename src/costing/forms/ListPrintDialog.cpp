@@ -169,17 +169,7 @@ void ListPrintDialog::lookup(QLineEdit* field, bool alphabetic)
     field->setText(list.value(CodeColumn).toString());
 }
 
-void ListPrintDialog::printList()
-{
-    if (RadNumerica->isChecked())
-        OpenNumerico();
-    else
-        OpenAlfabetico();
-}
-
-void ListPrintDialog::OpenNumerico() { openList(ListOrder::Numeric); }
-
-void ListPrintDialog::OpenAlfabetico() { openList(ListOrder::Alphabetic); }
+void ListPrintDialog::printList() { openList(RadNumerica->isChecked() ? ListOrder::Numeric : ListOrder::Alphabetic); }
 
 void ListPrintDialog::openList(ListOrder order)
 {

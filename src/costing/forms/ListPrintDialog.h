@@ -39,8 +39,6 @@ private:
     void showFirstArticle();
     void checkLastArticle();
     void printList();
-    void OpenNumerico();
-    void OpenAlfabetico();
     void openList(ListOrder order);
     void preview(kv::db::Dataset& table, ListOrder order, const QString& from, const QString& to);
     void lookup(QLineEdit* field, bool alphabetic);

@@ -156,7 +156,7 @@ void ConsumptionForecastForm::checkDateRange()
     showWeek(Edit_DatEnt2, Edit_SemEnt2, Edit_DiaSemEnt2);
 }
 
-bool ConsumptionForecastForm::PrintRout()
+bool ConsumptionForecastForm::buildForecast()
 {
     setStatusText(0, {});
     Gauge1->setValue(0);
@@ -180,7 +180,7 @@ bool ConsumptionForecastForm::PrintRout()
 
 void ConsumptionForecastForm::previewForecast()
 {
-    if (PrintRout()) {
+    if (buildForecast()) {
         try {
             ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
             const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);
@@ -201,7 +201,7 @@ void ConsumptionForecastForm::previewForecast()
 void ConsumptionForecastForm::printForecast()
 {
     // The print goes straight to the printer; the check box is not consulted.
-    if (PrintRout()) {
+    if (buildForecast()) {
         try {
             ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
             const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);

@@ -40,7 +40,7 @@ private:
     void showFirstWeek();
     void checkDateRange();
     // Builds the map; false when it could not be built.
-    bool PrintRout();
+    bool buildForecast();
 
     kv::shell::FormContext& m_environment;
     bool m_activated = false;

@@ -79,7 +79,7 @@ CustomerStockMapForm::CustomerStockMapForm(kv::shell::FormContext& environment, 
     articleFields.simple.caption = QStringLiteral("Procura Simples");
     articleFields.alphabetic.caption = QStringLiteral("Procura Alfabética");
     m_limits = new kv::ui::RangeLimitsBlock(*this, {customers, articles}, {customerFields, articleFields});
-    m_limits->setReopen([this] { OpenClientes(); });
+    m_limits->setReopen([this] { rebuildMap(); });
 
     auto* top = new QGridLayout;
     top->addWidget(m_limits, 0, 0, 1, 4);
@@ -167,7 +167,7 @@ void CustomerStockMapForm::setUpOnActivation()
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
         }
-        OpenClientes();
+        rebuildMap();
         setExitHandler(Edit_Design, [this] { applyCustomerPattern(Edit_Design); });
         setExitHandler(Edit_NomeCli, [this] { applyCustomerPattern(Edit_NomeCli); });
     }
@@ -189,7 +189,7 @@ void CustomerStockMapForm::applyCustomerPattern(QLineEdit* field)
 {
     if (field->text().isEmpty())
         field->setText(AllText);
-    OpenClientes();
+    rebuildMap();
 }
 
 std::optional<StockMapLimits> CustomerStockMapForm::fieldLimits()
@@ -212,7 +212,7 @@ std::optional<StockMapLimits> CustomerStockMapForm::fieldLimits()
     return limits;
 }
 
-void CustomerStockMapForm::OpenClientes()
+void CustomerStockMapForm::rebuildMap()
 {
     m_articles->close();
     m_customers->close();
@@ -259,7 +259,7 @@ std::optional<kv::report::Document> CustomerStockMapForm::render()
         focusField(m_limits->fromField(QStringLiteral("customers")));
         return std::nullopt;
     }
-    OpenClientes();
+    rebuildMap();
     StockMapReportInputs inputs;
     inputs.firstArticle = limits->firstArticle;
     inputs.lastArticle = limits->lastArticle;

@@ -54,7 +54,7 @@ protected:
 
 private:
     std::optional<StockMapLimits> fieldLimits();
-    void OpenClientes();
+    void rebuildMap();
     void applyCustomerPattern(QLineEdit* field);
     void showArticlePicture();
 

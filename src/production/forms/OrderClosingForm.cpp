@@ -12,7 +12,7 @@
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/GlyphButton.h"
-#include "production/core/CalculaSemana.h"
+#include "production/core/CalendarWeek.h"
 #include "production/core/ProductionClosing.h"
 #include "production/core/SlotClosing.h"
 #include "production/core/StockPosting.h"
@@ -252,7 +252,7 @@ void OrderClosingForm::buildLimits()
     m_limits = new kv::ui::RangeLimitsBlock(*this, {customers, numbers, dates, articles},
                                             {customerFields, numberFields, dateFields, articleFields}, body());
     m_limits->setObjectName(QStringLiteral("RangeLimits"));
-    m_limits->setReopen([this] { OpenWORKORDFAB(); });
+    m_limits->setReopen([this] { rebuildOrders(); });
     m_limits->setDateLookup(m_lookups->calendar());
     m_limits->setAfterLeave([this](const QString& pair, kv::text::LimitSide side) {
         if (pair == ClosingDeliveries)
@@ -300,7 +300,7 @@ void OrderClosingForm::showWeek(bool first)
         return;
     try {
         kv::ui::MessageServiceSink sink;
-        const CalendarWeek found = CalculaSemana(*m_session.dataModules().connections().DbFacturacao, *date, sink);
+        const CalendarWeek found = calendarWeek(*m_session.dataModules().connections().DbFacturacao, *date, sink);
         week->setText(found.week);
         day->setText(found.weekday);
     } catch (const kv::db::DbError& error) {
@@ -402,7 +402,7 @@ ClosingLimits OrderClosingForm::currentLimits() const
     return selection;
 }
 
-void OrderClosingForm::OpenWORKORDFAB()
+void OrderClosingForm::rebuildOrders()
 {
     const QString user = m_session.state().WUtil;
     try {
@@ -631,7 +631,7 @@ void OrderClosingForm::saveRecord()
     setStatusText(0, {});
     Gauge1->hide();
     Gauge1->setValue(0);
-    OpenWORKORDFAB();
+    rebuildOrders();
     focusField(DbGrid1);
 }
 

@@ -59,7 +59,7 @@ private:
     void showWeek(bool first);
     void keepWithinCalendar(); // the default delivery dates, at opening
     ClosingLimits currentLimits() const;
-    void OpenWORKORDFAB();
+    void rebuildOrders();
     void openLines();
     // F1: the consumption grid of the current order.
     void registerConsumption();

@@ -1,7 +1,7 @@
 #include "production/core/OrderRangeLimits.h"
 #include "production/forms/OrderConsultationForm.h"
 
-#include "production/core/CalculaSemana.h"
+#include "production/core/CalendarWeek.h"
 #include "production/forms/StatisticsListReport.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ReportRegistry.h"
@@ -487,7 +487,7 @@ void OrderConsultationForm::showWeek(const QString& pair, LimitSide side)
         return;
     try {
         kv::ui::MessageServiceSink sink;
-        const CalendarWeek found = CalculaSemana(*m_session.dataModules().connections().DbFacturacao, *date, sink);
+        const CalendarWeek found = calendarWeek(*m_session.dataModules().connections().DbFacturacao, *date, sink);
         week->setText(found.week);
         day->setText(found.weekday);
     } catch (const kv::db::DbError& error) {

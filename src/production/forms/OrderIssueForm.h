@@ -53,11 +53,11 @@ protected:
 private:
     void buildLimits(QWidget* parent);
     void showWeek(const QString& pair, kv::text::LimitSide side);
-    void openList(); // OpenOrdFabDet / OpenORDFABRICO
+    void openList(); // the orders within the limits, of the issue's model
     void closeList();
     OrderIssueSelection selection() const;
     void showPicture();
-    void print(); // PrintRout
+    void print();
     void previewDocuments();
     kv::db::Dataset* customers(bool byName);
     kv::db::Dataset* articles(bool byName);

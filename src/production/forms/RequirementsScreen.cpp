@@ -329,7 +329,7 @@ QWidget* RequirementsScreen::buildConsumptionPage()
     }
     layout->addLayout(row);
     connect(BotRefresh, &kv::ui::GlyphButton::clicked, this, [this] {
-        Processar();
+        calculateRequirements();
         focusField(DBGridConsumos);
     });
     connect(DBGridConsumos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -524,7 +524,7 @@ void RequirementsScreen::setUpOnActivation()
     m_pictureFolder = Data::pictureFolder(*m_inv, state.WAno);
     m_limits = RequirementLimits::initial(state.WData);
     showLimits();
-    OpenEncCliDet();
+    openOrderLines();
     m_processed = false;
     EnableEvents();
     PageControl1->setCurrentIndex(0);
@@ -567,7 +567,7 @@ void RequirementsScreen::enterLimit(Limit limit)
     if (limit == ArticleFrom || limit == ArticleTo)
         m_lastArticleEdit = limit;
     if (limit == OrderFrom) {
-        OpenLogSelEnc();
+        clearPreselection();
         ENCCLIDETCONS->close();
         Label_CliNro->clear();
         Label_CliNome->clear();
@@ -577,8 +577,8 @@ void RequirementsScreen::enterLimit(Limit limit)
         m_edits[ArticleTo]->setText(AllArticles);
         m_edits[ArticleTo]->setCursorPosition(0);
     } else if (limit == ArticleFrom || limit == ArticleTo) {
-        OpenEncCliDet();
-        OpenLogSelEnc();
+        openOrderLines();
+        clearPreselection();
         if (limit == ArticleTo)
             m_limits.articleTo = AllArticles;
     }
@@ -607,7 +607,7 @@ void RequirementsScreen::leaveLimit(Limit limit)
         if (!integer(m_limits.orderFrom))
             return;
         resetArticleValues();
-        OpenEncCliDet();
+        openOrderLines();
         return;
     case OrderTo: {
         int to = 0;
@@ -625,7 +625,7 @@ void RequirementsScreen::leaveLimit(Limit limit)
         }
         m_limits.orderTo = to;
         resetArticleValues();
-        OpenEncCliDet();
+        openOrderLines();
         return;
     }
     case DateFrom:
@@ -661,7 +661,7 @@ void RequirementsScreen::leaveLimit(Limit limit)
         if (text.isEmpty() || text < m_limits.articleFrom)
             return rejectField(QStringLiteral("LIMITE DE ARTIGOS INVÁLIDO!!!"));
         m_limits.articleTo = text;
-        OpenEncCliDet();
+        openOrderLines();
         if (!m_calculation->preselect(m_limits)) {
             messages().beep();
             messages().error(QStringLiteral("NÃO EXISTEM ENCOMENDAS DENTRO DOS LIMITES SELECCIONADOS !!!"));
@@ -678,7 +678,7 @@ void RequirementsScreen::leaveLimit(Limit limit)
     }
 }
 
-void RequirementsScreen::OpenEncCliDet()
+void RequirementsScreen::openOrderLines()
 {
     ENCCLIDET->close();
     ENCCLIDET->setParam(QStringLiteral("E1"), m_limits.orderFrom);
@@ -688,7 +688,7 @@ void RequirementsScreen::OpenEncCliDet()
     ENCCLIDET->open();
 }
 
-void RequirementsScreen::OpenLogSelEnc()
+void RequirementsScreen::clearPreselection()
 {
     m_calculation->clearSelection();
     LOGSELENC1->close();
@@ -714,7 +714,7 @@ void RequirementsScreen::orderLookup(int order)
 void RequirementsScreen::articleLookup()
 {
     if (!ENCCLIDET->isOpen())
-        OpenEncCliDet();
+        openOrderLines();
     kv::ui::LookupDialog dialog(*ENCCLIDET, {col("ARTIGO", "Artigo", 16), col("DESIGNACAO", "Designação", 30)}, this);
     if (dialog.exec() == QDialog::Accepted && !ENCCLIDET->isEmpty())
         m_edits[m_lastArticleEdit]->setText(ENCCLIDET->value(QStringLiteral("ARTIGO")).toString());
@@ -812,7 +812,7 @@ void RequirementsScreen::showProposal()
     focusField(DBGridArtgForn);
 }
 
-void RequirementsScreen::Processar()
+void RequirementsScreen::calculateRequirements()
 {
     setStatusText(0, QStringLiteral("Necessidades  ..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -837,7 +837,7 @@ void RequirementsScreen::startProcessing()
             LOGSELENC1->post();
         LOGSELENC1->applyUpdates();
     }
-    Processar();
+    calculateRequirements();
     showPages(1, 0);
     focusField(DBGridConsumos);
 }
@@ -1032,7 +1032,7 @@ void RequirementsScreen::print(int number)
     documents.emptyQueue();
     setStatusText(0, {});
     // Back from the print: the new requisition counts as requested.
-    Processar();
+    calculateRequirements();
     showProposal();
 }
 
@@ -1065,7 +1065,7 @@ void RequirementsScreen::writeOrders()
         setStatusText(0, {});
     }
     // Back from the print: the new orders count as undelivered supplier quantity.
-    Processar();
+    calculateRequirements();
     showProposal();
 }
 

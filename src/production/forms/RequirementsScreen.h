@@ -64,7 +64,7 @@ public:
     // "&Processar" of the proposal page: writes the document.
     void writeDocuments();
     // Runs the calculation ("Necessidades  ..." meanwhile).
-    void Processar();
+    void calculateRequirements();
 
     void EnableEvents() override;
     void DisableEvents() override;
@@ -89,8 +89,8 @@ private:
     void leaveLimit(Limit limit);
     void orderLookup(int order);
     void articleLookup();
-    void OpenLogSelEnc();
-    void OpenEncCliDet();
+    void clearPreselection();
+    void openOrderLines();
     void showPreselectionRow();
     void showPicture(const QString& article);
     void showPages(int main, int processing);

@@ -70,7 +70,7 @@ public:
     const ConsultationSelection& selection() const { return m_selection; }
     int priceDecimals() const { return m_priceDecimals; }
 
-    // OpenOrcmas.
+    // The quotes within the limits, in the chosen order.
     void openList();
     // Entry into the first customer field: the list and what it shows close.
     void closeList();

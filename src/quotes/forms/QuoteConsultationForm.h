@@ -58,7 +58,7 @@ public:
     int currentPage() const;
     int priceDecimals() const { return m_priceDecimals; }
 
-    // OpenOrcmas.
+    // The quotes within the limits, and how many they are.
     void openSelection();
     // Edit_OrcNroChange: the three other pages of the current quote.
     void showCurrentQuote();

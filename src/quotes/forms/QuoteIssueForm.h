@@ -46,7 +46,7 @@ protected:
 
 private:
     void restoreDefaults();
-    void openSelection(); // OpenOrcmas
+    void openSelection(); // the quotes within the limits
     QuoteIssueSelection selection() const;
     QStringList chosenCopies() const;
     void print(); // BitPrintClick

@@ -779,7 +779,7 @@ void QuoteWorksheetForm::enterTotals()
             focusField(field);
             return;
         }
-    CalculaCev();
+    calculateCommercialCosts();
 }
 
 void QuoteWorksheetForm::showTotals()
@@ -836,10 +836,10 @@ void QuoteWorksheetForm::checkCommercialPercentage(int k)
     for (int later = k + 1; later <= 3; ++later)
         if (Edit_PrcCom[later - 1]->isEnabled())
             return;
-    CalculaCev();
+    calculateCommercialCosts();
 }
 
-void QuoteWorksheetForm::CalculaCev()
+void QuoteWorksheetForm::calculateCommercialCosts()
 {
     m_w.pricing.calculate(*m_w.summary, m_w.commercial, m_w.priceDecimals);
     engine(m_messages).showChart(*m_w.summary);
@@ -862,10 +862,10 @@ void QuoteWorksheetForm::checkClientPrice(int n)
     const QuoteRow& s = *m_w.summary;
     const bool last = n == 3 || (n == 2 && s.quantity(3) == 0) || (n == 1 && s.quantity(2) == 0 && s.quantity(3) == 0);
     if (last)
-        FechoOrc();
+        finishQuote();
 }
 
-void QuoteWorksheetForm::FechoOrc()
+void QuoteWorksheetForm::finishQuote()
 {
     if (!kv::ui::messages().question(QStringLiteral("FECHO DO ORÇAMENTO !!! Confirma ?"))) {
         for (QLineEdit* field : Edit_PrcCom)

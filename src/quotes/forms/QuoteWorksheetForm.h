@@ -108,9 +108,9 @@ private:
     void enterTotals();
     void startCommercialPercentage(int k);
     void checkCommercialPercentage(int k);
-    void CalculaCev();
+    void calculateCommercialCosts();
     void checkClientPrice(int n);
-    void FechoOrc();
+    void finishQuote();
     void showTotals();
     bool readPercentage(int k);
     void drawChart();

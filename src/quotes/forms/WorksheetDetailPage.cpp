@@ -972,7 +972,7 @@ void WorksheetDetailPage::checkMakeReadyChoice()
     }
     m_line.makeReadyChoice = static_cast<int>(*choice);
     if (LineEntry::afterMachineChoices(m_line) == LineEntry::Field::Calculate) {
-        Writerec();
+        storeLine();
         return;
     }
     askAfterChoices();
@@ -994,7 +994,7 @@ void WorksheetDetailPage::checkPercentage()
         m_line.kilometres = 0;
         Edit_Custo->clear();
         Edit_Custo->setEnabled(false);
-        Writerec();
+        storeLine();
         return;
     }
     m_line.percentage = 0;
@@ -1018,7 +1018,7 @@ void WorksheetDetailPage::checkPrice()
         m_form.focusField(Edit_Qtd);
         return;
     }
-    Writerec();
+    storeLine();
 }
 
 void WorksheetDetailPage::checkKilometres()
@@ -1031,12 +1031,12 @@ void WorksheetDetailPage::checkKilometres()
         return;
     }
     m_line.kilometres = *km;
-    Writerec();
+    storeLine();
 }
 
 // Calculates the line being entered and stores it with the sub-quote row; a
 // changed line is stored with the whole sub-quote recalculated.
-void WorksheetDetailPage::Writerec()
+void WorksheetDetailPage::storeLine()
 {
     calculation::CostLine line = m_line;
     if (m_adding)

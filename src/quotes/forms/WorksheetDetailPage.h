@@ -120,7 +120,7 @@ private:
     void checkPercentage();
     void checkPrice();
     void checkKilometres();
-    void Writerec();
+    void storeLine();
     void lookUpTableType();
     void lookUpTableCode(bool alphabetic);
     void showEntryLine();

@@ -258,7 +258,7 @@ QWidget* MainWindow::buildStatusPanels()
                          QStringLiteral("Informação s/ últimas alterações"), bar);
     connect(BotPassord, &ui::GlyphButton::clicked, this, &MainWindow::changeUserPassword);
     connect(BotBusca, &ui::GlyphButton::clicked, this, [this] { m_session.checkForUpdates(); });
-    connect(BotPdf, &ui::GlyphButton::clicked, this, &MainWindow::ExecuteHelpFile);
+    connect(BotPdf, &ui::GlyphButton::clicked, this, &MainWindow::openChangesDocument);
     m_buttons.insert(QStringLiteral("BotPdf"), BotPdf);
 
     auto* panel6 = new QWidget(bar);
@@ -311,13 +311,13 @@ void MainWindow::setUpOnActivation()
         return;
     }
     Label_Computador->setText(m_session.state().WComputador);
-    if (activation == Activation::Login && !MudEmpr()) {
+    if (activation == Activation::Login && !logIn()) {
         m_stopped = true;
         endProgram();
     }
 }
 
-bool MainWindow::MudEmpr()
+bool MainWindow::logIn()
 {
     const LoginResult result = m_session.login(m_credentials);
     if (!result.loggedIn)
@@ -332,7 +332,7 @@ bool MainWindow::MudEmpr()
     BotPassord->SetCaption(state.WUtil);
     ui::markWorkingDate(*Edit_Data, state.WData);
     paintDatePanel(result.dateOutsideCurrentYear);
-    TesteActualizacoesResult(result.updateButtonsVisible);
+    showUpdateButtons(result.updateButtonsVisible);
     return true;
 }
 
@@ -341,7 +341,7 @@ void MainWindow::paintDatePanel(bool outsideCurrentYear)
     paint(PanelData, outsideCurrentYear ? Red : ui::formColour());
 }
 
-void MainWindow::TesteActualizacoesResult(bool buttonsVisible)
+void MainWindow::showUpdateButtons(bool buttonsVisible)
 {
     BotBusca->setVisible(buttonsVisible);
     BotPdf->setVisible(buttonsVisible);
@@ -363,7 +363,7 @@ void MainWindow::applyMenuRights(const MenuRights& rights)
             }
         }
     }
-    connect(m_items.value(QStringLiteral("GERALPDF")), &QAction::triggered, this, &MainWindow::ExecuteHelpFile,
+    connect(m_items.value(QStringLiteral("GERALPDF")), &QAction::triggered, this, &MainWindow::openChangesDocument,
             Qt::UniqueConnection);
     connect(m_items.value(QStringLiteral("GERALSAIR")), &QAction::triggered, this, &QWidget::close,
             Qt::UniqueConnection);
@@ -391,7 +391,7 @@ void MainWindow::changeUserPassword()
     }
 }
 
-void MainWindow::ExecuteHelpFile()
+void MainWindow::openChangesDocument()
 {
     // The installation's own copy first, else the shared folder of the network.
     const install::Installation& installation = m_session.installation();

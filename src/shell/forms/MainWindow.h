@@ -61,13 +61,13 @@ private:
     void addFunction(QMenu* menu, const MenuFunction& function);
 
     void setUpOnActivation();
-    bool MudEmpr();
+    bool logIn();
     void paintDatePanel(bool outsideCurrentYear);
-    void TesteActualizacoesResult(bool buttonsVisible);
+    void showUpdateButtons(bool buttonsVisible);
     void applyMenuRights(const MenuRights& rights);
     void openFunction(const QString& item);
     void changeUserPassword();
-    void ExecuteHelpFile();
+    void openChangesDocument();
     void endProgram();
 
     Session& m_session;

@@ -55,10 +55,10 @@ void VersionUpdateWindow::setUpOnActivation()
     Label_ActVersao->setText(m_state.WVersaoBd);
     m_progress->show();
     m_result->hide();
-    ActualizaVersao();
+    runUpdate();
 }
 
-void VersionUpdateWindow::ActualizaVersao()
+void VersionUpdateWindow::runUpdate()
 {
     m_failure = m_update.run([this](const QString& version) {
         Label_ActVersao->setText(version);
@@ -69,10 +69,10 @@ void VersionUpdateWindow::ActualizaVersao()
         reject();
         return;
     }
-    ActVersao();
+    showNewVersion();
 }
 
-void VersionUpdateWindow::ActVersao()
+void VersionUpdateWindow::showNewVersion()
 {
     setStatusText(0, QStringLiteral(" "));
     m_progress->hide();

@@ -27,8 +27,8 @@ protected:
     void setUpOnActivation() override;
 
 private:
-    void ActualizaVersao();
-    void ActVersao();
+    void runUpdate();
+    void showNewVersion();
 
     VersionUpdate& m_update;
     const LoginState& m_state;

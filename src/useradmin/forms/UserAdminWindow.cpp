@@ -91,7 +91,7 @@ void UserAdminWindow::buildMenus()
 {
     QMenu* general = menuBar()->addMenu(QStringLiteral("&A - Geral"));
     general->setObjectName(QStringLiteral("Geral"));
-    general->addAction(QStringLiteral("&A - Mudar de Empresa"), this, [this] { MudUtilEmpr(); });
+    general->addAction(QStringLiteral("&A - Mudar de Empresa"), this, [this] { changeCompany(); });
     general->addAction(QStringLiteral("&B - Sair"), this, &QWidget::close);
     menuBar()->addAction(QStringLiteral("&B - Utilizadores"), this,
                          [this] { openForm(QStringLiteral("TKAVFUTIL001")); });
@@ -110,12 +110,12 @@ bool UserAdminWindow::event(QEvent* event)
         if (const QScreen* s = screen())
             move(s->availableGeometry().center() - rect().center());
         // After the activation is over: the selection is a modal window of its own.
-        QTimer::singleShot(0, this, [this] { MudUtilEmpr(); });
+        QTimer::singleShot(0, this, [this] { changeCompany(); });
     }
     return handled;
 }
 
-bool UserAdminWindow::MudUtilEmpr()
+bool UserAdminWindow::changeCompany()
 {
     Panel_EmpNome->clear();
     const CompanyChoice previous = m_session.company();

@@ -25,7 +25,7 @@ public:
     AdminSession& session() { return m_session; }
 
     // "&A - Mudar de Empresa": false when the program ends.
-    bool MudUtilEmpr();
+    bool changeCompany();
 
 Q_SIGNALS:
     // The program must end: "Sair" in the company selection, or the window closed.

@@ -81,8 +81,8 @@ struct Tables {
         ds->open();
         return ds;
     }
-    std::unique_ptr<Dataset> tintas() { return dataset(QStringLiteral("SELECT * FROM TINTAS ORDER BY CODIGO")); }
-    std::unique_ptr<Dataset> artigos(const QString& order = QStringLiteral("CODIGO"))
+    std::unique_ptr<Dataset> inkTable() { return dataset(QStringLiteral("SELECT * FROM TINTAS ORDER BY CODIGO")); }
+    std::unique_ptr<Dataset> articleTable(const QString& order = QStringLiteral("CODIGO"))
     {
         return dataset(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM ARTIGOS ORDER BY ") + order,
                        DatasetMode::ReadOnly);
@@ -92,9 +92,9 @@ struct Tables {
 // A form with the bound controls over the inks, and an article field whose
 // Insert / Ctrl+Insert open the lookups and take the list's row whatever the
 // answer.
-class TintasForm : public kv::ui::Form {
+class InksForm : public kv::ui::Form {
 public:
-    TintasForm(Dataset& tintas, Dataset& numeric, Dataset& alphabetic) : m_numeric(numeric), m_alphabetic(alphabetic)
+    InksForm(Dataset& inks, Dataset& numeric, Dataset& alphabetic) : m_numeric(numeric), m_alphabetic(alphabetic)
     {
         setObjectName(QStringLiteral("TTINTAS"));
         auto* layout = new QGridLayout(body());
@@ -102,21 +102,21 @@ public:
         Edit_Artigo->setObjectName(QStringLiteral("Edit_Artigo"));
         Edit_Designacao = new kv::ui::DbEdit(body());
         Edit_Designacao->setObjectName(QStringLiteral("Edit_Designacao"));
-        Edit_Designacao->setField(&tintas, QStringLiteral("DESIGNACAO"));
+        Edit_Designacao->setField(&inks, QStringLiteral("DESIGNACAO"));
         Edit_Preco = new kv::ui::DbEdit(body());
         Edit_Preco->setObjectName(QStringLiteral("Edit_Preco"));
-        Edit_Preco->setField(&tintas, QStringLiteral("PRECO"));
+        Edit_Preco->setField(&inks, QStringLiteral("PRECO"));
         Activo = new kv::ui::DbCheckBox(QStringLiteral("Activo"), body());
         Activo->setObjectName(QStringLiteral("Check_Activo"));
-        Activo->setField(&tintas, QStringLiteral("ACTIVO"));
+        Activo->setField(&inks, QStringLiteral("ACTIVO"));
         DBGrid1 = new kv::ui::DbGrid(body());
         DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-        DBGrid1->setDataset(&tintas, {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6, {}},
-                                      {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 30, {}},
-                                      {QStringLiteral("PRECO"), QStringLiteral("Preço"), 10, {}}});
+        DBGrid1->setDataset(&inks, {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6, {}},
+                                    {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 30, {}},
+                                    {QStringLiteral("PRECO"), QStringLiteral("Preço"), 10, {}}});
         BotNavig = new kv::ui::DbNavigator(body());
         BotNavig->setObjectName(QStringLiteral("BotNavig"));
-        BotNavig->setDataset(&tintas);
+        BotNavig->setDataset(&inks);
         layout->addWidget(new QLabel(QStringLiteral("Referência Artigo : "), body()), 0, 0);
         layout->addWidget(Edit_Artigo, 0, 1);
         layout->addWidget(Edit_Designacao, 1, 1);
@@ -171,10 +171,10 @@ private:
 };
 
 struct Opened : Tables {
-    std::unique_ptr<Dataset> inks = tintas();
-    std::unique_ptr<Dataset> numeric = artigos();
-    std::unique_ptr<Dataset> alphabetic = artigos(QStringLiteral("DESIGNACAO"));
-    TintasForm* form = new TintasForm(*inks, *numeric, *alphabetic);
+    std::unique_ptr<Dataset> inks = inkTable();
+    std::unique_ptr<Dataset> numeric = articleTable();
+    std::unique_ptr<Dataset> alphabetic = articleTable(QStringLiteral("DESIGNACAO"));
+    InksForm* form = new InksForm(*inks, *numeric, *alphabetic);
     FormDriver driver = scenario.show(form);
 };
 
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DbGrid, TheColumnsFollowTheGridsWidth)
 {
     Tables t;
-    auto inks = t.tintas();
+    auto inks = t.inkTable();
     kv::ui::DbGrid grid;
     grid.setDataset(inks.get(), {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6, {}},
                                  {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 20, {}}});
@@ -456,7 +456,7 @@ TEST(DbGrid, TheColumnsFollowTheGridsWidth)
 TEST(DbGrid, AColumnWithoutATitleShowsItsFieldsCaption)
 {
     Tables t;
-    auto list = t.artigos();
+    auto list = t.articleTable();
     list->setDisplayLabel(QStringLiteral("designacao"), QStringLiteral("Designação"));
     const std::vector<GridColumn> columns{{QStringLiteral("CODIGO"), {}, 16, {}},
                                           {QStringLiteral("DESIGNACAO"), {}, 40, {}}};
@@ -533,7 +533,7 @@ TEST_P(DbEditTyping, TypedTextGoesIntoTheRow)
 {
     const EditCase& c = GetParam();
     Tables t;
-    auto inks = t.tintas();
+    auto inks = t.inkTable();
     auto* form = new kv::ui::Form;
     auto* edit = new kv::ui::DbEdit(form->body());
     edit->setObjectName(QStringLiteral("Edit"));
@@ -574,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DbEdit, PasswordShowsHashes)
 {
     Tables t;
-    auto inks = t.tintas();
+    auto inks = t.inkTable();
     kv::ui::DbEdit edit;
     edit.setField(inks.get(), QStringLiteral("ARTIGO"));
     edit.setPasswordChar(QLatin1Char('#'));
@@ -620,7 +620,7 @@ TEST(DbEdit, ALongValueShowsFromItsStart)
 TEST(DbMemo, WritesWhatIsTypedCutToTheColumnSize)
 {
     Tables t;
-    auto inks = t.tintas();
+    auto inks = t.inkTable();
     auto* form = new kv::ui::Form;
     auto* memo = new kv::ui::DbMemo(form->body());
     memo->setObjectName(QStringLiteral("Memo"));
@@ -766,8 +766,8 @@ TEST(LookupDialog, SearchByAnotherColumnAndMenuEntries)
 TEST(LookupComboField, OkWritesTheChosenNameCancelChangesNothing)
 {
     Tables t;
-    auto inks = t.tintas();
-    auto list = t.artigos(QStringLiteral("DESIGNACAO"));
+    auto inks = t.inkTable();
+    auto list = t.articleTable(QStringLiteral("DESIGNACAO"));
     auto* form = new kv::ui::Form;
     auto* lookup = new kv::ui::LookupComboField(form->body());
     lookup->setObjectName(QStringLiteral("Edit_Artigo"));

@@ -1,4 +1,4 @@
-#include "production/core/CalculaSemana.h"
+#include "production/core/CalendarWeek.h"
 
 #include "domain/CompanyCalendar.h"
 #include "platform/db/Connection.h"
@@ -6,7 +6,7 @@
 
 namespace kv::production {
 
-CalendarWeek CalculaSemana(kv::db::Connection& invoicing, const QDate& date, kv::notify::MessageSink& messages)
+CalendarWeek calendarWeek(kv::db::Connection& invoicing, const QDate& date, kv::notify::MessageSink& messages)
 {
     CalendarWeek result;
     const std::optional<kv::domain::CalendarRow> day = kv::domain::calendarDay(invoicing, date);

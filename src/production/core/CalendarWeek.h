@@ -22,7 +22,7 @@ struct CalendarWeek {
 
 // The week lookup of the production and stock forms: one keyed read of the
 // calendar. A date missing from it beeps, says so and leaves both empty.
-CalendarWeek CalculaSemana(kv::db::Connection& invoicing, const QDate& date, kv::notify::MessageSink& messages);
+CalendarWeek calendarWeek(kv::db::Connection& invoicing, const QDate& date, kv::notify::MessageSink& messages);
 
 // A list's default date limit kept within the calendar, so that a form never
 // opens on a week lookup failing for its own defaults: a date the calendar

@@ -115,7 +115,7 @@ private:
     void leaveDiscontinued();
     void lookup(const QString& field);
     void openSideDoor(const QString& formClass, const QStringList& shared);
-    void pageChanged(int page); // TabControlChange
+    void pageChanged(int page);
     void openCountries();
     bool save();
 

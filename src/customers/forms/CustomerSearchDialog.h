@@ -26,7 +26,7 @@ class CustomerSearchDialog : public kv::ui::Form {
 public:
     CustomerSearchDialog(kv::db::Dataset& customers, const CustomerFile& file, QWidget* parent = nullptr);
 
-    void search(); // BitSelectClick
+    void search();
     int result() const { return m_result; }
 
 protected:

@@ -49,7 +49,7 @@ private:
     void openSelection(); // the quotes within the limits
     QuoteIssueSelection selection() const;
     QStringList chosenCopies() const;
-    void print(); // BitPrintClick
+    void print();
     void closeAtActivation(const QString& message);
     kv::db::Dataset* customers();
     kv::db::Dataset* customersByName();

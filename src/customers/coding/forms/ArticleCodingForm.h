@@ -70,10 +70,10 @@ private:
     void refreshField(int n);
     void refreshFields();
     void fieldLeft(int n);
-    void lookupValue(); // Procurar1Click
-    void openTable(int n); // RefCustomClick
+    void lookupValue();
+    void openTable(int n);
     void manualNumberLeft();
-    void buildCode(); // Edit_RefCodigoEnter
+    void buildCode();
     void showSeries(const BuiltCode& built);
     void followSeries();
     QWidget* firstCaptionedField() const;

@@ -30,7 +30,7 @@ public:
 
     kv::db::Dataset& rows() const { return *m_rows; }
     // Writes the pending changes; false, the user told, when refused.
-    bool save(); // BotGravarClick
+    bool save();
 
 protected:
     void setUpOnActivation() override;

@@ -61,14 +61,14 @@ private:
     void showFields(); // ShowFields
     void clearOrderPage();
     void proposeNumber();
-    void recalculate(); // Edit_PrecoAdjudExit
-    void orderDateLeft(); // Edit_datEncExit
-    void deliveryDateLeft(int index); // Edit_PrzEntNExit
-    void deliveryQuantityLeft(int index); // Edit_QtdEncNExit
-    void postalCodeLeft(); // Edit_CodPostalExit
-    void findPostalCode(); // ProcurarCPostalClick
-    void cancelDeliveries(); // BotCancelarClick
-    void confirm(); // BotGravarClick
+    void recalculate();
+    void orderDateLeft();
+    void deliveryDateLeft(int index);
+    void deliveryQuantityLeft(int index);
+    void postalCodeLeft();
+    void findPostalCode();
+    void cancelDeliveries();
+    void confirm();
     // Codes what the quote lacks; false, the user told, when something stays uncoded.
     bool handOver(QString& article, std::optional<kv::customers::ChosenCustomer>& chosen);
     ApprovalInput input() const;

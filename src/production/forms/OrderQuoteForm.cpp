@@ -8,7 +8,7 @@
 #include "quotes/core/QuoteConsultation.h"
 #include "quotes/core/QuoteRepository.h"
 #include "imaging/forms/PictureBox.h"
-#include "quotes/forms/ArticlePictureViewer.h"
+#include "customers/articleforms/ArticlePictureViewer.h"
 #include "quotes/forms/QuoteInformationPage.h"
 #include "quotes/forms/QuoteValuesPage.h"
 #include "quotes/forms/QuoteViewerSteps.h"
@@ -51,7 +51,7 @@ OrderQuoteForm::OrderQuoteForm(kv::shell::FormContext& environment, const Select
     m_values->setVariant(kv::quotes::QuoteValues::Variant::ProductionOrder);
     m_values->setPriceDecimals(kCurrencyDecimals);
     const kv::install::Installation& installation = m_environment.installation();
-    m_pictures = new kv::quotes::ArticlePictureViewer(installation, [this] {
+    m_pictures = new kv::customers::ArticlePictureViewer(installation, [this] {
         m_switchingPage = true;
         TB->setCurrentIndex(PhotoPage);
         m_switchingPage = false;

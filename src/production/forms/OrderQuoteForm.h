@@ -9,9 +9,11 @@
 
 class QTabWidget;
 
+namespace kv::customers {
+class ArticlePictureViewer;
+}
 namespace kv::quotes {
 class ArticleClassification;
-class ArticlePictureViewer;
 class QuoteInformationPage;
 class QuoteValuesPage;
 } // namespace kv::quotes
@@ -48,7 +50,7 @@ private:
     QTabWidget* TB = nullptr;
     kv::quotes::QuoteInformationPage* m_information = nullptr;
     kv::quotes::QuoteValuesPage* m_values = nullptr;
-    kv::quotes::ArticlePictureViewer* m_pictures = nullptr;
+    kv::customers::ArticlePictureViewer* m_pictures = nullptr;
 };
 
 } // namespace kv::production

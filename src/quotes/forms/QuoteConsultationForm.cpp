@@ -2,7 +2,7 @@
 
 #include "quotes/core/QuotePrintData.h"
 #include "quotes/core/QuoteRepository.h"
-#include "quotes/forms/ArticlePictureViewer.h"
+#include "customers/articleforms/ArticlePictureViewer.h"
 #include "quotes/forms/QuoteInformationPage.h"
 #include "quotes/forms/QuoteValuesPage.h"
 #include "quotes/forms/QuoteViewerSteps.h"
@@ -61,7 +61,7 @@ QuoteConsultationForm::QuoteConsultationForm(kv::shell::FormContext& environment
     TB = new QTabWidget(body());
     TB->setObjectName(QStringLiteral("TB"));
     const kv::install::Installation& installation = m_environment.installation();
-    m_pictures = new ArticlePictureViewer(installation, [this] { showPage(PhotoPage); });
+    m_pictures = new kv::customers::ArticlePictureViewer(installation, [this] { showPage(PhotoPage); });
     m_pictures->setObjectName(QStringLiteral("PageFotos"));
     m_values = new QuoteValuesPage;
     m_values->setObjectName(QStringLiteral("PageOrcamento"));

@@ -27,12 +27,12 @@ class GlyphButton;
 } // namespace kv::ui
 
 namespace kv::customers {
+class ArticlePictureViewer;
 class SelectionLookups;
-}
+} // namespace kv::customers
 namespace kv::quotes {
 
 class QuoteInformationPage;
-class ArticlePictureViewer;
 class QuoteValuesPage;
 
 // "Consulta de Orçamentos": the summary rows within the selection's ranges
@@ -104,7 +104,7 @@ private:
     kv::ui::GlyphButton* BitTerminar = nullptr;
     QuoteInformationPage* m_information = nullptr;
     QuoteValuesPage* m_values = nullptr;
-    ArticlePictureViewer* m_pictures = nullptr;
+    kv::customers::ArticlePictureViewer* m_pictures = nullptr;
 };
 
 } // namespace kv::quotes

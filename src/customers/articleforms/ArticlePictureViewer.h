@@ -20,7 +20,7 @@ namespace kv::ui {
 class GlyphButton;
 }
 
-namespace kv::quotes {
+namespace kv::customers {
 
 // The pictures of a quote's article (ShowFotos): four thumbnails on the
 // photo page, picture 1 also in `MLL1` (which the form places beside its
@@ -81,4 +81,4 @@ private:
     QPoint m_end;
 };
 
-} // namespace kv::quotes
+} // namespace kv::customers

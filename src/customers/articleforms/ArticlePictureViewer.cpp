@@ -1,4 +1,4 @@
-#include "quotes/forms/ArticlePictureViewer.h"
+#include "customers/articleforms/ArticlePictureViewer.h"
 
 #include "customers/core/ArticlePictures.h"
 
@@ -15,7 +15,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace kv::quotes {
+namespace kv::customers {
 
 namespace {
 
@@ -109,7 +109,7 @@ void ArticlePictureViewer::showPictures(const QString& articleCode)
         label->setText(NoPicture);
     MLL1->setPicture(nullptr);
     for (int n = 1; n <= 4; ++n) {
-        const QString path = kv::customers::articlePicturePath(m_installation, m_folder, articleCode, n);
+        const QString path = articlePicturePath(m_installation, m_folder, articleCode, n);
         m_paths[n - 1] = !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
         if (m_paths[n - 1].isEmpty())
             continue;
@@ -207,4 +207,4 @@ bool ArticlePictureViewer::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace kv::quotes
+} // namespace kv::customers

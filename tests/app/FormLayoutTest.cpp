@@ -160,7 +160,7 @@ struct DemoCompany {
         kv::shell::FormContext& environment = scenario.session().formContext();
         for (const auto opener :
              {kv::customers::CustomisationOpener::ArticleForm, kv::customers::CustomisationOpener::CodingForm})
-            scenario.forms().add(kv::customers::CustomisationTableForm::Variant::of(opener).formClass,
+            scenario.forms().add(kv::customers::CustomisationTableForm::description(opener).formClass,
                                  [&environment, opener](QWidget* parent) -> QDialog* {
                                      return new kv::customers::CustomisationTableForm(
                                          environment, opener, QStringLiteral("1"), QStringLiteral("1"), parent);

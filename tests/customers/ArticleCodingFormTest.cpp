@@ -319,6 +319,66 @@ TEST_P(Tables, ATableOfOneSetOfValuesOpensOnPortugal)
               1);
 }
 
+TEST_P(Tables, TheProposalFollowsTheCountrysLastNumber)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Demo demo(GetParam());
+    demo.inv->exec("DELETE FROM CUSTARTG WHERE TABGRUPO = '1' AND TABCOD = '2'");
+    const auto proposal = [&demo] {
+        FormDriver form = openTable(demo, CustomisationOpener::ArticleForm, "1", "2");
+        form.click("BotInserir");
+        const QString key = form.text("Edit_Codigo");
+        form.close();
+        return key;
+    };
+    EXPECT_EQ(proposal(), "1");
+    // Another country's numbers are not this country's.
+    kv::test::insertRows(*demo.inv, "CUSTARTG",
+                         {"TABGRUPO", "PAIS", "TABCOD", "CODIGO", "DESIGNACAO", "REDUZCODIGO", "REDUZDESIGN"},
+                         {{"1", "PORTUGAL", "2", 3, "Tres", "T", "TRES"},
+                          {"1", "PORTUGAL", "2", 12, "Doze", "D", "DOZE"},
+                          {"1", "ESPANHA", "2", 40, "Cuarenta", "C", "CUARENTA"}});
+    EXPECT_EQ(proposal(), "13");
+}
+
+struct ReturnCase {
+    const char* label;
+    CustomisationOpener opener;
+    bool staysOnTheRow; // else the grid starts again at the first row once the edit is written
+};
+
+class ReturningTables : public ::testing::TestWithParam<std::tuple<ReturnCase, Engine>> {};
+
+TEST_P(ReturningTables, AnEditIsWrittenOnTheReturnToTheGrid)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Demo demo(engine);
+    FormDriver form = openTable(demo, c.opener, "1", "2");
+    form.clickRow("DBGrid1", 1);
+    const QString edited = form.text("Edit_Codigo");
+    form.tab();
+    form.type("Edit_Design", "Canal X");
+    // Back to the grid by the keyboard: a click would choose its row.
+    for (const char* next : {"Edit_RedCod", "Edit_redDescri", "DBGrid1"}) {
+        form.tab();
+        ASSERT_EQ(form.focused(), next);
+    }
+    EXPECT_EQ(demo.count(QStringLiteral("SELECT COUNT(*) FROM CUSTARTG WHERE TABGRUPO = '1' AND TABCOD = '2' AND "
+                                        "DESIGNACAO = 'Canal X' AND CODIGO = ")
+                         + edited),
+              1);
+    EXPECT_EQ(form.text("Edit_Codigo"), c.staysOnTheRow ? edited : form.gridCell("DBGrid1", 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ReturningTables,
+                         ::testing::Combine(::testing::Values(ReturnCase{"article_form_stays_on_the_row",
+                                                                         CustomisationOpener::ArticleForm, true},
+                                                              ReturnCase{"coding_form_starts_again",
+                                                                         CustomisationOpener::CodingForm, false}),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<ReturnCase>);
+
 struct KeyCase {
     const char* label;
     const char* key;

@@ -115,15 +115,6 @@ TEST_P(Tables, ABaseWithoutRows)
     EXPECT_EQ(company->count("FRANCA"), 0);
 }
 
-TEST_P(Tables, TheProposalFollowsTheCountrysLastNumber)
-{
-    const auto table = company->table();
-    EXPECT_EQ(company->tables().proposal(table, "PORTUGAL"), 1);
-    company->values("PORTUGAL", {3, 12});
-    company->values("ESPANHA", {40});
-    EXPECT_EQ(company->tables().proposal(table, "PORTUGAL"), 13);
-}
-
 TEST_P(Tables, ArticlesGetEveryMissingCountryOnce)
 {
     kv::test::insertRows(*company->db, "ARTIGOSPAIS", {"ARTIGO", "PAIS", "DESIGNACAO", "PRECO1"},

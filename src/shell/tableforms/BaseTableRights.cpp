@@ -10,12 +10,6 @@ const QString Tabelas = QStringLiteral("Tabelas");
 
 } // namespace
 
-kv::shell::FormRights baseTableRights(const kv::shell::FormContext& context, kv::shell::RightsVariant variant,
-                                      const QString& program)
-{
-    return context.rights(variant, context.state().WModuloBase, Tabelas, program);
-}
-
 bool baseTableSideDoorVisible(const kv::shell::FormContext& context, const QString& program)
 {
     return context.sideDoorVisible(context.state().WModuloBase, Tabelas, program);

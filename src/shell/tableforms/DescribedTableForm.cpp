@@ -48,6 +48,7 @@ kv::ui::TableKey tableKey(const TableDescription& member, const kv::shell::Login
     kv::ui::TableKey key{member.keyColumn, {}};
     if (member.workingYearKey)
         key.fixed.emplace_back(QStringLiteral("ANO"), state.WAno);
+    key.fixed.insert(key.fixed.end(), member.fixedKey.begin(), member.fixedKey.end());
     return key;
 }
 
@@ -64,10 +65,20 @@ kv::ui::GlyphButton* sideDoorButton(const QString& name, QWidget* parent)
 
 DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment,
                                        QWidget* parent)
-    : kv::ui::TableForm(environment.dataset(member.dataset), tableKey(member, environment.state()),
+    : DescribedTableForm(member, environment, member.ownRows ? member.ownRows(environment) : nullptr, parent)
+{
+}
+
+DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment,
+                                       std::unique_ptr<kv::db::Dataset> ownRows, QWidget* parent)
+    : kv::ui::TableForm(ownRows ? *ownRows : environment.dataset(member.dataset), tableKey(member, environment.state()),
                         environment.rememberedKeys(), member.statusPanels, parent),
       m_member(member), m_environment(environment)
 {
+    // Own rows are a child of the form: freed after the base and the
+    // widgets that work on them.
+    if (ownRows)
+        ownRows.release()->setParent(this);
     setObjectName(m_member.formClass);
     setWindowTitle(m_member.caption);
     setModal(true);
@@ -367,6 +378,11 @@ void DescribedTableForm::addBelowFields(QWidget* widget)
     QWidget::setTabOrder(widget, grid());
 }
 
+void DescribedTableForm::addAboveFields(QWidget* widget)
+{
+    static_cast<QVBoxLayout*>(body()->layout())->insertWidget(0, widget);
+}
+
 bool DescribedTableForm::editing(const kv::db::Dataset& rows)
 {
     return rows.isOpen() && (rows.state() == DatasetState::Edit || rows.state() == DatasetState::Insert);
@@ -496,8 +512,10 @@ void DescribedTableForm::setUpOnActivation()
     m_skipApply = m_member.applyOnReturn == ApplyOnReturn::UnlessSkipped;
     EnableEvents();
     showCurrentKey();
-    focusField(grid());
+    opened();
 }
+
+void DescribedTableForm::opened() { focusField(grid()); }
 
 void DescribedTableForm::done(int result)
 {
@@ -597,7 +615,7 @@ void DescribedTableForm::returned(bool applied)
 
 void DescribedTableForm::afterApply()
 {
-    if (m_member.applyOnReturn == ApplyOnReturn::WhileEditing) {
+    if (m_member.applyOnReturn == ApplyOnReturn::WhileEditing || m_member.returnsToFirstRow) {
         table().close();
         table().open();
         return;
@@ -814,7 +832,7 @@ void DescribedTableForm::printReport()
         previewList(kv::report::ReportContext());
 }
 
-void DescribedTableForm::previewList(kv::report::ReportContext context)
+void DescribedTableForm::previewList(kv::report::ReportContext context, const QString& title)
 {
     if (m_member.report.reportClass.isEmpty())
         return;
@@ -822,8 +840,9 @@ void DescribedTableForm::previewList(kv::report::ReportContext context)
     kv::report::DatasetRowSource rows(table());
     context.with(footer).withRows(rows);
     try {
-        kv::report::ReportRegistry::program().previewAlways(m_member.report.reportClass, context, this,
-                                                            [](const QString& text) { kv::ui::messages().fail(text); });
+        kv::report::ReportRegistry::program().previewAlways(
+            m_member.report.reportClass, context, this, [](const QString& text) { kv::ui::messages().fail(text); },
+            title);
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());
     }

@@ -62,6 +62,9 @@ protected:
     bool applyWithCompanions(const std::vector<kv::db::Dataset*>& rows);
     // A member's own controls (pages of further fields) go between the fields and the grid.
     void addBelowFields(QWidget* widget);
+    // A member's own controls that stand before the key and the fields (a
+    // choice made before the rows are shown).
+    void addAboveFields(QWidget* widget);
     // The tabs of the fields' pages (nullptr for a member without pages).
     QTabWidget* pages() const { return m_pages; }
     // Every field's check as on leaving it; the first refused gets its message and the focus.
@@ -74,8 +77,9 @@ protected:
     // (none when empty), the focus to the field, which leaving the grid keeps.
     void refuseBeforeApply(QWidget* field, const QString& message, bool beep = true);
     // Previews the member's list from the report registry over the table's
-    // rows, with what the member hands it besides (`context`).
-    void previewList(kv::report::ReportContext context);
+    // rows, with what the member hands it besides (`context`), under `title`
+    // (empty: the list's own).
+    void previewList(kv::report::ReportContext context, const QString& title = {});
     // The read-only companion of a field (nullptr when it has none).
     QLineEdit* companion(const QString& name) const;
     // A code typed in a field and also chosen from a list ("Procurar": the
@@ -91,6 +95,9 @@ protected:
     void placeBeside(const QString& field, QWidget* extra);
 
     void setUpOnActivation() override;
+    // The table is open, the rights applied and the handlers on: the focus
+    // goes to the grid. A member's own form may start somewhere else.
+    virtual void opened();
     void cleanUpOnClose() override;
     void done(int result) override;
 
@@ -111,6 +118,9 @@ protected:
     bool fieldPassed(std::size_t index) override;
 
 private:
+    DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment,
+                       std::unique_ptr<kv::db::Dataset> ownRows, QWidget* parent);
+
     void buildLayout();
     void applyRights();
     bool openDatasets();

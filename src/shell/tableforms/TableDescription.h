@@ -16,6 +16,10 @@
 class QDialog;
 class QWidget;
 
+namespace kv::db {
+class Dataset;
+}
+
 namespace kv::report {
 class Report;
 class ReportContext;
@@ -191,6 +195,9 @@ struct TableDescription {
     OwnForm form;
     QString caption; // the window title; empty for the members without one
     QString dataset; // "DTTABELAS.CODPOSTAL"
+    // Rows of the form's own in place of the data module's dataset, made for
+    // each opening (a table read in parts, with its own update statements).
+    std::function<std::unique_ptr<kv::db::Dataset>(kv::shell::FormContext&)> ownRows;
     // Further datasets opened before the member's own and closed after it.
     QStringList lookupDatasets;
     QString keyColumn; // "CODPOSTAL"
@@ -209,6 +216,9 @@ struct TableDescription {
     int keyLength = 0;
     // Rows of the working year only: ANO = WAno is part of every key.
     bool workingYearKey = false;
+    // Columns every row of the form shares besides the working year, with
+    // their values (the part of the table it was opened on): set on every new row.
+    std::vector<std::pair<QString, QVariant>> fixedKey;
     QString rightsProgram;
     QString rightsChapter = QStringLiteral("Tabelas"); // the file forms': "Ficheiros Base"
     kv::shell::RightsVariant rights = kv::shell::RightsVariant::R1;
@@ -227,6 +237,8 @@ struct TableDescription {
     QString focusAfterGridExit; // a field name, keyEdit, or StayForEnter
     QString focusAfterNewKey; // a field name, SaveRow, or StayForEnter
     ApplyOnReturn applyOnReturn = ApplyOnReturn::Always;
+    // The re-read after an apply starts at the first row, not at the key last edited or typed.
+    bool returnsToFirstRow = false;
     bool deletionAtOnce = true;
     bool deletionKeepsFocus = false;
     bool applyOnCloseWhileEditing = false;

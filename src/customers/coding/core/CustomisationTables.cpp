@@ -67,16 +67,6 @@ CustomisationTables::Seeding CustomisationTables::seed(const CustomisationTable&
     return Seeding::MissingBase;
 }
 
-int CustomisationTables::proposal(const CustomisationTable& table, const QString& country)
-{
-    const QVariant last = m_db->scalar(QStringLiteral("SELECT MAX(CODIGO) FROM CUSTARTG WHERE TABGRUPO = :WTabGrupo "
-                                                      "AND TABCOD = :WTabCod AND PAIS = :TabPais"),
-                                       {{QStringLiteral("WTabGrupo"), table.group},
-                                        {QStringLiteral("WTabCod"), table.table},
-                                        {QStringLiteral("TabPais"), country}});
-    return last.isNull() ? 1 : last.toInt() + 1;
-}
-
 QString CustomisationTables::valuesSql(Rows rows)
 {
     const QString select = QStringLiteral("SELECT TABGRUPO, PAIS, TABCOD, CODIGO, DESIGNACAO, REDUZCODIGO, REDUZDESIGN "

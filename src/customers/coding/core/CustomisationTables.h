@@ -20,8 +20,8 @@ struct CustomisationTable {
 };
 
 // The values of the customisation tables (CUSTARTG) per country: which
-// country a form maintains, the seeding of a new country from a base one,
-// the number proposed for a new value and the numbers an article can hold.
+// country a form maintains, the seeding of a new country from a base one and
+// the numbers an article can hold.
 class CustomisationTables {
 public:
     static constexpr int LowestValue = 1;
@@ -48,9 +48,6 @@ public:
     // Copies every row of the base country into the new one (the rows the
     // new country lacks), in one transaction.
     Seeding seed(const CustomisationTable& table, const QString& country, const QString& base);
-
-    // The last number of the country plus one; 1 for an empty country.
-    int proposal(const CustomisationTable& table, const QString& country);
 
     // The values of the table (parameters WTabGrupo, WTabCod; TabPais for one
     // country): one country or every country by number, or every country by

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageService.h"
 #include "shell/Session.h"
 #include "shell/tableforms/BaseTableRights.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 namespace kv::customers {
 
@@ -70,12 +71,7 @@ void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistr
     // The customisation tables and their print dialog are opened for a group
     // and table through runCustomisationTable; opened by their class names
     // they show none.
-    for (const CustomisationOpener opener : {CustomisationOpener::ArticleForm, CustomisationOpener::CodingForm}) {
-        forms.add(CustomisationTableForm::Variant::of(opener).formClass,
-                  [environment, opener](QWidget* parent) -> QDialog* {
-                      return new CustomisationTableForm(environment(), opener, QString(), QString(), parent);
-                  });
-    }
+    kv::tableforms::registerTableForms(CustomisationTableForm::descriptions(), session.formContext(), forms);
     forms.add(CustomisationListDialog::kClassName, [environment](QWidget* parent) -> QDialog* {
         return new CustomisationListDialog(environment(), QString(), QString(), {}, parent);
     });

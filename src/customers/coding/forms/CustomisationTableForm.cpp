@@ -1,26 +1,19 @@
 #include "customers/coding/forms/CustomisationTableForm.h"
 
-#include "customers/coding/forms/CustomisationListReport.h"
-#include "platform/report/DatasetRowSource.h"
-#include "platform/report/ListFooter.h"
-#include "platform/report/ReportRegistry.h"
 #include "customers/coding/forms/CustomisationListDialog.h"
+#include "customers/coding/forms/CustomisationListReport.h"
 #include "customers/coding/forms/GridColumns.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
-#include "platform/text/NumberText.h"
-#include "platform/ui/DbEdit.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
+#include "platform/ui/GlyphButton.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/GlyphButton.h"
 #include "platform/ui/UpdateErrorDialog.h"
-#include "platform/ui/TableButtons.h"
-#include "shell/tableforms/BaseTableRights.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +21,10 @@
 #include <QVBoxLayout>
 
 namespace kv::customers {
+
+using kv::tableforms::ApplyOnReturn;
+using kv::tableforms::DescribedTableForm;
+using kv::tableforms::TableDescription;
 
 namespace {
 
@@ -37,66 +34,136 @@ const QStringList TableColumns{
 const QStringList KeyColumns{QStringLiteral("TABGRUPO"), QStringLiteral("PAIS"), QStringLiteral("TABCOD"),
                              QStringLiteral("CODIGO")};
 
+// Each form reads the part of CUSTARTG it maintains with statements of its
+// own, and writes through its own update statements.
+std::unique_ptr<kv::db::Dataset> ownRows(kv::shell::FormContext& environment)
+{
+    auto rows = std::make_unique<kv::db::Dataset>(QStringLiteral("CUSTARTG"));
+    rows->setConnection(environment.invoicing());
+    rows->setMode(kv::db::DatasetMode::Cached);
+    rows->setUpdateStatements(kv::db::UpdateStatements::forTable(QStringLiteral("CUSTARTG"), TableColumns, KeyColumns));
+    return rows;
+}
+
 } // namespace
 
-// The form's own rows and the keys its grid returns to, made before the
-// table-form base that works on them and freed after it, as the form's child.
-struct CustomisationTableForm::Rows : QObject {
-    kv::db::Dataset rows{QStringLiteral("CUSTARTG")};
-    kv::ui::RememberedKeys remembered;
-};
-
-CustomisationTableForm::Variant CustomisationTableForm::Variant::of(CustomisationOpener opener)
+TableDescription CustomisationTableForm::describe(CustomisationOpener opener)
 {
-    if (opener == CustomisationOpener::ArticleForm)
-        return {QStringLiteral("TORCF032CUSTARTG"), true, true, false, true, true, true};
-    return {QStringLiteral("TORCF032CUSTCOD"), false, false, true, false, false, false};
+    const bool articleForm = opener == CustomisationOpener::ArticleForm;
+    TableDescription m;
+    m.formClass = articleForm ? QStringLiteral("TORCF032CUSTARTG") : QStringLiteral("TORCF032CUSTCOD");
+    // Opened by its class name it maintains no table.
+    m.form = [opener](const TableDescription&, kv::shell::FormContext& context, QWidget* parent) -> QDialog* {
+        return new CustomisationTableForm(context, opener, QString(), QString(), parent);
+    };
+    m.caption = QStringLiteral("Tabela de Customização de Artigos");
+    m.ownRows = ownRows;
+    m.keyColumn = QStringLiteral("CODIGO");
+    m.keyEdit = QStringLiteral("Edit_Codigo");
+    m.keyCaption = QStringLiteral("Código : ");
+    m.numericKey = true;
+    // A number no article's classification column can hold is refused as an empty key.
+    m.low = CustomisationTables::LowestValue;
+    m.high = CustomisationTables::HighestValue;
+    m.keyWidth = 6;
+    m.duplicateMessage = QStringLiteral("REGISTO JÁ EXISTE ... <ENTER>");
+    m.rights = kv::shell::RightsVariant::R3;
+    m.labelsLightUp = true;
+    m.focusAfterGridExit = QStringLiteral("Edit_Design");
+    m.focusAfterNewKey = QStringLiteral("Edit_Design");
+    const auto field = [](const char* name, const char* column, const char* caption) {
+        kv::tableforms::FieldDescription f;
+        f.name = QString::fromLatin1(name);
+        f.column = QString::fromLatin1(column);
+        f.caption = QString::fromUtf8(caption);
+        return f;
+    };
+    m.fields = {field("Edit_Design", "DESIGNACAO", "Designação : "),
+                field("Edit_RedCod", "REDUZCODIGO", "Desc.Red. para Código : "),
+                field("Edit_redDescri", "REDUZDESIGN", "Desc.Red. para Design. : ")};
+    m.fields[0].rule = kv::text::FieldRule::notEmpty({});
+    m.fields[0].needsInsertRight = true;
+    m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8},
+              {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 20},
+              {QStringLiteral("REDUZCODIGO"), QStringLiteral("Desc.Red.Cod."), 12},
+              {QStringLiteral("REDUZDESIGN"), QStringLiteral("Desc.Red.Design."), 30}};
+    if (articleForm) {
+        // The country's last number + 1; the activation, Cancelar, a refused
+        // number and Eliminar write nothing on the return to the grid, which
+        // then stands on the key last edited or typed; closing drops what
+        // was not written.
+        m.proposeKey = true;
+        m.applyOnReturn = ApplyOnReturn::UnlessSkipped;
+        m.skipsApplyAfterDelete = true;
+        m.discardOnClose = true;
+        m.report.reportClass = QStringLiteral("TORCFPR032CUSTARTG");
+    } else {
+        // Every return to the grid writes and starts again at the first row;
+        // closing writes what is pending; the list covers every country
+        // through its print dialog.
+        m.makerTagOnOpen = false;
+        m.returnsToFirstRow = true;
+        m.report.reportClass = QStringLiteral("TORCFPR032CUSTCOD");
+        m.print = [](DescribedTableForm& form) { static_cast<CustomisationTableForm&>(form).printThroughDialog(); };
+    }
+    return m;
+}
+
+namespace {
+
+// The rights are the group's; every row of the form belongs to its table.
+TableDescription forTable(const TableDescription& member, const QString& group, const QString& table)
+{
+    TableDescription m = member;
+    m.rightsProgram = CustomisationTables::rightsProgram(group);
+    m.fixedKey = {{QStringLiteral("TABGRUPO"), group}, {QStringLiteral("TABCOD"), table}};
+    return m;
+}
+
+} // namespace
+
+const std::vector<TableDescription>& CustomisationTableForm::descriptions()
+{
+    static const std::vector<TableDescription> members{describe(CustomisationOpener::ArticleForm),
+                                                       describe(CustomisationOpener::CodingForm)};
+    return members;
+}
+
+const TableDescription& CustomisationTableForm::description(CustomisationOpener opener)
+{
+    return descriptions()[opener == CustomisationOpener::ArticleForm ? 0 : 1];
 }
 
 CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener,
                                                QString group, QString table, QWidget* parent)
-    : CustomisationTableForm(environment, opener, std::move(group), std::move(table), std::make_unique<Rows>(), parent)
+    : DescribedTableForm(forTable(description(opener), group, table), environment, parent), m_group(std::move(group)),
+      m_tableCode(std::move(table)), m_countryClearedOnEntry(opener == CustomisationOpener::ArticleForm),
+      m_tables(environment.invoicing())
 {
-}
-
-CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener,
-                                               QString group, QString table, std::unique_ptr<Rows> rows,
-                                               QWidget* parent)
-    : TableForm(rows->rows,
-                kv::ui::TableKey{QStringLiteral("CODIGO"),
-                                 {{QStringLiteral("TABGRUPO"), group}, {QStringLiteral("TABCOD"), table}}},
-                rows->remembered, parent),
-      m_environment(environment), m_variant(Variant::of(opener)), m_group(std::move(group)),
-      m_tableCode(std::move(table)), m_rows(rows.release()), m_tables(environment.invoicing()),
-      m_designationRule(kv::text::FieldRule::notEmpty({}))
-{
-    setObjectName(m_variant.formClass.mid(1));
-    m_rows->setParent(this);
-    setWindowTitle(QStringLiteral("Tabela de Customização de Artigos"));
-    kv::db::Dataset& dataset = m_rows->rows;
-    dataset.setConnection(environment.invoicing());
-    dataset.setMode(kv::db::DatasetMode::Cached);
-    dataset.setUpdateStatements(
-        kv::db::UpdateStatements::forTable(QStringLiteral("CUSTARTG"), TableColumns, KeyColumns));
-    m_updateError = new kv::ui::UpdateErrorDialog(this);
-    dataset.setErrorHandler(m_updateError->handler());
-    buildLayout();
+    auto* updateError = new kv::ui::UpdateErrorDialog(this);
+    this->table().setErrorHandler(updateError->handler());
+    buildCountryPanel(m_countryClearedOnEntry);
+    // Terminar goes back to the country panel of a table kept per country.
+    disconnect(BitTerminar, nullptr, this, nullptr);
+    connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { finish(); });
 }
 
 CustomisationTableForm::~CustomisationTableForm() = default;
 
-void CustomisationTableForm::buildLayout()
+void CustomisationTableForm::buildCountryPanel(bool captionsLightUp)
 {
-    auto* layout = new QVBoxLayout(body());
+    auto* top = new QWidget(this);
+    auto* layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
 
-    Panel2 = new QWidget;
+    Panel2 = new QWidget(top);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* panel = new QGridLayout(Panel2);
-    m_countryCaption = new QLabel(QStringLiteral("País :  "));
-    m_baseCaption = new QLabel(QStringLiteral("País de Base :  "));
-    Edit_Pais = new QLineEdit;
+    auto* countryCaption = new QLabel(QStringLiteral("País :  "), Panel2);
+    auto* baseCaption = new QLabel(QStringLiteral("País de Base :  "), Panel2);
+    Edit_Pais = new QLineEdit(Panel2);
     Edit_Pais->setObjectName(QStringLiteral("Edit_Pais"));
-    Edit_PaisBase = new QLineEdit;
+    Edit_PaisBase = new QLineEdit(Panel2);
     Edit_PaisBase->setObjectName(QStringLiteral("Edit_PaisBase"));
     for (QLineEdit* edit : {Edit_Pais, Edit_PaisBase}) {
         edit->setMaxLength(20);
@@ -104,104 +171,53 @@ void CustomisationTableForm::buildLayout()
         edit->setToolTip(QStringLiteral("Tecla <Ins> Procurar País"));
         setKeyHint(edit, QStringLiteral("Tecla <Ins> Procurar País"));
     }
-    if (m_variant.highlightsCountry) {
-        setCaptionLabel(Edit_Pais, m_countryCaption);
-        setCaptionLabel(Edit_PaisBase, m_baseCaption);
+    if (captionsLightUp) {
+        setCaptionLabel(Edit_Pais, countryCaption);
+        setCaptionLabel(Edit_PaisBase, baseCaption);
     }
-    BitFim = new kv::ui::GlyphButton(QStringLiteral("&Terminar"));
+    BitFim = new kv::ui::GlyphButton(QStringLiteral("&Terminar"), Panel2);
     BitFim->setObjectName(QStringLiteral("BitFim"));
     connect(BitFim, &kv::ui::GlyphButton::clicked, this, &QDialog::accept);
-    panel->addWidget(m_countryCaption, 0, 0);
+    panel->addWidget(countryCaption, 0, 0);
     panel->addWidget(Edit_Pais, 0, 1, Qt::AlignLeft);
-    panel->addWidget(m_baseCaption, 1, 0);
+    panel->addWidget(baseCaption, 1, 0);
     panel->addWidget(Edit_PaisBase, 1, 1, Qt::AlignLeft);
     panel->addWidget(BitFim, 1, 2, Qt::AlignRight);
     panel->setColumnStretch(2, 1);
     layout->addWidget(Panel2);
 
-    m_maintenance = new QWidget;
-    auto* fields = new QGridLayout(m_maintenance);
-    m_heading = new QLabel;
+    m_shown = new QWidget(top);
+    auto* shown = new QGridLayout(m_shown);
+    shown->setContentsMargins(0, 0, 0, 0);
+    m_heading = new QLabel(m_shown);
     m_heading->setObjectName(QStringLiteral("Label_Titulo"));
-    fields->addWidget(m_heading, 0, 0, 1, 3);
-    Edit_TabPais = new QLineEdit;
+    shown->addWidget(m_heading, 0, 0, 1, 3);
+    Edit_TabPais = new QLineEdit(m_shown);
     Edit_TabPais->setObjectName(QStringLiteral("Edit_TabPais"));
     Edit_TabPais->setReadOnly(true);
     Edit_TabPais->setFocusPolicy(Qt::NoFocus);
     kv::ui::setFieldWidth(Edit_TabPais, 20);
-    fields->addWidget(new QLabel(QStringLiteral("País : ")), 1, 0);
-    fields->addWidget(Edit_TabPais, 1, 1, Qt::AlignLeft);
+    shown->addWidget(new QLabel(QStringLiteral("País : "), m_shown), 1, 0);
+    shown->addWidget(Edit_TabPais, 1, 1, Qt::AlignLeft);
+    shown->setColumnStretch(2, 1);
+    layout->addWidget(m_shown);
+    addAboveFields(top);
 
-    Edit_Codigo = new QLineEdit;
-    Edit_Codigo->setObjectName(QStringLiteral("Edit_Codigo"));
-    kv::ui::setFieldWidth(Edit_Codigo, 6);
-    auto* keyCaption = new QLabel(QStringLiteral("Código : "));
-    setCaptionLabel(Edit_Codigo, keyCaption);
-    fields->addWidget(keyCaption, 2, 0);
-    fields->addWidget(Edit_Codigo, 2, 1, Qt::AlignLeft);
-
-    kv::db::Dataset& dataset = m_rows->rows;
-    int line = 3;
-    const auto addField = [&](kv::ui::DbEdit*& edit, const QString& name, const QString& column,
-                              const QString& caption) {
-        edit = new kv::ui::DbEdit;
-        edit->setObjectName(name);
-        edit->setField(&dataset, column);
-        auto* label = new QLabel(caption);
-        setCaptionLabel(edit, label);
-        fields->addWidget(label, line, 0);
-        fields->addWidget(edit, line, 1, Qt::AlignLeft);
-        ++line;
-    };
-    addField(Edit_Design, QStringLiteral("Edit_Design"), QStringLiteral("DESIGNACAO"), QStringLiteral("Designação : "));
-    addField(Edit_RedCod, QStringLiteral("Edit_RedCod"), QStringLiteral("REDUZCODIGO"),
-             QStringLiteral("Desc.Red. para Código : "));
-    addField(Edit_redDescri, QStringLiteral("Edit_redDescri"), QStringLiteral("REDUZDESIGN"),
-             QStringLiteral("Desc.Red. para Design. : "));
-    fields->setColumnStretch(2, 1);
-
-    auto* grid = new kv::ui::DbGrid;
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->setDataset(&dataset, {gridColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 8),
-                                gridColumn(QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 20),
-                                gridColumn(QStringLiteral("REDUZCODIGO"), QStringLiteral("Desc.Red.Cod."), 12),
-                                gridColumn(QStringLiteral("REDUZDESIGN"), QStringLiteral("Desc.Red.Design."), 30)});
-    fields->addWidget(grid, line, 0, 1, 3);
-    layout->addWidget(m_maintenance);
-
-    kv::ui::TableButtons buttons(buttonBar(), &dataset);
-    buttonBar()->setLayout(buttons.layout);
-    setControls(Edit_Codigo, grid, buttons,
-                {kv::ui::TableField{Edit_Design, &m_designationRule, {}}, kv::ui::TableField{Edit_RedCod, nullptr, {}},
-                 kv::ui::TableField{Edit_redDescri, nullptr, {}}});
-    // Terminar goes back to the country panel of a table kept per country.
-    disconnect(BitTerminar, nullptr, this, nullptr);
-    connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { finish(); });
+    QWidget::setTabOrder(Edit_Pais, Edit_PaisBase);
+    QWidget::setTabOrder(Edit_PaisBase, BitFim);
+    setEnterHandler(Edit_Pais, [this] { countryEntered(); });
+    setExitHandler(Edit_Pais, [this] { countryLeft(); });
+    setEnterHandler(Edit_PaisBase, [this] { m_lookupTarget = Edit_PaisBase; });
+    setExitHandler(Edit_PaisBase, [this] { baseLeft(); });
 }
 
 // ------------------------------------------------------------------ activation
 
-// Kept under WModuloBase with the program of the group, as the base tables
-// are; the article form's buttons that open it check their own rows (its
-// WAplicacao, the program of the table number) for access alone.
-void CustomisationTableForm::applyRights()
-{
-    m_environment.state().WCapitulo = QStringLiteral("Tabelas");
-    const kv::shell::FormRights rights = kv::tableforms::baseTableRights(m_environment, kv::shell::RightsVariant::R3,
-                                                                         CustomisationTables::rightsProgram(m_group));
-    BotInserir->setVisible(rights.showInserir);
-    BotCancelar->setVisible(rights.showCancelar);
-    Edit_Codigo->setEnabled(rights.enableFields);
-    Edit_Design->setEnabled(rights.enableFields);
-    BotDelete->setVisible(rights.showDelete);
-    BotPrint->setVisible(rights.showPrint);
-}
-
 void CustomisationTableForm::setUpOnActivation()
 {
-    if (m_variant.makerTag)
-        setMakerTag(m_environment.state().WMarca);
-    applyRights();
+    // The key the grid returns to is this table's: one remembered from
+    // another group's table is no place to return to.
+    remember(QVariant());
     try {
         m_table = m_tables.read(m_group, m_tableCode);
         if (m_table)
@@ -215,14 +231,11 @@ void CustomisationTableForm::setUpOnActivation()
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    // The activation is no edit to write on the first return to the grid.
-    m_skipApply = m_variant.skipsApplyAfterCancel;
-    setEnterHandler(Edit_Pais, [this] { countryEntered(); });
-    setExitHandler(Edit_Pais, [this] { countryLeft(); });
-    setEnterHandler(Edit_PaisBase, [this] { m_lookupTarget = Edit_PaisBase; });
-    setExitHandler(Edit_PaisBase, [this] { baseLeft(); });
-    attachHandlers();
-    EnableEvents();
+    DescribedTableForm::setUpOnActivation();
+}
+
+void CustomisationTableForm::opened()
+{
     if (m_table->perCountry)
         showCountryPanel();
     else
@@ -231,22 +244,35 @@ void CustomisationTableForm::setUpOnActivation()
 
 void CustomisationTableForm::openRows(const QString* country)
 {
-    kv::db::Dataset& dataset = m_rows->rows;
-    dataset.close();
-    dataset.setSql(CustomisationTables::valuesSql(country ? CustomisationTables::Rows::OneCountry
-                                                          : CustomisationTables::Rows::EveryCountry));
-    dataset.setParam(QStringLiteral("WTabGrupo"), m_group);
-    dataset.setParam(QStringLiteral("WTabCod"), m_tableCode);
+    kv::db::Dataset& rows = table();
+    rows.close();
+    rows.setSql(CustomisationTables::valuesSql(country ? CustomisationTables::Rows::OneCountry
+                                                       : CustomisationTables::Rows::EveryCountry));
+    rows.setParam(QStringLiteral("WTabGrupo"), m_group);
+    rows.setParam(QStringLiteral("WTabCod"), m_tableCode);
     if (country)
-        dataset.setParam(QStringLiteral("TabPais"), *country);
-    dataset.open();
+        rows.setParam(QStringLiteral("TabPais"), *country);
+    rows.open();
+}
+
+// The grid first: the focus it gives up must not land in a field.
+void CustomisationTableForm::enableRows(bool on)
+{
+    if (!on && m_rowsEnabled.empty()) {
+        m_rowsEnabled.emplace_back(grid(), true);
+        m_rowsEnabled.emplace_back(keyEdit(), keyEdit()->isEnabled());
+        for (const kv::ui::TableField& field : fields())
+            m_rowsEnabled.emplace_back(field.widget, field.widget->isEnabled());
+    }
+    for (const auto& [widget, enabled] : m_rowsEnabled)
+        widget->setEnabled(on && enabled);
+    m_shown->setEnabled(on);
 }
 
 void CustomisationTableForm::showCountryPanel()
 {
     m_country.clear();
-    grid()->setEnabled(false);
-    m_maintenance->setEnabled(false);
+    enableRows(false);
     Panel2->show();
     Panel2->setEnabled(true);
     Edit_PaisBase->setText(m_table->baseCountry);
@@ -258,7 +284,7 @@ void CustomisationTableForm::showCountryPanel()
 void CustomisationTableForm::countryEntered()
 {
     m_lookupTarget = Edit_Pais;
-    if (m_variant.highlightsCountry)
+    if (m_countryClearedOnEntry)
         Edit_Pais->clear();
 }
 
@@ -302,7 +328,7 @@ void CustomisationTableForm::lookupCountry()
 {
     if (!m_lookupTarget)
         return;
-    kv::db::Dataset& countries = m_environment.dataset(QStringLiteral("DTTABELAS.PAISES"));
+    kv::db::Dataset& countries = environment().dataset(QStringLiteral("DTTABELAS.PAISES"));
     try {
         if (!countries.isOpen())
             countries.open();
@@ -314,6 +340,15 @@ void CustomisationTableForm::lookupCountry()
     // Cancel hands nothing back.
     if (lookup.exec() == QDialog::Accepted && !countries.isEmpty())
         m_lookupTarget->setText(countries.value(QStringLiteral("PAIS")).toString());
+}
+
+bool CustomisationTableForm::handleFormKey(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Insert && (Edit_Pais->hasFocus() || Edit_PaisBase->hasFocus())) {
+        lookupCountry();
+        return true;
+    }
+    return DescribedTableForm::handleFormKey(event);
 }
 
 // ManutCustartg
@@ -328,11 +363,12 @@ void CustomisationTableForm::maintain(const QString& country)
     }
     Panel2->hide();
     Panel2->setEnabled(false);
-    m_maintenance->setEnabled(true);
-    grid()->setEnabled(true);
+    enableRows(true);
     m_title = CustomisationTables::title(m_table->name);
     m_heading->setText(m_title);
-    if (!m_variant.previewsOwnRows)
+    // A form whose list is previewed over its rows gives the title to the
+    // list; the other names its window after the table.
+    if (member().print)
         setWindowTitle(m_title);
     Edit_TabPais->setText(m_country);
     showCurrentKey();
@@ -353,132 +389,34 @@ void CustomisationTableForm::finish()
     showCountryPanel();
 }
 
-// ------------------------------------------------------------------ the cycle
+// ------------------------------------------------------------------ rows
 
 void CustomisationTableForm::insertRecord()
 {
+    // No row is begun before a country is chosen.
     if (m_country.isEmpty())
         return;
-    m_insertMark = true;
-    QString proposal;
-    if (m_variant.proposesKey) {
-        try {
-            proposal = QString::number(m_tables.proposal(*m_table, m_country));
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
-        }
-    }
-    Edit_Codigo->setText(proposal);
-    focusField(Edit_Codigo);
+    DescribedTableForm::insertRecord();
 }
 
-void CustomisationTableForm::checkKey()
-{
-    const auto number = kv::text::parseInteger(Edit_Codigo->text().trimmed());
-    // A number no article's classification column can hold is refused as an empty key.
-    if (!number || !CustomisationTables::holdsValue(*number)) {
-        refuse({});
-        return;
-    }
-    kv::db::Dataset& dataset = m_rows->rows;
-    if (locateKey(static_cast<int>(*number))) {
-        kv::ui::messages().fail(QStringLiteral("REGISTO JÁ EXISTE ... <ENTER>"));
-        m_insertMark = false;
-        m_cancelMark = true;
-        m_skipApply = m_variant.skipsApplyAfterCancel;
-        moveFocus(QStringLiteral("DBGrid1"));
-        return;
-    }
-    try {
-        dataset.append();
-        dataset.setValue(QStringLiteral("TABGRUPO"), m_group);
-        dataset.setValue(QStringLiteral("PAIS"), m_country);
-        dataset.setValue(QStringLiteral("TABCOD"), m_tableCode);
-        dataset.setValue(QStringLiteral("CODIGO"), static_cast<int>(*number));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-        return;
-    }
-    remember(static_cast<int>(*number));
-    focusField(Edit_Design);
-}
+void CustomisationTableForm::rowStarted() { table().setValue(QStringLiteral("PAIS"), m_country); }
 
-void CustomisationTableForm::cancelEdit()
-{
-    m_skipApply = m_variant.skipsApplyAfterCancel;
-    TableForm::cancelEdit();
-}
-
-bool CustomisationTableForm::appliesOnReturn() const
-{
-    return m_variant.skipsApplyAfterCancel ? !m_skipApply && !m_cancelMark : true;
-}
-
-void CustomisationTableForm::afterApply()
-{
-    // TORCF032CUSTARTG returns to the row last edited or inserted; the other starts at the first row.
-    if (m_variant.proposesKey)
-        reopenTable();
-    else {
-        m_rows->rows.close();
-        m_rows->rows.open();
-    }
-}
-
-void CustomisationTableForm::returned(bool) { m_skipApply = false; }
-
-void CustomisationTableForm::deleteCurrent()
-{
-    TableForm::deleteCurrent();
-    m_skipApply = m_variant.skipsApplyAfterCancel;
-    focusField(grid());
-}
+// ------------------------------------------------------------------ list
 
 void CustomisationTableForm::printReport()
 {
-    if (m_variant.previewsOwnRows) {
-        const CustomisationListReport::Options list = CustomisationListReport::articleFormList(m_title);
-        const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
-        kv::report::DatasetRowSource rows(m_rows->rows);
-        try {
-            kv::report::ReportRegistry::program().previewAlways(
-                list.reportClass, kv::report::ReportContext().with(list).with(footer).withRows(rows), this,
-                [](const QString& text) { kv::ui::messages().fail(text); }, list.title);
-        } catch (const kv::report::ReportError& error) {
-            kv::ui::messages().fail(error.text());
-        }
+    if (member().print) {
+        DescribedTableForm::printReport();
         return;
     }
-    CustomisationListDialog dialog(m_environment, m_group, m_tableCode, m_title, this);
+    const CustomisationListReport::Options list = CustomisationListReport::articleFormList(m_title);
+    previewList(kv::report::ReportContext().with(list), list.title);
+}
+
+void CustomisationTableForm::printThroughDialog()
+{
+    CustomisationListDialog dialog(environment(), m_group, m_tableCode, m_title, this);
     dialog.exec();
-}
-
-void CustomisationTableForm::cleanUpOnClose()
-{
-    kv::db::Dataset& dataset = m_rows->rows;
-    if (m_variant.appliesOnClose && dataset.isOpen()) {
-        try {
-            if (dataset.state() != kv::db::DatasetState::Browse)
-                dataset.post();
-        } catch (const kv::db::DbError& error) {
-            showError(error);
-        }
-        if (dataset.hasPendingChanges())
-            applyChanges();
-    } else if (dataset.isOpen()) {
-        dataset.cancel();
-        dataset.cancelUpdates();
-    }
-    dataset.close();
-}
-
-bool CustomisationTableForm::handleFormKey(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Insert && (Edit_Pais->hasFocus() || Edit_PaisBase->hasFocus())) {
-        lookupCountry();
-        return true;
-    }
-    return TableForm::handleFormKey(event);
 }
 
 } // namespace kv::customers

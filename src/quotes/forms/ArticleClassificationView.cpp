@@ -35,6 +35,10 @@ ArticleClassificationView::ArticleClassificationView(QWidget* parent) : QWidget(
         grid->addWidget(value, n - 1, 2);
     }
     grid->setColumnStretch(3, 1);
+    // The lines keep their height however tall the page: room to spare stays below them.
+    grid->setRowStretch(9, 1);
+    // No article yet: no table to caption a line.
+    showArticle({});
 }
 
 void ArticleClassificationView::showArticle(const ClassifiedArticle& article)

@@ -1,7 +1,7 @@
 #include "production/forms/PurchaseOrderReport.h"
 
 #include "production/forms/SupplierReportParts.h"
-#include "quotes/print/QuoteLetterReport.h"
+#include "shell/print/LetterheadPrint.h"
 
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/Report.h"
@@ -150,7 +150,7 @@ PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
                     item->setVisible(!run->totalsPrinted);
         });
         if (letterhead && order.dressedLetterhead)
-            kv::quotes::applyLogoDes(*report, *letterhead);
+            kv::shell::dressLetterhead(*report, *letterhead);
         held->keep(std::move(source));
         reports.push_back(kv::report::ReportWithRows::share(held));
     }

@@ -2,7 +2,7 @@
 
 #include "production/forms/SupplierReportParts.h"
 
-#include "quotes/print/QuoteLetterReport.h"
+#include "shell/print/LetterheadPrint.h"
 
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/Report.h"
@@ -197,7 +197,7 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
             footer.addText(QStringLiteral("Processado por Computador"), QRectF(0, 1, 80, 4)).setPointSize(6);
         }
         if (letterhead)
-            kv::quotes::applyLogoDes(*report, *letterhead);
+            kv::shell::dressLetterhead(*report, *letterhead);
         held->keep(std::move(source));
         reports.push_back(kv::report::ReportWithRows::share(held));
     }

@@ -1,5 +1,7 @@
 #include "quotes/print/QuoteLetterReport.h"
 
+#include "shell/print/LetterheadPrint.h"
+
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
@@ -76,41 +78,6 @@ QString QuoteLetterReport::reportClass(LetterLayout layout)
     case LetterLayout::Carton: break;
     }
     return QStringLiteral("TORCFPR022CONT");
-}
-
-namespace {
-
-// The height a line of text in `font` takes, in millimetres: Arial's
-// ascent and descent are 1.15 times its size.
-double lineHeightMm(const QFont& font) { return font.pointSizeF() * 25.4 / 72.0 * 1.15; }
-
-} // namespace
-
-void applyLogoDes(kv::report::Report& report, const kv::shell::Letterhead& letterhead)
-{
-    // A line set larger than its place in the design (the company's name at
-    // 14 pt on a 4.5 mm line) pushes the lines under it down, so that no
-    // two lines touch.
-    double pushed = 0;
-    for (int i = 0; i < kv::shell::Letterhead::Lines; ++i) {
-        auto* item = report.find<TextElement>(QStringLiteral("QRLogoDes%1").arg(i + 1));
-        if (!item)
-            continue;
-        item->setRect(item->rect().translated(0, pushed));
-        const kv::shell::LetterheadLine& line = letterhead.lines[i];
-        item->setText(line.text);
-        item->setFontFamily(line.font);
-        if (const auto rgb = kv::shell::Letterhead::colour(line.colour))
-            item->setColor(QColor(rgb->red, rgb->green, rgb->blue));
-        item->setPointSize(line.size > 0 ? line.size : TextElement::defaultFont().pointSizeF());
-        if (const auto style = kv::shell::Letterhead::style(line.boldFlag, line.italicFlag))
-            item->setBold(style->bold).setItalic(style->italic);
-        const double needed = lineHeightMm(item->font());
-        if (!line.text.isEmpty() && needed > item->rect().height()) {
-            pushed += needed - item->rect().height();
-            item->setRect(QRectF(item->rect().topLeft(), QSizeF(item->rect().width(), needed)));
-        }
-    }
 }
 
 std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout,
@@ -206,7 +173,7 @@ std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout
     text(QStringLiteral("De V.Ex(as), "), 110, y, 60);
     text(QStringLiteral("Atentamente"), 110, y + 2 * LetterLine, 60);
 
-    applyLogoDes(report, context.input<kv::shell::Letterhead>());
+    kv::shell::dressLetterhead(report, context.input<kv::shell::Letterhead>());
     return kv::report::ReportWithRows::share(held);
 }
 

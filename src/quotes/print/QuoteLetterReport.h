@@ -15,12 +15,6 @@ class ReportContext;
 
 namespace kv::quotes {
 
-// Dresses the eight letterhead items (QRLogoDes1..8) of a report from the
-// year's row: font, known colour, size (0: the default size) and a valid
-// pair of style flags; an unknown colour or flag pair keeps the item's look.
-// The text is the stored line, unchanged.
-void applyLogoDes(kv::report::Report& report, const kv::shell::Letterhead& letterhead);
-
 // The customer quote letter "Emissao de Orcamentos" of a layout: one A4
 // page per queued copy, the letterhead at the top left (layout "T" with the
 // company logo above it), the copy name at the top right, the quote, the

@@ -267,7 +267,8 @@ TEST_P(WorksheetForm, approvedQuoteIsLeftOutOfTheLookupAndRefused)
     form.enter();
     w.scenario.settle();
     EXPECT_EQ(w.scenario.messages().texts(), QStringList{"Orçamento já foi aprovado !!Não pode alterar! 1"});
-    EXPECT_EQ(form.focused(), "Edit_SubCodigo");
+    // Every sub-quote of an approved quote is refused: the number is what can change.
+    EXPECT_EQ(form.focused(), "Edit_Codigo");
 }
 
 TEST_P(WorksheetForm, copyMakesANewQuoteInCopiedModeAndCancelKeepsIt)

@@ -222,8 +222,12 @@ SubQuoteOpening QuoteHeader::openSubQuote(int quoteNumber, int subQuote, const Q
     static const QStringList summaryColumns = QStringList(sharedHeader()) << QStringLiteral("APROVADO");
     const auto summary = repo.row(quoteNumber, kSummary, summaryColumns);
     // The approval marks the summary row; its sub-quotes are no longer to be changed either.
-    if ((stored && isApproved(*stored)) || (summary && isApproved(*summary))) {
-        refuse(opening, approvedRefusal(quoteNumber), HeaderFocus::Stay);
+    const bool quoteApproved = summary && isApproved(*summary);
+    if (quoteApproved || (stored && isApproved(*stored))) {
+        // An approved quote refuses every sub-quote, so only another number
+        // gets on: the number takes the focus, where staying would refuse
+        // every way out of the sub-quote field.
+        refuse(opening, approvedRefusal(quoteNumber), quoteApproved ? HeaderFocus::Number : HeaderFocus::Stay);
         return opening;
     }
     if (!stored && subQuote > 0) {

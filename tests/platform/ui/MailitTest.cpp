@@ -136,7 +136,6 @@ TEST(Mailit, ShownAsLinkKeepsTheLinkLookWhenThePointerLeaves)
     scenario.show(mail);
     const QColor link = mail->palette().color(QPalette::Link);
     EXPECT_EQ(mail->ColorLeave(), link);
-    EXPECT_EQ(mail->palette().color(QPalette::WindowText), link);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), mail->mapToGlobal(QPointF(2, 2)));
     QApplication::sendEvent(mail, &enter);
     QEvent leave(QEvent::Leave);

@@ -142,6 +142,7 @@ QWidget* BankFileForm::accountsPage()
     m_mail = new kv::ui::MailLabel(page);
     m_mail->setObjectName(QStringLiteral("MailConta"));
     m_mail->SetMailHint(QStringLiteral("Enviar Email"));
+    m_mail->ShowAsLink();
 
     auto* opened = new QLabel(QString::fromUtf8("Abertura : "), page);
     add("Conta : ", {m_kind, m_description, opened, m_opened});

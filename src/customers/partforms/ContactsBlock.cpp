@@ -47,8 +47,7 @@ ContactsBlock::ContactsBlock(DepartmentContacts contacts, QWidget* parent)
         block.mail = new kv::ui::MailLabel(page);
         block.mail->setObjectName(department.mailLabel);
         block.mail->SetColorEnter(Qt::red);
-        block.mail->SetColorLeave(Qt::black);
-        block.mail->SetMailCursor(true);
+        block.mail->ShowAsLink();
         block.mail->SetMailHint(QStringLiteral("Enviar Email"));
         fields->addRow(QString(), block.mail);
         column->addStretch();

@@ -112,6 +112,10 @@ public:
                         : QScrollArea::sizeHint();
     }
 
+    // The scroll bars' own least size would leave a band of nothing over the
+    // buttons of a form whose body holds little or nothing.
+    QSize minimumSizeHint() const override { return QScrollArea::minimumSizeHint().boundedTo(sizeHint()); }
+
 protected:
     // The body asks for another size (a page shown, a field sized): the
     // form measures this scroller again, whose size is the body's.

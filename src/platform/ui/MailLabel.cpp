@@ -40,6 +40,15 @@ void MailLabel::SetColorLeave(const QColor& colour)
     setFontColour(colour);
 }
 
+void MailLabel::ShowAsLink()
+{
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    SetMailCursor(true);
+    SetColorLeave(palette().color(QPalette::Link));
+}
+
 void MailLabel::setFontColour(const QColor& colour)
 {
     QPalette palette = this->palette();

@@ -33,6 +33,11 @@ public:
     void SetColorLeave(const QColor& colour);
     QColor ColorLeave() const { return m_colorLeave; }
 
+    // The look of a link (the desktop's link colour away from the pointer,
+    // underlined, the hand cursor): an address shown under the field it was
+    // typed in then reads as something to click, not as a copy of the field.
+    void ShowAsLink();
+
     // The link the click opens: "mailto:" + address + "?Subject=" + subject +
     // "&cc=" + copies + "&bcc=" + blind copies, every part percent-encoded so
     // that blanks, "&", "?" and accents arrive as typed.

@@ -72,7 +72,7 @@ const QHash<QString, QString>& iconNames()
         {QStringLiteral("BotOrcam"), QStringLiteral("accessories-text-editor")},
         {QStringLiteral("BotConsOrc"), QStringLiteral("folder-saved-search")},
         {QStringLiteral("BotAprova"), QStringLiteral("emblem-favorite")},
-        {QStringLiteral("BotGeraOf"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("BotGeraOf"), QStringLiteral("document-new")},
         {QStringLiteral("BotConsOf"), QStringLiteral("system-search")},
         {QStringLiteral("BotFecho"), QStringLiteral("system-log-out")},
         {QStringLiteral("BotCalc"), QStringLiteral("accessories-calculator")},

@@ -1,6 +1,5 @@
 #include "updater/forms/TupAutoUpdaterWizardForm.h"
 
-#include "platform/ui/FieldWidth.h"
 #include "updater/core/TupAutoUpdater.h"
 #include "updater/forms/UpdaterPictures.h"
 #include "platform/ui/HeadingFont.h"
@@ -11,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -72,13 +70,14 @@ TupAutoUpdaterWizardForm::TupAutoUpdaterWizardForm(TupAutoUpdater& updater, QWid
     LCurrentFile = new QGroupBox(QLatin1Char(' ') + m.text(3) + QLatin1Char(' '), this);
     LCurrentFile->setObjectName(QStringLiteral("LCurrentFile"));
     LDownloadingFileFrom = label(LCurrentFile, "LDownloadingFileFrom", m.text(5));
-    FileURL = new QLineEdit(LCurrentFile);
-    FileURL->setObjectName(QStringLiteral("FileURL"));
-    FileURL->setReadOnly(true);
-    FileURL->setFrame(false);
+    FileURL = label(LCurrentFile, "FileURL");
     FileURL->setFocusPolicy(Qt::NoFocus);
-    // Room for a server's address and folder; a longer one scrolls inside.
-    kv::ui::setFieldWidth(FileURL, UrlCharacters);
+    // A server's address and folder on one line; a longer address goes on
+    // over the next lines, broken anywhere, so that all of it stays readable.
+    FileURL->setTextFormat(Qt::PlainText);
+    FileURL->setWordWrap(true);
+    FileURL->setMinimumWidth(FileURL->fontMetrics().averageCharWidth() * UrlCharacters);
+    FileURL->setAutoFillBackground(true);
     FileURL->setStyleSheet(QStringLiteral("background: palette(button); color: palette(highlight);"));
     LFileSize = label(LCurrentFile, "LFileSize");
     LTransferRate = label(LCurrentFile, "LTransferRate");
@@ -147,7 +146,6 @@ TupAutoUpdaterWizardForm::TupAutoUpdaterWizardForm(TupAutoUpdater& updater, QWid
 void TupAutoUpdaterWizardForm::showFile(const QString& url, const QString& counter)
 {
     FileURL->setText(url);
-    FileURL->setCursorPosition(0); // the address from its start
     AllDownloading->setText(counter);
     LEstimatedTime->setText(m_updater.messages().text(22));
     ProgressCurrentFile->setValue(0);

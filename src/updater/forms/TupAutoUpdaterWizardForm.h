@@ -7,7 +7,6 @@
 
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -34,7 +33,7 @@ public:
     QGroupBox* LCurrentFile = nullptr;
     QGroupBox* LAllFiles = nullptr;
     QLabel* LDownloadingFileFrom = nullptr;
-    QLineEdit* FileURL = nullptr;
+    QLabel* FileURL = nullptr;
     QLabel* LFileSize = nullptr;
     QLabel* LTransferRate = nullptr;
     QLabel* LEstimatedTime = nullptr;

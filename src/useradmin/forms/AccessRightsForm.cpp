@@ -37,7 +37,7 @@ AccessRightsForm::AccessRightsForm(AdminSession& session, const QString& formCla
     DBGrid1->setDataset(&UTIL, {{QStringLiteral("NRO"), QStringLiteral("Utilizador"), 15, {}}});
     DBGrid4 = new ui::DbGrid(body());
     DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-    DBGrid4->setDataset(&APLICACAOCAP, {{QStringLiteral("CAPITULO"), QStringLiteral("Capítulos"), 24, {}}});
+    DBGrid4->setDataset(&APLICACAOCAP, {{QStringLiteral("CAPITULO"), QStringLiteral("Capítulos"), 30, {}}});
     DBGridWorkDet = new ui::DbGrid(body());
     DBGridWorkDet->setObjectName(QStringLiteral("DBGridWorkDet"));
     std::vector<ui::GridColumn> rights{{QStringLiteral("PROGRAMA"), QStringLiteral("Programa"), 35, {}}};

@@ -3,7 +3,6 @@
 #include "platform/ui/DbGrid.h"
 
 #include <QHeaderView>
-#include <QScrollBar>
 
 namespace kv::useradmin {
 
@@ -11,10 +10,9 @@ namespace kv::useradmin {
 // lines high: no title cut, nothing to scroll sideways.
 inline void fitGridToColumns(ui::DbGrid* grid, int lines)
 {
-    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() + 2;
-    for (int i = 0; i < grid->model()->columnCount(); ++i)
-        width += grid->columnWidth(i);
-    grid->setFixedWidth(width);
+    // The width its columns declare, measured again in whatever font the
+    // grid ends up in (its present column widths are not yet laid out here).
+    grid->setSizePolicy(QSizePolicy::Fixed, grid->sizePolicy().verticalPolicy());
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height()
                            + grid->verticalHeader()->defaultSectionSize() * lines + 2 * grid->frameWidth());

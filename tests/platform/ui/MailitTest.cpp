@@ -126,6 +126,26 @@ TEST(Mailit, ColourFollowsThePointerAndHintAndCursorAreSet)
     EXPECT_EQ(mail->font(), QApplication::font());
 }
 
+TEST(Mailit, ShownAsLinkKeepsTheLinkLookWhenThePointerLeaves)
+{
+    Scenario scenario;
+    auto* mail = new MailLabel;
+    mail->SetMailTo(QStringLiteral("geral@empresa.pt"));
+    mail->SetColorEnter(Qt::red);
+    mail->ShowAsLink();
+    scenario.show(mail);
+    const QColor link = mail->palette().color(QPalette::Link);
+    EXPECT_EQ(mail->ColorLeave(), link);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), mail->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(mail, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(mail, &leave);
+    EXPECT_EQ(mail->palette().color(QPalette::WindowText), link);
+    EXPECT_TRUE(mail->font().underline());
+    EXPECT_EQ(mail->font().family(), QApplication::font().family());
+    EXPECT_EQ(mail->cursor().shape(), Qt::PointingHandCursor);
+}
+
 } // namespace
 
 #include "MailitTest.moc"

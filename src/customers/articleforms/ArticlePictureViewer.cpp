@@ -19,8 +19,8 @@ namespace kv::customers {
 
 namespace {
 
-const QSize ThumbnailSize(150, 110);
-const QSize LargeSize(475, 258);
+const QSize ViewerThumbnailSize(150, 110);
+const QSize ViewerLargeSize(475, 258);
 // What an empty thumbnail says, so that it does not read as an unfinished box.
 const QString NoPicture = QStringLiteral("Sem fotografia");
 
@@ -30,7 +30,7 @@ QPixmap thumbnailOf(const QString& path)
     QImageReader reader(path);
     const QSize full = reader.size();
     if (full.isValid())
-        reader.setScaledSize(full.scaled(ThumbnailSize, Qt::KeepAspectRatio));
+        reader.setScaledSize(full.scaled(ViewerThumbnailSize, Qt::KeepAspectRatio));
     return QPixmap::fromImage(reader.read());
 }
 
@@ -47,7 +47,7 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
         auto*& label = m_thumbnails[n - 1];
         label = new QLabel;
         label->setObjectName(QString::fromLatin1(names[n - 1]));
-        label->setFixedSize(ThumbnailSize);
+        label->setFixedSize(ViewerThumbnailSize);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(Qt::AlignCenter);
         label->installEventFilter(this);
@@ -61,7 +61,7 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     auto* right = new QVBoxLayout;
     ScrollBox1 = new QScrollArea;
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFixedSize(LargeSize + QSize(5, 4));
+    ScrollBox1->setFixedSize(ViewerLargeSize + QSize(5, 4));
     M1 = new kv::imaging::PictureBox;
     M1->setObjectName(QStringLiteral("M1"));
     kv::imaging::applyFormValues(*M1);
@@ -70,7 +70,7 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     M1->setStretch(true);
     M1->setAllowRubberBand(true);
     M1->setRubberBandButton(Qt::LeftButton);
-    M1->resize(LargeSize);
+    M1->resize(ViewerLargeSize);
     M1->installEventFilter(this);
     ScrollBox1->setWidget(M1);
     right->addWidget(ScrollBox1);
@@ -147,7 +147,7 @@ void ArticlePictureViewer::addZoomButtons(double factor)
 void ArticlePictureViewer::resetView()
 {
     M1->resetZoom();
-    M1->setGeometry(2, 2, LargeSize.width(), LargeSize.height());
+    M1->setGeometry(2, 2, ViewerLargeSize.width(), ViewerLargeSize.height());
     ScrollBox1->ensureWidgetVisible(M1);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/TwoDatabaseWork.h"
 
+#include <QWidget>
+
 using kv::test::Company;
 using kv::test::Engine;
 using kv::test::FormDriver;
@@ -48,6 +50,10 @@ TEST_P(Torcf100, ListsBuildsTheWorkListAndGenerates)
     EXPECT_EQ(form.text("Edit_DatEnt2"), "15/03/2025");
     EXPECT_FALSE(form.isVisible("DBGrid2"));
     EXPECT_FALSE(form.isVisible("BitCriar"));
+    // The lines' grid has the hidden work list's room, and the window that
+    // opened with that room does not grow when the work list shows.
+    const QSize opened = form.window()->size();
+    const int alone = form.find("DBGrid1")->height();
     form.type("Edit_CliNro2", "800");
     form.tab();
     g.scenario.settle();
@@ -66,6 +72,8 @@ TEST_P(Torcf100, ListsBuildsTheWorkListAndGenerates)
     form.click("BitIniciar");
     g.scenario.settle();
     ASSERT_TRUE(form.isVisible("DBGrid2"));
+    EXPECT_EQ(form.window()->size(), opened);
+    EXPECT_GT(alone, form.find("DBGrid1")->height() + form.find("DBGrid2")->height() / 2);
     EXPECT_EQ(form.gridRowCount("DBGrid2"), 2);
     EXPECT_EQ(form.text("LabelOfs"), "Ordens de Fabrico a Processar : 2");
     EXPECT_FALSE(form.isVisible("BitIniciar"));

@@ -36,6 +36,9 @@ const QString IncidenceHint = QStringLiteral("Digite <P> Para P.V.P ---  <C> par
 
 QString number(int i) { return QString::number(i); }
 
+// The declared size of the conditions of sale (OBSERV1..4).
+constexpr int ObservationCharacters = 85;
+
 } // namespace
 
 GeneralParametersForm::GeneralParametersForm(kv::shell::FormContext& environment, QWidget* parent)
@@ -135,8 +138,12 @@ QWidget* GeneralParametersForm::buildGeneralPage()
     grid->addWidget(edit(QStringLiteral("Edit_PrzEnt"), QStringLiteral("PRZENT"), page, delivery), row++, 1);
     QLabel* conditions = label(QStringLiteral("Condições de Venda : "), page);
     grid->addWidget(conditions, row, 0);
-    for (int i = 1; i <= 4; ++i)
-        grid->addWidget(edit("Edit_Observ" + number(i), "OBSERV" + number(i), page, conditions), row++, 1);
+    for (int i = 1; i <= 4; ++i) {
+        DbEdit* observation = edit("Edit_Observ" + number(i), "OBSERV" + number(i), page, conditions);
+        // A sentence of a quote's conditions is read whole: the page has the room.
+        observation->setDisplayWidth(ObservationCharacters);
+        grid->addWidget(observation, row++, 1);
+    }
 
     auto* costs = new QGroupBox(QStringLiteral("Custos Comerciais"), page);
     auto* c = new QGridLayout(costs);
@@ -283,9 +290,6 @@ QWidget* GeneralParametersForm::buildStockPage()
         for (QLabel* name : {*s.transactionName, *s.warehouseName})
             name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 40);
         grid->setColumnStretch(2, 1);
-        // The page's spare height evenly above, between and below the two
-        // sides, rather than all of it under them.
-        layout->addStretch(1);
         layout->addWidget(box);
     }
     layout->addStretch(1);

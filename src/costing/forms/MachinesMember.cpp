@@ -322,8 +322,8 @@ CodeTableDescription machinesMember()
     for (const auto& [name, column, caption] : setup) {
         FieldSpec f = field("", column, caption, SetupPage);
         f.name = QStringLiteral("Edit_Ace") + QString::fromLatin1(name);
-        // Each maximum on the line of its minimum.
-        f.besidePrevious = f.name.contains(QLatin1String("Max"));
+        // Each maximum on the line of its minimum, the maxima in a column of their own.
+        f.formColumn = f.name.contains(QLatin1String("Max")) ? 1 : 0;
         m.fields.push_back(f);
     }
 

@@ -85,6 +85,8 @@ void ProcedureLinesForm::buildLayout()
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataset(
         m_procedures, {{Code, QStringLiteral("Proc.Nº"), 8, {}}, {Designation, QStringLiteral("Designação"), 30, {}}});
+    // A short list of procedures: the room goes to the lines of the chosen one.
+    DBGrid2->setLines(5);
     layout->addWidget(DBGrid2, 1);
 
     auto* fields = new QGridLayout;
@@ -121,7 +123,8 @@ void ProcedureLinesForm::buildLayout()
                                   {QStringLiteral("CODTAB"), QStringLiteral("Cód.Tabela"), 8, {}},
                                   {QStringLiteral("NOMETABELA"), QStringLiteral("Nome Tabela"), 25, {}},
                                   {QStringLiteral("DESTAB"), QStringLiteral("Designação"), 30, {}}});
-    layout->addWidget(DBGrid1, 1);
+    DBGrid1->setLines(14);
+    layout->addWidget(DBGrid1, 3);
     setTabOrder(DBGrid2, Edit_TipoTab);
     setTabOrder(Edit_TipoTab, Edit_CodTab);
     setTabOrder(Edit_CodTab, DBGrid1);

@@ -325,6 +325,12 @@ bool DbGrid::viewportEvent(QEvent* event)
     return handled;
 }
 
+void DbGrid::setLines(int lines)
+{
+    m_lines = std::max(lines, 3);
+    updateGeometry();
+}
+
 QSize DbGrid::sizeHint() const
 {
     // From the declared widths, not the columns' present ones: a grid that
@@ -335,9 +341,8 @@ QSize DbGrid::sizeHint() const
             width += m_declared[static_cast<std::size_t>(i)];
     const int frame = 2 * frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int lines = 8;
     return {width + frame + scrollBar + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0),
-            horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() + frame
+            horizontalHeader()->sizeHint().height() + m_lines * verticalHeader()->defaultSectionSize() + frame
                 + scrollBar};
 }
 

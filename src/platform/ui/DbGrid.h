@@ -42,6 +42,9 @@ public:
     int columnOf(const QString& field) const;
 
     int rowCount() const;
+    // Lines the grid asks room for: more where the form's data is, fewer
+    // for a short list beside it.
+    void setLines(int lines);
     QString cellText(int row, int column) const;
 
     // Pixels of a column `characters` wide in the grid's font.
@@ -49,8 +52,8 @@ public:
     // Pixels a cell needs to show `text` whole, margins and column line included.
     int textWidth(const QString& text) const;
 
-    // Every column at its width and eight lines; at the least three lines
-    // and as much width as a form usually has.
+    // Every column at its width and eight lines (or as many as setLines
+    // asked); at the least three lines and as much width as a form usually has.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -77,6 +80,7 @@ private:
     // Per column: the width its declaration gives (never less than its
     // title, nor than a whole date), its title's, and its widest value's.
     std::vector<int> m_declared;
+    int m_lines = 8;
     std::vector<int> m_title;
     std::vector<int> m_content;
 };

@@ -20,6 +20,7 @@
 #include "customers/forms/SelectionLookups.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -187,8 +188,9 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& environment, kv
     workBar->addStretch(1);
     workLayout->addLayout(workBar);
     body->addWidget(m_workArea, 1);
-    // The window keeps the work list's room while it is hidden, so that
-    // "Iniciar" does not make it grow under the planner's hand.
+    // The window opens with the work list's room, so that "Iniciar" does not
+    // make it grow under the planner's hand; once it is open, the lines' grid
+    // takes that room while the work list is hidden (event).
     QSizePolicy workPolicy = m_workArea->sizePolicy();
     workPolicy.setRetainSizeWhenHidden(true);
     m_workArea->setSizePolicy(workPolicy);
@@ -312,6 +314,18 @@ void OrderGenerationForm::closeLines()
     LabelEncomendas->setText(QStringLiteral("Nº Encomendas : 0"));
     NomeCliente->clear();
     Foto->setImageName({});
+}
+
+bool OrderGenerationForm::event(QEvent* event)
+{
+    const bool handled = Form::event(event);
+    // The activation has sized the window with the work list's room by now.
+    if (event->type() == QEvent::WindowActivate && isActivated()) {
+        QSizePolicy workPolicy = m_workArea->sizePolicy();
+        workPolicy.setRetainSizeWhenHidden(false);
+        m_workArea->setSizePolicy(workPolicy);
+    }
+    return handled;
 }
 
 void OrderGenerationForm::showWorkArea(bool shown)

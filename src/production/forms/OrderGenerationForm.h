@@ -43,6 +43,7 @@ public:
     ~OrderGenerationForm() override;
 
 protected:
+    bool event(QEvent* event) override;
     void setUpOnActivation() override;
     void cleanUpOnClose() override;
 

@@ -154,8 +154,9 @@ void DescribedTableForm::buildLayout()
     }
     auto takeRow = [&](QGridLayout* place, int formColumn) {
         auto [it, added] = nextRow.try_emplace({place, formColumn}, 0);
+        // An empty grid still counts one row; its fields start at the top.
         if (added && formColumn == 0)
-            it->second = place->rowCount();
+            it->second = place->isEmpty() ? 0 : place->rowCount();
         return it->second++;
     };
     auto gridOf = [&](const QString& page) -> QGridLayout* {

@@ -215,11 +215,12 @@ CodeTableDescription customerArticlesMember()
     material.actions = articleSearches(material.name, materials);
     m.fields = {product, material};
 
-    m.grid = {{QStringLiteral("NOME"), QStringLiteral("Cliente"), 30},
+    // Names and designations as long as the table keeps them: the window has the room.
+    m.grid = {{QStringLiteral("NOME"), QStringLiteral("Cliente"), 40},
               {QStringLiteral("ARTIGO"), QStringLiteral("Artigo"), 16},
-              {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 30},
+              {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
               {QStringLiteral("MATPRIMA"), QStringLiteral("Mat.Prima"), 16},
-              {QStringLiteral("MATDESCRI"), QStringLiteral("Designação"), 30}};
+              {QStringLiteral("MATDESCRI"), QStringLiteral("Designação"), 40}};
     m.hooks.beforeOpen = openLists;
     m.hooks.rowShown = [](DescribedTableForm& form) {
         showRow(form, form.table().isOpen() && !form.table().isEmpty());

@@ -137,14 +137,8 @@ TEST_P(Tables, ArticlesGetEveryMissingCountryOnce)
 
 KV_ENGINE_SUITE(Tables);
 
-TEST(CustomisationValues, HoldOnlyWhatAnArticleStores)
+TEST(CustomisationValues, TitleNamesTheArticleTable)
 {
-    struct Case {
-        long long number;
-        bool holds;
-    };
-    for (const Case c : {Case{0, false}, Case{-3, false}, Case{1, true}, Case{32767, true}, Case{32768, false}})
-        EXPECT_EQ(CustomisationTables::holdsValue(c.number), c.holds) << c.number;
     EXPECT_EQ(CustomisationTables::title("Estilo"), "TABELA DE ESTILO (ARTIGOS)");
 }
 

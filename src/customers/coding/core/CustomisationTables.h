@@ -55,8 +55,6 @@ public:
     enum class Rows { OneCountry, EveryCountry, EveryCountryByCountry };
     static QString valuesSql(Rows rows);
 
-    // Whether an article's classification column can hold the number.
-    static bool holdsValue(long long number) { return number >= LowestValue && number <= HighestValue; }
     // "TABELA DE <name> (ARTIGOS)".
     static QString title(const QString& name);
     // The rights program of the group's tables.

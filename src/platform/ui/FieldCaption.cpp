@@ -25,11 +25,15 @@ namespace kv::ui {
 
 namespace {
 
-// A label without a letter ("+", "%") joins fields on a line, it names none.
+// A label without a letter ("+", "%"), or a lone letter without a colon (the
+// "x" between the measures of a box), joins fields on a line, it names none.
 QString cleaned(QString text)
 {
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     if (!text.contains(letter))
+        return {};
+    static const QRegularExpression joiner(QStringLiteral("^\\s*&?\\p{L}\\s*$"));
+    if (joiner.match(text).hasMatch())
         return {};
     text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     text = text.trimmed();

@@ -46,9 +46,11 @@ public:
         auto* row = new QHBoxLayout;
         row->addWidget(caption("&Nome : ", "Label_Nome"));
         row->addWidget(field("Edit_Nome"));
-        // A caption over a pair names the first of them only.
+        // A caption over a pair names the first of them only; the "x" that
+        // joins them names nothing.
         row->addWidget(caption("&Limites : ", "Label_Limites"));
         row->addWidget(field("Edit_Limite1"));
+        row->addWidget(caption("x", "Label_Vezes"));
         row->addWidget(field("Edit_Limite2"));
         layout->addLayout(row);
     }
@@ -107,6 +109,7 @@ TEST(CaptionTie, ASecondFieldOfAPairKeepsNoCaptionOfItsOwn)
     FormDriver driver = scenario.show(form);
     for (QLabel* label : form->findChildren<QLabel*>())
         EXPECT_NE(label->buddy(), driver.find(QStringLiteral("Edit_Limite2"))) << label->objectName().toStdString();
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Label_Vezes"))->text(), QStringLiteral("x"));
 }
 
 // A form whose status bar has `panels` panels.

@@ -378,6 +378,8 @@ void Form::paintLabel(QLabel* label, bool editing)
 {
     if (!label)
         return;
+    // A caption without text would light up as a bare yellow box.
+    editing = editing && !label->text().trimmed().isEmpty();
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, editing ? editingLabelColour() : formColour());
     label->setPalette(palette);

@@ -436,6 +436,17 @@ INSTANTIATE_TEST_SUITE_P(Fields, CaptionLabel,
                          ::testing::Values(LabelCase{"Edit_Codigo", ""},
                                            LabelCase{"Edit_Designacao", "Tecla <Insert> Procurar"}));
 
+// A field whose caption cell is empty (a row of a block under one heading)
+// lit a bare yellow box.
+TEST(FormConventions, AnEmptyCaptionDoesNotLightUp)
+{
+    Opened o;
+    o.driver.find(QStringLiteral("Label_Edit_Preco"))->setProperty("text", QString());
+    o.start(QStringLiteral("Edit_Codigo"));
+    o.driver.focus(QStringLiteral("Edit_Preco"));
+    EXPECT_EQ(o.driver.colour(QStringLiteral("Label_Edit_Preco")), kv::ui::formColour());
+}
+
 // The worksheet's fields whose entry sends the focus on: the field passed
 // through had its caption lit with no exit to put it out, and two captions
 // stayed yellow.

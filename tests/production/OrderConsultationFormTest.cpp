@@ -17,7 +17,9 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QFile>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 using kv::production::OrderConsultationForm;
 using kv::production::test::ConsultationFixture;
@@ -296,6 +298,30 @@ TEST_P(OrderConsultationFormTest, ProcessingShowsTheStatisticsPagesAndPies)
     EXPECT_FALSE(tabs->isTabVisible(OrderConsultationForm::ProductionPage));
     EXPECT_EQ(t.f.count(*t.f.application(), "SELECT COUNT(*) FROM OFESTAT WHERE UTIL = 'ANA'"), 0);
     EXPECT_EQ(t.f.count(*t.f.application(), "SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA'"), 0);
+}
+
+// A click on a statistics tab hid the list page holding the focus; the focus
+// fell to the customer limit, whose entry took the statistics away under the
+// click and left the tab bar and the page shown apart.
+TEST_P(OrderConsultationFormTest, ClickingAStatisticsTabShowsItsPage)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ConsForm t(GetParam());
+    t.f.grantRights("KAVORIMETAS", "Planeamento", "Consulta/Alteracao OF(s)", "S", "N", "N", "S");
+    FormDriver form = t.openListed();
+    form.click("BotProcessar");
+    t.scenario.settle();
+    auto* tabs = form.find<QTabWidget>("TB");
+    tabs->setCurrentIndex(OrderConsultationForm::ListPage);
+    form.focus("DBGrid1");
+    t.scenario.settle();
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(OrderConsultationForm::ConsumptionPage).center());
+    t.scenario.settle();
+    EXPECT_EQ(tabs->currentIndex(), OrderConsultationForm::ConsumptionPage);
+    EXPECT_TRUE(tabs->isTabVisible(OrderConsultationForm::ConsumptionPage));
+    EXPECT_EQ(tabs->currentWidget(), tabs->widget(OrderConsultationForm::ConsumptionPage));
+    EXPECT_EQ(form.gridRowCount("DBGridConsumos"), 4);
 }
 
 TEST_P(OrderConsultationFormTest, EachStatisticsPagePrintsItsGridAsAList)

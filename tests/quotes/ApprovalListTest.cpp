@@ -274,8 +274,9 @@ TEST_P(OrderPrintData, pagesRepeatTheHeadingAndTheTotalsFollowTheLastLine)
         EXPECT_TRUE(onPage.contains("30 Dias em Cheque 5%")) << page.number;
     }
     const QStringList last = texts(document, document.pages.back().number);
-    // Quantities with the year's three decimals.
-    EXPECT_TRUE(last.contains(kv::text::money(60030, 3))) << last.join('|').toStdString();
+    // Quantities with the year's three decimals, and no currency sign.
+    EXPECT_TRUE(last.contains(QStringLiteral("60.030,000"))) << last.join('|').toStdString();
+    EXPECT_FALSE(last.contains(kv::text::money(60030, 3)));
     EXPECT_TRUE(last.contains(kv::text::money(950, 2)));
     EXPECT_TRUE(last.contains(kv::text::money(50, 2)));
     EXPECT_FALSE(texts(document, 1).contains("Total da Encomenda : "));
@@ -288,7 +289,7 @@ TEST_P(OrderPrintData, anOrderWithoutLinesPrintsTheHeadingAndTheTotals)
     const QStringList all = texts(customerOrder(*order, "Empresa Teste"));
     EXPECT_TRUE(all.contains("PO-12"));
     EXPECT_TRUE(all.contains("Total da Encomenda : "));
-    EXPECT_TRUE(all.contains(kv::text::money(0, 3)));
+    EXPECT_TRUE(all.contains(kv::text::number(0, 3)));
 }
 
 class Stock : public InvoicingTest {};

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -200,10 +202,12 @@ void Form::showEvent(QShowEvent* event)
     if (!m_fitted && !event->spontaneous()) {
         m_fitted = true;
         applyConventions();
-        // Notebook pages in the form's colour, as the rest of the form.
-        for (QTabWidget* pages : findChildren<QTabWidget*>())
+        for (QTabWidget* pages : findChildren<QTabWidget*>()) {
+            // Notebook pages in the form's colour, as the rest of the form.
             for (int i = 0; i < pages->count(); ++i)
                 pages->widget(i)->setAutoFillBackground(true);
+            pages->tabBar()->installEventFilter(this);
+        }
         fitToScreen();
     }
 }
@@ -476,6 +480,19 @@ void Form::runExit(Field& field)
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) {
+        // A click on another tab hides the page of the focused field: the tab
+        // takes the focus first, as a click on any control does (the field is
+        // left, its exit runs). Otherwise the focus falls to the next field
+        // of the chain, wherever that is, whose entry then runs.
+        auto* bar = qobject_cast<QTabBar*>(watched);
+        auto* pages = bar ? qobject_cast<QTabWidget*>(bar->parentWidget()) : nullptr;
+        QWidget* focus = QApplication::focusWidget();
+        const int tab = bar ? bar->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()) : -1;
+        if (pages && focus && tab >= 0 && tab != bar->currentIndex() && pages->currentWidget()
+            && pages->currentWidget()->isAncestorOf(focus))
+            bar->setFocus(Qt::MouseFocusReason);
+    }
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && m_eventsEnabled) {
         auto* focus = static_cast<QFocusEvent*>(event);
         if (m_redirect) {

@@ -99,7 +99,8 @@ void buildOrderHeading(Band& header, const CustomerOrderPrint& order, const std:
 
 void buildOrderTotals(Band& summary, const CustomerOrderPrint& order)
 {
-    const auto quantity = [&order](double value) { return kv::text::money(value, order.quantityDecimals); };
+    // A quantity is no amount: no currency sign beside it.
+    const auto quantity = [&order](double value) { return kv::text::number(value, order.quantityDecimals); };
     const auto money = [](double value) { return kv::text::money(value, OrderMoneyDecimals); };
     summary.setHeight(7 * OrderLineHeight + 2);
     double y = 1;

@@ -206,6 +206,8 @@ TEST_P(ApprovalListFormTest, startsEmptyAndTheSecondCustomerFieldOpensTheDaysQuo
     t.openList(form);
     EXPECT_EQ(ApprovalList::listed(form), (QList<int>{9001, 9002, 9003, 9004}));
     EXPECT_TRUE(form.isVisible("TBCons"));
+    // The approved price with the price decimals, not as the number happens to end.
+    EXPECT_EQ(form.gridCell("DBGrid1", 0, 8), "0,25");
     // Entering the first customer field closes the list again.
     form.focus("Edit_CliNro1");
     t.scenario.settle();

@@ -251,13 +251,17 @@ QWidget* ApprovalListForm::buildListPage()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setToolTip(QStringLiteral("Click 2 Vezes para Imprimir o Orçamento"));
     auto percent = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::number(v.toDouble(), 1); };
+    // The approved price with the year's price decimals, as the quote shows it.
+    auto price = [this](const QVariant& v) {
+        return v.isNull() ? QString() : kv::text::number(v.toDouble(), m_priceDecimals);
+    };
     auto shortDate = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::date(v.toDate()); };
-    DBGrid1->setDataset(m_list.get(),
-                        {gridColumn("CODIGO", "Orc.Nº", 8), gridColumn("DATEMI", "Data", 12, shortDate),
-                         gridColumn("CLINRO", "Cli.Nº", 7), gridColumn("NOME", "", 24), gridColumn("VNDNRO", "Vd", 3),
-                         gridColumn("NOSREF", "", 14), gridColumn("DESIGN1", "Designação Artigo", 24),
-                         gridColumn("MARGEMPRC", "%Marg.", 6, percent), gridColumn("PRECOADJUD", "Prç. Aprov", 9),
-                         gridColumn("APROVADO", "Sit", 3), gridColumn("MANUAL_AUTO", "", 3)});
+    DBGrid1->setDataset(
+        m_list.get(), {gridColumn("CODIGO", "Orc.Nº", 8), gridColumn("DATEMI", "Data", 12, shortDate),
+                       gridColumn("CLINRO", "Cli.Nº", 7), gridColumn("NOME", "", 24), gridColumn("VNDNRO", "Vd", 3),
+                       gridColumn("NOSREF", "", 14), gridColumn("DESIGN1", "Designação Artigo", 24),
+                       gridColumn("MARGEMPRC", "%Marg.", 6, percent), gridColumn("PRECOADJUD", "Prç. Aprov", 9, price),
+                       gridColumn("APROVADO", "Sit", 3), gridColumn("MANUAL_AUTO", "", 3)});
     connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { previewTechnicalSheet(); });
     layout->addWidget(DBGrid1, 1);
     BotNavig = new kv::ui::DbNavigator(page);

@@ -174,6 +174,10 @@ QWidget* QuoteConsultationForm::buildListPage()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setToolTip(QStringLiteral("Click 2 Vezes para Imprimir o Orçamento"));
     auto percent = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::number(v.toDouble(), 1); };
+    // The approved price with the year's price decimals, as the quote shows it.
+    auto price = [this](const QVariant& v) {
+        return v.isNull() ? QString() : kv::text::number(v.toDouble(), m_priceDecimals);
+    };
     auto shortDate = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::date(v.toDate()); };
     auto column = [](const char* field, const char* title, int width,
                      std::function<QString(const QVariant&)> format = {}) {
@@ -188,7 +192,7 @@ QWidget* QuoteConsultationForm::buildListPage()
                         {column("CODIGO", "Orc.Nº", 8), column("DATEMI", "Data", 10, shortDate),
                          column("CLINRO", "Cli.Nº", 8), column("NOME", "", 30), column("VNDNRO", "Vd", 4),
                          column("NOSREF", "", 16), column("DESIGN1", "Designação Artigo", 30),
-                         column("MARGEMPRC", "%Marg.", 6, percent), column("PRECOADJUD", "Prç. Aprov", 10),
+                         column("MARGEMPRC", "%Marg.", 6, percent), column("PRECOADJUD", "Prç. Aprov", 10, price),
                          column("APROVADO", "Sit", 3), column("MANUAL_AUTO", "", 3)});
     connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { previewSelectedQuote(); });
     layout->addWidget(DBGrid1, 1);

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRubberBand>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -347,6 +348,46 @@ TEST_P(ConsultationForm, picturesOfTheArticleAndThePhotoTab)
     EXPECT_FALSE(hasPicture("ml1"));
 }
 
+// The large picture takes the room the page gives it and grows with the
+// window, with the picture's proportions; the thumbnails keep their size.
+TEST_P(ConsultationForm, largePictureGrowsWithThePageKeepingItsProportions)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Consultation t(GetParam());
+    t.addQuotes();
+    t.addArticle();
+    t.addPictures(); // 40 x 30
+    FormDriver form = t.open();
+    form.find<QTabWidget>("TB")->setCurrentIndex(QuoteConsultationForm::PhotoPage);
+    t.scenario.settle();
+    auto* large = form.find<kv::imaging::PictureBox>("M1");
+    auto* room = form.find<QScrollArea>("ScrollBox1");
+    ASSERT_TRUE(large->hasPicture());
+    const auto expectShown = [&] {
+        EXPECT_TRUE(large->stretch());
+        EXPECT_NEAR(large->height(), large->width() * 30.0 / 40, 1.0);
+        EXPECT_TRUE(room->viewport()->rect().contains(large->geometry()));
+        // no band of the box left unused in both directions
+        EXPECT_TRUE(large->width() >= room->viewport()->width() - 4
+                    || large->height() >= room->viewport()->height() - 4);
+        EXPECT_EQ(form.find<QLabel>("ML2")->size(), QSize(150, 110));
+    };
+    expectShown();
+    const QSize before = large->size();
+    form.window()->resize(form.window()->size() + QSize(300, 200));
+    t.scenario.settle();
+    expectShown();
+    EXPECT_GT(large->width(), before.width());
+    EXPECT_GT(large->height(), before.height());
+    // at real size it is the picture's own
+    form.click("BitTamanhoReal");
+    t.scenario.settle();
+    EXPECT_EQ(large->size(), QSize(40, 30));
+    form.click("BitStretch");
+    t.scenario.settle();
+    expectShown();
+}
+
 struct DragCase {
     std::string label;
     Qt::MouseButton button;
@@ -393,7 +434,6 @@ TEST_P(ConsultationZoom, releaseZoomsIntoTheDraggedArea)
     t.addQuotes();
     t.addArticle();
     const QString folder = t.addPictures();
-    // Twice the viewer's size: each pixel of the viewer shows two of it.
     QImage picture(950, 516, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     ASSERT_TRUE(picture.save(folder + QStringLiteral("/prv-11.bmp"), "BMP"));
@@ -401,19 +441,23 @@ TEST_P(ConsultationZoom, releaseZoomsIntoTheDraggedArea)
     form.find<QTabWidget>("TB")->setCurrentIndex(QuoteConsultationForm::PhotoPage);
     t.scenario.settle();
     auto* large = form.find<kv::imaging::PictureBox>("M1");
-    ASSERT_EQ(large->size(), QSize(475, 258));
     ASSERT_TRUE(large->stretch());
+    // Picture pixels under one pixel of the stretched control.
+    const double across = 950.0 / large->width();
+    const double down = 516.0 / large->height();
     QTest::mousePress(large, c.button, {}, QPoint(100, 50));
     QMouseEvent move(QEvent::MouseMove, QPointF(200, 110), large->mapToGlobal(QPointF(200, 110)), Qt::NoButton,
                      c.button, Qt::NoModifier);
     QApplication::sendEvent(large, &move);
     QTest::mouseRelease(large, c.button, {}, QPoint(200, 110));
     if (c.drawn) {
-        // The band keeps the viewer's proportions: it ends at (202, 105),
-        // over the picture's pixels 200 to 404 across and 100 to 210 down.
+        // The view starts at the picture pixel under the press and shows the
+        // 100 pixels dragged across over the whole control (the band keeps
+        // the control's proportions, which moves its end by a pixel or two).
         EXPECT_FALSE(large->stretch());
-        EXPECT_DOUBLE_EQ(large->zoom(), 475.0 / 204);
-        EXPECT_EQ(large->viewOrigin(), QPoint(200, 100));
+        EXPECT_EQ(large->viewOrigin(), QPoint(int(100 * across), int(50 * down)));
+        const double expected = large->width() / (100 * across);
+        EXPECT_NEAR(large->zoom(), expected, expected * 0.03);
     } else {
         EXPECT_TRUE(large->stretch());
         EXPECT_DOUBLE_EQ(large->zoom(), 1.0);

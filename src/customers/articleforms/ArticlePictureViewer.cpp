@@ -3,6 +3,7 @@
 #include "customers/core/ArticlePictures.h"
 
 #include "imaging/forms/PictureBox.h"
+#include "imaging/forms/PictureScrollBox.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRubberBand>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kv::customers {
@@ -20,7 +20,6 @@ namespace kv::customers {
 namespace {
 
 const QSize ViewerThumbnailSize(150, 110);
-const QSize ViewerLargeSize(475, 258);
 // What an empty thumbnail says, so that it does not read as an unfinished box.
 const QString NoPicture = QStringLiteral("Sem fotografia");
 
@@ -59,9 +58,6 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     outer->addLayout(thumbnails);
 
     auto* right = new QVBoxLayout;
-    ScrollBox1 = new QScrollArea;
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFixedSize(ViewerLargeSize + QSize(5, 4));
     M1 = new kv::imaging::PictureBox;
     M1->setObjectName(QStringLiteral("M1"));
     kv::imaging::applyFormValues(*M1);
@@ -70,10 +66,10 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     M1->setStretch(true);
     M1->setAllowRubberBand(true);
     M1->setRubberBandButton(Qt::LeftButton);
-    M1->resize(ViewerLargeSize);
     M1->installEventFilter(this);
-    ScrollBox1->setWidget(M1);
-    right->addWidget(ScrollBox1);
+    // The large picture takes what the page leaves beside the thumbnails.
+    ScrollBox1 = new kv::imaging::PictureScrollBox(M1);
+    right->addWidget(ScrollBox1, 1);
     auto* buttons = new QHBoxLayout;
     BitReset = new kv::ui::GlyphButton(QStringLiteral("Limpar"), this);
     BitReset->setObjectName(QStringLiteral("BitReset"));
@@ -86,9 +82,7 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     buttons->addStretch(1);
     m_buttons = buttons;
     right->addLayout(buttons);
-    right->addStretch(1);
-    outer->addLayout(right);
-    outer->addStretch(1);
+    outer->addLayout(right, 1);
     connect(BitReset, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::resetView);
     connect(BitTamanhoReal, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::showActualSize);
     connect(BitStretch, &kv::ui::GlyphButton::clicked, this, &ArticlePictureViewer::stretchToFit);
@@ -144,25 +138,11 @@ void ArticlePictureViewer::addZoomButtons(double factor)
     connect(zoomOut, &kv::ui::GlyphButton::clicked, this, [this, factor] { M1->zoomOut(1.0 / factor); });
 }
 
-void ArticlePictureViewer::resetView()
-{
-    M1->resetZoom();
-    M1->setGeometry(2, 2, ViewerLargeSize.width(), ViewerLargeSize.height());
-    ScrollBox1->ensureWidgetVisible(M1);
-}
+void ArticlePictureViewer::resetView() { ScrollBox1->resetView(); }
 
-void ArticlePictureViewer::stretchToFit()
-{
-    resetView();
-    M1->setStretch(true);
-}
+void ArticlePictureViewer::stretchToFit() { ScrollBox1->stretchToFit(); }
 
-void ArticlePictureViewer::showActualSize()
-{
-    M1->resetZoom();
-    M1->setAutoSize(true);
-    ScrollBox1->ensureWidgetVisible(M1);
-}
+void ArticlePictureViewer::showActualSize() { ScrollBox1->showActualSize(); }
 
 bool ArticlePictureViewer::eventFilter(QObject* watched, QEvent* event)
 {

@@ -8,14 +8,14 @@
 class QHBoxLayout;
 class QLabel;
 class QRubberBand;
-class QScrollArea;
 
 namespace kv::install {
 class Installation;
 }
 namespace kv::imaging {
 class PictureBox;
-}
+class PictureScrollBox;
+} // namespace kv::imaging
 namespace kv::ui {
 class GlyphButton;
 }
@@ -68,7 +68,7 @@ private:
     std::array<QLabel*, 4> m_thumbnails{}; // ml1, ML2, ML3, ML4
     kv::imaging::PictureBox* MLL1 = nullptr;
     kv::imaging::PictureBox* M1 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
+    kv::imaging::PictureScrollBox* ScrollBox1 = nullptr;
     kv::ui::GlyphButton* BitReset = nullptr;
     kv::ui::GlyphButton* BitTamanhoReal = nullptr;
     kv::ui::GlyphButton* BitStretch = nullptr;

@@ -2,6 +2,7 @@
 
 #include "customers/articles/ArticlePictureFiles.h"
 #include "imaging/forms/PictureBox.h"
+#include "imaging/forms/PictureScrollBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -25,7 +25,6 @@ using kv::ui::messages;
 
 namespace {
 
-const QSize LargeSize(475, 258);
 const QSize ThumbnailSize(112, 70);
 
 QString numberText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -46,9 +45,6 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
 {
     setObjectName(QStringLiteral("PageFotos"));
     auto* layout = new QVBoxLayout(this);
-    ScrollBox1 = new QScrollArea;
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setFixedSize(LargeSize + QSize(6, 6));
     M1 = new kv::imaging::PictureBox;
     M1->setObjectName(QStringLiteral("M1"));
     kv::imaging::applyFormValues(*M1);
@@ -57,10 +53,10 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
     M1->setRubberBandButton(Qt::LeftButton);
     M1->setJPegSaveQuality(25);
     M1->setJPegSaveSmooth(5);
-    M1->resize(LargeSize);
     M1->installEventFilter(this);
-    ScrollBox1->setWidget(M1);
-    layout->addWidget(ScrollBox1);
+    // The large view takes what the page leaves above its buttons.
+    ScrollBox1 = new kv::imaging::PictureScrollBox(M1);
+    layout->addWidget(ScrollBox1, 1);
 
     auto* number = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Página :"));
@@ -98,7 +94,6 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
         buttons->addWidget(order[i], i / 6, i % 6);
     buttons->setColumnStretch(6, 1);
     layout->addLayout(buttons);
-    layout->addStretch();
     connect(reset, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::resetView);
     connect(real, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::showActualSize);
     connect(stretch, &kv::ui::GlyphButton::clicked, this, &ArticlePicturesPage::stretchToFit);
@@ -262,25 +257,11 @@ void ArticlePicturesPage::deletePicture()
     refreshThumbnails();
 }
 
-void ArticlePicturesPage::resetView()
-{
-    M1->resetZoom();
-    M1->setGeometry(2, 2, LargeSize.width(), LargeSize.height());
-    ScrollBox1->ensureWidgetVisible(M1);
-}
+void ArticlePicturesPage::resetView() { ScrollBox1->resetView(); }
 
-void ArticlePicturesPage::showActualSize()
-{
-    M1->resetZoom();
-    M1->setAutoSize(true);
-    ScrollBox1->ensureWidgetVisible(M1);
-}
+void ArticlePicturesPage::showActualSize() { ScrollBox1->showActualSize(); }
 
-void ArticlePicturesPage::stretchToFit()
-{
-    resetView();
-    M1->setStretch(true);
-}
+void ArticlePicturesPage::stretchToFit() { ScrollBox1->stretchToFit(); }
 
 void ArticlePicturesPage::clearBoxes()
 {

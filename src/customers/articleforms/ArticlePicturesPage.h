@@ -5,7 +5,6 @@
 #include <functional>
 
 class QCheckBox;
-class QScrollArea;
 class QSpinBox;
 
 namespace kv::install {
@@ -13,7 +12,8 @@ class Installation;
 }
 namespace kv::imaging {
 class PictureBox;
-}
+class PictureScrollBox;
+} // namespace kv::imaging
 namespace kv::ui {
 class Form;
 class GlyphButton;
@@ -81,7 +81,7 @@ private:
     QCheckBox* m_showPictures = nullptr;
     std::array<kv::imaging::PictureBox*, 4> m_thumbnails{};
     kv::imaging::PictureBox* M1 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
+    kv::imaging::PictureScrollBox* ScrollBox1 = nullptr;
     QSpinBox* Edit_NextPage = nullptr;
     kv::ui::GlyphButton* BotLocalizar = nullptr;
     kv::ui::GlyphButton* BotScanSelect = nullptr;

@@ -3,6 +3,7 @@
 #include "production/GenerationBed.h"
 #include "production/forms/ProductionForms.h"
 
+#include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 
 #include "platform/db/Connection.h"
@@ -225,6 +226,9 @@ TEST_P(Torcf100, DemoCompanyHasOrdersToGenerate)
     form.click("BitIniciar");
     scenario.settle();
     EXPECT_EQ(form.gridRowCount("DBGrid2"), 3);
+    // The window opened wide enough for the work list's designations, beside its five slots.
+    const QStringList faults = kv::test::layoutFaults(form.window());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     scenario.messages().answer(true);
     form.click("BitCriar");
     scenario.settle();

@@ -255,8 +255,11 @@ void checkButtons(QWidget* window, QStringList& faults)
 
 // A grid whose columns' titles and demo values all fit its width shows
 // every value whole and no column past its right edge: a cut value or a
-// column to scroll to beside the grid's own unused width is a fault. A grid
-// too narrow for all of them may cut and scroll.
+// column to scroll to beside the grid's own unused width is a fault. So is a
+// cut value in a window that opened narrower than the desktop leaves it,
+// where that width would have made room for every value. A grid too narrow
+// for all of them in a window as wide as the desktop allows may cut and
+// scroll.
 void checkGridCells(QWidget* window, QStringList& faults)
 {
     constexpr int MeasuredRows = 500;
@@ -293,7 +296,10 @@ void checkGridCells(QWidget* window, QStringList& faults)
             widest.push_back(cell);
         }
         const int room = table->viewport()->width();
-        if (needed > room)
+        const int unused = window->screen()
+                               ? std::max(0, usableArea(window->screen()->geometry().size()).width() - window->width())
+                               : 0;
+        if (needed > room + unused)
             continue;
         for (const Widest& cell : widest) {
             const QString title = model->headerData(cell.column, Qt::Horizontal).toString();
@@ -301,19 +307,53 @@ void checkGridCells(QWidget* window, QStringList& faults)
             const int width = header->sectionSize(cell.column);
             if (width < cell.width)
                 faults << QStringLiteral("%1: valor \"%2\" da coluna \"%3\" cortado (%4 px para %5 px; a grelha tem "
-                                         "%6 px para %7 px)")
+                                         "%6 px para %7 px%8)")
                               .arg(nameOf(table), cell.text, title)
                               .arg(width)
                               .arg(cell.width)
                               .arg(room)
-                              .arg(needed);
-            if (left < 0 || left + width > room)
+                              .arg(needed)
+                              .arg(
+                                  needed > room
+                                      ? QStringLiteral(" e a janela abriu %1 px mais estreita do que podia").arg(unused)
+                                      : QString());
+            if (needed <= room && (left < 0 || left + width > room))
                 faults << QStringLiteral("%1: coluna \"%2\" fora da área visível (%3 a %4 px numa grelha de %5 px)")
                               .arg(nameOf(table), title)
                               .arg(left)
                               .arg(left + width)
                               .arg(room);
         }
+    }
+}
+
+// A grid with lines to scroll to over a blank band of its window, several
+// lines high, that it could have shown them in: the grid was held to fewer
+// lines than the window has room for.
+void checkGridBands(QWidget* window, QStringList& faults)
+{
+    constexpr int BlankLines = 3;
+    for (QTableView* table : window->findChildren<QTableView*>()) {
+        if (!shown(table) || partOfControl(table) || !table->model())
+            continue;
+        const QScrollBar* down = table->verticalScrollBar();
+        if (down->maximum() <= down->minimum())
+            continue;
+        const QRect grid(table->mapTo(window, QPoint(0, 0)), table->size());
+        int below = window->height();
+        for (QWidget* other : window->findChildren<QWidget*>()) {
+            if (other == table || !shown(other) || table->isAncestorOf(other) || other->isAncestorOf(table))
+                continue;
+            const QRect placed(other->mapTo(window, QPoint(0, 0)), other->size());
+            if (placed.top() > grid.bottom() && placed.left() <= grid.right() && placed.right() >= grid.left())
+                below = std::min(below, placed.top());
+        }
+        const int blank = below - grid.bottom() - 1;
+        const int line = table->verticalHeader()->defaultSectionSize();
+        if (blank >= BlankLines * line)
+            faults << QStringLiteral("%1: faixa vazia de %2 px sob a grelha, que tem linhas por mostrar")
+                          .arg(nameOf(table))
+                          .arg(blank);
     }
 }
 
@@ -540,6 +580,7 @@ QStringList layoutFaults(QWidget* window)
         checkOverlaps(window, faults);
         checkButtons(window, faults);
         checkGridCells(window, faults);
+        checkGridBands(window, faults);
         checkFieldValues(window, faults);
         checkCharts(window, faults);
     });

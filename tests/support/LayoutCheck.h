@@ -50,11 +50,12 @@ void placeOn(QWidget* window, QScreen* screen);
 // a form's body that needs its scroll bars; a window that grows when a page
 // of its notebooks is shown; two visible widgets of one layout overlapping; a
 // button outside the window; a grid cut value or a column past the grid's
-// width while the grid is wide enough for every title and value it holds; a
-// field showing the end of a value longer than it; a chart text (legend
-// entry, axis caption) shortened to three dots.
-// Every page of a notebook a user can open is looked at, and the pages of
-// the notebooks on it, the notebooks left as they were.
+// width while the grid is wide enough for every title and value it holds,
+// or a grid cut value while the window opened narrower than the desktop
+// leaves it and that width would have been enough; a grid with lines to
+// scroll to over a blank band of the window several lines high; a field showing the end of a value longer than it; a
+// chart text (legend entry, axis caption) shortened to three dots. Every page of a notebook a user can open is looked
+// at, and the pages of the notebooks on it, the notebooks left as they were.
 QStringList layoutFaults(QWidget* window);
 
 // Saves PNG pictures of the window into `folder`: `name`.png, and one per

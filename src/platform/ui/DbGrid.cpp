@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMetaProperty>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -199,6 +200,9 @@ void DbGrid::measureRows(int first, int last)
         }
     if (grown || first == 0)
         fitColumns();
+    // The grid asks room for its values (sizeHint).
+    if (grown)
+        updateGeometry();
 }
 
 // A short text (a year, a week, a unit) is no description: widened alone
@@ -243,8 +247,10 @@ std::vector<int> sharedOut(const std::vector<int>& from, const std::vector<int>&
 // and its values, the rest of the width to the description column. Where
 // it allows the values and titles but not the declarations, every value
 // whole and the rest shared toward the declared widths. Where it does not
-// even allow the values, each column keeps its declared width and the room
-// there is goes to the columns whose values need more.
+// even allow the values, the description column gives up room, down to its
+// title, so that no number or date is cut; a grid too narrow even for that
+// keeps each column's declared width, the room there is going to the
+// columns whose values need more.
 void DbGrid::fitColumns()
 {
     if (m_fitting || m_declared.size() != static_cast<std::size_t>(m_model->columnCount()))
@@ -268,18 +274,25 @@ void DbGrid::fitColumns()
         sumWanted += wanted[i];
     }
     const int room = viewport()->width();
+    const int spare = spareColumn();
+    const int spareLeast = spare >= 0 ? least[static_cast<std::size_t>(spare)] : 0;
+    const int spareTitle = spare >= 0 ? m_title[static_cast<std::size_t>(spare)] : 0;
     std::vector<int> widths;
-    if (sumWanted <= room)
+    if (sumWanted <= room) {
         widths = wanted;
-    else if (sumLeast <= room)
+    } else if (sumLeast <= room) {
         widths = sharedOut(least, wanted, room - sumLeast);
-    else
+    } else if (spare >= 0 && sumLeast - spareLeast + spareTitle <= room) {
+        widths = least;
+        widths[static_cast<std::size_t>(spare)] = room - (sumLeast - spareLeast);
+    } else {
         widths = sharedOut(declared, wanted, room - sumDeclared);
+    }
     int total = 0;
     for (const int width : widths)
         total += width;
     if (total < room && sumLeast <= room && total > 0) {
-        if (const int spare = spareColumn(); spare >= 0) {
+        if (spare >= 0) {
             widths[static_cast<std::size_t>(spare)] += room - total;
         } else {
             // In proportion to each column's width, the rounding to the last shown.
@@ -333,17 +346,22 @@ void DbGrid::setLines(int lines)
 
 QSize DbGrid::sizeHint() const
 {
-    // From the declared widths, not the columns' present ones: a grid that
-    // has handed out spare width does not ask its layout for more.
+    // From the declared widths and the values, not the columns' present
+    // widths: a grid that has handed out spare width does not ask its layout
+    // for more. A form opens wide enough for the values its grids hold, as
+    // far as the screen allows.
     int width = 0;
     for (int i = 0; i < static_cast<int>(m_declared.size()); ++i)
         if (!horizontalHeader()->isSectionHidden(i))
-            width += m_declared[static_cast<std::size_t>(i)];
+            width += std::max(m_declared[static_cast<std::size_t>(i)],
+                              i < static_cast<int>(m_content.size()) ? m_content[static_cast<std::size_t>(i)] : 0);
     const int frame = 2 * frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return {width + frame + scrollBar + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0),
-            horizontalHeader()->sizeHint().height() + m_lines * verticalHeader()->defaultSectionSize() + frame
-                + scrollBar};
+    width += frame + scrollBar + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    if (const QScreen* shownOn = screen())
+        width = std::min(width, shownOn->availableGeometry().width());
+    return {width, horizontalHeader()->sizeHint().height() + m_lines * verticalHeader()->defaultSectionSize() + frame
+                       + scrollBar};
 }
 
 QSize DbGrid::minimumSizeHint() const

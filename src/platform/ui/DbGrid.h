@@ -17,7 +17,8 @@ class DatasetModel;
 // The grid over a dataset: one line per row, titles and column lines, the
 // whole row selected; each column as wide as its declaration and, where the
 // grid has room, as its widest value, the width left over going to the
-// description column (the widest text column, else the last); read-only but for check-box columns
+// description column (the widest text column, else the last), which is also
+// the one to give up room where the grid has too little for every value; read-only but for check-box columns
 // (GridColumn::checkBox), whose tick (mouse or space bar) writes "S" or "N" into the row, and the columns typed into
 // (setEditableFields). The grid's current line and the dataset's current row move together both ways. Tab leaves the
 // grid; the form's enter and exit handlers of the grid run as for any field.
@@ -52,8 +53,9 @@ public:
     // Pixels a cell needs to show `text` whole, margins and column line included.
     int textWidth(const QString& text) const;
 
-    // Every column at its width and eight lines (or as many as setLines
-    // asked); at the least three lines and as much width as a form usually has.
+    // Every column at its width and as wide as its widest value, within the
+    // screen, and eight lines (or as many as setLines asked); at the least
+    // three lines and as much width as a form usually has.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -69,6 +69,11 @@ kv::ui::GridColumn genColumn(const char* field, const char* title, int width, bo
     return c;
 }
 
+// Both grids are empty when the window opens at its natural size: the
+// designation is declared as long as the work list keeps it, so that the
+// window opens wide enough for it beside the work list's five slots.
+constexpr int DesignationWidth = 40;
+
 // The order dates are days: no time shown.
 kv::ui::GridColumn genDateColumn(const char* field, const char* title)
 {
@@ -138,11 +143,12 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& environment, kv
     m_lines->setSql(OrderGeneration::openLinesSql());
     DBGrid1 = new kv::ui::DbGrid(this->body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataset(m_lines.get(), {genColumn("CLINRO", "Cli. Nº", 6), genColumn("ENCNRO", "Enc.Nº", 7),
-                                        genDateColumn("DATEMI", "Data Emi."), genColumn("ARTIGO", "Artigo Nº", 16),
-                                        genColumn("DESIGNACAO", "Designação", 30), genColumn("QUANTID", "Qtd.Enc.", 9),
-                                        genColumn("QTDCAR", "Qtd.Cart.", 9), genColumn("UNVEND", "Und", 4),
-                                        genColumn("SEMANA", "Sem", 4), genDateColumn("DATAENTRG", "Dat.Ent.")});
+    DBGrid1->setDataset(m_lines.get(),
+                        {genColumn("CLINRO", "Cli. Nº", 6), genColumn("ENCNRO", "Enc.Nº", 7),
+                         genDateColumn("DATEMI", "Data Emi."), genColumn("ARTIGO", "Artigo Nº", 16),
+                         genColumn("DESIGNACAO", "Designação", DesignationWidth), genColumn("QUANTID", "Qtd.Enc.", 9),
+                         genColumn("QTDCAR", "Qtd.Cart.", 9), genColumn("UNVEND", "Und", 4),
+                         genColumn("SEMANA", "Sem", 4), genDateColumn("DATAENTRG", "Dat.Ent.")});
     body->addWidget(DBGrid1, 1);
     LabelEncomendas = new QLabel(QStringLiteral("Nº Encomendas : 0"), this->body());
     LabelEncomendas->setObjectName(QStringLiteral("LabelEncomendas"));
@@ -165,7 +171,7 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& environment, kv
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     std::vector<kv::ui::GridColumn> workColumns = {
         genColumn("ENCNRO", "Enc. Nº", 7),   genDateColumn("DATENT", "Dat.Ent."),
-        genColumn("ARTIGO", "Artigo", 16),   genColumn("DESIGNACAO", "Designação", 28),
+        genColumn("ARTIGO", "Artigo", 16),   genColumn("DESIGNACAO", "Designação", DesignationWidth),
         genColumn("QTDCAR", "Quant.", 9),    genColumn("UNVEND", "Und.", 4),
         genColumn("COMPRI", "Comp.", 6),     genColumn("LARGUR", "Larg.", 6),
         genColumn("GERAR", "GERAR", 6, true)};

@@ -269,9 +269,12 @@ TEST(DbGrid, ChangesOfTheDatasetShowAtOnce)
 // widths and the values, every column takes both and the width left over
 // goes to the description column (the widest text column), else to the
 // last; where it is wide enough for the values and titles only, every value
-// is whole and the grid's width is filled; where it is not, no column is
-// narrower than it declares. A date is whole whatever its column declares.
-enum class Room { ForAll, ForTheValues, None };
+// is whole and the grid's width is filled; where it is too narrow for the
+// description's values, the description alone gives up room; where it is
+// not even wide enough for the other values, no column is narrower than it
+// declares. A date is whole whatever its column declares. Whatever it is
+// handed, the grid asks for its declared widths and its values.
+enum class Room { ForAll, ForTheValues, ButTheDescription, None };
 
 struct WidthCase {
     const char* name;
@@ -303,6 +306,7 @@ TEST_P(GridWidths, ValuesWholeWhereThereIsRoomTheRestToTheDescription)
     t.scenario.settle();
 
     int total = 0;
+    int wanted = 0;
     for (int column = 0; column < static_cast<int>(c.columns.size()); ++column) {
         const int width = grid.columnWidth(column);
         total += width;
@@ -311,6 +315,7 @@ TEST_P(GridWidths, ValuesWholeWhereThereIsRoomTheRestToTheDescription)
         int widest = 0;
         for (int row = 0; row < grid.rowCount(); ++row)
             widest = std::max(widest, grid.textWidth(grid.cellText(row, column)));
+        wanted += std::max(declared, widest);
         if (c.columns[static_cast<std::size_t>(column)].field == QLatin1String("DATAENTRG")) {
             EXPECT_GE(width, grid.textWidth(QStringLiteral("11/12/2024")));
         }
@@ -324,6 +329,14 @@ TEST_P(GridWidths, ValuesWholeWhereThereIsRoomTheRestToTheDescription)
             }
             break;
         case Room::ForTheValues: EXPECT_GE(width, std::max(title, widest)) << "coluna " << column; break;
+        case Room::ButTheDescription:
+            if (column == c.spareTo) {
+                EXPECT_LT(width, widest);
+                EXPECT_GE(width, title);
+            } else {
+                EXPECT_GE(width, std::max(title, widest)) << "coluna " << column;
+            }
+            break;
         case Room::None: EXPECT_GE(width, declared) << "coluna " << column; break;
         }
     }
@@ -332,6 +345,7 @@ TEST_P(GridWidths, ValuesWholeWhereThereIsRoomTheRestToTheDescription)
     } else {
         EXPECT_EQ(total, grid.viewport()->width());
     }
+    EXPECT_GT(grid.sizeHint().width(), wanted);
 }
 
 // A total stands under the column it adds up, as the column is sized and
@@ -424,6 +438,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 160,
                                 Room::None,
                                 -1},
+                      WidthCase{"TheDescriptionGivesUpRoom",
+                                {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 3, {}},
+                                 {QStringLiteral("DATAENTRG"), QStringLiteral("Data"), 4, {}},
+                                 {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 12, {}},
+                                 {QStringLiteral("PRECO"), QStringLiteral("Preço"), 5, {}}},
+                                320,
+                                Room::ButTheDescription,
+                                2},
                       WidthCase{"RoomForTheValuesNotTheDeclarations",
                                 {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 30, {}},
                                  {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 60, {}},
@@ -447,7 +469,7 @@ TEST(DbGrid, TheColumnsFollowTheGridsWidth)
         EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1), grid.viewport()->width()) << width;
         EXPECT_EQ(grid.columnWidth(0), std::max(grid.charactersWidth(6), grid.horizontalHeader()->sectionSizeHint(0)));
     }
-    // The grid asks its layout for its declared widths, not for what it was handed.
+    // The grid asks its layout for its declared widths and values, not for what it was handed.
     EXPECT_LT(grid.sizeHint().width(), 400);
 }
 

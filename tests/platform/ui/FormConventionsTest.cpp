@@ -810,8 +810,10 @@ struct WidthCase {
 };
 void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.label; }
 
-// The layout check's faults on a form whose body `build` fills, open on the small screen.
-QStringList faultsOfForm(const std::function<void(QWidget* body)>& build)
+// The layout check's faults on a form whose body `build` fills, open on the
+// small screen; `desktopWide`: widened by the user to all the width a real
+// desktop of it leaves.
+QStringList faultsOfForm(const std::function<void(QWidget* body)>& build, bool desktopWide = false)
 {
     Scenario scenario;
     auto* form = new Form;
@@ -819,6 +821,11 @@ QStringList faultsOfForm(const std::function<void(QWidget* body)>& build)
     kv::test::placeOn(form, kv::test::screenOfSize(kv::test::smallScreen()));
     FormDriver driver = scenario.show(form);
     scenario.wait();
+    if (desktopWide) {
+        form->resize(kv::test::usableArea(kv::test::smallScreen()).width(), form->height());
+        form->move(form->screen()->availableGeometry().left(), form->y());
+        scenario.settle();
+    }
     return kv::test::layoutFaults(form);
 }
 
@@ -866,12 +873,14 @@ INSTANTIATE_TEST_SUITE_P(
 // What the layout check opens and what it sees in grids and values: every
 // page a user can open, an inner notebook's pages on a page not shown first
 // among them, never a hidden tab; a grid value cut or a column past the
-// grid while the grid has room for all of them; a field showing a long
+// grid while the grid has room for all of them, a grid value cut while the
+// window could have opened wide enough for it; a field showing a long
 // value's end.
 struct SeenCase {
     const char* label;
     std::function<void(QWidget* body)> build;
     QString fault; // the text of the one fault expected after the widget's name; empty: none
+    bool desktopWide = false;
 };
 void PrintTo(const SeenCase& c, std::ostream* os) { *os << c.label; }
 
@@ -879,7 +888,7 @@ class LayoutCheckSees : public ::testing::TestWithParam<SeenCase> {};
 
 TEST_P(LayoutCheckSees, WhatAUserSees)
 {
-    const QStringList faults = faultsOfForm(GetParam().build);
+    const QStringList faults = faultsOfForm(GetParam().build, GetParam().desktopWide);
     if (GetParam().fault.isEmpty()) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     } else {
@@ -904,7 +913,8 @@ QLineEdit* undeclaredField(QWidget* parent)
     return edit;
 }
 
-// A grid `width` px wide of two columns `columnWidths` px wide, one line of `values`.
+// A grid `width` px wide (0: as wide as its window makes it) of two columns
+// `columnWidths` px wide, one line of `values`.
 QTableView* grid(QWidget* parent, int width, std::pair<int, int> columnWidths, const QStringList& values)
 {
     auto* model = new QStandardItemModel(1, 2, parent);
@@ -914,7 +924,10 @@ QTableView* grid(QWidget* parent, int width, std::pair<int, int> columnWidths, c
     auto* table = new QTableView(parent);
     table->setObjectName(QStringLiteral("Grelha"));
     table->setModel(model);
-    table->setFixedSize(width, 150);
+    if (width > 0)
+        table->setFixedSize(width, 150);
+    else
+        table->setFixedHeight(150);
     table->setColumnWidth(0, columnWidths.first);
     table->setColumnWidth(1, columnWidths.second);
     return table;
@@ -928,6 +941,30 @@ void inRow(QWidget* body, QWidget* widget)
 }
 
 const QString longValue = QStringLiteral("Tinta Offset Magenta Processo, preços válidos por 30 dias");
+
+// A grid of more lines than it shows beside a column 400 px high; `held`:
+// the grid kept 100 px high over a stretch rather than taking the height.
+void gridBesideATallColumn(QWidget* body, bool held)
+{
+    auto* model = new QStandardItemModel(20, 1, body);
+    model->setHorizontalHeaderLabels({QStringLiteral("Código")});
+    for (int line = 0; line < 20; ++line)
+        model->setItem(line, 0, new QStandardItem(QString::number(line + 1)));
+    auto* table = new QTableView(body);
+    table->setObjectName(QStringLiteral("Grelha"));
+    table->setModel(model);
+    auto* row = new QHBoxLayout(body);
+    auto* left = new QVBoxLayout;
+    left->addWidget(table);
+    if (held) {
+        table->setFixedHeight(100);
+        left->addStretch(1);
+    }
+    row->addLayout(left);
+    auto* tall = new QWidget(body);
+    tall->setFixedSize(50, 400);
+    row->addWidget(tall);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     FormConventions, LayoutCheckSees,
@@ -963,7 +1000,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](QWidget* body) {
                      inRow(body, grid(body, 200, {80, 120}, {QStringLiteral("1"), longValue}));
                  },
-                 {}},
+                 {},
+                 true},
+        SeenCase{"GridCutsAValueTheWindowHadRoomFor",
+                 [](QWidget* body) {
+                     (new QHBoxLayout(body))->addWidget(grid(body, 0, {80, 120}, {QStringLiteral("1"), longValue}));
+                 },
+                 QStringLiteral("da coluna \"Designação\" cortado")},
+        SeenCase{"GridOverABlankBand", [](QWidget* body) { gridBesideATallColumn(body, true); },
+                 QStringLiteral("Grelha: faixa vazia de")},
+        SeenCase{"GridTakingTheHeight", [](QWidget* body) { gridBesideATallColumn(body, false); }, {}},
         SeenCase{"FieldShowsTheEndOfItsValue",
                  [](QWidget* body) {
                      auto* edit = new QLineEdit(body);

@@ -142,6 +142,13 @@ TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbers)
     for (const QString& label : labels)
         EXPECT_TRUE(system.match(label).hasMatch()) << label.toStdString();
     EXPECT_TRUE(labels.contains(kv::text::number(5632 * 1.1, 2))) << labels.join(" ").toStdString();
+    // Each point's figure as the table of ages writes it, to the cent ("5.632,00", not "5632").
+    QStringList points;
+    for (QAbstractSeries* series : chart->chart()->series())
+        if (auto* line = qobject_cast<QLineSeries*>(series); line && line->pointLabelsVisible() && line->count() > 0)
+            points << line->pointLabelsFormat();
+    EXPECT_EQ(points.mid(0, 2), (QStringList{"5.632,00", "120,50"}));
+    EXPECT_EQ(points.size(), 9);
 }
 
 KV_ENGINE_SUITE(ViewsTest);

@@ -494,7 +494,7 @@ QStringList storedSlices(DemoPrint& p)
     ChartRows rows(*p.db, ChartRows::Table::Saldos, p.scenario.session().state().WUtil, QuoteEngine::kChartProgram);
     QStringList out;
     for (const ChartRows::Slice& s : rows.slices())
-        out << s.label + QStringLiteral("  ") + kv::text::formatted(s.value, QStringLiteral("#,##0.0"));
+        out << s.label + QStringLiteral("  ") + kv::text::number(s.value, 2);
     return out;
 }
 
@@ -548,7 +548,8 @@ TEST(ChartRowsPieWidget, negativeSliceKeepsItsLegendWithItsValue)
     scenario.show(chart);
     chart->showSlices({{1, "C.Base", 150}, {2, "C.Comerci", 15}, {3, "Margem", -7.5}});
     chart->showSlices({{1, "C.Base", 150}, {2, "C.Comerci", 15}, {3, "Margem", -7.5}}); // redrawn, not added
-    EXPECT_EQ(pieSlices(*chart), (QStringList{"C.Base  150,0 [90,9%]", "C.Comerci  15,0 [9,1%]", "Margem  -7,5 []"}));
+    EXPECT_EQ(pieSlices(*chart),
+              (QStringList{"C.Base  150,00 [90,9%]", "C.Comerci  15,00 [9,1%]", "Margem  -7,50 []"}));
     EXPECT_EQ(chart->series()->slices().at(2)->value(), 0);
     EXPECT_EQ(chart->chart()->legend()->alignment(), Qt::AlignBottom);
     EXPECT_TRUE(chart->chart()->title().isEmpty());

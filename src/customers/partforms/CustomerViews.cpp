@@ -106,18 +106,15 @@ void CustomerViews::build(Host host)
     m_series = new QLineSeries;
     m_series->setColor(Qt::red);
     m_series->setPointsVisible(true);
-    m_series->setPointLabelsVisible(true);
-    m_series->setPointLabelsFormat(QStringLiteral("@yPoint"));
-    m_series->setPointLabelsClipping(false);
     m_chart->addSeries(m_series);
     auto* categories = new QCategoryAxis;
     categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     for (int i = 0; i < 9; ++i)
         categories->append(QString::fromUtf8(PointLabels[i]), i);
-    // Half a step either side, so that the end points' figures stand clear
-    // of the value axis and of the frame.
-    categories->setStartValue(-0.5);
-    categories->setRange(-0.5, 8.5);
+    // Nearly a step either side, so that the end points' figures, written
+    // to the cent, stand clear of the value axis and of the frame.
+    categories->setStartValue(-0.9);
+    categories->setRange(-0.9, 8.9);
     // Upright, so that every age's caption shows on a narrow chart.
     categories->setLabelsAngle(-90);
     m_chart->addAxis(categories, Qt::AlignBottom);
@@ -126,6 +123,17 @@ void CustomerViews::build(Host host)
     m_chart->addAxis(values, Qt::AlignLeft);
     m_series->attachAxis(categories);
     m_series->attachAxis(values);
+    for (int i = 0; i < 9; ++i) {
+        auto* mark = new QLineSeries;
+        mark->setColor(Qt::transparent);
+        mark->setPointsVisible(true); // its label stands where the line's point has its own
+        mark->setPointLabelsVisible(true);
+        mark->setPointLabelsClipping(false);
+        m_chart->addSeries(mark);
+        mark->attachAxis(categories);
+        mark->attachAxis(values);
+        m_marks.push_back(mark);
+    }
     m_chartView = new QChartView(m_chart, m_notebook);
     m_chartView->setObjectName(QStringLiteral("ChartCorrente"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
@@ -214,6 +222,8 @@ void CustomerViews::showReceivables(int customer)
 {
     const Receivables receivables = CustomerTotals::receivables(*m_invoicing, customer, m_treasury);
     m_series->clear();
+    for (QLineSeries* mark : m_marks)
+        mark->clear();
     if (!receivables.found) {
         // No row: the figures keep their initial text; beside a quote the
         // chart is not shown at all, in the customer file it stays empty.
@@ -229,6 +239,11 @@ void CustomerViews::showReceivables(int customer)
     double highest = 0;
     for (std::size_t i = 0; i < receivables.amounts.size(); ++i) {
         m_series->append(static_cast<double>(i), receivables.amounts[i]);
+        // The figure as the table of ages writes it, to the cent.
+        if (i < m_marks.size()) {
+            m_marks[i]->append(static_cast<double>(i), receivables.amounts[i]);
+            m_marks[i]->setPointLabelsFormat(kv::text::number(receivables.amounts[i], MoneyDecimals));
+        }
         highest = std::max(highest, receivables.amounts[i]);
     }
     if (auto* axis = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0)))

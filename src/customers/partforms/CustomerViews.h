@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 #include <memory>
 
 class QCheckBox;
@@ -60,6 +61,9 @@ private:
     QChart* m_chart;
     QChartView* m_chartView;
     QLineSeries* m_series;
+    // One unseen series per point, whose label is the point's figure: the
+    // line's own labels cannot be given a number format.
+    std::vector<QLineSeries*> m_marks;
     std::array<QLabel*, 9> m_figures{};
     QTableWidget* m_receiptsByMonth;
     QTableWidget* m_receiptsByYear;

@@ -13,6 +13,7 @@ namespace {
 
 const char* const CharactersProperty = "kvFieldCharacters";
 const char* const PixelsProperty = "kvFieldPixels";
+const char* const WidestProperty = "kvFieldWidest";
 
 // Long texts show this much and scroll inside their field.
 constexpr int LongestField = 50;
@@ -35,6 +36,27 @@ int fieldCharacters(const kv::db::FieldDef& def)
     return 10;
 }
 
+namespace {
+
+// The edit's width around `textPixels` of text: its own inner margin of 2
+// pixels each side, the cursor, its text margins and its frame.
+int widthAround(const QLineEdit* edit, int textPixels)
+{
+    const QMargins margins = edit->textMargins();
+    const int text = textPixels + margins.left() + margins.right() + 4 + 2;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QSize size =
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, edit->fontMetrics().height()), edit);
+    return size.width();
+}
+
+} // namespace
+
 int editWidth(const QLineEdit* edit, int characters)
 {
     const QFontMetrics metrics = edit->fontMetrics();
@@ -45,29 +67,36 @@ int editWidth(const QLineEdit* edit, int characters)
         const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
         character = std::max(character, (metrics.horizontalAdvance(capitals) + 25) / 26);
     }
-    const QMargins margins = edit->textMargins();
-    // The edit's own inner margin of 2 pixels each side, and the cursor.
-    const int text = character * std::max(characters, 1) + margins.left() + margins.right() + 4 + 2;
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    option.features = QStyleOptionFrame::None;
-    const QSize size =
-        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, metrics.height()), edit);
-    return size.width();
+    return widthAround(edit, character * std::max(characters, 1));
+}
+
+int editWidthFor(const QLineEdit* edit, const QString& text)
+{
+    const QFontMetrics metrics = edit->fontMetrics();
+    // Half a character of room: a text that reaches the frame reads as cut.
+    return widthAround(edit, metrics.horizontalAdvance(text) + (metrics.averageCharWidth() + 1) / 2);
 }
 
 void setFieldWidth(QLineEdit* edit, int characters)
 {
     edit->setProperty(CharactersProperty, characters);
+    edit->setProperty(WidestProperty, QVariant());
     edit->setFixedWidth(editWidth(edit, characters));
+}
+
+void setFieldWidth(QLineEdit* edit, int characters, const QString& widest)
+{
+    setFieldWidth(edit, characters);
+    if (widest.isEmpty())
+        return;
+    edit->setProperty(WidestProperty, widest);
+    edit->setFixedWidth(declaredFieldWidth(edit));
 }
 
 void setFieldPixels(QLineEdit* edit, int pixels)
 {
     edit->setProperty(CharactersProperty, QVariant());
+    edit->setProperty(WidestProperty, QVariant());
     edit->setProperty(PixelsProperty, pixels);
     edit->setFixedWidth(pixels);
 }
@@ -80,7 +109,9 @@ int declaredFieldWidth(const QWidget* edit)
         return 0;
     if (!characters.isValid())
         return edit->property(PixelsProperty).toInt();
-    return editWidth(line, characters.toInt());
+    const QString widest = edit->property(WidestProperty).toString();
+    const int width = editWidth(line, characters.toInt());
+    return widest.isEmpty() ? width : std::max(width, editWidthFor(line, widest));
 }
 
 void setValueBox(QLabel* label, Qt::Alignment alignment)

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QString;
 class QWidget;
 
 namespace kv::ui {
@@ -22,9 +23,17 @@ int fieldCharacters(const kv::db::FieldDef& def);
 // Pixels of an edit `characters` average characters wide in its font.
 int editWidth(const QLineEdit* edit, int characters);
 
+// Pixels of an edit that shows `text` whole in its font, with a little room
+// left between the text's end and the frame.
+int editWidthFor(const QLineEdit* edit, const QString& text);
+
 // Makes the edit exactly `characters` wide. The width is kept on the edit,
 // so that whoever lays the form out (or checks it) can read it back.
 void setFieldWidth(QLineEdit* edit, int characters);
+
+// As above, but wider where `widest` (a value the field is given, as a
+// limit's "ZZZZ..." default) would not show whole in `characters`.
+void setFieldWidth(QLineEdit* edit, int characters, const QString& widest);
 
 // Makes the edit exactly `pixels` wide: its width is given by what it
 // stands under (a grid's column), not by characters of its own.

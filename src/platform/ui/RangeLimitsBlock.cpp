@@ -77,7 +77,17 @@ QLineEdit* RangeLimitsBlock::makeField(const QString& objectName, const LimitFie
         field->setInputMask(spec.inputMask);
     if (spec.maxLength > 0)
         field->setMaxLength(spec.maxLength);
-    setFieldWidth(field, spec.characters);
+    // Both fields of a pair as wide as its widest default ("ZZZZ..." of
+    // capitals is wider than as many average characters), shown whole.
+    QString widest;
+    for (LimitSide side : {LimitSide::From, LimitSide::To}) {
+        if (side == LimitSide::To && spec.toName.isEmpty())
+            continue;
+        const QString text = m_limits.defaultText(spec.pair, side);
+        if (field->fontMetrics().horizontalAdvance(text) > field->fontMetrics().horizontalAdvance(widest))
+            widest = text;
+    }
+    setFieldWidth(field, spec.characters, widest);
     return field;
 }
 

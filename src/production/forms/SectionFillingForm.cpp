@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kv::production {
 
@@ -95,14 +96,14 @@ SectionFillingForm::SectionFillingForm(kv::shell::FormContext& environment, cons
         QLineEdit* kind = rowEdit(line, tName("KIND", n), 1, caption);
         kind->setToolTip(tCaption("Prima [F1] - Planos, Cartolina, Micro, ... ; [F2] - Colas"));
         rowEdit(line, tName("CCOL_MAT", n), 6, caption);
-        QLabel* name = shownLabel(tName("DESIGN", n));
-        name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
-        line->addWidget(name, 1);
+        line->addWidget(shownLabel(tName("DESIGN", n)));
+        // The unit right after the designation: the row reads as one material.
         rowEdit(line, tName("CCOL_UND", n), 1, caption);
+        line->addStretch(1);
         lamination->addWidget(caption, 2 + n, 0);
         lamination->addLayout(line, 2 + n, 1, 1, 5);
     }
-    lamination->setColumnStretch(4, 1);
+    lamination->setColumnStretch(5, 1);
     left->addStretch(1);
     sectionColumn = right;
     QGridLayout* cutting = section("Corte e Vinco");
@@ -111,9 +112,16 @@ SectionFillingForm::SectionFillingForm(kv::shell::FormContext& environment, cons
     cutting->setColumnStretch(2, 1);
     QGridLayout* gluing = section("Colagem");
     edit(gluing, 0, 0, "Observações : ", QStringLiteral("COL_OBS"), 60);
+    // The two glues under one caption, each code with its designation, the
+    // second under the first.
     for (int n = 1; n <= 2; ++n) {
-        edit(gluing, n, 0, n == 1 ? "Matéria Prima  : " : "", tName("COL_MAT", n), 6);
-        gluing->addWidget(shownLabel(tName("COLDESIGN", n)), n, 2);
+        QLineEdit* code = edit(gluing, n, 0, n == 1 ? "Matéria Prima  : " : "", tName("COL_MAT", n), 6);
+        auto* line = new QHBoxLayout;
+        gluing->removeWidget(code);
+        line->addWidget(code);
+        line->addWidget(shownLabel(tName("COLDESIGN", n)));
+        line->addStretch(1);
+        gluing->addLayout(line, n, 1);
     }
     gluing->setColumnStretch(2, 1);
     QGridLayout* closing = section("Fecho de Caixas");
@@ -124,6 +132,15 @@ SectionFillingForm::SectionFillingForm(kv::shell::FormContext& environment, cons
     edit(finishing, 1, 0, "Paletização", QStringLiteral("PLT_OBS"), 60);
     finishing->setColumnStretch(2, 1);
     right->addStretch(1);
+    // The right-hand sections' fields start in one column, after the widest caption of them all.
+    int captionWidth = 0;
+    const QList<QGridLayout*> rightSections = {cutting, gluing, closing, finishing};
+    for (QGridLayout* grid : rightSections)
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (QLayoutItem* item = grid->itemAtPosition(r, 0); item && item->widget())
+                captionWidth = std::max(captionWidth, item->widget()->sizeHint().width());
+    for (QGridLayout* grid : rightSections)
+        grid->setColumnMinimumWidth(0, captionWidth);
 
     addFillingButtons(*this, [this] { save(); });
 
@@ -171,6 +188,10 @@ QLabel* SectionFillingForm::shownLabel(const QString& name)
 {
     auto* l = new QLabel;
     l->setObjectName(QStringLiteral("Label_") + name);
+    // A code's designation: a box beside it as wide as a designation, so
+    // that an empty one still reads as part of its row.
+    kv::ui::setValueBox(l);
+    l->setMinimumWidth(l->fontMetrics().averageCharWidth() * 30 + 2 * l->frameWidth() + 4);
     m_shown.insert(name, l);
     return l;
 }

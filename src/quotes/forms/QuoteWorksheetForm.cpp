@@ -340,6 +340,9 @@ void QuoteWorksheetForm::setUpOnActivation()
         m_w.priceDecimals = *decimals;
         m_pictureFolder = WorksheetReferences(*m_environment.invoicing(), application).pictureFolder(state.WAno);
         m_w.commercial = *QuoteRepository(application).commercialParameters();
+        // The commercial costs' captions from the start, the names the totals give them.
+        for (int k = 0; k < 3; ++k)
+            Label_Comiss[k]->setText(m_w.commercial.name[k]);
         m_tables = calculation::CostTables::load(application);
         QuoteRepository(application).clearChosenProcedures(state.WUtil);
         m_detail->activate();

@@ -9,6 +9,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
+#include "platform/ui/FieldWidth.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/MessageService.h"
@@ -115,15 +116,32 @@ QWidget* WorksheetProductionPage::buildFields()
     Edit_PesoJanelas =
         m_fields.add(QStringLiteral("Edit_PesoJanelas"), QStringLiteral("PESOJANELAS"), Kind::Number, 8, l);
     row(l, {Edit_PesoJanelas});
+    // One caption for the three boards, read in its order: the board, the
+    // micro or B flute, the plate; each code with its designation beside it,
+    // the three lines kept together under the caption's first.
     l = label("Cartolina / Micro / Canal B / Placa  : ");
+    auto* boards = new QVBoxLayout;
+    boards->setSpacing(grid->verticalSpacing());
     for (Board board : {Cartolina, MicroCanal, Placa}) {
         Edit_Board[board] = m_fields.add(QStringLiteral("Edit_") + QString::fromLatin1(BoardNames[board]),
                                          QString::fromLatin1(BoardColumns[board]), Kind::Integer, 5, l);
         Label_Board[board] = new QLabel;
         Label_Board[board]->setObjectName(QStringLiteral("Label_") + QString::fromLatin1(BoardNames[board]));
+        kv::ui::setValueBox(Label_Board[board]);
         Label_Board[board]->setMinimumWidth(Label_Board[board]->fontMetrics().averageCharWidth() * 40);
-        row(board == Cartolina ? l : new QLabel, {Edit_Board[board], Label_Board[board]});
+        Label_Board[board]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        line->addWidget(Edit_Board[board]);
+        line->addWidget(Label_Board[board]);
+        line->addStretch(1);
+        boards->addLayout(line);
     }
+    boards->addStretch(1);
+    l->setMinimumHeight(Edit_Board[Cartolina]->sizeHint().height()); // level with the first line
+    grid->addWidget(l, r, 0, Qt::AlignTop);
+    grid->addLayout(boards, r, 1);
+    ++r;
     l = label("Nº de Côres : ");
     Edit_NroCores = m_fields.add(QStringLiteral("Edit_NroCores"), QStringLiteral("NROCORES"), Kind::Integer, 2, l);
     QLabel* surface = label("(%) Superf. Impressão : ");
@@ -156,7 +174,7 @@ QWidget* WorksheetProductionPage::buildFields()
         }
     }
     machineGrid->setColumnStretch(3, 1);
-    const int machineRows = 6; // as high as the sheet fields' first six lines
+    const int machineRows = 4; // as high as the sheet and board fields
     grid->addWidget(machines, r, 2, machineRows, 2);
     r += machineRows;
     l = label("Tipo :  ");

@@ -78,9 +78,8 @@ void ChartRowsPie::showSlices(const std::vector<ChartRows::Slice>& slices)
     const auto markers = chart()->legend()->markers(m_series);
     for (int i = 0; i < markers.size() && i < static_cast<int>(slices.size()); ++i) {
         const ChartRows::Slice& s = slices[static_cast<std::size_t>(i)];
-        markers[i]->setLabel(m_legendValues ? s.label + QStringLiteral("  ")
-                                                  + kv::text::formatted(s.value, QStringLiteral("#,##0.0"))
-                                            : s.label);
+        // Its value as the figures beside the chart write it, to the cent.
+        markers[i]->setLabel(m_legendValues ? s.label + QStringLiteral("  ") + kv::text::number(s.value, 2) : s.label);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "support/Scenario.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,29 @@ TEST(RangeLimitsBlock, showsItsDefaults)
     EXPECT_EQ(o.driver.text("Edit_ArtNro2"), "ZZZZZZZZZZZZZZZZ");
     EXPECT_EQ(o.driver.text("Edit_OrcNro2"), "999999999");
     EXPECT_EQ(o.driver.text("Edit_Data1"), "15/03/2024");
+}
+
+// "ZZZZ..." is wider than as many average characters: each default is
+// shown whole, with room before the frame, and a pair's fields are as wide.
+TEST(RangeLimitsBlock, everyDefaultShowsWholeInItsField)
+{
+    OpenedSelection o;
+    const QStringList names = {"Edit_CliNro1", "Edit_CliNro2", "Edit_ArtNro1", "Edit_ArtNro2",
+                               "Edit_OrcNro1", "Edit_OrcNro2", "Edit_Data1",   "Edit_Data2"};
+    for (const QString& name : names) {
+        auto* edit = o.form->findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        // The edit keeps 2 pixels of its contents each side for itself.
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - 4;
+        EXPECT_GT(room - edit->fontMetrics().horizontalAdvance(edit->text()), 2)
+            << name.toStdString() << " " << edit->text().toStdString();
+    }
+    EXPECT_EQ(o.form->findChild<QLineEdit*>("Edit_ArtNro1")->width(),
+              o.form->findChild<QLineEdit*>("Edit_ArtNro2")->width());
 }
 
 struct FieldExitCase {

@@ -195,12 +195,17 @@ void QuoteApprovalForm::buildUpperPanel(QWidget* panel)
     auto* approvedCaption = caption(QStringLiteral("Aprovado : "));
     Edit_QtdAdjud = edit(panel, QStringLiteral("Edit_QtdAdjud"), 12);
     Edit_PrecoAdjud = edit(panel, QStringLiteral("Edit_PrecoAdjud"), 12);
+    // The approval's margin % in a box under the quoted ones, its "%" right
+    // after it: empty until the price is left, it is still seen as a value.
     Label_MargemFinal = valueLabel(panel, QStringLiteral("Label_MargemFinal"), Qt::AlignRight);
+    kv::ui::setValueBox(Label_MargemFinal, Qt::AlignRight | Qt::AlignVCenter);
+    Label_MargemFinal->setMinimumWidth(Label_MargemFinal->fontMetrics().horizontalAdvance(QStringLiteral("-100,0"))
+                                       + 2 * Label_MargemFinal->frameWidth() + 6);
     grid->addWidget(approvedCaption, 7, 0);
     grid->addWidget(Edit_QtdAdjud, 7, 1, Qt::AlignRight);
     grid->addWidget(Edit_PrecoAdjud, 7, 2, Qt::AlignRight);
     grid->addWidget(Label_MargemFinal, 7, 4);
-    grid->addWidget(caption(QStringLiteral("%")), 7, 5);
+    grid->addWidget(caption(QStringLiteral("%")), 7, 5, Qt::AlignLeft);
     setCaptionLabel(Edit_QtdAdjud, approvedCaption);
     setCaptionLabel(Edit_PrecoAdjud, approvedCaption);
 

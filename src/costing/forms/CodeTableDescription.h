@@ -121,6 +121,8 @@ struct CodeTableDescription {
     bool makerTagOnOpen = true;
     // False: the field hints are tooltips, not status panel 0's.
     bool hintsOnStatusBar = true;
+    // The maker tag in status panel 0, where the hints would stand, not in the last.
+    bool makerTagInFirstPanel = false;
     // False: no label of the form, the key's included, lights up on entry.
     bool labelsLightUp = true;
 

@@ -372,6 +372,21 @@ void DescribedTableForm::showHint(QWidget* field, const QString& hint)
         field->setToolTip(hint);
 }
 
+void DescribedTableForm::showMakerTag()
+{
+    const QString& tag = m_environment.state().WMarca;
+    if (m_member.makerTagInFirstPanel)
+        setStatusText(0, tag);
+    else
+        setMakerTag(tag);
+}
+
+void DescribedTableForm::controlLeft()
+{
+    if (m_member.makerTagInFirstPanel)
+        showMakerTag();
+}
+
 void DescribedTableForm::addBelowFields(QWidget* widget)
 {
     auto* layout = static_cast<QVBoxLayout*>(body()->layout());
@@ -489,7 +504,7 @@ void DescribedTableForm::closeDatasets()
 void DescribedTableForm::setUpOnActivation()
 {
     if (m_member.makerTagOnOpen)
-        setMakerTag(m_environment.state().WMarca);
+        showMakerTag();
     if (!m_member.workingYearMessage.isEmpty()) {
         bool found = false;
         try {

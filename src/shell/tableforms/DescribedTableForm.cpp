@@ -283,7 +283,13 @@ void DescribedTableForm::buildLayout()
             }
             for (const QString& text : spec.helpLines) {
                 const int row = lines->rowCount();
-                const qsizetype gap = text.indexOf(QLatin1Char(')'));
+                // "(N) - Nacional": the code in a column of its own. Any other
+                // line ("1 - Área x Consumo(Gr) x ...") reads whole.
+                const qsizetype gap = text.startsWith(QLatin1Char('(')) ? text.indexOf(QLatin1Char(')')) : -1;
+                if (gap < 0) {
+                    lines->addWidget(new QLabel(text, help), row, 0, 1, 2);
+                    continue;
+                }
                 lines->addWidget(new QLabel(text.left(gap + 1), help), row, 0);
                 lines->addWidget(new QLabel(text.mid(gap + 1).trimmed(), help), row, 1);
             }

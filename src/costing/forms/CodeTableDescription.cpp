@@ -13,14 +13,6 @@ namespace kv::costing {
 
 using kv::tableforms::TableDescription;
 
-const FieldSpec* CodeTableDescription::field(const QString& name) const
-{
-    for (const FieldSpec& spec : fields)
-        if (spec.name == name)
-            return &spec;
-    return nullptr;
-}
-
 namespace {
 
 std::function<QString(const QVariant&)> gridFormat(ValueFormat format)

@@ -131,9 +131,9 @@ struct CodeTableDescription {
     // When a free key has started a new row, before the focus moves on.
     std::function<void(DescribedTableForm&)> rowStarted;
 
-    const FieldSpec* field(const QString& name) const;
     // The described table form's description of the member: its layout,
-    // rights, key entry, article link, hooks and list print.
+    // rights, key entry, article link, hooks and list print. Its key entry,
+    // article link and print refer to this description, which must outlive it.
     kv::tableforms::TableDescription described() const;
 };
 

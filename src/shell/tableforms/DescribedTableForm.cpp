@@ -7,7 +7,6 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
-#include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldLookup.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"

@@ -103,7 +103,6 @@ TableDescription CustomisationTableForm::describe(CustomisationOpener opener)
         // through its print dialog.
         m.makerTagOnOpen = false;
         m.returnsToFirstRow = true;
-        m.report.reportClass = QStringLiteral("TORCFPR032CUSTCOD");
         m.print = [](DescribedTableForm& form) { static_cast<CustomisationTableForm&>(form).printThroughDialog(); };
     }
     return m;

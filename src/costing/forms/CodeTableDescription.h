@@ -56,7 +56,7 @@ struct ReportColumnSpec {
     double width = 20.0; // millimetres
     ValueFormat format = ValueFormat::Plain;
     Qt::Alignment alignment = Qt::AlignLeft;
-    // The printed text worked out from the row (DetailBand1BeforePrint).
+    // The printed text worked out from the row before its line prints.
     std::function<QString(const kv::report::RowView&)> text = {};
 };
 

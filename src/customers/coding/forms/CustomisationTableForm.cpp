@@ -350,7 +350,7 @@ bool CustomisationTableForm::handleFormKey(QKeyEvent* event)
     return DescribedTableForm::handleFormKey(event);
 }
 
-// ManutCustartg
+// One country's rows, the panel put away.
 void CustomisationTableForm::maintain(const QString& country)
 {
     m_country = country;

@@ -55,12 +55,12 @@ private:
     void showCountryPanel();
     void enableRows(bool on);
     void countryEntered();
-    void countryLeft(); // Edit_PaisExit
-    void baseLeft(); // Edit_PaisBaseExit
-    void lookupCountry(); // ProcurarPas1Click
-    void maintain(const QString& country); // ManutCustartg
+    void countryLeft();
+    void baseLeft();
+    void lookupCountry();
+    void maintain(const QString& country);
     void openRows(const QString* country);
-    void finish(); // BitTerminarClick
+    void finish();
     void printThroughDialog();
 
     QString m_group;

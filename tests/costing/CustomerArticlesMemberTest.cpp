@@ -185,10 +185,10 @@ TEST(CustomerArticles, RowsTakeTheNamesAndExistingRowsTheirRawMaterialOnly)
     }
 }
 
-// The maker tag stands in the last panel from activation on, through every
-// field of a new row and the print; panel 0 shows no hint, and no label
-// lights up on entry.
-TEST(CustomerArticles, KeepsTheMakerTagAndNoHintOnTheStatusBarAndNoLabelLightsUp)
+// The maker tag stands in panel 0 from activation on, through every field of
+// a new row (whose exits empty that panel) and the print; no hint takes its
+// place, and no label lights up on entry.
+TEST(CustomerArticles, KeepsTheMakerTagInPanelZeroAndNoLabelLightsUp)
 {
     for (Engine engine : engines()) {
         if (!CostingSession::available(engine))
@@ -197,8 +197,8 @@ TEST(CustomerArticles, KeepsTheMakerTagAndNoHintOnTheStatusBarAndNoLabelLightsUp
         FormDriver form = table.open();
         const QString tag = table.session.state().WMarca;
         ASSERT_FALSE(tag.isEmpty());
-        EXPECT_EQ(form.statusPanel(0), "") << engineName(engine);
-        EXPECT_EQ(form.statusPanel(1), tag) << engineName(engine);
+        EXPECT_EQ(form.statusPanel(0), tag) << engineName(engine);
+        EXPECT_EQ(form.statusPanel(1), "") << engineName(engine);
         const QColor normal = form.colour("Label_Codigo");
         form.click("BotInserir");
         table.scenario.wait();
@@ -212,11 +212,11 @@ TEST(CustomerArticles, KeepsTheMakerTagAndNoHintOnTheStatusBarAndNoLabelLightsUp
               CustomerStep{"Edit_MatPrm", "Label_MatPrm", "MP-2"}}) {
             ASSERT_EQ(form.focused(), step.field) << engineName(engine);
             EXPECT_EQ(form.colour(step.caption), normal) << step.caption.toStdString();
-            EXPECT_EQ(form.statusPanel(0), "") << step.field.toStdString();
-            EXPECT_EQ(form.statusPanel(1), tag) << step.field.toStdString();
+            EXPECT_EQ(form.statusPanel(0), tag) << step.field.toStdString();
+            EXPECT_EQ(form.statusPanel(1), "") << step.field.toStdString();
             table.typeAndEnter(form, step.field, step.typed);
-            EXPECT_EQ(form.statusPanel(0), "") << step.field.toStdString();
-            EXPECT_EQ(form.statusPanel(1), tag) << step.field.toStdString();
+            EXPECT_EQ(form.statusPanel(0), tag) << step.field.toStdString();
+            EXPECT_EQ(form.statusPanel(1), "") << step.field.toStdString();
         }
         EXPECT_TRUE(table.scenario.messages().transcript().isEmpty());
         EXPECT_EQ(table.stored().rows.size(), 2u);
@@ -224,8 +224,8 @@ TEST(CustomerArticles, KeepsTheMakerTagAndNoHintOnTheStatusBarAndNoLabelLightsUp
         EXPECT_EQ(form.find("Edit_MatPrm")->toolTip(),
                   "Tecla <Insert> - Procura Numérica, <Ctrl-Insert> - Procura Alfabética");
         printList(table.scenario, form, false);
-        EXPECT_EQ(form.statusPanel(0), "") << engineName(engine);
-        EXPECT_EQ(form.statusPanel(1), tag) << engineName(engine);
+        EXPECT_EQ(form.statusPanel(0), tag) << engineName(engine);
+        EXPECT_EQ(form.statusPanel(1), "") << engineName(engine);
     }
 }
 

@@ -446,6 +446,11 @@ TEST_P(MemberForms, LeavingTheGlueRuleRewritesItsFormulaText)
     form.focus("Edit_TipoCalc");
     EXPECT_EQ(form.statusPanel(0), "Digite de [1 a 4]");
     EXPECT_TRUE(form.isVisible("Panel_TipoCalculo"));
+    // Each rule's formula reads whole on its line, brackets and all.
+    QStringList lines;
+    for (const QLabel* line : form.find("Panel_TipoCalculo")->findChildren<QLabel*>())
+        lines << line->text();
+    EXPECT_EQ(lines, glueRuleLines());
     form.type("Edit_TipoCalc", "3");
     form.tab();
     tables.scenario.wait();

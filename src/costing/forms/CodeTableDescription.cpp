@@ -13,14 +13,6 @@ namespace kv::costing {
 
 using kv::tableforms::TableDescription;
 
-const FieldSpec* CodeTableDescription::field(const QString& name) const
-{
-    for (const FieldSpec& spec : fields)
-        if (spec.name == name)
-            return &spec;
-    return nullptr;
-}
-
 namespace {
 
 std::function<QString(const QVariant&)> gridFormat(ValueFormat format)
@@ -37,7 +29,7 @@ void printList(const CodeTableDescription& member, DescribedTableForm& form)
     if (!member.print)
         return;
     kv::shell::FormContext& environment = form.environment();
-    form.setMakerTag(environment.state().WMarca);
+    form.showMakerTag();
     {
         kv::report::ReportContext handOver;
         if (member.print->handOver)
@@ -79,6 +71,7 @@ TableDescription CodeTableDescription::described() const
     d.makerTagOnOpen = makerTagOnOpen;
     d.labelsLightUp = labelsLightUp;
     d.hintsOnStatusBar = hintsOnStatusBar;
+    d.makerTagInFirstPanel = makerTagInFirstPanel;
 
     // Editing starts in the member's first field; the focus stays where
     // Eliminar left it; Cancelar skips the apply; closing applies nothing: a

@@ -56,7 +56,7 @@ struct ReportColumnSpec {
     double width = 20.0; // millimetres
     ValueFormat format = ValueFormat::Plain;
     Qt::Alignment alignment = Qt::AlignLeft;
-    // The printed text worked out from the row (DetailBand1BeforePrint).
+    // The printed text worked out from the row before its line prints.
     std::function<QString(const kv::report::RowView&)> text = {};
 };
 
@@ -121,6 +121,8 @@ struct CodeTableDescription {
     bool makerTagOnOpen = true;
     // False: the field hints are tooltips, not status panel 0's.
     bool hintsOnStatusBar = true;
+    // The maker tag in status panel 0, where the hints would stand, not in the last.
+    bool makerTagInFirstPanel = false;
     // False: no label of the form, the key's included, lights up on entry.
     bool labelsLightUp = true;
 
@@ -129,9 +131,9 @@ struct CodeTableDescription {
     // When a free key has started a new row, before the focus moves on.
     std::function<void(DescribedTableForm&)> rowStarted;
 
-    const FieldSpec* field(const QString& name) const;
     // The described table form's description of the member: its layout,
-    // rights, key entry, article link, hooks and list print.
+    // rights, key entry, article link, hooks and list print. Its key entry,
+    // article link and print refer to this description, which must outlive it.
     kv::tableforms::TableDescription described() const;
 };
 

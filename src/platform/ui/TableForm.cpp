@@ -186,11 +186,9 @@ void TableForm::editCurrentRow()
 
 void TableForm::leftEmptyTable() { focusField(m_grid); }
 
-void TableForm::editStarted() { focusField(firstField()); }
-
-QWidget* TableForm::firstField() const
+void TableForm::editStarted()
 {
-    return m_fields.empty() ? static_cast<QWidget*>(m_grid) : m_fields.front().widget;
+    focusField(m_fields.empty() ? static_cast<QWidget*>(m_grid) : m_fields.front().widget);
 }
 
 // ------------------------------------------------------------------ buttons

@@ -117,7 +117,6 @@ protected:
     virtual void leftEmptyTable();
     // The row just put into edit on leaving the grid: where the focus goes.
     virtual void editStarted();
-    virtual QWidget* firstField() const;
     // Eliminar after the question: deletes the current row and applies.
     virtual void deleteCurrent();
     // Whenever another row becomes current, not while a key is typed.

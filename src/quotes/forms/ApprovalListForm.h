@@ -74,15 +74,13 @@ public:
     void openList();
     // Entry into the first customer field: the list and what it shows close.
     void closeList();
-    // Edit_OrcNroChange, once the cursor rests.
+    // The current quote's pages, once the cursor rests on its row.
     void showCurrentRow();
-    // NBFICTECClick.
+    // A page of the technical sheet notebook, filled as it is shown.
     void showFichaPage(int index);
-    // BotAprovaClick.
     void approveSelectedQuote();
-    // BitPrintClick and DBGrid1DblClick.
+    // "Imprimir", or a double click on the list.
     void previewTechnicalSheet();
-    // BitPrintEncClick.
     void previewCustomerOrder();
 
 protected:

@@ -60,13 +60,12 @@ public:
 
     // The quotes within the limits, and how many they are.
     void openSelection();
-    // Edit_OrcNroChange: the three other pages of the current quote.
+    // The three other pages of the current quote.
     void showCurrentQuote();
-    // TBClick.
     void switchPage(int index);
     // "&Imprimir".
     void previewQuoteList();
-    // DBGrid1DblClick.
+    // A double click on the list.
     void previewSelectedQuote();
 
 protected:

@@ -7,7 +7,6 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
-#include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldLookup.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
@@ -283,7 +282,13 @@ void DescribedTableForm::buildLayout()
             }
             for (const QString& text : spec.helpLines) {
                 const int row = lines->rowCount();
-                const qsizetype gap = text.indexOf(QLatin1Char(')'));
+                // "(N) - Nacional": the code in a column of its own. Any other
+                // line ("1 - Área x Consumo(Gr) x ...") reads whole.
+                const qsizetype gap = text.startsWith(QLatin1Char('(')) ? text.indexOf(QLatin1Char(')')) : -1;
+                if (gap < 0) {
+                    lines->addWidget(new QLabel(text, help), row, 0, 1, 2);
+                    continue;
+                }
                 lines->addWidget(new QLabel(text.left(gap + 1), help), row, 0);
                 lines->addWidget(new QLabel(text.mid(gap + 1).trimmed(), help), row, 1);
             }
@@ -370,6 +375,21 @@ void DescribedTableForm::showHint(QWidget* field, const QString& hint)
         setKeyHint(field, hint);
     else
         field->setToolTip(hint);
+}
+
+void DescribedTableForm::showMakerTag()
+{
+    const QString& tag = m_environment.state().WMarca;
+    if (m_member.makerTagInFirstPanel)
+        setStatusText(0, tag);
+    else
+        setMakerTag(tag);
+}
+
+void DescribedTableForm::controlLeft()
+{
+    if (m_member.makerTagInFirstPanel)
+        showMakerTag();
 }
 
 void DescribedTableForm::addBelowFields(QWidget* widget)
@@ -489,7 +509,7 @@ void DescribedTableForm::closeDatasets()
 void DescribedTableForm::setUpOnActivation()
 {
     if (m_member.makerTagOnOpen)
-        setMakerTag(m_environment.state().WMarca);
+        showMakerTag();
     if (!m_member.workingYearMessage.isEmpty()) {
         bool found = false;
         try {

@@ -53,6 +53,8 @@ public:
     using kv::ui::TableForm::showError;
     // A field's hint: in status panel 0 while it has the focus, or its tooltip, as the member shows hints.
     void showHint(QWidget* field, const QString& hint);
+    // WMarca in the member's panel for it.
+    void showMakerTag();
 
 protected:
     // A row of the dataset is being edited or inserted.
@@ -116,6 +118,7 @@ protected:
     void rowShown() override;
     void fieldEntered(std::size_t index) override;
     bool fieldPassed(std::size_t index) override;
+    void controlLeft() override;
 
 private:
     DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment,

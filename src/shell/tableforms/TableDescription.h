@@ -253,6 +253,9 @@ struct TableDescription {
     QString textKeyHigh;
     // The panels of the status bar (the maker tag stands in the last).
     int statusPanels = 2;
+    // The maker tag stands in panel 0 instead, put back after every control's
+    // exit empties that panel (the member's hints are tooltips then).
+    bool makerTagInFirstPanel = false;
     // The rights worked out at opening in place of the base module's chapter.
     std::function<kv::shell::FormRights(const kv::shell::FormContext&)> formRights;
     // False: the maker tag shows only once the member's print has put it there.

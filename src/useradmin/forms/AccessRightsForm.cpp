@@ -106,7 +106,7 @@ void AccessRightsForm::setUpOnActivation()
     m_following = true;
     followCurrentUser();
     setEnterHandler(DBGridWorkDet, [this] { editCurrentRights(); });
-    setExitHandler(DBGridWorkDet, [this] { saveRights(); });
+    setExitHandler(DBGridWorkDet, [this] { applyRights(); });
     EnableEvents();
     focusField(DBGrid1);
 }
@@ -154,8 +154,6 @@ void AccessRightsForm::editCurrentRights()
         ui::messages().fail(error.text());
     }
 }
-
-void AccessRightsForm::saveRights() { applyRights(); }
 
 bool AccessRightsForm::applyRights()
 {

@@ -34,7 +34,6 @@ private:
     void followCurrentUser();
     void followCurrentChapter();
     void editCurrentRights();
-    void saveRights();
     bool applyRights();
 
     AdminSession& m_session;

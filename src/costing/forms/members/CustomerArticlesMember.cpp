@@ -201,6 +201,7 @@ CodeTableDescription customerArticlesMember()
     m.rowStarted = customerChosen;
     m.labelsLightUp = false;
     m.hintsOnStatusBar = false;
+    m.makerTagInFirstPanel = true;
 
     FieldSpec product = articleField();
     product.bound = false;

@@ -299,7 +299,7 @@ void ArticleCodingForm::fieldLeft(int n)
     focusField(Edit_RefCodigo);
 }
 
-// Procurar1Click: the table of the field entered last.
+// The table of the field entered last.
 void ArticleCodingForm::lookupValue()
 {
     const int n = m_tableCode.toInt();
@@ -328,7 +328,7 @@ void ArticleCodingForm::lookupValue()
     refreshField(n);
 }
 
-// BotRefCustomnClick: the table for maintenance; the field is not refreshed.
+// The table for maintenance; the field is not refreshed.
 void ArticleCodingForm::openTable(int n)
 {
     m_tableCode = QString::number(n);
@@ -368,7 +368,7 @@ CodingFields ArticleCodingForm::fieldValues() const
 
 // ------------------------------------------------------------------ code
 
-// Edit_RefCodigoEnter: the code is built each time the field is entered.
+// The code is built each time its field is entered.
 void ArticleCodingForm::buildCode()
 {
     Edit_Design->clear();

@@ -45,9 +45,8 @@ public:
     const QString& group() const { return m_group; }
     const QString& tableCode() const { return m_tableCode; }
 
-    // BitTerminarClick (also Ins in the designation).
+    // Terminar (also Ins in the designation).
     void confirm();
-    // BotCancelarClick.
     void cancel();
 
 protected:

@@ -103,7 +103,6 @@ TableDescription CustomisationTableForm::describe(CustomisationOpener opener)
         // through its print dialog.
         m.makerTagOnOpen = false;
         m.returnsToFirstRow = true;
-        m.report.reportClass = QStringLiteral("TORCFPR032CUSTCOD");
         m.print = [](DescribedTableForm& form) { static_cast<CustomisationTableForm&>(form).printThroughDialog(); };
     }
     return m;
@@ -351,7 +350,7 @@ bool CustomisationTableForm::handleFormKey(QKeyEvent* event)
     return DescribedTableForm::handleFormKey(event);
 }
 
-// ManutCustartg
+// One country's rows, the panel put away.
 void CustomisationTableForm::maintain(const QString& country)
 {
     m_country = country;

@@ -31,7 +31,6 @@ class CustomisationTableForm : public kv::tableforms::DescribedTableForm {
 public:
     // The form of each opener; the group and table are given at opening.
     static const std::vector<kv::tableforms::TableDescription>& descriptions();
-    static const kv::tableforms::TableDescription& description(CustomisationOpener opener);
 
     CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener, QString group,
                            QString table, QWidget* parent = nullptr);
@@ -51,16 +50,17 @@ protected:
 
 private:
     static kv::tableforms::TableDescription describe(CustomisationOpener opener);
+    static const kv::tableforms::TableDescription& description(CustomisationOpener opener);
     void buildCountryPanel(bool captionsLightUp);
     void showCountryPanel();
     void enableRows(bool on);
     void countryEntered();
-    void countryLeft(); // Edit_PaisExit
-    void baseLeft(); // Edit_PaisBaseExit
-    void lookupCountry(); // ProcurarPas1Click
-    void maintain(const QString& country); // ManutCustartg
+    void countryLeft();
+    void baseLeft();
+    void lookupCountry();
+    void maintain(const QString& country);
     void openRows(const QString* country);
-    void finish(); // BitTerminarClick
+    void finish();
     void printThroughDialog();
 
     QString m_group;

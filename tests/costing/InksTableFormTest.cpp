@@ -1,4 +1,4 @@
-// The inks form TORCF002, the reference member of the code table form,
+// The inks form TORCF002, the reference member of the costing tables,
 // driven as a user would: keys, field checks, article lookups, saving on the
 // return to the grid, Cancelar, Eliminar, closing and reopening, rights.
 #include "costing/FormFixtures.h"

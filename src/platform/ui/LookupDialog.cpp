@@ -113,6 +113,15 @@ void LookupDialog::search(const QString& text)
     }
 }
 
+void LookupDialog::accept()
+{
+    if (!m_list.isOpen() || m_list.isEmpty()) {
+        reject();
+        return;
+    }
+    QDialog::accept();
+}
+
 void LookupDialog::reject()
 {
     QDialog::reject();

@@ -25,8 +25,8 @@ class StatusBar;
 // moves the list to the first row whose column starts with the typed text
 // (without regard to case), OK and Cancel. The dialog moves the list's own
 // cursor: OK leaves the list on the row chosen, which the caller reads;
-// Cancel (or the close box) puts the list back on the row it stood on, and
-// the caller takes nothing.
+// Cancel (or the close box, or OK over a list without rows) puts the list
+// back on the row it stood on, and the caller takes nothing.
 //
 // Controls: "SearchBy" (combo), "SearchText" (edit), "Grid", "OKBtn",
 // "CancelBtn", "StatusBar".
@@ -50,6 +50,8 @@ public:
     DbGrid* grid() const { return m_grid; }
     kv::db::Dataset& list() const { return m_list; }
 
+    // OK over a list without rows chooses nothing: it is a Cancel.
+    void accept() override;
     void reject() override;
 
 protected:

@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QTimer>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -783,6 +785,18 @@ TEST(LookupDialog, SearchByAnotherColumnAndMenuEntries)
     o.driver.focus(QStringLiteral("Edit_Artigo"));
     o.driver.triggerMenu(QStringLiteral("Procura Numérica"));
     EXPECT_EQ(o.driver.text(QStringLiteral("Edit_Artigo")), "MP004");
+}
+
+// OK over a list with no row chose nothing: the caller read the value of no
+// row and wrote it over the field.
+TEST(LookupDialog, OkOnAnEmptyListChoosesNothing)
+{
+    Tables t;
+    t.db->exec(QStringLiteral("CREATE TABLE VAZIA (CODIGO INTEGER PRIMARY KEY)"));
+    auto list = t.dataset(QStringLiteral("SELECT CODIGO FROM VAZIA"), DatasetMode::ReadOnly);
+    kv::ui::LookupDialog dialog(*list, {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8, {}}});
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
 TEST(LookupComboField, OkWritesTheChosenNameCancelChangesNothing)

@@ -1,6 +1,7 @@
 #include "customers/partforms/CustomerViews.h"
 
 #include "platform/text/NumberText.h"
+#include "platform/ui/ListTable.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -8,11 +9,9 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -32,27 +31,12 @@ const QString NoFigure = QStringLiteral("0.00");
 const char* const PointLabels[] = {"Prazo",   "  0  30", " 30  60", " 60  90", " 90 120",
                                    "120 180", "  +180",  "Tit.",    "Pré-Dat."};
 
-// The year and month as wide as they need, and a few pixels over, by which
-// the delegate elides a text's fraction; the amount has the rest.
-void fitColumns(QTableWidget* table)
+// The year is a text, the month and the amounts numbers.
+kv::ui::ListTable::Column year(int characters) { return {QStringLiteral("Ano"), characters, false}; }
+kv::ui::ListTable::Column month() { return {QString::fromUtf8("Mês"), 4, true}; }
+kv::ui::ListTable::Column amount(const char* title, int characters)
 {
-    table->resizeColumnsToContents();
-    for (int column = 0; column + 1 < table->columnCount(); ++column)
-        table->setColumnWidth(column, table->columnWidth(column) + 3);
-}
-
-QTableWidget* grid(const QString& name, const QStringList& titles, QWidget* parent)
-{
-    auto* table = new QTableWidget(0, static_cast<int>(titles.size()), parent);
-    table->setObjectName(name);
-    table->setHorizontalHeaderLabels(titles);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    fitColumns(table);
-    return table;
+    return {QString::fromUtf8(title), characters, true};
 }
 
 QString money(double value) { return kv::text::money(value, MoneyDecimals); }
@@ -157,22 +141,27 @@ void CustomerViews::build(Host host)
     figureGrid->setColumnStretch(2, 1);
     m_notebook->addTab(figures, approval ? QStringLiteral("C/C.Idades ") : QStringLiteral(" C/C.Idades "));
 
-    const auto twoGrids = [&](const QString& caption, QTableWidget* left, QTableWidget* right) {
+    const auto twoGrids = [&](const QString& caption, kv::ui::ListTable* left, kv::ui::ListTable* right) {
         auto* page = new QWidget(m_notebook);
         auto* row = new QHBoxLayout(page);
         row->addWidget(left, 3);
         row->addWidget(right, 2);
         m_notebook->addTab(page, caption);
     };
-    m_receiptsByMonth = grid(QStringLiteral("GridRecMes"), {"Ano", "Mês", "Valor Recebido"}, this);
-    m_receiptsByYear = grid(QStringLiteral("GridRecAno"), {"Ano", "Valor Recebido"}, this);
+    m_receiptsByMonth =
+        new kv::ui::ListTable(QStringLiteral("GridRecMes"), {year(5), month(), amount("Valor Recebido", 10)}, this);
+    m_receiptsByYear =
+        new kv::ui::ListTable(QStringLiteral("GridRecAno"), {year(4), amount("Valor Recebido", 14)}, this);
     twoGrids(approval ? QStringLiteral("Recebim.") : QStringLiteral(" Recebimentos "), m_receiptsByMonth,
              m_receiptsByYear);
-    m_salesByMonth = grid(QStringLiteral("GridVendMes"), {"Ano", "Mês", "Valor"}, this);
-    m_salesByYear = grid(QStringLiteral("GridVendAno"), {"Ano", "Valor"}, this);
+    m_salesByMonth =
+        new kv::ui::ListTable(QStringLiteral("GridVendMes"), {year(4), month(), amount("Valor", 14)}, this);
+    m_salesByYear = new kv::ui::ListTable(QStringLiteral("GridVendAno"), {year(4), amount("Valor", 14)}, this);
     twoGrids(approval ? QStringLiteral("Vendas ") : QStringLiteral(" Vendas "), m_salesByMonth, m_salesByYear);
     if (approval) {
-        m_orderBook = grid(QStringLiteral("GridCarteira"), {"Ano", "Mês", "Qtd.Carteira", "Valor Carteira"}, this);
+        m_orderBook =
+            new kv::ui::ListTable(QStringLiteral("GridCarteira"),
+                                  {year(4), month(), amount("Qtd.Carteira", 12), amount("Valor Carteira", 14)}, this);
         m_notebook->addTab(m_orderBook, QStringLiteral("Cart.Encom."));
     }
 
@@ -250,18 +239,9 @@ void CustomerViews::showReceivables(int customer)
         axis->setRange(0, highest > 0 ? highest * 1.1 : 1);
 }
 
-void CustomerViews::fillGrid(QTableWidget* table, const QList<QStringList>& rows)
+void CustomerViews::fillGrid(kv::ui::ListTable* table, const QList<QStringList>& rows)
 {
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            auto* item = new QTableWidgetItem(rows[r][c]);
-            if (c > 0)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table->setItem(r, c, item);
-        }
-    }
-    fitColumns(table);
+    table->setRows(rows);
     // The latest month or year, as the list is opened on it.
     if (!rows.isEmpty())
         table->selectRow(static_cast<int>(rows.size()) - 1);

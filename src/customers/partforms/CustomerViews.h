@@ -11,13 +11,15 @@
 class QCheckBox;
 class QLabel;
 class QTabWidget;
-class QTableWidget;
 class QLineSeries;
 class QChart;
 class QChartView;
 
 namespace kv::db {
 class Connection;
+}
+namespace kv::ui {
+class ListTable;
 }
 
 namespace kv::customers {
@@ -50,7 +52,7 @@ public:
 private:
     void build(Host host);
     void showReceivables(int customer);
-    void fillGrid(QTableWidget* grid, const QList<QStringList>& rows);
+    void fillGrid(kv::ui::ListTable* grid, const QList<QStringList>& rows);
 
     std::shared_ptr<kv::db::Connection> m_invoicing;
     QString m_user;
@@ -65,11 +67,11 @@ private:
     // line's own labels cannot be given a number format.
     std::vector<QLineSeries*> m_marks;
     std::array<QLabel*, 9> m_figures{};
-    QTableWidget* m_receiptsByMonth;
-    QTableWidget* m_receiptsByYear;
-    QTableWidget* m_salesByMonth;
-    QTableWidget* m_salesByYear;
-    QTableWidget* m_orderBook = nullptr;
+    kv::ui::ListTable* m_receiptsByMonth;
+    kv::ui::ListTable* m_receiptsByYear;
+    kv::ui::ListTable* m_salesByMonth;
+    kv::ui::ListTable* m_salesByYear;
+    kv::ui::ListTable* m_orderBook = nullptr;
 };
 
 } // namespace kv::customers

@@ -1,5 +1,6 @@
 #include "platform/ui/DbGrid.h"
 
+#include "platform/ui/GridLook.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/FieldText.h"
@@ -22,19 +23,7 @@ using kv::db::Dataset;
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this))
 {
     setModel(m_model);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setTabKeyNavigation(false);
-    setShowGrid(true);
-    setWordWrap(false);
-    setAlternatingRowColors(false);
-    verticalHeader()->hide();
-    // Fixed line height: long lists scroll without measuring every row.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(false);
+    setGridLook(*this);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
         followDataset();
@@ -121,20 +110,9 @@ int DbGrid::rowCount() const { return m_model->rowCount(); }
 
 QString DbGrid::cellText(int row, int column) const { return m_model->cellText(row, column); }
 
-int DbGrid::charactersWidth(int characters) const { return fontMetrics().averageCharWidth() * characters + 8; }
+int DbGrid::charactersWidth(int characters) const { return kv::ui::charactersWidth(*this, characters); }
 
-namespace {
-constexpr int TextSlack = 3;
-} // namespace
-
-int DbGrid::textWidth(const QString& text) const
-{
-    // As the item delegate lays a cell's text out: a focus margin and a pixel
-    // each side, and the column line; and a few pixels for the fractional
-    // width of the text, which the delegate elides by.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0) + TextSlack;
-}
+int DbGrid::textWidth(const QString& text) const { return cellTextWidth(*this, text); }
 
 namespace {
 
@@ -205,114 +183,21 @@ void DbGrid::measureRows(int first, int last)
         updateGeometry();
 }
 
-// A short text (a year, a week, a unit) is no description: widened alone
-// it leaves its value adrift in blank width.
-int DbGrid::spareColumn() const
-{
-    int chosen = -1;
-    int widest = charactersWidth(10) - 1;
-    for (int i = 0; i < static_cast<int>(m_declared.size()); ++i) {
-        if (isColumnHidden(i) || m_model->columns()[static_cast<std::size_t>(i)].checkBox
-            || !isTextField(m_model->dataset(), m_model->fieldIndex(i)))
-            continue;
-        if (m_declared[static_cast<std::size_t>(i)] > widest) {
-            widest = m_declared[static_cast<std::size_t>(i)];
-            chosen = i;
-        }
-    }
-    return chosen;
-}
-
-namespace {
-
-// `from` raised toward `to`, column by column, by `extra` pixels shared in
-// proportion to what each column lacks.
-std::vector<int> sharedOut(const std::vector<int>& from, const std::vector<int>& to, int extra)
-{
-    long long lacking = 0;
-    for (std::size_t i = 0; i < from.size(); ++i)
-        lacking += std::max(0, to[i] - from[i]);
-    std::vector<int> widths = from;
-    if (lacking <= 0 || extra <= 0)
-        return widths;
-    const long long given = std::min<long long>(extra, lacking);
-    for (std::size_t i = 0; i < from.size(); ++i)
-        widths[i] += static_cast<int>(std::max(0, to[i] - from[i]) * given / lacking);
-    return widths;
-}
-
-} // namespace
-
-// Where the grid's width allows, every column as wide as its declaration
-// and its values, the rest of the width to the description column. Where
-// it allows the values and titles but not the declarations, every value
-// whole and the rest shared toward the declared widths. Where it does not
-// even allow the values, the description column gives up room, down to its
-// title, so that no number or date is cut; a grid too narrow even for that
-// keeps each column's declared width, the room there is going to the
-// columns whose values need more.
 void DbGrid::fitColumns()
 {
     if (m_fitting || m_declared.size() != static_cast<std::size_t>(m_model->columnCount()))
         return;
     m_fitting = true;
-    const std::size_t count = m_declared.size();
-    std::vector<int> declared(count, 0);
-    std::vector<int> least(count, 0);
-    std::vector<int> wanted(count, 0);
-    int sumDeclared = 0;
-    int sumLeast = 0;
-    int sumWanted = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (isColumnHidden(static_cast<int>(i)))
-            continue;
-        declared[i] = m_declared[i];
-        least[i] = std::max(m_title[i], m_content[i]);
-        wanted[i] = std::max(m_declared[i], m_content[i]);
-        sumDeclared += declared[i];
-        sumLeast += least[i];
-        sumWanted += wanted[i];
+    std::vector<ColumnMeasure> measures(m_declared.size());
+    for (std::size_t i = 0; i < measures.size(); ++i) {
+        const int column = static_cast<int>(i);
+        measures[i] = {m_declared[i], m_title[i], m_content[i],
+                       !m_model->columns()[i].checkBox && isTextField(m_model->dataset(), m_model->fieldIndex(column)),
+                       isColumnHidden(column)};
     }
-    const int room = viewport()->width();
-    const int spare = spareColumn();
-    const int spareLeast = spare >= 0 ? least[static_cast<std::size_t>(spare)] : 0;
-    const int spareTitle = spare >= 0 ? m_title[static_cast<std::size_t>(spare)] : 0;
-    std::vector<int> widths;
-    if (sumWanted <= room) {
-        widths = wanted;
-    } else if (sumLeast <= room) {
-        widths = sharedOut(least, wanted, room - sumLeast);
-    } else if (spare >= 0 && sumLeast - spareLeast + spareTitle <= room) {
-        widths = least;
-        widths[static_cast<std::size_t>(spare)] = room - (sumLeast - spareLeast);
-    } else {
-        widths = sharedOut(declared, wanted, room - sumDeclared);
-    }
-    int total = 0;
-    for (const int width : widths)
-        total += width;
-    if (total < room && sumLeast <= room && total > 0) {
-        if (spare >= 0) {
-            widths[static_cast<std::size_t>(spare)] += room - total;
-        } else {
-            // In proportion to each column's width, the rounding to the last shown.
-            const int extra = room - total;
-            int given = 0;
-            int last = -1;
-            for (std::size_t i = 0; i < count; ++i) {
-                if (isColumnHidden(static_cast<int>(i)))
-                    continue;
-                const int share = static_cast<int>(static_cast<long long>(widths[i]) * extra / total);
-                widths[i] += share;
-                given += share;
-                last = static_cast<int>(i);
-            }
-            if (last >= 0)
-                widths[static_cast<std::size_t>(last)] += extra - given;
-        }
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        if (!isColumnHidden(static_cast<int>(i)))
+    const std::vector<int> widths = fitColumnWidths(measures, viewport()->width(), charactersWidth(10));
+    for (std::size_t i = 0; i < measures.size(); ++i)
+        if (!measures[i].hidden)
             setColumnWidth(static_cast<int>(i), widths[i]);
     m_fitting = false;
 }
@@ -320,12 +205,8 @@ void DbGrid::fitColumns()
 void DbGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    // Widths are pixels of the grid's font: a font or style given once the
-    // grid is built (the window's, the style's on showing) measures anew.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    if (followFont(*this, *event))
         applyWidths();
-    }
 }
 
 bool DbGrid::viewportEvent(QEvent* event)

@@ -72,9 +72,6 @@ private:
     void applyWidths();
     void measureRows(int first, int last);
     void fitColumns();
-    // The description column that takes the width left over; -1 when the
-    // grid has none and the width is shared among its columns.
-    int spareColumn() const;
 
     DatasetModel* m_model;
     bool m_following = false;

@@ -11,18 +11,17 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ListTable.h"
 #include "platform/ui/MessageService.h"
 #include "calculation/CostTables.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace kv::production {
@@ -50,16 +49,15 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
     setObjectName(QStringLiteral("Page_Consumos"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("materiais e maquinas")));
-    Grid_Consumos = new QTableWidget(0, 8);
-    Grid_Consumos->setObjectName(QStringLiteral("Grid_Consumos"));
-    Grid_Consumos->setHorizontalHeaderLabels(
-        {QStringLiteral("Cod."), linesText("Designação"), QStringLiteral("NP"), QStringLiteral("Prd.Hora"),
-         QStringLiteral("Acerto"), QStringLiteral("T.C."), QStringLiteral("Consumo"), QStringLiteral("Ord.Ent.")});
-    Grid_Consumos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid_Consumos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid_Consumos->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid_Consumos->verticalHeader()->hide();
-    Grid_Consumos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // Each column as wide as the field its line is typed into.
+    Grid_Consumos = new kv::ui::ListTable(QStringLiteral("Grid_Consumos"), {{QStringLiteral("Cod."), 6, true},
+                                                                            {linesText("Designação"), 40, false},
+                                                                            {QStringLiteral("NP"), 4, true},
+                                                                            {QStringLiteral("Prd.Hora"), 10, true},
+                                                                            {QStringLiteral("Acerto"), 8, true},
+                                                                            {QStringLiteral("T.C."), 3, false},
+                                                                            {QStringLiteral("Consumo"), 14, true},
+                                                                            {QStringLiteral("Ord.Ent."), 4, true}});
     Grid_Consumos->setContextMenuPolicy(Qt::ActionsContextMenu);
     const std::pair<const char*, void (ConsumptionLinesPage::*)()> popup[] = {
         {"Inserir Registo", &ConsumptionLinesPage::startAdding},
@@ -184,18 +182,17 @@ void ConsumptionLinesPage::reload(int detail)
 {
     m_rows = m_store.read();
     const QSignalBlocker quiet(Grid_Consumos);
-    Grid_Consumos->setRowCount(static_cast<int>(m_rows.size()));
+    QList<QStringList> cells;
     int current = m_rows.empty() ? -1 : 0;
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const ConsumptionLine& l = m_rows[static_cast<std::size_t>(r)];
-        const QString cells[] = {
-            QString::number(l.code),      l.designation, QString::number(l.passes),      kv::text::plain(l.perHour),
-            kv::text::plain(l.makeReady), l.costClass,   kv::text::plain(l.consumption), QString::number(l.entry)};
-        for (int c = 0; c < 8; ++c)
-            Grid_Consumos->setItem(r, c, new QTableWidgetItem(cells[c]));
+        cells.append({QString::number(l.code), l.designation, QString::number(l.passes), kv::text::plain(l.perHour),
+                      kv::text::plain(l.makeReady), l.costClass, kv::text::plain(l.consumption),
+                      QString::number(l.entry)});
         if (l.detail == detail)
             current = r;
     }
+    Grid_Consumos->setRows(cells);
     Grid_Consumos->setCurrentCell(current, 0);
     showCurrent();
 }

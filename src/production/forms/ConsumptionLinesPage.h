@@ -9,14 +9,14 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace kv::calculation {
 class CostTables;
 }
 namespace kv::ui {
 class Form;
-}
+class ListTable;
+} // namespace kv::ui
 
 namespace kv::production {
 
@@ -67,7 +67,7 @@ private:
     std::vector<ConsumptionLine> m_rows;
     Mode m_mode = Mode::Browsing;
     ConsumptionLine m_line; // the line being added or changed
-    QTableWidget* Grid_Consumos = nullptr;
+    kv::ui::ListTable* Grid_Consumos = nullptr;
     QLineEdit* Edit_TipoTab = nullptr;
     QLabel* Label_NomeTab = nullptr;
     QLineEdit* Edit_CodTab = nullptr;

@@ -30,6 +30,7 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/GridColumn.h"
+#include "platform/ui/ListTable.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/GlyphButton.h"
@@ -47,7 +48,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,30 +63,6 @@ kv::ui::GridColumn gridColumn(const char* field, const char* title, int width,
     kv::ui::GridColumn c = kv::customers::SelectionLookups::column(field, title, width);
     c.format = std::move(format);
     return c;
-}
-
-QTableWidget* readOnlyTable(const QString& name, const QStringList& titles)
-{
-    auto* table = new QTableWidget(0, static_cast<int>(titles.size()));
-    table->setObjectName(name);
-    table->setHorizontalHeaderLabels(titles);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
-
-void fillTable(QTableWidget* table, const std::vector<QStringList>& rows)
-{
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c) {
-            auto* item = new QTableWidgetItem(rows[static_cast<std::size_t>(r)][c]);
-            if (c > 0)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            table->setItem(r, c, item);
-        }
 }
 
 } // namespace
@@ -304,8 +280,11 @@ QWidget* ApprovalListForm::buildFichaPage()
     m_classificationView = new ArticleClassificationView;
     m_classificationView->setObjectName(QStringLiteral("PanelCustom"));
     NBFICTEC->addTab(m_classificationView, QStringLiteral("Classific."));
-    m_rawMaterials =
-        readOnlyTable(QStringLiteral("DBGridFicTec"), {"TP", "Designação", "Consumo", "Preço", "Valor (I)"});
+    m_rawMaterials = new kv::ui::ListTable(QStringLiteral("DBGridFicTec"), {{QStringLiteral("TP"), 3, false},
+                                                                            {QStringLiteral("Designação"), 40, false},
+                                                                            {QStringLiteral("Consumo"), 12, true},
+                                                                            {QStringLiteral("Preço"), 12, true},
+                                                                            {QStringLiteral("Valor (I)"), 14, true}});
     NBFICTEC->addTab(m_rawMaterials, QStringLiteral("Fic.Técnicas"));
     // One values page seen from the three tabs of its figures.
     m_quoteValues = new QuoteValuesPage;
@@ -371,7 +350,9 @@ QWidget* ApprovalListForm::buildDetailNotebook()
     auto* panel = new QGroupBox(QStringLiteral("Existência Total do Artigo"));
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(4, 2, 4, 4);
-    m_warehouses = readOnlyTable(QStringLiteral("DBGridArmazens"), {"Arm. Nº", "Exist.Qtd.", "Exist.Valor"});
+    m_warehouses = new kv::ui::ListTable(QStringLiteral("DBGridArmazens"), {{QStringLiteral("Arm. Nº"), 4, true},
+                                                                            {QStringLiteral("Exist.Qtd."), 14, true},
+                                                                            {QStringLiteral("Exist.Valor"), 14, true}});
     // A few warehouses: the notebook stays no taller than the limits beside it.
     m_warehouses->setFixedHeight(m_warehouses->horizontalHeader()->sizeHint().height() * 3);
     panelLayout->addWidget(m_warehouses);
@@ -537,7 +518,7 @@ void ApprovalListForm::showStock()
     if (NB->currentIndex() != 1)
         return;
     m_values.value(QStringLiteral("Label_ExiQtd"))->clear();
-    m_warehouses->setRowCount(0);
+    m_warehouses->setRows({});
     try {
         const ArticleStock stock =
             ArticleStock::read(*m_environment.invoicing(), m_article, m_environment.state().WAno);
@@ -545,10 +526,10 @@ void ApprovalListForm::showStock()
             return;
         m_values.value(QStringLiteral("Label_ExiQtd"))->setText(kv::text::number(stock.quantity, 2));
         m_values.value(QStringLiteral("Label_UnVenda"))->setText(stock.unit);
-        std::vector<QStringList> rows;
+        QList<QStringList> rows;
         for (const WarehouseStock& w : stock.warehouses)
             rows.push_back({QString::number(w.warehouse), kv::text::number(w.quantity, 4), kv::text::plain(w.value)});
-        fillTable(m_warehouses, rows);
+        m_warehouses->setRows(rows);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }
@@ -556,17 +537,16 @@ void ApprovalListForm::showStock()
 
 void ApprovalListForm::showRawMaterials()
 {
-    m_rawMaterials->setRowCount(0);
+    m_rawMaterials->setRows({});
     const int number = currentQuoteNumber();
     if (number <= 0)
         return;
     try {
-        std::vector<QStringList> rows;
+        QList<QStringList> rows;
         for (const RawMaterialLine& line : QuoteConsultation::rawMaterialLines(*m_environment.application(), number))
             rows.push_back({line.costType, line.designation, kv::text::number(line.consumption, 4),
                             kv::text::number(line.price, 4), kv::text::money(line.value, m_priceDecimals)});
-        fillTable(m_rawMaterials, rows);
-        m_rawMaterials->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        m_rawMaterials->setRows(rows);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }

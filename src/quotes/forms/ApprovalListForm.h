@@ -17,7 +17,6 @@ class QComboBox;
 class QLabel;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
 class QTimer;
 
 namespace kv::db {
@@ -30,6 +29,7 @@ namespace kv::ui {
 class RangeLimitsBlock;
 class DbGrid;
 class DbNavigator;
+class ListTable;
 class GlyphButton;
 } // namespace kv::ui
 namespace kv::customers {
@@ -128,11 +128,11 @@ private:
     ChartRowsPie* DBChart1 = nullptr;
     QMap<QString, QLabel*> m_values;
     ArticleClassificationView* m_classificationView = nullptr;
-    QTableWidget* m_rawMaterials = nullptr;
+    kv::ui::ListTable* m_rawMaterials = nullptr;
     QuoteValuesPage* m_quoteValues = nullptr;
     QTabWidget* NB = nullptr;
     QWidget* m_detailFields = nullptr;
-    QTableWidget* m_warehouses = nullptr;
+    kv::ui::ListTable* m_warehouses = nullptr;
     kv::imaging::PictureBox* ML1 = nullptr;
     kv::customers::CustomerViews* m_customerViews = nullptr;
     kv::ui::GlyphButton* BotAprova = nullptr;

@@ -1,7 +1,8 @@
 // The data-aware controls over a real dataset: grid and dataset in step both
 // ways, titles and widths, bound edits, check box, navigator, the lookup
-// dialog on OK and on Cancel, the lookup field, and a long list that opens,
-// scrolls and searches without reading everything first.
+// dialog on OK and on Cancel, the lookup field, a long list that opens,
+// scrolls and searches without reading everything first, and a list of
+// computed rows that looks as the grid does.
 #include "platform/db/Dataset.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/DbCheckBox.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GridFooter.h"
+#include "platform/ui/ListTable.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/SideDoor.h"
@@ -473,6 +475,55 @@ TEST(DbGrid, TheColumnsFollowTheGridsWidth)
     }
     // The grid asks its layout for its declared widths and values, not for what it was handed.
     EXPECT_LT(grid.sizeHint().width(), 400);
+}
+
+// A list of computed rows beside a grid over the same rows, both as wide:
+// lines as high, numbers right and texts left, the same column widths
+// at any width, roomy or narrow.
+TEST(ListTable, LooksAsTheGridOverTheSameRows)
+{
+    Tables t;
+    auto inks = t.inkTable();
+    t.db->exec(
+        QStringLiteral("UPDATE TINTAS SET DESIGNACAO = 'Tinta Offset Magenta Processo Extra' WHERE CODIGO = 40"));
+    inks->refresh();
+    kv::ui::DbGrid grid;
+    grid.setDataset(inks.get(), {{QStringLiteral("CODIGO"), QStringLiteral("Nº"), 4, {}},
+                                 {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 20, {}},
+                                 {QStringLiteral("PRECO"), QStringLiteral("Preço"), 10, {}}});
+    kv::ui::ListTable list(QStringLiteral("Lista"), {{QStringLiteral("Nº"), 4, true},
+                                                     {QStringLiteral("Designação"), 20, false},
+                                                     {QStringLiteral("Preço"), 10, true}});
+    QList<QStringList> rows;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        rows.append({grid.cellText(row, 0), grid.cellText(row, 1), grid.cellText(row, 2)});
+    list.setRows(rows);
+    ASSERT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(list.item(3, 1)->text(), QStringLiteral("Tinta Offset Magenta Processo Extra"));
+    EXPECT_EQ(list.item(0, 0)->textAlignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(list.item(0, 1)->textAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(list.item(0, 2)->textAlignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_TRUE(list.verticalHeader()->isHidden());
+    EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
+    for (const int width : {700, 330, 150}) {
+        for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&grid, &list}) {
+            view->resize(width, 300);
+            view->show();
+        }
+        t.scenario.settle();
+        ASSERT_EQ(list.viewport()->width(), grid.viewport()->width()) << width;
+        EXPECT_EQ(list.rowHeight(0), grid.rowHeight(0)) << width;
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(list.columnWidth(column), grid.columnWidth(column)) << width << " coluna " << column;
+    }
+    // The room for all: the width left over goes to the description.
+    grid.resize(700, 300);
+    list.resize(700, 300);
+    t.scenario.settle();
+    EXPECT_EQ(list.columnWidth(0), std::max(grid.charactersWidth(4), list.horizontalHeader()->sectionSizeHint(0)));
+    EXPECT_EQ(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2), list.viewport()->width());
 }
 
 // A column the view gives no title is shown by its field's caption, where the

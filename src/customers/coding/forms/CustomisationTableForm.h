@@ -31,6 +31,7 @@ class CustomisationTableForm : public kv::tableforms::DescribedTableForm {
 public:
     // The form of each opener; the group and table are given at opening.
     static const std::vector<kv::tableforms::TableDescription>& descriptions();
+    static const kv::tableforms::TableDescription& description(CustomisationOpener opener);
 
     CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener, QString group,
                            QString table, QWidget* parent = nullptr);
@@ -50,7 +51,6 @@ protected:
 
 private:
     static kv::tableforms::TableDescription describe(CustomisationOpener opener);
-    static const kv::tableforms::TableDescription& description(CustomisationOpener opener);
     void buildCountryPanel(bool captionsLightUp);
     void showCountryPanel();
     void enableRows(bool on);

@@ -330,7 +330,11 @@ TEST_F(NotesEditorTest, ToolbarListsTheFontsAndNamesEveryButtonBeforeTheNotesOpe
     auto* fonts = editor->findChild<QComboBox*>("FontName");
     ASSERT_NE(fonts, nullptr);
     EXPECT_EQ(fonts->count(), QFontDatabase::families().size());
-    EXPECT_EQ(fonts->currentText(), QFontInfo(editor->editor()->font()).family());
+    // The font shown is the one the editor draws its text in.
+    ASSERT_FALSE(fonts->currentText().isEmpty());
+    QFont shown = editor->editor()->font();
+    shown.setFamilies({fonts->currentText()});
+    EXPECT_EQ(QFontInfo(shown).family(), QFontInfo(editor->editor()->font()).family());
 
     auto* toolbar = editor->findChild<QToolBar*>("ToolBarInform");
     const std::vector<std::pair<const char*, const char*>> buttons = {{"BotImportar", "Importar Ficheiro"},

@@ -600,11 +600,13 @@ TEST(FormConventions, AReadOnlyValueLooksTheSameInALabelAndInAnEdit)
     QLineEdit typed;
     EXPECT_EQ(edit->height(), typed.sizeHint().height());
 
-    const QSize size(edit->width(), edit->height());
-    label->setFixedSize(size);
-    const QImage asLabel = label->grab().toImage();
-    const QImage asEdit = edit->grab().toImage();
-    ASSERT_EQ(asLabel.size(), asEdit.size());
+    // Seen on the form, as wide as each other.
+    label->setFixedWidth(edit->width());
+    QApplication::processEvents();
+    ASSERT_EQ(label->size(), edit->size());
+    const QImage shown = form.grab().toImage();
+    const QImage asLabel = shown.copy(label->geometry());
+    const QImage asEdit = shown.copy(edit->geometry());
     const int w = asLabel.width();
     const int h = asLabel.height();
     const std::vector<std::pair<const char*, QPoint>> points = {{"above", {w / 2, 0}},

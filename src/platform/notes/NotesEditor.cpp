@@ -304,11 +304,8 @@ void NotesEditor::showFontOf(const QTextCharFormat& chars)
     // family the desktop lacks is shown as the one drawn in its place.
     const QString named = chars.fontFamilies().toStringList().value(0, m_editor->font().family());
     int index = m_fontName->findText(named, Qt::MatchFixedString);
-    if (index < 0) {
-        QFont font = m_editor->font();
-        font.setFamilies({named});
-        index = m_fontName->findText(QFontInfo(font).family(), Qt::MatchFixedString);
-    }
+    if (index < 0)
+        index = m_fontName->findText(QFontInfo(chars.font().resolve(m_editor->font())).family(), Qt::MatchFixedString);
     m_fontName->setCurrentIndex(index);
 }
 

@@ -56,10 +56,9 @@ AccountLinkField::AccountLinkField(kv::ui::Form& form, AccountLinkSpec spec, QWi
         // The name: read-only text beside the field, never a stop of the Enter key.
         m_label = new QLineEdit(this);
         m_label->setObjectName(m_spec.labelName);
-        m_label->setReadOnly(true);
-        m_label->setFrame(false);
         m_label->setFocusPolicy(Qt::NoFocus);
         kv::ui::setFieldWidth(m_label, m_spec.labelCharacters);
+        kv::ui::setValueBox(m_label);
         row->addWidget(m_label, 0, place);
     }
     row->addStretch(1);

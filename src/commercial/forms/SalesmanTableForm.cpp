@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/FieldWidth.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
 
@@ -51,7 +52,7 @@ SalesmanTableForm::SalesmanTableForm(const TableDescription& member, kv::shell::
 {
     // The area code comes from the postal code.
     if (auto* area = findChild<kv::ui::DbEdit*>(QStringLiteral("Edit_TelCodZona")))
-        area->setReadOnly(true);
+        kv::ui::setValueBox(area);
     BotComVend = new kv::ui::GlyphButton(QStringLiteral("&Quota Anual"), buttonBar());
     BotComVend->setObjectName(QStringLiteral("BotComVend"));
     BotComVend->setToolTip(QStringLiteral("Objectivo Anual de Vendas"));

@@ -92,9 +92,9 @@ QLineEdit* display(int characters, const QString& name)
 {
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
-    edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     kv::ui::setFieldWidth(edit, characters);
+    kv::ui::setValueBox(edit);
     return edit;
 }
 
@@ -491,7 +491,7 @@ void CustomerForm::buildHeader(QWidget* left)
         auto* edit = new kv::ui::DbEdit;
         edit->setObjectName(QString::fromLatin1(column));
         edit->setField(&m_customers, QString::fromLatin1(column));
-        edit->setReadOnly(true);
+        kv::ui::setValueBox(edit);
         edit->setFocusPolicy(Qt::NoFocus);
         flags->addWidget(new QLabel(QString::fromUtf8(caption)));
         flags->addWidget(edit);
@@ -533,7 +533,7 @@ QWidget* CustomerForm::buildIdentificationPage()
           std::pair{"FAX", "Telefax : "}}) {
         kv::ui::DbEdit* edit = addEdit(page, grid, row++, QString::fromLatin1(column), QString::fromUtf8(caption));
         if (row <= 2) {
-            edit->setReadOnly(true);
+            kv::ui::setValueBox(edit);
             edit->setFocusPolicy(Qt::NoFocus);
         }
     }
@@ -573,7 +573,7 @@ QWidget* CustomerForm::buildClassificationPage()
     for (const auto& [column, caption] : {std::pair{"PAIS", "País : "}, std::pair{"ZONAGEOGRAF", "Zona Geográfica : "},
                                           std::pair{"REGIAO", "Região : "}, std::pair{"PROVINCIA", "Provincia : "}}) {
         kv::ui::DbEdit* edit = addEdit(page, grid, next++, QString::fromLatin1(column), QString::fromUtf8(caption));
-        edit->setReadOnly(true);
+        kv::ui::setValueBox(edit);
         edit->setFocusPolicy(Qt::NoFocus);
     }
     grid->setRowStretch(grid->rowCount(), 1);
@@ -586,7 +586,7 @@ QWidget* CustomerForm::buildGoodsPage()
     auto* grid = new QGridLayout(page);
     int row = 0;
     kv::ui::DbEdit* prefix = addEdit(page, grid, row++, QStringLiteral("SIGLANIF"), QStringLiteral("Prefixo N.I.F. :"));
-    prefix->setReadOnly(true);
+    kv::ui::setValueBox(prefix);
     prefix->setFocusPolicy(Qt::NoFocus);
     addEdit(page, grid, row++, QStringLiteral("NIF"), QStringLiteral("N.I.F. :"));
     addCodeFields(page, grid, row, Goods);
@@ -634,7 +634,7 @@ QWidget* CustomerForm::buildAccountsPage()
                                 m_fieldLines[QStringLiteral("CONTA5")]});
     kv::ui::DbEdit* opened =
         addEdit(page, grid, row++, QStringLiteral("DATAABERTURA"), QStringLiteral("Data/Hora Abertura : "));
-    opened->setReadOnly(true);
+    kv::ui::setValueBox(opened);
     opened->setFocusPolicy(Qt::NoFocus);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;

@@ -5,6 +5,7 @@
 #include "platform/rtf/NotesText.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/ThemeIcon.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -25,11 +27,14 @@ namespace kv::notes {
 
 namespace {
 
-QAction* addButton(QToolBar* toolbar, const QString& text, const QString& hint, const QString& name,
+// A button of the bar: the desktop theme's picture, with its words (as the
+// popup and the accessibility tools read them) for a tooltip; the words
+// themselves stand in where no theme has the picture.
+QAction* addButton(QToolBar* toolbar, const QString& text, const QStringList& icon, const QString& name,
                    bool checkable = false)
 {
-    QAction* action = toolbar->addAction(text);
-    action->setToolTip(hint);
+    QAction* action = toolbar->addAction(kv::ui::themeIcon(icon), text);
+    action->setToolTip(text);
     action->setObjectName(name);
     action->setCheckable(checkable);
     return action;
@@ -47,7 +52,7 @@ NotesEditor::NotesEditor(NotesSettings settings, const kv::install::Installation
     layout->setSpacing(2);
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("ToolBarInform"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout->addWidget(m_toolbar);
     m_ruler = new NotesRuler(this);
     layout->addWidget(m_ruler);
@@ -67,17 +72,18 @@ NotesEditor::NotesEditor(NotesSettings settings, const kv::install::Installation
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_editor, 1);
 
-    m_import = addButton(m_toolbar, QStringLiteral("Importar"), QStringLiteral("Importar Ficheiro"),
-                         QStringLiteral("BotImportar"));
-    m_save = addButton(m_toolbar, QStringLiteral("Gravar"), QStringLiteral("Gravar Informações"),
+    m_import =
+        addButton(m_toolbar, QStringLiteral("Importar Ficheiro"),
+                  {QStringLiteral("document-import"), QStringLiteral("document-open")}, QStringLiteral("BotImportar"));
+    m_save = addButton(m_toolbar, QStringLiteral("Gravar Informações"), {QStringLiteral("document-save")},
                        QStringLiteral("BotGravar"));
-    m_undo = addButton(m_toolbar, QStringLiteral("Anular"), QStringLiteral("Anular última acção"),
+    m_undo = addButton(m_toolbar, QStringLiteral("Anular última acção"), {QStringLiteral("edit-undo")},
                        QStringLiteral("BotAnular"));
     m_undo->setEnabled(false);
     m_toolbar->addSeparator();
-    m_cut = addButton(m_toolbar, QStringLiteral("Cortar"), QStringLiteral("Cortar"), QStringLiteral("BotCortar"));
-    m_copy = addButton(m_toolbar, QStringLiteral("Copiar"), QStringLiteral("Copiar"), QStringLiteral("BotCopiar"));
-    m_paste = addButton(m_toolbar, QStringLiteral("Colar"), QStringLiteral("Colar"), QStringLiteral("BotColar"));
+    m_cut = addButton(m_toolbar, QStringLiteral("Cortar"), {QStringLiteral("edit-cut")}, QStringLiteral("BotCortar"));
+    m_copy = addButton(m_toolbar, QStringLiteral("Copiar"), {QStringLiteral("edit-copy")}, QStringLiteral("BotCopiar"));
+    m_paste = addButton(m_toolbar, QStringLiteral("Colar"), {QStringLiteral("edit-paste")}, QStringLiteral("BotColar"));
     m_toolbar->addSeparator();
     m_fontName = new QComboBox(m_toolbar);
     m_fontName->setObjectName(QStringLiteral("FontName"));
@@ -86,31 +92,36 @@ NotesEditor::NotesEditor(NotesSettings settings, const kv::install::Installation
     // Short: the list shows each name whole, and the bar fits a form beside its list.
     m_fontName->setMinimumContentsLength(7);
     m_toolbar->addWidget(m_fontName);
+    listFonts();
     m_fontSize = new QSpinBox(m_toolbar);
     m_fontSize->setObjectName(QStringLiteral("FontSize"));
     m_fontSize->setToolTip(QStringLiteral("Seleccione o tamanho da Fonte"));
     m_fontSize->setRange(1, 200);
     m_fontSize->setValue(10);
     m_toolbar->addWidget(m_fontSize);
-    m_bold = addButton(m_toolbar, QStringLiteral("N"), QStringLiteral("Bold"), QStringLiteral("BotBold"), true);
-    m_italic = addButton(m_toolbar, QStringLiteral("I"), QStringLiteral("Italico"), QStringLiteral("BotItalico"), true);
-    m_underline =
-        addButton(m_toolbar, QStringLiteral("S"), QStringLiteral("Sublinhar"), QStringLiteral("BotSublinhar"), true);
+    m_bold = addButton(m_toolbar, QStringLiteral("Bold"), {QStringLiteral("format-text-bold")},
+                       QStringLiteral("BotBold"), true);
+    m_italic = addButton(m_toolbar, QStringLiteral("Italico"), {QStringLiteral("format-text-italic")},
+                         QStringLiteral("BotItalico"), true);
+    m_underline = addButton(m_toolbar, QStringLiteral("Sublinhar"), {QStringLiteral("format-text-underline")},
+                            QStringLiteral("BotSublinhar"), true);
     m_toolbar->addSeparator();
     auto* alignment = new QActionGroup(this);
-    m_left = addButton(m_toolbar, QStringLiteral("Esq."), QStringLiteral("Alinhar à Esquerda"),
+    m_left = addButton(m_toolbar, QStringLiteral("Alinhar à Esquerda"), {QStringLiteral("format-justify-left")},
                        QStringLiteral("BotEsquerda"), true);
-    m_centre =
-        addButton(m_toolbar, QStringLiteral("Centro"), QStringLiteral("Centrar"), QStringLiteral("BotCentrar"), true);
-    m_right = addButton(m_toolbar, QStringLiteral("Dir."), QStringLiteral("Alinhar à Direita"),
+    m_centre = addButton(m_toolbar, QStringLiteral("Centrar"), {QStringLiteral("format-justify-center")},
+                         QStringLiteral("BotCentrar"), true);
+    m_right = addButton(m_toolbar, QStringLiteral("Alinhar à Direita"), {QStringLiteral("format-justify-right")},
                         QStringLiteral("BotDireita"), true);
     for (QAction* action : {m_left, m_centre, m_right})
         alignment->addAction(action);
-    m_bullets =
-        addButton(m_toolbar, QStringLiteral("Bullets"), QStringLiteral("Bullets"), QStringLiteral("BotBullets"), true);
+    m_bullets = addButton(m_toolbar, QStringLiteral("Bullets"),
+                          {QStringLiteral("format-list-unordered"), QStringLiteral("view-list-bullet"),
+                           QStringLiteral("view-list-bullet-symbolic")},
+                          QStringLiteral("BotBullets"), true);
     m_toolbar->addSeparator();
-    m_clear = addButton(m_toolbar, QStringLiteral("Limpar"), QStringLiteral("Limpar Informações"),
-                        QStringLiteral("BotLimpar"));
+    m_clear = addButton(m_toolbar, QStringLiteral("Limpar Informações"),
+                        {QStringLiteral("edit-clear-all"), QStringLiteral("edit-clear")}, QStringLiteral("BotLimpar"));
 
     connect(m_import, &QAction::triggered, this, &NotesEditor::importFile);
     connect(m_save, &QAction::triggered, this, &NotesEditor::save);
@@ -276,13 +287,31 @@ void NotesEditor::importFile()
 
 bool NotesEditor::deleteNotes() { return NotesFolder::remove(folder(), notesFileName()); }
 
+// The desktop's fonts, from the start: a list left empty until the notes
+// open offered nothing to choose, and showed no font at all.
+void NotesEditor::listFonts()
+{
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    m_fontName->clear();
+    m_fontName->addItems(families);
+    showFontOf(m_editor->currentCharFormat());
+}
+
+void NotesEditor::showFontOf(const QTextCharFormat& chars)
+{
+    // Text that names no family of its own is in the editor's font, and a
+    // family the desktop lacks is shown as the one drawn in its place.
+    const QString named = chars.fontFamilies().toStringList().value(0, m_editor->font().family());
+    int index = m_fontName->findText(named, Qt::MatchFixedString);
+    if (index < 0)
+        index = m_fontName->findText(QFontInfo(chars.font().resolve(m_editor->font())).family(), Qt::MatchFixedString);
+    m_fontName->setCurrentIndex(index);
+}
+
 void NotesEditor::prepare()
 {
-    if (m_fontName->count() == 0) {
-        QStringList families = QFontDatabase::families();
-        families.sort(Qt::CaseInsensitive);
-        m_fontName->addItems(families);
-    }
+    listFonts();
     takeStateFromText();
     showModified();
 }
@@ -301,8 +330,7 @@ void NotesEditor::takeStateFromText()
     m_bullets->setChecked(cursor.currentList() != nullptr);
     const QFont font = chars.font();
     m_fontSize->setValue(qRound(font.pointSizeF() > 0 ? font.pointSizeF() : m_editor->font().pointSizeF()));
-    const QString family = chars.fontFamilies().toStringList().value(0, m_editor->font().family());
-    m_fontName->setCurrentIndex(m_fontName->findText(family, Qt::MatchFixedString));
+    showFontOf(chars);
     const Qt::Alignment alignment = block.alignment() & Qt::AlignHorizontal_Mask;
     (alignment & Qt::AlignHCenter ? m_centre : alignment & Qt::AlignRight ? m_right : m_left)->setChecked(true);
     m_cut->setEnabled(cursor.hasSelection());

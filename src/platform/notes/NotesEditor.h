@@ -82,6 +82,8 @@ private:
     QString folder() const;
     QString notesFileName() const;
     void prepare(); // fonts, ruler, toolbar and marker as at opening
+    void listFonts();
+    void showFontOf(const class QTextCharFormat& chars);
     void takeStateFromText();
     void showModified();
     void applyChars(const std::function<void(class QTextCharFormat&)>& change);

@@ -18,6 +18,14 @@ const char* const WidestProperty = "kvFieldWidest";
 // Long texts show this much and scroll inside their field.
 constexpr int LongestField = 50;
 
+// The height of an edit in that font, which a value box beside edits keeps.
+int editHeight(const QFont& font)
+{
+    QLineEdit edit;
+    edit.setFont(font);
+    return edit.sizeHint().height();
+}
+
 } // namespace
 
 int fieldCharacters(const kv::db::FieldDef& def)
@@ -118,9 +126,22 @@ void setValueBox(QLabel* label, Qt::Alignment alignment)
 {
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(alignment);
-    QLineEdit edit;
-    edit.setFont(label->font());
-    label->setMinimumHeight(edit.sizeHint().height());
+    label->setMinimumHeight(editHeight(label->font()));
+}
+
+void setValueBox(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    // The label's sunken panel: a line of the palette's dark above and to the
+    // left, of its light below and to the right, nothing filled inside.
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: 1px solid palette(dark);"
+                                       " border-right-color: palette(light); border-bottom-color: palette(light);"
+                                       " padding: 0px 1px; }"));
+    edit->setMinimumHeight(editHeight(edit->font()));
+    // The frame is no longer the style's: a width given before is worked out again.
+    const QVariant characters = edit->property(CharactersProperty);
+    if (characters.isValid())
+        edit->setFixedWidth(editWidth(edit, characters.toInt()));
 }
 
 } // namespace kv::ui

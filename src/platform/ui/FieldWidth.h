@@ -46,4 +46,10 @@ int declaredFieldWidth(const QWidget* edit);
 // of its font, so that a line of both keeps one height.
 void setValueBox(QLabel* label, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
+// The same box for a value that stays in an edit (bound to its column, or
+// filled by the form): read-only, drawn as the label's sunken box on the
+// form's colour, so that it never reads as a field to type in. Its declared
+// width is kept; where the focus may go is left to the caller.
+void setValueBox(QLineEdit* edit);
+
 } // namespace kv::ui

@@ -263,9 +263,9 @@ void DescribedTableForm::buildLayout()
         if (!spec.companion.isEmpty()) {
             auto* shown = new QLineEdit(host);
             shown->setObjectName(spec.companion);
-            shown->setReadOnly(true);
             shown->setFocusPolicy(Qt::NoFocus);
             kv::ui::setFieldWidth(shown, spec.companionWidth > 0 ? spec.companionWidth : 10);
+            kv::ui::setValueBox(shown);
             line->insertWidget(line->count() - 1, shown);
             if (!spec.companionSuffix.isEmpty())
                 line->insertWidget(line->count() - 1, new QLabel(spec.companionSuffix, host));
@@ -350,7 +350,7 @@ QWidget* DescribedTableForm::buildEdit(const FieldDescription& spec, QWidget* ho
     if (spec.upperCase)
         edit->setCharCase(kv::ui::DbEdit::CharCase::Upper);
     if (spec.readOnly) {
-        edit->setReadOnly(true);
+        kv::ui::setValueBox(edit);
         edit->setFocusPolicy(Qt::NoFocus);
     }
     for (const FieldAction& action : spec.actions)

@@ -8,11 +8,14 @@
 #include "support/Scenario.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -317,6 +320,43 @@ TEST_F(NotesEditorTest, ToolbarFormatsTheSelectionAndIsSetFromTheText)
     ASSERT_TRUE(editor->save());
     ASSERT_TRUE(editor->open());
     EXPECT_NE(editor->editor()->document()->firstBlock().textList(), nullptr);
+}
+
+// Before any notes are open (the page not shown yet, or unavailable) the
+// font list already holds the desktop's fonts with the editor's own chosen,
+// and every button is told by its words.
+TEST_F(NotesEditorTest, ToolbarListsTheFontsAndNamesEveryButtonBeforeTheNotesOpen)
+{
+    auto* fonts = editor->findChild<QComboBox*>("FontName");
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->count(), QFontDatabase::families().size());
+    // The font shown is the one the editor draws its text in.
+    ASSERT_FALSE(fonts->currentText().isEmpty());
+    QFont shown = editor->editor()->font();
+    shown.setFamilies({fonts->currentText()});
+    EXPECT_EQ(QFontInfo(shown).family(), QFontInfo(editor->editor()->font()).family());
+
+    auto* toolbar = editor->findChild<QToolBar*>("ToolBarInform");
+    const std::vector<std::pair<const char*, const char*>> buttons = {{"BotImportar", "Importar Ficheiro"},
+                                                                      {"BotGravar", "Gravar Informações"},
+                                                                      {"BotAnular", "Anular última acção"},
+                                                                      {"BotCortar", "Cortar"},
+                                                                      {"BotCopiar", "Copiar"},
+                                                                      {"BotColar", "Colar"},
+                                                                      {"BotBold", "Bold"},
+                                                                      {"BotItalico", "Italico"},
+                                                                      {"BotSublinhar", "Sublinhar"},
+                                                                      {"BotEsquerda", "Alinhar à Esquerda"},
+                                                                      {"BotCentrar", "Centrar"},
+                                                                      {"BotDireita", "Alinhar à Direita"},
+                                                                      {"BotBullets", "Bullets"},
+                                                                      {"BotLimpar", "Limpar Informações"}};
+    for (const auto& [name, words] : buttons) {
+        const auto* action = toolbar->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->text(), QString::fromUtf8(words)) << name;
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(words)) << name;
+    }
 }
 
 TEST_F(NotesEditorTest, LiveToolbarMarksUnsavedChanges)

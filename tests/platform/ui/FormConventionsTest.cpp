@@ -584,6 +584,52 @@ TEST(FormConventions, TheFormColourIsTheBackground)
     EXPECT_EQ(kv::ui::editingLabelColour(), QColor(255, 255, 128));
 }
 
+// A value the user does not type reads the same whether a label or a
+// read-only edit holds it: the label's sunken box on the form's colour, as
+// high as an edit, never an edit's white field that looks open to typing.
+TEST(FormConventions, AReadOnlyValueLooksTheSameInALabelAndInAnEdit)
+{
+    QWidget form;
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Window, kv::ui::formColour());
+    form.setPalette(palette);
+    auto* label = new QLabel(&form);
+    kv::ui::setValueBox(label);
+    auto* edit = new QLineEdit(&form);
+    kv::ui::setFieldWidth(edit, 20);
+    kv::ui::setValueBox(edit);
+    auto* line = new QHBoxLayout(&form);
+    line->addWidget(label);
+    line->addWidget(edit);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    EXPECT_TRUE(edit->isReadOnly());
+    // The width it was given is still the one the layout check reads back.
+    EXPECT_EQ(edit->width(), kv::ui::declaredFieldWidth(edit));
+    EXPECT_EQ(label->height(), edit->height());
+    QLineEdit typed;
+    EXPECT_EQ(edit->height(), typed.sizeHint().height());
+
+    // Seen on the form, as wide as each other.
+    label->setFixedWidth(edit->width());
+    QApplication::processEvents();
+    ASSERT_EQ(label->size(), edit->size());
+    const QImage shown = form.grab().toImage();
+    const QImage asLabel = shown.copy(label->geometry());
+    const QImage asEdit = shown.copy(edit->geometry());
+    const int w = asLabel.width();
+    const int h = asLabel.height();
+    const std::vector<std::pair<const char*, QPoint>> points = {{"above", {w / 2, 0}},
+                                                                {"left", {0, h / 2}},
+                                                                {"right", {w - 1, h / 2}},
+                                                                {"below", {w / 2, h - 1}},
+                                                                {"inside", {w - 4, h / 2}}};
+    for (const auto& [where, at] : points)
+        EXPECT_EQ(asEdit.pixelColor(at), asLabel.pixelColor(at)) << where;
+    EXPECT_EQ(asEdit.pixelColor(w - 4, h / 2), kv::ui::formColour());
+}
+
 TEST(FormConventions, ClosingRunsNoCheckAndTheCloseHandlerOnce)
 {
     Opened o;

@@ -37,6 +37,7 @@ CodeTableDescription gluesMember()
     };
     FieldSpec formula = editField(QStringLiteral("Edit_TipoCalcDes"), QStringLiteral("TIPOCALCDES"), {});
     formula.readOnly = true;
+    formula.besidePrevious = true; // what the rule's code stands for, beside it
 
     m.fields = {articleField(),
                 designationField(),

@@ -279,10 +279,13 @@ TEST_P(OrderConsultationFormTest, ProcessingShowsTheStatisticsPagesAndPies)
     ConsForm t(GetParam());
     t.f.grantRights("KAVORIMETAS", "Planeamento", "Consulta/Alteracao OF(s)", "S", "N", "N", "S");
     FormDriver form = t.openListed();
+    // From the list: the page that goes held the focus (see below).
+    form.focus("DBGrid1");
     form.click("BotProcessar");
     t.scenario.settle();
     auto* tabs = form.find<QTabWidget>("TB");
     EXPECT_EQ(tabs->currentIndex(), OrderConsultationForm::ProductionPage);
+    EXPECT_TRUE(tabs->isTabVisible(OrderConsultationForm::ProductionPage));
     EXPECT_EQ(tabs->tabText(OrderConsultationForm::ProductionPage), " Produção ");
     EXPECT_EQ(form.gridTitles("DBGridProducao"), (QStringList{"Ano", "Sem.", "Nº", "Qtd"}));
     EXPECT_EQ(form.gridRowCount("DBGridProducao"), 3);
@@ -292,26 +295,9 @@ TEST_P(OrderConsultationFormTest, ProcessingShowsTheStatisticsPagesAndPies)
     EXPECT_TRUE(form.isVisible("BotImprimirProducao"));
     EXPECT_EQ(ConsForm::current(form), "2024/11/0/2"); // the last listed row
 
-    // Entering the customer-from limit empties the user's statistics.
-    form.focus("Edit_CliNro1");
-    t.scenario.settle();
-    EXPECT_FALSE(tabs->isTabVisible(OrderConsultationForm::ProductionPage));
-    EXPECT_EQ(t.f.count(*t.f.application(), "SELECT COUNT(*) FROM OFESTAT WHERE UTIL = 'ANA'"), 0);
-    EXPECT_EQ(t.f.count(*t.f.application(), "SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA'"), 0);
-}
-
-// A click on a statistics tab hid the list page holding the focus; the focus
-// fell to the customer limit, whose entry took the statistics away under the
-// click and left the tab bar and the page shown apart.
-TEST_P(OrderConsultationFormTest, ClickingAStatisticsTabShowsItsPage)
-{
-    KV_SKIP_WITHOUT(GetParam());
-    ConsForm t(GetParam());
-    t.f.grantRights("KAVORIMETAS", "Planeamento", "Consulta/Alteracao OF(s)", "S", "N", "N", "S");
-    FormDriver form = t.openListed();
-    form.click("BotProcessar");
-    t.scenario.settle();
-    auto* tabs = form.find<QTabWidget>("TB");
+    // Turning away from a page holding the focus (processing, or a click on a
+    // statistics tab) let the focus fall to the customer limit, whose entry
+    // took the statistics away and left the tab bar and the page shown apart.
     tabs->setCurrentIndex(OrderConsultationForm::ListPage);
     form.focus("DBGrid1");
     t.scenario.settle();
@@ -320,8 +306,14 @@ TEST_P(OrderConsultationFormTest, ClickingAStatisticsTabShowsItsPage)
     t.scenario.settle();
     EXPECT_EQ(tabs->currentIndex(), OrderConsultationForm::ConsumptionPage);
     EXPECT_TRUE(tabs->isTabVisible(OrderConsultationForm::ConsumptionPage));
-    EXPECT_EQ(tabs->currentWidget(), tabs->widget(OrderConsultationForm::ConsumptionPage));
     EXPECT_EQ(form.gridRowCount("DBGridConsumos"), 4);
+
+    // Entering the customer-from limit empties the user's statistics.
+    form.focus("Edit_CliNro1");
+    t.scenario.settle();
+    EXPECT_FALSE(tabs->isTabVisible(OrderConsultationForm::ProductionPage));
+    EXPECT_EQ(t.f.count(*t.f.application(), "SELECT COUNT(*) FROM OFESTAT WHERE UTIL = 'ANA'"), 0);
+    EXPECT_EQ(t.f.count(*t.f.application(), "SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA'"), 0);
 }
 
 TEST_P(OrderConsultationFormTest, EachStatisticsPagePrintsItsGridAsAList)

@@ -390,6 +390,24 @@ void Form::paintLabel(QLabel* label, bool editing)
     label->setAutoFillBackground(true);
 }
 
+namespace {
+
+void takeFocusFromPage(QTabWidget* pages, int index)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && index != pages->currentIndex() && pages->currentWidget()
+        && pages->currentWidget()->isAncestorOf(focus))
+        pages->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+void Form::turnPage(QTabWidget* pages, int index)
+{
+    takeFocusFromPage(pages, index);
+    pages->setCurrentIndex(index);
+}
+
 void Form::focusField(QWidget* widget)
 {
     if (!widget)
@@ -481,17 +499,13 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress) {
-        // A click on another tab hides the page of the focused field: the tab
-        // takes the focus first, as a click on any control does (the field is
-        // left, its exit runs). Otherwise the focus falls to the next field
-        // of the chain, wherever that is, whose entry then runs.
+        // A click on another tab: the tab takes the focus from the page that
+        // goes, as a click on any control does (the field is left, its exit runs).
         auto* bar = qobject_cast<QTabBar*>(watched);
         auto* pages = bar ? qobject_cast<QTabWidget*>(bar->parentWidget()) : nullptr;
-        QWidget* focus = QApplication::focusWidget();
         const int tab = bar ? bar->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()) : -1;
-        if (pages && focus && tab >= 0 && tab != bar->currentIndex() && pages->currentWidget()
-            && pages->currentWidget()->isAncestorOf(focus))
-            bar->setFocus(Qt::MouseFocusReason);
+        if (pages && tab >= 0)
+            takeFocusFromPage(pages, tab);
     }
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && m_eventsEnabled) {
         auto* focus = static_cast<QFocusEvent*>(event);

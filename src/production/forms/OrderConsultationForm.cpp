@@ -576,7 +576,7 @@ void OrderConsultationForm::hideStatistics()
 {
     // Away from a statistics page before its tab goes: a hidden current tab
     // leaves a clipped piece of its caption over the tab set.
-    TB->setCurrentIndex(ListPage);
+    turnPage(TB, ListPage);
     for (int page = ProductionPage; page < TB->count(); ++page)
         TB->setTabVisible(page, false);
 }
@@ -603,7 +603,7 @@ void OrderConsultationForm::showStatistics()
     ChartTempos->showRows(times);
     for (int page = ProductionPage; page < TB->count(); ++page)
         TB->setTabVisible(page, true);
-    TB->setCurrentIndex(ProductionPage);
+    turnPage(TB, ProductionPage);
 }
 
 void OrderConsultationForm::processSelection()
@@ -736,7 +736,7 @@ void OrderConsultationForm::fillSelectedOrder()
     if (bySlots())
         processSelection();
     relocate(key, subQuote);
-    TB->setCurrentIndex(ListPage);
+    turnPage(TB, ListPage);
     focusField(DBGrid1);
 }
 

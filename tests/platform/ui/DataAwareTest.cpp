@@ -22,8 +22,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QTimer>
-#include <QPushButton>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -846,7 +844,7 @@ TEST(LookupDialog, OkOnAnEmptyListChoosesNothing)
     t.db->exec(QStringLiteral("CREATE TABLE VAZIA (CODIGO INTEGER PRIMARY KEY)"));
     auto list = t.dataset(QStringLiteral("SELECT CODIGO FROM VAZIA"), DatasetMode::ReadOnly);
     kv::ui::LookupDialog dialog(*list, {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8, {}}});
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); });
+    t.scenario.onDialog([](FormDriver& shown) { shown.click(QStringLiteral("OKBtn")); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
-#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -204,9 +203,10 @@ void Form::showEvent(QShowEvent* event)
         applyConventions();
         for (QTabWidget* pages : findChildren<QTabWidget*>()) {
             // Notebook pages in the form's colour, as the rest of the form.
-            for (int i = 0; i < pages->count(); ++i)
+            for (int i = 0; i < pages->count(); ++i) {
                 pages->widget(i)->setAutoFillBackground(true);
-            pages->tabBar()->installEventFilter(this);
+                pages->widget(i)->installEventFilter(this);
+            }
         }
         fitToScreen();
     }
@@ -390,24 +390,6 @@ void Form::paintLabel(QLabel* label, bool editing)
     label->setAutoFillBackground(true);
 }
 
-namespace {
-
-void takeFocusFromPage(QTabWidget* pages, int index)
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && index != pages->currentIndex() && pages->currentWidget()
-        && pages->currentWidget()->isAncestorOf(focus))
-        pages->tabBar()->setFocus(Qt::OtherFocusReason);
-}
-
-} // namespace
-
-void Form::turnPage(QTabWidget* pages, int index)
-{
-    takeFocusFromPage(pages, index);
-    pages->setCurrentIndex(index);
-}
-
 void Form::focusField(QWidget* widget)
 {
     if (!widget)
@@ -498,14 +480,17 @@ void Form::runExit(Field& field)
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress) {
-        // A click on another tab: the tab takes the focus from the page that
-        // goes, as a click on any control does (the field is left, its exit runs).
-        auto* bar = qobject_cast<QTabBar*>(watched);
-        auto* pages = bar ? qobject_cast<QTabWidget*>(bar->parentWidget()) : nullptr;
-        const int tab = bar ? bar->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()) : -1;
-        if (pages && tab >= 0)
-            takeFocusFromPage(pages, tab);
+    if (type == QEvent::Hide) {
+        // A notebook turning away from the page that holds the focus (a tab
+        // clicked, a page shown by the form): the tabs take the focus, and the
+        // notebook then gives it to the page shown. Otherwise it falls to the
+        // next field of the chain, wherever that is, whose entry would run.
+        auto* page = qobject_cast<QWidget*>(watched);
+        auto* pages =
+            page && page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
+        QWidget* focus = QApplication::focusWidget();
+        if (pages && pages->isVisible() && focus && page->isAncestorOf(focus))
+            pages->tabBar()->setFocus(Qt::OtherFocusReason);
     }
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && m_eventsEnabled) {
         auto* focus = static_cast<QFocusEvent*>(event);

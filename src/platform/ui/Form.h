@@ -6,7 +6,6 @@
 #include <map>
 
 class QLabel;
-class QTabWidget;
 class QKeyEvent;
 class QScrollArea;
 
@@ -69,10 +68,6 @@ public:
     // the current focus change is over; the widget's enter handler runs on
     // arrival.
     void focusField(QWidget* widget);
-    // Shows page `index` of a notebook. When the focus is on the page that
-    // goes, the notebook's tabs take it first: otherwise it falls to the next
-    // field of the chain, wherever that is, whose entry would run.
-    void turnPage(QTabWidget* pages, int index);
     // From an exit handler: the check failed. Beeps (unless `beep` is
     // false), shows `message` (none when empty) and puts the focus back into
     // the field being left.

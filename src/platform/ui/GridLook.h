@@ -45,9 +45,11 @@ struct ColumnMeasure {
 // adrift in blank width); without one, the rest shared among the columns in
 // proportion to their widths. Where the room allows the values and titles
 // but not the declarations, every value whole and the rest shared toward the
-// declared widths. Where it does not even allow the values, each column keeps
-// its declared width and the room there is goes to the columns whose values
-// need more. A hidden column's width is 0.
+// declared widths. Where it does not even allow the values, the description
+// column gives up room, down to its title, so that no number or date is cut;
+// a grid too narrow even for that keeps each column's declared width, the
+// room there is going to the columns whose values need more. A hidden
+// column's width is 0.
 std::vector<int> fitColumnWidths(const std::vector<ColumnMeasure>& columns, int room, int shortestDescription);
 
 } // namespace kv::ui

@@ -576,7 +576,7 @@ void OrderConsultationForm::hideStatistics()
 {
     // Away from a statistics page before its tab goes: a hidden current tab
     // leaves a clipped piece of its caption over the tab set.
-    turnPage(TB, ListPage);
+    TB->setCurrentIndex(ListPage);
     for (int page = ProductionPage; page < TB->count(); ++page)
         TB->setTabVisible(page, false);
 }
@@ -603,7 +603,7 @@ void OrderConsultationForm::showStatistics()
     ChartTempos->showRows(times);
     for (int page = ProductionPage; page < TB->count(); ++page)
         TB->setTabVisible(page, true);
-    turnPage(TB, ProductionPage);
+    TB->setCurrentIndex(ProductionPage);
 }
 
 void OrderConsultationForm::processSelection()
@@ -736,7 +736,7 @@ void OrderConsultationForm::fillSelectedOrder()
     if (bySlots())
         processSelection();
     relocate(key, subQuote);
-    turnPage(TB, ListPage);
+    TB->setCurrentIndex(ListPage);
     focusField(DBGrid1);
 }
 

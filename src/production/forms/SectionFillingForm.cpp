@@ -115,12 +115,12 @@ SectionFillingForm::SectionFillingForm(kv::shell::FormContext& environment, cons
     // The two glues under one caption, each code with its designation, the
     // second under the first.
     for (int n = 1; n <= 2; ++n) {
-        QLineEdit* code = edit(gluing, n, 0, n == 1 ? "Matéria Prima  : " : "", tName("COL_MAT", n), 6);
+        auto* caption = new QLabel(n == 1 ? tCaption("Matéria Prima  : ") : QString());
         auto* line = new QHBoxLayout;
-        gluing->removeWidget(code);
-        line->addWidget(code);
+        rowEdit(line, tName("COL_MAT", n), 6, caption);
         line->addWidget(shownLabel(tName("COLDESIGN", n)));
         line->addStretch(1);
+        gluing->addWidget(caption, n, 0);
         gluing->addLayout(line, n, 1);
     }
     gluing->setColumnStretch(2, 1);

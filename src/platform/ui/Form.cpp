@@ -13,8 +13,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -206,6 +208,22 @@ void Form::showEvent(QShowEvent* event)
             for (int i = 0; i < pages->count(); ++i) {
                 pages->widget(i)->setAutoFillBackground(true);
                 pages->widget(i)->installEventFilter(this);
+            }
+            pages->tabBar()->installEventFilter(this);
+            // The notebook puts the focus back on the field the page it shows
+            // held last: no entry the user made, and leaving it again would run
+            // its exit. The tabs keep the focus until the form's own page
+            // handler moves it.
+            if (auto* stack = pages->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                const QPointer<QTabWidget> notebook = pages;
+                connect(stack, &QStackedWidget::currentChanged, this, [this, notebook] {
+                    if (!notebook || m_turning != notebook)
+                        return;
+                    QWidget* focus = QApplication::focusWidget();
+                    if (focus && focus != notebook->tabBar() && notebook->isAncestorOf(focus))
+                        notebook->tabBar()->setFocus(Qt::OtherFocusReason);
+                    m_turning = nullptr;
+                });
             }
         }
         fitToScreen();
@@ -477,22 +495,58 @@ void Form::runExit(Field& field)
     --m_handlerDepth;
 }
 
+// A tab clicked (or its Alt letter pressed) while a field of the page shown
+// has the focus: the field is left first, and a field that refuses to be left,
+// or sends the focus elsewhere, keeps the page where it is.
+bool Form::mayTurn(QTabBar* tabs)
+{
+    auto* pages = qobject_cast<QTabWidget*>(tabs->parentWidget());
+    QWidget* page = pages ? pages->currentWidget() : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if (!page || !focus || !page->isAncestorOf(focus))
+        return true;
+    const QPointer<QTabBar> guard = tabs;
+    tabs->setFocus(Qt::TabFocusReason);
+    return guard && tabs->hasFocus() && !m_redirect;
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (auto* tabs = qobject_cast<QTabBar*>(watched);
+        tabs && (type == QEvent::MouseButtonPress || type == QEvent::Shortcut)) {
+        bool turning = type == QEvent::Shortcut;
+        if (type == QEvent::MouseButtonPress) {
+            auto* press = static_cast<QMouseEvent*>(event);
+            const int tab = tabs->tabAt(press->position().toPoint());
+            turning =
+                press->button() == Qt::LeftButton && tab >= 0 && tab != tabs->currentIndex() && tabs->isTabEnabled(tab);
+        }
+        if (turning && !mayTurn(tabs))
+            return true;
+    }
     if (type == QEvent::Hide) {
         // A notebook turning away from the page that holds the focus (a tab
-        // clicked, a page shown by the form): the tabs take the focus, and the
-        // notebook then gives it to the page shown. Otherwise it falls to the
-        // next field of the chain, wherever that is, whose entry would run.
+        // clicked, a page shown by the form): the tabs take the focus until the
+        // form's page handler moves it. Otherwise it falls to the next field
+        // of the chain, wherever that is, whose entry would run.
         auto* page = qobject_cast<QWidget*>(watched);
         auto* pages =
             page && page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
         QWidget* focus = QApplication::focusWidget();
-        if (pages && pages->isVisible() && focus && page->isAncestorOf(focus))
+        if (pages && pages->isVisible() && focus && page->isAncestorOf(focus)) {
             pages->tabBar()->setFocus(Qt::OtherFocusReason);
+            m_turning = pages;
+            // A page hidden without the notebook turning (no page change to
+            // follow) must not leave the notebook's fields deaf.
+            QTimer::singleShot(0, this, [this, pages = QPointer<QTabWidget>(pages)] {
+                if (m_turning == pages)
+                    m_turning = nullptr;
+            });
+        }
     }
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && m_eventsEnabled) {
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && m_eventsEnabled
+        && !(m_turning && m_turning->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
         auto* focus = static_cast<QFocusEvent*>(event);
         if (m_redirect) {
             // On hold: only the arrival at the target counts.

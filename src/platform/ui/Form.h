@@ -8,6 +8,8 @@
 class QLabel;
 class QKeyEvent;
 class QScrollArea;
+class QTabBar;
+class QTabWidget;
 
 namespace kv::ui {
 
@@ -135,6 +137,7 @@ private:
     void paintLabel(QLabel* label, bool editing);
     void applyConventions();
     void layOutEveryPage();
+    bool mayTurn(QTabBar* tabs);
 
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;
@@ -150,6 +153,7 @@ private:
     QPointer<QWidget> m_awayFrom; // the field the focus left for another window
     QPointer<QWidget> m_redirect; // where the focus is going once the current change is over
     QPointer<QLabel> m_litCaption; // the one caption painted light yellow
+    QPointer<QTabWidget> m_turning; // the notebook turning away from the page that held the focus
     bool m_redirecting = false;
 };
 

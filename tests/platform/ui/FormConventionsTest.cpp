@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -404,6 +405,116 @@ TEST(FormConventions, ClickingAButtonRunsNoExitCheck)
     EXPECT_TRUE(o.scenario.messages().entries().empty());
     EXPECT_TRUE(o.form->log.isEmpty());
 }
+
+// A notebook of two pages whose handlers focus the page's first field, as
+// the forms' page handlers do; "Edit_Nome" refuses to be left empty.
+class NotebookForm : public Form {
+public:
+    QStringList log;
+
+    NotebookForm()
+    {
+        setObjectName(QStringLiteral("TCADERNO"));
+        pages = new QTabWidget(body());
+        pages->setObjectName(QStringLiteral("TB"));
+        (new QVBoxLayout(body()))->addWidget(pages);
+        auto addField = [this](QWidget* page, const QString& name) {
+            auto* edit = new QLineEdit(page);
+            edit->setObjectName(name);
+            page->layout()->addWidget(edit);
+            setEnterHandler(edit, [this, name] { log << name + QStringLiteral("Enter"); });
+            setExitHandler(edit, [this, name, edit] {
+                log << name + QStringLiteral("Exit");
+                if (name == QLatin1String("Edit_Nome") && edit->text().isEmpty())
+                    rejectField(QStringLiteral("Nome Inválido"));
+            });
+            return edit;
+        };
+        for (const QString& caption : {QStringLiteral("Artigo"), QStringLiteral("Quantidades")}) {
+            auto* page = new QWidget;
+            new QVBoxLayout(page);
+            pages->addTab(page, caption);
+        }
+        nome = addField(pages->widget(0), QStringLiteral("Edit_Nome"));
+        addField(pages->widget(0), QStringLiteral("Edit_Medida"));
+        qtd = addField(pages->widget(1), QStringLiteral("Edit_Qtd"));
+        connect(pages, &QTabWidget::currentChanged, this,
+                [this](int page) { focusField(page == 0 ? static_cast<QWidget*>(nome) : qtd); });
+    }
+
+    QTabWidget* pages;
+    QLineEdit* nome;
+    QLineEdit* qtd;
+
+protected:
+    void setUpOnActivation() override { EnableEvents(); }
+};
+
+struct TurnCase {
+    const char* name;
+    const char* nome; // what the name field holds
+    const char* start; // the field with the focus first
+    std::vector<int> turns; // a page >= 0: its tab clicked; -1 - page: shown by the form
+    int page; // the page shown at the end
+    const char* focused;
+    QStringList log;
+    QStringList messages;
+};
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class NotebookTurn : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(NotebookTurn, TheFieldIsLeftFirstAndOnlyThePageHandlerMovesTheFocus)
+{
+    const TurnCase& c = GetParam();
+    Scenario scenario;
+    auto* form = new NotebookForm;
+    FormDriver driver = scenario.show(form);
+    form->nome->setText(QString::fromUtf8(c.nome));
+    driver.find(QString::fromUtf8(c.start))->setFocus(Qt::TabFocusReason);
+    scenario.wait();
+    form->log.clear();
+    scenario.messages().clear();
+    for (int turn : c.turns) {
+        QTabBar* tabs = form->pages->tabBar();
+        if (turn >= 0)
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(turn).center());
+        else
+            form->pages->setCurrentIndex(-1 - turn);
+        scenario.settle();
+    }
+    EXPECT_EQ(form->pages->currentIndex(), c.page);
+    EXPECT_TRUE(driver.isVisible(c.page == 0 ? QStringLiteral("Edit_Nome") : QStringLiteral("Edit_Qtd")));
+    EXPECT_EQ(driver.focused(), QString::fromUtf8(c.focused));
+    EXPECT_EQ(form->log, c.log);
+    EXPECT_EQ(scenario.messages().texts(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notebook, NotebookTurn,
+    ::testing::Values(
+        // A field that refuses to be left keeps its page: the tab clicked is not shown.
+        TurnCase{
+            "refused", "", "Edit_Nome", {1}, 0, "Edit_Nome", {"Edit_NomeExit", "Edit_NomeEnter"}, {"Nome Inválido"}},
+        TurnCase{"clicked", "Caixa", "Edit_Medida", {1}, 1, "Edit_Qtd", {"Edit_MedidaExit", "Edit_QtdEnter"}, {}},
+        // Back on a page, the field it held last is neither entered nor left again.
+        TurnCase{"back_by_click",
+                 "Caixa",
+                 "Edit_Medida",
+                 {-2, 0},
+                 0,
+                 "Edit_Nome",
+                 {"Edit_MedidaExit", "Edit_QtdEnter", "Edit_QtdExit", "Edit_NomeEnter"},
+                 {}},
+        TurnCase{"back_by_the_form",
+                 "Caixa",
+                 "Edit_Medida",
+                 {1, -1},
+                 0,
+                 "Edit_Nome",
+                 {"Edit_MedidaExit", "Edit_QtdEnter", "Edit_QtdExit", "Edit_NomeEnter"},
+                 {}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct LabelCase {
     const char* field;

@@ -30,12 +30,12 @@ ConsumptionForecastForm::ConsumptionForecastForm(kv::shell::FormContext& environ
     setObjectName(QStringLiteral("ORCF104"));
     setWindowTitle(QStringLiteral("Mapa de Previsão de Consumos"));
     auto* grid = new QGridLayout(body());
-    const auto readOnly = [](const QString& name, int characters) {
+    const auto readOnly = [](const QString& name, int characters, const QString& widest = {}) {
         auto* e = new QLineEdit;
         e->setObjectName(name);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        kv::ui::setFieldWidth(e, characters);
+        kv::ui::setFieldWidth(e, characters, widest);
         return e;
     };
     auto* caption1 = new QLabel(QStringLiteral("Dt. Entrega : "));
@@ -45,8 +45,9 @@ ConsumptionForecastForm::ConsumptionForecastForm(kv::shell::FormContext& environ
     Edit_DatEnt2 = dateField(QStringLiteral("Edit_DatEnt2"), caption2);
     Edit_SemEnt1 = readOnly(QStringLiteral("Edit_SemEnt1"), 2);
     Edit_SemEnt2 = readOnly(QStringLiteral("Edit_SemEnt2"), 2);
-    Edit_DiaSemEnt1 = readOnly(QStringLiteral("Edit_DiaSemEnt1"), 3);
-    Edit_DiaSemEnt2 = readOnly(QStringLiteral("Edit_DiaSemEnt2"), 3);
+    // Sunday's "Dom" is the widest weekday the calendar writes.
+    Edit_DiaSemEnt1 = readOnly(QStringLiteral("Edit_DiaSemEnt1"), 3, QStringLiteral("Dom"));
+    Edit_DiaSemEnt2 = readOnly(QStringLiteral("Edit_DiaSemEnt2"), 3, QStringLiteral("Dom"));
     int row = 0;
     for (auto [caption, date, week, weekday] : {std::tuple{caption1, Edit_DatEnt1, Edit_SemEnt1, Edit_DiaSemEnt1},
                                                 std::tuple{caption2, Edit_DatEnt2, Edit_SemEnt2, Edit_DiaSemEnt2}}) {

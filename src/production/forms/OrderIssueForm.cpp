@@ -251,7 +251,8 @@ void OrderIssueForm::buildLimits(QWidget* parent)
                 row->addWidget(shown);
             }
             kv::ui::setFieldWidth(m_weeks[i], 2);
-            kv::ui::setFieldWidth(m_weekdays[i], 3);
+            // Sunday's "Dom" is the widest weekday the calendar writes.
+            kv::ui::setFieldWidth(m_weekdays[i], 3, QStringLiteral("Dom"));
         }
         row->addStretch(1);
         if (grid)

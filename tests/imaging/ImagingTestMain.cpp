@@ -1,0 +1,26 @@
+// This binary's own main ends the process without the shared libraries'
+// finalisers. SANE's test backend cancels its reader thread asynchronously
+// when a scan is cancelled; a reader cancelled while translating an error
+// message keeps glibc's locale lock, and a library whose finaliser frees a
+// locale at exit (p11-kit) would then wait for it for ever.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check the sanitizer would have made at exit.
+    if (__lsan_do_recoverable_leak_check() != 0)
+        result = 1;
+#endif
+    std::fflush(nullptr);
+    std::_Exit(result);
+}

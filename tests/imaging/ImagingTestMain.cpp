@@ -1,8 +1,8 @@
 // This binary's own main ends the process without the shared libraries'
 // finalisers. SANE's test backend cancels its reader thread asynchronously
-// when a scan is cancelled; a reader cancelled while translating an error
-// message keeps glibc's locale lock, and a library whose finaliser frees a
-// locale at exit (p11-kit) would then wait for it for ever.
+// when a scan is cancelled; a reader cancelled inside the C library can keep
+// its locale lock, and a library whose finaliser frees a locale at exit
+// (p11-kit) then waits for it for ever.
 #include <gtest/gtest.h>
 
 #include <cstdio>

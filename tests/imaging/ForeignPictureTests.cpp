@@ -17,6 +17,8 @@
 
 #include <Magick++.h>
 
+#include <sys/resource.h>
+
 using namespace kv::imaging;
 
 namespace {
@@ -93,7 +95,7 @@ QByteArray encapsulated(const QByteArray& body = "1 0 0 setrgbcolor 0 0 30 40 re
 
 // A DXF drawing 100 x 50 units: its frame as lines and a polyline, a circle,
 // an arc and a text.
-QByteArray drawing()
+QByteArray drawing(const QByteArray& text = "KV")
 {
     return "999\nwritten by the tests\n0\nSECTION\n2\nENTITIES\n"
            "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
@@ -101,8 +103,17 @@ QByteArray drawing()
            "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n0\n20\n50\n10\n100\n20\n50\n10\n100\n20\n0\n"
            "0\nCIRCLE\n8\n0\n10\n50\n20\n25\n40\n10\n"
            "0\nARC\n8\n0\n10\n20\n20\n25\n40\n5\n50\n0\n51\n180\n"
-           "0\nTEXT\n8\n0\n10\n70\n20\n30\n40\n8\n1\nKV\n"
-           "0\nENDSEC\n0\nEOF\n";
+           "0\nTEXT\n8\n0\n10\n70\n20\n30\n40\n8\n1\n"
+           + text
+           + "\n"
+             "0\nENDSEC\n0\nEOF\n";
+}
+
+long peakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 bool blackNear(const QImage& image, QPoint at)
@@ -135,6 +146,8 @@ TEST(ForeignPictures, ShownInTheControlWhateverTheExtension)
     kv::test::writeBytes(b.file("halves.wmf"), metafile(60, 40, 72));
     kv::test::writeBytes(b.file("frame.dxf"), drawing());
     kv::test::writeBytes(b.file("frame.dat"), drawing());
+    // The longest line dxflib reads whole.
+    kv::test::writeBytes(b.file("long-text.dxf"), drawing(QByteArray(1023, 'x')));
     const QColor bars[] = {Qt::red, Qt::green, Qt::blue, Qt::white};
     const QColor halves[] = {Qt::red, Qt::red, Qt::blue, Qt::blue};
     struct Case {
@@ -156,6 +169,7 @@ TEST(ForeignPictures, ShownInTheControlWhateverTheExtension)
         {"halves.wmf", "WMF", {60, 40}, halves, 0},
         {"frame.dxf", "DXF", {257, 133}, nullptr, 0},
         {"frame.dat", "DXF", {257, 133}, nullptr, 0},
+        {"long-text.dxf", "DXF", {257, 133}, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -251,15 +265,47 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         b.file("writes.eps"),
         encapsulated("(" + QFile::encodeName(stolen) + ") (w) file closefile showpage\n", "0 0 10 10"));
     kv::test::writeBytes(b.file("cut.eps"), encapsulated("1 0 0 setrgbcolor (never closed\n", "0 0 10 10"));
+    // Its own temporary folder is the one place the safe mode lets a picture write.
+    kv::test::writeBytes(b.file("temporary.eps"),
+                         encapsulated("null (w) .tempfile closefile pop showpage\n", "0 0 10 10"));
+    // One encapsulated picture is one page; each of these pages would be
+    // written to the temporary folder.
+    const QByteArray pages = "1 1 100001 { pop showpage } for\n";
+    kv::test::writeBytes(b.file("pages.eps"), encapsulated(pages, "0 0 4000 4000"));
+    kv::test::writeBytes(b.file("small-pages.eps"), encapsulated(pages, "0 0 10 10"));
+    kv::test::writeBytes(b.file("two-pages.eps"), encapsulated("showpage showpage\n", "0 0 2 2"));
     kv::test::writeBytes(b.file("huge.wmf"), metafile(32000, 32000, 1));
     kv::test::writeBytes(b.file("truncated.wmf"), metafile(60, 40, 72).left(40));
-    QByteArray entities = "0\nSECTION\n2\nENTITIES\n";
-    entities.reserve(15'000'000);
+    QByteArray millions = "0\nSECTION\n2\nENTITIES\n";
+    millions.reserve(15'000'000);
     for (int i = 0; i < 2'000'000; ++i)
-        entities += "0\nLINE\n";
-    kv::test::writeBytes(b.file("millions.dxf"), entities + "0\nENDSEC\n0\nEOF\n");
+        millions += "0\nLINE\n";
+    kv::test::writeBytes(b.file("millions.dxf"), millions + "0\nENDSEC\n0\nEOF\n");
     kv::test::writeBytes(b.file("nothing.dxf"), "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     kv::test::writeBytes(b.file("cut.dxf"), drawing().left(40));
+    // dxflib waits for the end of a file whose line is too long for it, for
+    // ever; the content decides the reader, whatever the name.
+    kv::test::writeBytes(b.file("long-line.Bmp"), drawing(QByteArray(1024, 'x')));
+    // Counts dxflib takes memory for as it reads them, the file holding none
+    // of the items: 2^31 - 1 overflows its arithmetic.
+    const QByteArray entities = "0\nSECTION\n2\nENTITIES\n";
+    const QByteArray end = "0\nENDSEC\n0\nEOF\n";
+    kv::test::writeBytes(b.file("spline.dxf"), entities + "0\nSPLINE\n73\n2147483647\n" + end);
+    kv::test::writeBytes(b.file("lwpolyline.dxf"), entities + "0\nLWPOLYLINE\n90\n100000000\n10\n0\n20\n0\n" + end);
+    // A count is kept for the next entities of its kind that declare none,
+    // and dxflib hands on its items again for each.
+    QByteArray handedOn = entities + "0\nSPLINE\n73\n1000\n";
+    for (int i = 0; i < 1000; ++i)
+        handedOn += "10\n0\n20\n0\n";
+    for (int i = 0; i < 300; ++i)
+        handedOn += "0\nSPLINE\n";
+    kv::test::writeBytes(b.file("handed-on.dxf"), handedOn + end);
+    // The header of a TIFF on a file of a gigabyte, which costs no disk.
+    QFile sparse(b.file("tiff-header.bmp"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    sparse.write(QByteArray("II*\0\x08\0\0\0", 8));
+    ASSERT_TRUE(sparse.resize(qint64(1) << 30));
+    sparse.close();
     const char* damaged = "The picture file is damaged or not a picture of its kind";
     const char* tooLarge = "The picture is too large to be shown";
     struct Case {
@@ -267,14 +313,20 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         const char* message;
     };
     const Case cases[] = {
-        {"truncated.pcx", damaged}, {"huge.pcx", tooLarge},
-        {"empty.pcd", damaged},     {"endless.eps", "The picture took too long to read and was abandoned"},
-        {"huge.eps", tooLarge},     {"writes.eps", damaged}, // the safe mode refuses the file operation
-        {"cut.eps", damaged},       {"huge.wmf", tooLarge},
-        {"truncated.wmf", damaged}, {"millions.dxf", tooLarge},
-        {"nothing.dxf", damaged},   {"cut.dxf", damaged},
+        {"truncated.pcx", damaged},    {"huge.pcx", tooLarge},
+        {"empty.pcd", damaged},        {"endless.eps", "The picture took too long to read and was abandoned"},
+        {"huge.eps", tooLarge},        {"writes.eps", damaged}, // the safe mode refuses the file operation
+        {"cut.eps", damaged},          {"huge.wmf", tooLarge},
+        {"truncated.wmf", damaged},    {"millions.dxf", tooLarge},
+        {"nothing.dxf", damaged},      {"cut.dxf", damaged},
+        {"temporary.eps", damaged},    {"pages.eps", damaged},
+        {"small-pages.eps", damaged},  {"two-pages.eps", damaged},
+        {"long-line.Bmp", damaged},    {"spline.dxf", damaged},
+        {"lwpolyline.dxf", damaged},   {"handed-on.dxf", tooLarge},
+        {"tiff-header.bmp", tooLarge},
     };
     kv::test::colourBars().save(b.file("good.png"), "PNG");
+    const long peakBefore = peakResidentKb();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         b.box->setImageName(b.file("good.png"));
@@ -293,6 +345,8 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         ASSERT_EQ(errors.count(), 1);
         EXPECT_EQ(errors[0][1].toString(), c.message);
     }
+    // None of them was read whole or made the reader take what it declares.
+    EXPECT_LT(peakResidentKb() - peakBefore, 512 * 1024);
     EXPECT_TRUE(b.scenario.messages().texts().isEmpty());
     EXPECT_FALSE(QFile::exists(stolen));
     qunsetenv("KV_IMAGING_POSTSCRIPT_MS");

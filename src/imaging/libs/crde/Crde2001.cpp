@@ -96,6 +96,8 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
     if (!QFile::exists(path))
         return abi::kCannotOpen;
     const crde::PictureFileInfo info = crde::inspectPicture(path, page, false);
+    if (info.problem != crde::ForeignResult::Ok)
+        return foreignCode(info.problem);
     if (crde::isForeignFormat(info.format))
         return readForeign(info, path, page, bits, dither, out, control, progress);
     if (!info.format.isEmpty() && !info.readable && !info.corrupt)
@@ -171,7 +173,7 @@ CRDE_EXPORT std::int16_t fileinfo(const char* path, char* format, std::int32_t* 
     if (info.format.isEmpty())
         return abi::kNoReaderOnThisSystem;
     if (!info.readable) {
-        if (crde::isForeignFormat(info.format))
+        if (crde::isForeignFormat(info.format) || info.problem != crde::ForeignResult::Ok)
             return foreignCode(info.problem);
         return info.corrupt ? abi::kCorruptPicture : abi::kNoReaderOnThisSystem;
     }
@@ -272,6 +274,8 @@ CRDE_EXPORT std::int16_t getinfo(const char* path, std::int16_t page, std::int32
     crde::PictureFileInfo info = crde::inspectPicture(file, page);
     if (info.format != QLatin1String("TIF"))
         return abi::kCorruptPicture;
+    if (info.problem != crde::ForeignResult::Ok)
+        return foreignCode(info.problem);
     if (page > info.pageCount)
         info = crde::inspectPicture(file, info.pageCount);
     if (width)

@@ -1,14 +1,18 @@
 #include "imaging/libs/crde/DxfDrawing.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <array>
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <iterator>
 #include <streambuf>
 
 namespace kv::imaging::crde {
@@ -18,31 +22,123 @@ namespace {
 bool finite(double a) { return std::isfinite(a) && std::abs(a) < 1e15; }
 bool finite(double a, double b) { return finite(a) && finite(b); }
 
-// The file as dxflib reads it, ending early once told to: dxflib has no way
-// to stop a read, but it stops at the end of its stream.
-class StoppableFile : public std::streambuf {
+// The file's bytes as dxflib reads them, ending early once told to: dxflib
+// has no way to stop a read, but it stops at the end of its stream.
+class StoppableBytes : public std::streambuf {
 public:
-    explicit StoppableFile(const QString& path) : m_file(path.toStdString(), std::ios::binary) {}
-    bool isOpen() const { return m_file.is_open(); }
-    void stop() { m_stopped = true; }
-
-protected:
-    int_type underflow() override
+    explicit StoppableBytes(const QByteArray& bytes)
     {
-        if (m_stopped || !m_file)
-            return traits_type::eof();
-        m_file.read(m_buffer, sizeof m_buffer);
-        const std::streamsize got = m_file.gcount();
-        if (got <= 0)
-            return traits_type::eof();
-        setg(m_buffer, m_buffer, m_buffer + got);
-        return traits_type::to_int_type(m_buffer[0]);
+        char* begin = const_cast<char*>(bytes.constData());
+        setg(begin, begin, begin + bytes.size());
+    }
+    void stop() { setg(egptr(), egptr(), egptr()); }
+};
+
+// dxflib reads each line into a buffer of DL_DXF_MAXLINE characters. A longer
+// line leaves its stream failed short of the end, and its read loop, which
+// waits for the end, turns for ever.
+constexpr qsizetype kLongestLine = DL_DXF_MAXLINE - 1;
+
+// The counts an entity declares and dxflib takes memory for as it reads the
+// declaration, before any of the items counted: polyline vertices, spline
+// knots, control and fit points, leader vertices. A count is kept from one
+// entity of its kind to the next that declares none, and each of them hands
+// on that many items again.
+struct DeclaredCount {
+    const char* entity;
+    int code; // the group declaring the count
+    int itemCode; // the group that opens each item counted
+};
+constexpr DeclaredCount kDeclaredCounts[] = {
+    {"LWPOLYLINE", 90, 10}, {"SPLINE", 72, 40}, {"SPLINE", 73, 10}, {"SPLINE", 74, 11}, {"LEADER", 76, 10},
+};
+constexpr std::size_t kCountKinds = std::size(kDeclaredCounts);
+
+// A line's number as dxflib takes it (leading blanks skipped, the rest
+// ignored, a long value cut to an int as dxflib cuts it).
+int lineNumber(const char* line, qsizetype length)
+{
+    char text[DL_DXF_MAXLINE + 1];
+    std::memcpy(text, line, std::size_t(length));
+    text[length] = '\0';
+    return int(std::strtol(text, nullptr, 10));
+}
+
+// Reads the file's groups as dxflib will, before it does, and refuses what
+// would make it loop for ever or take memory for items the file does not
+// hold.
+class DxfGroupCheck {
+public:
+    ForeignResult check(const QByteArray& bytes)
+    {
+        const char* data = bytes.constData();
+        const qsizetype size = bytes.size();
+        bool codeLine = true;
+        int code = 0;
+        for (qsizetype at = 0; at < size;) {
+            const auto* newline = static_cast<const char*>(std::memchr(data + at, '\n', std::size_t(size - at)));
+            const qsizetype end = newline ? newline - data : size;
+            if (end - at > kLongestLine)
+                return ForeignResult::Corrupt;
+            if (codeLine) {
+                code = lineNumber(data + at, end - at);
+            } else if (code == 0 || code == 9) {
+                if (const ForeignResult result = closeEntity(); result != ForeignResult::Ok)
+                    return result;
+                // dxflib's name ends at a NUL, without the carriage returns.
+                const auto* nul = static_cast<const char*>(std::memchr(data + at, '\0', std::size_t(end - at)));
+                qsizetype last = nul ? nul - data : end;
+                while (last > at && data[last - 1] == '\r')
+                    --last;
+                const QByteArrayView entity(data + at, last - at);
+                for (std::size_t kind = 0; kind < kCountKinds; ++kind)
+                    m_counted[kind] = entity == kDeclaredCounts[kind].entity;
+            } else {
+                value(code, data + at, end - at);
+            }
+            codeLine = !codeLine;
+            at = end + 1;
+        }
+        return closeEntity();
     }
 
 private:
-    std::ifstream m_file;
-    char m_buffer[64 * 1024];
-    bool m_stopped = false;
+    void value(int code, const char* line, qsizetype length)
+    {
+        for (std::size_t kind = 0; kind < kCountKinds; ++kind) {
+            if (!m_counted[kind])
+                continue;
+            if (code == kDeclaredCounts[kind].itemCode)
+                ++m_present[kind];
+            if (code == kDeclaredCounts[kind].code) {
+                m_kept[kind] = lineNumber(line, length);
+                // dxflib takes memory for every positive count it reads.
+                m_declared[kind] += qMax(0, m_kept[kind]);
+            }
+        }
+    }
+
+    ForeignResult closeEntity()
+    {
+        for (std::size_t kind = 0; kind < kCountKinds; ++kind) {
+            if (!m_counted[kind])
+                continue;
+            if (m_declared[kind] > m_present[kind])
+                return ForeignResult::Corrupt;
+            m_handedOn += qMax(0, m_kept[kind]);
+            if (m_handedOn > DxfDrawing::kMaxEntities)
+                return ForeignResult::TooLarge;
+        }
+        m_declared = {};
+        m_present = {};
+        return ForeignResult::Ok;
+    }
+
+    std::array<bool, kCountKinds> m_counted{}; // the entity read declares counts of this kind
+    std::array<qint64, kCountKinds> m_declared{};
+    std::array<qint64, kCountKinds> m_present{};
+    std::array<int, kCountKinds> m_kept{}; // kept by dxflib from entity to entity
+    qint64 m_handedOn = 0;
 };
 
 } // namespace
@@ -51,7 +147,7 @@ private:
 // parts of inserts, not of the drawing itself, and are left out.
 class DxfCollector : public DL_CreationAdapter {
 public:
-    DxfCollector(DxfDrawing& drawing, StoppableFile& file) : m_drawing(drawing), m_file(file) {}
+    DxfCollector(DxfDrawing& drawing, StoppableBytes& file) : m_drawing(drawing), m_file(file) {}
     bool tooMany() const { return m_tooMany; }
 
     void addBlock(const DL_BlockData&) override { m_inBlock = true; }
@@ -131,7 +227,7 @@ private:
     }
 
     DxfDrawing& m_drawing;
-    StoppableFile& m_file;
+    StoppableBytes& m_file;
     qint64 m_entities = 0;
     bool m_inBlock = false;
     bool m_polyline = false;
@@ -155,13 +251,25 @@ void DxfDrawing::include(const QPointF& point)
 ForeignResult DxfDrawing::read(const QString& path)
 {
     *this = DxfDrawing();
-    if (QFileInfo(path).size() > kMaxForeignFileBytes)
-        return ForeignResult::TooLarge;
-    StoppableFile file(path);
-    if (!file.isOpen())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return ForeignResult::Corrupt;
-    std::istream stream(&file);
-    DxfCollector collector(*this, file);
+    if (file.size() > kMaxForeignFileBytes)
+        return ForeignResult::TooLarge;
+    QByteArray bytes;
+    try {
+        // Read once: dxflib parses the very bytes that were checked.
+        bytes = file.read(kMaxForeignFileBytes + 1);
+    } catch (const std::bad_alloc&) {
+        return ForeignResult::OutOfMemory;
+    }
+    if (bytes.size() > kMaxForeignFileBytes)
+        return ForeignResult::TooLarge;
+    if (const ForeignResult checked = DxfGroupCheck().check(bytes); checked != ForeignResult::Ok)
+        return checked;
+    StoppableBytes source(bytes);
+    std::istream stream(&source);
+    DxfCollector collector(*this, source);
     try {
         DL_Dxf dxf;
         dxf.in(stream, &collector);

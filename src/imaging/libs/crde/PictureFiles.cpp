@@ -34,34 +34,47 @@ quint16 u16(const QByteArray& b, qsizetype at, bool little)
 }
 
 // Walks the page directories of a TIFF file for the page count and, for the
-// page asked for, its compression and bits per pixel.
-void readTiffDirectories(const QByteArray& file, int pageIndex, PictureFileInfo& info)
+// page asked for, its compression and bits per pixel. It reads the
+// directories where they are, not the file: a file of any size costs only them.
+void readTiffDirectories(QFile& file, int pageIndex, PictureFileInfo& info)
 {
-    const bool little = file.startsWith("II");
-    quint32 offset = u32(file, 4, little);
+    const auto readAt = [&file](qint64 at, qint64 length) {
+        return at >= 0 && at < file.size() && file.seek(at) ? file.read(length) : QByteArray();
+    };
+    const QByteArray header = readAt(0, 8);
+    const bool little = header.startsWith("II");
+    quint32 offset = u32(header, 4, little);
     int pages = 0;
-    while (offset != 0 && offset + 2 <= quint32(file.size()) && pages < 10000) {
-        const int entries = u16(file, offset, little);
+    while (offset != 0 && pages < 10000) {
+        const QByteArray entryCount = readAt(offset, 2);
+        if (entryCount.size() < 2)
+            break;
+        const int entries = u16(entryCount, 0, little);
+        const qint64 entriesAt = qint64(offset) + 2;
         if (pages == pageIndex) {
+            const QByteArray directory = readAt(entriesAt, 12 * qint64(entries));
             int samples = 1;
             int bitsPerSample = 1;
             for (int i = 0; i < entries; ++i) {
-                const qsizetype entry = qsizetype(offset) + 2 + 12 * i;
-                const int tag = u16(file, entry, little);
-                const int type = u16(file, entry + 2, little);
-                const quint32 count = u32(file, entry + 4, little);
-                const int value = type == 3 ? u16(file, entry + 8, little) : int(u32(file, entry + 8, little));
+                const qsizetype entry = 12 * qsizetype(i);
+                const int tag = u16(directory, entry, little);
+                const int type = u16(directory, entry + 2, little);
+                const quint32 count = u32(directory, entry + 4, little);
+                const int value =
+                    type == 3 ? u16(directory, entry + 8, little) : int(u32(directory, entry + 8, little));
                 if (tag == 259)
                     info.compressionCode = qint16(quint16(value));
                 else if (tag == 277)
                     samples = value;
                 else if (tag == 258)
-                    bitsPerSample = (count == 1 || type != 3) ? value : u16(file, u32(file, entry + 8, little), little);
+                    bitsPerSample = (count == 1 || type != 3)
+                                        ? value
+                                        : u16(readAt(u32(directory, entry + 8, little), 2), 0, little);
             }
             info.bits = samples * bitsPerSample;
         }
         ++pages;
-        offset = u32(file, qsizetype(offset) + 2 + 12 * entries, little);
+        offset = u32(readAt(entriesAt + 12 * qint64(entries), 4), 0, little);
     }
     info.pageCount = qMax(pages, 1);
 }
@@ -226,10 +239,10 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
         info.compression = QStringLiteral("JPEG");
     } else if (starts("II*") || starts("MM\0*")) {
         info.format = QStringLiteral("TIF");
-        file.seek(0);
-        const QByteArray whole = file.readAll();
-        readTiffDirectories(whole, qMax(page, 1) - 1, info);
-        info.compression = tiffCompressionText(info.compressionCode);
+        if (file.size() <= kMaxPictureFileBytes) {
+            readTiffDirectories(file, qMax(page, 1) - 1, info);
+            info.compression = tiffCompressionText(info.compressionCode);
+        }
     } else if (byte(0) == 0x0A && byte(1) <= 5 && byte(2) <= 1) {
         info.format = QStringLiteral("PCX");
     } else if (starts("%!PS") || (byte(0) == 0xC5 && byte(1) == 0xD0 && byte(2) == 0xD3 && byte(3) == 0xC6)) {
@@ -255,6 +268,11 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
     }
     if (info.format.isEmpty())
         return info;
+    if (file.size() > kMaxPictureFileBytes) {
+        info.problem = ForeignResult::TooLarge;
+        info.corrupt = true;
+        return info;
+    }
     if (isForeignFormat(info.format)) {
         file.close();
         if (foreignDetails)

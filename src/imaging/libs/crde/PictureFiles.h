@@ -18,7 +18,7 @@ struct PictureFileInfo {
     int compressionCode = 0; // TIFF tag 259 of the page
     bool readable = false; // a reader exists on this system
     bool corrupt = false; // the content claims a format but its header is unusable
-    ForeignResult problem = ForeignResult::Ok; // why a foreign decoder refused the header
+    ForeignResult problem = ForeignResult::Ok; // why the file or a foreign decoder's header was refused
     int paletteColours = 0; // colours of the picture's palette; 0 for true colour
 };
 

@@ -9,6 +9,9 @@ namespace kv::imaging::crde {
 // the program ask for gigabytes.
 constexpr int kMaxPictureSide = 20000;
 constexpr qint64 kMaxPicturePixels = 40'000'000; // an A3 page at 600 dpi fits
+// The largest picture file any reader opens, before it reads: an
+// uncompressed picture at the pixel limit, 32 bits a pixel, is 160 MB.
+constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
 // The largest file read whole into memory for a foreign decoder.
 constexpr qint64 kMaxForeignFileBytes = 64 * 1024 * 1024;
 // The longest a PostScript picture may take to render.

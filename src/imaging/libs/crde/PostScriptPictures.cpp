@@ -7,6 +7,7 @@
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -15,14 +16,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace kv::imaging::crde {
 namespace {
@@ -55,27 +48,62 @@ QByteArray postScriptHead(const QString& path)
 int GSDLLCALL discardInput(void*, char*, int) { return 0; }
 int GSDLLCALL discardOutput(void*, const char*, int length) { return length; }
 
-[[noreturn]] void renderInChild(const QByteArray& input, const QByteArray& output, const QByteArray& scratch)
+// What the interpreter may take besides the program's own address space,
+// which its process starts with: a page at the pixel limit needs a fraction.
+constexpr rlim_t kPostScriptMemoryBytes = rlim_t(1) << 30;
+
+// The program's address space now, in bytes; 0 when the system does not say.
+rlim_t addressSpace()
 {
-    // The safe mode lets the interpreter write in the temporary folder: it
-    // gets one of its own, removed afterwards, so a picture cannot leave
-    // files in the system's.
-    setenv("TMPDIR", scratch.constData(), 1);
-    setenv("TEMP", scratch.constData(), 1);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readLine().split(' ');
+    return fields.isEmpty() ? 0 : rlim_t(fields[0].toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+// The bytes of one page of the picture's box as the interpreter writes it,
+// with room for its header and for the rounding of the box to pixels, and
+// short of two pages but for the smallest (their count is checked after).
+qint64 pageBytes(const QRectF& box)
+{
+    return (qint64(std::ceil(box.width())) + 1) * (qint64(std::ceil(box.height())) + 1) * 3 + 256;
+}
+
+struct ChildLimits {
+    rlim_t memory = 0; // the address space the child may reach; 0 for none
+    rlim_t fileBytes = 0; // the largest file it may write
+};
+
+[[noreturn]] void renderInChild(const QByteArray& input, const QByteArray& output, const QByteArray& noFolder,
+                                const ChildLimits& limits)
+{
+    // The safe mode lets a picture write in the temporary folder: the
+    // interpreter is given one that does not exist (and keeps its band lists
+    // in memory), so the only file it can write is the page, and that only up
+    // to the size of one.
+    setenv("TMPDIR", noFolder.constData(), 1);
+    setenv("TEMP", noFolder.constData(), 1);
     const rlim_t seconds = rlim_t(timeoutMs() / 1000 + 2);
     rlimit cpu{seconds, seconds};
     setrlimit(RLIMIT_CPU, &cpu);
-#ifndef KV_UNDER_ADDRESS_SANITIZER
-    // The sanitizer reserves its shadow memory up front: a cap would stop it.
-    rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
-    setrlimit(RLIMIT_AS, &memory);
-#endif
+    rlimit fileBytes{limits.fileBytes, limits.fileBytes};
+    setrlimit(RLIMIT_FSIZE, &fileBytes);
+    signal(SIGXFSZ, SIG_DFL);
+    if (limits.memory > 0) {
+        // Counted from the program's own address space, which includes what
+        // the sanitizer reserves up front in its builds.
+        rlimit memory{limits.memory, limits.memory};
+        setrlimit(RLIMIT_AS, &memory);
+    }
     void* instance = nullptr;
     if (gsapi_new_instance(&instance, nullptr) < 0)
         _exit(3);
     gsapi_set_stdio(instance, discardInput, discardOutput, discardOutput);
     gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
     const QByteArray outputArg = "-sOutputFile=" + output;
+    // An encapsulated picture is one page: the second one, when there is
+    // one, is rendered only to be found, and the rest are skipped.
     const char* args[] = {"kavorimetas",
                           "-dSAFER",
                           "-dBATCH",
@@ -85,6 +113,9 @@ int GSDLLCALL discardOutput(void*, const char*, int length) { return length; }
                           "-sDEVICE=ppmraw",
                           "-r72",
                           "-dEPSCrop",
+                          "-dFirstPage=1",
+                          "-dLastPage=2",
+                          "-sBandListStorage=memory",
                           "-dTextAlphaBits=4",
                           "-dGraphicsAlphaBits=4",
                           outputArg.constData(),
@@ -97,6 +128,35 @@ int GSDLLCALL discardOutput(void*, const char*, int length) { return length; }
     gsapi_delete_instance(instance);
     // No exit handlers: they belong to the parent's copy of the program.
     _exit(code == 0 ? 0 : 1);
+}
+
+// The bytes of the first page of a raw PPM file: its header ("P6", width,
+// height and largest value, between blanks and comment lines, then one
+// blank) and its pixels; -1 when the header is not one.
+qint64 firstPageBytes(QFile& file)
+{
+    const QByteArray head = file.peek(4096);
+    if (!head.startsWith("P6"))
+        return -1;
+    qsizetype at = 2;
+    qint64 numbers[3] = {};
+    for (qint64& number : numbers) {
+        while (at < head.size() && (std::isspace(uchar(head[at])) || head[at] == '#')) {
+            if (head[at] == '#')
+                while (at < head.size() && head[at] != '\n')
+                    ++at;
+            else
+                ++at;
+        }
+        const qsizetype start = at;
+        while (at < head.size() && std::isdigit(uchar(head[at])) && at - start < 9)
+            ++at;
+        if (at == start)
+            return -1;
+        number = head.mid(start, at - start).toLongLong();
+    }
+    const int sampleBytes = numbers[2] > 255 ? 2 : 1;
+    return at + 1 + numbers[0] * numbers[1] * 3 * sampleBytes;
 }
 
 // Waits for the child until the deadline; kills it past that.
@@ -164,21 +224,30 @@ ForeignResult readPostScriptPicture(const QString& path, QImage& out)
     if (!scratch.isValid())
         return ForeignResult::OutOfMemory;
     const QByteArray input = QFile::encodeName(path);
-    const QByteArray output = QFile::encodeName(scratch.filePath(QStringLiteral("page.ppm")));
+    const QString pagePath = scratch.filePath(QStringLiteral("page.ppm"));
+    const QByteArray output = QFile::encodeName(pagePath);
+    const QByteArray noFolder = QFile::encodeName(scratch.filePath(QStringLiteral("none")));
+    const rlim_t program = addressSpace();
+    const ChildLimits limits{program > 0 ? program + kPostScriptMemoryBytes : 0, rlim_t(pageBytes(box))};
     const pid_t child = fork();
     if (child < 0)
         return ForeignResult::OutOfMemory;
     if (child == 0)
-        renderInChild(input, output, QFile::encodeName(scratch.path()));
+        renderInChild(input, output, noFolder, limits);
     int status = 0;
     if (!waitWithin(child, timeoutMs(), status))
         return ForeignResult::TimedOut;
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
         return ForeignResult::TimedOut;
+    // Killed writing past one page, or ended with more than one: not one
+    // encapsulated picture.
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return ForeignResult::Corrupt;
-    QImage page(QString::fromLocal8Bit(output), "PPM");
-    if (page.isNull())
+    QFile pageFile(pagePath);
+    if (!pageFile.open(QIODevice::ReadOnly) || firstPageBytes(pageFile) != pageFile.size())
+        return ForeignResult::Corrupt;
+    QImage page;
+    if (!page.load(&pageFile, "PPM"))
         return ForeignResult::Corrupt;
     if (!pictureSizeAllowed(page.width(), page.height()))
         return ForeignResult::TooLarge;

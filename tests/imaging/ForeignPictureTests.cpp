@@ -94,7 +94,7 @@ QByteArray encapsulated(const QByteArray& body = "1 0 0 setrgbcolor 0 0 30 40 re
 }
 
 // A DXF drawing 100 x 50 units: its frame as lines and a polyline, a circle,
-// an arc and a text.
+// an arc, a spline and a text.
 QByteArray drawing(const QByteArray& text = "KV")
 {
     return "999\nwritten by the tests\n0\nSECTION\n2\nENTITIES\n"
@@ -103,6 +103,10 @@ QByteArray drawing(const QByteArray& text = "KV")
            "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n0\n20\n50\n10\n100\n20\n50\n10\n100\n20\n0\n"
            "0\nCIRCLE\n8\n0\n10\n50\n20\n25\n40\n10\n"
            "0\nARC\n8\n0\n10\n20\n20\n25\n40\n5\n50\n0\n51\n180\n"
+           // Not drawn, but read: its counts match what it holds.
+           "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n"
+           "40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+           "10\n0\n20\n0\n10\n10\n20\n10\n10\n20\n20\n0\n10\n30\n20\n10\n"
            "0\nTEXT\n8\n0\n10\n70\n20\n30\n40\n8\n1\n"
            + text
            + "\n"

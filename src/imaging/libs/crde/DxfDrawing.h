@@ -20,8 +20,10 @@ class DxfDrawing {
 public:
     static constexpr int kMinSide = 256;
     static constexpr int kMaxSide = 2048;
-    // A drawing with more entities is refused: reading stops there, so a
-    // file of millions of entities costs neither the time nor the memory.
+    // A drawing with more entities and points is refused: reading stops
+    // there, so a file of millions of entities costs neither the time nor
+    // the memory. The points dxflib takes memory for before it reads them
+    // are counted before it starts.
     static constexpr int kMaxEntities = 200'000;
 
     struct Arc {

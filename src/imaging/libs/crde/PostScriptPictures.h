@@ -10,15 +10,17 @@
 namespace kv::imaging::crde {
 
 // Encapsulated PostScript pictures rendered by Ghostscript's library in its
-// safe mode, in a child process that is stopped when it runs too long, so a
-// program that never ends or a crash inside the interpreter cannot take the
-// program with it.
+// safe mode, in a child process that is stopped when it runs too long and
+// limited in the memory it takes and the file it writes, so a program that
+// never ends, asks for everything or prints page after page, or a crash
+// inside the interpreter, cannot take the program or the machine with it.
 
 // The picture's bounding box in points (its size at 72 dpi) from the
 // "%%BoundingBox:" comment; false when the file has none.
 bool postScriptBoundingBox(const QString& path, QRectF& box);
 
-// Renders the picture at 72 dpi. The time limit is KV_IMAGING_POSTSCRIPT_MS
+// Renders the picture at 72 dpi; a file of more than one page is refused as
+// damaged. The time limit is KV_IMAGING_POSTSCRIPT_MS
 // milliseconds when that variable is set, else kPostScriptTimeoutMs.
 ForeignResult readPostScriptPicture(const QString& path, QImage& out);
 

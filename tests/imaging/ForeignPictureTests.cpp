@@ -304,12 +304,16 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
     for (int i = 0; i < 300; ++i)
         handedOn += "0\nSPLINE\n";
     kv::test::writeBytes(b.file("handed-on.dxf"), handedOn + end);
-    // The header of a TIFF on a file of a gigabyte, which costs no disk.
-    QFile sparse(b.file("tiff-header.bmp"));
-    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
-    sparse.write(QByteArray("II*\0\x08\0\0\0", 8));
-    ASSERT_TRUE(sparse.resize(qint64(1) << 30));
-    sparse.close();
+    // Headers on files larger than their readers take, which cost no disk:
+    // a TIFF of a gigabyte and a PCX past what ImageMagick is given whole.
+    const auto writeSparse = [&](const char* name, const QByteArray& head, qint64 size) {
+        QFile sparse(b.file(name));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        sparse.write(head);
+        ASSERT_TRUE(sparse.resize(size));
+    };
+    writeSparse("tiff-header.bmp", QByteArray("II*\0\x08\0\0\0", 8), qint64(1) << 30);
+    writeSparse("sparse.pcx", pcx, 65 * 1024 * 1024);
     const char* damaged = "The picture file is damaged or not a picture of its kind";
     const char* tooLarge = "The picture is too large to be shown";
     struct Case {
@@ -327,7 +331,7 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         {"small-pages.eps", damaged},  {"two-pages.eps", damaged},
         {"long-line.Bmp", damaged},    {"spline.dxf", damaged},
         {"lwpolyline.dxf", damaged},   {"handed-on.dxf", tooLarge},
-        {"tiff-header.bmp", tooLarge},
+        {"tiff-header.bmp", tooLarge}, {"sparse.pcx", tooLarge},
     };
     kv::test::colourBars().save(b.file("good.png"), "PNG");
     const long peakBefore = peakResidentKb();

@@ -31,16 +31,20 @@ void initialiseOnce()
     });
 }
 
-bool readFile(const QString& path, Magick::Blob& blob)
+ForeignResult readFile(const QString& path, Magick::Blob& blob)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxForeignFileBytes)
-        return false;
-    const QByteArray bytes = file.readAll();
+    if (!file.open(QIODevice::ReadOnly))
+        return ForeignResult::Corrupt;
+    if (file.size() > kMaxForeignFileBytes)
+        return ForeignResult::TooLarge;
+    const QByteArray bytes = file.read(kMaxForeignFileBytes + 1);
+    if (bytes.size() > kMaxForeignFileBytes)
+        return ForeignResult::TooLarge;
     if (bytes.isEmpty())
-        return false;
+        return ForeignResult::Corrupt;
     blob.update(bytes.constData(), std::size_t(bytes.size()));
-    return true;
+    return ForeignResult::Ok;
 }
 
 int paletteBits(std::size_t colours) { return colours <= 2 ? 1 : colours <= 16 ? 4 : 8; }
@@ -109,8 +113,8 @@ ForeignResult inspectMagickPicture(const QString& path, const char* coder, Magic
 {
     initialiseOnce();
     Magick::Blob blob;
-    if (!readFile(path, blob))
-        return ForeignResult::Corrupt;
+    if (const ForeignResult read = readFile(path, blob); read != ForeignResult::Ok)
+        return read;
     return pingBlob(blob, coder, info);
 }
 
@@ -119,8 +123,8 @@ ForeignResult readMagickPicture(const QString& path, const char* coder, int phot
     initialiseOnce();
     out = QImage();
     Magick::Blob blob;
-    if (!readFile(path, blob))
-        return ForeignResult::Corrupt;
+    if (const ForeignResult read = readFile(path, blob); read != ForeignResult::Ok)
+        return read;
     // The declared size is checked before any pixel is decoded (a PCX by its
     // header alone: its ping would cost a whole decode).
     if (qstrcmp(coder, "PCX") == 0) {

@@ -259,7 +259,7 @@ ForeignResult DxfDrawing::read(const QString& path)
     QByteArray bytes;
     try {
         // Read once: dxflib parses the very bytes that were checked.
-        bytes = file.read(kMaxForeignFileBytes + 1);
+        bytes = file.readAll();
     } catch (const std::bad_alloc&) {
         return ForeignResult::OutOfMemory;
     }

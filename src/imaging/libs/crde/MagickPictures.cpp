@@ -38,7 +38,7 @@ ForeignResult readFile(const QString& path, Magick::Blob& blob)
         return ForeignResult::Corrupt;
     if (file.size() > kMaxForeignFileBytes)
         return ForeignResult::TooLarge;
-    const QByteArray bytes = file.read(kMaxForeignFileBytes + 1);
+    const QByteArray bytes = file.readAll();
     if (bytes.size() > kMaxForeignFileBytes)
         return ForeignResult::TooLarge;
     if (bytes.isEmpty())

@@ -1,5 +1,6 @@
 #include "shell/Session.h"
 
+#include "shell/DatabaseCheck.h"
 #include "shell/WorkstationFiles.h"
 
 #include "platform/db/DbError.h"
@@ -100,6 +101,7 @@ void Session::openCompany(const GeneralCredentials& credentials)
     m_general =
         db::Connection::open(m_installation.alias(GeneralAlias, QStringLiteral("USER NAME=") + credentials.userName,
                                                   QStringLiteral("PASSWORD=") + credentials.password));
+    DatabaseCheck::beforeLogin(*m_general, schema::Database::General);
 
     const db::QueryResult workstation = m_general->query(
         QStringLiteral("SELECT * FROM PARAMUTIL WHERE APLICACAO = :APLICACAO AND COMP_NAME = :XCompStr"),
@@ -172,6 +174,10 @@ void Session::updateDatabaseVersion()
             throw Stop{failure};
         m_modules->refreshUpdateStatements();
     }
+    // Every step has run: each of the company's databases holds what this version has.
+    DatabaseCheck::atProgramVersion(*company.DbKavorime, schema::Database::Application, m_state.WVersao);
+    DatabaseCheck::atProgramVersion(*company.DbFacturacao, schema::Database::Invoicing, m_state.WVersao);
+    DatabaseCheck::atProgramVersion(*company.DbContab, schema::Database::Accounting, m_state.WVersao);
     update.addRightsCatalogue();
 }
 

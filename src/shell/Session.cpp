@@ -9,10 +9,23 @@
 #include "platform/install/Installation.h"
 #include "schema/Schema.h"
 
+#include <QLoggingCategory>
+
 namespace kv::shell {
 namespace {
 
 const QString GeneralAlias = QStringLiteral("QXRGERAL");
+
+Q_LOGGING_CATEGORY(shellLog, "kv.shell")
+
+// A failure the login has no words for: its own goes to the log, the user
+// reads that the login stopped and where the reason is.
+QString unexpected(const std::exception& error)
+{
+    qCCritical(shellLog).noquote() << "Entrada interrompida:" << error.what();
+    return QStringLiteral("A entrada no programa foi interrompida por um erro interno.\n"
+                          "O motivo ficou no registo do programa; contacte o seu Gestor de Sistema.");
+}
 
 QString text(const db::QueryResult& result, const char* column)
 {
@@ -78,6 +91,8 @@ LoginResult Session::login(const GeneralCredentials& credentials, const QDate& t
         return stop(s.message);
     } catch (const db::DbError& error) {
         return stop(error.fullText());
+    } catch (const std::exception& error) {
+        return stop(unexpected(error));
     }
 
     // The working year follows the working date from here on.
@@ -89,9 +104,18 @@ LoginResult Session::login(const GeneralCredentials& credentials, const QDate& t
             return stop(QStringLiteral("Utilizador Inexistente (Teste Actualização) : ") + m_state.WUtil);
     } catch (const db::DbError& error) {
         return stop(error.fullText());
+    } catch (const std::exception& error) {
+        return stop(unexpected(error));
     }
     result.loggedIn = true;
-    finishPendingWork();
+    // Logged in: what is left is told, and the program goes on.
+    try {
+        finishPendingWork();
+    } catch (const db::DbError& error) {
+        m_messages.error(error.fullText());
+    } catch (const std::exception& error) {
+        m_messages.error(unexpected(error));
+    }
     releaseStoppedClaims();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "shell/Session.h"
 
+#include "shell/DatabaseCheck.h"
 #include "shell/WorkstationFiles.h"
 
 #include "platform/db/DbError.h"
@@ -8,10 +9,23 @@
 #include "platform/install/Installation.h"
 #include "schema/Schema.h"
 
+#include <QLoggingCategory>
+
 namespace kv::shell {
 namespace {
 
 const QString GeneralAlias = QStringLiteral("QXRGERAL");
+
+Q_LOGGING_CATEGORY(shellLog, "kv.shell")
+
+// A failure the login has no words for: its own goes to the log, the user
+// reads that the login stopped and where the reason is.
+QString unexpected(const std::exception& error)
+{
+    qCCritical(shellLog).noquote() << "Entrada interrompida:" << error.what();
+    return QStringLiteral("A entrada no programa foi interrompida por um erro interno.\n"
+                          "O motivo ficou no registo do programa; contacte o seu Gestor de Sistema.");
+}
 
 QString text(const db::QueryResult& result, const char* column)
 {
@@ -77,6 +91,8 @@ LoginResult Session::login(const GeneralCredentials& credentials, const QDate& t
         return stop(s.message);
     } catch (const db::DbError& error) {
         return stop(error.fullText());
+    } catch (const std::exception& error) {
+        return stop(unexpected(error));
     }
 
     // The working year follows the working date from here on.
@@ -88,9 +104,18 @@ LoginResult Session::login(const GeneralCredentials& credentials, const QDate& t
             return stop(QStringLiteral("Utilizador Inexistente (Teste Actualização) : ") + m_state.WUtil);
     } catch (const db::DbError& error) {
         return stop(error.fullText());
+    } catch (const std::exception& error) {
+        return stop(unexpected(error));
     }
     result.loggedIn = true;
-    finishPendingWork();
+    // Logged in: what is left is told, and the program goes on.
+    try {
+        finishPendingWork();
+    } catch (const db::DbError& error) {
+        m_messages.error(error.fullText());
+    } catch (const std::exception& error) {
+        m_messages.error(unexpected(error));
+    }
     releaseStoppedClaims();
     return result;
 }
@@ -100,6 +125,7 @@ void Session::openCompany(const GeneralCredentials& credentials)
     m_general =
         db::Connection::open(m_installation.alias(GeneralAlias, QStringLiteral("USER NAME=") + credentials.userName,
                                                   QStringLiteral("PASSWORD=") + credentials.password));
+    DatabaseCheck::beforeLogin(*m_general, schema::Database::General);
 
     const db::QueryResult workstation = m_general->query(
         QStringLiteral("SELECT * FROM PARAMUTIL WHERE APLICACAO = :APLICACAO AND COMP_NAME = :XCompStr"),
@@ -172,6 +198,10 @@ void Session::updateDatabaseVersion()
             throw Stop{failure};
         m_modules->refreshUpdateStatements();
     }
+    // Every step has run: each of the company's databases holds what this version has.
+    DatabaseCheck::atProgramVersion(*company.DbKavorime, schema::Database::Application, m_state.WVersao);
+    DatabaseCheck::atProgramVersion(*company.DbFacturacao, schema::Database::Invoicing, m_state.WVersao);
+    DatabaseCheck::atProgramVersion(*company.DbContab, schema::Database::Accounting, m_state.WVersao);
     update.addRightsCatalogue();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ShellDataModules.h"
 
+#include "shell/DatabaseCheck.h"
 #include "shell/VersionUpdate.h"
 
 #include "platform/db/DbError.h"
@@ -62,12 +63,17 @@ void ShellDataModules::create()
 void ShellDataModules::createModule(const QString& name)
 {
     if (name == QLatin1String("DTDATABASE")) {
-        auto open = [this](const QString& alias) {
-            return db::Connection::open(m_installation.alias(alias, m_state.WParamUserName, m_state.WParamPassword));
+        // Each database is looked at before any module reads it or a version
+        // step writes in it.
+        auto open = [this](const QString& alias, schema::Database database) {
+            auto connection =
+                db::Connection::open(m_installation.alias(alias, m_state.WParamUserName, m_state.WParamPassword));
+            DatabaseCheck::beforeLogin(*connection, database);
+            return connection;
         };
-        m_connections.DbFacturacao = open(m_state.WBdFactura);
-        m_connections.DbContab = open(m_state.WBdContab);
-        m_connections.DbKavorime = open(m_state.WBdEspecif01);
+        m_connections.DbFacturacao = open(m_state.WBdFactura, schema::Database::Invoicing);
+        m_connections.DbContab = open(m_state.WBdContab, schema::Database::Accounting);
+        m_connections.DbKavorime = open(m_state.WBdEspecif01, schema::Database::Application);
     }
     auto module = std::make_unique<db::DataModule>(name);
     declareDatasets(*module);

@@ -1,5 +1,6 @@
 #include "shell/VersionUpdate.h"
 
+#include "shell/DatabaseCheck.h"
 #include "shell/Subsystems.h"
 #include "shell/VersionStepContext.h"
 
@@ -75,10 +76,16 @@ db::DbError VersionUpdate::busy(const db::DbError& error) const
 {
     if (error.kind() != db::DbError::Kind::Busy)
         return error;
+    // SQLite holds the whole database, and is waited for before any table is
+    // named: the database is what is in use there.
+    const QString what = m_db.dialect() == db::Dialect::Sqlite || m_table.isEmpty()
+                             ? QStringLiteral("a base de dados «%1» (%2)").arg(m_db.alias(), DatabaseCheck::where(m_db))
+                             : QStringLiteral("a tabela %1").arg(m_table);
     return db::DbError(db::DbError::Kind::Busy,
-                       QStringLiteral("Outro posto de trabalho está a usar a tabela %1: a base de dados não pode "
+                       QStringLiteral("Outro posto de trabalho está a usar %1: a base de dados não pode "
                                       "ser actualizada agora. Entre de novo quando esse posto sair do programa.")
-                           .arg(m_table));
+                           .arg(what),
+                       error.driverText());
 }
 
 void VersionUpdate::readRecordedVersion()

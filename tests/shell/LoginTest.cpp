@@ -4,9 +4,13 @@
 #include "shell/DatasetCatalog.h"
 #include "platform/db/DbError.h"
 #include "shell/Session.h"
+#include "schema/InstallationBuilder.h"
+#include "schema/Schema.h"
+#include "support/PermissionsObeyed.h"
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -476,6 +480,169 @@ TEST_P(Login, MissingDatabaseFileStopsTheLogin)
         QStringLiteral("A base de dados «%1» não existe: falta o ficheiro «%2».").arg(alias, file)))
         << result.stopMessage.toStdString();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// ---------------------------------------------------------------- damaged, read-only, locked
+
+const QString Restore =
+    QStringLiteral("\nReponha-a a partir de uma cópia de segurança ou contacte o seu Gestor de Sistema.");
+
+// Where the test installation keeps a database, as the messages name it.
+QString whereIs(ShellTestInstallation& install, const QString& alias)
+{
+    const kv::db::ConnectionSettings s = install.installation().alias(alias);
+    return s.dialect == kv::db::Dialect::Sqlite
+               ? QStringLiteral("o ficheiro «%1»").arg(s.database)
+               : QStringLiteral("a base de dados «%1» do servidor «%2»").arg(s.database, s.host);
+}
+
+void dropAllTables(kv::db::Connection& db, kv::schema::Database database)
+{
+    for (const kv::schema::Table* table : kv::schema::Schema::standard().tables(database))
+        db.exec(QStringLiteral("DROP TABLE %1").arg(table->name));
+    for (const QString& table : db.tableColumns().keys())
+        db.exec(QStringLiteral("DROP TABLE %1").arg(table));
+}
+
+struct DamageCase {
+    const char* label;
+    bool olderVersion; // the company is not yet at the program's version
+    bool emptyFile; // SQLite only: the file cut to nothing
+    const char* table; // nullptr: every table goes
+    bool accounting; // else the invoicing database
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.label; }
+
+class DamagedDatabases : public ::testing::TestWithParam<std::tuple<Engine, DamageCase>> {
+protected:
+    void SetUp() override
+    {
+        KV_SKIP_WITHOUT(std::get<0>(GetParam()));
+        if (std::get<1>(GetParam()).emptyFile && std::get<0>(GetParam()) != Engine::Sqlite)
+            GTEST_SKIP() << "a PostgreSQL database is not a file";
+        install = std::make_unique<ShellTestInstallation>(std::get<0>(GetParam()));
+    }
+    std::unique_ptr<ShellTestInstallation> install;
+};
+
+// A company database that is empty, not a database, or without its tables is
+// refused before anything is created in it, a version update included.
+TEST_P(DamagedDatabases, AreRefusedAtLoginAndLeftAsTheyWere)
+{
+    const DamageCase& c = std::get<1>(GetParam());
+    const kv::schema::CompanyAliases aliases = kv::schema::CompanyAliases::forCompany(1);
+    const QString alias = c.accounting ? aliases.accounting : aliases.invoicing;
+    const kv::schema::Database database =
+        c.accounting ? kv::schema::Database::Accounting : kv::schema::Database::Invoicing;
+    install->bringToProgramVersion();
+    if (c.olderVersion)
+        install->execApplication("UPDATE ACTUAL_VERSAO SET VERSAO = '01.004'");
+    const QString file = install->installation().alias(alias).database;
+    QString expected;
+    {
+        auto db = c.accounting ? install->accounting() : install->invoicing();
+        if (c.table)
+            db->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(c.table)));
+        else if (!c.emptyFile)
+            dropAllTables(*db, database);
+    }
+    if (c.emptyFile) {
+        QFile cut(file);
+        ASSERT_TRUE(cut.resize(0));
+        expected = QStringLiteral("A base de dados «%1» está danificada: o ficheiro «%2» está vazio.\nReponha-o a "
+                                  "partir de uma cópia de segurança ou contacte o seu Gestor de Sistema.")
+                       .arg(alias, file);
+    } else if (c.table) {
+        expected =
+            QStringLiteral("A base de dados «%1» está danificada: %2 não tem as tabelas %3, que a versão %4 tem.")
+                .arg(alias, whereIs(*install, alias), QLatin1String(c.table), programVersion())
+            + Restore;
+    } else {
+        expected = QStringLiteral("A base de dados «%1» está danificada: %2 não tem as tabelas desta base de dados.")
+                       .arg(alias, whereIs(*install, alias))
+                   + Restore;
+    }
+
+    RecordingSink sink;
+    Session session(install->installation(), sink);
+    ASSERT_EQ(session.activate(), Activation::Login);
+    const LoginResult result = session.login(install->credentials());
+    EXPECT_FALSE(result.loggedIn);
+    EXPECT_EQ(result.stopMessage, expected);
+    session.shutDown();
+
+    if (c.emptyFile) {
+        EXPECT_EQ(QFileInfo(file).size(), 0);
+    } else if (!c.table) {
+        EXPECT_TRUE((c.accounting ? install->accounting() : install->invoicing())->tableColumns().isEmpty());
+    }
+    if (c.olderVersion) { // no step ran
+        EXPECT_EQ(install->application()->scalar("SELECT VERSAO FROM ACTUAL_VERSAO").toString(), "01.004");
+    }
+}
+
+const DamageCase DamageCases[] = {
+    {"accounting without tables", false, false, nullptr, true},
+    {"invoicing without tables, older version", true, false, nullptr, false},
+    {"accounting missing one table", false, false, "PLANOIDENT", true},
+    {"empty accounting file", false, true, nullptr, true},
+    {"empty invoicing file, older version", true, true, nullptr, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Login, DamagedDatabases,
+                         ::testing::Combine(::testing::Values(Engine::Sqlite, Engine::Postgres),
+                                            ::testing::ValuesIn(DamageCases)),
+                         engineCaseName<DamageCase>);
+
+// The program cannot go on with an invoicing database it may not write in:
+// the login stops, as for the application's.
+TEST_P(Login, ReadOnlyInvoicingDatabaseStopsTheLogin)
+{
+    const QString alias = kv::schema::CompanyAliases::forCompany(1).invoicing;
+    const kv::db::ConnectionSettings where = install->installation().alias(alias);
+    QString expected;
+    if (GetParam() == Engine::Sqlite) {
+        ASSERT_TRUE(QFile::setPermissions(where.database, QFileDevice::ReadOwner));
+        expected = QStringLiteral("A base de dados «%1» só pode ser lida: não há permissão para escrever no ficheiro "
+                                  "«%2».")
+                       .arg(alias, where.database);
+    } else {
+        kv::db::Connection::open(kv::test::serverSettings(QStringLiteral("postgres")))
+            ->exec(QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(where.database));
+        expected = QStringLiteral("A base de dados «%1» só pode ser lida: %2 não aceita alterações.")
+                       .arg(alias, whereIs(*install, alias));
+    }
+    LoginResult result;
+    {
+        kv::test::PermissionsObeyed obeyed;
+        if (!obeyed.holds())
+            GTEST_SKIP() << "root's permission override could not be taken away";
+        result = newSession()->login(install->credentials());
+    }
+    QFile::setPermissions(where.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_FALSE(result.loggedIn);
+    EXPECT_EQ(result.stopMessage, expected);
+    EXPECT_EQ(sink.messages, QStringList{expected});
+}
+
+// Another program keeping the invoicing database's write lock stops the
+// login (after the wait any write has), naming the database.
+TEST_P(Login, InvoicingDatabaseLockedByAnotherProgramStopsTheLogin)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "a PostgreSQL database has no lock of its own as a whole: its tables' locks are waited for "
+                        "by the statements that need them";
+    const QString alias = kv::schema::CompanyAliases::forCompany(1).invoicing;
+    install->bringToProgramVersion();
+    auto other = install->invoicing();
+    kv::db::Transaction held(*other);
+    const LoginResult result = newSession()->login(install->credentials());
+    EXPECT_FALSE(result.loggedIn);
+    EXPECT_EQ(result.stopMessage,
+              QStringLiteral("A base de dados «%1» está bloqueada por outro programa ou posto de trabalho, que não "
+                             "deixa gravar nela (%2). Tente de novo quando esse programa terminar o que está a fazer.")
+                  .arg(alias, whereIs(*install, alias)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Login, ::testing::Values(Engine::Sqlite, Engine::Postgres), kv::test::engineTestName);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace kv::shell;
 using namespace kv::shell::test;
@@ -295,6 +296,33 @@ TEST_F(MainWindowTest, LoginStopEndsTheProgram)
     EXPECT_TRUE(ended);
     EXPECT_FALSE(window->loggedIn());
     EXPECT_EQ(window->exitCode(), 1); // the program ends with a failure status
+}
+
+// The window closed while the login's update check waits (a user's close, a
+// session ending): the login ends first, then the program, without working
+// on a company already shut down.
+TEST_F(MainWindowTest, ClosedDuringTheLoginsUpdateCheckEndsAfterTheLogin)
+{
+    struct ClosingCheck : kv::shell::UpdateCheck {
+        QWidget* window = nullptr;
+        void check(const kv::shell::UpdateCheckRequest&) override
+        {
+            window->close();
+            QCoreApplication::processEvents();
+        }
+    } closing;
+    install->bringToProgramVersion();
+    session->setUpdateCheck(&closing);
+    window = new MainWindow(*session, install->credentials());
+    closing.window = window;
+    QObject::connect(window, &MainWindow::programEnded, [this] { ended = true; });
+    scenario.show(window);
+    window->activateWindow();
+    scenario.settle();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ended; }, 5000));
+    EXPECT_TRUE(window->loggedIn());
+    EXPECT_EQ(scenario.messages().transcript(), QStringList());
+    EXPECT_EQ(install->application()->scalar("SELECT COUNT(*) FROM PARAMTMP").toInt(), 0); // shut down after it
 }
 
 TEST_F(MainWindowTest, VersionUpdateDialogRunsTheStepsAndCloses)

@@ -219,6 +219,26 @@ TEST_P(Version, FailingStepIsRolledBackAndTheLaterStepsDoNotRun)
     EXPECT_TRUE(db->columnExists("WORKORDFAB", "PLCOMPRI2"));
 }
 
+// SQLite is held as a whole, and waited for before the update names any
+// table: the refusal names the database and its file.
+TEST_P(Version, ADatabaseHeldByAnotherWorkstationIsNamed)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL holds tables, not the database: the login test names the table";
+    auto other = install->application();
+    kv::db::Transaction held(*other);
+    try {
+        VersionUpdate(*db, state).readRecordedVersion();
+        FAIL() << "the version was read past the other workstation's lock";
+    } catch (const kv::db::DbError& error) {
+        EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Busy);
+        EXPECT_EQ(error.text(), QStringLiteral("Outro posto de trabalho está a usar a base de dados «%1» (o ficheiro "
+                                               "«%2»): a base de dados não pode ser actualizada agora. Entre de "
+                                               "novo quando esse posto sair do programa.")
+                                    .arg(db->alias(), db->settings().database));
+    }
+}
+
 TEST_P(Version, StepsOnAnUpgradedDatabaseKeepItsData)
 {
     // A second company whose row is new runs the whole chain on a database

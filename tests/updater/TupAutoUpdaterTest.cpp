@@ -1,5 +1,9 @@
 #include "updater/core/TupAutoUpdater.h"
 #include "updater/forms/MainProgramUpdater.h"
+#include "updater/forms/TupAutoUpdaterWizardForm.h"
+#include "updater/forms/UpdaterWindows.h"
+
+#include "platform/ui/MessageService.h"
 
 #include "updater/LocalHttpServer.h"
 #include "updater/UpdaterTestApp.h"
@@ -7,8 +11,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +76,75 @@ public:
 
 private:
     TupAutoUpdater* m_updater = nullptr;
+};
+
+// The program's own windows, the upgrade question answered yes.
+class WindowsAnsweringYes final : public UpdaterView {
+public:
+    UpdaterWindows windows;
+    int upgradeQuestions = 0;
+    bool answerUpgrade = true;
+
+    void message(Icon icon, const QString& text, const QString& caption) override
+    {
+        windows.message(icon, text, caption);
+    }
+    bool question(Icon icon, const QString& text, const QString& caption) override
+    {
+        return windows.question(icon, text, caption);
+    }
+    bool askUpgrade(TupAutoUpdater&, const QString&) override
+    {
+        ++upgradeQuestions;
+        return answerUpgrade;
+    }
+    bool askPassword(TupAutoUpdater& updater, const QString& text) override
+    {
+        return windows.askPassword(updater, text);
+    }
+    void showWizard(TupAutoUpdater& updater) override { windows.showWizard(updater); }
+    void wizardFile(const QString& url, const QString& counter) override { windows.wizardFile(url, counter); }
+    void wizardSize(const QString& line) override { windows.wizardSize(line); }
+    void wizardProgress(const TupProgress& p, int total) override { windows.wizardProgress(p, total); }
+    void wizardFinished() override { windows.wizardFinished(); }
+    void closeWizard() override { windows.closeWizard(); }
+    void openURL(const QString&) override {}
+    void closeApplication() override {}
+};
+
+// A user who answers a question only once something has happened meanwhile:
+// the box's own loop runs until then, as a modal box's does.
+class LateAnswers final : public kv::ui::MessageService {
+public:
+    std::function<bool()> answerWhen;
+    std::function<void()> unstick; // what frees a loop that waits above the box's
+    QStringList texts;
+    bool stuck = false;
+
+    void beep() override {}
+    void message(Kind, const QString& text, const QString&) override { texts << text; }
+    bool question(const QString& text, const QString&) override
+    {
+        texts << text;
+        QEventLoop box;
+        QTimer poll;
+        QElapsedTimer since;
+        bool answered = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!answered && answerWhen()) {
+                answered = true;
+                since.start();
+                box.quit();
+            } else if (answered && !stuck && since.elapsed() > 3000) {
+                // Answered, yet the box cannot return: a wait was started above it.
+                stuck = true;
+                unstick();
+            }
+        });
+        poll.start(10);
+        box.exec();
+        return true;
+    }
 };
 
 QByteArray bytes(int size, char seed)
@@ -352,6 +429,53 @@ TEST_F(AutoUpdaterTest, AbortsWhenTheWizardIsClosedOrTheHelperCannotStart)
                 "actualização.\n\nA actualização foi interrompida.")));
         }
     }
+}
+
+// "Sim" to the abort question given after the last file came in: the
+// upgrade is abandoned, its files go, the user is told, and "Actualizar"
+// asks the server again (only when pressed).
+TEST_F(AutoUpdaterTest, AbandonedAfterTheFilesCameInLeavesNothingAndChecksAgainLater)
+{
+    server.serve(QStringLiteral("/f/a.bin"), R{200, bytes(1280, 'a'), R::Slow});
+    announce("#version=01.012\r\n#url1=" + server.url("/f/a.bin").toUtf8() + "=a.bin\r\n");
+    auto answers = std::make_shared<LateAnswers>();
+    const auto previous = kv::ui::MessageService::install(answers);
+    WindowsAnsweringYes windowsView;
+    auto updates = std::make_unique<MainProgramUpdater>(UpdateServer{server.url(QStringLiteral("/upd/")), {}},
+                                                        &windowsView, appFile());
+    TupAutoUpdater& updater = updates->updater();
+    updater.messages().setLanguage(UpdaterMessages::Portuguese);
+    updater.HelperSource = dir.filePath(QStringLiteral("fake-helper.sh"));
+    QPointer<TupAutoUpdaterWizardForm> wizard;
+    answers->answerWhen = [&] { return wizard && wizard->FinishBtn->isEnabled(); };
+    answers->unstick = [&] { updater.wizardClosed(true); };
+    const auto infoRequests = [&] {
+        return server.requests().filter(QStringLiteral("GET /upd/UKavorimetas.txt")).size();
+    };
+
+    updates->check({QStringLiteral("UKavorimetas.txt"), false});
+    ASSERT_TRUE(kv::test::spinUntil([&] { return (wizard = windowsView.windows.wizard()) != nullptr; }));
+    wizard->CancelBtn->click(); // asked while the file comes in, answered once it is in
+    EXPECT_FALSE(answers->stuck);
+    ASSERT_TRUE(kv::test::spinUntil([&] { return wizard.isNull(); }));
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_FALSE(QFile::exists(record(QStringLiteral("args"))));
+    EXPECT_EQ(answers->texts,
+              QStringList({QStringLiteral("A actualização não está completa.\n\nDeseja interromper a actualização?"),
+                           QStringLiteral("A actualização foi abandonada: nada foi instalado e os ficheiros "
+                                          "transferidos foram apagados.")}));
+
+    // Nothing offers it again by itself...
+    const int requests = infoRequests();
+    kv::test::spinUntil([] { return false; }, 300);
+    EXPECT_EQ(infoRequests(), requests);
+    EXPECT_EQ(windowsView.upgradeQuestions, 1);
+    // ... and "Actualizar" asks the server again.
+    windowsView.answerUpgrade = false;
+    updates->check({QStringLiteral("UKavorimetas.txt"), false});
+    EXPECT_TRUE(kv::test::spinUntil([&] { return windowsView.upgradeQuestions == 2; }));
+    EXPECT_EQ(infoRequests(), requests + 1);
+    kv::ui::MessageService::install(previous);
 }
 
 TEST_F(AutoUpdaterTest, SilentCheckNeverHoldsTheLoginUp)

@@ -77,8 +77,11 @@ TEST_F(UpdaterWindowsTest, WizardAsksBeforeAbandoningTheUpgrade)
     messages->answer(true);
     wizard->CancelBtn->click();
     EXPECT_TRUE(aborted);
-    EXPECT_EQ(messages->texts(), QStringList(2, QStringLiteral("A actualização não está completa.\n\n"
-                                                               "Deseja interromper a actualização?")));
+    const QString question = QStringLiteral("A actualização não está completa.\n\nDeseja interromper a actualização?");
+    EXPECT_EQ(messages->texts(),
+              QStringList({question, question,
+                           QStringLiteral("A actualização foi abandonada: nada foi instalado e os ficheiros "
+                                          "transferidos foram apagados.")}));
 }
 
 TEST_F(UpdaterWindowsTest, FinishedWizardClosesWithOk)

@@ -2,6 +2,7 @@
 // activation, and the message loop until the main window closes.
 
 #include "program/MainProgram.h"
+#include "program/ProgramApplication.h"
 #include "program/ProgramUnits.h"
 #include "shell/CredentialsLibrary.h"
 #include "platform/install/Installation.h"
@@ -13,16 +14,12 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
-{
-    QApplication application(argc, argv);
-    kv::text::QtTranslations::install();
-    // Without a window manager no window is activated again when a modal
-    // window over it closes.
-    kv::ui::ModalActivation::install();
-    kv::program::assembleUnits();
-    kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
+#include <exception>
 
+namespace {
+
+int start(QApplication& application)
+{
     auto splash = std::make_unique<kv::shell::SplashWindow>();
     splash->show();
     splash->repaint();
@@ -50,4 +47,27 @@ int main(int argc, char* argv[])
     const int code = application.exec();
     // A login that stopped is a failure for whoever started the program.
     return code != 0 ? code : mainWindow.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Whatever still ends the program unexpectedly leaves its reason in the log.
+    std::set_terminate(kv::program::ProgramApplication::terminated);
+    kv::program::ProgramApplication application(argc, argv);
+    kv::text::QtTranslations::install();
+    // Without a window manager no window is activated again when a modal
+    // window over it closes.
+    kv::ui::ModalActivation::install();
+    kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
+    // Every start ends in the main window or in a Portuguese message: an
+    // exception out of the composition or the start is told, never an abort.
+    int code = 1;
+    kv::program::ProgramApplication::guarded([&] {
+        kv::program::assembleUnits();
+        code = start(application);
+        return true;
+    });
+    return code;
 }

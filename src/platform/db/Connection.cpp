@@ -4,6 +4,7 @@
 #include "platform/db/engine/PgConnection.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -11,6 +12,12 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv::db {
 
@@ -100,6 +107,111 @@ void keepFreedHeap()
 #endif
 }
 
+[[noreturn]] void refuseFile(const ConnectionSettings& settings, const QString& what, const QString& detail = {})
+{
+    throw DbError(DbError::Kind::Connection, QStringLiteral("A base de dados «%1» %2").arg(settings.alias, what),
+                  detail);
+}
+
+[[noreturn]] void damaged(const ConnectionSettings& settings, const QString& how)
+{
+    refuseFile(settings,
+               QStringLiteral("está danificada: o ficheiro «%1» %2.\n"
+                              "Reponha-o a partir de uma cópia de segurança ou contacte o seu Gestor de Sistema.")
+                   .arg(settings.database, how));
+}
+
+quint32 bigEndian(const unsigned char* bytes, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// An installation's database file as SQLite must find it: SQLite takes an
+// empty file for an empty database and writes to it, opens a file it may not
+// write read-only without a word, and tells of a damaged or forbidden file
+// only at the first statement, in words no user reads. The file is looked at
+// first, so the user is told which of these it is.
+void checkDatabaseFile(const ConnectionSettings& settings)
+{
+    const QByteArray path = QFile::encodeName(settings.database);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM)
+            refuseFile(settings,
+                       QStringLiteral("não pode ser aberta: não há permissão para chegar ao ficheiro «%1» "
+                                      "(a pasta onde está não o deixa ler).")
+                           .arg(settings.database),
+                       QString::fromLocal8Bit(strerror(error)));
+        if (error == ENOENT || error == ENOTDIR)
+            refuseFile(settings, QStringLiteral("não existe: falta o ficheiro «%1».").arg(settings.database));
+        refuseFile(settings,
+                   QStringLiteral("não pode ser aberta: o ficheiro «%1» não pôde ser lido.").arg(settings.database),
+                   QString::fromLocal8Bit(strerror(error)));
+    }
+    if (!S_ISREG(info.st_mode))
+        damaged(settings, QStringLiteral("não é um ficheiro de base de dados"));
+
+    unsigned char header[100] = {};
+    qint64 headerSize = 0;
+    {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EACCES || error == EPERM)
+                refuseFile(settings,
+                           QStringLiteral("não pode ser aberta: não há permissão para ler o ficheiro «%1».")
+                               .arg(settings.database),
+                           QString::fromLocal8Bit(strerror(error)));
+            refuseFile(settings,
+                       QStringLiteral("não pode ser aberta: o ficheiro «%1» não pôde ser lido.").arg(settings.database),
+                       QString::fromLocal8Bit(strerror(error)));
+        }
+        ssize_t got = 0;
+        while (headerSize < qint64(sizeof header)
+               && (got = ::read(fd, header + headerSize, sizeof header - std::size_t(headerSize))) > 0)
+            headerSize += got;
+        ::close(fd);
+    }
+    if (info.st_size == 0)
+        damaged(settings, QStringLiteral("está vazio"));
+    if (headerSize < qint64(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+        damaged(settings, QStringLiteral("não é uma base de dados"));
+    const quint32 pageSize = bigEndian(header + 16, 2) == 1 ? 65536 : bigEndian(header + 16, 2);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        damaged(settings, QStringLiteral("não é uma base de dados"));
+    // The page count in the header holds when the change counter beside it
+    // says so. While another program has the database open its log file may
+    // be writing pages back, the header first: the size is then not compared.
+    const quint32 pages = bigEndian(header + 28, 4);
+    const bool countValid = pages > 0 && bigEndian(header + 24, 4) == bigEndian(header + 92, 4);
+    const QFileInfo log(settings.database + QStringLiteral("-wal"));
+    const bool logInUse = log.exists() && log.size() > 0;
+    if (info.st_size < qint64(pageSize) || (countValid && !logInUse && info.st_size < qint64(pages) * pageSize))
+        damaged(settings, QStringLiteral("está incompleto (foi cortado)"));
+
+    // Writing: the file, and its folder for the journal files beside it.
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        refuseFile(
+            settings,
+            QStringLiteral("só pode ser lida: não há permissão para escrever no ficheiro «%1».").arg(settings.database),
+            QString::fromLocal8Bit(strerror(error)));
+    }
+    ::close(fd);
+    const QString folder = QFileInfo(settings.database).absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM || errno == EROFS))
+        refuseFile(settings,
+                   QStringLiteral("só pode ser lida: não há permissão para escrever na pasta «%1», onde a base de "
+                                  "dados guarda o seu diário.")
+                       .arg(folder));
+}
+
 [[noreturn]] void refuse(const ConnectionSettings& settings, const QString& driverText)
 {
     QString text = QStringLiteral("Não foi possível ligar à base de dados «%1».").arg(settings.alias);
@@ -117,10 +229,8 @@ std::shared_ptr<Connection> Connection::open(const ConnectionSettings& settings)
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
     const bool sqlite = settings.dialect == Dialect::Sqlite;
-    if (sqlite && settings.mustExist && !QFileInfo::exists(settings.database))
-        throw DbError(DbError::Kind::Connection,
-                      QStringLiteral("A base de dados «%1» não existe: falta o ficheiro «%2».")
-                          .arg(settings.alias, settings.database));
+    if (sqlite && settings.mustExist)
+        checkDatabaseFile(settings);
 
     keepFreedHeap();
     const QString name = QStringLiteral("kv_db_%1_%2").arg(counter.fetchAndAddRelaxed(1) + 1).arg(settings.alias);

@@ -29,6 +29,8 @@
 #include <QWindow>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <utility>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -290,6 +292,8 @@ bool MainWindow::event(QEvent* event)
         m_activating = true;
         setUpOnActivation();
         m_activating = false;
+        if (std::exchange(m_closeAfterActivation, false))
+            endProgram();
     }
     return handled;
 }
@@ -423,6 +427,14 @@ void MainWindow::endProgram()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The login's update check waits with the events going on: a close then
+    // (the user's, or the system's) is done once the login is over, not under
+    // it, which would go on in a company already shut down.
+    if (m_activating) {
+        m_closeAfterActivation = true;
+        event->ignore();
+        return;
+    }
     if (!m_ended) {
         m_ended = true;
         m_session.shutDown();

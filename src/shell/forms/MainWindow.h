@@ -77,6 +77,7 @@ private:
     bool m_activating = false;
     bool m_loggedIn = false;
     bool m_ended = false;
+    bool m_closeAfterActivation = false; // closed while the login ran
     bool m_stopped = false;
     QMap<QString, QAction*> m_items;
     QMap<QString, ui::GlyphButton*> m_buttons;

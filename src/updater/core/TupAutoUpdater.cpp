@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include <utility>
+
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
@@ -23,6 +25,18 @@ QString helperFailedText(const UpdaterMessages& messages)
                                 "A actualização foi interrompida.")
                : QStringLiteral("The update installation program could not be started.\n\n"
                                 "The upgrade was aborted.");
+}
+
+// Not in the updater's own table either: what the user is told once an upgrade
+// was abandoned from the wizard.
+QString abandonedText(const UpdaterMessages& messages)
+{
+    return messages.language() == UpdaterMessages::Portuguese
+                   || messages.language() == UpdaterMessages::PortugueseBrazilian
+               ? QStringLiteral("A actualização foi abandonada: nada foi instalado e os ficheiros transferidos "
+                                "foram apagados.")
+               : QStringLiteral("The upgrade was abandoned: nothing was installed and the downloaded files were "
+                                "deleted.");
 }
 
 QString folderOf(const QString& file)
@@ -68,29 +82,35 @@ TupAutoUpdater::TupAutoUpdater(UpdaterView* view, const QString& applicationFile
         m_automaticCheck = true;
     });
 
+    // A file's transfer that ends after its upgrade was abandoned or stopped
+    // (its last block was in as the user answered) belongs to nothing: its
+    // events are let go.
     OnDone = [this](const QString&, const QByteArray& data, qint64 size) {
         if (m_infoFileMode)
             infoFileDone(data);
-        else
+        else if (m_upgrading)
             fileDone(size);
     };
     OnHTTPError = [this](int status) {
         if (m_infoFileMode)
             infoFileError();
-        else
+        else if (m_upgrading)
             lostFile(status);
     };
-    OnOutputFailed = [this](const QString&) { lostFile(0); };
+    OnOutputFailed = [this](const QString&) {
+        if (m_upgrading)
+            lostFile(0);
+    };
     OnHeaderInfo = [this](const TupHeaderInfo& info, bool& go) {
-        if (!m_infoFileMode)
+        if (!m_infoFileMode && m_upgrading)
             fileHeaders(info, go);
     };
     OnStopped = [this] {
-        if (!m_infoFileMode)
+        if (!m_infoFileMode && m_upgrading)
             NextFile(false);
     };
     OnTransferProgress = [this](const TupProgress& progress) {
-        if (m_infoFileMode)
+        if (m_infoFileMode || !m_upgrading)
             return;
         const int total = progress.PercentsDone / std::max(1, m_files.Count()) + Percent(m_index, m_files.Count());
         if (OnProgress)
@@ -98,8 +118,14 @@ TupAutoUpdater::TupAutoUpdater(UpdaterView* view, const QString& applicationFile
         if (m_wizardShown && m_view)
             m_view->wizardProgress(progress, total);
     };
-    OnConnectionLost = [this](const QString&, qint64, qint64) { connectionLost(); };
-    OnNoResponse = [this] { noResponse(); };
+    OnConnectionLost = [this](const QString&, qint64, qint64) {
+        if (m_infoFileMode || m_upgrading)
+            connectionLost();
+    };
+    OnNoResponse = [this] {
+        if (m_infoFileMode || m_upgrading)
+            noResponse();
+    };
     OnAuthorizationRequest = [this](const QString& realm, bool& tryAgain) { authorization(realm, tryAgain); };
 
     // A helper left by an earlier upgrade has done its work.
@@ -111,7 +137,6 @@ TupAutoUpdater::~TupAutoUpdater()
     m_timer.stop();
     stopEvents();
     m_wait.signal();
-    m_wizardWait.signal();
 }
 
 void TupAutoUpdater::SetAutoCheck(bool on)
@@ -165,7 +190,9 @@ bool TupAutoUpdater::CheckUpdate(bool silent)
         bool& flag;
         ~ClearSilent() { flag = false; }
     } clear{m_silent};
-    if (!TransferRunning() && !Busy()) {
+    // An upgrade under way (its wizard open, even finished) is not offered
+    // again over itself.
+    if (!TransferRunning() && !Busy() && !m_upgrading) {
         m_infoFileMode = true;
         TransferCacheOptions = CacheOptions | coPragmaNoCache;
         URL = InfoFileURL;
@@ -277,11 +304,12 @@ void TupAutoUpdater::StopUpgrade()
 {
     m_wait.signal();
     AbortTransfer();
+    m_upgrading = false;
+    m_awaitingWizard = false;
     if (m_wizardShown && m_view) {
         m_wizardShown = false;
         m_view->closeWizard();
     }
-    m_wizardWait.signal();
 }
 
 void TupAutoUpdater::discardDownloads()
@@ -328,13 +356,13 @@ void TupAutoUpdater::NextFile(bool first)
         Timeouts = FileTimeouts;
         m_index = 0;
         m_aborted = m_completed = false;
+        m_upgrading = true;
         m_arrived.clear();
         m_written.clear();
         // Nothing from an earlier upgrade may be installed with this one.
         DeleteStaleDownloads();
         if (Wizard.Enabled && m_view) {
             m_wizardShown = true;
-            m_wizardWait.reset();
             m_view->showWizard(*this);
         }
     } else {
@@ -370,12 +398,22 @@ void TupAutoUpdater::NextFile(bool first)
     }
 
     if (m_wizardShown && m_view) {
+        // The wizard says the files are in and the upgrade goes on when it is
+        // closed (wizardClosed). Nothing waits for it here: this is the end of
+        // a transfer, which must end for anything to be fetched again, and a
+        // question the wizard asked while the file came in may still be open
+        // under it, to be answered after this.
+        m_awaitingWizard = true;
         m_view->wizardFinished();
-        m_wizardWait.wait();
-        if (m_aborted)
-            return;
+        return;
     }
+    finishUpgrade();
+}
+
+void TupAutoUpdater::finishUpgrade()
+{
     m_completed = true;
+    m_upgrading = false;
     bool restart = true;
     if (OnEndUpgrade)
         OnEndUpgrade(restart);
@@ -386,9 +424,14 @@ void TupAutoUpdater::NextFile(bool first)
 void TupAutoUpdater::wizardClosed(bool aborted)
 {
     m_wizardShown = false;
-    if (aborted)
+    const bool finished = std::exchange(m_awaitingWizard, false);
+    if (aborted) {
+        // Abandoned, whether the files had all come in meanwhile or not.
         AbortUpgrade();
-    m_wizardWait.signal();
+        show(-1, UpdaterView::Icon::Information, abandonedText(m_messages));
+    } else if (finished) {
+        finishUpgrade();
+    }
 }
 
 void TupAutoUpdater::fileHeaders(const TupHeaderInfo& info, bool& go)

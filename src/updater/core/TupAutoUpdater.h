@@ -114,7 +114,8 @@ public:
     void DeleteStaleDownloads();
     // Raises OnAfterRestart when the program's first argument is RestartParams.
     void Loaded(const QStringList& arguments);
-    // The view's wizard was closed; aborted: the user confirmed the close question.
+    // The view's wizard was closed; aborted: the user confirmed the close
+    // question. Closed in its finished state, the upgrade goes on.
     void wizardClosed(bool aborted);
 
     bool UpdateFound() const { return m_updateFound; }
@@ -141,6 +142,7 @@ private:
     void connectionLost();
     void authorization(const QString& realm, bool& tryAgain);
     void StopUpgrade();
+    void finishUpgrade();
     void discardDownloads();
     void show(int number, UpdaterView::Icon icon, const QString& text);
     bool writeHelper(const QString& folder);
@@ -154,6 +156,8 @@ private:
     bool m_updateFound = false, m_silent = false, m_aborted = false, m_completed = false;
     bool m_restarting = false, m_automaticCheck = false, m_timerCheckPending = false;
     bool m_infoFileMode = false, m_wizardShown = false;
+    bool m_upgrading = false; // from the first file until the upgrade ends, is stopped or abandoned
+    bool m_awaitingWizard = false; // every file is in; the finished wizard's close goes on
     UpgradeMethod m_method = UpgradeMethod::SelfUpgrade;
     TupStringList m_files;
     int m_index = 0;
@@ -162,7 +166,7 @@ private:
     QSet<int> m_arrived; // entries whose file came in whole in this upgrade
     QStringList m_written; // ".uTMP" files this upgrade started
     QString m_helperFile;
-    WaitEvent m_wait, m_wizardWait;
+    WaitEvent m_wait;
     QTimer m_timer;
 };
 

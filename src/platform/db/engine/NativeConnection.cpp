@@ -61,10 +61,23 @@ void NativeConnection::finishReaders()
 }
 
 void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const QString& sql, Rule rule,
-                            const QString& raised) const
+                            const QString& raised, Fault fault) const
 {
     QString text;
-    if (rule == Rule::Raised && !raised.trimmed().isEmpty()) {
+    if (fault == Fault::Damaged) {
+        text = QStringLiteral("A base de dados «%1» está danificada: o ficheiro não tem o que devia.\n"
+                              "Reponha-o a partir de uma cópia de segurança ou contacte o seu Gestor de Sistema.");
+    } else if (fault == Fault::ReadOnly) {
+        text = QStringLiteral("A base de dados «%1» só pode ser lida: não há permissão para escrever no seu "
+                              "ficheiro ou na pasta onde está.");
+    } else if (fault == Fault::NoPermission) {
+        text = QStringLiteral("A base de dados «%1» não pode ser aberta: falta o seu ficheiro ou não há permissão "
+                              "para chegar a ele ou à pasta onde está.");
+    } else if (fault == Fault::DiskFull) {
+        text = QStringLiteral("A base de dados «%1» não pôde gravar: o disco está cheio.");
+    } else if (fault == Fault::InputOutput) {
+        text = QStringLiteral("A base de dados «%1» não pôde ler ou escrever o seu ficheiro (erro do disco).");
+    } else if (rule == Rule::Raised && !raised.trimmed().isEmpty()) {
         text = QStringLiteral("A base de dados «%1» recusou a alteração: ") + raised.trimmed();
     } else if (kind == DbError::Kind::Constraint) {
         switch (rule) {

@@ -79,13 +79,16 @@ public:
     // says; `Raised`: a refusal the database's own trigger raised with a
     // message of its own, which is the reason the user reads.
     enum class Rule { Unknown, UniqueKey, Required, Reference, Check, Raised };
+    // What is wrong with the database itself rather than the statement: its
+    // file damaged, only readable, out of reach, its disk full or failing.
+    enum class Fault { None, Damaged, ReadOnly, NoPermission, DiskFull, InputOutput };
 
     // A DbError in Portuguese for what the engine said; constraint violations
     // get their own kind so the update-error dialog and the callers can tell,
     // and a lock held elsewhere past the wait says so. The engine's words and
     // the statement go to the error's driver text (the log), never its text.
     [[noreturn]] void fail(DbError::Kind kind, const QString& driverText, const QString& sql, Rule rule = Rule::Unknown,
-                           const QString& raised = {}) const;
+                           const QString& raised = {}, Fault fault = Fault::None) const;
 
 protected:
     // True when a read in progress keeps any other statement from running.

@@ -317,10 +317,16 @@ void SqliteConnection::failLast(const QString& sql) const
     case SQLITE_CONSTRAINT_TRIGGER: rule = Rule::Raised; break; // RAISE(ABORT, 'its message')
     default: break;
     }
+    const Fault fault = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB  ? Fault::Damaged
+                        : primary == SQLITE_READONLY                           ? Fault::ReadOnly
+                        : primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ? Fault::NoPermission
+                        : primary == SQLITE_FULL                               ? Fault::DiskFull
+                        : primary == SQLITE_IOERR                              ? Fault::InputOutput
+                                                                               : Fault::None;
     fail(primary == SQLITE_CONSTRAINT                         ? DbError::Kind::Constraint
          : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? DbError::Kind::Busy
                                                               : DbError::Kind::Statement,
-         message, sql, rule, rule == Rule::Raised ? message : QString());
+         message, sql, rule, rule == Rule::Raised ? message : QString(), fault);
 }
 
 // Texts are bound without SQLite copying them: they live in `texts` (reused

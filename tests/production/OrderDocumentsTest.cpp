@@ -215,6 +215,21 @@ INSTANTIATE_TEST_SUITE_P(Separators, PlannedTimes,
                                            PlannedTimeCase{"point", QLocale::English}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
+// Raw materials print in kilograms at 4 decimals, as the quote shows them,
+// never with the float's tail.
+TEST(OrderDocumentMaterials, printWithFourDecimals)
+{
+    kv::test::application();
+    OrderDocumentData data;
+    data.items.fields = orderDocumentFields();
+    data.items.rows.push_back(std::vector<QVariant>(static_cast<std::size_t>(data.items.fields.size())));
+    data.copies.push_back({1, 0});
+    data.consumption.push_back({{"MP", 1, "Cola", 0.072}, {"MP", 2, "Cartolina", 1234.5}});
+    const QStringList page = docTexts(orderDocumentsOf(data, {}).pages.at(0));
+    for (const char* kilograms : {"0,0720", "1.234,5000"})
+        EXPECT_TRUE(page.contains(QLatin1String(kilograms))) << kilograms << "\n" << page.join('|').toStdString();
+}
+
 // The helpers behind the order document's computed texts.
 TEST(OrderDocumentRules, laterDeliveriesStopAtTheFirstFreeOne)
 {

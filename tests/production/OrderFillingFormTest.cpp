@@ -20,6 +20,13 @@ public:
     FillSession(kv::test::Scenario& s, Engine engine) : FillingSession(s, engine, kv::test::fillOrder(), "ORDFABDET") {}
 
     FormDriver open() { return FillingSession::open("TORCF101A"); }
+    // The form open on its packing page.
+    FormDriver openPacking()
+    {
+        FormDriver form = open();
+        showPage(form, 1);
+        return form;
+    }
     QVariant line(const char* column, int detail)
     {
         return application()->scalar(
@@ -31,6 +38,12 @@ public:
     {
         form.find<QTabWidget>(QStringLiteral("TabControl"))->setCurrentIndex(page);
         scenario.settle();
+    }
+    // Each field typed and left with Enter, in turn.
+    void leaveEach(FormDriver& form, std::initializer_list<std::pair<const char*, const char*>> fields)
+    {
+        for (const auto& [field, text] : fields)
+            leave(form, field, QString::fromUtf8(text));
     }
     // "&Ins." on the lines page.
     void startLine(FormDriver& form)
@@ -112,8 +125,7 @@ TEST_P(FillForm, AnEmptyCountClearsTheRestOfItsBlock)
     KV_SKIP_WITHOUT(GetParam());
     kv::test::Scenario s;
     FillSession f(s, GetParam());
-    FormDriver form = f.open();
-    f.showPage(form, 1);
+    FormDriver form = f.openPacking();
     EXPECT_EQ(form.text("Label_TotalProduzir"), "5.000");
     f.leave(form, "Edit_QTDEXT1A", "10");
     f.leave(form, "Edit_QTDEXT1B", "400");
@@ -133,6 +145,36 @@ TEST_P(FillForm, AnEmptyCountClearsTheRestOfItsBlock)
     EXPECT_EQ(form.text("Edit_QTDEXT1B"), "400");
     EXPECT_EQ(form.text("Label_TotalEXT"), "4.000");
     EXPECT_EQ(form.focused(), "Edit_QTDPLT1A");
+}
+
+// Boxes and pallets are two plans of the same 5000 units: each is checked
+// against them, not their sum; after the refusal the box count takes no letters.
+TEST_P(FillForm, BoxesAndPalletsEachHoldTheQuantityAndCountsTakeNoLetters)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario s;
+    FillSession f(s, GetParam());
+    FormDriver form = f.openPacking();
+    f.leaveEach(form, {{"Edit_QTDEXT1A", "10"}, {"Edit_QTDEXT1B", "500"}, {"Edit_QTDEXT2A", "0"}});
+    EXPECT_EQ(form.focused(), "Edit_QTDPLT1A");
+    f.leaveEach(form, {{"Edit_QTDPLT1A", "1"}, {"Edit_QTDPLT1B", "5000"}, {"Edit_QTDPLT2A", "0"}});
+    EXPECT_EQ(form.focused(), "Edit_OBSERV1");
+    EXPECT_EQ(form.text("Label_TotalEXT"), "5.000");
+    EXPECT_EQ(form.text("Label_TotalPLT"), "5.000");
+    EXPECT_TRUE(s.messages().texts().isEmpty()) << s.messages().texts().join('\n').toStdString();
+
+    // 10 boxes of 400 fall short of the 5000 the pallets hold.
+    form.type("Edit_QTDEXT1B", "400");
+    form.focus("Edit_OBSERV1");
+    s.settle();
+    EXPECT_EQ(s.messages().transcript(),
+              (QStringList{"<beep>", "QUANTIDADES A EMBALAR DIFERENTES DA QTD. A PRODUZIR !!!"}));
+    EXPECT_EQ(form.focused(), "Edit_QTDEXT1A");
+    form.type("Edit_QTDEXT1A", "");
+    form.typeText("de 500 u");
+    EXPECT_EQ(form.text("Edit_QTDEXT1A").trimmed(), "500");
+    form.type("Edit_QTDEXT1A", "12,5");
+    EXPECT_EQ(form.text("Edit_QTDEXT1A"), "125");
 }
 
 TEST_P(FillForm, SaveIsRefusedAtTheFirstBrokenRuleAndWritesNothing)

@@ -62,35 +62,54 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct PackCase {
     const char* label;
+    QHash<QString, QString> rows; // counts and units of the packing rows
     const char* unit;
     const char* quantity;
-    bool refused;
+    const char* focus; // the count refused, or "" when the plan passes
 };
+
+const QHash<QString, QString> FillOuterRows = {
+    {"QTDEXT1A", "10"}, {"QTDEXT1B", "400"}, {"QTDEXT2A", "2"}, {"QTDEXT2B", "500"}};
+// 20 boxes of 500 on 2 pallets of 5000: the same 10000 units packed twice over.
+const QHash<QString, QString> FillBoxesOnPallets = {
+    {"QTDEXT1A", "20"}, {"QTDEXT1B", "500"}, {"QTDPLT1A", "2"}, {"QTDPLT1B", "5000"}};
+const QHash<QString, QString> FillShortPallets = {
+    {"QTDEXT1A", "20"}, {"QTDEXT1B", "500"}, {"QTDPLT1A", "1"}, {"QTDPLT1B", "5000"}};
+const QHash<QString, QString> FillPalletsOnly = {{"QTDPLT1A", "2"}, {"QTDPLT1B", "5000"}};
 
 class FillPackedTotal : public ::testing::TestWithParam<PackCase> {};
 
-// Outer rows 10 a 400 and 2 a 500, no pallets: 5000 units packed.
-TEST_P(FillPackedTotal, MatchesTheQuantityInUnits)
+// Each block that packs something holds the quantity in units on its own.
+TEST_P(FillPackedTotal, EachBlockHoldsTheQuantityInUnits)
 {
     const PackCase& c = GetParam();
-    const QHash<QString, QString> texts = {{"QTDEXT1A", "10"},
-                                           {"QTDEXT1B", "400"},
-                                           {"QTDEXT2A", "2"},
-                                           {"QTDEXT2B", "500"},
-                                           {"QUANTFINAL", QLatin1String(c.quantity)}};
-    EXPECT_EQ(OrderFilling::packedTotal(texts), 5000.0);
+    QHash<QString, QString> texts = c.rows;
+    texts.insert("QUANTFINAL", QLatin1String(c.quantity));
     const auto refusal = OrderFilling::packedTotalRefusal(texts, QLatin1String(c.unit));
-    EXPECT_EQ(refusal.has_value(), c.refused);
+    EXPECT_EQ(refusal.has_value(), *c.focus != 0);
     if (refusal) {
         EXPECT_EQ(refusal->message, QStringLiteral("QUANTIDADES A EMBALAR DIFERENTES DA QTD. A PRODUZIR !!!"));
-        EXPECT_EQ(refusal->focus, QStringLiteral("QTDEXT1A"));
+        EXPECT_EQ(refusal->focus, QLatin1String(c.focus));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Filling, FillPackedTotal,
-                         ::testing::Values(PackCase{"thousands", "M", "5", false}, PackCase{"units", "U", "5", true},
-                                           PackCase{"unitsEqual", "U", "5000", false}),
+                         ::testing::Values(PackCase{"thousands", FillOuterRows, "M", "5", ""},
+                                           PackCase{"units", FillOuterRows, "U", "5", "QTDEXT1A"},
+                                           PackCase{"unitsEqual", FillOuterRows, "U", "5000", ""},
+                                           PackCase{"boxesOnPallets", FillBoxesOnPallets, "U", "10000", ""},
+                                           PackCase{"boxesOnPalletsInThousands", FillBoxesOnPallets, "M", "10", ""},
+                                           PackCase{"palletsShort", FillShortPallets, "U", "10000", "QTDPLT1A"},
+                                           PackCase{"bothShort", FillShortPallets, "U", "12000", "QTDEXT1A"},
+                                           PackCase{"palletsOnly", FillPalletsOnly, "M", "10", ""},
+                                           PackCase{"palletsOnlyShort", FillPalletsOnly, "M", "12", "QTDPLT1A"}),
                          [](const auto& c) { return std::string(c.param.label); });
+
+TEST(FillPackedTotal, BlocksAreCountedApart)
+{
+    EXPECT_EQ(OrderFilling::packedUnits(FillShortPallets, kv::production::PackingBlock::Outer), 10000.0);
+    EXPECT_EQ(OrderFilling::packedUnits(FillShortPallets, kv::production::PackingBlock::Pallets), 5000.0);
+}
 
 TEST(FillPackedTotal, NoPackingPlanPasses)
 {

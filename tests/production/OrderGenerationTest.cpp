@@ -1,7 +1,11 @@
 // Generation of production orders from customer-order lines, on both engines.
 #include "production/GenerationBed.h"
 
+#include "calculation/CostTables.h"
 #include "platform/db/Connection.h"
+#include "quotes/core/QuoteRepository.h"
+#include "quotes/core/SubQuoteCalculator.h"
+#include "support/TableRows.h"
 
 #include <latch>
 #include <thread>
@@ -167,6 +171,92 @@ TEST_P(Generation, ABaseQuantityOfZeroGivesFactorOne)
     bed.buildWorkList(*generation);
     EXPECT_EQ(generation->generate(), 2);
     EXPECT_EQ(bed.scalar(bed.application(), "SELECT QUANTIDADE FROM ORDFABDET WHERE ORDNRO = 3005 AND SUBORC = 1"), 10);
+}
+
+// Quote 8003 as the worksheet calculates and stores it: 10 and 25 thousand on
+// a 102 x 72 cm sheet (0.7344 m²), a printing line that adds the board, then
+// ink, varnish, film, window PVC and a glue of each rule. Its material lines
+// are those of the internal quote print, whose CONSUM1-CONSUM3 show what each
+// quantity takes.
+void storeCalculatedQuote(GenerationBed& bed)
+{
+    using kv::test::insertRows;
+    kv::db::Connection& db = bed.application();
+    for (const char* table : {"TINTAS", "VERNIZES", "FILMEPLAS", "PVC", "COLAS", "MAQUINAS"})
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO BETWEEN 9001 AND 9010").arg(QLatin1String(table)));
+    insertRows(db, "MAQUINAS", {"CODIGO", "DESIGNACAO", "TIPOMAQUINA", "NROCORES", "FACTOR1", "ACEPASSMIN1"},
+               {{9001, "Impressora da geração", 1, 4, 1000, 0.5}});
+    const QStringList material = {"CODIGO", "DESIGNACAO", "GRAMAGEM", "PRECO", "ARTIGO"};
+    insertRows(db, "TINTAS", material, {{9001, "Tinta Cyan", 2.2, 9.5, "TINTA-C"}});
+    insertRows(db, "VERNIZES", material, {{9001, "Verniz Brilho", 4.5, 6, "VERNIZ"}});
+    insertRows(db, "FILMEPLAS", material, {{9001, "Filme Mate", 18, 4, "FILME"}});
+    insertRows(db, "PVC", material, {{9001, "PVC Janela", 0, 3, "PVC"}});
+    insertRows(db, "COLAS", {"CODIGO", "DESIGNACAO", "GRAMAGEM", "PERC", "PRECO", "TIPOCALC", "ARTIGO"},
+               {{9001, "Cola por área", 3.3, 0, 2, "1", "COLA-1"},
+                {9002, "Cola por milheiro", 7.2, 0, 2, "2", "COLA-2"},
+                {9003, "Cola por percentagem", 7.2, 2.5, 2, "3", "COLA-3"},
+                {9004, "Cola por área (%)", 7.2, 0, 2, "4", "COLA-4"}});
+    db.exec("DELETE FROM ORCMAS WHERE CODIGO = 8003");
+    insertRows(db, "ORCMAS", {"CODIGO",      "SUBCODIGO",   "DESIGN1",    "UNIDADE",     "QTDORC1",     "QTDORC2",
+                              "QTDORC3",     "UNDPLANO",    "NROCORES",   "ACABNORMAL",  "PLNCOMPRIM1", "PLNLARGURA1",
+                              "PLNCOMPRIM2", "PLNLARGURA2", "SUPERFIMPR", "PESOJANELAS", "CARTOLINA",   "RELEVO",
+                              "C_COLTIPO",   "PRDHORAIMP",  "ACERTOIMP",  "APROVADO"},
+               {{8003,   0,     "Caixa calculada",
+                 "M",    10.0,  25.0,
+                 0.0,    6,     4,
+                 "S",    102.0, 72.0,
+                 0.0,    0.0,   65.0,
+                 0.0013, 9001,  "N",
+                 0,      1,     1,
+                 "S"}});
+    kv::quotes::QuoteRepository quotes(db);
+    kv::quotes::SubQuote sub{*quotes.row(8003, 0), {}};
+    const kv::calculation::CostTables tables = kv::calculation::CostTables::load(db);
+    std::vector<kv::quotes::ProcedureLine> procedure;
+    for (const auto& [type, code] : std::vector<std::pair<int, int>>{
+             {1, 9001}, {2, 9001}, {3, 9001}, {5, 9001}, {6, 9001}, {4, 9001}, {4, 9002}, {4, 9003}, {4, 9004}}) {
+        kv::quotes::ProcedureLine l;
+        l.procedure = 1;
+        l.tableType = type;
+        l.tableCode = code;
+        procedure.push_back(l);
+    }
+    kv::production::test::GenMessages quoteMessages;
+    ASSERT_TRUE(kv::quotes::SubQuoteCalculator(tables, quoteMessages, 2).createLines(sub, procedure));
+    ASSERT_TRUE(quoteMessages.texts.isEmpty()) << quoteMessages.texts.join('\n').toStdString();
+    quotes.replaceLines(8003, 0, sub.lines);
+}
+
+// An order of a quoted quantity plans, material by material, what the quote
+// shows for that quantity: the same kilograms at the same 4 decimals.
+TEST_P(Generation, AnOrderOfAQuotedQuantityPlansWhatTheQuoteShows)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    GenerationBed bed(GetParam());
+    ASSERT_NO_FATAL_FAILURE(storeCalculatedQuote(bed));
+    bed.addLine(3006, 1, 10, GenMarch11, 8003);
+    bed.addLine(3007, 1, 25, GenMarch11, 8003);
+    auto generation = bed.generation();
+    bed.buildWorkList(*generation);
+    EXPECT_EQ(generation->generate(), 2);
+    EXPECT_TRUE(bed.messages.texts.isEmpty()) << bed.messages.texts.join('\n').toStdString();
+    for (const auto& [order, quantity] : {std::pair{3006, 1}, std::pair{3007, 2}}) {
+        const auto planned = bed.application().query(
+            QStringLiteral("SELECT D.DESIGN, D.CONSUM%1 AS QUOTED, C.CONSUMO, C.UNIDADE FROM ORCDET D "
+                           "LEFT JOIN ORCCONSUMOS C ON C.ANO = '2024' AND C.CODIGO = %2 AND C.SUBCODIGO = 0 "
+                           "AND C.DETAIL = D.DETAIL WHERE D.CODIGO = 8003 AND D.SUBCODIGO = 0 "
+                           "AND D.TIPOTABELA IN (2, 3, 4, 5, 6, 8) ORDER BY D.DETAIL")
+                .arg(quantity)
+                .arg(order));
+        ASSERT_EQ(planned.rows.size(), 9u);
+        for (std::size_t i = 0; i < planned.rows.size(); ++i) {
+            SCOPED_TRACE(planned.value(i, "DESIGN").toString().toStdString() + " for quantity "
+                         + std::to_string(quantity));
+            EXPECT_GT(planned.value(i, "QUOTED").toDouble(), 0);
+            EXPECT_DOUBLE_EQ(planned.value(i, "CONSUMO").toDouble(), planned.value(i, "QUOTED").toDouble());
+            EXPECT_EQ(planned.value(i, "UNIDADE").toString(), "KGS");
+        }
+    }
 }
 
 // Rows that cannot be generated are skipped with their message; their lines

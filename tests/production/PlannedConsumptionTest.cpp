@@ -158,7 +158,9 @@ struct LineCase {
 
 // With no printing line the count has the finishing waste only: 2750 sheets.
 const LineCase LineCases[] = {
-    {"ink", planLine(2, 1, "MP"), 0, "N", "MP", "KGS", "Tinta Azul", "TINTA01", 2.75, 0, nullptr},
+    // Half of the 0.7 m² sheet printed at 2 g/m².
+    {"ink", planLine(2, 1, "MP"), 0, "N", "MP", "KGS", "Tinta Azul", "TINTA01", 1.925, 0, nullptr},
+    {"ink_keeps_first_format", planLine(2, 1, "MP"), 50, "N", "MP", "KGS", "Tinta Azul", "TINTA01", 1.925, 0, nullptr},
     {"varnish", planLine(3, 1, "MP"), 0, "N", "MP", "KGS", "Verniz Brilho", "VERN01", 9.625, 0, nullptr},
     {"varnish_second_format", planLine(3, 1, "MP"), 50, "N", "MP", "KGS", "Verniz Brilho", "VERN01", 2.75, 0, nullptr},
     {"glue_by_area", planLine(4, 1, "MP"), 0, "N", "MP", "KGS", "Cola Área", "COLA01", 19.25, 0, nullptr},

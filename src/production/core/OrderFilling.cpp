@@ -211,13 +211,13 @@ std::optional<FillRefusal> OrderFilling::fieldRefusal(const QString& column, con
     return std::nullopt;
 }
 
-double OrderFilling::packedTotal(const QHash<QString, QString>& texts)
+double OrderFilling::packedUnits(const QHash<QString, QString>& texts, PackingBlock block)
 {
+    const char* kind = kPackBlocks[block == PackingBlock::Pallets ? 1 : 0];
     double total = 0;
-    for (const char* block : kPackBlocks)
-        for (int row = 1; row <= 4; ++row)
-            total += fillNumber(texts.value(packColumn(block, row, 'A'))).value_or(0.0)
-                     * fillNumber(texts.value(packColumn(block, row, 'B'))).value_or(0.0);
+    for (int row = 1; row <= 4; ++row)
+        total += fillNumber(texts.value(packColumn(kind, row, 'A'))).value_or(0.0)
+                 * fillNumber(texts.value(packColumn(kind, row, 'B'))).value_or(0.0);
     return total;
 }
 
@@ -229,10 +229,15 @@ double OrderFilling::unitsToProduce(double quantity, const QString& quoteUnit)
 std::optional<FillRefusal> OrderFilling::packedTotalRefusal(const QHash<QString, QString>& texts,
                                                             const QString& quoteUnit)
 {
-    const double packed = packedTotal(texts);
     const double units = unitsToProduce(fillNumber(texts.value(QStringLiteral("QUANTFINAL"))).value_or(0.0), quoteUnit);
-    if (packed > 0 && std::abs(packed - units) > 1e-6)
-        return fillRefuse("QUANTIDADES A EMBALAR DIFERENTES DA QTD. A PRODUZIR !!!", QStringLiteral("QTDEXT1A"));
+    // Boxes and pallets pack the same units, the pallets carrying the boxes:
+    // each plan given must hold the whole quantity, never the two together.
+    for (const PackingBlock block : {PackingBlock::Outer, PackingBlock::Pallets}) {
+        const double packed = packedUnits(texts, block);
+        if (packed > 0 && std::abs(packed - units) > 1e-6)
+            return fillRefuse("QUANTIDADES A EMBALAR DIFERENTES DA QTD. A PRODUZIR !!!",
+                              packColumn(kPackBlocks[block == PackingBlock::Pallets ? 1 : 0], 1, 'A'));
+    }
     return std::nullopt;
 }
 

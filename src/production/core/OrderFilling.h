@@ -27,6 +27,9 @@ enum class FillKind {
     Date, // the production date, a working day of the calendar
 };
 
+// The two blocks of the packing plan: outer packages and pallets.
+enum class PackingBlock { Outer, Pallets };
+
 struct FilledColumn {
     const char* column;
     FillKind kind;
@@ -92,11 +95,12 @@ public:
     ProductionDay productionDay(const QString& text) const;
     // The rule of one field on leaving it (no calendar: see productionDay).
     static std::optional<FillRefusal> fieldRefusal(const QString& column, const QString& text);
-    // Units packed by the four outer-package and four pallet rows.
-    static double packedTotal(const QHash<QString, QString>& texts);
+    // Units packed by the four rows of one block.
+    static double packedUnits(const QHash<QString, QString>& texts, PackingBlock block);
     // The quantity to produce in units: thousands for a quote in "M".
     static double unitsToProduce(double quantity, const QString& quoteUnit);
-    // The packed total differs from the quantity to produce (none packed passes).
+    // A block's packed units differ from the quantity to produce (a block
+    // that packs nothing passes); the focus goes to that block's first count.
     static std::optional<FillRefusal> packedTotalRefusal(const QHash<QString, QString>& texts,
                                                          const QString& quoteUnit);
     // Square metres of the sheet formats (cm): format 1, plus format 2 when

@@ -5,6 +5,7 @@
 #include "domain/TableType.h"
 #include "platform/notify/MessageSink.h"
 #include "platform/text/DecimalRounding.h"
+#include "calculation/Amounts.h"
 #include "calculation/CostTables.h"
 #include "calculation/LineFormulas.h"
 #include "calculation/MachineFormulas.h"
@@ -145,7 +146,8 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
         row.printedSurface = surface;
         // A row the tables lack keeps the class of its own cost line.
         row.costClass = line.costClass;
-        const double area = sheetArea(quote, secondFormat && takesSecondFormat(line.tableType) ? 2 : 1);
+        const double firstArea = sheetArea(quote, 1);
+        const double area = secondFormat && takesSecondFormat(line.tableType) ? sheetArea(quote, 2) : firstArea;
         const auto type = kv::domain::tableTypeFromCode(line.tableType);
         bool found = true;
         auto material = [&](const auto* tableRow, auto consumption) {
@@ -155,7 +157,8 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
             row.designation = tableRow->designation;
             row.costClass = costClassCode(CostClass::RawMaterial);
             row.article = tableRow->article;
-            row.consumption = consumption(*tableRow, tableRow->grammage / 1000.0);
+            // Kept as the quote keeps its consumptions: 4 decimals.
+            row.consumption = kv::calculation::roundConsumption(consumption(*tableRow, tableRow->grammage / 1000.0));
         };
         switch (type.value_or(TableType::Subcontract)) {
         case TableType::Machine:
@@ -191,8 +194,9 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
             }
             break;
         case TableType::Ink:
+            // The printed share of the first sheet format: kilograms per m² need the m².
             material(m_tables.ink(line.tableCode), [&](const kv::calculation::MaterialRow&, double rate) {
-                return kv::calculation::inkValues(surface, rate, 0.0, 1.0, sheets).consumption[0];
+                return kv::calculation::inkValues(surface, rate, 0.0, firstArea, sheets).consumption[0];
             });
             break;
         case TableType::Varnish:

@@ -35,6 +35,8 @@ namespace {
 const QColor slotShade(231, 231, 231);
 const FieldFormat quantityFormat = FieldFormat::pattern(QStringLiteral("###,###,###"));
 const FieldFormat grammageFormat = FieldFormat::pattern(QStringLiteral("#.###"));
+// Raw materials are planned in kilograms at the quote's 4 decimals.
+const FieldFormat kilogramFormat = FieldFormat::pattern(QStringLiteral("#,##0.0000"));
 
 // The group key of an order item: its key parts, so two items whose joined
 // key texts coincide still print apart.
@@ -403,7 +405,9 @@ struct OrderDocumentReports::Parts {
         field(lines, QStringLiteral("CODTAB"), 1, 0.5, 10);
         field(lines, QStringLiteral("DESIGN"), 12, 0.5, 64);
         writeOn(lines, 78, 0.5, 20);
-        field(lines, QStringLiteral("CONSUMO"), 100, 0.5, 20).setAlignment(Qt::AlignRight | Qt::AlignTop);
+        field(lines, QStringLiteral("CONSUMO"), 100, 0.5, 20)
+            .setFormat(kilogramFormat)
+            .setAlignment(Qt::AlignRight | Qt::AlignTop);
         writeOn(lines, 122, 0.5, 22);
         writeOn(lines, 146, 0.5, 22);
         writeOn(lines, 170, 0.5, 20);

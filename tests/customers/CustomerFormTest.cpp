@@ -179,6 +179,50 @@ TEST_P(CustomerFormTest, ANumberInUseReturnsToTheListAndHandsNothingBack)
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
 }
 
+// "&Inserir" shows nothing of the customer on display, neither while the new
+// number is typed nor once it is left; "&Cancelar" then comes back to that
+// customer whole: its number, fields, displays and receivables.
+TEST_P(CustomerFormTest, InsertThenCancelShowsOneCustomerAtATime)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    // The customer on display differs from the quote in salesman, postal
+    // code and transport condition, and has receivables.
+    a.inv->exec("UPDATE PARGER SET TESOURARIA = 'S'");
+    kv::test::insertRows(*a.inv, "VENDEDORES", {"CODIGO", "NOME"}, {{8, "Ana"}});
+    kv::test::insertRows(*a.inv, "CODPOSTAL", {"CODPOSTAL", "LOCALIDADE", "PAIS"}, {{"4470-000", "MAIA", "PORTUGAL"}});
+    kv::test::insertRows(*a.inv, "FORMAS", {"FORMA", "DESIGNFORMA", "DESIGNLOCALIDADE"},
+                         {{"F1", "Porte pago", "Armazém"}});
+    kv::test::insertRows(*a.inv, "CLIVALCOB", {"CODIGO", "DEB0"}, {{10, 500.0}});
+    a.inv->exec("UPDATE CLIENTES SET VENDEDOR = 8, CODPOSTAL = '4470-000', FORMA = 'F1' WHERE CODIGO = 10");
+    FormDriver form = a.scenario.open("Torcf032cli");
+    const auto shown = [&form] {
+        QStringList texts;
+        for (const char* name : {"Edit_Codigo", "NOME", "CODPOSTAL", "Localidade", "VENDEDOR", "VENDEDOR_NOME", "FORMA",
+                                 "FORMA_DESIGNFORMA", "FORMA_DESIGNLOCALIDADE", "Figura1"})
+            texts << form.text(QString::fromLatin1(name)).trimmed();
+        return texts;
+    };
+    const QStringList customer10{"10",  "Zulmira Lda", "4470-000",   "MAIA",    "8",
+                                 "Ana", "F1",          "Porte pago", "Armazém", "500,00 €"};
+    ASSERT_EQ(shown(), customer10);
+
+    form.click("BotInserir");
+    a.scenario.settle();
+    EXPECT_EQ(shown(), (QStringList{"41", "", "", "", "", "", "", "", "", "0.00"}));
+    form.focus("NOME"); // the proposed number left: the row from the quote
+    a.scenario.settle();
+    EXPECT_EQ(shown(), (QStringList{"41", "Quinta Nova", "4000-123", "PORTO", "7", "Rui", "", "", "", "0.00"}));
+
+    form.click("BotCancelar");
+    a.scenario.settle();
+    EXPECT_EQ(shown(), customer10);
+    EXPECT_EQ(form.focused(), "DBGrid1");
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
+    EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
+}
+
 TEST_P(CustomerFormTest, ANumberOutOfBoundsKeepsTheFocus)
 {
     KV_SKIP_WITHOUT(GetParam());

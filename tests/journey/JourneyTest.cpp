@@ -5,7 +5,9 @@
 // deliveries in the next year); the order is printed, its production order
 // generated, filled and its shop-floor documents issued; the requirements
 // make a requisition; the order is closed with consumptions typed in the grid
-// and the stock is posted; both maps are previewed. Each step checks what
+// and the stock is posted; both maps are previewed. A second quote, for
+// someone not yet a customer, is approved too: the customer is created at
+// the approval and the order is written for it. Each step checks what
 // the user would: the rows written and the figures shown agree with the step
 // before. It is the one test that shows the chain still holds.
 #include "support/Scenario.h"
@@ -25,6 +27,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,55 +163,111 @@ struct Chain {
 constexpr int Customer = 101; // "Quinta do Vale Douro"
 const QString Product = QStringLiteral("Caixa Nova 3 Garrafas");
 
+using Fields = std::vector<std::pair<const char*, const char*>>;
+
+// The product's fields after the customer's, as the worksheet asks them.
+const Fields ProductFields = {{"Edit_NosRef", ""},         {"Edit_Design1", "Caixa Nova 3 Garrafas"},
+                              {"Edit_CodIva", "2"},        {"Edit_UndVnd", "MIL"},
+                              {"Edit_VosRef", "QVD-2027"}, {"Edit_Comprim", "250"},
+                              {"Edit_Largura", "180"},     {"Edit_Altura", "340"},
+                              {"Edit_Observ3", ""}};
+const Fields ProductionFields = {
+    {"Edit_UndPlano", "4"},    {"Edit_Comprim1", "100"}, {"Edit_Largura1", "70"},   {"Edit_Comprim2", ""},
+    {"Edit_Largura2", ""},     {"Edit_PesoJanelas", ""}, {"Edit_Cartolina", "6"},   {"Edit_MicroCanal", ""},
+    {"Edit_Placa", ""},        {"Edit_NroCores", "4"},   {"Edit_SuperfImpr", "60"}, {"Edit_Relevo", "N"},
+    {"Edit_AcabNormal", "S"},  {"Edit_PrdHoraCv", "1"},  {"Edit_AcertoCv", "1"},    {"Edit_PrdHoraImp", "1"},
+    {"Edit_AcertoImp", "1"},   {"Edit_PrdHoraCol", "1"}, {"Edit_AcertoCol", "1"},   {"Edit_PrdHoraC_Col", "1"},
+    {"Edit_AcertoC_Col", "1"}, {"Edit_C_ColTipo", "1"}};
+const Fields DetailFields = {
+    {"Edit_QtdOrc1", "5"}, {"Edit_QtdOrc2", ""}, {"Edit_QtdOrc3", ""}, {"Edit_Unidade", "M"}, {"Edit_Procedim", "1"}};
+
 class Journey : public ::testing::TestWithParam<Engine> {
 protected:
+    // The worksheet's header of a new quote of series 1: the number proposed,
+    // sub-quote 0, the working date, no base quote. The quote's number.
+    int startQuote(Plant& p, FormDriver& form)
+    {
+        p.enter(form, QStringLiteral("Edit_Serie"), QStringLiteral("1"));
+        const int number = form.text(QStringLiteral("Edit_Codigo")).toInt();
+        form.enter(); // the number proposed
+        p.scenario.settle();
+        p.enter(form, QStringLiteral("Edit_SubCodigo"), QStringLiteral("0"));
+        form.enter(); // the date
+        p.scenario.settle();
+        form.enter(); // no base quote
+        p.scenario.settle();
+        EXPECT_EQ(form.focused(), "Edit_CliNro") << p.transcript().toStdString();
+        return number;
+    }
+
+    void typeFields(Plant& p, FormDriver& form, const Fields& fields)
+    {
+        for (const auto& [field, value] : fields)
+            p.enter(form, QString::fromLatin1(field), QString::fromUtf8(value));
+    }
+
+    // The new product, its production and its quantities typed after the
+    // customer, then started with "&Iniciar".
+    void typeQuote(Plant& p, FormDriver& form)
+    {
+        typeFields(p, form, ProductFields);
+        EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+        ASSERT_EQ(form.focused(), "Edit_UndPlano");
+        typeFields(p, form, ProductionFields);
+        EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+        typeFields(p, form, DetailFields);
+        form.click(QStringLiteral("BotIniciar"));
+        p.scenario.settle();
+    }
+
+    // The closing: the commercial percentages as proposed, the client price
+    // the proposal rounded up to a whole euro per thousand; the internal
+    // print's three pages kept in `pages`. The price typed.
+    double closeQuote(Plant& p, FormDriver& form, Preview (&pages)[3])
+    {
+        form.click(QStringLiteral("BotTotais"));
+        p.scenario.settle();
+        EXPECT_EQ(form.focused(), "Edit_PrcCom1");
+        EXPECT_EQ(form.text(QStringLiteral("Label_Quant1")), "5,00");
+        for (int i = 0; i < 3; ++i) {
+            form.enter();
+            p.scenario.settle();
+        }
+        EXPECT_EQ(form.focused(), "Edit_PrcCli1");
+        const double proposed = kv::text::parseNumber(form.text(QStringLiteral("Edit_PrcCli1"))).value_or(0);
+        EXPECT_GT(proposed, 0);
+        const double price = std::ceil(proposed);
+        for (Preview& page : pages)
+            p.expectPreview(page);
+        p.scenario.messages().answer(true); // "FECHO DO ORÇAMENTO !!! Confirma ?"
+        p.scenario.messages().answer(true); // "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"
+        p.enter(form, QStringLiteral("Edit_PrcCli1"), QString::number(price));
+        return price;
+    }
+
+    // The parts of the new product's code typed in the automatic coding: type
+    // 1 and its four customisation values.
+    static void typeArticleParts(FormDriver& coding)
+    {
+        coding.type(QStringLiteral("Edit_RefTipArt"), QStringLiteral("1"));
+        coding.tab();
+        int n = 1;
+        for (const char* value : {"1", "1", "3", "2"}) {
+            coding.type(QStringLiteral("Edit_RefCustom%1").arg(n++), QString::fromLatin1(value));
+            coding.tab();
+        }
+    }
+
     // A quote for a new product (no article), typed from the customer page to
     // the calculation, started with "&Iniciar" and closed with its client
     // price; the internal print previews its pages.
     void quoteFromScratch(Plant& p, Chain& chain)
     {
         p.throughMenu(QStringLiteral("A - Elaboração de Orçamentos"), [&](FormDriver& form) {
-            p.enter(form, QStringLiteral("Edit_Serie"), QStringLiteral("1"));
-            chain.quote = form.text(QStringLiteral("Edit_Codigo")).toInt();
+            chain.quote = startQuote(p, form);
             ASSERT_GT(chain.quote, 0);
-            form.enter(); // the number proposed
-            p.scenario.settle();
-            p.enter(form, QStringLiteral("Edit_SubCodigo"), QStringLiteral("0"));
-            form.enter(); // the date
-            p.scenario.settle();
-            form.enter(); // no base quote
-            p.scenario.settle();
-            ASSERT_EQ(form.focused(), "Edit_CliNro") << p.transcript().toStdString();
-            const std::pair<const char*, const char*> customer[] = {
-                {"Edit_CliNro", "101"},  {"Edit_NosRef", ""},     {"Edit_Design1", "Caixa Nova 3 Garrafas"},
-                {"Edit_CodIva", "2"},    {"Edit_UndVnd", "MIL"},  {"Edit_VosRef", "QVD-2027"},
-                {"Edit_Comprim", "250"}, {"Edit_Largura", "180"}, {"Edit_Altura", "340"},
-                {"Edit_Observ3", ""}};
-            for (const auto& [field, value] : customer)
-                p.enter(form, QString::fromLatin1(field), QString::fromUtf8(value));
-            EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
-            ASSERT_EQ(form.focused(), "Edit_UndPlano");
-            const std::pair<const char*, const char*> production[] = {
-                {"Edit_UndPlano", "4"},   {"Edit_Comprim1", "100"},   {"Edit_Largura1", "70"},
-                {"Edit_Comprim2", ""},    {"Edit_Largura2", ""},      {"Edit_PesoJanelas", ""},
-                {"Edit_Cartolina", "6"},  {"Edit_MicroCanal", ""},    {"Edit_Placa", ""},
-                {"Edit_NroCores", "4"},   {"Edit_SuperfImpr", "60"},  {"Edit_Relevo", "N"},
-                {"Edit_AcabNormal", "S"}, {"Edit_PrdHoraCv", "1"},    {"Edit_AcertoCv", "1"},
-                {"Edit_PrdHoraImp", "1"}, {"Edit_AcertoImp", "1"},    {"Edit_PrdHoraCol", "1"},
-                {"Edit_AcertoCol", "1"},  {"Edit_PrdHoraC_Col", "1"}, {"Edit_AcertoC_Col", "1"},
-                {"Edit_C_ColTipo", "1"}};
-            for (const auto& [field, value] : production)
-                p.enter(form, QString::fromLatin1(field), QString::fromLatin1(value));
-            EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
-            const std::pair<const char*, const char*> detail[] = {{"Edit_QtdOrc1", "5"},
-                                                                  {"Edit_QtdOrc2", ""},
-                                                                  {"Edit_QtdOrc3", ""},
-                                                                  {"Edit_Unidade", "M"},
-                                                                  {"Edit_Procedim", "1"}};
-            for (const auto& [field, value] : detail)
-                p.enter(form, QString::fromLatin1(field), QString::fromLatin1(value));
-            form.click(QStringLiteral("BotIniciar"));
-            p.scenario.settle();
+            typeFields(p, form, Fields{{"Edit_CliNro", "101"}});
+            typeQuote(p, form);
             EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
 
             // "&Iniciar" stored the quote with its lines; the grid shows them
@@ -235,26 +295,9 @@ protected:
 
             // The closing: the commercial percentages as proposed, the client
             // price typed; the internal print previews its three pages.
-            form.click(QStringLiteral("BotTotais"));
-            p.scenario.settle();
-            ASSERT_EQ(form.focused(), "Edit_PrcCom1");
-            EXPECT_EQ(form.text(QStringLiteral("Label_Quant1")), "5,00");
-            for (int i = 0; i < 3; ++i) {
-                form.enter();
-                p.scenario.settle();
-            }
-            ASSERT_EQ(form.focused(), "Edit_PrcCli1");
-            const double proposed = kv::text::parseNumber(form.text(QStringLiteral("Edit_PrcCli1"))).value_or(0);
-            EXPECT_GT(proposed, 0);
-            // The user takes the proposal, rounded up to a whole euro per thousand.
-            chain.quotedPrice = std::ceil(proposed);
-            chain.quantity = 5;
             Preview pages[3];
-            for (Preview& page : pages)
-                p.expectPreview(page);
-            p.scenario.messages().answer(true); // "FECHO DO ORÇAMENTO !!! Confirma ?"
-            p.scenario.messages().answer(true); // "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"
-            p.enter(form, QStringLiteral("Edit_PrcCli1"), QString::number(chain.quotedPrice));
+            chain.quotedPrice = closeQuote(p, form, pages);
+            chain.quantity = 5;
             EXPECT_EQ(p.scenario.messages().texts(), (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?",
                                                                   "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
             EXPECT_TRUE(pages[0].texts.contains(QStringLiteral("F I C H A   T É C N I C A")));
@@ -398,13 +441,7 @@ protected:
                 });
                 p.scenario.onDialog([&](FormDriver& coding) {
                     EXPECT_EQ(coding.caption(), "Codificação Automática do Artigo");
-                    coding.type(QStringLiteral("Edit_RefTipArt"), QStringLiteral("1"));
-                    coding.tab();
-                    int n = 1;
-                    for (const char* value : {"1", "1", "3", "2"}) {
-                        coding.type(QStringLiteral("Edit_RefCustom%1").arg(n++), QString::fromLatin1(value));
-                        coding.tab();
-                    }
+                    typeArticleParts(coding);
                     chain.article = coding.text(QStringLiteral("Edit_RefCodigo"));
                     EXPECT_FALSE(chain.article.isEmpty());
                     coding.click(QStringLiteral("BitTerminar"));
@@ -475,6 +512,143 @@ protected:
         EXPECT_EQ(article.value(0, "UNVENDA").toString(), "Mil");
         EXPECT_EQ(article.value(0, "VOSREF").toString(), "QVD-2027");
         EXPECT_DOUBLE_EQ(article.value(0, "PRECO1").toDouble(), chain.approvedPrice);
+    }
+
+    // The branch of a quote for someone not yet a customer: the worksheet
+    // takes a name and an address without a customer number; the approval
+    // list finds the quote from its empty customer limit; the approval codes
+    // the new product's article, then the customer form creates the
+    // customer, filled from the quote; the order and the quote carry it.
+    void newCustomerApproval(Plant& p)
+    {
+        const auto known =
+            p.rows(p.invoicing(), QStringLiteral("SELECT CODPOSTAL, CNDPGT, VENDEDOR FROM CLIENTES WHERE CODIGO = :C"),
+                   {{"C", Customer}});
+        ASSERT_EQ(known.rows.size(), 1u);
+        const QString postalCode = known.value(0, "CODPOSTAL").toString().trimmed();
+        const QString name = QStringLiteral("Adega Nova do Sado, Lda");
+        int quote = 0;
+        double price = 0;
+        p.throughMenu(QStringLiteral("A - Elaboração de Orçamentos"), [&](FormDriver& form) {
+            quote = startQuote(p, form);
+            p.enter(form, QStringLiteral("Edit_CliNro"), QString());
+            EXPECT_EQ(form.focused(), "Edit_Nome");
+            p.enter(form, QStringLiteral("Edit_Nome"), name);
+            p.enter(form, QStringLiteral("Edit_Morada1"), QStringLiteral("Rua do Sado, 7"));
+            p.enter(form, QStringLiteral("Edit_Morada2"), QString());
+            p.enter(form, QStringLiteral("Edit_CodPostal"), postalCode);
+            p.enter(form, QStringLiteral("Edit_CndPgt"), QString::number(known.value(0, "CNDPGT").toInt()));
+            p.enter(form, QStringLiteral("Edit_VndNro"), QString::number(known.value(0, "VENDEDOR").toInt()));
+            typeQuote(p, form);
+            EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+            Preview pages[3];
+            price = closeQuote(p, form, pages);
+            p.scenario.messages().clear();
+            form.click(QStringLiteral("BitTerminar"));
+            p.scenario.settle();
+        });
+        ASSERT_GT(quote, 0);
+        // Customer 0 on every row of the quote: no customer yet.
+        const auto stored =
+            p.rows(p.application(), QStringLiteral("SELECT SUBCODIGO, CLINRO, NOME FROM ORCMAS WHERE CODIGO = :N"),
+                   {{"N", quote}});
+        ASSERT_EQ(stored.rows.size(), 2u);
+        for (std::size_t r = 0; r < stored.rows.size(); ++r) {
+            EXPECT_FALSE(stored.value(r, "CLINRO").isNull());
+            EXPECT_EQ(stored.value(r, "CLINRO").toInt(), 0);
+            EXPECT_EQ(stored.value(r, "NOME").toString().trimmed(), name);
+        }
+
+        const QDate ordered = p.workingDay(p.state().WData);
+        const QDate delivery = p.workingDay(QDate(p.state().WData.year() + 1, 3, 15));
+        int created = 0;
+        QStringList filled;
+        p.throughMenu(QStringLiteral("D - Aprovação de Orçamentos"), [&](FormDriver& list) {
+            // The list opens from an empty customer limit: the quote is there.
+            EXPECT_EQ(list.text(QStringLiteral("Edit_CliNro1")), "");
+            list.focus(QStringLiteral("Edit_CliNro2"));
+            list.enter();
+            p.scenario.settle();
+            const QStringList listed = list.gridColumn(QStringLiteral("DBGrid1"), 0);
+            const int row = listed.indexOf(QString::number(quote));
+            ASSERT_GE(row, 0) << "orçamento " << quote << " não listado: " << listed.join(',').toStdString();
+            list.clickRow(QStringLiteral("DBGrid1"), row);
+            p.scenario.settle();
+            p.scenario.onDialog([&](FormDriver& approval) {
+                approval.type(QStringLiteral("Edit_QtdAdjud"), QStringLiteral("5"));
+                approval.type(QStringLiteral("Edit_PrecoAdjud"), QString::number(price));
+                approval.focus(QStringLiteral("Edit_Serie"));
+                p.scenario.settle();
+                approval.type(QStringLiteral("Edit_DatEnc"), kv::text::date(ordered));
+                approval.focus(QStringLiteral("Edit_PrzEnt1"));
+                p.scenario.settle();
+                approval.type(QStringLiteral("Edit_PrzEnt1"), kv::text::date(delivery));
+                approval.type(QStringLiteral("Edit_QtdEnc1"), QStringLiteral("5"));
+                approval.focus(QStringLiteral("Edit_PrzEnt2"));
+                p.scenario.settle();
+                EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+                // First the article of the new product, coded as before.
+                p.scenario.onDialog([&](FormDriver& article) {
+                    p.scenario.messages().answer(true); // "GRAVAÇÃO DE ARTIGO !!! Confirma ?"
+                    article.close();
+                });
+                p.scenario.onDialog([&](FormDriver& coding) {
+                    typeArticleParts(coding);
+                    coding.click(QStringLiteral("BitTerminar"));
+                });
+                // Then the customer form: a new customer, filled from the
+                // quote, given its short name and taxpayer number and saved
+                // by the return to the list.
+                p.scenario.onDialog([&](FormDriver& customers) {
+                    EXPECT_EQ(customers.caption(), "Clientes");
+                    customers.click(QStringLiteral("BotInserir"));
+                    p.scenario.settle();
+                    created = customers.text(QStringLiteral("Edit_Codigo")).toInt();
+                    customers.focus(QStringLiteral("NOME"));
+                    p.scenario.settle();
+                    for (const char* column : {"NOME", "MORADA1", "CODPOSTAL"})
+                        filled << customers.text(QString::fromLatin1(column)).trimmed();
+                    customers.type(QStringLiteral("SIGLA"), QStringLiteral("ADEGANOVA"));
+                    customers.find<QTabWidget>(QStringLiteral("NB"))->setCurrentIndex(2);
+                    customers.type(QStringLiteral("NIF"), QStringLiteral("509876543"));
+                    customers.focus(QStringLiteral("DBGrid1"));
+                    p.scenario.settle();
+                    EXPECT_FALSE(customers.isOpen()) << p.transcript().toStdString();
+                });
+                approval.click(QStringLiteral("BotGravar"));
+                p.scenario.settle();
+            });
+            list.click(QStringLiteral("BotAprova"));
+            p.scenario.settle();
+        });
+        EXPECT_EQ(filled, (QStringList{name, QStringLiteral("Rua do Sado, 7"), postalCode}));
+        ASSERT_GT(created, 0);
+        EXPECT_EQ(p.invoicing()
+                      ->scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{"C", created}})
+                      .toString()
+                      .trimmed(),
+                  name);
+        const auto approved = p.rows(
+            p.application(),
+            QStringLiteral("SELECT CLINRO, NOSREF, APROVADO, ENCNRO FROM ORCMAS WHERE CODIGO = :N AND SUBCODIGO = 99"),
+            {{"N", quote}});
+        ASSERT_EQ(approved.rows.size(), 1u);
+        EXPECT_EQ(approved.value(0, "APROVADO").toString(), "S") << p.transcript().toStdString();
+        EXPECT_EQ(approved.value(0, "CLINRO").toInt(), created);
+        const QString article = approved.value(0, "NOSREF").toString().trimmed();
+        EXPECT_FALSE(article.isEmpty());
+        const auto order =
+            p.rows(p.invoicing(), QStringLiteral("SELECT CLINRO, CLINOM FROM ENCCLIMAS WHERE ENCNRO = :E"),
+                   {{"E", approved.value(0, "ENCNRO").toInt()}});
+        ASSERT_EQ(order.rows.size(), 1u);
+        EXPECT_EQ(order.value(0, "CLINRO").toInt(), created);
+        EXPECT_EQ(order.value(0, "CLINOM").toString().trimmed(), name);
+        EXPECT_EQ(p.invoicing()
+                      ->scalar(QStringLiteral("SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO = :E AND CLINRO = :C AND "
+                                              "ARTIGO = :A"),
+                               {{"E", approved.value(0, "ENCNRO").toInt()}, {"C", created}, {"A", article}})
+                      .toInt(),
+                  1);
     }
 
     // The new product's technical sheet: the customer, the article coded at
@@ -945,6 +1119,7 @@ TEST_P(Journey, QuoteToStockThroughTheMainWindow)
     requirements(p, chain);
     closing(p, chain);
     maps(p, chain);
+    newCustomerApproval(p);
 
     // The day ends: closing the main window ends the session without a word
     // and takes the user's login row with it.

@@ -326,6 +326,25 @@ TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
     EXPECT_DOUBLE_EQ(summary->number("VALMP1"), repo.row(7, 0)->number("VALMP1"));
 }
 
+// A quote typed for someone not yet a customer (the customer field left
+// empty) is stored with customer 0 on its rows and its summary row: what the
+// approval and the lists take for "no customer".
+TEST_P(QuoteEngineTest, aQuoteWithoutCustomerStoresCustomerZero)
+{
+    QuoteEngine e = engine();
+    QuoteRow row = plantQuoteRow();
+    row.setNull("CLINRO");
+    row.set("NOME", QStringLiteral("Quinta Nova"));
+    ASSERT_TRUE(e.start(row, 6));
+    ASSERT_TRUE(e.totals(7, 0, QVariant(2)));
+    const auto stored = db->query("SELECT SUBCODIGO, CLINRO FROM ORCMAS WHERE CODIGO = 7 ORDER BY SUBCODIGO");
+    ASSERT_EQ(stored.rows.size(), 2u);
+    for (std::size_t r = 0; r < stored.rows.size(); ++r) {
+        EXPECT_FALSE(stored.value(r, "CLINRO").isNull()) << stored.value(r, "SUBCODIGO").toInt();
+        EXPECT_EQ(stored.value(r, "CLINRO").toInt(), 0);
+    }
+}
+
 TEST_P(QuoteEngineTest, chartRowsAreRebuiltNotAddedUp)
 {
     QuoteRow summary;

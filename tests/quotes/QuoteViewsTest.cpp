@@ -199,6 +199,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ConsultationSelectionCase>);
 
+// A quote for someone not yet a customer: customer 0, or no customer at all
+// as it was stored before. The lists find it whenever their customer range
+// starts empty, so that it can be consulted and approved.
+struct NewCustomerCase {
+    std::string label;
+    qint64 from;
+    qint64 to;
+    QList<int> expected;
+};
+
+class NewCustomerSelectionTest : public ::testing::TestWithParam<std::tuple<NewCustomerCase, Engine>> {};
+
+TEST_P(NewCustomerSelectionTest, aQuoteWithoutCustomerIsListedFromAnEmptyCustomerLimit)
+{
+    const auto& [c, engine] = GetParam();
+    kv::quotes::test::QuoteDatabase db(engine);
+    if (!db.available())
+        GTEST_SKIP() << "engine not available";
+    const std::pair<int, QVariant> quotes[] = {{1, 10}, {2, 0}, {3, QVariant()}};
+    for (const auto& [number, customer] : quotes)
+        db.connection().exec("INSERT INTO ORCMAS (CODIGO, SUBCODIGO, DATEMI, CLINRO, VNDNRO, NOSREF, MANUAL_AUTO, "
+                             "APROVADO) VALUES (:C, 99, :D, :Cli, 1, 'PR-A', 'M', 'N')",
+                             {{"C", number}, {"D", QDateTime(Today, QTime(9, 0))}, {"Cli", customer}});
+    ConsultationSelection s = ConsultationSelection::defaults(Today);
+    s.origin = Origin::Both;
+    s.customerFrom = c.from;
+    s.customerTo = c.to;
+    const std::shared_ptr<kv::db::Connection> shared(&db.connection(), [](kv::db::Connection*) {});
+    EXPECT_EQ(listed(shared, s), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewCustomerSelectionTest,
+                         ::testing::Combine(::testing::Values(
+                                                // the consultation's and the approval list's defaults
+                                                NewCustomerCase{"consultation", 0, 99999999, {1, 2, 3}},
+                                                NewCustomerCase{"approvalList", 0, 999999999, {1, 2, 3}},
+                                                NewCustomerCase{"onlyNewCustomers", 0, 5, {2, 3}},
+                                                NewCustomerCase{"fromACustomer", 1, 99999999, {1}}),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<NewCustomerCase>);
+
 TEST(ConsultationWordingTest, approvalFilterAsThePrintedListSaysIt)
 {
     ConsultationSelection s;

@@ -1136,10 +1136,15 @@ void CustomerForm::startInsert()
     m_nb->setCurrentIndex(Identification);
     // The highest number stored plus one, whatever the list's order.
     m_code->setText(QString::number(m_file.proposeNumber()));
-    m_locality->clear();
-    for (auto& [column, shown] : m_displays)
-        for (QLineEdit* d : shown)
-            d->clear();
+    // The new row starts empty at once: nothing of the customer on display
+    // stays in the fields, their displays, the contacts, the invoicing lines
+    // or the views while the number is typed.
+    m_displaying = true;
+    m_customers.append();
+    m_displaying = false;
+    m_linesPage->showCustomer(0);
+    m_parts->showCustomer(0, m_showSales->isChecked());
+    displayCustomer();
     focusField(m_code);
 }
 
@@ -1176,7 +1181,8 @@ void CustomerForm::leaveNewNumber()
     m_claimedNumber = number;
     // The new row, pre-filled from the quote being approved.
     m_displaying = true;
-    m_customers.append();
+    if (m_customers.state() != kv::db::DatasetState::Insert)
+        m_customers.append();
     m_customers.setValue(QStringLiteral("CODIGO"), number);
     kv::db::Dataset* quotes = nullptr;
     if (kv::db::DataModule* module = m_env.modules().module(QStringLiteral("ZURIVAVEZA")))
@@ -1196,6 +1202,8 @@ void CustomerForm::leaveNewNumber()
     m_displaying = false;
     displayCustomer();
     m_parts->numberAccepted(static_cast<int>(number));
+    // Lines typed for the new customer are its own, never the one shown before.
+    m_linesPage->showCustomer(static_cast<int>(number));
     focusField(m_edits[QStringLiteral("NOME")]);
 }
 
@@ -1210,6 +1218,12 @@ void CustomerForm::cancelEdit()
     m_entry.cancel();
     m_code->setEnabled(false);
     m_insert->setEnabled(true);
+    // Back on the customer shown before, whole: its number, fields, displays
+    // and views read again from its one row.
+    m_displaying = true;
+    reopenOnCustomer(m_currentCustomer);
+    m_displaying = false;
+    displayCustomer();
     focusField(m_grid);
 }
 

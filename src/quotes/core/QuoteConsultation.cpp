@@ -83,11 +83,16 @@ QString QuoteConsultation::where(const ConsultationSelection& s, kv::db::Dialect
     const QString articleRange = s.articleFrom.isEmpty()
                                      ? QStringLiteral("(%1 IS NULL OR %1 >= :ArtNro1 AND %1 <= :ArtNro2)")
                                      : QStringLiteral("%1 >= :ArtNro1 AND %1 <= :ArtNro2");
+    // A quote for someone not yet a customer is stored with customer 0 (and
+    // was stored without one before): a range that starts empty takes both in.
+    const QString customerRange = s.customerFrom <= 0
+                                      ? QStringLiteral("(%1 IS NULL OR %1 >= :CliNro1 AND %1 <= :CliNro2)")
+                                      : QStringLiteral("%1 >= :CliNro1 AND %1 <= :CliNro2");
     QString text = QStringLiteral("SUBCODIGO = 99 AND %1 >= :OrcNro1 AND %1 <= :OrcNro2 "
-                                  "AND %2 >= :Data1 AND %2 < :Data2 "
-                                  "AND %3 >= :CliNro1 AND %3 <= :CliNro2 "
-                                  "AND %4 >= :VndNro1 AND %4 <= :VndNro2 AND ")
-                       .arg(number, date, customer, salesman)
+                                  "AND %2 >= :Data1 AND %2 < :Data2 AND ")
+                       .arg(number, date)
+                   + customerRange.arg(customer)
+                   + QStringLiteral(" AND %1 >= :VndNro1 AND %1 <= :VndNro2 AND ").arg(salesman)
                    + articleRange.arg(article);
     if (s.origin != ConsultationSelection::Origin::Both)
         text += QStringLiteral(" AND MANUAL_AUTO = :Origem");

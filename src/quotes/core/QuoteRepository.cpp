@@ -79,6 +79,11 @@ kv::db::Params rowParams(const QuoteRow& row)
     const auto& columns = row.layout().columns();
     for (int i = 0; i < row.layout().size(); ++i)
         p.set(columns[static_cast<std::size_t>(i)].name, row.valueAt(i));
+    // A quote for someone not yet a customer stores customer 0: the approval
+    // opens the customer file for it, and the lists take it in from an empty
+    // customer limit, as they never would an empty column.
+    if (row.isNull(QStringLiteral("CLINRO")))
+        p.set(QStringLiteral("CLINRO"), 0);
     return p;
 }
 

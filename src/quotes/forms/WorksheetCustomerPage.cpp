@@ -477,6 +477,10 @@ void WorksheetCustomerPage::clearLabels()
 void WorksheetCustomerPage::load(const QuoteRow& row)
 {
     m_fields.load(row);
+    // Customer 0 is a quote for someone not yet a customer: the field shows
+    // it empty, as it was typed.
+    if (row.integer(QStringLiteral("CLINRO")) == 0)
+        Edit_CliNro->clear();
     showPostalCode(row.text(QStringLiteral("CODPOSTAL")).trimmed());
     showPaymentCondition(row.integer(QStringLiteral("CNDPGT")));
     showSalesman(row.integer(QStringLiteral("VNDNRO")));

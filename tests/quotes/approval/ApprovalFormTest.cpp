@@ -443,7 +443,8 @@ TEST_P(ApprovalHandOverTest, ArticleAndCustomerFormsCodeWhatTheQuoteLacks)
     f.orderOn(d, "15/03/2024");
     d.click("BotGravar");
     f.scenario.settle();
-    EXPECT_EQ(opened, c.registered ? int(c.article) + int(c.customer) : 0);
+    // An article form that codes nothing stops the approval before the customer form.
+    EXPECT_EQ(opened, !c.registered ? 0 : c.article && !c.coded ? 1 : int(c.article) + int(c.customer));
     ASSERT_TRUE(f.form);
     EXPECT_FALSE(f.form->isVisible());
     if (c.message.isEmpty()) {
@@ -472,6 +473,7 @@ const HandOverCase handOvers[] = {
     {"both_coded", true, true, true, true, {}},
     {"article_form_closed_without_code", true, false, true, false, NoArticle},
     {"customer_form_closed_without_code", false, true, true, false, NoCustomer},
+    {"article_form_closed_customer_never_asked", true, true, true, false, NoArticle},
     {"article_form_not_registered", true, false, false, false, NoArticle},
     {"customer_form_not_registered", false, true, false, false, NoCustomer},
 };
@@ -479,6 +481,53 @@ const HandOverCase handOvers[] = {
 INSTANTIATE_TEST_SUITE_P(Approval, ApprovalHandOverTest,
                          ::testing::Combine(::testing::ValuesIn(handOvers), ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<HandOverCase>);
+
+// An approval that codes the article and then stops for lack of a customer
+// leaves the article with the quote: the next approval of the quote takes it
+// and asks only for the customer, so no second article is coded for the
+// same product.
+TEST_P(ApprovalFormTest, AnArticleCodedBeforeTheApprovalStoppedIsTakenByTheNext)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    f.application().exec("UPDATE ORCMAS SET NOSREF = NULL, CLINRO = 0 WHERE CODIGO = 700");
+    int articles = 0;
+    std::optional<kv::customers::ChosenCustomer> customer;
+    f.handOver.openArticle = [&](const kv::customers::ArticleRequest&, QWidget*) -> std::optional<QString> {
+        ++articles;
+        return QStringLiteral("ART-%1").arg(articles);
+    };
+    f.handOver.openCustomer = [&](QWidget*) { return customer; };
+    auto approve = [&] {
+        FormDriver d = f.open();
+        f.approveAt(d, "12", "150");
+        f.orderOn(d, "15/03/2024");
+        f.scenario.messages().clear();
+        d.click("BotGravar");
+        f.scenario.settle();
+    };
+    approve();
+    EXPECT_EQ(f.scenario.messages().transcript(), (QStringList{Beep, NoCustomer}));
+    ASSERT_TRUE(f.form);
+    EXPECT_FALSE(f.form->outcome().approved);
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
+    const auto kept = f.rows(f.application(), "SELECT NOSREF, CLINRO, APROVADO FROM ORCMAS WHERE CODIGO = 700");
+    ASSERT_FALSE(kept.rows.empty());
+    for (std::size_t r = 0; r < kept.rows.size(); ++r) {
+        EXPECT_EQ(kept.value(r, "NOSREF").toString().trimmed(), "ART-1");
+        EXPECT_EQ(kept.value(r, "CLINRO").toInt(), 0);
+        EXPECT_NE(kept.value(r, "APROVADO").toString(), "S");
+    }
+    delete f.form.data();
+
+    customer = kv::customers::ChosenCustomer{10, QStringLiteral("Quinta Nova, Lda")};
+    approve();
+    EXPECT_EQ(articles, 1);
+    ASSERT_TRUE(f.form);
+    EXPECT_TRUE(f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
+    EXPECT_EQ(f.form->outcome().article, "ART-1");
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE ARTIGO = 'ART-1' AND CLINRO = 10"), 1);
+}
 
 // The article form fills the new article from the quote row current in the
 // shared quote dataset; the approval puts the quote's summary row there, a

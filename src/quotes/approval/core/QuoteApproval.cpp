@@ -325,6 +325,13 @@ std::optional<QString> QuoteApproval::locality(const QString& postalCode)
 
 QString summaryRowSql() { return QStringLiteral("SELECT * FROM ORCMAS WHERE CODIGO = :WOrcNro AND SUBCODIGO = 99"); }
 
+void keepCodedArticle(kv::db::Connection& application, int quoteNumber, const QString& article)
+{
+    application.exec(QStringLiteral("UPDATE ORCMAS SET NOSREF = :NOSREF WHERE CODIGO = :CODIGO "
+                                    "AND COALESCE(TRIM(NOSREF), '') = ''"),
+                     {{QStringLiteral("NOSREF"), article}, {QStringLiteral("CODIGO"), quoteNumber}});
+}
+
 QString previousOrdersSql()
 {
     return QStringLiteral("SELECT ANO, SEMANA, ENCNRO, PRECOVENDA, QUANTID, UNVEND, MARGEMPRC, ORCNRO, ARTIGO, CLINRO, "

@@ -126,6 +126,13 @@ private:
     ApprovalSettings m_settings;
 };
 
+// The article coded for a quote at its approval names the quote's rows that
+// have none at once, before the order is written: an approval that stops
+// short of its order (no customer chosen, the form closed) leaves no article
+// the quote does not know, and the next approval takes it instead of coding
+// another.
+void keepCodedArticle(kv::db::Connection& application, int quoteNumber, const QString& article);
+
 // The earlier order lines of a customer for an article (parameters
 // WCLINRO, WARTNRO), latest last.
 QString previousOrdersSql();

@@ -668,7 +668,9 @@ Deliveries QuoteApprovalForm::deliveries() const
 }
 
 // The article and customer forms of the invoicing files code what the quote
-// lacks; what they save stays whatever the approval does next.
+// lacks, one after the other: the first that codes nothing stops the
+// approval before the next one opens. An article coded is the quote's at
+// once, whatever the approval does next.
 bool QuoteApprovalForm::handOver(QString& article, std::optional<kv::customers::ChosenCustomer>& chosen)
 {
     const bool needsArticle = article.trimmed().isEmpty();
@@ -686,15 +688,26 @@ bool QuoteApprovalForm::handOver(QString& article, std::optional<kv::customers::
     }
     if (needsArticle && m_handOver.openArticle)
         article = m_handOver.openArticle(kv::customers::ArticleRequest{input().price}, this).value_or(QString());
-    if (needsCustomer && m_handOver.openCustomer)
-        chosen = m_handOver.openCustomer(this);
-    quoteInView.reset();
     article = article.trimmed();
     if (article.isEmpty()) {
+        quoteInView.reset();
         kv::ui::messages().fail(
             QStringLiteral("Aprovação de Orçamento não viável p/falta de codificação de Artigo!!!"));
         return false;
     }
+    if (needsArticle) {
+        try {
+            keepCodedArticle(*m_program.modules().connections().DbKavorime, m_context.quoteNumber, article);
+        } catch (const kv::db::DbError& error) {
+            quoteInView.reset();
+            kv::ui::messages().fail(error.fullText());
+            return false;
+        }
+        m_context.summary.article = article;
+    }
+    if (needsCustomer && m_handOver.openCustomer)
+        chosen = m_handOver.openCustomer(this);
+    quoteInView.reset();
     if (needsCustomer && (!chosen || chosen->number == 0)) {
         kv::ui::messages().fail(
             QStringLiteral("Aprovação de Orçamento não viável p/falta de codificação de Cliente!!!"));

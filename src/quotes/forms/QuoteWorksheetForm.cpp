@@ -889,10 +889,12 @@ void QuoteWorksheetForm::finishQuote()
     }
     m_w.summary = engine(m_messages).close(*m_w.summary, m_w.subQuote);
     drawChart();
-    for (int n = 1; n <= 3; ++n)
-        LabelMargLiq[n - 1]->setText(n == 1 || m_w.summary->quantity(n) != 0 ? kv::text::fixed(
-                                         m_w.summary->number(quantityColumn("MARGEMPRC", n)), m_w.priceDecimals)
-                                                                             : QString());
+    // The net margin percent with the decimals it was rounded to, trailing zeros kept.
+    for (int n = 1; n <= 3; ++n) {
+        const double percent = m_w.summary->number(quantityColumn("MARGEMPRC", n));
+        const bool quoted = n == 1 || m_w.summary->quantity(n) != 0;
+        LabelMargLiq[n - 1]->setText(quoted ? kv::text::fixed(percent, m_w.priceDecimals) : QString());
+    }
     if (kv::ui::messages().question(QStringLiteral("EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?")))
         printInternalQuote();
     setStatusText(0, {});

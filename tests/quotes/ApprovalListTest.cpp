@@ -16,6 +16,7 @@
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
+#include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
 
 #include <QDateTime>
@@ -163,6 +164,23 @@ TEST_P(OrderPrintData, readsTheOrderWithItsTextsAndDiscount)
     EXPECT_DOUBLE_EQ(order->financialDiscount(), 50);
     EXPECT_DOUBLE_EQ(order->orderTotal(), 950);
     EXPECT_FALSE(CustomerOrderPrint::load(*db, 7002, "2024").has_value());
+}
+
+// The financial discount and the order's total as the print shows them add
+// up to the gross value it shows, also when the discount sits on a half.
+TEST(OrderPrintTotals, discountAndTotalAddUpToTheGrossAsPrinted)
+{
+    const std::pair<double, double> orders[] = {{1000, 5}, {100.10, 5}, {100.30, 5}, {2.10, 5}, {100.90, 5}};
+    for (const auto& [gross, percent] : orders) {
+        CustomerOrderPrint order;
+        order.gross = gross;
+        order.financialDiscountPercent = percent;
+        const auto shown = [](double value) {
+            return kv::text::Fixed4::fromDouble(
+                *kv::text::parseNumber(kv::text::number(value, CustomerOrderPrint::kMoneyDecimals)));
+        };
+        EXPECT_EQ(shown(order.financialDiscount()) + shown(order.orderTotal()), shown(gross)) << gross;
+    }
 }
 
 struct MissingCase {

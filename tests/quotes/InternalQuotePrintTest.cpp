@@ -441,19 +441,26 @@ void closeWithPrices(DemoPrint& p, FormDriver& form)
     }
 }
 
+// The closing confirmed and its internal print too: the three previews
+// are kept as they are closed.
+void closingWithPrint(DemoPrint& p, std::vector<Document>& previews)
+{
+    for (int i = 0; i < 3; ++i)
+        p.scenario.onDialog([&previews](FormDriver& preview) {
+            previews.push_back(qobject_cast<kv::report::PreviewWindow*>(preview.window())->document());
+            preview.close();
+        });
+    p.scenario.messages().answer(true); // FECHO
+    p.scenario.messages().answer(true); // internal print
+}
+
 TEST_P(InternalPrint, closingAnsweredYesPreviewsTheThreePagesInTurnThenSaves)
 {
     KV_SKIP_WITHOUT(GetParam());
     DemoPrint p(GetParam());
     FormDriver form = toTotals(p);
     std::vector<Document> previews;
-    for (int i = 0; i < 3; ++i)
-        p.scenario.onDialog([&](FormDriver& preview) {
-            previews.push_back(qobject_cast<kv::report::PreviewWindow*>(preview.window())->document());
-            preview.close();
-        });
-    p.scenario.messages().answer(true); // FECHO
-    p.scenario.messages().answer(true); // internal print
+    closingWithPrint(p, previews);
     closeWithPrices(p, form);
     ASSERT_EQ(previews.size(), 3u);
     EXPECT_TRUE(texts(previews[0]).contains("F I C H A   T É C N I C A"));
@@ -465,6 +472,50 @@ TEST_P(InternalPrint, closingAnsweredYesPreviewsTheThreePagesInTurnThenSaves)
                                   .join('|')));
     EXPECT_DOUBLE_EQ(p.stored(2, 99, "VALORCLI1"), 1500);
     EXPECT_EQ(form.focused(), "Edit_Serie");
+}
+
+// Demo quote 2 cut down to one quantity whose cost, 4.430,85 for 10, puts
+// its unit price on a half: the worksheet's two pages, the stored rows and
+// the printed totals all show the one figure 443,09.
+TEST_P(InternalPrint, aUnitPriceOnAHalfIsOneFigureOnThePagesRowsAndPrint)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DemoPrint p(GetParam());
+    p.db->exec("DELETE FROM ORCMAS WHERE CODIGO = 2 AND SUBCODIGO BETWEEN 1 AND 9");
+    p.db->exec("UPDATE ORCMAS SET VALMP1 = 4430.85, VALPS1 = 0, VALCM1 = 0, VALMO1 = 0, VALEM1 = 0, VALSUB1 = 0, "
+               "VALTR1 = 0, QTDORC1 = 10, QTDORC2 = 0, QTDORC3 = 0, PRCCOM1 = 0, PRCCOM2 = 0, PRCCOM3 = 0 "
+               "WHERE CODIGO = 2 AND SUBCODIGO = 0");
+    FormDriver form = toTotals(p);
+    const QString half = kv::text::number(443.09, 2);
+    EXPECT_EQ(kv::text::number(p.stored(2, 0, "PRECOORC1"), 2), half);
+    EXPECT_DOUBLE_EQ(p.stored(2, 99, "PRECOORC1"), 443.085); // the totals' 4 decimals
+    EXPECT_EQ(form.text("Edit_PrecoOrc1"), half); // "Preço Unit." of page 3
+    EXPECT_EQ(form.text("Label_PrcOrc1"), half); // "Preço Proposto" of page 4
+    for (int i = 0; i < 3; ++i) { // the percentages, all 0
+        form.enter();
+        p.scenario.settle();
+    }
+    EXPECT_EQ(form.text("Label_PrcOrc1"), half);
+    EXPECT_EQ(form.text("Edit_PrcCli1"), half);
+
+    std::vector<Document> previews;
+    closingWithPrint(p, previews);
+    form.focus("Edit_PrcCli1");
+    form.enter(); // the proposed price taken as it stands
+    p.scenario.settle();
+    // A margin of 0,05 on 4.430,90: its percent keeps the price decimals.
+    EXPECT_EQ(form.text("LabelMargLiq1"), "0,00");
+    EXPECT_DOUBLE_EQ(p.stored(2, 99, "VALORCLI1"), 4430.9);
+    EXPECT_EQ(kv::text::number(p.stored(2, 99, "PRECOORC1"), 2), half);
+    ASSERT_EQ(previews.size(), 3u);
+    const QStringList lines = bandLines(previews[2].pages[0], kv::report::BandKind::Detail);
+    for (const char* caption : {"CÁLCULO DO ORÇAMENTO : ", "PREÇO CLIENTE :"}) {
+        const auto line = std::find_if(lines.begin(), lines.end(), [caption](const QString& l) {
+            return l.startsWith(QString::fromUtf8(caption) + QLatin1Char('|'));
+        });
+        ASSERT_NE(line, lines.end()) << caption;
+        EXPECT_TRUE(line->split('|').contains(kv::text::money(443.09, 2))) << line->toStdString();
+    }
 }
 
 TEST_P(InternalPrint, closingAnsweredNoSavesWithoutAPreview)

@@ -8,6 +8,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PrintQueue.h"
 
+#include "platform/text/NumberText.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv::quotes;
@@ -255,6 +257,13 @@ TEST_P(IssueQueue, lettersReadBackPageByPage)
         EXPECT_EQ(pages.value(c.row, QString::fromLatin1(c.field)).toString(), c.text)
             << c.field << " row " << c.row << " layout " << static_cast<int>(c.layout);
     }
+    // A client price the totals left as 4430,85 / 10 in 4 decimals reads as
+    // the worksheet shows it, not as 443,0850 rounded again.
+    db().exec("UPDATE ORCMAS SET QTDORC1 = 10, VALORCLI1 = 4430.85, PRECOCLI1 = 443.085 WHERE CODIGO = 2");
+    EXPECT_EQ(issue.pages(issueDayOf(), copies, texts, LetterLayout::Quality, *invoicing)
+                  .value(2, QStringLiteral("PRECO1"))
+                  .toString(),
+              kv::text::money(443.09, 2));
 }
 
 KV_ENGINE_SUITE(IssueQueue);

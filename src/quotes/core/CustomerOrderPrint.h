@@ -61,8 +61,15 @@ struct CustomerOrderPrint {
     int quantityDecimals = 0; // the year's DECIMAISQTD
     std::vector<PrintedOrderLine> lines;
 
+    // The workstation's currency decimals, which the order's money is
+    // printed with.
+    static constexpr int kMoneyDecimals = 2;
+
     double quantityTotal() const;
     double quantityCvTotal() const;
+    // The financial discount is rounded once to the printed decimals and the
+    // total is the gross value less that figure, so the two printed amounts
+    // add up to the printed gross value.
     double financialDiscount() const;
     double orderTotal() const;
 

@@ -170,12 +170,14 @@ SubQuoteCalculator QuoteEngine::calculator()
     return calculator;
 }
 
-std::optional<QuoteRow> QuoteEngine::totals(int quoteNumber, int subQuote, const QVariant& vatCode)
+std::optional<QuoteRow> QuoteEngine::totals(int quoteNumber, int subQuote, const QVariant& vatCode,
+                                            std::optional<QuoteRow>* rebuilt)
 {
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
     kv::db::Transaction tx(db);
-    if (auto row = repo.row(quoteNumber, subQuote)) {
+    auto row = repo.row(quoteNumber, subQuote);
+    if (row) {
         subQuoteTotals(*row, m_s.priceDecimals);
         repo.updateRow(*row);
     }
@@ -184,6 +186,8 @@ std::optional<QuoteRow> QuoteEngine::totals(int quoteNumber, int subQuote, const
     if (summary)
         repo.insertRow(*summary);
     tx.commit();
+    if (rebuilt)
+        *rebuilt = row;
     return summary;
 }
 

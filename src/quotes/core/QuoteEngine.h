@@ -78,8 +78,10 @@ public:
     // Opening the totals page: the sub-quote's totals and the quote's summary
     // row rebuilt, replaced in one transaction (a failure keeps the previous
     // summary row). Returns the new summary row, empty when the quote has no
-    // sub-quote rows (and so no summary row any more).
-    std::optional<QuoteRow> totals(int quoteNumber, int subQuote, const QVariant& vatCode);
+    // sub-quote rows (and so no summary row any more). `rebuilt`, when
+    // given, receives the sub-quote row as its totals were stored.
+    std::optional<QuoteRow> totals(int quoteNumber, int subQuote, const QVariant& vatCode,
+                                   std::optional<QuoteRow>* rebuilt = nullptr);
 
     // The chart rows of a summary row, rebuilt in one transaction.
     void showChart(const QuoteRow& summary);

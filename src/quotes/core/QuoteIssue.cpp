@@ -1,5 +1,7 @@
 #include "quotes/core/QuoteIssue.h"
 
+#include "quotes/core/QuoteTotals.h"
+
 #include "customers/core/CustomerRecord.h"
 #include "customers/parts/PostalCodes.h"
 #include "platform/db/Connection.h"
@@ -24,7 +26,8 @@ const QStringList letterFields{
 
 const char* summaryColumns = "CODIGO, DATEMI, VNDNRO, NOME, MORADA1, MORADA2, CODPOSTAL, NOSREF, VOSREF, COMPRIM, "
                              "LARGURA, ALTURA, DESIGN1, DESIGN2, DESIGN3, DESIGN4, DESIGN5, DESIGN6, OBSERV1, OBSERV2, "
-                             "OBSERV3, QTDORC1, QTDORC2, QTDORC3, PRECOCLI1, PRECOCLI2, PRECOCLI3, UNDVND, UNIDADE";
+                             "OBSERV3, QTDORC1, QTDORC2, QTDORC3, PRECOCLI1, PRECOCLI2, PRECOCLI3, VALORCLI1, "
+                             "VALORCLI2, VALORCLI3, UNDVND, UNIDADE";
 
 QDateTime dayStart(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
 
@@ -211,10 +214,11 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
         for (int i = 1; i <= 3; ++i) {
             const double quantity = summaries.value(r, QStringLiteral("QTDORC%1").arg(i)).toDouble();
             row << quantityText(quantity, unit, layout);
-            prices << (quantity == 0
-                           ? QString()
-                           : kv::text::money(summaries.value(r, QStringLiteral("PRECOCLI%1").arg(i)).toDouble(),
-                                             texts.priceDecimals));
+            // The client's price as the worksheet and the internal print show it.
+            const double price = shownUnitPrice(summaries.value(r, QStringLiteral("PRECOCLI%1").arg(i)).toDouble(),
+                                                summaries.value(r, QStringLiteral("VALORCLI%1").arg(i)).toDouble(),
+                                                quantity, texts.priceDecimals);
+            prices << (quantity == 0 ? QString() : kv::text::money(price, texts.priceDecimals));
         }
         row << prices;
         for (int i = 0; i < 5; ++i)

@@ -1,6 +1,7 @@
 #include "quotes/core/QuotePrintData.h"
 
 #include "quotes/core/QuoteRepository.h"
+#include "quotes/core/QuoteTotals.h"
 #include "calculation/Vocabulary.h"
 #include "customers/parts/PostalCodes.h"
 
@@ -133,7 +134,7 @@ MachineTimeRow machineTimes(const QuoteRow& sub, const calculation::CostLine& li
     return row;
 }
 
-std::vector<TotalsLine> totalsTable(const QuotePrintData& data)
+std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimals)
 {
     const QuoteRow* s = data.summary ? &*data.summary : nullptr;
     std::vector<TotalsLine> table;
@@ -159,11 +160,11 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data)
             }
         return line;
     };
-    auto money = [s](const QString& caption, const char* prefix) {
+    auto money = [s, priceDecimals](const QString& caption, auto unitPrice) {
         TotalsLine line{caption, {}, {}, {}};
         if (s)
             for (int n = 1; n <= 3; ++n)
-                line.money[static_cast<std::size_t>(n - 1)] = s->number(quantityColumn(prefix, n));
+                line.money[static_cast<std::size_t>(n - 1)] = unitPrice(*s, n, priceDecimals);
         return line;
     };
     auto named = [&](int k) {
@@ -187,8 +188,8 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data)
     table.push_back(named(2));
     table.push_back(sum(QStringLiteral("CUSTO COMERCIAL :"), {commission(1), commission(2)}));
     table.push_back(named(3));
-    table.push_back(money(QStringLiteral("CÁLCULO DO ORÇAMENTO : "), "PRECOORC"));
-    table.push_back(money(QStringLiteral("PREÇO CLIENTE :"), "PRECOCLI"));
+    table.push_back(money(QStringLiteral("CÁLCULO DO ORÇAMENTO : "), quotedUnitPrice));
+    table.push_back(money(QStringLiteral("PREÇO CLIENTE :"), clientUnitPrice));
     table.push_back({QStringLiteral("PREÇO APROVADO :"), {}, {}, {}});
     return table;
 }

@@ -6,6 +6,8 @@
 #include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
 
+#include <cmath>
+
 namespace kv::quotes {
 
 using kv::text::Fixed4;
@@ -36,6 +38,18 @@ void subQuoteTotals(QuoteRow& row, int decimals)
     }
     row.set("ENCNRO", 0);
     row.set("APROVADO", QStringLiteral("N"));
+}
+
+void copySubQuoteTotals(const QuoteRow& from, QuoteRow& to)
+{
+    for (int n = 1; n <= 3; ++n) {
+        for (const char* prefix : {"VALORORC", "PRECOORC", "VALORCLI", "PRECOCLI"})
+            to.set(quantityColumn(prefix, n), from.value(quantityColumn(prefix, n)));
+        for (calculation::CostClass c : calculation::kCostClasses)
+            to.set(calculation::classTotalColumn(c, n), from.value(calculation::classTotalColumn(c, n)));
+    }
+    for (const char* column : {"ENCNRO", "APROVADO"})
+        to.set(QString::fromLatin1(column), from.value(QString::fromLatin1(column)));
 }
 
 QString quantityCaption(double quantity, const QString& unit)
@@ -96,6 +110,31 @@ std::optional<QuoteRow> buildSummaryRow(int quoteNumber, const std::vector<Quote
     s.set("PRECOADJUD", 0.0);
     s.set("PRINTE", QStringLiteral("N"));
     return s;
+}
+
+double shownUnitPrice(double price, double value, double quantity, int decimals)
+{
+    if (quantity != 0.0 && std::isfinite(price) && std::isfinite(value)) {
+        try {
+            if (Fixed4::fromDouble(value) / quantity == Fixed4::fromDouble(price))
+                return calculation::unitPrice(value, quantity, decimals);
+        } catch (const kv::text::Fixed4Error&) {
+            // beyond the fixed point's range the price is shown as it stands
+        }
+    }
+    return calculation::roundMoney(price, decimals);
+}
+
+double quotedUnitPrice(const QuoteRow& s, int n, int decimals)
+{
+    return shownUnitPrice(s.number(quantityColumn("PRECOORC", n)), s.number(quantityColumn("VALORORC", n)),
+                          s.quantity(n), decimals);
+}
+
+double clientUnitPrice(const QuoteRow& s, int n, int decimals)
+{
+    return shownUnitPrice(s.number(quantityColumn("PRECOCLI", n)), s.number(quantityColumn("VALORCLI", n)),
+                          s.quantity(n), decimals);
 }
 
 } // namespace kv::quotes

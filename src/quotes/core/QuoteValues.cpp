@@ -1,5 +1,7 @@
 #include "quotes/core/QuoteValues.h"
 
+#include "quotes/core/QuoteTotals.h"
+
 #include "platform/db/Connection.h"
 #include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
@@ -92,6 +94,9 @@ QuoteValues QuoteValues::of(const QuoteRow& s, Variant variant)
         a[MarginPercent][i] = s.number(column("MARGEMPRC", k));
         a[QuotedPrice][i] = s.number(column("PRECOORC", k));
         a[ClientPrice][i] = s.number(column("PRECOCLI", k));
+        v.m_quotedValue[static_cast<std::size_t>(i)] = s.number(column("VALORORC", k));
+        v.m_clientValue[static_cast<std::size_t>(i)] = s.number(column("VALORCLI", k));
+        v.m_quantity[static_cast<std::size_t>(i)] = s.quantity(k);
         // From the parts, not the stored client value, so the page adds up.
         a[OrderTotal][i] = sum({a[Margin][i], sum({a[BaseCost][i], a[CommercialCost][i]})});
         v.m_chartMargin[static_cast<std::size_t>(i)] =
@@ -116,6 +121,11 @@ QString QuoteValues::text(int row, int quantity, int priceDecimals) const
     case Format::Total: return kv::text::money(value, 2);
     case Format::Money: break;
     }
+    const auto i = static_cast<std::size_t>(quantity - 1);
+    if (row == QuotedPrice)
+        return kv::text::money(shownUnitPrice(value, m_quotedValue[i], m_quantity[i], priceDecimals), priceDecimals);
+    if (row == ClientPrice)
+        return kv::text::money(shownUnitPrice(value, m_clientValue[i], m_quantity[i], priceDecimals), priceDecimals);
     return kv::text::money(value, priceDecimals);
 }
 

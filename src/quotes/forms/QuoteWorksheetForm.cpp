@@ -19,6 +19,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/DateText.h"
+#include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/GridColumn.h"
@@ -750,8 +751,14 @@ void QuoteWorksheetForm::enterTotals()
 {
     setStatusText(0, QStringLiteral("ACTUALIZAÇÃO DE TOTAIS EM CURSO !!!"));
     QuoteEngine engine = this->engine(m_messages);
-    m_w.summary = engine.totals(m_w.quoteNumber, m_w.subQuote, m_w.row->value(QStringLiteral("CODIVA")));
+    std::optional<QuoteRow> rebuilt;
+    m_w.summary = engine.totals(m_w.quoteNumber, m_w.subQuote, m_w.row->value(QStringLiteral("CODIVA")), &rebuilt);
     setStatusText(0, {});
+    // Page 3 shows the sub-quote's value and unit price as the totals stored them.
+    if (rebuilt) {
+        copySubQuoteTotals(*rebuilt, *m_w.row);
+        m_detail->showMoney();
+    }
     if (!m_w.summary) {
         kv::ui::messages().fail(QStringLiteral("ERRO FATAL !!! Orçamento Incompleto !!!"));
         showPage(DetailPage);
@@ -794,16 +801,18 @@ void QuoteWorksheetForm::showTotals()
     for (int n = 1; n <= 3; ++n) {
         const bool quoted = n == 1 || s.quantity(n) != 0;
         auto show = [quoted, d](QLabel* label, double v) { label->setText(quoted ? moneyText(v, d) : QString()); };
-        double commercial = 0;
+        // The cost is the sale value less the commercial costs in the fixed
+        // point they were added in, so that the column adds up to the value.
+        kv::text::Fixed4 cost = kv::text::Fixed4::fromDouble(s.number(quantityColumn("VALORORC", n)));
         for (int k = 1; k <= 3; ++k) {
-            const double c = m_w.pricing.included() ? m_w.pricing.cost(k, n).toDouble() : 0.0;
-            commercial += c;
-            show(Label_ValCom[k - 1][n - 1], c);
+            const kv::text::Fixed4 c = m_w.pricing.included() ? m_w.pricing.cost(k, n) : kv::text::Fixed4();
+            cost -= c;
+            show(Label_ValCom[k - 1][n - 1], c.toDouble());
         }
-        show(Label_Custo[n - 1], s.number(quantityColumn("VALORORC", n)) - commercial);
-        show(Label_PrcOrc[n - 1], s.number(quantityColumn("PRECOORC", n)));
+        show(Label_Custo[n - 1], cost.toDouble());
+        show(Label_PrcOrc[n - 1], quotedUnitPrice(s, n, d));
         show(Label_ValCli[n - 1], s.number(quantityColumn("VALORCLI", n)));
-        Edit_PrcCli[n - 1]->setText(quoted ? kv::text::fixed(s.number(quantityColumn("PRECOCLI", n)), d) : QString());
+        Edit_PrcCli[n - 1]->setText(quoted ? kv::text::fixed(clientUnitPrice(s, n, d), d) : QString());
     }
     for (int k = 1; k <= 3; ++k)
         Edit_PrcCom[k - 1]->setText(kv::text::plain(s.number(quantityColumn("PRCCOM", k))));
@@ -880,10 +889,12 @@ void QuoteWorksheetForm::finishQuote()
     }
     m_w.summary = engine(m_messages).close(*m_w.summary, m_w.subQuote);
     drawChart();
-    for (int n = 1; n <= 3; ++n)
-        LabelMargLiq[n - 1]->setText(n == 1 || m_w.summary->quantity(n) != 0
-                                         ? kv::text::plain(m_w.summary->number(quantityColumn("MARGEMPRC", n)))
-                                         : QString());
+    // The net margin percent with the decimals it was rounded to, trailing zeros kept.
+    for (int n = 1; n <= 3; ++n) {
+        const double percent = m_w.summary->number(quantityColumn("MARGEMPRC", n));
+        const bool quoted = n == 1 || m_w.summary->quantity(n) != 0;
+        LabelMargLiq[n - 1]->setText(quoted ? kv::text::fixed(percent, m_w.priceDecimals) : QString());
+    }
     if (kv::ui::messages().question(QStringLiteral("EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?")))
         printInternalQuote();
     setStatusText(0, {});

@@ -66,6 +66,8 @@ public:
     void clear();
     // The page's values into the row.
     void store(QuoteRow& row) const;
+    // The sheet counts, unit prices and values of the worksheet's row.
+    void showMoney();
     // The page was chosen in the notebook.
     void enter();
     // The value columns of the line grid are titled by quantity number again.
@@ -84,7 +86,6 @@ private:
     int subQuote() const;
     bool quoteStored() const;
     bool checking() const;
-    void showMoney();
     void showLines(int detail = 0);
 
     // quantities, unit, procedures

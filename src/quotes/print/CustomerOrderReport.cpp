@@ -16,8 +16,7 @@ using kv::report::SystemElement;
 
 constexpr double OrderLineHeight = 4.5;
 constexpr double OrderWidth = 277;
-// The workstation's currency decimals, for the order's money.
-constexpr int OrderMoneyDecimals = 2;
+constexpr int OrderMoneyDecimals = CustomerOrderPrint::kMoneyDecimals;
 
 struct OrderColumn {
     const char* title;

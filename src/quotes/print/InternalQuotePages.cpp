@@ -401,7 +401,7 @@ void buildTotals(PageReport& page, const QuotePrintData& data, const InternalPri
             .setBold(true);
 
     MemoryRowSource& rows = page.source({"TIPO", "PERC", "C1", "C2", "C3", "M1", "M2", "M3", "T1"});
-    std::vector<TotalsLine> table = totalsTable(data);
+    std::vector<TotalsLine> table = totalsTable(data, priceDecimals);
     QVariant margin;
     if (inputs.approved && summary) {
         table.back().money[0] = summary->number(QStringLiteral("PRECOADJUD"));

@@ -190,7 +190,10 @@ TEST_P(QuoteApprovalTest, LineValuesFollowTheMoneyDecimals)
         int decimals;
         double price, value;
     };
-    const Case cases[] = {{2, 0.1234, 123.40}, {2, 0.123456, 123.46}, {4, 0.123456, 123.456}, {0, 0.5555, 556}};
+    // 0.001005 x 1000 is a double just above the half: rounded once, the line
+    // and the order are the 1.01 the approval sells.
+    const Case cases[] = {
+        {2, 0.1234, 123.40}, {2, 0.123456, 123.46}, {4, 0.123456, 123.456}, {0, 0.5555, 556}, {2, 0.001005, 1.01}};
     ApprovalFixture f(GetParam());
     int number = 20;
     for (const Case& c : cases) {
@@ -210,6 +213,7 @@ TEST_P(QuoteApprovalTest, LineValuesFollowTheMoneyDecimals)
             c.value)
             << c.decimals << " " << c.price;
         EXPECT_DOUBLE_EQ(headerValue(f, number, "VALMERC").toDouble(), c.value) << c.decimals << " " << c.price;
+        EXPECT_DOUBLE_EQ(quoteValue(f, 0, "VALORADJUD").toDouble(), c.value) << c.decimals << " " << c.price;
     }
 }
 

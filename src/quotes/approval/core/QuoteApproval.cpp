@@ -260,8 +260,10 @@ kv::db::TwoDatabaseKind approvalKind()
 
 double orderLineValue(double price, double quantity, int moneyDecimals)
 {
-    const Fixed4 exact = Fixed4::fromDouble(price * quantity);
-    return Fixed4::fromDouble(calculation::roundMoney(exact.toDouble(), moneyDecimals)).toDouble();
+    // Rounded once, as the approval's sale value is: a detour through the 4
+    // decimals first would round a second time, and 0.001005 x 1000 would be
+    // 1.00 on the order against 1.01 sold.
+    return Fixed4::fromDouble(calculation::roundMoney(price * quantity, moneyDecimals)).toDouble();
 }
 
 QuoteApproval::QuoteApproval(Connection& application, Connection& invoicing, kv::notify::MessageSink& messages,

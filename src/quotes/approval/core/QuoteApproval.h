@@ -145,8 +145,9 @@ QString summaryRowSql();
 // names the order of the approval made meanwhile.
 QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& now);
 
-// One order line's value: price x quantity in the 4-decimal fixed point,
-// rounded to the money decimals.
+// One order line's value: price x quantity rounded once to the money
+// decimals (as the sale value of the approval), held in the 4-decimal fixed
+// point that the order's totals add up in.
 double orderLineValue(double price, double quantity, int moneyDecimals);
 
 } // namespace kv::quotes::approval

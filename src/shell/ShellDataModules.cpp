@@ -116,12 +116,20 @@ void ShellDataModules::declareDatasets(db::DataModule& module)
         }
         if (!d.master.isEmpty())
             dataset.setMaster(&module.dataset(d.master), d.masterParams);
-        // The engine stores a double: the digits a number column holds are the schema's.
-        if (const schema::Table* table = schema::Schema::standard().table(schemaDatabase(d.database), d.table))
-            for (const schema::Column& column : table->columns)
-                if (column.digits > 0)
-                    dataset.setColumnDigits(column.name, column.digits, column.decimals);
+        takeColumnDigits(dataset, d.database, d.table);
     }
+}
+
+void ShellDataModules::takeColumnDigits(db::Dataset& dataset, CompanyDatabase database, const QString& table)
+{
+    const schema::Table* described = schema::Schema::standard().table(schemaDatabase(database), table);
+    for (const schema::Table& created : VersionUpdate::createdTables())
+        if (!described && created.name.compare(table, Qt::CaseInsensitive) == 0)
+            described = &created;
+    if (described)
+        for (const schema::Column& column : described->columns)
+            if (column.digits > 0)
+                dataset.setColumnDigits(column.name, column.digits, column.decimals);
 }
 
 QStringList ShellDataModules::tableKey(const DatasetDeclaration& declaration) const

@@ -70,6 +70,10 @@ public:
     // (written by the dataset record by record: see db::UpdateStatements).
     static db::UpdateStatements updateStatementsFor(const QString& table, const QStringList& columns,
                                                     const QStringList& key);
+    // The digits and decimals the schema declares for the number columns of
+    // `table`: the engine stores a double, and a dataset over the table
+    // refuses what its columns cannot hold as typed.
+    static void takeColumnDigits(db::Dataset& dataset, CompanyDatabase database, const QString& table);
 
 private:
     void createModule(const QString& name);

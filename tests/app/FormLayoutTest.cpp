@@ -60,7 +60,9 @@
 #include "quotes/print/QuoteReports.h"
 #include "platform/db/DbError.h"
 #include "platform/report/PreviewWindow.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/UpdateErrorDialog.h"
 #include "quotes/approval/forms/ApprovalOpener.h"
@@ -88,6 +90,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
 
 #include <functional>
 #include <map>
@@ -205,6 +208,38 @@ struct DemoCompany {
     }
     bool m_productionOrder = false;
 
+    // A registered form as the program creates it (the filling forms over
+    // the order handed to them); none for a class without a window of its own.
+    QDialog* createForm(const QString& name)
+    {
+        if (name == QLatin1String("TORCF101A") || name == QLatin1String("TORCF101B")
+            || name == QLatin1String("TORCF105A"))
+            handProductionOrder();
+        QDialog* form = scenario.forms().create(name);
+        if (!form) {
+            ADD_FAILURE() << name.toStdString() << " não foi criado";
+        } else if (!form->layout()) {
+            delete form;
+            return nullptr;
+        }
+        return form;
+    }
+
+    // Shows a form made by createForm. The article form opens the automatic
+    // coding first where the company codes its articles.
+    kv::test::FormDriver showForm(const QString& name, QDialog* form)
+    {
+        if (name == QLatin1String("TORCF032ART")
+            && session.invoicing()
+                       ->scalar(QStringLiteral("SELECT REFARTIGO FROM PARCUSTOM WHERE CODIGO = '1'"))
+                       .toString()
+                   == QLatin1String("S"))
+            scenario.onDialog([](kv::test::FormDriver& coding) { coding.close(); });
+        kv::test::FormDriver driver = scenario.show(form);
+        scenario.wait();
+        return driver;
+    }
+
     // The user administration program's forms work on the company it has
     // chosen, the demo company.
     void chooseAdminCompany()
@@ -303,32 +338,71 @@ TEST_P(FormLayout, FitsTheScreenWithNothingCut)
     std::optional<kv::test::WiderFont> font;
     if (c.widerFont)
         font.emplace();
-    if (c.form == QLatin1String("TORCF101A") || c.form == QLatin1String("TORCF101B")
-        || c.form == QLatin1String("TORCF105A"))
-        demo.handProductionOrder();
-    QDialog* form = demo.scenario.forms().create(c.form);
-    ASSERT_NE(form, nullptr);
+    QDialog* form = demo.createForm(c.form);
     // A registered class without a window of its own has nothing to lay out.
-    if (!form->layout()) {
-        delete form;
+    if (!form)
         GTEST_SKIP() << "sem janela";
-    }
     kv::test::placeOn(form, screen);
-    // The article form opens the automatic coding first where the company codes its articles.
-    if (c.form == QLatin1String("TORCF032ART")
-        && demo.session.invoicing()
-                   ->scalar(QStringLiteral("SELECT REFARTIGO FROM PARCUSTOM WHERE CODIGO = '1'"))
-                   .toString()
-               == QLatin1String("S"))
-        demo.scenario.onDialog([](kv::test::FormDriver& coding) { coding.close(); });
-    kv::test::FormDriver driver = demo.scenario.show(form);
-    demo.scenario.wait();
+    kv::test::FormDriver driver = demo.showForm(c.form, form);
     EXPECT_EQ(form->screen(), screen);
     expectLaidOut(form, c.form, c.screen, c.widerFont);
     driver.close();
     delete form;
     demo.scenario.messages().clear();
 }
+
+// Every number field of every registered form bound to a column: the column
+// declares its digits and decimals, and what it cannot hold as typed (a
+// number of 309 digits, a tenth of a millionth) is refused in the field,
+// never stored rounded or whole.
+class NumberFields : public ::testing::TestWithParam<QString> {};
+
+TEST_P(NumberFields, RefuseWhatTheirColumnCannotHold)
+{
+    const QString& name = GetParam();
+    DemoCompany& demo = company();
+    QDialog* form = demo.createForm(name);
+    if (!form)
+        GTEST_SKIP() << "sem janela";
+    kv::test::FormDriver driver = demo.showForm(name, form);
+    for (kv::ui::DbEdit* edit : form->findChildren<kv::ui::DbEdit*>()) {
+        kv::db::Dataset* dataset = edit->dataset();
+        if (!dataset || !dataset->isOpen() || edit->isReadOnly() || edit->focusPolicy() == Qt::NoFocus)
+            continue;
+        const int index = dataset->fieldIndex(edit->fieldName());
+        if (index < 0 || dataset->fieldDef(index).type != kv::db::FieldType::Float)
+            continue;
+        const kv::db::FieldDef& def = dataset->fieldDef(index);
+        const std::string field =
+            (edit->objectName() + QStringLiteral(" (") + def.name + QStringLiteral(")")).toStdString();
+        EXPECT_GT(def.digits, 0) << field << ": a coluna não declara os seus algarismos";
+        for (const double value : {1e308, 1e-7})
+            EXPECT_FALSE(kv::text::fitsDigits(value, def.digits, def.decimals)) << field << " " << value;
+        if (dataset->isEmpty())
+            continue;
+        for (const char* typed : {"1e308", "0,0000001"}) {
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            QString error;
+            if (edit->commitPending(&error)) {
+                // Held within the edit's length: what the row takes fits the column.
+                EXPECT_NE(edit->text(), QString::fromLatin1(typed)) << field << ": \"" << typed << "\" aceite";
+                EXPECT_TRUE(kv::text::fitsDigits(dataset->value(def.name).toDouble(), def.digits, def.decimals))
+                    << field << ": " << typed;
+            } else {
+                EXPECT_TRUE(error.contains(QStringLiteral("não cabe"))) << field << ": " << error.toStdString();
+            }
+        }
+        dataset->cancel();
+    }
+    demo.scenario.messages().clear();
+    driver.close();
+    delete form;
+    demo.scenario.messages().clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, NumberFields, ::testing::ValuesIn(registeredForms()),
+                         [](const ::testing::TestParamInfo<QString>& p) { return p.param.toStdString(); });
 
 // The list print dialog each table opens from its Imprimir, with each font.
 class PrintDialogLayout : public ::testing::TestWithParam<std::tuple<int, bool>> {};

@@ -151,6 +151,33 @@ TEST_P(OneColumnTable, OtherLetterCaseIsRefusedAtTheApply)
         form.click("BotCancelar");
 }
 
+// A key typed to its column's length ends in a whole character: an emoji at
+// the limit is stored whole, one past it is not typed, never half of one
+// (stored as U+FFFD or "?", where a second key differing past it collides).
+TEST_P(OneColumnTable, AKeyAtItsLimitIsStoredWholeCharacters)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Tables t(GetParam());
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8C\x8D");
+    const QString nineteen = QStringLiteral("REGIÃO DO NORTE ALT");
+    FormDriver form = t.scenario.open("TFACF006");
+    for (const QString& typed : {nineteen + emoji + QStringLiteral("X"), nineteen + QStringLiteral("E") + emoji}) {
+        form.click("BotInserir");
+        form.type("Edit_Regiao", typed);
+        form.enter();
+        t.scenario.settle();
+    }
+    EXPECT_TRUE(t.scenario.messages().transcript().isEmpty())
+        << t.scenario.messages().transcript().join(" | ").toStdString();
+    form.close();
+    t.scenario.settle();
+    kv::db::Connection& inv = *t.session.invoicing();
+    for (const QString& stored : {nineteen + emoji, nineteen + QStringLiteral("E")})
+        EXPECT_EQ(t.count(inv, "SELECT COUNT(*) FROM REGIOES WHERE REGIAO = :R", {{"R", stored}}), 1)
+            << stored.toStdString();
+    EXPECT_EQ(t.count(inv, "SELECT COUNT(*) FROM REGIOES"), 4);
+}
+
 KV_ENGINE_SUITE(OneColumnTable);
 
 // Proposed keys: the last + 1; the compositions take it at once.

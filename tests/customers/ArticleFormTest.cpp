@@ -264,6 +264,21 @@ INSTANTIATE_TEST_SUITE_P(
             FieldCase{"unknown_composition", 0, "Edit_Composicao", "9", {Beep}, true},
             FieldCase{"weight_not_number", 0, "Edit_Peso", "dois", {Beep, "\"dois\" não é um número válido."}, true},
             FieldCase{"price_not_number", 1, "Edit_Preco2", "doze", {Beep, "\"doze\" não é um número válido."}, true},
+            // What the column cannot hold as typed is refused, never stored rounded.
+            FieldCase{"price_too_large",
+                      1,
+                      "Edit_Preco2",
+                      "1e308",
+                      {Beep, "O valor 1e308 não cabe no campo «Preço Venda (2)»: no máximo 8 algarismos antes da "
+                             "vírgula e 4 decimais."},
+                      true},
+            FieldCase{"stock_with_too_many_decimals",
+                      1,
+                      "Edit_StkMin",
+                      "0,0000001",
+                      {Beep, "O valor 0,0000001 não cabe no campo «Stock Mínimo»: no máximo 9 algarismos antes da "
+                             "vírgula e 3 decimais."},
+                      true},
             FieldCase{"unknown_vat", 1, "Edit_Codiva", "7", {Beep}, true},
             FieldCase{"unknown_commission", 1, "Edit_Comissao", "4", {Beep}, true},
             FieldCase{"lower_case_flag", 1, "Edit_ArtDescont1", "s", {Beep, "DIGITE [S] ou [N]"}, true}),
@@ -432,6 +447,23 @@ TEST_P(ArticleFormTest, TheDesignationsAreCutTo40WithTheirLength)
               (QStringList{Beep, "Excedeu o tamanho de Designação ... [40 caracteres] ..."}));
     EXPECT_EQ(form.text("LabelTam1"), "45");
     EXPECT_EQ(form.text("Edit_Design"), QString(40, QLatin1Char('d')));
+}
+
+// Characters, not UTF-16 units: forty with an emoji among them are forty.
+TEST_P(ArticleFormTest, TheDesignationsCountCharacters)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    FormDriver form = a.open();
+    a.acceptCode(form, "NOVO1");
+    a.scenario.messages().clear();
+    const QString forty = QString(39, QLatin1Char('d')) + QString::fromUtf8("\xF0\x9F\x93\xA6");
+    form.type("Edit_Design", forty);
+    form.tab();
+    EXPECT_TRUE(a.scenario.messages().transcript().isEmpty())
+        << a.scenario.messages().transcript().join(" | ").toStdString();
+    EXPECT_EQ(form.text("LabelTam1"), "40");
+    EXPECT_EQ(form.text("Edit_Design"), forty);
 }
 
 TEST_P(ArticleFormTest, CustomisationFieldsFollowTheGroupOfTheType)

@@ -6,6 +6,7 @@
 #include "commercial/forms/AccountLinkField.h"
 #include "customers/parts/PostalCodes.h"
 
+#include "platform/text/TextLength.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
@@ -588,7 +589,7 @@ void BankFileForm::saveAccount()
         put("SALDO_INICIAL", amounts[0].second);
         put("SALDO_ACTUAL", amounts[1].second);
         put("SALDO_PLAFOND", amounts[2].second);
-        put("CONTAB", m_ledger->edit()->text().trimmed().left(20));
+        put("CONTAB", kv::text::leftCharacters(m_ledger->edit()->text().trimmed(), 20));
         rows.post();
         rows.applyUpdates();
         m_accounts.openFor(m_accounts.bank());

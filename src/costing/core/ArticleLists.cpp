@@ -1,6 +1,7 @@
 #include "costing/core/ArticleLists.h"
 
 #include "costing/core/SqlName.h"
+#include "platform/text/TextLength.h"
 
 namespace kv::costing {
 
@@ -105,7 +106,7 @@ double articleCost(const QVariant& averageCost, const QVariant& standardCost)
 
 QString unknownArticleMessage(const QString& typed)
 {
-    return QStringLiteral("Artigo Inexistente ou Inválido !!! ") + typed;
+    return QStringLiteral("Artigo Inexistente ou Inválido !!! ") + kv::text::quotedText(typed);
 }
 
 } // namespace kv::costing

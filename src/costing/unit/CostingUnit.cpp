@@ -135,8 +135,8 @@ kv::shell::SubsystemUnit costingUnit()
     unit.createdTables = {kv::shell::createdTable("SUBCONTRATO", "costing",
                                                   {{QStringLiteral("CODIGO"), FieldType::Int32, 0, true},
                                                    {QStringLiteral("DESIGNACAO"), FieldType::Text, 40, false},
-                                                   {QStringLiteral("PRECO"), FieldType::Float, 0, false},
-                                                   {QStringLiteral("GRS_M2"), FieldType::Float, 0, false},
+                                                   {QStringLiteral("PRECO"), FieldType::Float, 0, false, 12, 4},
+                                                   {QStringLiteral("GRS_M2"), FieldType::Float, 0, false, 8, 3},
                                                    {QStringLiteral("ACESSORIO"), FieldType::Text, 1, false},
                                                    {QStringLiteral("UNIDADE"), FieldType::Text, 3, false}})};
     unit.versionSteps = {{4, unit.name, addSubcontracts}};

@@ -8,7 +8,9 @@
 #include "platform/notes/NotesEditor.h"
 #include "platform/notes/NotesFolder.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/TextLength.h"
 #include "platform/ui/ButtonBar.h"
+#include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
@@ -377,6 +379,10 @@ QWidget* ArticleForm::buildBillingPage()
         addField(stocksGrid, row++, 0, QString::fromLatin1(f.name), QString::fromUtf8(f.caption), f.width,
                  QString::fromLatin1(f.column));
     setExitHandler(m_edits.at(QStringLiteral("Edit_ArtDescont1")), [this] { leaveDiscontinued(); });
+    // A stock figure the save could not store as typed is refused where it is typed.
+    for (const char* number : {"Edit_CustoPadrao", "Edit_PtoEnc", "Edit_StkMin", "Edit_StkMax"})
+        setExitHandler(m_edits.at(QString::fromLatin1(number)),
+                       [this, number] { leaveNumber(QString::fromLatin1(number)); });
     stocksGrid->setRowStretch(row, 1);
     layout->addWidget(billing, 0, Qt::AlignTop);
     layout->addWidget(stocks, 0, Qt::AlignTop);
@@ -646,11 +652,12 @@ void ArticleForm::leaveDesignation(bool second)
         rejectField();
         return;
     }
-    m_lengths[second ? 1 : 0]->setText(QStringLiteral("%1").arg(value.size(), 2, 10, QLatin1Char('0')));
-    if (value.size() > 40) {
+    const int length = kv::text::characterCount(value);
+    m_lengths[second ? 1 : 0]->setText(QStringLiteral("%1").arg(length, 2, 10, QLatin1Char('0')));
+    if (length > 40) {
         messages().beep();
         messages().information(QStringLiteral("Excedeu o tamanho de Designação ... [40 caracteres] ..."));
-        setText(name, value.left(40));
+        setText(name, kv::text::leftCharacters(value, 40));
         return;
     }
     if (second) {
@@ -884,9 +891,11 @@ void ArticleForm::leaveCommission()
 
 void ArticleForm::leaveNumber(const QString& name)
 {
-    const QString typed = text(name);
-    if (!typed.trimmed().isEmpty() && !kv::text::parseNumber(typed))
-        rejectField(kv::text::notANumberMessage(typed));
+    const auto column = m_savedColumns.find(name);
+    const QString refusal = ArticleFile::numberRefusal(column == m_savedColumns.end() ? QString() : column->second,
+                                                       text(name), kv::ui::fieldCaption(m_edits.at(name)));
+    if (!refusal.isEmpty())
+        rejectField(refusal);
 }
 
 void ArticleForm::leaveDiscontinued()

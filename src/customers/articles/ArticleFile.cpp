@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/TextLength.h"
+#include "schema/Schema.h"
 
 #include <limits>
 
@@ -155,6 +157,20 @@ int ArticleFile::textWidth(const QString& column)
     return 0;
 }
 
+QString ArticleFile::numberRefusal(const QString& column, const QString& typed, const QString& caption)
+{
+    if (typed.trimmed().isEmpty())
+        return {};
+    const std::optional<double> number = kv::text::parseNumber(typed);
+    if (!number)
+        return kv::text::notANumberMessage(typed);
+    const kv::schema::Table* table = kv::schema::Schema::standard().table(kv::schema::Database::Invoicing, Table);
+    const kv::schema::Column* declared = table ? table->column(column) : nullptr;
+    if (declared && !kv::text::fitsDigits(*number, declared->digits, declared->decimals))
+        return kv::text::tooManyDigitsMessage(typed, caption, declared->digits, declared->decimals);
+    return {};
+}
+
 ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& openingDate)
 {
     const auto text = [&](const char* column) {
@@ -174,15 +190,11 @@ ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& ope
         const QString typed = text(c.name);
         QVariant value;
         switch (c.kind) {
-        case Kind::Text: value = typed.left(c.width); break;
+        case Kind::Text: value = kv::text::leftCharacters(typed, c.width); break;
         case Kind::Float:
-            if (typed.trimmed().isEmpty()) {
-                value = 0.0;
-            } else if (const std::optional<double> number = kv::text::parseNumber(typed)) {
-                value = *number;
-            } else {
-                return refused(column, kv::text::notANumberMessage(typed));
-            }
+            if (const QString refusal = numberRefusal(column, typed, column); !refusal.isEmpty())
+                return refused(column, refusal);
+            value = typed.trimmed().isEmpty() ? 0.0 : *kv::text::parseNumber(typed);
             break;
         case Kind::Int16:
         case Kind::Int32: {
@@ -196,8 +208,9 @@ ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& ope
             const qint64 limit =
                 c.kind == Kind::Int16 ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
             if (*number > limit || *number < -limit - 1)
-                return refused(column,
-                               QStringLiteral("\"%1\" excede o valor máximo do campo (%2).").arg(typed).arg(limit));
+                return refused(column, QStringLiteral("\"%1\" excede o valor máximo do campo (%2).")
+                                           .arg(kv::text::quotedText(typed))
+                                           .arg(limit));
             value = static_cast<int>(*number);
             break;
         }

@@ -102,6 +102,10 @@ public:
     // How a field's text is saved (cut to its column); used by the form to
     // show what the save will store.
     static int textWidth(const QString& column);
+    // A number typed into the field of a number column: empty when the
+    // column holds it as it was typed, else why not (the field named by
+    // `caption`). An empty text is 0.
+    static QString numberRefusal(const QString& column, const QString& typed, const QString& caption);
 
 private:
     std::shared_ptr<kv::db::Connection> m_db;

@@ -1,5 +1,7 @@
 #include "platform/text/DateText.h"
 
+#include "platform/text/TextLength.h"
+
 #include <QRegularExpression>
 
 namespace kv::text {
@@ -29,6 +31,9 @@ std::optional<QDate> parseDate(const QString& text)
     return result;
 }
 
-QString notADateMessage(const QString& text) { return QStringLiteral("\"%1\" não é uma data válida.").arg(text); }
+QString notADateMessage(const QString& text)
+{
+    return QStringLiteral("\"%1\" não é uma data válida.").arg(quotedText(text));
+}
 
 } // namespace kv::text

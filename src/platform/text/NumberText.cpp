@@ -1,6 +1,7 @@
 #include "platform/text/NumberText.h"
 
 #include "platform/text/DecimalDigits.h"
+#include "platform/text/TextLength.h"
 
 #include <algorithm>
 #include <charconv>
@@ -294,13 +295,6 @@ int significantDigits(const QString& whole, const QString& fraction)
     return int(last - first);
 }
 
-// A value quoted in a message: never more than a few dozen characters.
-QString quotedText(const QString& text)
-{
-    constexpr int Most = 40;
-    return text.size() <= Most ? text : text.left(Most - 3) + QStringLiteral("...");
-}
-
 std::optional<double> parseNumberText(const QString& text, bool exact)
 {
     QString s = text.trimmed();
@@ -395,6 +389,24 @@ QString notANumberMessage(const QString& text)
             .arg(quotedText(text.trimmed()))
             .arg(MaxSignificantDigits);
     return QStringLiteral("\"%1\" não é um número válido.").arg(quotedText(text));
+}
+
+bool fitsDigits(double value, int digits, int decimals)
+{
+    if (digits <= 0)
+        return true;
+    if (!std::isfinite(value) || !(std::fabs(value) < std::pow(10.0, digits - decimals)))
+        return false;
+    const double scaled = value * std::pow(10.0, decimals);
+    return std::fabs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::fabs(scaled));
+}
+
+QString tooManyDigitsMessage(const QString& text, const QString& caption, int digits, int decimals)
+{
+    return QStringLiteral("O valor %1 não cabe no campo «%2»: no máximo %3 algarismos antes da vírgula e %4 decimais.")
+        .arg(quotedText(text.trimmed()), caption)
+        .arg(digits - decimals)
+        .arg(decimals);
 }
 
 QString notAnIntegerMessage(const QString& text)

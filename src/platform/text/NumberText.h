@@ -70,9 +70,17 @@ bool hasTooManyDigits(const QString& text);
 // A typed whole number (digits with an optional sign).
 std::optional<qint64> parseInteger(const QString& text);
 
+// Whether `value` is written with at most `digits` digits, `decimals` of
+// them after the comma (a column's "float DIGITS DECIMALS"; 0 digits: as a
+// double holds it). A value that needs more is refused, never rounded.
+bool fitsDigits(double value, int digits, int decimals);
+
 // The messages a form shows when a typed text cannot be read (quoting at
 // most a few dozen of its characters).
 QString notANumberMessage(const QString& text);
 QString notAnIntegerMessage(const QString& text);
+// A number that does not fit its field's digits (fitsDigits), named by the
+// field's caption.
+QString tooManyDigitsMessage(const QString& text, const QString& caption, int digits, int decimals);
 
 } // namespace kv::text

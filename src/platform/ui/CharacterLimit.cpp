@@ -1,8 +1,11 @@
 #include "platform/ui/CharacterLimit.h"
 
 #include "platform/text/TextLength.h"
+#include "platform/ui/BoundControl.h"
 
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QValidator>
 
 #include <algorithm>
@@ -11,24 +14,41 @@ namespace kv::ui {
 
 namespace {
 
-class CharacterLimitValidator : public QValidator {
+// The one validator of a plain edit: keeps the typed text as every edit does
+// and then asks the validator the edit had before (upper case, a pattern).
+class TypedTextValidator : public QValidator {
 public:
-    CharacterLimitValidator(int characters, QObject* parent) : QValidator(parent), m_characters(characters) {}
+    TypedTextValidator(int characters, QValidator* inner, QObject* parent)
+        : QValidator(parent), m_characters(characters), m_inner(inner)
+    {
+    }
+
+    void setCharacters(int characters) { m_characters = characters; }
 
     State validate(QString& input, int& pos) const override
     {
-        keepCharacters(input, pos, m_characters);
-        return Acceptable;
+        keepTypedText(input, pos, m_characters);
+        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+    }
+
+    void fixup(QString& input) const override
+    {
+        if (m_inner)
+            m_inner->fixup(input);
     }
 
 private:
     int m_characters;
+    QPointer<QValidator> m_inner;
 };
 
 bool startsSurrogatePair(const QString& text, qsizetype at)
 {
     return at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate();
 }
+
+// QLineEdit's own "no limit".
+constexpr int Unlimited = 32767;
 
 } // namespace
 
@@ -61,10 +81,38 @@ void keepCharacters(QString& text, int& cursor, int characters)
     cursor = std::min<int>(cursor, int(text.size()));
 }
 
+void keepTypedText(QString& text, int& cursor, int characters, bool lineBreaks)
+{
+    kv::text::dropControlCharacters(text, &cursor, lineBreaks);
+    keepCharacters(text, cursor, characters > 0 ? characters : Unlimited);
+}
+
 void limitCharacters(QLineEdit* edit, int characters)
 {
-    edit->setMaxLength(2 * characters);
-    edit->setValidator(new CharacterLimitValidator(characters, edit));
+    // A new max length sets the text again, and the cursor with it: a value
+    // shown from its start must stay so.
+    const int units = characters > 0 ? std::min(2 * characters, Unlimited) : Unlimited;
+    if (edit->maxLength() != units) {
+        const int cursor = edit->cursorPosition();
+        edit->setMaxLength(units);
+        edit->setCursorPosition(cursor);
+    }
+    if (auto* kept = dynamic_cast<TypedTextValidator*>(const_cast<QValidator*>(edit->validator()))) {
+        kept->setCharacters(characters);
+        return;
+    }
+    edit->setValidator(new TypedTextValidator(characters, const_cast<QValidator*>(edit->validator()), edit));
+}
+
+void limitEdits(QWidget* window)
+{
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        // A spin box's edit is its box's to judge.
+        if (dynamic_cast<BoundControl*>(edit) || dynamic_cast<const TypedTextValidator*>(edit->validator())
+            || !edit->inputMask().isEmpty() || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            continue;
+        limitCharacters(edit, edit->maxLength() < Unlimited ? edit->maxLength() : 0);
+    }
 }
 
 } // namespace kv::ui

@@ -34,8 +34,7 @@ public:
             input = input.toUpper();
         else if (m_charCase == DbEdit::CharCase::Lower)
             input = input.toLower();
-        if (m_characters > 0)
-            keepCharacters(input, pos, m_characters);
+        keepTypedText(input, pos, m_characters);
         static const QRegularExpression integer(QStringLiteral("^\\s*[-+]?\\d*\\s*$"));
         static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[\\d.,]*([eE][-+]?\\d*)?\\s*$"));
         static const QRegularExpression date(QStringLiteral("^[\\d/.\\-\\s:_]*$"));
@@ -114,13 +113,19 @@ void DbEdit::setDisplayWidth(int characters)
     setFieldWidth(this, characters);
 }
 
+void DbEdit::setCharacterLimit(int characters)
+{
+    m_characterLimit = characters;
+    applyFieldKind();
+}
+
 void DbEdit::applyFieldKind()
 {
     const kv::db::FieldDef* def = m_link->fieldDef();
     if (def && m_displayWidth == 0)
         setFieldWidth(this, fieldCharacters(*def));
     const FieldType type = def ? def->type : FieldType::Text;
-    const int characters = def && def->type == FieldType::Text ? def->size : 0;
+    const int characters = def ? (def->type == FieldType::Text ? def->size : 0) : m_characterLimit;
     delete validator();
     setValidator(new FieldValidator(m_charCase, type, characters, this));
     if (characters > 0)

@@ -41,6 +41,10 @@ public:
     // value is shown in it; typed text is read as any typed number.
     void setDisplayFormat(const QString& format);
 
+    // The characters an edit without a field takes (the column it stands
+    // for); one bound to a text column takes the column's size.
+    void setCharacterLimit(int characters);
+
     bool commitPending(QString* error) override;
 
 private:
@@ -51,6 +55,7 @@ private:
     FieldLink* m_link;
     CharCase m_charCase = CharCase::Normal;
     int m_displayWidth = 0;
+    int m_characterLimit = 0;
     QString m_displayFormat;
     QString m_pendingError;
     bool m_refreshing = false;

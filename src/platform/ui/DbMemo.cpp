@@ -1,10 +1,11 @@
 #include "platform/ui/DbMemo.h"
 
-#include "platform/text/TextLength.h"
 #include "platform/ui/CharacterLimit.h"
 #include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/MessageService.h"
+
+#include <algorithm>
 
 namespace kv::ui {
 
@@ -28,13 +29,15 @@ void DbMemo::typed()
     if (m_refreshing || !m_link->isActive())
         return;
     QString text = toPlainText();
-    const int size = m_link->fieldDef()->size;
-    if (size > 0 && kv::text::characterCount(text) > size) {
-        int cursor = textCursor().position();
-        keepCharacters(text, cursor, size);
+    const QString typedText = text;
+    int cursor = textCursor().position();
+    keepTypedText(text, cursor, m_link->fieldDef()->size, true);
+    if (text != typedText) {
         m_refreshing = true;
         setPlainText(text);
-        moveCursor(QTextCursor::End);
+        QTextCursor at = textCursor();
+        at.setPosition(std::min<int>(cursor, int(text.size())));
+        setTextCursor(at);
         m_refreshing = false;
     }
     QString error;

@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/BoundControl.h"
+#include "platform/ui/CharacterLimit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldCaption.h"
 #include "platform/ui/FormColours.h"
@@ -243,6 +244,7 @@ void Form::applyConventions()
             tieCaption(field.label, field.widget);
     }
     tieCaptions(this);
+    limitEdits(this);
 }
 
 // A notebook page not shown yet has laid nothing out, and may ask for more
@@ -386,6 +388,8 @@ void Form::EnableEvents()
         if (dynamic_cast<BoundControl*>(child))
             fieldFor(child);
     }
+    // Edits a form made once it was shown are limited as the others.
+    limitEdits(this);
     m_eventsEnabled = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/text/DateText.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/LookupDialog.h"
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <stdexcept>
 
 namespace kv::ui {
@@ -69,14 +71,30 @@ RangeLimitsBlock::RangeLimitsBlock(Form& form, std::vector<kv::text::LimitPair> 
     }
 }
 
+namespace {
+
+// What a limit field takes when its form says nothing: a date as typed with
+// its separators, a whole number of 64 bits, a text as long as its defaults.
+int defaultLength(const kv::text::RangeLimits& limits, const QString& pair)
+{
+    switch (limits.pair(pair).kind) {
+    case kv::text::LimitKind::Date: return 10;
+    case kv::text::LimitKind::Integer: return kv::text::MaxIntegerTextLength;
+    case kv::text::LimitKind::Text: break;
+    }
+    return std::max({16, int(limits.defaultText(pair, kv::text::LimitSide::From).size()),
+                     int(limits.defaultText(pair, kv::text::LimitSide::To).size())});
+}
+
+} // namespace
+
 QLineEdit* RangeLimitsBlock::makeField(const QString& objectName, const LimitFields& spec)
 {
     auto* field = new QLineEdit(this);
     field->setObjectName(objectName);
     if (!spec.inputMask.isEmpty())
         field->setInputMask(spec.inputMask);
-    if (spec.maxLength > 0)
-        field->setMaxLength(spec.maxLength);
+    field->setMaxLength(spec.maxLength > 0 ? spec.maxLength : defaultLength(m_limits, spec.pair));
     // Both fields of a pair as wide as its widest default ("ZZZZ..." of
     // capitals is wider than as many average characters), shown whole.
     QString widest;

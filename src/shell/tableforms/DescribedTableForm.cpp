@@ -5,6 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/TextLength.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldLookup.h"
@@ -358,14 +359,18 @@ QWidget* DescribedTableForm::buildEdit(const FieldDescription& spec, QWidget* ho
     return edit;
 }
 
-// A bound field takes its column's width through its link; a plain one once
-// the table is open and its columns are known.
+// A bound field takes its column's width and length through its link; a
+// plain one once the table is open and its columns are known.
 void DescribedTableForm::sizeUnboundFields()
 {
     for (const auto& [edit, column] : m_sizedByColumn) {
         const int index = table().fieldIndex(column);
-        if (index >= 0)
-            edit->setDisplayWidth(kv::ui::fieldCharacters(table().fieldDef(index)));
+        if (index < 0)
+            continue;
+        const kv::db::FieldDef& def = table().fieldDef(index);
+        edit->setDisplayWidth(kv::ui::fieldCharacters(def));
+        if (def.type == kv::db::FieldType::Text)
+            edit->setCharacterLimit(def.size);
     }
 }
 
@@ -439,7 +444,7 @@ QString DescribedTableForm::storedKey(const QString& typed) const
         if (index >= 0)
             length = table().fieldDef(index).size;
     }
-    return length > 0 ? typed.left(length) : typed;
+    return length > 0 ? kv::text::leftCharacters(typed, length) : typed;
 }
 
 // ------------------------------------------------------------------ open / close

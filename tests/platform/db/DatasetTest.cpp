@@ -289,6 +289,8 @@ TEST_P(DatasetTest, ValuesThatDoNotFitTheirColumnAreRefused)
         {"DESIGNACAO", QString(40, QLatin1Char('x')), true, {}},
         {"DESIGNACAO", QString(41, QLatin1Char('x')), false, DbError::Kind::TextTooLong},
         {"ARTIGO", QStringLiteral("ÇÃÕÉÍÓÚÀÂÊÔçãõéí"), true, {}}, // 16 characters, more bytes
+        // PostgreSQL would keep the text up to the NUL: "A\x01\x1b".
+        {"DESIGNACAO", QStringLiteral("A\x01\x1b") + QChar(0) + QStringLiteral("B"), false, DbError::Kind::ValueRange},
         {"CODIGO", 32767, true, {}},
         {"CODIGO", 40000, false, DbError::Kind::ValueRange},
         {"CODIGO", -32769, false, DbError::Kind::ValueRange},

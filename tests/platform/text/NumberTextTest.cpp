@@ -235,3 +235,52 @@ TEST(TextLength, CountsCharactersNotUnits)
     EXPECT_EQ(kv::text::leftCharacters(emoji, 3), QString::fromUtf8("ab\xF0\x9F\x98\x80"));
     EXPECT_EQ(kv::text::leftCharacters(emoji, 2), QStringLiteral("ab"));
 }
+
+// What a column of "float DIGITS DECIMALS" holds as typed: neither more
+// whole digits nor more decimals, nothing rounded.
+TEST(NumberText, FitsTheColumnsDigitsOrIsRefused)
+{
+    struct Case {
+        double value;
+        int digits;
+        int decimals;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1e308, 12, 4, false},     {1e-7, 12, 4, false},          {0.0001, 12, 4, true},   {99999999.9999, 12, 4, true},
+        {100000000, 12, 4, false}, {-99999999.9999, 12, 4, true}, {12.345, 7, 2, false},   {30, 4, 0, true},
+        {30.5, 4, 0, false},       {1e308, 0, 0, true},           {0.1 + 0.2, 7, 4, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kv::text::fitsDigits(c.value, c.digits, c.decimals), c.fits)
+            << c.value << " em " << c.digits << "," << c.decimals;
+    const QString message =
+        kv::text::tooManyDigitsMessage(QString(32767, QLatin1Char('9')), QStringLiteral("Preço"), 12, 4);
+    EXPECT_TRUE(message.contains(QStringLiteral("«Preço»"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("8 algarismos antes da vírgula e 4 decimais")))
+        << message.toStdString();
+    EXPECT_LE(message.size(), 140);
+}
+
+// A message quotes at most a few dozen characters of a typed text, never half
+// of one, and shows no control character.
+TEST(TextLength, QuotesAFewDozenCharactersWithoutControls)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(kv::text::quotedText(QStringLiteral("curto")), QStringLiteral("curto"));
+    const QString long36 = QString(36, QLatin1Char('a'));
+    EXPECT_EQ(kv::text::quotedText(long36 + emoji + QString(32767, QLatin1Char('b'))),
+              long36 + emoji + QStringLiteral("..."));
+    EXPECT_EQ(kv::text::quotedText(QStringLiteral("A\x01") + QChar(0) + QStringLiteral("B")), QStringLiteral("A  B"));
+
+    QString typed = QStringLiteral("A\x01\x1B") + QChar(0) + QStringLiteral("B\tC\nD\x7F");
+    int cursor = int(typed.size());
+    EXPECT_TRUE(kv::text::dropControlCharacters(typed, &cursor));
+    EXPECT_EQ(typed, QStringLiteral("ABCD"));
+    EXPECT_EQ(cursor, 4);
+    QString memo = QStringLiteral("A\tB\r\nC\x01");
+    EXPECT_TRUE(kv::text::dropControlCharacters(memo, nullptr, true));
+    EXPECT_EQ(memo, QStringLiteral("A\tB\r\nC"));
+    QString clean = QStringLiteral("Ação 😀");
+    EXPECT_FALSE(kv::text::dropControlCharacters(clean));
+}

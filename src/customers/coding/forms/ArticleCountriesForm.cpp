@@ -1,5 +1,7 @@
 #include "customers/coding/forms/ArticleCountriesForm.h"
 
+#include "shell/ShellDataModules.h"
+
 #include "customers/coding/core/ArticleCountries.h"
 #include "customers/coding/forms/GridColumns.h"
 #include "platform/db/Dataset.h"
@@ -43,6 +45,8 @@ ArticleCountriesForm::ArticleCountriesForm(kv::shell::FormContext& environment, 
         {QStringLiteral("ARTIGO"), QStringLiteral("PAIS"), QStringLiteral("DESIGNACAO"), QStringLiteral("PRECO1"),
          QStringLiteral("PRECO2"), QStringLiteral("PRECO3"), QStringLiteral("PRECO4")},
         {QStringLiteral("ARTIGO"), QStringLiteral("PAIS")}));
+    kv::shell::ShellDataModules::takeColumnDigits(*m_rows, kv::shell::CompanyDatabase::Invoicing,
+                                                  QStringLiteral("ARTIGOSPAIS"));
     m_updateError = new kv::ui::UpdateErrorDialog(this);
     m_rows->setErrorHandler(m_updateError->handler());
 

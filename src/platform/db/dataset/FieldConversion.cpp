@@ -3,6 +3,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/engine/NativeConnection.h"
 #include "platform/db/engine/RowStore.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/TextLength.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -16,36 +18,6 @@ namespace {
 [[noreturn]] void refuseValue(const QString& shown, const QString& text)
 {
     throw DbError(DbError::Kind::ValueRange, text.arg(shown));
-}
-
-// A value quoted in a message: never more than a few dozen characters.
-QString quotedValue(const QString& text)
-{
-    constexpr int Most = 40;
-    return text.size() <= Most ? text : text.left(Most - 3) + QStringLiteral("...");
-}
-
-// Whether `value` is written with at most the column's digits and decimals:
-// a value that needs more is refused, so that what is stored is what was typed.
-bool fitsColumnDigits(double value, int digits, int decimals)
-{
-    if (digits <= 0)
-        return true;
-    const double whole = std::pow(10.0, digits - decimals);
-    if (!(std::fabs(value) < whole))
-        return false;
-    const double scaled = value * std::pow(10.0, decimals);
-    return std::fabs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::fabs(scaled));
-}
-
-// Code points, not UTF-16 units: a character outside the basic plane counts once.
-int codePoints(const QString& text)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++count)
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-    return count;
 }
 
 } // namespace
@@ -63,11 +35,17 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value, co
         QString text = value.metaType().id() == QMetaType::QDateTime
                            ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                            : value.toString();
-        if (def.type == FieldType::Text && def.size > 0 && codePoints(text) > def.size)
+        // An engine would store the text cut at a NUL (PostgreSQL), or keep a
+        // character no field shows: what is stored must be what was written.
+        if (text.contains(QChar(0)))
+            throw DbError(
+                DbError::Kind::ValueRange,
+                QStringLiteral("O texto do campo «%1» contém um carácter nulo: não pode ser guardado.").arg(shown));
+        if (def.type == FieldType::Text && def.size > 0 && kv::text::characterCount(text) > def.size)
             throw DbError(DbError::Kind::TextTooLong,
                           QStringLiteral("O texto do campo «%1» tem %2 caracteres e o campo aceita no máximo %3.")
                               .arg(shown)
-                              .arg(codePoints(text))
+                              .arg(kv::text::characterCount(text))
                               .arg(def.size));
         return QVariant(text);
     }
@@ -91,7 +69,7 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value, co
         }
         if (!ok)
             refuseValue(shown, QStringLiteral("«%2» não é um número inteiro válido para o campo «%1».")
-                                   .arg(QStringLiteral("%1"), quotedValue(value.toString())));
+                                   .arg(QStringLiteral("%1"), kv::text::quotedText(value.toString())));
         qlonglong low = std::numeric_limits<qlonglong>::min(), high = std::numeric_limits<qlonglong>::max();
         if (def.type == FieldType::Int16) {
             low = -32768;
@@ -124,15 +102,12 @@ QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value, co
         }
         if (!ok || !std::isfinite(v))
             refuseValue(shown, QStringLiteral("«%2» não é um número válido para o campo «%1».")
-                                   .arg(QStringLiteral("%1"), quotedValue(value.toString())));
-        if (!fitsColumnDigits(v, def.digits, def.decimals))
+                                   .arg(QStringLiteral("%1"), kv::text::quotedText(value.toString())));
+        if (!kv::text::fitsDigits(v, def.digits, def.decimals))
             throw DbError(
                 DbError::Kind::ValueRange,
-                QStringLiteral("O valor %1 não cabe no campo «%2»: no máximo %3 algarismos antes da vírgula "
-                               "e %4 decimais.")
-                    .arg(quotedValue(QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','))), shown)
-                    .arg(def.digits - def.decimals)
-                    .arg(def.decimals));
+                kv::text::tooManyDigitsMessage(QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')),
+                                               shown, def.digits, def.decimals));
         return QVariant(v);
     }
     case FieldType::DateTime: {

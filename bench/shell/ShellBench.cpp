@@ -9,7 +9,6 @@
 // The demo installation is made once and brought to the program's version by
 // a first start that is not timed. Ends with the ratios, the CPU time of one
 // start and the time of the activation that logs in.
-#include "support/ShortPass.h"
 #include "shell/BareWindow.h"
 #include "support/NoDialogs.h"
 #include "support/ShortPass.h"

@@ -6,7 +6,9 @@
 // benchmark stops with an error or when the two sides of a measure computed
 // different results, so that a benchmark that can no longer run, or whose
 // bare side no longer does the same work, is seen at once. scripts/bench
-// runs the full sizes; a difference of results fails it too.
+// runs the full sizes, where a side may run many more iterations than the
+// other over data the first one changed: a difference of results is printed
+// there, and fails the short pass alone.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -62,6 +64,11 @@ inline std::vector<std::string>& failures()
     static std::vector<std::string> all;
     return all;
 }
+inline std::vector<std::string>& differences()
+{
+    static std::vector<std::string> all;
+    return all;
+}
 } // namespace detail
 
 // What one side of a measure computed (a count, a total, a digest of the
@@ -79,7 +86,7 @@ inline void sameResult(const benchmark::State& state, const QString& key, const 
         return;
     }
     if (result.value != v)
-        detail::failures().push_back("resultados diferentes em \"" + k + "\": " + result.value + " e " + v);
+        detail::differences().push_back("resultados diferentes em \"" + k + "\": " + result.value + " e " + v);
 }
 
 // The console output as ever, and every benchmark that stopped with an error
@@ -120,19 +127,22 @@ inline void run()
     run(reporter);
 }
 
-// The program's exit status: 1 when a benchmark stopped with an error, when
-// the sides of a measure computed different results, or, in the short pass,
-// when a measure's result came from one side only.
+// The program's exit status: 1 when a benchmark stopped with an error or, in
+// the short pass, when the sides of a measure computed different results or
+// a measure's result came from one side only.
 inline int finish()
 {
     auto& failures = detail::failures();
+    auto& differences = detail::differences();
     for (const auto& [key, result] : detail::results())
         if (shortPass() && result.sides < 2)
-            failures.push_back("só um dos lados deu o resultado de \"" + key + "\"");
+            differences.push_back("só um dos lados deu o resultado de \"" + key + "\"");
     for (const std::string& failure : failures)
         std::fprintf(stderr, "%s\n", failure.c_str());
+    for (const std::string& difference : differences)
+        std::fprintf(stderr, "%s%s\n", shortPass() ? "" : "aviso: ", difference.c_str());
     std::fflush(nullptr);
-    return failures.empty() ? 0 : 1;
+    return failures.empty() && (differences.empty() || !shortPass()) ? 0 : 1;
 }
 
 // The whole main of a program that needs nothing around its benchmarks.

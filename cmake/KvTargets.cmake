@@ -145,10 +145,24 @@ function(kv_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# kv_bench(name SOURCES ... [LIBS ...]): built with the rest, run by scripts/bench.
+# kv_bench(name SOURCES ... [LIBS ...]): a Google Benchmark program, run by
+# scripts/bench. Built in the test build too, where CTest runs it once at a
+# small size (KV_BENCH_SHORT, label "bench"; see bench/support/ShortPass.h):
+# a benchmark that no longer runs, or whose two sides no longer compute the
+# same result, fails there as a test would. It shares the core precompiled
+# header; a benchmark is one source, so there is nothing to batch, and it
+# declares no Qt objects, so there is no moc output to compile.
 function(kv_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${name} PRIVATE kv_settings benchmark::benchmark ${A_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
+  target_precompile_headers(${name} REUSE_FROM kv_pch_core)
+  kv_unity(${name})
+  if(KV_BUILD_TESTS)
+    # Run where it was built, as scripts/bench runs it.
+    add_test(NAME ${name}:short COMMAND ${name} WORKING_DIRECTORY $<TARGET_FILE_DIR:${name}>)
+    set_tests_properties(${name}:short PROPERTIES LABELS bench ENVIRONMENT KV_BENCH_SHORT=1)
+  endif()
 endfunction()

@@ -3,6 +3,8 @@
 // reading the sales set (accounts from "68") and the scroll through 300
 // families naming their 27 sales accounts each, against the same read and
 // the same lookups in a bare QHash in the same run.
+#include "support/EmbeddedDatabase.h"
+#include "support/ShortPass.h"
 #include "commercial/core/AccountLookups.h"
 
 #include "platform/db/Connection.h"
@@ -20,7 +22,7 @@ using kv::commercial::AccountLookups;
 using kv::commercial::AccountRange;
 using kv::commercial::LinkStatus;
 
-constexpr int ChartSize = 50000;
+const int ChartSize = kv::bench::size(50000, 2000);
 constexpr int Families = 300;
 constexpr int AccountsPerFamily = 27;
 const QString Year = QStringLiteral("2024");
@@ -59,11 +61,7 @@ struct Chart {
     }
 };
 
-Chart& chart()
-{
-    static Chart instance;
-    return instance;
-}
+Chart& chart() { return kv::bench::fixture<Chart>(); }
 
 struct BareEntry {
     QString name;
@@ -91,18 +89,25 @@ QHash<QString, BareEntry> bareRead(kv::db::Connection& accounting)
 void BM_OpenSalesSet(benchmark::State& state)
 {
     Chart& c = chart();
+    std::size_t size = 0;
     for (auto _ : state) {
         AccountLookups lookups(c.accounting, Year, true);
-        benchmark::DoNotOptimize(lookups.accounts(AccountRange::familySales())->size());
+        size = lookups.accounts(AccountRange::familySales())->size();
+        benchmark::DoNotOptimize(size);
     }
+    kv::bench::sameResult(state, QStringLiteral("sales set"), QVariant::fromValue(size));
 }
 BENCHMARK(BM_OpenSalesSet)->Unit(benchmark::kMillisecond);
 
 void BM_BareReadIntoHash(benchmark::State& state)
 {
     Chart& c = chart();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bareRead(*c.accounting).size());
+    qsizetype size = 0;
+    for (auto _ : state) {
+        size = bareRead(*c.accounting).size();
+        benchmark::DoNotOptimize(size);
+    }
+    kv::bench::sameResult(state, QStringLiteral("sales set"), QVariant::fromValue(static_cast<std::size_t>(size)));
 }
 BENCHMARK(BM_BareReadIntoHash)->Unit(benchmark::kMillisecond);
 
@@ -127,6 +132,7 @@ void BM_FamilyLabels(benchmark::State& state)
         }
         benchmark::DoNotOptimize(labels.data());
     }
+    kv::bench::sameResult(state, QStringLiteral("family labels"), QStringList(labels.begin(), labels.end()).join('|'));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.familyCodes.size()));
 }
 BENCHMARK(BM_FamilyLabels)->Unit(benchmark::kMicrosecond);
@@ -149,6 +155,7 @@ void BM_BareHashLabels(benchmark::State& state)
         }
         benchmark::DoNotOptimize(labels.data());
     }
+    kv::bench::sameResult(state, QStringLiteral("family labels"), QStringList(labels.begin(), labels.end()).join('|'));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.familyCodes.size()));
 }
 BENCHMARK(BM_BareHashLabels)->Unit(benchmark::kMicrosecond);
@@ -158,8 +165,10 @@ BENCHMARK(BM_BareHashLabels)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
+    kv::bench::release<Chart>();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

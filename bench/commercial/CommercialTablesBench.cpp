@@ -7,6 +7,7 @@
 #include "commercial/core/ArticleFamilies.h"
 
 #include "platform/db/Connection.h"
+#include "support/BenchDatabase.h"
 #include "support/EmbeddedDatabase.h"
 #include "platform/db/Dataset.h"
 #include "platform/notify/MessageSink.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr int PostalCodes = 200000;
-constexpr int Articles = 100000;
+const int PostalCodes = kv::bench::size(200000, 2000);
+const int Articles = kv::bench::size(100000, 1000);
 constexpr int FamilyCount = 300;
 
 QString postalCode(int i)
@@ -52,11 +53,7 @@ struct Company {
     }
 };
 
-Company& company()
-{
-    static Company instance;
-    return instance;
-}
+Company& company() { return kv::bench::fixture<Company>(); }
 
 // The messages of a run, counted instead of shown.
 class CountingSink : public kv::notify::MessageSink {
@@ -86,6 +83,7 @@ void BM_PostalGridReturn(benchmark::State& state)
     setUpPostalCodes(rows);
     rows.open();
     int i = 0;
+    int first = 0;
     for (auto _ : state) {
         const QString key = postalCode((i * 7919) % PostalCodes);
         rows.locate(QStringLiteral("CODPOSTAL"), key);
@@ -96,7 +94,10 @@ void BM_PostalGridReturn(benchmark::State& state)
         rows.close();
         rows.open();
         benchmark::DoNotOptimize(rows.locate(QStringLiteral("CODPOSTAL"), key));
+        if (first == 0)
+            first = rows.recNo();
     }
+    kv::bench::sameResult(state, QStringLiteral("grid return"), first);
 }
 BENCHMARK(BM_PostalGridReturn)->Unit(benchmark::kMillisecond);
 
@@ -104,6 +105,7 @@ void BM_BarePostalGridReturn(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
     int i = 0;
+    int first = 0;
     for (auto _ : state) {
         const QString key = postalCode((i * 7919) % PostalCodes);
         {
@@ -117,7 +119,10 @@ void BM_BarePostalGridReturn(benchmark::State& state)
         while (row < all.rows.size() && all.rows[row][0].toString() != key)
             ++row;
         benchmark::DoNotOptimize(row);
+        if (first == 0)
+            first = static_cast<int>(row) + 1;
     }
+    kv::bench::sameResult(state, QStringLiteral("grid return"), first);
 }
 BENCHMARK(BM_BarePostalGridReturn)->Unit(benchmark::kMillisecond);
 
@@ -126,14 +131,19 @@ BENCHMARK(BM_BarePostalGridReturn)->Unit(benchmark::kMillisecond);
 void BM_PostalLookupSearch(benchmark::State& state)
 {
     int i = 0;
+    int first = -1; // the row the first search found, 0 for none
     for (auto _ : state) {
         kv::db::Dataset rows(QStringLiteral("CODPOSTAL"));
         setUpPostalCodes(rows);
         rows.open();
-        benchmark::DoNotOptimize(rows.locate(QStringLiteral("LOCALIDADE"),
-                                             QStringLiteral("localidade %1").arg((i++ * 37) % 5000),
-                                             kv::db::LocateCaseInsensitive | kv::db::LocatePartialKey));
+        const bool found =
+            rows.locate(QStringLiteral("LOCALIDADE"), QStringLiteral("localidade %1").arg((i++ * 37) % 5000),
+                        kv::db::LocateCaseInsensitive | kv::db::LocatePartialKey);
+        benchmark::DoNotOptimize(found);
+        if (first < 0)
+            first = found ? rows.recNo() : 0;
     }
+    kv::bench::sameResult(state, QStringLiteral("lookup search"), first);
 }
 BENCHMARK(BM_PostalLookupSearch)->Unit(benchmark::kMillisecond);
 
@@ -141,23 +151,40 @@ void BM_BarePostalLookupSearch(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
     int i = 0;
+    int first = -1;
     for (auto _ : state) {
         const kv::db::QueryResult all = db.query(QStringLiteral("SELECT * FROM CODPOSTAL ORDER BY CODPOSTAL"));
         const QString wanted = QStringLiteral("localidade %1").arg((i++ * 37) % 5000);
+        const auto locality = static_cast<std::size_t>(all.columnIndex(QStringLiteral("LOCALIDADE")));
         std::size_t row = 0;
-        while (row < all.rows.size() && !all.rows[row][2].toString().startsWith(wanted, Qt::CaseInsensitive))
+        while (row < all.rows.size() && !all.rows[row][locality].toString().startsWith(wanted, Qt::CaseInsensitive))
             ++row;
         benchmark::DoNotOptimize(row);
+        if (first < 0)
+            first = row < all.rows.size() ? static_cast<int>(row) + 1 : 0;
     }
+    kv::bench::sameResult(state, QStringLiteral("lookup search"), first);
 }
 BENCHMARK(BM_BarePostalLookupSearch)->Unit(benchmark::kMillisecond);
+
+// How many articles each cost centre has after one side's run; each side
+// starts from articles with none.
+void clearCostCentres() { company().invoicing->exec(QStringLiteral("UPDATE ARTIGOSCLS SET CCUSTO = NULL")); }
+
+QString costCentres()
+{
+    return kv::bench::rowsText(company().invoicing->query(
+        QStringLiteral("SELECT CCUSTO, COUNT(*) FROM ARTIGOSCLS GROUP BY CCUSTO ORDER BY CCUSTO")));
+}
 
 // "&Artigos": every article's cost centre from its family and type.
 void BM_ArticleCostCentres(benchmark::State& state)
 {
     CountingSink sink;
+    clearCostCentres();
     for (auto _ : state)
         benchmark::DoNotOptimize(kv::commercial::updateArticleCostCentres(*company().invoicing, sink));
+    kv::bench::sameResult(state, QStringLiteral("cost centres"), costCentres());
     state.counters["articles"] = Articles;
 }
 BENCHMARK(BM_ArticleCostCentres)->Unit(benchmark::kMillisecond);
@@ -165,6 +192,7 @@ BENCHMARK(BM_ArticleCostCentres)->Unit(benchmark::kMillisecond);
 void BM_BarePreparedUpdates(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
+    clearCostCentres();
     for (auto _ : state) {
         QHash<QString, QStringList> families;
         for (const auto& row :
@@ -187,6 +215,7 @@ void BM_BarePreparedUpdates(benchmark::State& state)
         }
         transaction.commit();
     }
+    kv::bench::sameResult(state, QStringLiteral("cost centres"), costCentres());
 }
 BENCHMARK(BM_BarePreparedUpdates)->Unit(benchmark::kMillisecond);
 
@@ -194,5 +223,6 @@ BENCHMARK(BM_BarePreparedUpdates)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kv::bench::runBenchmarks(argc, argv, [] { company(); });
+    return kv::bench::runBenchmarks(
+        argc, argv, [] { company(); }, [] { kv::bench::release<Company>(); });
 }

@@ -3,10 +3,12 @@
 // holds 10,000 articles: the code built with the next number of the series,
 // and the missing countries added to a new article, each against the same
 // statements run through the bare connection in the same run.
+#include "support/ShortPass.h"
 #include "customers/coding/core/ArticleCoding.h"
 #include "customers/coding/core/ArticleCountries.h"
 #include "platform/db/Connection.h"
 #include "schema/Schema.h"
+#include "support/BenchDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +16,8 @@
 
 namespace {
 
-constexpr int Articles = 200000;
-constexpr int Series = 10000;
+const int Articles = kv::bench::size(200000, 2000);
+const int Series = kv::bench::size(10000, 500);
 constexpr int Countries = 60;
 
 const kv::customers::SequenceSettings Sequence{kv::customers::NumberMode::Automatic, 4, 5};
@@ -71,8 +73,12 @@ void BM_Numbering(benchmark::State& state)
     kv::customers::CodingFields fields;
     fields[0] = 1;
     fields[1] = 1;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(coding.build(QStringLiteral("1"), Sequence, fields).code);
+    QString code;
+    for (auto _ : state) {
+        code = coding.build(QStringLiteral("1"), Sequence, fields).code;
+        benchmark::DoNotOptimize(code);
+    }
+    kv::bench::sameResult(state, QStringLiteral("numbering"), code);
 }
 BENCHMARK(BM_Numbering)->Unit(benchmark::kMicrosecond);
 
@@ -81,6 +87,7 @@ BENCHMARK(BM_Numbering)->Unit(benchmark::kMicrosecond);
 void BM_BareNumbering(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
+    QString last;
     for (auto _ : state) {
         benchmark::DoNotOptimize(db.query("SELECT TABCOD, TABNOM, SEQREF, REFER, PAIS FROM PARGRUPOS WHERE TABGRUPO = "
                                           ":WtabGrupo ORDER BY TABGRUPO, SEQREF, TABCOD",
@@ -105,9 +112,18 @@ void BM_BareNumbering(benchmark::State& state)
         benchmark::DoNotOptimize(db.query("SELECT 1 FROM ARTIGOSCLS WHERE CODIGO = :C", {{"C", code}}));
         benchmark::DoNotOptimize(db.query("SELECT POSTO FROM RESERVAS WHERE TABELA = :T AND CHAVE = :C",
                                           {{"T", "ARTIGOSCLS"}, {"C", code}}));
+        last = code;
     }
+    kv::bench::sameResult(state, QStringLiteral("numbering"), last);
 }
 BENCHMARK(BM_BareNumbering)->Unit(benchmark::kMicrosecond);
+
+// The countries the first article of a run was given.
+QString countriesOf(const QString& article)
+{
+    return kv::bench::rowsText(company().invoicing->query(
+        "SELECT PAIS, DESIGNACAO FROM ARTIGOSPAIS WHERE ARTIGO = :A ORDER BY PAIS", {{"A", article}}));
+}
 
 void BM_AddCountries(benchmark::State& state)
 {
@@ -115,6 +131,7 @@ void BM_AddCountries(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(
             kv::customers::ArticleCountries::addMissing(*company().invoicing, QStringLiteral("NOVO%1").arg(article++)));
+    kv::bench::sameResult(state, QStringLiteral("countries added"), countriesOf(QStringLiteral("NOVO0")));
 }
 BENCHMARK(BM_AddCountries)->Unit(benchmark::kMicrosecond);
 
@@ -132,9 +149,10 @@ void BM_BareAddCountries(benchmark::State& state)
                     {{"Artigo", QStringLiteral("BARE%1").arg(article++)}}));
         transaction.commit();
     }
+    kv::bench::sameResult(state, QStringLiteral("countries added"), countriesOf(QStringLiteral("BARE0")));
 }
 BENCHMARK(BM_BareAddCountries)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kv::bench::runAll(argc, argv); }

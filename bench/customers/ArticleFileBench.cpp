@@ -4,9 +4,12 @@
 // group), a new code's check and claim, and the save of a new article, each
 // against the same statements run through the bare connection in the same
 // run. Nothing reads the articles table whole.
+#include "support/EmbeddedDatabase.h"
+#include "support/ShortPass.h"
 #include "customers/articles/ArticleFile.h"
 #include "platform/db/Connection.h"
 #include "schema/Schema.h"
+#include "support/BenchDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +18,7 @@
 
 namespace {
 
-constexpr int Articles = 200000;
+const int Articles = kv::bench::size(200000, 2000);
 
 struct Company {
     QTemporaryDir folder;
@@ -54,11 +57,7 @@ struct Company {
     }
 };
 
-Company& company()
-{
-    static Company instance;
-    return instance;
-}
+Company& company() { return kv::bench::fixture<Company>(); }
 
 kv::customers::ArticleTexts newArticle(const QString& code)
 {
@@ -72,28 +71,37 @@ kv::customers::ArticleTexts newArticle(const QString& code)
 void BM_Activation(benchmark::State& state)
 {
     kv::customers::ArticleFile file(company().invoicing, QStringLiteral("POSTO1"), QStringLiteral("ANA"));
+    QStringList names;
     for (auto _ : state) {
         const QVariantMap parameters = file.customisationParameters();
         benchmark::DoNotOptimize(file.codeRow(QStringLiteral("PARGER"), {QStringLiteral("ANO")}, {"2024"}));
         benchmark::DoNotOptimize(file.groupTables(kv::customers::ArticleFile::groupOfType(parameters, "1")));
+        names.clear();
         for (int n = 1; n <= 9; ++n)
-            benchmark::DoNotOptimize(file.customisationName(QStringLiteral("C"), n, n * 10));
+            names << file.customisationName(QStringLiteral("C"), n, n * 10);
+        benchmark::DoNotOptimize(names);
     }
+    kv::bench::sameResult(state, QStringLiteral("activation"), names.join('|'));
 }
 BENCHMARK(BM_Activation)->Unit(benchmark::kMicrosecond);
 
 void BM_BareActivation(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
+    QStringList names;
     for (auto _ : state) {
         benchmark::DoNotOptimize(db.query(QStringLiteral("SELECT * FROM PARCUSTOM WHERE CODIGO = '1'")));
         benchmark::DoNotOptimize(db.query(QStringLiteral("SELECT * FROM PARGER WHERE ANO = '2024'")));
         benchmark::DoNotOptimize(db.query(QStringLiteral("SELECT TABCOD, TABNOM FROM PARGRUPOS WHERE TABGRUPO = 'C'")));
+        names.clear();
         for (int n = 1; n <= 9; ++n)
-            benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM CUSTARTG WHERE TABGRUPO = 'C' "
-                                                              "AND PAIS = 'PORTUGAL' AND TABCOD = :T AND CODIGO = :C"),
-                                               {{"T", QString::number(n)}, {"C", n * 10}}));
+            names << db.scalar(QStringLiteral("SELECT DESIGNACAO FROM CUSTARTG WHERE TABGRUPO = 'C' "
+                                              "AND PAIS = 'PORTUGAL' AND TABCOD = :T AND CODIGO = :C"),
+                               {{"T", QString::number(n)}, {"C", n * 10}})
+                         .toString();
+        benchmark::DoNotOptimize(names);
     }
+    kv::bench::sameResult(state, QStringLiteral("activation"), names.join('|'));
 }
 BENCHMARK(BM_BareActivation)->Unit(benchmark::kMicrosecond);
 
@@ -133,11 +141,21 @@ BENCHMARK(BM_BareCodeCheckAndClaim)->Unit(benchmark::kMicrosecond);
 
 // A new article saved (its code claimed first, as the form does), then
 // removed again so that every run meets 200,000 articles.
+// The article saved, its code left out, and the claims still held.
+QString savedArticle(const QString& code)
+{
+    kv::db::Connection& db = *company().invoicing;
+    return kv::bench::rowsText(db.query(QStringLiteral("SELECT * FROM ARTIGOSCLS WHERE CODIGO = :C"), {{"C", code}}),
+                               {QStringLiteral("CODIGO")})
+           + QLatin1Char('|') + db.scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVAS")).toString();
+}
+
 void BM_Save(benchmark::State& state)
 {
     kv::customers::ArticleFile file(company().invoicing, QStringLiteral("POSTO1"), QStringLiteral("ANA"));
     kv::db::Connection& db = *company().invoicing;
     int i = 0;
+    QString saved;
     for (auto _ : state) {
         const QString code = QStringLiteral("SV%1").arg(i++);
         state.PauseTiming();
@@ -145,9 +163,11 @@ void BM_Save(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(file.save(newArticle(code), QDate(2024, 3, 15)));
         state.PauseTiming();
+        saved = savedArticle(code);
         db.exec(QStringLiteral("DELETE FROM ARTIGOSCLS WHERE CODIGO = :C"), {{"C", code}});
         state.ResumeTiming();
     }
+    kv::bench::sameResult(state, QStringLiteral("save"), saved);
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
@@ -155,6 +175,7 @@ void BM_BareSave(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
     int i = 0;
+    QString saved;
     for (auto _ : state) {
         const QString code = QStringLiteral("SV%1").arg(i++);
         state.PauseTiming();
@@ -164,18 +185,24 @@ void BM_BareSave(benchmark::State& state)
         state.ResumeTiming();
         kv::db::Transaction transaction(db);
         db.query(QStringLiteral("SELECT 1 FROM ARTIGOSCLS WHERE CODIGO = :C"), {{"C", code}});
+        // The form's numbers left empty are stored as 0, as the file stores them.
         db.exec(QStringLiteral("INSERT INTO ARTIGOSCLS (CODIGO, DESIGNACAO, TIPOARTIGO, UNVENDA, PRECO1, COMPRIM, "
                                "CUSTOM1, CUSTOM2, VOSREF, CODIVA, GRELHA, ROTURA, DESCONTINUADO, MEDIDAS, "
-                               "CODIGOGRELHA, NROFOTOS, DTABERTURA) VALUES (:C, 'Caixa nova', '1', 'UND', 12.5, 300, "
-                               "3, 7, 'REF-77', 2, 'N', 'N', 'N', 'S', 0, 0, :D)"),
+                               "CODIGOGRELHA, NROFOTOS, DTABERTURA, FACTCONV, PESO, VOLUME, LARGURA, ALTURA, PRECO2, "
+                               "PRECO3, PRECO4, CUSTOPADRAO, STKMIN, STKMAX, PTOENC, COMPOSICAO, COMISSAO, CUSTOM3, "
+                               "CUSTOM4, CUSTOM5, CUSTOM6, CUSTOM7, CUSTOM8, CUSTOM9) VALUES (:C, 'Caixa nova', '1', "
+                               "'UND', 12.5, 300, 3, 7, 'REF-77', 2, 'N', 'N', 'N', 'S', 0, 0, :D, 0, 0, 0, 0, 0, 0, "
+                               "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
                 {{"C", code}, {"D", QDateTime(QDate(2024, 3, 15), QTime(0, 0))}});
         db.exec(QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = 'ARTIGOSCLS' AND CHAVE = :C AND POSTO = 'POSTO1'"),
                 {{"C", code}});
         transaction.commit();
         state.PauseTiming();
+        saved = savedArticle(code);
         db.exec(QStringLiteral("DELETE FROM ARTIGOSCLS WHERE CODIGO = :C"), {{"C", code}});
         state.ResumeTiming();
     }
+    kv::bench::sameResult(state, QStringLiteral("save"), saved);
 }
 BENCHMARK(BM_BareSave)->Unit(benchmark::kMicrosecond);
 
@@ -184,8 +211,10 @@ BENCHMARK(BM_BareSave)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
+    kv::bench::release<Company>();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

@@ -3,6 +3,8 @@
 // and by name, the new number's proposal and claim, the taxpayer check and
 // a name search, each against the same statements run through the bare
 // connection in the same run.
+#include "support/EmbeddedDatabase.h"
+#include "support/ShortPass.h"
 #include "customers/core/CustomerFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr int Customers = 20000;
+const int Customers = kv::bench::size(20000, 1000);
 
 struct Company {
     QTemporaryDir folder;
@@ -45,11 +47,7 @@ struct Company {
     }
 };
 
-Company& company()
-{
-    static Company instance;
-    return instance;
-}
+Company& company() { return kv::bench::fixture<Company>(); }
 
 void BM_ListOpenOnCustomer(benchmark::State& state)
 {
@@ -58,11 +56,15 @@ void BM_ListOpenOnCustomer(benchmark::State& state)
     kv::db::WindowedList window(list,
                                 {QStringLiteral("*"), QStringLiteral("CLIENTES"), {}, {QStringLiteral("CODIGO")}});
     int key = 0;
+    QString first;
     for (auto _ : state) {
         window.openAt({(key++ * 997) % (Customers * 3)});
         list.last();
         benchmark::DoNotOptimize(list.value(QStringLiteral("CODIGO")));
+        if (first.isEmpty())
+            first = list.value(QStringLiteral("CODIGO")).toString();
     }
+    kv::bench::sameResult(state, QStringLiteral("list window"), first);
 }
 BENCHMARK(BM_ListOpenOnCustomer)->Unit(benchmark::kMillisecond);
 
@@ -70,6 +72,7 @@ void BM_BareWindowOnCustomer(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
     int key = 0;
+    QString first;
     for (auto _ : state) {
         const kv::db::QueryResult rows =
             db.query(QStringLiteral(
@@ -78,7 +81,10 @@ void BM_BareWindowOnCustomer(benchmark::State& state)
                          "ORDER BY CODIGO LIMIT 200) A ORDER BY CODIGO"),
                      {{"K", (key++ * 997) % (Customers * 3)}});
         benchmark::DoNotOptimize(rows.rows.size());
+        if (first.isEmpty() && !rows.rows.empty())
+            first = rows.rows.back()[static_cast<std::size_t>(rows.columnIndex(QStringLiteral("CODIGO")))].toString();
     }
+    kv::bench::sameResult(state, QStringLiteral("list window"), first);
 }
 BENCHMARK(BM_BareWindowOnCustomer)->Unit(benchmark::kMillisecond);
 
@@ -96,19 +102,22 @@ BENCHMARK(BM_ListCount)->Unit(benchmark::kMillisecond);
 void BM_ProposeAndClaim(benchmark::State& state)
 {
     kv::customers::CustomerFile file(company().invoicing, QStringLiteral("POSTO1"), QStringLiteral("ANA"));
+    long long number = 0;
     for (auto _ : state) {
-        const long long number = file.proposeNumber();
+        number = file.proposeNumber();
         benchmark::DoNotOptimize(file.acceptNumber(number));
         file.releaseNumber(number);
     }
+    kv::bench::sameResult(state, QStringLiteral("number proposed"), number);
 }
 BENCHMARK(BM_ProposeAndClaim)->Unit(benchmark::kMillisecond);
 
 void BM_BareProposeAndClaim(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
+    long long number = 0;
     for (auto _ : state) {
-        const long long number = db.scalar(QStringLiteral("SELECT MAX(CODIGO) FROM CLIENTES")).toLongLong() + 1;
+        number = db.scalar(QStringLiteral("SELECT MAX(CODIGO) FROM CLIENTES")).toLongLong() + 1;
         db.query(
             QStringLiteral("SELECT 1 FROM RESERVAS WHERE TABELA = 'CLIENTES' AND CHAVE = :C AND POSTO <> 'POSTO1'"),
             {{"C", QString::number(number)}});
@@ -125,6 +134,7 @@ void BM_BareProposeAndClaim(benchmark::State& state)
                 {{"C", QString::number(number)}});
         release.commit();
     }
+    kv::bench::sameResult(state, QStringLiteral("number proposed"), number);
 }
 BENCHMARK(BM_BareProposeAndClaim)->Unit(benchmark::kMillisecond);
 
@@ -153,24 +163,31 @@ void BM_NameSearch(benchmark::State& state)
     kv::customers::CustomerFile file(company().invoicing, QStringLiteral("POSTO1"), QStringLiteral("ANA"));
     kv::db::Dataset list(QStringLiteral("CLIENTES"));
     list.setConnection(company().invoicing);
+    int found = 0;
     for (auto _ : state) {
         list.close();
         list.setSql(file.nameSearchSql());
         list.setParam(QStringLiteral("EDIT_NOMECLI.TEXT"), QStringLiteral("Cliente 123%"));
         list.open();
-        benchmark::DoNotOptimize(list.recordCount());
+        found = list.recordCount();
+        benchmark::DoNotOptimize(found);
     }
+    kv::bench::sameResult(state, QStringLiteral("name search"), found);
 }
 BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond);
 
 void BM_BareNameSearch(benchmark::State& state)
 {
     kv::db::Connection& db = *company().invoicing;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            db.query(QStringLiteral("SELECT * FROM CLIENTES WHERE NOME LIKE :P ORDER BY NOME, CODIGO"),
-                     {{"P", QStringLiteral("Cliente 123%")}})
-                .rows.size());
+    int found = 0;
+    for (auto _ : state) {
+        found =
+            static_cast<int>(db.query(QStringLiteral("SELECT * FROM CLIENTES WHERE NOME LIKE :P ORDER BY NOME, CODIGO"),
+                                      {{"P", QStringLiteral("Cliente 123%")}})
+                                 .rows.size());
+        benchmark::DoNotOptimize(found);
+    }
+    kv::bench::sameResult(state, QStringLiteral("name search"), found);
 }
 BENCHMARK(BM_BareNameSearch)->Unit(benchmark::kMillisecond);
 
@@ -179,8 +196,10 @@ BENCHMARK(BM_BareNameSearch)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
+    kv::bench::release<Company>();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

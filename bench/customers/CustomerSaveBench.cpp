@@ -40,10 +40,10 @@ namespace {
 using kv::bench::numbers;
 using kv::db::Dialect;
 
-constexpr int Customers = 20000;
-constexpr int BulkCustomers = 200;
+const int Customers = kv::bench::size(20000, 500);
+const int BulkCustomers = kv::bench::size(200, 5);
 constexpr int BulkFirst = 30001; // the bulk file's numbers, above the chart's customers
-constexpr int PostalCodes = 1000;
+const int PostalCodes = kv::bench::size(1000, 50);
 constexpr int Accounts = 3; // customer accounts a country opens
 const QString Year = QStringLiteral("2026");
 const QString User = QStringLiteral("ANA");
@@ -138,6 +138,18 @@ struct Company {
         for (const char* table : {"PLANOVAL", "RECAPCLIMAS", "OPERDIARIO"})
             accounting->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         transaction.commit();
+    }
+
+    // What a bulk run left in the chart of accounts.
+    void sameChart(benchmark::State& state)
+    {
+        kv::bench::sameResult(
+            state, QStringLiteral("bulk accounts %1").arg(state.range(0)),
+            kv::bench::rowsText(accounting->query(QStringLiteral("SELECT COUNT(*), MIN(CONTA), MAX(CONTA) FROM "
+                                                                 "PLANOIDENT WHERE CODIGOCC > %1")
+                                                      .arg(Customers)))
+                + QLatin1Char('|') + accounting->scalar(QStringLiteral("SELECT COUNT(*) FROM PLANOVAL")).toString()
+                + QLatin1Char('|') + accounting->scalar(QStringLiteral("SELECT COUNT(*) FROM RECAPCLIMAS")).toString());
     }
 };
 
@@ -457,8 +469,9 @@ void BM_BulkAccountsRun(benchmark::State& state)
             return;
         }
     }
+    company->sameChart(state);
 }
-BENCHMARK(BM_BulkAccountsRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BulkAccountsRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(1));
 
 // The run's statements bare: the file read a page at a time, the postal code
 // and its country once, and for each account the root and the account looked
@@ -548,8 +561,9 @@ void BM_BareBulkAccountsRun(benchmark::State& state)
             }
         }
     }
+    company->sameChart(state);
 }
-BENCHMARK(BM_BareBulkAccountsRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareBulkAccountsRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(1));
 
 } // namespace
 

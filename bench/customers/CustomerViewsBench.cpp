@@ -21,10 +21,10 @@ namespace {
 
 using kv::db::Dialect;
 
-constexpr int Customers = 20000;
-constexpr int Invoices = 500000;
+const int Customers = kv::bench::size(20000, 200);
+const int Invoices = kv::bench::size(500000, 1000);
 constexpr int LinesPerInvoice = 2;
-constexpr int Receipts = 300000;
+const int Receipts = kv::bench::size(300000, 500);
 const QString User = QStringLiteral("ANA");
 
 struct Company {
@@ -64,6 +64,17 @@ kv::db::Connection* invoicingFor(benchmark::State& state)
 
 int customerAt(int i) { return 1 + (i * 7919) % Customers; }
 
+// The four work tables as a side left them for the first customer.
+void sameViews(benchmark::State& state, kv::db::Connection& db)
+{
+    QString text;
+    for (const char* table : {"WORKVENDASMES", "WORKVENDASANO", "WORKCLIRECMES", "WORKCLIRECANO"})
+        text += kv::bench::rowsText(db.query(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3").arg(table)))
+                + QLatin1Char('|');
+    kv::bench::sameResult(state, QString::fromLatin1(db.dialect() == Dialect::Sqlite ? "views sqlite" : "views pg"),
+                          text);
+}
+
 void BM_ViewsRebuild(benchmark::State& state)
 {
     kv::db::Connection* db = invoicingFor(state);
@@ -78,6 +89,8 @@ void BM_ViewsRebuild(benchmark::State& state)
         benchmark::DoNotOptimize(kv::customers::CustomerTotals::receiptsByMonth(*db, User, customer));
         benchmark::DoNotOptimize(kv::customers::CustomerTotals::receiptsByYear(*db, User, customer));
     }
+    kv::customers::CustomerTotals::rebuild(*db, User, customerAt(0));
+    sameViews(state, *db);
 }
 BENCHMARK(BM_ViewsRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -90,6 +103,8 @@ void BM_BareViewsRebuild(benchmark::State& state)
     int i = 0;
     for (auto _ : state)
         views.run(*db, User, customerAt(i++));
+    views.run(*db, User, customerAt(0));
+    sameViews(state, *db);
 }
 BENCHMARK(BM_BareViewsRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

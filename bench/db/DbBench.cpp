@@ -1,6 +1,8 @@
 // Open-and-walk and apply benchmarks of the dataset layer against the raw
 // engine APIs, on SQLite always and on PostgreSQL when KV_TEST_PG_* is set.
 // Ends with one summary line per ratio and the memory of the cached rows.
+#include "support/BenchDatabase.h"
+#include "support/ShortPass.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -20,8 +22,8 @@ using namespace kv::db;
 
 namespace {
 
-constexpr int WalkRows = 1'000'000;
-constexpr int ApplyRows = 100'000;
+const int WalkRows = kv::bench::size(1'000'000, 2000);
+const int ApplyRows = kv::bench::size(100'000, 500);
 
 const char* const CreateBig =
     "CREATE TABLE BIG (CODIGO INTEGER NOT NULL PRIMARY KEY, DESIGNACAO VARCHAR(40), QTD INTEGER, "
@@ -323,6 +325,14 @@ void BM_Walk_Pg_Dataset(benchmark::State& state)
 
 // --- apply ---------------------------------------------------------------------
 
+// What an apply left in the target table (read before it is emptied).
+void sameRows(benchmark::State& state, Dialect dialect)
+{
+    kv::bench::sameResult(state, QString::fromLatin1(dialect == Dialect::Sqlite ? "apply sqlite" : "apply pg"),
+                          kv::bench::rowsText(connectionFor(dialect)->query(QStringLiteral(
+                              "SELECT COUNT(*), SUM(QTD), SUM(PRECO), MIN(DESIGNACAO), MAX(DESIGNACAO) FROM ALVO"))));
+}
+
 void BM_Apply_Sqlite_Raw(benchmark::State& state)
 {
     const QByteArray path = sqliteDb().path.toUtf8();
@@ -357,6 +367,7 @@ void BM_Apply_Sqlite_Raw(benchmark::State& state)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         record("apply sqlite raw", now() - start);
     }
+    sameRows(state, Dialect::Sqlite);
     sqlite3_exec(db, "DELETE FROM ALVO", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
@@ -395,6 +406,7 @@ void BM_Apply_Pg_Raw(benchmark::State& state)
         PQclear(PQexec(conn, "DEALLOCATE ins"));
         record("apply pg raw", now() - start);
     }
+    sameRows(state, Dialect::Postgres);
     PQclear(PQexec(conn, "DELETE FROM ALVO"));
     PQfinish(conn);
 }
@@ -433,6 +445,7 @@ void applyDataset(benchmark::State& state, Dialect dialect, const char* key)
         ds.close();
         state.ResumeTiming();
     }
+    sameRows(state, dialect);
     connection->exec(QStringLiteral("DELETE FROM ALVO"));
 }
 
@@ -447,15 +460,15 @@ void BM_Apply_Pg_Dataset(benchmark::State& state)
     applyDataset(state, Dialect::Postgres, "apply pg dataset");
 }
 
-BENCHMARK(BM_Walk_Sqlite_Raw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Walk_Sqlite_RawQt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Walk_Sqlite_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Walk_Pg_Raw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Walk_Pg_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Apply_Sqlite_Raw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Apply_Sqlite_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Apply_Pg_Raw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Apply_Pg_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Walk_Sqlite_Raw)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
+BENCHMARK(BM_Walk_Sqlite_RawQt)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
+BENCHMARK(BM_Walk_Sqlite_Dataset)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
+BENCHMARK(BM_Walk_Pg_Raw)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
+BENCHMARK(BM_Walk_Pg_Dataset)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
+BENCHMARK(BM_Apply_Sqlite_Raw)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
+BENCHMARK(BM_Apply_Sqlite_Dataset)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
+BENCHMARK(BM_Apply_Pg_Raw)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
+BENCHMARK(BM_Apply_Pg_Dataset)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3))->UseRealTime();
 
 // Heap taken by the million cached rows (all fetched), against the raw row data.
 double cachedBytes(Dialect dialect)
@@ -484,10 +497,9 @@ void ratio(const char* what, const std::string& dataset, const std::string& raw)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!kv::bench::initialize(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    kv::bench::run();
     std::printf("\nDatabase layer summary (best of the runs):\n");
     ratio("walk 1M rows, SQLite", "walk sqlite dataset", "walk sqlite raw");
     ratio("walk 1M rows, SQLite (Qt values)", "walk sqlite dataset", "walk sqlite raw+qt");
@@ -508,5 +520,5 @@ int main(int argc, char** argv)
                     cached / g_rawBytes[i]);
     }
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

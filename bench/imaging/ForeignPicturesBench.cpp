@@ -3,6 +3,7 @@
 // conversion) against the bare call of the library that decodes each one
 // into pixels.
 
+#include "support/ShortPass.h"
 #include "imaging/forms/PictureBox.h"
 
 #include <QApplication>
@@ -254,7 +255,7 @@ BENCHMARK(BM_BareEps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlDxf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDxf)->Unit(benchmark::kMillisecond);
 
-class Recorder : public benchmark::ConsoleReporter {
+class Recorder : public kv::bench::CheckingReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -262,7 +263,7 @@ public:
         for (const Run& run : runs)
             if (run.aggregate_name.empty() || run.aggregate_name == "median")
                 g_seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        CheckingReporter::ReportRuns(runs);
     }
 };
 
@@ -274,7 +275,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Magick::InitializeMagick(nullptr);
-    benchmark::Initialize(&argc, argv);
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
     QTemporaryDir dir;
     g_dir = &dir;
     writeMagick(photo(1024, 768), "PCX", "photo.pcx");
@@ -283,7 +285,7 @@ int main(int argc, char** argv)
     writeEncapsulated();
     writeDrawing();
     Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
+    kv::bench::run(recorder);
     benchmark::Shutdown();
     for (const char* format : {"Pcx", "Pcd", "Wmf", "Eps", "Dxf"}) {
         const double bare = g_seconds[std::string("BM_Bare") + format];
@@ -291,5 +293,5 @@ int main(int argc, char** argv)
             std::printf("BM_Control%s / BM_Bare%s: %.2fx\n", format, format,
                         g_seconds[std::string("BM_Control") + format] / bare);
     }
-    return 0;
+    return kv::bench::finish();
 }

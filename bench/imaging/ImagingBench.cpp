@@ -4,6 +4,7 @@
 // grab-hand step, the view painted, against a bare drawImage of a source
 // rectangle moved as far.
 
+#include "support/ShortPass.h"
 #include "imaging/forms/PictureBox.h"
 #include "support/NoDialogs.h"
 
@@ -137,7 +138,7 @@ void BM_BareGrabStep(benchmark::State& state)
     QImage target(QSize(480, 262), QImage::Format_RGB32);
     QStyle* style = QApplication::style();
     const QBrush corner = QApplication::palette().window();
-    const auto bar = [](Qt::Orientation orientation, QRect rect, int maximum, int position, int page) {
+    const auto bar = [](Qt::Orientation orientation, QRect rect, int maximum, int position, int step) {
         QStyleOptionSlider o;
         o.rect = rect;
         o.orientation = orientation;
@@ -147,7 +148,7 @@ void BM_BareGrabStep(benchmark::State& state)
         o.minimum = 0;
         o.maximum = maximum;
         o.sliderPosition = o.sliderValue = position;
-        o.pageStep = page;
+        o.pageStep = step;
         o.singleStep = 5;
         o.subControls = QStyle::SC_All;
         return o;
@@ -190,13 +191,13 @@ BENCHMARK(BM_BareLargeViewJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareGrabStep)->Unit(benchmark::kMicrosecond);
 
-class Recorder : public benchmark::ConsoleReporter {
+class Recorder : public kv::bench::CheckingReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             g_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        CheckingReporter::ReportRuns(runs);
     }
 };
 
@@ -208,12 +209,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kv::bench::NoDialogs::install();
-    benchmark::Initialize(&argc, argv);
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
     QTemporaryDir dir;
     g_dir = &dir;
     writePages();
     Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
+    kv::bench::run(recorder);
     benchmark::Shutdown();
     const std::pair<const char*, const char*> pairs[] = {{"BM_ThumbnailBmp", "BM_BareThumbnailBmp"},
                                                          {"BM_ThumbnailJpeg", "BM_BareThumbnailJpeg"},
@@ -223,5 +225,5 @@ int main(int argc, char** argv)
     for (const auto& [control, bare] : pairs)
         if (g_seconds[bare] > 0)
             std::printf("%s / %s: %.2fx\n", control, bare, g_seconds[control] / g_seconds[bare]);
-    return 0;
+    return kv::bench::finish();
 }

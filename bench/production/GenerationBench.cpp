@@ -3,7 +3,9 @@
 // two-database operation per row, against inserting the same order rows,
 // consumption rows and records with bare statements, one transaction per
 // row, on both engines.
+#include "support/ShortPass.h"
 #include "production/core/OrderGeneration.h"
+#include "support/BenchDatabase.h"
 #include "support/TwoDatabases.h"
 
 #include "platform/db/Connection.h"
@@ -20,7 +22,7 @@ using kv::db::Dialect;
 
 namespace {
 
-constexpr int Rows = 500;
+const int Rows = kv::bench::size(500, 10);
 constexpr int SubQuotes = 2;
 constexpr int Lines = 25;
 constexpr int Quote = 900;
@@ -77,6 +79,23 @@ struct Plant {
         i.commit();
     }
 
+    // What a run made of the orders from `first` on: the production-order
+    // rows by sub-quote and the order lines marked generated.
+    void sameResult(benchmark::State& state, int first)
+    {
+        const kv::db::Params range{{"F", first}, {"L", first + Rows}};
+        kv::bench::sameResult(
+            state, QStringLiteral("generation %1").arg(state.range(0)),
+            kv::bench::rowsText(application->query("SELECT SUBORC, COUNT(*), SUM(QUANTIDADE) FROM ORDFABDET WHERE "
+                                                   "ENCNRO >= :F AND ENCNRO < :L GROUP BY SUBORC ORDER BY SUBORC",
+                                                   range))
+                + QLatin1Char('|')
+                + invoicing
+                      ->scalar("SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO >= :F AND ENCNRO < :L AND ORDFAB <> 0",
+                               range)
+                      .toString());
+    }
+
     // Customer orders of one line each, new numbers every run.
     int addLines()
     {
@@ -106,9 +125,10 @@ void BM_Generation(benchmark::State& state)
     kv::production::GenerationLimits limits;
     limits.issuedFrom = limits.deliveryFrom = Day;
     limits.issuedTo = limits.deliveryTo = Day;
+    int first = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        plant->addLines();
+        first = plant->addLines();
         generation.buildWorkList(generation.openLines(limits));
         state.ResumeTiming();
         if (generation.generate() != Rows * SubQuotes) {
@@ -116,6 +136,7 @@ void BM_Generation(benchmark::State& state)
             return;
         }
     }
+    plant->sameResult(state, first);
 }
 
 // The same rows with bare statements, each row's values bound as generation
@@ -129,9 +150,11 @@ void BM_Generation_Raw(benchmark::State& state)
     if (!plant)
         return;
     kv::db::Connection& app = *plant->application;
+    int last = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int first = plant->addLines();
+        last = first;
         state.ResumeTiming();
         for (int order = first; order < first + Rows; ++order) {
             const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -184,7 +207,7 @@ void BM_Generation_Raw(benchmark::State& state)
                           {"CLINRO", 10},
                           {"CLISIGLA", "CLI"},
                           {"ARTIGO", "ART-1"},
-                          {"QUANTIDADE", 12.0},
+                          {"QUANTIDADE", 12.0 / (s + 1)}, // the sub-quote's quantity for the 12 ordered
                           {"DATAEMI", Day.startOfDay()},
                           {"DATAENT", Day.startOfDay()},
                           {"SEMANAPROD", "11"},
@@ -212,19 +235,21 @@ void BM_Generation_Raw(benchmark::State& state)
             app.exec("DELETE FROM OPERPENDENTE WHERE OPERID = :I", {{"I", id}});
         }
     }
+    plant->sameResult(state, last);
 }
 
-BENCHMARK(BM_Generation)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Generation_Raw)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generation)->Arg(0)->Arg(1)->Iterations(kv::bench::iterations(1))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generation_Raw)->Arg(0)->Arg(1)->Iterations(kv::bench::iterations(1))->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
     kv::bench::plants<Plant>().clear();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

@@ -5,6 +5,7 @@
 // one order number, each with its count, and twenty orders' consumption read
 // by key, each against the bare statements returning the same rows through
 // the connection.
+#include "support/ShortPass.h"
 #include "production/core/OrderConsultation.h"
 #include "schema/Schema.h"
 #include "support/BenchDatabase.h"
@@ -21,7 +22,7 @@ using kv::db::Dialect;
 
 namespace {
 
-constexpr int OrdersAYear = 20000;
+const int OrdersAYear = kv::bench::size(20000, 200);
 const QStringList Years{QStringLiteral("2022"), QStringLiteral("2023"), QStringLiteral("2024")};
 constexpr int LinesPerOrder = 8; // 60,000 orders x 8 = 480,000 consumption lines
 constexpr int Window = kv::db::WindowedList::RowsBefore + kv::db::WindowedList::RowsAfter; // read as it opens
@@ -124,6 +125,9 @@ void BM_List(benchmark::State& state)
         benchmark::DoNotOptimize(list.fetchedCount());
         benchmark::DoNotOptimize(OrderConsultation::count(window, OrderModel::Slots, s));
     }
+    kv::bench::sameResult(
+        state, QStringLiteral("list %1/%2").arg(state.range(0)).arg(state.range(1)),
+        QStringLiteral("%1 %2").arg(list.fetchedCount()).arg(OrderConsultation::count(window, OrderModel::Slots, s)));
 }
 
 void BM_List_Bare(benchmark::State& state)
@@ -141,6 +145,9 @@ void BM_List_Bare(benchmark::State& state)
         benchmark::DoNotOptimize(db->query(first, params).rows.size());
         benchmark::DoNotOptimize(db->scalar(count, params));
     }
+    kv::bench::sameResult(
+        state, QStringLiteral("list %1/%2").arg(state.range(0)).arg(state.range(1)),
+        QStringLiteral("%1 %2").arg(db->query(first, params).rows.size()).arg(db->scalar(count, params).toLongLong()));
 }
 
 // Twenty orders spread over the last year.
@@ -159,6 +166,13 @@ void BM_Consumption(benchmark::State& state)
             OrderConsultation::openConsumption(consumption, QStringLiteral("2024"), orderAt(i), 0, 1);
             benchmark::DoNotOptimize(consumption.fetchedCount());
         }
+    // Untimed: every row of the twenty orders.
+    long long rows = 0;
+    for (int i = 0; i < 20; ++i) {
+        OrderConsultation::openConsumption(consumption, QStringLiteral("2024"), orderAt(i), 0, 1);
+        rows += consumption.recordCount();
+    }
+    kv::bench::sameResult(state, QStringLiteral("consumption %1").arg(state.range(0)), rows);
 }
 
 void BM_Consumption_Bare(benchmark::State& state)
@@ -166,11 +180,18 @@ void BM_Consumption_Bare(benchmark::State& state)
     const auto db = plantFor(state);
     if (!db)
         return;
+    const auto read = [&](int i) {
+        return db->query(
+            OrderConsultation::consumptionSql(),
+            {{"WOfAno", QStringLiteral("2024")}, {"WOfOrdNro", orderAt(i)}, {"WSubOrc", 0}, {"WOfDetail", 1}});
+    };
     for (auto _ : state)
         for (int i = 0; i < 20; ++i)
-            benchmark::DoNotOptimize(db->query(
-                OrderConsultation::consumptionSql(),
-                {{"WOfAno", QStringLiteral("2024")}, {"WOfOrdNro", orderAt(i)}, {"WSubOrc", 0}, {"WOfDetail", 1}}));
+            benchmark::DoNotOptimize(read(i));
+    long long rows = 0;
+    for (int i = 0; i < 20; ++i)
+        rows += static_cast<long long>(read(i).rows.size());
+    kv::bench::sameResult(state, QStringLiteral("consumption %1").arg(state.range(0)), rows);
 }
 
 void listArgs(benchmark::internal::Benchmark* b)
@@ -180,10 +201,10 @@ void listArgs(benchmark::internal::Benchmark* b)
             b->Args({engine, kind});
 }
 
-BENCHMARK(BM_List)->Apply(listArgs)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_List_Bare)->Apply(listArgs)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_Consumption)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_Consumption_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_List)->Apply(listArgs)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_List_Bare)->Apply(listArgs)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_Consumption)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_Consumption_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
 
 } // namespace
 
@@ -192,8 +213,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Plants plantsOfTheRun;
     g_plants = &plantsOfTheRun;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

@@ -2,6 +2,7 @@
 // filled with the slots marked, the documents' rows read for the whole queue,
 // the four documents rendered for the preview, the queue emptied; against the
 // same four documents rendered over the same rows prepared in memory.
+#include "support/ShortPass.h"
 #include "production/core/OrderDocuments.h"
 #include "production/core/OrderIssue.h"
 #include "production/print/OrderDocumentReports.h"
@@ -18,7 +19,7 @@ using namespace kv::production;
 
 namespace {
 
-constexpr int Items = 200;
+const int Items = kv::bench::size(200, 5);
 const QStringList Copies{"Produção", "Qualidade"};
 const QDate IssueDay(2024, 3, 15);
 const QString User = QStringLiteral("ANA");
@@ -91,41 +92,48 @@ void BM_OrderIssueRun(benchmark::State& state)
 {
     IssuePlant& plant = *issuePlant();
     kv::db::Connection& app = *plant.application.connection;
+    int pages = 0;
     for (auto _ : state) {
         OrderIssue issue(app, User, IssueModel::Detail);
         issue.queue(plant.items, Copies);
         const OrderDocumentData data = readOrderDocuments(app, *plant.invoicing.connection, User);
         const kv::report::Document document =
             OrderDocumentReports::render(kv::report::ReportContext().with(data).with(Look));
-        benchmark::DoNotOptimize(document.pageCount());
+        pages = document.pageCount();
+        benchmark::DoNotOptimize(pages);
         issue.emptyQueue();
         // The items are listed once: a later run marks them again (as a reprint does), the same writes.
     }
+    kv::bench::sameResult(state, QStringLiteral("pages"), pages);
 }
-BENCHMARK(BM_OrderIssueRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OrderIssueRun)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(1.0));
 
 void BM_OrderIssueMemory(benchmark::State& state)
 {
     IssuePlant& plant = *issuePlant();
+    int pages = 0;
     for (auto _ : state) {
         const kv::report::Document document =
             OrderDocumentReports::render(kv::report::ReportContext().with(plant.inMemory).with(Look));
-        benchmark::DoNotOptimize(document.pageCount());
+        pages = document.pageCount();
+        benchmark::DoNotOptimize(pages);
     }
+    kv::bench::sameResult(state, QStringLiteral("pages"), pages);
 }
-BENCHMARK(BM_OrderIssueMemory)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OrderIssueMemory)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(1.0));
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
     // The documents are built from the program's report registry, as the issue form builds them.
     kv::production::registerOrderDocumentReports(kv::report::ReportRegistry::program());
     issuePlant() = std::make_unique<IssuePlant>();
-    benchmark::RunSpecifiedBenchmarks();
+    kv::bench::run();
     issuePlant().reset();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

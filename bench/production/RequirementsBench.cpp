@@ -6,6 +6,7 @@
 // lines, 10,000 reservations and two price-list rows per raw material. The
 // raw run sends the same statements and the same transfers (one read, one
 // prepared multi-row insert per batch) through the SQLite C API.
+#include "support/ShortPass.h"
 #include "production/core/RequirementsCalculation.h"
 #include "production/core/RequirementsSql.h"
 
@@ -40,16 +41,19 @@ using namespace kv::production;
 
 namespace {
 
-constexpr int Articles = 200000;
-constexpr int RawMaterials = 5000;
-constexpr int Orders = 20000;
+const int Articles = kv::bench::size(200000, 2000);
+const int RawMaterials = kv::bench::size(5000, 100);
+const int Orders = kv::bench::size(20000, 200);
 constexpr int ConsumptionRows = 10;
-constexpr int SupplierLines = 30000;
-constexpr int RequisitionLines = 30000;
+const int SupplierLines = kv::bench::size(30000, 300);
+const int RequisitionLines = kv::bench::size(30000, 300);
+const int Products = kv::bench::size(20000, 200);
+const int Customers = kv::bench::size(2000, 20);
+const int ReservedStock = kv::bench::size(10000, 100);
 const QString User = QStringLiteral("ANA");
 
 QString material(int i) { return QStringLiteral("MP%1").arg(i % RawMaterials, 6, 10, QLatin1Char('0')); }
-QString product(int i) { return QStringLiteral("PA%1").arg(i % 20000, 6, 10, QLatin1Char('0')); }
+QString product(int i) { return QStringLiteral("PA%1").arg(i % Products, 6, 10, QLatin1Char('0')); }
 
 RequirementLimits march()
 {
@@ -91,18 +95,18 @@ struct Plant {
                       {"P", 1.0 + a % 13 * 0.01},
                       {"M", 1.1}});
         }
-        for (int p = 0; p < 20000; ++p)
+        for (int p = 0; p < Products; ++p)
             inv.exec("INSERT INTO ARTIGOSCLS (CODIGO, DESIGNACAO, UNVENDA) VALUES (:C, 'Caixa', 'MIL')",
                      {{"C", product(p)}});
-        for (int c = 1; c <= 2000; ++c)
+        for (int c = 1; c <= Customers; ++c)
             inv.exec("INSERT INTO CLIENTES (CODIGO, NOME, SIGLA) VALUES (:C, 'Cliente', 'CLI')", {{"C", c}});
         for (int o = 1; o <= Orders; ++o) {
             const QDateTime delivery = QDate(2024, 1, 1).addDays(o % 360).startOfDay();
             inv.exec("INSERT INTO ENCCLIMAS (ENCNRO, CLINRO, TOTENT) VALUES (:E, :C, 'N')",
-                     {{"E", o}, {"C", 1 + o % 2000}});
+                     {{"E", o}, {"C", 1 + o % Customers}});
             inv.exec("INSERT INTO ENCCLIDET (ENCNRO, DETAIL, CLINRO, ARTIGO, TIPOREG, TOTENT, QTDCAR, DATAENTRG) "
                      "VALUES (:E, 1, :C, :A, 'A', 'N', 1000, :D)",
-                     {{"E", o}, {"C", 1 + o % 2000}, {"A", product(o)}, {"D", delivery}});
+                     {{"E", o}, {"C", 1 + o % Customers}, {"A", product(o)}, {"D", delivery}});
         }
         for (int l = 0; l < SupplierLines; ++l) {
             if (l % 10 == 0)
@@ -116,7 +120,7 @@ struct Plant {
             inv.exec("INSERT INTO FRNREQDET (UTILIZADOR, REQNRO, DETAIL, ARTIGO, QUANTID, APROVADO) "
                      "VALUES ('OUTRO', :R, :D, :A, 5, :P)",
                      {{"R", l / 10}, {"D", l % 10 + 1}, {"A", material(l * 11)}, {"P", l % 4 ? "N" : "S"}});
-        for (int r = 0; r < 10000; ++r)
+        for (int r = 0; r < ReservedStock; ++r)
             inv.exec("INSERT INTO STKENCEXIST (ANO, ENCNRO, ARTIGO, EXTRA, EXIQTD) VALUES ('2024', :E, :A, '', 3)",
                      {{"E", r * 2}, {"A", material(r * 3)}});
         for (int m = 0; m < RawMaterials; ++m)
@@ -590,9 +594,10 @@ BENCHMARK(BM_RawCalculationAndProposal)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
     plants().clear(); // the PostgreSQL databases dropped while the application lives
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

@@ -19,8 +19,8 @@ using kv::db::Dialect;
 
 namespace {
 
-constexpr int Orders = 500;
-constexpr int Articles = 20000;
+const int Orders = kv::bench::size(500, 10);
+const int Articles = kv::bench::size(20000, 200);
 const QDate Day(2024, 3, 20);
 
 class Quiet : public kv::notify::MessageSink {
@@ -251,12 +251,12 @@ int main(int argc, char** argv)
 {
     const auto registerAll = [] {
         for (int engine : {0, 1})
-            for (int movements : {200000, 2000000})
+            for (int movements : kv::bench::shortPass() ? std::vector{2000} : std::vector{200000, 2000000})
                 for (const auto& [name, function] :
                      {std::pair{"BM_Closing", &BM_Closing}, std::pair{"BM_Closing_Raw", &BM_Closing_Raw}})
                     benchmark::RegisterBenchmark(name, function)
                         ->Args({engine, movements})
-                        ->Iterations(1)
+                        ->Iterations(kv::bench::iterations(1))
                         ->Unit(benchmark::kMillisecond);
     };
     return kv::bench::runBenchmarks(argc, argv, registerAll, [] { plants().clear(); });

@@ -24,14 +24,14 @@ namespace {
 
 using kv::db::Dialect;
 
-constexpr int Articles = 200000;
-constexpr int Orders = 20000;
+const int Articles = kv::bench::size(200000, 2000);
+const int Orders = kv::bench::size(20000, 200);
 constexpr int LinesPerOrder = 10;
-constexpr int Materials = 5000; // the articles the consumption lines name
-constexpr int SupplierLines = 50000;
-constexpr int Customers = 2000;
+const int Materials = kv::bench::size(5000, 100); // the articles the consumption lines name
+const int SupplierLines = kv::bench::size(50000, 500);
+const int Customers = kv::bench::size(2000, 20);
 constexpr int SheetsPerCustomer = 10;
-constexpr int OrderLines = 200000;
+const int OrderLines = kv::bench::size(200000, 2000);
 const QString User = QStringLiteral("ANA");
 const QDate First(2024, 3, 1);
 const QDate Last(2024, 3, 31);
@@ -149,15 +149,36 @@ QHash<QString, double> bareStock(kv::db::Connection& invoicing, const QStringLis
     return stock;
 }
 
+// What a map wrote for the user: each side starts from none.
+const char* const ForecastRows =
+    "SELECT COUNT(*), SUM(CONSUMO), SUM(EXIQTD), SUM(QTDENC) FROM IMPCONSUMOS WHERE UTIL = "
+    ":U AND PROGRAMA = 'ORCP104'";
+const char* const StockMapRows = "SELECT COUNT(*), SUM(EXIQTD_PRD), SUM(EXIQTD_MTP), SUM(QTDENC), SUM(QTD_DIF) FROM "
+                                 "WORKRELCXA WHERE UTIL = :U";
+
+void clearMaps(kv::db::Connection& app)
+{
+    app.exec(QStringLiteral("DELETE FROM IMPCONSUMOS WHERE UTIL = :U"), {{"U", User}});
+    app.exec(QStringLiteral("DELETE FROM WORKRELCXA WHERE UTIL = :U"), {{"U", User}});
+}
+
+void sameMap(benchmark::State& state, kv::db::Connection& app, const char* what, const char* sql)
+{
+    kv::bench::sameResult(state, QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(state.range(0)),
+                          kv::bench::rowsText(app.query(QString::fromLatin1(sql), {{"U", User}})));
+}
+
 void BM_ForecastMap(benchmark::State& state)
 {
     Plant* plant = plantFor(state);
     if (!plant)
         return;
     kv::production::ConsumptionForecast forecast(plant->application, plant->invoicing);
+    clearMaps(plant->application);
     int articles = 0;
     for (auto _ : state)
         articles = forecast.build(User, First, Last).articles;
+    sameMap(state, plant->application, "forecast", ForecastRows);
     state.counters["articles"] = articles;
 }
 BENCHMARK(BM_ForecastMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -169,6 +190,7 @@ void BM_BareForecastMap(benchmark::State& state)
         return;
     kv::db::Connection& app = plant->application;
     kv::db::Connection& inv = plant->invoicing;
+    clearMaps(app);
     for (auto _ : state) {
         const auto lines = app.query(QStringLiteral("SELECT ARTIGO, MIN(DESIGN), SUM(CONSUMO) FROM ORCCONSUMOS WHERE "
                                                     "DATAENT >= :DE1 AND DATAENT < :DE2 AND TIPOTABELA NOT IN "
@@ -199,6 +221,7 @@ void BM_BareForecastMap(benchmark::State& state)
         }
         transaction.commit();
     }
+    sameMap(state, app, "forecast", ForecastRows);
 }
 BENCHMARK(BM_BareForecastMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -208,9 +231,11 @@ void BM_CustomerStockMap(benchmark::State& state)
     if (!plant)
         return;
     kv::production::CustomerStockMap map(plant->application, plant->invoicing);
+    clearMaps(plant->application);
     int rows = 0;
     for (auto _ : state)
         rows = map.build(User, {});
+    sameMap(state, plant->application, "stock map", StockMapRows);
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_CustomerStockMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -222,6 +247,7 @@ void BM_BareCustomerStockMap(benchmark::State& state)
         return;
     kv::db::Connection& app = plant->application;
     kv::db::Connection& inv = plant->invoicing;
+    clearMaps(app);
     for (auto _ : state) {
         const auto sheets = app.query(
             QStringLiteral("SELECT CLIENTE, ARTIGO, MATPRIMA FROM PLN_FICTEC WHERE CLIENTE "
@@ -261,6 +287,7 @@ void BM_BareCustomerStockMap(benchmark::State& state)
         }
         transaction.commit();
     }
+    sameMap(state, app, "stock map", StockMapRows);
 }
 BENCHMARK(BM_BareCustomerStockMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

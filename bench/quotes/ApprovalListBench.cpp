@@ -5,6 +5,7 @@
 // tables of sales and receipts rebuilt and read, the receivables, the order
 // book, the article's stock) and the monthly order values of a year
 // (CreateEncValores), each against the bare statements doing the same work.
+#include "support/ShortPass.h"
 #include "customers/parts/CustomerOrderValues.h"
 #include "customers/parts/CustomerTotals.h"
 #include "quotes/core/ArticleStock.h"
@@ -26,10 +27,10 @@ using kv::db::Dialect;
 
 namespace {
 
-constexpr int Customers = 2000;
-constexpr int Documents = 100000; // invoices, and orders
+const int Customers = kv::bench::size(2000, 20);
+const int Documents = kv::bench::size(100000, 500); // invoices, and orders
 constexpr int LinesPerDocument = 5;
-constexpr int Receipts = 50000;
+const int Receipts = kv::bench::size(50000, 250);
 const QString Year = QStringLiteral("2024");
 const QString User = QStringLiteral("BENCH");
 
@@ -145,6 +146,16 @@ void BM_CustomerRowDisplay_Bare(benchmark::State& state)
         }
 }
 
+// The monthly values a side wrote for its user.
+void sameMonthlyValues(benchmark::State& state, kv::db::Connection& db, const QString& user)
+{
+    kv::bench::sameResult(
+        state, QStringLiteral("monthly values %1").arg(state.range(0)),
+        kv::bench::rowsText(db.query(QStringLiteral("SELECT CODIGO, ANO, MES, VALOR FROM WORKENCVALCLI "
+                                                    "WHERE UTIL = :U ORDER BY CODIGO, MES"),
+                                     {{QStringLiteral("U"), user}})));
+}
+
 void BM_CreateEncValores(benchmark::State& state)
 {
     kv::db::Connection* db = invoicingFor(state);
@@ -152,6 +163,7 @@ void BM_CreateEncValores(benchmark::State& state)
         return;
     for (auto _ : state)
         benchmark::DoNotOptimize(CustomerOrderValues::rebuildMonthly(*db, User, Year));
+    sameMonthlyValues(state, *db, User);
 }
 
 // One bare grouped insert of the year's monthly values, after its delete.
@@ -176,21 +188,23 @@ void BM_CreateEncValores_Bare(benchmark::State& state)
             params);
         tx.commit();
     }
+    sameMonthlyValues(state, *db, QStringLiteral("BARE"));
 }
 
-BENCHMARK(BM_CustomerRowDisplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_CustomerRowDisplay_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_CreateEncValores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_CreateEncValores_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_CustomerRowDisplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_CustomerRowDisplay_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_CreateEncValores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_CreateEncValores_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
     benchmark::Shutdown();
     plants().clear();
-    return 0;
+    return kv::bench::finish();
 }

@@ -3,11 +3,13 @@
 // marks, the pending record, the order and its counter across the two
 // databases) against raw statements reading and writing the same rows, on
 // both engines.
+#include "support/ShortPass.h"
 #include "quotes/approval/core/QuoteApproval.h"
 #include "support/TwoDatabases.h"
 
 #include "platform/db/Connection.h"
 #include "platform/notify/MessageSink.h"
+#include "schema/DemoInstallation.h"
 #include "support/BenchDatabase.h"
 
 #include <QCoreApplication>
@@ -79,14 +81,38 @@ struct Plant {
         inv.exec("INSERT INTO PARGER (ANO, PRC_DECIMAIS) VALUES ('2024', 2)");
         inv.exec(
             "INSERT INTO ENCPARGER (ANO, ENCNRO1, ENCNRO2, ENCNRO3, ENCNRO4, ENCNRO5) VALUES ('2024', 0, 0, 0, 0, 0)");
+        i.commit();
+        // The rest of the working year as a demo company has it, the calendar
+        // of the year and the next included: what the approval checks of a
+        // date is what the program's own rows hold.
+        kv::schema::DemoInstallation::addYear(inv, kv::schema::Database::Invoicing, OrderDay.year());
+        kv::db::Transaction more(inv);
         inv.exec("INSERT INTO CODPOSTAL (CODPOSTAL, LOCALIDADE, PAIS) VALUES ('4000-123', 'PORTO', 'PORTUGAL')");
         inv.exec("INSERT INTO CLIENTES (CODIGO, NOME, MORADA1, CODPOSTAL, CNDPGT, NIF) VALUES (10, 'Cliente', "
                  "'Rua 1', '4000-123', 1, '500100200')");
         inv.exec("INSERT INTO ARTIGOSCLS (CODIGO, DESIGNACAO, UNVENDA, COMPRIM, LARGURA, ALTURA) VALUES ('ART-1', "
                  "'Caixa', 'MIL', 30, 20, 10)");
-        inv.exec("INSERT INTO CALENDARIO (DATA, ANO, DIASEM, TIPODIA, SEMANA) VALUES (:D, '2024', 'Sex', 'TB', 11)",
-                 {{"D", OrderDay.startOfDay()}});
-        i.commit();
+        more.commit();
+    }
+
+    // The last order written, its number left out, and the quote's marks.
+    void sameResult(benchmark::State& state)
+    {
+        const kv::db::Params last{{"N", nextOrder - 1}};
+        // The number, and the moment the order was opened.
+        const QStringList number{QStringLiteral("ENCNRO"), QStringLiteral("DATAABERTURA"),
+                                 QStringLiteral("HORAABERTURA")};
+        kv::bench::sameResult(
+            state, QStringLiteral("approval ") + QString::fromStdString(state.range(0) == 0 ? "sqlite" : "pg"),
+            kv::bench::rowsText(invoicing->query("SELECT * FROM ENCCLIMAS WHERE ENCNRO = :N", last), number)
+                + QLatin1Char('|')
+                + kv::bench::rowsText(invoicing->query("SELECT * FROM ENCCLIDET WHERE ENCNRO = :N ORDER BY 2", last),
+                                      number)
+                + QLatin1Char('|')
+                + kv::bench::rowsText(application->query("SELECT SUBCODIGO, CLINRO, NOSREF, VALORADJUD, MARGEMVALOR, "
+                                                         "MARGEMPRC, QTDADJUD, PRECOADJUD, ANO, SEMANA, APROVADO "
+                                                         "FROM ORCMAS WHERE CODIGO = :C ORDER BY SUBCODIGO",
+                                                         {{"C", Quote}})));
     }
 
     OrderRequest request()
@@ -122,6 +148,7 @@ void BM_Approval(benchmark::State& state)
             return;
         }
     }
+    plant->sameResult(state);
 }
 
 // An INSERT of every column of `row`, and its values as parameters.
@@ -184,6 +211,10 @@ void BM_Approval_Raw(benchmark::State& state)
                               .toJson(QJsonDocument::Compact));
     const kv::db::Params quote{{"C", Quote}};
     const kv::db::Params year{{"ANO", QStringLiteral("2024")}};
+    // The quote's margin the approval worked out, which its marks carry.
+    const QVariantMap firstLine = prepared->lines.value(0).toMap();
+    const QVariant margin = firstLine.value(QStringLiteral("MARGEMVALOR"));
+    const QVariant marginShare = firstLine.value(QStringLiteral("MARGEMPRC"));
     for (auto _ : state) {
         const int number = plant->nextOrder++;
         const kv::db::Params order{{"N", number}};
@@ -193,6 +224,11 @@ void BM_Approval_Raw(benchmark::State& state)
         benchmark::DoNotOptimize(inv.scalar("SELECT ANO FROM ENCPARGER WHERE ANO = :ANO", year));
         benchmark::DoNotOptimize(inv.query("SELECT TIPODIA, SEMANA FROM CALENDARIO WHERE DATA >= :F AND DATA < :T",
                                            {{"F", OrderDay.startOfDay()}, {"T", OrderDay.addDays(1).startOfDay()}}));
+        // Each delivery's date.
+        for (const QDate& day : {OrderDay, OrderDay.addDays(7)})
+            benchmark::DoNotOptimize(
+                inv.query("SELECT ANO, SEMANA, DIASEM, TIPODIA FROM CALENDARIO WHERE DATA >= :F AND DATA < :T",
+                          {{"F", day.startOfDay()}, {"T", day.addDays(1).startOfDay()}}));
         benchmark::DoNotOptimize(inv.scalar("SELECT ENCNRO FROM ENCCLIMAS WHERE ENCNRO = :N", order));
         benchmark::DoNotOptimize(
             app.query("SELECT NOME, DESIGN1, VNDNRO FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99", quote));
@@ -217,8 +253,8 @@ void BM_Approval_Raw(benchmark::State& state)
                                    {"CLINRO", 10},
                                    {"NOSREF", "ART-1"},
                                    {"VALOR", 1800.0},
-                                   {"MARGEM", 100.0},
-                                   {"PRC", 5.0},
+                                   {"MARGEM", margin},
+                                   {"PRC", marginShare},
                                    {"DATA", OrderDay.startOfDay()},
                                    {"QTD", 12.0},
                                    {"PRECO", 150.0},
@@ -232,8 +268,8 @@ void BM_Approval_Raw(benchmark::State& state)
                                                "APROVADO FROM ORCMAS WHERE CODIGO = :C",
                                                quote));
             app.exec("UPDATE ORCMAS SET CLINRO = :CLINRO, NOSREF = :NOSREF, VALORADJUD = :VALOR, MARGEMVALOR = "
-                     ":MARGEM, MARGEMPRC = :PRC, DATADJUD = :DATA, QTDADJUD = :QTD, PRECOADJUD = :PRECO, ANO = :ANO, "
-                     "SEMANA = :SEMANA, ENCNRO = :N WHERE CODIGO = :C AND SUBCODIGO <> 99",
+                     ":MARGEM, MARGEMPRC = :PRC, DATADJUD = :DATA, ANO = :ANO, SEMANA = :SEMANA, ENCNRO = :N "
+                     "WHERE CODIGO = :C AND SUBCODIGO <> 99",
                      marks);
             app.exec("UPDATE ORCMAS SET NOSREF = :NOSREF, CLINRO = :CLINRO WHERE CODIGO = :C AND SUBCODIGO = 99",
                      marks);
@@ -271,6 +307,7 @@ void BM_Approval_Raw(benchmark::State& state)
         benchmark::DoNotOptimize(inv.query("SELECT ESTADO, MOTIVO FROM OPERDIARIO WHERE OPERID = :I", {{"I", id}}));
         app.exec("DELETE FROM OPERPENDENTE WHERE OPERID = :I", {{"I", id}});
     }
+    plant->sameResult(state);
 }
 
 BENCHMARK(BM_Approval)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -281,9 +318,10 @@ BENCHMARK(BM_Approval_Raw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
     kv::bench::plants<Plant>().clear();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

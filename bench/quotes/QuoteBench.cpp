@@ -1,11 +1,13 @@
 // Calculating and storing a sub-quote of 30 cost lines for three quantities,
 // against writing the same rows raw in one transaction, on an embedded
 // application database.
+#include "support/ShortPass.h"
 #include "calculation/CostTables.h"
 #include "platform/notify/MessageSink.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/QuoteRepository.h"
 #include "schema/Schema.h"
+#include "support/BenchDatabase.h"
 
 #include "platform/db/Connection.h"
 
@@ -81,6 +83,14 @@ struct Plant {
             row.set(QString::fromLatin1(c), 1);
     }
 
+    // The sub-quote's row and lines as stored.
+    QString stored()
+    {
+        return kv::bench::rowsText(db->query("SELECT * FROM ORCMAS WHERE CODIGO = 1 ORDER BY SUBCODIGO"))
+               + QLatin1Char('|')
+               + kv::bench::rowsText(db->query("SELECT * FROM ORCDET WHERE CODIGO = 1 ORDER BY SUBCODIGO, DETAIL"));
+    }
+
     QuoteEngine engine()
     {
         QuoteSession s;
@@ -113,6 +123,7 @@ void CalculateAndStoreSubQuote(benchmark::State& state)
         auto sq = engine.start(p.row); // recalculates all 30 lines and stores them with the row
         benchmark::DoNotOptimize(sq);
     }
+    kv::bench::sameResult(state, QStringLiteral("stored sub-quote"), p.stored());
     state.SetItemsProcessed(state.iterations() * 30);
 }
 BENCHMARK(CalculateAndStoreSubQuote)->Unit(benchmark::kMicrosecond);
@@ -130,10 +141,11 @@ void RawInsertSameRows(benchmark::State& state)
         repo.saveRow(sq->row);
         tx.commit();
     }
+    kv::bench::sameResult(state, QStringLiteral("stored sub-quote"), p.stored());
     state.SetItemsProcessed(state.iterations() * 30);
 }
 BENCHMARK(RawInsertSameRows)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kv::bench::runAll(argc, argv); }

@@ -4,6 +4,7 @@
 // and count), and twenty row changes (the summary row, the article and its
 // classification read by key), each against the bare statements returning
 // the same rows through the connection.
+#include "support/ShortPass.h"
 #include "quotes/core/ArticleClassification.h"
 #include "quotes/core/QuoteConsultation.h"
 #include "quotes/core/QuoteRepository.h"
@@ -22,8 +23,8 @@ using kv::db::Dialect;
 
 namespace {
 
-constexpr int Quotes = 40000;
-constexpr int Customers = 20000;
+const int Quotes = kv::bench::size(40000, 400);
+const int Customers = kv::bench::size(20000, 200);
 constexpr int FirstScreen = 1024; // the rows a dataset reads as it opens
 const QDate FirstDay(2021, 1, 1);
 
@@ -195,6 +196,8 @@ void BM_Selection(benchmark::State& state)
         benchmark::DoNotOptimize(list.fetchedCount());
         benchmark::DoNotOptimize(QuoteConsultation::count(*p->app, s));
     }
+    kv::bench::sameResult(state, QStringLiteral("selection %1/%2").arg(state.range(0)).arg(state.range(1)),
+                          QStringLiteral("%1 %2").arg(list.fetchedCount()).arg(QuoteConsultation::count(*p->app, s)));
 }
 
 void BM_Selection_Bare(benchmark::State& state)
@@ -211,6 +214,10 @@ void BM_Selection_Bare(benchmark::State& state)
         benchmark::DoNotOptimize(p->app->query(sql, params).rows.size());
         benchmark::DoNotOptimize(p->app->scalar(count, params));
     }
+    kv::bench::sameResult(state, QStringLiteral("selection %1/%2").arg(state.range(0)).arg(state.range(1)),
+                          QStringLiteral("%1 %2")
+                              .arg(p->app->query(sql, params).rows.size())
+                              .arg(p->app->scalar(count, params).toLongLong()));
 }
 
 // Twenty quotes spread over the table.
@@ -255,10 +262,10 @@ void selectionArgs(benchmark::internal::Benchmark* b)
             b->Args({engine, kind});
 }
 
-BENCHMARK(BM_Selection)->Apply(selectionArgs)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_Selection_Bare)->Apply(selectionArgs)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_RowChanges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_RowChanges_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Selection)->Apply(selectionArgs)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_Selection_Bare)->Apply(selectionArgs)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_RowChanges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_RowChanges_Bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(kv::bench::minTime(0.5));
 
 } // namespace
 
@@ -267,8 +274,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Plants plantsOfTheRun;
     g_plants = &plantsOfTheRun;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

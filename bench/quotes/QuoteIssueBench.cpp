@@ -1,6 +1,7 @@
 // An issue run of 500 quotes in 3 copies (queue filled, quotes marked, letter
 // pages read, queue emptied) against the same inserts and updates written raw
 // in one transaction, on both engines.
+#include "support/ShortPass.h"
 #include "quotes/core/QuoteIssue.h"
 #include "schema/Schema.h"
 
@@ -18,7 +19,7 @@ using kv::db::Dialect;
 
 namespace {
 
-constexpr int Quotes = 500;
+const int Quotes = kv::bench::size(500, 10);
 const QStringList Copies{"Original", "Duplicado", "Arquivo"};
 const QDate IssueDay(2024, 3, 15);
 
@@ -87,6 +88,14 @@ struct Plant {
         }
     }
     void unmark() { application->exec("UPDATE ORCMAS SET PRINTE = 'N'"); }
+    // The quotes a run marked issued, and what it left in the queue.
+    void sameResult(benchmark::State& state)
+    {
+        kv::bench::sameResult(state, QStringLiteral("issue run %1").arg(state.range(0)),
+                              application->scalar("SELECT COUNT(*) FROM ORCMAS WHERE PRINTE = 'S'").toString()
+                                  + QLatin1Char('|')
+                                  + application->scalar("SELECT COUNT(*) FROM ORCAMIMPR").toString());
+    }
 };
 
 std::map<Dialect, std::unique_ptr<Plant>>& plants()
@@ -133,6 +142,7 @@ void BM_IssueRun(benchmark::State& state)
         benchmark::DoNotOptimize(pages.rows.size());
         issue.emptyQueue();
     }
+    plant->sameResult(state);
 }
 
 // The bare statements of the same run: the selection, 1,500 queue inserts
@@ -166,6 +176,7 @@ void BM_IssueRun_Raw(benchmark::State& state)
                                      .rows.size());
         db.exec("DELETE FROM ORCAMIMPR WHERE UTIL = 'BENCH'");
     }
+    plant->sameResult(state);
 }
 
 BENCHMARK(BM_IssueRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -176,9 +187,10 @@ BENCHMARK(BM_IssueRun_Raw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
     plants().clear();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

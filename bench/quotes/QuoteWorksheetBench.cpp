@@ -10,6 +10,7 @@
 //   customer lookups by code and by name and the article lookups by code and
 //   by designation (first screen, then a typed text), and the customer and
 //   article checks of the customer page against the raw keyed reads.
+#include "support/ShortPass.h"
 #include "quotes/core/QuoteHeader.h"
 #include "quotes/core/QuoteLookupList.h"
 #include "quotes/core/QuoteRepository.h"
@@ -92,8 +93,8 @@ void fill(kv::db::Connection& db, int quotes)
         db.exec(QStringLiteral("ANALYZE"));
 }
 
-constexpr int Customers = 20'000;
-constexpr int Articles = 100'000;
+const int Customers = kv::bench::size(20'000, 200);
+const int Articles = kv::bench::size(100'000, 1000);
 
 // Customers 1..20,000 with names spread over the alphabet's digits; articles
 // ART000001.. of which every fourth is a consumable (type "10") and every
@@ -655,42 +656,44 @@ void pageCheckArgs(benchmark::internal::Benchmark* b)
             b->Args({engine, which});
 }
 
+// The two volumes of quote rows; one small one in the short pass.
+std::vector<int> quoteVolumes() { return kv::bench::shortPass() ? std::vector{40} : std::vector{4'000, 40'000}; }
+
 void volumesArgs(benchmark::internal::Benchmark* b)
 {
     for (int engine : {0, 1})
-        for (int rows : {4'000, 40'000})
+        for (int rows : quoteVolumes())
             b->Args({engine, rows});
 }
 
 void lookupArgs(benchmark::internal::Benchmark* b)
 {
     for (int engine : {0, 1})
-        for (int rows : {4'000, 40'000})
+        for (int rows : quoteVolumes())
             for (int kind : {0, 1, 2})
                 for (int typed : {0, 1})
                     if (typed == 0 || kind == 2)
                         b->Args({engine, rows, kind, typed});
 }
 
-BENCHMARK(BM_OpenSubQuote)->Apply(volumesArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_OpenSubQuote_Raw)->Apply(volumesArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_Lookup)->Apply(lookupArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_Lookup_Raw)->Apply(lookupArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_PageLookup)->Apply(pageLookupArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_PageLookup_Raw)->Apply(pageLookupArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_PageCheck)->Apply(pageCheckArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_PageCheck_Raw)->Apply(pageCheckArgs)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_OpenSubQuote)->Apply(volumesArgs)->Unit(benchmark::kMicrosecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_OpenSubQuote_Raw)->Apply(volumesArgs)->Unit(benchmark::kMicrosecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_Lookup)->Apply(lookupArgs)->Unit(benchmark::kMicrosecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_Lookup_Raw)->Apply(lookupArgs)->Unit(benchmark::kMicrosecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_PageLookup)->Apply(pageLookupArgs)->Unit(benchmark::kMicrosecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_PageLookup_Raw)->Apply(pageLookupArgs)->Unit(benchmark::kMicrosecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_PageCheck)->Apply(pageCheckArgs)->Unit(benchmark::kMicrosecond)->MinTime(kv::bench::minTime(0.5));
+BENCHMARK(BM_PageCheck_Raw)->Apply(pageCheckArgs)->Unit(benchmark::kMicrosecond)->MinTime(kv::bench::minTime(0.5));
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!kv::bench::initialize(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    kv::bench::run();
     benchmark::Shutdown();
     volumeStore().reset(); // the connections close while the application still runs
-    return 0;
+    return kv::bench::finish();
 }

@@ -1,6 +1,7 @@
 // A 100,000-row list report laid out and written to PDF, against a raw
 // QPdfWriter loop that draws the same lines on the same pages. Ends with the
 // ratio of the two and the peak heap each needed while it ran.
+#include "support/ShortPass.h"
 #include "platform/report/MemoryRowSource.h"
 #include "platform/text/NumberText.h"
 #include "platform/report/PdfWriter.h"
@@ -23,7 +24,7 @@ using namespace kv::report;
 
 namespace {
 
-constexpr int Rows = 100'000;
+const int Rows = kv::bench::size(100'000, 200);
 
 const QString Title = QStringLiteral("Tabela de Tintas");
 const QString Company = QStringLiteral("Empresa : Cartonagem Exemplo");
@@ -105,6 +106,7 @@ void BM_ReportToPdf(benchmark::State& state)
         pdf.finish();
         g_peakHeap["report"] = std::max(g_peakHeap["report"], peak);
     }
+    kv::bench::sameResult(state, QStringLiteral("pages"), pages);
     state.counters["pages"] = pages;
     state.counters["rows_per_s"] = benchmark::Counter(Rows, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -181,22 +183,23 @@ void BM_RawPdfWriter(benchmark::State& state)
         pages = page;
         g_peakHeap["raw"] = std::max(g_peakHeap["raw"], peak);
     }
+    kv::bench::sameResult(state, QStringLiteral("pages"), pages);
     state.counters["pages"] = pages;
     state.counters["rows_per_s"] = benchmark::Counter(Rows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReportToDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3));
+BENCHMARK(BM_RawPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(3));
+BENCHMARK(BM_ReportToDocument)->Unit(benchmark::kMillisecond)->Iterations(kv::bench::iterations(1));
 
 // Keeps each benchmark's real time per iteration for the ratio.
-class Recorder : public benchmark::ConsoleReporter {
+class Recorder : public kv::bench::CheckingReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             g_seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
-        ConsoleReporter::ReportRuns(runs);
+        CheckingReporter::ReportRuns(runs);
     }
 };
 
@@ -207,10 +210,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
     rows(); // built once, outside the timings
     Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
+    kv::bench::run(recorder);
     benchmark::Shutdown();
     const double report = g_seconds["BM_ReportToPdf/iterations:3"];
     const double raw = g_seconds["BM_RawPdfWriter/iterations:3"];
@@ -221,5 +225,5 @@ int main(int argc, char** argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident size of the process (rows, both runs): %.1f MB\n", usage.ru_maxrss / 1024.0);
-    return 0;
+    return kv::bench::finish();
 }

@@ -10,20 +10,18 @@
 // a first start that is not timed. Ends with the ratios, the CPU time of one
 // start and the time of the activation that logs in.
 #include "shell/BareWindow.h"
+#include "support/NoDialogs.h"
+#include "support/ShortPass.h"
 
-#include "shell/CredentialsLibrary.h"
-#include "schema/DemoInstallation.h"
 #include "platform/install/Installation.h"
+#include "platform/text/QtTranslations.h"
+#include "platform/ui/ModalActivation.h"
+#include "program/MainProgram.h"
+#include "program/ProgramUnits.h"
 #include "schema/InstallationBuilder.h"
-#include "shell/Session.h"
-#include "shell/ShellUnit.h"
-#include "shell/Subsystems.h"
-#include "costing/unit/CostingUnit.h"
-#include "production/unit/ProductionUnit.h"
-#include "quotes/unit/QuotesUnit.h"
+#include "shell/CredentialsLibrary.h"
 #include "shell/forms/MainWindow.h"
 #include "shell/forms/SplashWindow.h"
-#include "platform/ui/UpdateErrorDialog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,8 +98,10 @@ private:
     qint64 m_started = 0;
 };
 
-// Child: the steps of the main program's start until its first activation
-// has logged in.
+// Child: the main program's start as `kavorimetas` makes it (the same steps,
+// the program's own composition) until its first activation has logged in.
+// A message box asked for ends it at once with its text: nobody is there to
+// answer, and a start past one would be no start.
 class PrintingSink : public kv::notify::MessageSink {
 public:
     void beep() override {}
@@ -112,8 +112,10 @@ public:
 int startProgram(int argc, char** argv, bool login)
 {
     QApplication application(argc, argv);
-    kv::shell::Subsystems::assemble({kv::shell::shellUnit(), kv::costing::costingUnit(), kv::quotes::quotesUnit(),
-                                     kv::production::productionUnit()});
+    kv::text::QtTranslations::install();
+    kv::ui::ModalActivation::install();
+    kv::program::assembleUnits();
+    kv::bench::NoDialogs::install();
     auto splash = std::make_unique<kv::shell::SplashWindow>();
     splash->show();
     splash->repaint();
@@ -127,10 +129,8 @@ int startProgram(int argc, char** argv, bool login)
     }
     const kv::install::Installation installation;
     PrintingSink messages;
-    kv::shell::Session session(installation, messages);
-    kv::shell::MainWindow FACFMENU(session, credentials);
-    kv::ui::UpdateErrorDialog UpdateErrorForm;
-    session.setUpdateErrorHandler(UpdateErrorForm.handler());
+    kv::program::MainProgram program(installation, messages, credentials);
+    kv::shell::MainWindow& FACFMENU = program.mainWindow();
     splash.reset();
     bool ended = false;
     QObject::connect(&FACFMENU, &kv::shell::MainWindow::programEnded, [&ended] { ended = true; });
@@ -213,13 +213,16 @@ void BM_BareQtWindowWithProgramLibraries(benchmark::State& state)
     timeStart(state, "BM_BareQtWindowWithProgramLibraries", g_self, "bare");
 }
 
-BENCHMARK(BM_BareQtWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_BareQtWindowWithProgramLibraries)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_BareMainWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_MainProgramStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_BareQtWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kv::bench::minTime(3.0));
+BENCHMARK(BM_BareQtWindowWithProgramLibraries)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kv::bench::minTime(3.0));
+BENCHMARK(BM_BareMainWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kv::bench::minTime(3.0));
+BENCHMARK(BM_MainProgramStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kv::bench::minTime(3.0));
 
 // Keeps the wall time of each benchmark for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public kv::bench::CheckingReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -227,7 +230,7 @@ public:
         for (const Run& run : runs)
             if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean"))
                 g_seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        CheckingReporter::ReportRuns(runs);
     }
 };
 
@@ -266,9 +269,10 @@ int main(int argc, char** argv)
     const QString activationFile = folder.filePath(QStringLiteral("activation.txt"));
     setenv(ActivationFileVariable, activationFile.toLocal8Bit().constData(), 1);
 
-    benchmark::Initialize(&argc, argv);
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kv::bench::run(reporter);
     benchmark::Shutdown();
     const double program = g_seconds["BM_MainProgramStart"];
     for (const char* baseline :
@@ -304,5 +308,5 @@ int main(int argc, char** argv)
         std::printf("activação com o login (ficheiros do posto, as quatro bases de dados, a verificação da versão): "
                     "%.1f ms em média; diferença entre os arranques %.1f ms\n",
                     sum / count, program - g_seconds["BM_BareMainWindowStart"]);
-    return 0;
+    return kv::bench::finish();
 }

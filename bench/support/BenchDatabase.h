@@ -109,4 +109,20 @@ inline QString dayAfter(kv::db::Dialect dialect, const QString& start, const QSt
                : QStringLiteral("(TIMESTAMP '%1' + (%2) * INTERVAL '1 day')").arg(start, days);
 }
 
+// The rows of a statement as one text (columns named, values in order), for
+// kv::bench::sameResult; the columns in `skip` (a document's number, which
+// each side takes anew) left out.
+inline QString rowsText(const kv::db::QueryResult& result, const QStringList& skip = {})
+{
+    QStringList rows;
+    for (const auto& row : result.rows) {
+        QStringList values;
+        for (qsizetype c = 0; c < result.columns.size(); ++c)
+            if (!skip.contains(result.columns[c], Qt::CaseInsensitive))
+                values << result.columns[c] + QLatin1Char('=') + row[static_cast<std::size_t>(c)].toString();
+        rows << values.join(QLatin1Char(','));
+    }
+    return rows.join(QLatin1Char(';'));
+}
+
 } // namespace kv::bench

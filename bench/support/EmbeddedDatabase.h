@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "schema/Schema.h"
+#include "support/ShortPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,29 @@ struct EmbeddedDatabase {
     }
 };
 
+// A program's one fixture of type T, made on first use; `release<T>()` lets
+// it go while the application object still lives (an SQLite connection
+// closed after it leaks the engine's memory).
+template <class T>
+std::unique_ptr<T>& kept()
+{
+    static std::unique_ptr<T> instance;
+    return instance;
+}
+template <class T>
+T& fixture()
+{
+    auto& instance = kept<T>();
+    if (!instance)
+        instance = std::make_unique<T>();
+    return *instance;
+}
+template <class T>
+void release()
+{
+    kept<T>().reset();
+}
+
 // A benchmark program's main: the data made by `prepare` before the first
 // benchmark runs, and let go by `release` while the application object is
 // still there (connections, the test server's databases).
@@ -48,13 +72,14 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
                          const std::function<void()>& release = {})
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!initialize(argc, argv))
+        return 1;
     prepare();
-    benchmark::RunSpecifiedBenchmarks();
+    run();
     if (release)
         release();
     benchmark::Shutdown();
-    return 0;
+    return finish();
 }
 
 } // namespace kv::bench

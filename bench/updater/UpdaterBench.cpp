@@ -2,10 +2,12 @@
 // component (worker thread, a progress event on the main thread per block)
 // against a bare libcurl transfer of the same URL in the same run.
 
+#include "support/ShortPass.h"
 #include "updater/core/TupCustomHTTP.h"
 #include "updater/LocalHttpServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr int Size = 50 * 1024 * 1024;
+const int Size = kv::bench::size(50 * 1024 * 1024, 256 * 1024);
 
 struct Fixture {
     kv::test::LocalHttpServer server;
@@ -34,6 +36,17 @@ Fixture& fixture()
 {
     static Fixture f;
     return f;
+}
+
+// The size and SHA-1 of the file a side wrote.
+QString fileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("sem ficheiro");
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return QString::number(file.size()) + QLatin1Char(' ') + QString::fromLatin1(hash.result().toHex());
 }
 
 void BM_UpdaterDownload(benchmark::State& state)
@@ -62,6 +75,7 @@ void BM_UpdaterDownload(benchmark::State& state)
             state.SkipWithError("short transfer");
         state.counters["blocks"] = blocks;
     }
+    kv::bench::sameResult(state, QStringLiteral("file"), fileDigest(output));
     state.SetBytesProcessed(state.iterations() * Size);
 }
 
@@ -87,19 +101,21 @@ void BM_BareCurl(benchmark::State& state)
         curl_easy_cleanup(curl);
         std::fclose(file);
     }
+    kv::bench::sameResult(state, QStringLiteral("file"), fileDigest(QFile::decodeName(output)));
     state.SetBytesProcessed(state.iterations() * Size);
 }
 
 } // namespace
 
-BENCHMARK(BM_UpdaterDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_BareCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_UpdaterDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kv::bench::iterations(5));
+BENCHMARK(BM_BareCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kv::bench::iterations(5));
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!kv::bench::initialize(argc, argv))
+        return 1;
+    kv::bench::run();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

@@ -5,6 +5,8 @@
 // transaction; a second choice (nothing to create) against a bare keyed read
 // of the same rows. On SQLite always, on PostgreSQL when KV_TEST_PG_* is set.
 // Ends with the ratios (goal: at most 2x).
+#include "support/BenchDatabase.h"
+#include "support/ShortPass.h"
 #include "useradmin/core/RightsRows.h"
 
 #include "platform/db/Dataset.h"
@@ -28,8 +30,8 @@ namespace {
 using kv::db::Connection;
 using kv::useradmin::RightsRows;
 
-constexpr int Programs = 150;
-constexpr int Users = 30;
+const int Programs = kv::bench::size(150, 10);
+const int Users = kv::bench::size(30, 3);
 constexpr int Companies = 3;
 const QString Key = QStringLiteral("KAVORIMETAS");
 const QString NewUser = QStringLiteral("U30"); // has no rows until chosen
@@ -191,6 +193,12 @@ void measure(benchmark::State& state, bool postgres, const char* name, bool fres
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     record(state, name, seconds);
+    if (fresh) // the rights rows the new user has now, by program
+        kv::bench::sameResult(state, QString::fromLatin1(postgres ? "new user's rows pg" : "new user's rows sqlite"),
+                              kv::bench::rowsText(c.db->query(
+                                  QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT PROGRAMA) FROM APLICACAODET "
+                                                 "WHERE APLICACAO = :A AND EMPNRO = :E AND UTIL = :U"),
+                                  {{"A", Key}, {"E", 1}, {"U", NewUser}})));
 }
 
 void choose(Company& c) { benchmark::DoNotOptimize(c.choose()); }
@@ -251,10 +259,9 @@ void ratio(const char* label, const char* ours, const char* bare)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!kv::bench::initialize(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    kv::bench::run();
     std::printf("\nRights editor summary (best of the runs):\n");
     ratio("first choice of a user, SQLite", "first choice sqlite", "raw insert sqlite");
     ratio("second choice of a user, SQLite", "second choice sqlite", "keyed read sqlite");
@@ -263,5 +270,5 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     g_companies.clear();
     benchmark::Shutdown();
-    return 0;
+    return kv::bench::finish();
 }

@@ -478,4 +478,97 @@ TEST_P(Banks, MissingYearRow)
 
 KV_ENGINE_SUITE(Banks);
 
+// ------------------------------------------------------------------ leaving the grid
+
+// The salesmen and the banks: a click from the grid into one of the row's
+// fields edits the row there, whatever field the keyboard would have started
+// at; nothing typed there reaches the name.
+struct ClickCase {
+    const char* label;
+    const char* form;
+    const char* table;
+    const char* field;
+    const char* column;
+};
+
+class FileClick : public ::testing::TestWithParam<std::tuple<ClickCase, Engine>> {};
+
+TEST_P(FileClick, LandsInTheFieldClicked)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Banking b(engine);
+    FormDriver form = b.open(c.form);
+    ASSERT_EQ(form.focused(), "DBGrid1");
+    const QString key = form.text("Edit_Codigo");
+    const QString row = QStringLiteral(" FROM %1 WHERE CODIGO = %2").arg(QLatin1String(c.table), key);
+    const QString name = b.value("SELECT NOME" + row);
+    b.scenario.messages().clear();
+    form.focus(c.field);
+    EXPECT_EQ(form.focused(), c.field);
+    form.type(c.field, "22 555 0001");
+    b.returnToGrid(form);
+    EXPECT_TRUE(b.scenario.messages().transcript().isEmpty());
+    EXPECT_EQ(b.value("SELECT NOME" + row), name);
+    EXPECT_EQ(b.value(QStringLiteral("SELECT %1").arg(QLatin1String(c.column)) + row), "22 555 0001");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banking, FileClick,
+    ::testing::Combine(
+        ::testing::Values(ClickCase{"salesman second phone", "TFACF030", "VENDEDORES", "Edit_Telefone2", "TELEFONE2"},
+                          ClickCase{"salesman fax", "TFACF030", "VENDEDORES", "Edit_Fax", "FAX"},
+                          ClickCase{"bank second phone", "TFACF030A", "BANCOS", "Edit_Telefone2", "TELEFONE2"},
+                          ClickCase{"bank fax", "TFACF030A", "BANCOS", "Edit_Fax", "FAX"}),
+        ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<ClickCase>);
+
+// Cancelar after Inserir, before or after a free code was typed: the grid
+// stands again on the row it stood on, and nothing is written.
+struct CancelCase {
+    const char* label;
+    const char* form;
+    const char* table;
+    QString typed; // empty: none
+};
+
+class FileCancel : public ::testing::TestWithParam<std::tuple<CancelCase, Engine>> {};
+
+TEST_P(FileCancel, ReturnsToTheRowThatWasCurrent)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Banking b(engine);
+    kv::test::insertRows(*b.session.invoicing(), "BANCOS", {"CODIGO", "NOME", "SIGLA"}, {{3, "Banco Terceiro", "BT"}});
+    FormDriver form = b.open(c.form);
+    form.clickRow("DBGrid1", 1);
+    const QString key = form.text("Edit_Codigo");
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.table));
+    const int before = b.count(rows);
+    ASSERT_GT(before, 2);
+    form.click("BotInserir");
+    if (!c.typed.isEmpty()) {
+        form.type("Edit_Codigo", c.typed);
+        form.enter();
+        ASSERT_EQ(form.focused(), "Edit_Nome");
+    }
+    form.click("BotCancelar");
+    b.scenario.settle();
+    EXPECT_EQ(form.focused(), "DBGrid1");
+    EXPECT_EQ(form.gridCurrentRow("DBGrid1"), 1);
+    EXPECT_EQ(form.text("Edit_Codigo"), key);
+    EXPECT_EQ(form.text("Edit_Nome"),
+              b.value(QStringLiteral("SELECT NOME FROM %1 WHERE CODIGO = %2").arg(QLatin1String(c.table), key)));
+    EXPECT_EQ(b.count(rows), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banking, FileCancel,
+    ::testing::Combine(::testing::Values(CancelCase{"salesman at once", "TFACF030", "VENDEDORES", {}},
+                                         CancelCase{"salesman after a free code", "TFACF030", "VENDEDORES", "99"},
+                                         CancelCase{"bank at once", "TFACF030A", "BANCOS", {}},
+                                         CancelCase{"bank after a free code", "TFACF030A", "BANCOS", "9"}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<CancelCase>);
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "costing/core/MachineRules.h"
 #include "costing/core/ProcedureLines.h"
 
+#include <QTest>
 #include <set>
 #include <thread>
 
@@ -144,6 +145,104 @@ INSTANTIATE_TEST_SUITE_P(
                           SearchCase{"transport by code", "99", false, 0, 5, "Custos de Transporte", "Braga"}),
         ::testing::ValuesIn(engines())),
     caseName<SearchCase>);
+
+// However the table type was left and the row chosen, the line chosen is
+// saved at once, shown in the grid, and the form is back to browsing.
+struct ChosenCase {
+    const char* label;
+    bool fromLineGrid; // Inserir pressed with the line grid focused, else the procedure grid
+    const char* leaveType; // "enter", "tab", "click", "list" (chosen from its list, then Enter)
+    const char* answer; // "ok", "enter", "late" (another window active meanwhile), "new" (a procedure without lines)
+};
+
+class ChosenLine : public ::testing::TestWithParam<std::tuple<ChosenCase, Engine>> {};
+
+TEST_P(ChosenLine, IsSavedAndShown)
+{
+    const auto& [c, engine] = GetParam();
+    SKIP_WITHOUT(engine);
+    Procedures p(engine);
+    FormDriver form = p.open();
+    const QString answer = QString::fromLatin1(c.answer);
+    if (answer == "new") {
+        p.session.application()->exec("DELETE FROM PROCDET WHERE CODIGO = 2");
+        form.click("BitTerminar");
+        form = p.open();
+    }
+    form.clickRow("DBGrid2", 1);
+    p.scenario.wait();
+    if (c.fromLineGrid) {
+        form.focus("DBGrid1");
+        p.scenario.wait();
+    }
+    form.click("BotInserir");
+    p.scenario.wait();
+    ASSERT_EQ(form.focused(), "Edit_TipoTab");
+    const QString leave = QString::fromLatin1(c.leaveType);
+    if (leave == "list") {
+        p.scenario.onDialog([](FormDriver& lookup) { lookup.clickButton("OK"); });
+        form.insert();
+        p.scenario.wait();
+    } else {
+        form.typeText("1");
+    }
+    if (leave == "enter" || leave == "list")
+        form.enter();
+    else if (leave == "tab")
+        form.tab();
+    else
+        form.focus("Edit_CodTab");
+    p.scenario.wait();
+    ASSERT_EQ(form.focused(), "Edit_CodTab");
+    QWidget elsewhere;
+    p.scenario.onDialog([&](FormDriver& lookup) {
+        lookup.clickRow("Grid", 1);
+        if (answer == "enter")
+            lookup.enter();
+        else
+            lookup.clickButton("OK");
+        if (answer == "late") {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        }
+    });
+    form.insert();
+    p.scenario.wait();
+    if (answer == "late") {
+        elsewhere.hide();
+        QWidget* window = form.find<QWidget>("DBGrid1")->window();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        p.scenario.wait();
+    }
+    const std::size_t before = answer == "new" ? 0 : 1;
+    const kv::db::QueryResult lines = p.lines(2);
+    ASSERT_EQ(lines.rows.size(), before + 1);
+    EXPECT_EQ(lines.value(before, "CODTAB").toLongLong(), 2);
+    EXPECT_EQ(lines.value(before, "DESTAB").toString(), "Cortante Automático Grande For");
+    EXPECT_EQ(form.focused(), "DBGrid1");
+    EXPECT_EQ(form.gridRowCount("DBGrid1"), int(before + 1));
+    EXPECT_EQ(form.gridCell("DBGrid1", form.gridCurrentRow("DBGrid1"), 2), "2");
+    for (const char* button : {"BotInserir", "BotDelete", "BitTerminar"})
+        EXPECT_TRUE(form.isEnabled(button)) << button;
+    EXPECT_TRUE(p.scenario.messages().transcript().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costing, ChosenLine,
+    ::testing::Combine(::testing::Values(ChosenCase{"from the line grid", true, "enter", "ok"},
+                                         ChosenCase{"from the procedure grid", false, "enter", "ok"},
+                                         ChosenCase{"type left by tab", false, "tab", "ok"},
+                                         ChosenCase{"code field clicked", false, "click", "ok"},
+                                         ChosenCase{"chosen by enter", false, "enter", "enter"},
+                                         ChosenCase{"type by its list", false, "list", "ok"},
+                                         // The window system gives the form its focus back only once the
+                                         // search is over, as a desktop does while it activates windows.
+                                         ChosenCase{"focus given back late", true, "enter", "late"},
+                                         ChosenCase{"new procedure", false, "enter", "new"}),
+                       ::testing::ValuesIn(engines())),
+    caseName<ChosenCase>);
 
 TEST(LineSearchColumns, TheTransportListShowsTheColumnsTheTableHas)
 {

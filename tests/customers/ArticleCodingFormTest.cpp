@@ -446,6 +446,51 @@ TEST_P(Tables, ANewCountryIsSeededFromTheBase)
     EXPECT_FALSE(form.isOpen());
 }
 
+// A country just seeded from its base takes new values numbered on from the
+// seeded ones: a number it holds is refused, the proposal is kept and saved.
+TEST_P(Tables, ASeededCountryNumbersItsNewValuesOn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Demo demo(GetParam());
+    FormDriver form = openTable(demo, CustomisationOpener::ArticleForm, "1", "1");
+    form.type("Edit_Pais", "FRANCA");
+    form.enter();
+    ASSERT_EQ(form.focused(), "Edit_PaisBase");
+    form.enter();
+    ASSERT_EQ(form.focused(), "DBGrid1");
+    ASSERT_EQ(form.gridRowCount("DBGrid1"), 3);
+    demo.scenario.messages().clear();
+
+    form.click("BotInserir");
+    EXPECT_EQ(form.focused(), "Edit_Codigo");
+    EXPECT_EQ(form.text("Edit_Codigo"), "4");
+    form.type("Edit_Codigo", "2");
+    form.enter();
+    EXPECT_EQ(demo.scenario.messages().transcript(), QStringList({Beep, "REGISTO JÁ EXISTE ... <ENTER>"}));
+    EXPECT_EQ(form.focused(), "DBGrid1");
+    EXPECT_EQ(form.gridRowCount("DBGrid1"), 3);
+    EXPECT_FALSE(form.isVisible("Panel2"));
+
+    demo.scenario.messages().clear();
+    form.click("BotInserir");
+    EXPECT_EQ(form.text("Edit_Codigo"), "4");
+    form.enter();
+    EXPECT_EQ(form.focused(), "Edit_Design");
+    EXPECT_EQ(form.text("Edit_Codigo"), "4");
+    form.typeText("Boite Pliante");
+    for (const char* next : {"Edit_RedCod", "Edit_redDescri", "DBGrid1"}) {
+        form.enter();
+        ASSERT_EQ(form.focused(), next);
+    }
+    EXPECT_TRUE(demo.scenario.messages().transcript().isEmpty());
+    EXPECT_EQ(demo.count("SELECT COUNT(*) FROM CUSTARTG WHERE TABGRUPO = '1' AND TABCOD = '1' AND PAIS = 'FRANCA'"), 4);
+    EXPECT_EQ(demo.count("SELECT COUNT(*) FROM CUSTARTG WHERE TABGRUPO = '1' AND TABCOD = '1' AND PAIS = 'FRANCA' "
+                         "AND CODIGO = 4 AND DESIGNACAO = 'Boite Pliante'"),
+              1);
+    EXPECT_EQ(form.text("Edit_TabPais"), "FRANCA");
+    EXPECT_EQ(form.text("Edit_Codigo"), "4");
+}
+
 TEST_P(Tables, ADeletionIsAskedAndWrittenAtOnce)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -84,9 +84,11 @@ void DatasetModel::rowInserted(int row)
         resetAll();
         return;
     }
+    m_changingRows = true;
     beginInsertRows({}, row, row);
     ++m_rows;
     endInsertRows();
+    m_changingRows = false;
 }
 
 void DatasetModel::rowRemoved(int row)
@@ -95,9 +97,11 @@ void DatasetModel::rowRemoved(int row)
         resetAll();
         return;
     }
+    m_changingRows = true;
     beginRemoveRows({}, row, row);
     --m_rows;
     endRemoveRows();
+    m_changingRows = false;
 }
 
 void DatasetModel::rowChanged(int row)

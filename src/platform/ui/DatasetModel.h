@@ -44,6 +44,9 @@ public:
 
     // The text a cell shows.
     QString cellText(int row, int column) const;
+    // A row of the dataset is being added or taken away: the rows the views
+    // hold and the dataset's differ until it is done.
+    bool isChangingRows() const { return m_changingRows; }
 
 Q_SIGNALS:
     void columnsChanged();
@@ -62,6 +65,7 @@ private:
     QStringList m_editable;
     std::vector<int> m_fieldIndex;
     int m_rows = 0;
+    bool m_changingRows = false;
     QList<QMetaObject::Connection> m_connections;
 };
 

@@ -281,6 +281,10 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     Dataset* dataset = m_model->dataset();
     if (m_following || !dataset || !dataset->isOpen() || !current.isValid())
         return;
+    // The view moving off a row being taken away counts its rows as they
+    // were: the dataset says where it stands once the change is over.
+    if (m_model->isChangingRows())
+        return;
     if (current.row() == dataset->currentRow())
         return;
     m_following = true;

@@ -499,6 +499,16 @@ void Form::runExit(Field& field)
     --m_handlerDepth;
 }
 
+void Form::changeFocus(Field& field, bool entering, Qt::FocusReason reason)
+{
+    m_changeReason = reason;
+    if (entering)
+        runEnter(field);
+    else
+        runExit(field);
+    m_changeReason = Qt::OtherFocusReason;
+}
+
 // A tab clicked (or its Alt letter pressed) while a field of the page shown
 // has the focus: the field is left first, and a field that refuses to be left,
 // or sends the focus elsewhere, keeps the page where it is.
@@ -566,29 +576,35 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
                             || reason == Qt::MenuBarFocusReason || reason == Qt::NoFocusReason;
         // A window opened over the form (a modal form of its own, a lookup)
         // takes the focus whatever reason the platform gives: the field is
-        // not left, and getting the focus back is no entry.
-        if (type == QEvent::FocusOut && !windowSwitch) {
+        // not left, and getting the focus back is no entry. A control hidden
+        // or disabled while it held the focus went out of reach instead: no
+        // window took the focus from it.
+        if (type == QEvent::FocusOut) {
             QWidget* next = QApplication::focusWidget();
-            if (!next || next->window() != this) {
+            auto* left = static_cast<QWidget*>(watched);
+            const bool outOfReach = !next && (!left->isVisible() || !left->isEnabled());
+            if (!outOfReach && (windowSwitch || !next || next->window() != this)) {
                 windowSwitch = true;
-                m_awayFrom = static_cast<QWidget*>(watched);
+                m_awayFrom = left;
             }
         }
         if (type == QEvent::FocusIn && m_awayFrom) {
             QPointer<QWidget> away = m_awayFrom;
             m_awayFrom = nullptr;
-            if (away == watched)
+            if (away == watched) {
                 windowSwitch = true;
-            else if (Field* left = m_handlerDepth == 0 ? fieldAt(away) : nullptr)
-                runExit(*left); // back elsewhere: the field was left after all
+            } else {
+                // Back elsewhere (the form moved the focus while the other
+                // window had it, or the window system gives it back late):
+                // the field was left after all, and this one is entered.
+                windowSwitch = false;
+                if (Field* left = m_handlerDepth == 0 ? fieldAt(away) : nullptr)
+                    changeFocus(*left, false, reason);
+            }
         }
         if (!windowSwitch && m_handlerDepth == 0 && !m_redirect) {
-            if (Field* field = fieldAt(watched)) {
-                if (type == QEvent::FocusIn)
-                    runEnter(*field);
-                else
-                    runExit(*field);
-            }
+            if (Field* field = fieldAt(watched))
+                changeFocus(*field, type == QEvent::FocusIn, reason);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -80,6 +80,10 @@ public:
     // An exit check refused its field, or a handler sent the focus elsewhere:
     // the focus is on its way there, and whatever moved it must not go on.
     bool isFocusHeld() const { return !m_redirect.isNull(); }
+    // Why the focus is moving while a handler runs: a click
+    // (Qt::MouseFocusReason), Tab, the window... A move the form makes itself
+    // (focusField) is Qt::OtherFocusReason.
+    Qt::FocusReason focusChangeReason() const { return m_changeReason; }
 
     virtual void EnableEvents();
     virtual void DisableEvents();
@@ -133,6 +137,8 @@ private:
     void watch(QWidget* widget);
     void runEnter(Field& field);
     void runExit(Field& field);
+    // The user's (or the window system's) focus change, with its reason.
+    void changeFocus(Field& field, bool entering, Qt::FocusReason reason);
     void land();
     void paintLabel(QLabel* label, bool editing);
     void applyConventions();
@@ -155,6 +161,7 @@ private:
     QPointer<QLabel> m_litCaption; // the one caption painted light yellow
     QPointer<QTabWidget> m_turning; // the notebook turning away from the page that held the focus
     bool m_redirecting = false;
+    Qt::FocusReason m_changeReason = Qt::OtherFocusReason;
 };
 
 } // namespace kv::ui

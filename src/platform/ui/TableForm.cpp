@@ -8,6 +8,7 @@
 #include "platform/ui/GlyphButton.h"
 #include "platform/ui/TableButtons.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace kv::ui {
@@ -188,7 +189,19 @@ void TableForm::leftEmptyTable() { focusField(m_grid); }
 
 void TableForm::editStarted()
 {
+    if (QWidget* clicked = clickedControl(); clicked && clicked->isEnabled())
+        return;
     focusField(m_fields.empty() ? static_cast<QWidget*>(m_grid) : m_fields.front().widget);
+}
+
+QWidget* TableForm::clickedControl() const
+{
+    if (focusChangeReason() != Qt::MouseFocusReason)
+        return nullptr;
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != this || target == m_grid || m_grid->isAncestorOf(target))
+        return nullptr;
+    return target;
 }
 
 // ------------------------------------------------------------------ buttons

@@ -117,6 +117,10 @@ protected:
     virtual void leftEmptyTable();
     // The row just put into edit on leaving the grid: where the focus goes.
     virtual void editStarted();
+    // The control of the form a click is giving the focus to as the grid is
+    // left, or nullptr when the grid is left otherwise (the keyboard, the
+    // program): the row is edited where the user clicked.
+    QWidget* clickedControl() const;
     // Eliminar after the question: deletes the current row and applies.
     virtual void deleteCurrent();
     // Whenever another row becomes current, not while a key is typed.

@@ -676,6 +676,10 @@ void DescribedTableForm::editStarted()
     if (m_member.keyDisabledOnGridExit
         && !(m_member.keyDisabledOnlyWhenCodeNotZero && table().value(m_member.keyColumn).toLongLong() == 0))
         m_keyEdit->setEnabled(false);
+    // A click into a field edits the row there: what is typed goes where the
+    // user sees it going. The keyboard starts where the member says.
+    if (QWidget* clicked = clickedControl(); clicked && clicked->isEnabled())
+        return;
     moveTo(m_member.focusAfterGridExit);
 }
 
@@ -690,6 +694,7 @@ void DescribedTableForm::moveTo(const QString& target)
 
 void DescribedTableForm::insertRecord()
 {
+    m_keyBeforeInsert = table().isOpen() && !table().isEmpty() ? table().value(m_member.keyColumn) : QVariant();
     for (std::size_t i = 0; i < m_member.fields.size(); ++i)
         if (auto* edit = qobject_cast<QLineEdit*>(m_fieldWidgets[i]); edit && !m_member.fields[i].bound)
             edit->clear();
@@ -845,7 +850,14 @@ void DescribedTableForm::cancelEdit()
 {
     if (m_member.applyOnReturn == ApplyOnReturn::UnlessSkipped)
         m_skipApply = true;
+    // A row given up is no place to return to: the grid goes back to the row
+    // Inserir was pressed on, whether or not the return re-reads the table.
+    const QVariant back = inserting() ? m_keyBeforeInsert : QVariant();
+    if (back.isValid())
+        remember(back);
     kv::ui::TableForm::cancelEdit();
+    if (back.isValid() && table().isOpen())
+        locateKey(back);
     if (BotDelete->isVisible())
         BotDelete->setEnabled(true);
 }

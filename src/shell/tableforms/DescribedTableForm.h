@@ -142,6 +142,7 @@ private:
     bool m_closing = false;
     bool m_canInsert = false;
     bool m_checkFailed = false; // the focus went to a refused field: leaving the grid sends it nowhere else
+    QVariant m_keyBeforeInsert; // the row Inserir was pressed on: Cancelar goes back to it
     QLineEdit* m_keyEdit = nullptr;
     QTabWidget* m_pages = nullptr;
     kv::ui::DbEdit* m_keyMirror = nullptr;

@@ -272,6 +272,7 @@ TEST_P(FillForm, MachineLineTimesSetUpAndPasses)
     f.leave(form, "Edit_Entrada", "3");
     EXPECT_EQ(form.gridRowCount("Grid_Consumos"), 1);
     EXPECT_NEAR(f.line("CONSUMO", 1).toDouble(), 3.00, 1e-9);
+    EXPECT_EQ(form.gridCell("Grid_Consumos", 0, 6), "3,00"); // hours.minutes
     EXPECT_EQ(f.line("TIPOCUSTO", 1).toString(), "CM");
     EXPECT_EQ(f.line("ENTRADA", 1).toInt(), 3);
     EXPECT_EQ(f.line("DESIGN", 1).toString(), "Impressora 4 cores");
@@ -295,6 +296,7 @@ TEST_P(FillForm, AMissingCodeKeepsTheFocusAndAddsNothing)
     s.settle();
     EXPECT_EQ(f.line("CONSUMO", 1).toDouble(), 1000.0);
     EXPECT_EQ(form.gridRowCount("Grid_Consumos"), 1);
+    EXPECT_EQ(form.gridCell("Grid_Consumos", 0, 6), "1.000,0000"); // with the consumptions' decimals
 }
 
 TEST_P(FillForm, LeavingTheSecondWidthRecomputesRawMaterials)

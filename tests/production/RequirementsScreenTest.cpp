@@ -449,7 +449,7 @@ TEST_P(RequirementsScreenTest, SupplierOrdersOfTheArticleAndTheOrderView)
     f.selectAll(form);
     form.click("BotBegin");
     f.scenario.settle();
-    EXPECT_EQ(form.gridCell("DBGridConsumos", 0, 5), "150"); // every undelivered line
+    EXPECT_EQ(form.gridCell("DBGridConsumos", 0, 5), "150,0000"); // every undelivered line
     f.clickTab(form, "PageProcessamento", 1);
     EXPECT_EQ(form.gridRowCount("DBGridFrnEnc"), 2);
     EXPECT_EQ(form.text("Label_TotEnc"), "100,000"); // only lines for orders inside the limits

@@ -2,6 +2,7 @@
 
 #include "domain/CostClass.h"
 #include "domain/TableType.h"
+#include "production/core/QuantityText.h"
 #include "costing/core/ProcedureLines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -187,7 +188,7 @@ void ConsumptionLinesPage::reload(int detail)
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const ConsumptionLine& l = m_rows[static_cast<std::size_t>(r)];
         cells.append({QString::number(l.code), l.designation, QString::number(l.passes), kv::text::plain(l.perHour),
-                      kv::text::plain(l.makeReady), l.costClass, kv::text::plain(l.consumption),
+                      kv::text::plain(l.makeReady), l.costClass, consumptionLineText(l.tableType, l.consumption),
                       QString::number(l.entry)});
         if (l.detail == detail)
             current = r;

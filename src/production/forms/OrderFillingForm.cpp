@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -235,15 +234,11 @@ void OrderFillingForm::refuse(const FillRefusal& refusal) { rejectField(refusal.
 
 void OrderFillingForm::attachRules()
 {
-    // Number fields take what a number is typed with, never letters: a
-    // count typed as "de 500 u" is refused at the keyboard.
-    static const QRegularExpression integer(QStringLiteral("^\\s*[-+]?\\d*\\s*$"));
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[\\d.,]*\\s*$"));
     for (const FilledColumn& f : filledColumns()) {
         const QString column = QLatin1String(f.column);
         QLineEdit* edit = m_edits.value(column);
         if (edit && (f.kind == FillKind::Integer || f.kind == FillKind::Number))
-            edit->setValidator(new QRegularExpressionValidator(f.kind == FillKind::Integer ? integer : number, edit));
+            acceptNumbersOnly(*edit, f.kind == FillKind::Integer);
         if (!edit || f.kind == FillKind::Text || f.kind == FillKind::Char)
             continue;
         if (f.kind == FillKind::Date) {

@@ -1,6 +1,7 @@
 #include "production/forms/RequirementsScreen.h"
 
 #include "production/core/RequirementsCalculation.h"
+#include "production/core/QuantityText.h"
 #include "production/core/RequirementsScreenData.h"
 #include "production/core/SupplierDocuments.h"
 #include "production/forms/PurchaseOrderReport.h"
@@ -58,6 +59,14 @@ QString threeDecimals(const QVariant& v) { return kv::text::fixed(v.toDouble(), 
 GridColumn col(const char* field, const char* title, int width = 0)
 {
     return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, {}, false, {}};
+}
+
+// A column of planned quantities, with the consumptions' decimals.
+GridColumn quantity(const char* field, const char* title)
+{
+    GridColumn column = col(field, title, 12);
+    column.format = [](const QVariant& v) { return plannedQuantityText(v.toDouble()); };
+    return column;
 }
 
 GridColumn tick(const char* field)
@@ -301,9 +310,9 @@ QWidget* RequirementsScreen::buildConsumptionPage()
     auto* layout = new QVBoxLayout(page);
     DBGridConsumos = grid("DBGridConsumos", LOGARTIGOS,
                           {col("ARTIGO", "Artigo", 16), col("DESIGN", "Designação", 30), col("UNIDADE", "Und", 4),
-                           col("QUANTIDADE", "Consumo", 12), col("TOTEXIQTD", "Existência", 12),
-                           col("TOTQTDENCFRN", "Encom.Forn.", 12), col("QTDREQINT", "Requisitado", 12),
-                           col("TOTCONSUMO", "A Processar", 12)});
+                           quantity("QUANTIDADE", "Consumo"), quantity("TOTEXIQTD", "Existência"),
+                           quantity("TOTQTDENCFRN", "Encom.Forn."), quantity("QTDREQINT", "Requisitado"),
+                           quantity("TOTCONSUMO", "A Processar")});
     layout->addWidget(DBGridConsumos, 1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

@@ -154,6 +154,10 @@ SectionFillingForm::SectionFillingForm(kv::shell::FormContext& environment, cons
     QStringList searched = {QStringLiteral("COL_MAT1"), QStringLiteral("COL_MAT2")};
     for (int n = 1; n <= 5; ++n)
         searched << tName("CCOL_MAT", n);
+    for (const QString& column : searched)
+        acceptNumbersOnly(*m_edits[column], true);
+    for (const char* column : {"QUANTIDADE", "PLCOMPRI", "PLLARGUR", "NPLANOS"})
+        acceptNumbersOnly(*m_edits[QLatin1String(column)], false);
     for (const QString& column : searched) {
         QLineEdit* code = m_edits[column];
         code->setToolTip(tCaption("[Ins] - Busca Numérica ; [CTRL+INS] Busca Alfabetica"));

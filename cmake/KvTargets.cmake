@@ -14,6 +14,13 @@ if(KV_SANITIZE)
   target_compile_options(kv_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   target_link_options(kv_settings INTERFACE -fsanitize=address,undefined)
+  # Each sanitized test program carries tens of megabytes of check records full
+  # of pointers: as a position-independent executable it also carries millions
+  # of relocations for them. A position-dependent one needs none (the objects
+  # stay -fPIC, as Qt requires), and compressed line tables halve the rest; the
+  # build tree is then about a third smaller, which a small CI disk needs.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>
+    -Wl,--compress-debug-sections=zlib)
 endif()
 
 # What a cold ./test costs is mostly the compiler and the linker (see "The test

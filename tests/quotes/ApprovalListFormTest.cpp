@@ -84,9 +84,9 @@ struct ApprovalList {
         for (const QuoteSpec& q : Quotes)
             app->exec("INSERT INTO ORCMAS (CODIGO, SUBCODIGO, DATEMI, CLINRO, NOME, VNDNRO, NOSREF, DESIGN1, "
                       "MANUAL_AUTO, APROVADO, ENCNRO, QTDORC1, QTDORC2, QTDORC3, VALMP1, VALCM1, VALTR1, VALCOM1A, "
-                      "MARGEMVALOR, PRECOADJUD, QTDADJUD, MARGEMPRC, UNIDADE) VALUES (:C, 99, :D, :Cli, 'Cliente', "
+                      "MARGEMVALOR, PRECOADJUD, QTDADJUD, MARGEMPRC, UNIDADE, VALORADJUD) VALUES (:C, 99, :D, :Cli, 'Cliente', "
                       ":Vnd, :Art, 'Caixa', :M, 'N', :Enc, 1000, 2000, 0, 100.5, 50.25, 10, 5, 20, 0.25, 4000, 12.5, "
-                      "'M')",
+                      "'M', 1234.5)",
                       {{"C", q.number},
                        // a minute apart, so that no two quotes tie in any order
                        {"D", QDateTime(today.addDays(q.dayOffset), QTime(9, q.number % 10))},
@@ -305,6 +305,7 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     EXPECT_EQ(form.text("Label_OrcNro"), "9004");
     EXPECT_EQ(form.text("Label_Familia"), "CAIXAS");
     EXPECT_EQ(form.text("Label_QtdAdjud"), "4000");
+    EXPECT_EQ(form.text("Label_ValorAdjud"), "1.234,50"); // an amount, as the grid's amounts read
     EXPECT_EQ(form.text("Label_Valor7_1"), "150,75 €");
     EXPECT_EQ(form.text("BotChart2"), "2000");
     EXPECT_EQ(form.text("LabelArtigo1"), "Cor");

@@ -121,6 +121,10 @@ void CustomerViews::build(Host host)
     m_chartView = new QChartView(m_chart, m_notebook);
     m_chartView->setObjectName(QStringLiteral("ChartCorrente"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
+    // The figures stand outside the plot area, unclipped, where the view's
+    // partial updates do not reach: a figure cleared for the next customer
+    // stayed painted. The chart is small, so the whole of it is repainted.
+    m_chartView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     auto* chartPage = new QWidget(m_notebook);
     auto* chartLayout = new QVBoxLayout(chartPage);
     chartLayout->setContentsMargins(0, 0, 0, 0);
@@ -218,6 +222,9 @@ void CustomerViews::showReceivables(int customer)
         // chart is not shown at all, in the customer file it stays empty.
         for (QLabel* figure : m_figures)
             figure->setText(NoFigure);
+        // Nor the scale of the customer shown before.
+        if (auto* axis = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0)))
+            axis->setRange(0, 1);
         m_chartView->setVisible(!m_approvalList);
         return;
     }

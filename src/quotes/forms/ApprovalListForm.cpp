@@ -503,7 +503,9 @@ void ApprovalListForm::showInformation(const std::optional<QuoteRow>& quote, con
         QuoteConsultation::salesmanName(*m_environment.invoicing(), q.integer(QStringLiteral("VNDNRO"))));
     const QDate approved = q.value(QStringLiteral("DATADJUD")).toDate();
     set("Label_DatAdjud", approved.isValid() ? kv::text::date(approved) : QString());
-    set("Label_ValorAdjud", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("VALORADJUD"))));
+    // The approved value as every other amount of the approval reads: grouped, to the cent.
+    const QVariant approvedValue = q.value(QStringLiteral("VALORADJUD"));
+    set("Label_ValorAdjud", approvedValue.isNull() ? QString() : kv::text::number(approvedValue.toDouble(), 2));
     set("Label_Observ1", q.text(QStringLiteral("OBSERV1")));
     if (article.found) {
         set("Label_Familia", article.family);

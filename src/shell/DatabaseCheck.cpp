@@ -15,10 +15,18 @@ const QStringList& loginTables()
     return tables;
 }
 
+// The tables and views by their upper-case names: the names alone, as the
+// login needs no column and reading every table's columns costs it time.
 QSet<QString> tablesOf(db::Connection& connection)
 {
-    const QStringList names = connection.tableColumns().keys();
-    return QSet<QString>(names.begin(), names.end());
+    const QString sql = connection.dialect() == db::Dialect::Sqlite
+                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")
+                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                             "WHERE table_schema = current_schema()");
+    QSet<QString> names;
+    for (const std::vector<QVariant>& row : connection.query(sql).rows)
+        names.insert(row[0].toString().toUpper());
+    return names;
 }
 
 [[noreturn]] void damaged(const db::Connection& connection, const QString& what)

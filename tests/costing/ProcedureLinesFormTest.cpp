@@ -244,6 +244,85 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(engines())),
     caseName<ChosenCase>);
 
+// A line whose save the database refuses stays as typed, with the error
+// shown and the form out of browsing (nothing to insert over it, no closing):
+// saved again it is stored once; given another table type it needs a row of
+// that type, never the old row's code under the new type.
+struct RefusedCase {
+    const char* label;
+    const char* then; // "save again", "other type"
+};
+
+class RefusedLine : public ::testing::TestWithParam<std::tuple<RefusedCase, Engine>> {};
+
+TEST_P(RefusedLine, StaysAsTyped)
+{
+    const auto& [c, engine] = GetParam();
+    SKIP_WITHOUT(engine);
+    Procedures p(engine);
+    FormDriver form = p.open();
+    p.startLine(form, 1, "1");
+    auto app = p.session.application();
+    app->exec("ALTER TABLE PROCDET RENAME TO PROCDET_FORA");
+    p.scenario.onDialog([](FormDriver& lookup) {
+        lookup.clickRow("Grid", 1);
+        lookup.clickButton("OK");
+    });
+    form.insert();
+    p.scenario.wait();
+    app->exec("ALTER TABLE PROCDET_FORA RENAME TO PROCDET");
+    const QStringList refusal = p.scenario.messages().transcript();
+    ASSERT_EQ(refusal.size(), 2);
+    EXPECT_EQ(refusal[0], "<beep>");
+    EXPECT_TRUE(refusal[1].startsWith("A instrução não pôde ser executada")) << refusal[1].toStdString();
+    EXPECT_EQ(form.focused(), "Edit_CodTab");
+    EXPECT_EQ(form.text("Edit_TipoTab"), "1");
+    EXPECT_EQ(form.text("Edit_CodTab"), "2");
+    EXPECT_EQ(form.text("Edit_DesTab"), "Cortante Automático Grande Formato");
+    for (const char* button : {"BotInserir", "BotDelete", "BitTerminar"})
+        EXPECT_FALSE(form.isEnabled(button)) << button;
+    EXPECT_TRUE(form.isEnabled("BotCancelar"));
+    p.scenario.messages().clear();
+
+    if (QString::fromLatin1(c.then) == "save again") {
+        form.enter();
+        p.scenario.wait();
+        const kv::db::QueryResult lines = p.lines(2);
+        ASSERT_EQ(lines.rows.size(), 2u);
+        EXPECT_EQ(lines.value(1, "TIPOTABELA").toInt(), 1);
+        EXPECT_EQ(lines.value(1, "CODTAB").toLongLong(), 2);
+        EXPECT_EQ(form.focused(), "DBGrid1");
+        EXPECT_EQ(form.gridRowCount("DBGrid1"), 2);
+        EXPECT_TRUE(form.isEnabled("BotInserir"));
+        EXPECT_TRUE(p.scenario.messages().transcript().isEmpty());
+        // Back in the fields and in the grid again: nothing stored twice.
+        form.focus("Edit_TipoTab");
+        form.focus("DBGrid1");
+        p.scenario.wait();
+        EXPECT_EQ(p.lines(2).rows.size(), 2u);
+    } else {
+        form.focus("Edit_TipoTab");
+        form.type("Edit_TipoTab", "2");
+        form.enter();
+        p.scenario.wait();
+        EXPECT_EQ(form.text("Edit_NomeTabela"), "Tintas");
+        EXPECT_TRUE(form.text("Edit_CodTab").isEmpty());
+        EXPECT_TRUE(form.text("Edit_DesTab").isEmpty());
+        form.enter();
+        p.scenario.wait();
+        EXPECT_EQ(p.scenario.messages().transcript(),
+                  (QStringList{"<beep>", "Prima <Ins> Busca numérica ; <Crtl>+<Ins> Busca Alfabética"}));
+        EXPECT_EQ(form.focused(), "Edit_CodTab");
+        EXPECT_EQ(p.lines(2).rows.size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Costing, RefusedLine,
+                         ::testing::Combine(::testing::Values(RefusedCase{"saved again", "save again"},
+                                                              RefusedCase{"another type", "other type"}),
+                                            ::testing::ValuesIn(engines())),
+                         caseName<RefusedCase>);
+
 TEST(LineSearchColumns, TheTransportListShowsTheColumnsTheTableHas)
 {
     Procedures p(Engine::Sqlite);

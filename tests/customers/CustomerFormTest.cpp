@@ -544,6 +544,48 @@ TEST_P(CustomerFormTest, InvoicingLinesTypedOnTheirPageAreWrittenInPosition)
     EXPECT_EQ(form.gridRowCount("GridFactAuto"), 2);
 }
 
+// Invoicing lines typed for a new customer that is then cancelled, or whose
+// form is closed, go with it; another customer's lines stay.
+TEST_P(CustomerFormTest, InvoicingLinesOfACancelledNewCustomerGoWithIt)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "closed" : "cancelled");
+        Approval a(GetParam());
+        kv::test::insertRows(*a.inv, "CLIFACAUTO", {"CODIGO", "DETAIL", "POSICAO", "ARTIGO", "DESIGN", "PERIOD"},
+                             {{10, 1, 1, "", "Avença de Zulmira", "M"}});
+        FormDriver form = a.scenario.open("Torcf032cli");
+        form.click("BotInserir");
+        form.focus("NOME"); // the proposed number 41 left
+        a.scenario.settle();
+        auto* notebook = form.find<QTabWidget>("NB");
+        QTest::mouseClick(notebook->tabBar(), Qt::LeftButton, Qt::NoModifier, notebook->tabBar()->tabRect(6).center());
+        QApplication::processEvents();
+        form.click("BotLinha1");
+        form.type("EditFactNro", "1");
+        form.focus("EditDesign");
+        form.type("EditDesign", "Avença nova");
+        form.type("EditPeriod", "M");
+        form.type("EditDia", "5");
+        form.type("EditDatIni", "01012024");
+        form.type("EditDatFim", "31122024");
+        form.focus("GridFactAuto");
+        ASSERT_EQ(a.count("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 41"), 1);
+        if (byClosing)
+            form.close();
+        else
+            form.click("BotCancelar");
+        a.scenario.settle();
+        EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 41"), 0);
+        EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 10"), 1);
+        EXPECT_EQ(a.count("SELECT COUNT(*) FROM CONTACTOS WHERE ENTIDADE = 41"), 0);
+        EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
+        EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
+        EXPECT_TRUE(a.scenario.messages().transcript().isEmpty())
+            << a.scenario.messages().transcript().join('|').toStdString();
+    }
+}
+
 // Clicks the tab of the notebook `NB` whose caption is `caption`, as the mouse does.
 void clickPage(FormDriver& form, const QString& caption)
 {

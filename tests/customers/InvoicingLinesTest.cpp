@@ -74,6 +74,24 @@ TEST_P(Lines, AFreeTextLineHasAnEmptyArticle)
     EXPECT_TRUE(positions(5).isEmpty());
 }
 
+// A cancelled new customer's lines go; a stored customer's lines stay even
+// when asked for under its number.
+TEST_P(Lines, OnlyTheLinesOfACustomerNeverStoredAreRemovedWithIt)
+{
+    kv::test::insertRows(*db, "CLIENTES", {"CODIGO", "NOME"}, {{102, "Guardado Lda"}});
+    InvoicingLines lines(db);
+    InvoicingLine stored = line(1);
+    stored.customer = 102;
+    lines.insert(stored);
+    lines.insert(line(1));
+    lines.insert(line(2));
+    lines.removeUnstoredCustomer(101);
+    lines.removeUnstoredCustomer(102);
+    EXPECT_TRUE(positions(1).isEmpty());
+    EXPECT_TRUE(positions(2).isEmpty());
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 102").toInt(), 1);
+}
+
 TEST_P(Lines, ANewLineFollowsTheHighestPositionWhateverGapsDeletionsLeft)
 {
     InvoicingLines lines(db);

@@ -314,6 +314,11 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
     };
     writeSparse("tiff-header.bmp", QByteArray("II*\0\x08\0\0\0", 8), qint64(1) << 30);
     writeSparse("sparse.pcx", pcx, 65 * 1024 * 1024);
+    // An icon is read by the control itself, under the same cap.
+    ASSERT_TRUE(kv::test::colourBars(16, 16).save(b.file("good.ico"), "ICO"));
+    QFile iconFile(b.file("good.ico"));
+    ASSERT_TRUE(iconFile.open(QIODevice::ReadOnly));
+    writeSparse("sparse.ico", iconFile.readAll(), 257 * 1024 * 1024);
     const char* damaged = "The picture file is damaged or not a picture of its kind";
     const char* tooLarge = "The picture is too large to be shown";
     struct Case {
@@ -332,6 +337,7 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         {"long-line.Bmp", damaged},    {"spline.dxf", damaged},
         {"lwpolyline.dxf", damaged},   {"handed-on.dxf", tooLarge},
         {"tiff-header.bmp", tooLarge}, {"sparse.pcx", tooLarge},
+        {"sparse.ico", tooLarge},
     };
     kv::test::colourBars().save(b.file("good.png"), "PNG");
     const long peakBefore = peakResidentKb();

@@ -11,6 +11,7 @@
 // the user would: the rows written and the figures shown agree with the step
 // before. It is the one test that shows the chain still holds.
 #include "support/Scenario.h"
+#include "support/WorksheetFields.h"
 
 #include "platform/report/Document.h"
 #include "platform/report/PreviewWindow.h"
@@ -163,7 +164,7 @@ struct Chain {
 constexpr int Customer = 101; // "Quinta do Vale Douro"
 const QString Product = QStringLiteral("Caixa Nova 3 Garrafas");
 
-using Fields = std::vector<std::pair<const char*, const char*>>;
+using Fields = kv::test::FieldValues;
 
 // The product's fields after the customer's, as the worksheet asks them.
 const Fields ProductFields = {{"Edit_NosRef", ""},         {"Edit_Design1", "Caixa Nova 3 Garrafas"},
@@ -171,13 +172,6 @@ const Fields ProductFields = {{"Edit_NosRef", ""},         {"Edit_Design1", "Cai
                               {"Edit_VosRef", "QVD-2027"}, {"Edit_Comprim", "250"},
                               {"Edit_Largura", "180"},     {"Edit_Altura", "340"},
                               {"Edit_Observ3", ""}};
-const Fields ProductionFields = {
-    {"Edit_UndPlano", "4"},    {"Edit_Comprim1", "100"}, {"Edit_Largura1", "70"},   {"Edit_Comprim2", ""},
-    {"Edit_Largura2", ""},     {"Edit_PesoJanelas", ""}, {"Edit_Cartolina", "6"},   {"Edit_MicroCanal", ""},
-    {"Edit_Placa", ""},        {"Edit_NroCores", "4"},   {"Edit_SuperfImpr", "60"}, {"Edit_Relevo", "N"},
-    {"Edit_AcabNormal", "S"},  {"Edit_PrdHoraCv", "1"},  {"Edit_AcertoCv", "1"},    {"Edit_PrdHoraImp", "1"},
-    {"Edit_AcertoImp", "1"},   {"Edit_PrdHoraCol", "1"}, {"Edit_AcertoCol", "1"},   {"Edit_PrdHoraC_Col", "1"},
-    {"Edit_AcertoC_Col", "1"}, {"Edit_C_ColTipo", "1"}};
 const Fields DetailFields = {
     {"Edit_QtdOrc1", "5"}, {"Edit_QtdOrc2", ""}, {"Edit_QtdOrc3", ""}, {"Edit_Unidade", "M"}, {"Edit_Procedim", "1"}};
 
@@ -213,7 +207,7 @@ protected:
         typeFields(p, form, ProductFields);
         EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
         ASSERT_EQ(form.focused(), "Edit_UndPlano");
-        typeFields(p, form, ProductionFields);
+        typeFields(p, form, kv::test::demoProductionPage());
         EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
         typeFields(p, form, DetailFields);
         form.click(QStringLiteral("BotIniciar"));

@@ -166,28 +166,37 @@ const ReqCellCase ReqCellCases[] = {
     {"currency_price_with_its_decimals",
      true,
      reqLine("MP-1", "EUR", 1.2346),
-     {"AZUL", "XL", "10,000", "KG", "1,2346", "EUR", "12,35", "18/03/2024", "12"}},
+     {"AZUL", "XL", "10,0000", "KG", "1,2346", "EUR", "12,35", "18/03/2024", "12"}},
     {"currency_price_of_three_decimals",
      true,
      reqLine("MP-1", "EUR", 0.215),
-     {"AZUL", "XL", "10,000", "KG", "0,215", "EUR", "2,15", "18/03/2024", "12"}},
+     {"AZUL", "XL", "10,0000", "KG", "0,215", "EUR", "2,15", "18/03/2024", "12"}},
     {"currency_two_decimals",
      true,
      reqLine("MP-1", "EUR", 1.5),
-     {"AZUL", "XL", "10,000", "KG", "1,50", "EUR", "15,00", "18/03/2024", "12"}},
+     {"AZUL", "XL", "10,0000", "KG", "1,50", "EUR", "15,00", "18/03/2024", "12"}},
     {"no_currency_stock_decimals",
      true,
      reqLine("MP-1", "", 1.5),
-     {"AZUL", "XL", "10,000", "KG", "1,500", "15,000", "18/03/2024", "12"}},
+     {"AZUL", "XL", "10,0000", "KG", "1,500", "15,000", "18/03/2024", "12"}},
     {"dimensions_zero_empty",
      false,
      reqLine("MP-1", "EUR", 2, 30, 20, 0),
-     {"30", "20", "10,000", "KG", "2,00", "EUR", "20,00", "18/03/2024", "12"}},
+     {"30", "20", "10,0000", "KG", "2,00", "EUR", "20,00", "18/03/2024", "12"}},
     {"article_missing_no_cells",
      false,
      reqLine("MP-9", "EUR", 2, 30, 20, 5, false),
-     {"10,000", "KG", "2,00", "EUR", "20,00", "18/03/2024", "12"}},
-    {"no_article_no_prices", true, reqLine("", "EUR", 2), {"10,000", "KG", "EUR", "18/03/2024", "12"}},
+     {"10,0000", "KG", "2,00", "EUR", "20,00", "18/03/2024", "12"}},
+    {"no_article_no_prices", true, reqLine("", "EUR", 2), {"10,0000", "KG", "EUR", "18/03/2024", "12"}},
+    // The requisitioned quantity as the requirements grid shows it.
+    {"quantity_with_four_decimals",
+     true,
+     [] {
+         RequisitionPrint::Line l = reqLine("MP-1", "EUR", 2);
+         l.quantity = 1234.0725;
+         return l;
+     }(),
+     {"AZUL", "XL", "1.234,0725", "KG", "2,00", "EUR", "20,00", "18/03/2024", "12"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RequisitionReportCells, ::testing::ValuesIn(ReqCellCases),
@@ -306,7 +315,8 @@ TEST(RequirementListReportTest, ListsTheRequirementsUnderTheLimits)
     db->exec(QStringLiteral("CREATE TABLE LOGARTIGOS (ARTIGO VARCHAR(16), DESIGN VARCHAR(40), UNIDADE VARCHAR(3), "
                             "QUANTIDADE DOUBLE PRECISION, TOTEXIQTD DOUBLE PRECISION, TOTQTDENCFRN DOUBLE PRECISION, "
                             "QTDREQINT DOUBLE PRECISION, TOTCONSUMO DOUBLE PRECISION)"));
-    db->exec(QStringLiteral("INSERT INTO LOGARTIGOS VALUES ('MP-1', 'Cartão Micro E', 'KG', 500, 100, 150, 50, 200)"));
+    db->exec(QStringLiteral(
+        "INSERT INTO LOGARTIGOS VALUES ('MP-1', 'Cartão Micro E', 'KG', 500.0725, 100, 150, 50, 200.0725)"));
     kv::db::Dataset rows(QStringLiteral("LOGARTIGOS"));
     rows.setConnection(db);
     rows.setSql(QStringLiteral("SELECT * FROM LOGARTIGOS"));
@@ -322,9 +332,11 @@ TEST(RequirementListReportTest, ListsTheRequirementsUnderTheLimits)
     EXPECT_TRUE(pages[0].contains("Listagem de Necessidades para Fabrico"));
     EXPECT_TRUE(pages[0].contains("Da Ordem de Fabrico : 100"));
     EXPECT_TRUE(pages[0].contains("Empresa : Cartonagem do Vale, Lda"));
-    // Consumption less stock, supplier orders and requisitions: the columns add up.
-    EXPECT_EQ(reqPdfLine(pages[0], "MP-1"), (QStringList{"MP-1", "Cartão", "Micro", "E", "KG", "500,000", "100,000",
-                                                         "150,000", "50,000", "200,000"}));
+    // Consumption less stock, supplier orders and requisitions: the columns add
+    // up, each with the 4 decimals the consumption lines and the requirements
+    // grid show.
+    EXPECT_EQ(reqPdfLine(pages[0], "MP-1"), (QStringList{"MP-1", "Cartão", "Micro", "E", "KG", "500,0725", "100,0000",
+                                                         "150,0000", "50,0000", "200,0725"}));
     EXPECT_TRUE(reqPdfLine(pages[0], "CONSUMO").contains("REQUISITADO"));
 }
 

@@ -9,6 +9,7 @@
 
 #include "support/Scenario.h"
 #include "support/TableRows.h"
+#include "support/WorksheetFields.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
@@ -521,14 +522,7 @@ TEST_P(WorksheetPages, startAfterTheFirstTwoPagesPricesTheQuote)
     KV_SKIP_WITHOUT(GetParam());
     Pages p(GetParam());
     FormDriver form = p.onProductionPage();
-    const std::pair<const char*, const char*> production[] = {
-        {"Edit_UndPlano", "4"},    {"Edit_Comprim1", "100"}, {"Edit_Largura1", "70"},   {"Edit_Comprim2", ""},
-        {"Edit_Largura2", ""},     {"Edit_PesoJanelas", ""}, {"Edit_Cartolina", "6"},   {"Edit_MicroCanal", ""},
-        {"Edit_Placa", ""},        {"Edit_NroCores", "4"},   {"Edit_SuperfImpr", "60"}, {"Edit_Relevo", "N"},
-        {"Edit_AcabNormal", "S"},  {"Edit_PrdHoraCv", "1"},  {"Edit_AcertoCv", "1"},    {"Edit_PrdHoraImp", "1"},
-        {"Edit_AcertoImp", "1"},   {"Edit_PrdHoraCol", "1"}, {"Edit_AcertoCol", "1"},   {"Edit_PrdHoraC_Col", "1"},
-        {"Edit_AcertoC_Col", "1"}, {"Edit_C_ColTipo", "1"}};
-    for (const auto& [field, value] : production)
+    for (const auto& [field, value] : kv::test::demoProductionPage())
         p.enter(form, field, QString::fromLatin1(value));
     EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
     ASSERT_EQ(form.find<QTabWidget>("Tb")->currentIndex(), DetailPage);

@@ -3,6 +3,7 @@
 #include "platform/db/DataModule.h"
 #include "shell/DatasetCatalog.h"
 #include "platform/db/DbError.h"
+#include "shell/DatabaseCheck.h"
 #include "shell/Session.h"
 #include "schema/InstallationBuilder.h"
 #include "schema/Schema.h"
@@ -594,6 +595,21 @@ INSTANTIATE_TEST_SUITE_P(Login, DamagedDatabases,
                          ::testing::Combine(::testing::Values(Engine::Sqlite, Engine::Postgres),
                                             ::testing::ValuesIn(DamageCases)),
                          engineCaseName<DamageCase>);
+
+// The check reads the tables' names, never their columns: a view left over a
+// table dropped since (whose columns SQLite cannot read) does not stop it.
+TEST(DatabaseCheckTest, ReadsTheTablesByNameOnly)
+{
+    ShellTestInstallation install(Engine::Sqlite);
+    install.bringToProgramVersion();
+    auto db = install.accounting();
+    db->exec("CREATE TABLE OBSOLETA (CODIGO INTEGER)");
+    db->exec("CREATE VIEW VOBSOLETA AS SELECT CODIGO FROM OBSOLETA");
+    db->exec("DROP TABLE OBSOLETA");
+    EXPECT_NO_THROW(kv::shell::DatabaseCheck::beforeLogin(*db, kv::schema::Database::Accounting));
+    EXPECT_NO_THROW(
+        kv::shell::DatabaseCheck::atProgramVersion(*db, kv::schema::Database::Accounting, programVersion()));
+}
 
 // The program cannot go on with an invoicing database it may not write in:
 // the login stops, as for the application's.

@@ -241,20 +241,28 @@ void ProcedureLinesForm::reopenLines()
 // Returning to the line grid saves the line being added.
 void ProcedureLinesForm::saveAndBrowse()
 {
-    setGridMode(true);
     if (!m_cancelMark && m_adding && m_line.tableCode != 0) {
+        int detail = 0;
         try {
-            const int detail = addProcedureLine(*m_environment.application(), m_procedure, m_line);
-            m_adding = false;
+            detail = addProcedureLine(*m_environment.application(), m_procedure, m_line);
+        } catch (const DbError& error) {
+            // Not stored: the line stays as typed, the form out of browsing,
+            // to be saved again from its last field or cancelled.
+            showError(error);
+            m_cancelMark = false;
+            focusField(Edit_CodTab);
+            return;
+        }
+        // Stored: a list that fails to show it must not store it again.
+        m_adding = false;
+        try {
             reopenLines();
             m_lines->locate({Code, QStringLiteral("DETAIL")}, {m_procedure, detail});
         } catch (const DbError& error) {
-            // The line stays on the screen, to be saved again or cancelled.
             showError(error);
-            m_cancelMark = false;
-            return;
         }
     }
+    setGridMode(true);
     // A line without a chosen row is not kept.
     if (m_adding) {
         m_adding = false;
@@ -340,6 +348,14 @@ void ProcedureLinesForm::checkTableType()
     if (!ok || !m_types->locate(Code, type)) {
         rejectField(invalidTableTypeMessage());
         return;
+    }
+    if (type != m_line.tableType && m_line.tableCode != 0) {
+        // The row chosen belongs to the type it was searched in: another type
+        // needs a row of its own, never the old row's code under it.
+        m_line.tableCode = 0;
+        m_line.designation.clear();
+        Edit_CodTab->clear();
+        Edit_DesTab->clear();
     }
     m_line.tableType = type;
     m_line.tableName = m_types->value(Designation).toString();

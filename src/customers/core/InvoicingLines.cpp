@@ -158,6 +158,15 @@ void InvoicingLines::remove(int customer, int invoice, int position, const QStri
     transaction.commit();
 }
 
+void InvoicingLines::removeUnstoredCustomer(int customer)
+{
+    kv::db::Transaction transaction(*m_db);
+    m_db->exec(QStringLiteral("DELETE FROM CLIFACAUTO WHERE CODIGO = :CODIGO "
+                              "AND NOT EXISTS (SELECT 1 FROM CLIENTES WHERE CLIENTES.CODIGO = :CODIGO)"),
+               {{QStringLiteral("CODIGO"), customer}});
+    transaction.commit();
+}
+
 QString InvoicingLines::linesSql()
 {
     return QStringLiteral("SELECT * FROM CLIFACAUTO WHERE CODIGO = :WCliNro ORDER BY CODIGO, DETAIL, POSICAO");

@@ -64,6 +64,9 @@ public:
     // A changed line, found by the key it was read with; keeps its position.
     void update(const InvoicingLine& line, const QString& oldArticle);
     void remove(int customer, int invoice, int position, const QString& article);
+    // Every line typed under the number of a new customer that was never
+    // stored; a stored customer's lines stay whatever the number.
+    void removeUnstoredCustomer(int customer);
 
     // The page's lines of the customer :WCliNro in invoice and position order.
     static QString linesSql();

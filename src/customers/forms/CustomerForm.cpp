@@ -1207,13 +1207,24 @@ void CustomerForm::leaveNewNumber()
     focusField(m_edits[QStringLiteral("NOME")]);
 }
 
-void CustomerForm::cancelEdit()
+void CustomerForm::dropNewCustomer()
 {
-    if (m_entry.inserting() && m_claimedNumber != 0) {
+    if (m_claimedNumber == 0)
+        return;
+    try {
         m_parts->newCustomerCancelled(static_cast<int>(m_claimedNumber));
         m_file.releaseNumber(m_claimedNumber);
-        m_claimedNumber = 0;
+    } catch (const kv::db::DbError& error) {
+        // A claim left behind is cleared at this workstation's next login.
+        messages().fail(error.fullText());
     }
+    m_claimedNumber = 0;
+}
+
+void CustomerForm::cancelEdit()
+{
+    if (m_entry.inserting())
+        dropNewCustomer();
     m_customers.cancelUpdates();
     m_entry.cancel();
     m_code->setEnabled(false);
@@ -1245,9 +1256,7 @@ void CustomerForm::enterList()
         // A guarded entry: a refused new number leaves no half-made row.
         if (m_customers.state() == kv::db::DatasetState::Insert || m_claimedNumber != 0) {
             m_customers.cancelUpdates();
-            if (m_claimedNumber != 0)
-                m_file.releaseNumber(m_claimedNumber);
-            m_claimedNumber = 0;
+            dropNewCustomer();
             m_displaying = true;
             reopenOnCustomer(m_currentCustomer);
             m_displaying = false;
@@ -1440,15 +1449,8 @@ void CustomerForm::cleanUpOnClose()
 {
     for (const auto& prompt : m_unsavedPrompts)
         prompt();
-    // A new customer never saved is dropped with its claim.
-    if (m_claimedNumber != 0) {
-        try {
-            m_file.releaseNumber(m_claimedNumber);
-        } catch (const kv::db::DbError&) {
-            // The next login of this workstation clears it.
-        }
-        m_claimedNumber = 0;
-    }
+    // A new customer never saved is dropped with what was typed for it and its claim.
+    dropNewCustomer();
     if (m_customers.state() != kv::db::DatasetState::Browse || m_customers.hasPendingChanges())
         m_customers.cancelUpdates();
     // The opener reopens the shared list with the statement it had.

@@ -128,6 +128,8 @@ private:
     void postalSideDoor();
     void startInsert();
     void cancelEdit();
+    // A new customer never stored: its contacts, invoicing lines and claimed number go.
+    void dropNewCustomer();
     void enterList();
     void leaveList();
     bool save();

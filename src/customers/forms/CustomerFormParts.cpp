@@ -1,6 +1,7 @@
 #include "customers/forms/CustomerFormParts.h"
 
 #include "customers/forms/CustomerForm.h"
+#include "customers/core/InvoicingLines.h"
 #include "customers/partforms/BulkAccountsRun.h"
 #include "customers/partforms/ContactsBlock.h"
 #include "customers/partforms/CustomerViews.h"
@@ -131,6 +132,7 @@ void CustomerFormParts::numberAccepted(int number)
 void CustomerFormParts::newCustomerCancelled(int number)
 {
     m_contacts.remove(*m_env.invoicing(), number);
+    InvoicingLines(m_env.invoicing()).removeUnstoredCustomer(number);
     m_contactsBlock->clear();
 }
 

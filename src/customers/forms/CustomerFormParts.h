@@ -56,7 +56,7 @@ public:
     void showCustomer(int customer, bool views);
     // A new customer's number accepted: its contact rows (C2).
     void numberAccepted(int number);
-    // A new customer cancelled: its contact rows go (C5).
+    // A new customer cancelled: its contact rows and invoicing lines go (C5).
     void newCustomerCancelled(int number);
     // Entering the notes page; false sends the form back to its first page.
     bool enterNotes();

@@ -3,6 +3,7 @@
 #include "imaging/core/DibConversions.h"
 #include "imaging/core/UndoHistory.h"
 #include "imaging/dib/DibImage.h"
+#include "imaging/libs/crde/PictureLimits.h"
 #include "platform/install/Installation.h"
 #include "platform/ui/MessageService.h"
 
@@ -317,6 +318,13 @@ void PictureBox::loadPicture(const QString& path, const QString& extension)
                 reportImagingError();
                 return;
             }
+        } else if (QFileInfo(path).size() > crde::kMaxPictureFileBytes) {
+            // Refused before it is read, as every reader of the imaging
+            // library refuses a file this size.
+            emptyPicture();
+            m_libs.setImagingError(abi::kPictureTooLarge);
+            reportImagingError();
+            return;
         } else if (!image.load(path, "ICO")) {
             emptyPicture();
             throw ErrorInvalid(QStringLiteral("The picture file is damaged or not a picture of its kind"));

@@ -2,6 +2,8 @@
 
 #include "production/forms/SupplierReportParts.h"
 
+#include "production/core/QuantityText.h"
+
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
@@ -56,7 +58,7 @@ std::shared_ptr<kv::report::Report> RequirementListReport::build(const kv::repor
         if (c.number) {
             const QString field = QString::fromLatin1(c.field);
             auto& item = detail.addExpression(
-                [field](const kv::report::RowView& row) { return kv::text::number(row.value(field).toDouble(), 3); },
+                [field](const kv::report::RowView& row) { return plannedQuantityText(row.value(field).toDouble()); },
                 QRectF(c.left, 0, c.width, 4.5));
             item.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             item.setBold(QLatin1String(c.field) == QLatin1String("TOTCONSUMO"));

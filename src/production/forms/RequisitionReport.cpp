@@ -2,6 +2,8 @@
 
 #include "production/forms/SupplierReportParts.h"
 
+#include "production/core/QuantityText.h"
+
 #include "shell/print/LetterheadPrint.h"
 
 #include "platform/report/MemoryRowSource.h"
@@ -113,7 +115,7 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
                 std::vector<QVariant> row{l.article, l.designation, cell1, cell2};
                 if (!coloursAndSizes)
                     row.push_back(cell3);
-                row.insert(row.end(), {kv::text::number(l.quantity, 3), l.unit, price, l.currency, l.discountText,
+                row.insert(row.end(), {plannedQuantityText(l.quantity), l.unit, price, l.currency, l.discountText,
                                        value, kv::text::date(l.delivery), l.week});
                 source->append(std::move(row));
             }

@@ -359,6 +359,11 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         ASSERT_EQ(errors.count(), 1);
         EXPECT_EQ(errors[0][1].toString(), c.message);
     }
+    // The pictures that ended the process they were rendered in (past their
+    // time, past one page's file) leave the next picture readable.
+    kv::test::writeBytes(b.file("after.eps"), encapsulated());
+    b.box->setImageName(b.file("after.eps"));
+    EXPECT_TRUE(b.box->hasPicture());
     // None of them was read whole or made the reader take what it declares.
     EXPECT_LT(peakResidentKb() - peakBefore, 512 * 1024);
     EXPECT_TRUE(b.scenario.messages().texts().isEmpty());

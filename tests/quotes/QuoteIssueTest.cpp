@@ -257,6 +257,10 @@ TEST_P(IssueQueue, lettersReadBackPageByPage)
         EXPECT_EQ(pages.value(c.row, QString::fromLatin1(c.field)).toString(), c.text)
             << c.field << " row " << c.row << " layout " << static_cast<int>(c.layout);
     }
+    // Every copy of a quote carries the same letter.
+    const LetterPages letters = issue.pages(issueDayOf(), copies, texts, LetterLayout::Quality, *invoicing);
+    EXPECT_EQ(letters.rows[0].mid(1), letters.rows[1].mid(1));
+    EXPECT_NE(letters.rows[1].mid(1), letters.rows[2].mid(1));
     // A client price the totals left as 4430,85 / 10 in 4 decimals reads as
     // the worksheet shows it, not as 443,0850 rounded again.
     db().exec("UPDATE ORCMAS SET QTDORC1 = 10, VALORCLI1 = 4430.85, PRECOCLI1 = 443.085 WHERE CODIGO = 2");

@@ -1,11 +1,13 @@
 #include "platform/db/BulkTransfer.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/NamedSql.h"
 #include "platform/db/engine/NativeConnection.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 
 namespace kv::db {
 
@@ -69,6 +71,32 @@ void insertRows(Connection& target, const QString& table, const QStringList& col
             native.prepare(batchInsert(table, columns, count, target.dialect()))->execute(values);
         }
     }
+}
+
+QueryResult queryByKeys(Connection& source, const QString& sql, const QStringList& keys, int batch)
+{
+    QueryResult all;
+    const qsizetype perBatch = std::clamp(batch, 1, MaxParameters);
+    std::vector<QVariant> values;
+    for (qsizetype start = 0; start < keys.size(); start += perBatch) {
+        const qsizetype count = std::min(perBatch, keys.size() - start);
+        QStringList markers;
+        markers.reserve(count);
+        values.clear();
+        for (qsizetype k = 0; k < count; ++k) {
+            markers << QStringLiteral(":K%1").arg(k);
+            values.emplace_back(keys.at(start + k));
+        }
+        const NamedSql named(sql.arg(markers.join(QLatin1Char(','))), source.dialect());
+        if (named.names().size() != count)
+            throw DbError(DbError::Kind::Statement,
+                          QStringLiteral("A instrução de leitura por chaves tem parâmetros seus."), named.source());
+        QueryResult read = source.native().query(named, values);
+        if (all.columns.isEmpty())
+            all.columns = std::move(read.columns);
+        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(all.rows));
+    }
+    return all;
 }
 
 long long transferRows(Connection& source, const QString& select, const Params& params, Connection& target,

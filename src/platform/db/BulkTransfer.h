@@ -11,6 +11,7 @@
 namespace kv::db {
 
 class Connection;
+struct QueryResult;
 
 // A column of a temporary work table.
 struct WorkColumn {
@@ -37,5 +38,11 @@ long long transferRows(Connection& source, const QString& select, const Params& 
 // read: one prepared multi-row insert of `columns`, run once per batch.
 void insertRows(Connection& target, const QString& table, const QStringList& columns,
                 const std::vector<std::vector<QVariant>>& rows);
+
+// The rows of `sql` for each of `keys`: "%1" in it becomes a batch of the
+// keys' placeholders (at most `batch` in one statement), each key bound by
+// its place, not by a name; the statement has no other parameters. The rows
+// of every batch in one result, batch after batch.
+QueryResult queryByKeys(Connection& source, const QString& sql, const QStringList& keys, int batch = 500);
 
 } // namespace kv::db

@@ -2,6 +2,8 @@
 
 #include "platform/db/DbError.h"
 
+#include <QHash>
+
 namespace kv::db {
 
 namespace {
@@ -15,6 +17,10 @@ NamedSql::NamedSql(const QString& sql, Dialect dialect) : m_source(sql)
 {
     QString out;
     out.reserve(sql.size() + 16);
+    // A statement of many parameters (a batch of keys or of rows) finds its
+    // names again by a hash instead of comparing each with every one before.
+    constexpr qsizetype manyNames = 16;
+    QHash<QString, qsizetype> numbers;
     const qsizetype n = sql.size();
     qsizetype i = 0;
     auto copyUntil = [&](qsizetype end) {
@@ -69,12 +75,21 @@ NamedSql::NamedSql(const QString& sql, Dialect dialect) : m_source(sql)
                     --j;
                 const QString name = sql.mid(i + 1, j - i - 1);
                 qsizetype index = -1;
-                for (qsizetype k = 0; k < m_names.size(); ++k)
-                    if (m_names[k].compare(name, Qt::CaseInsensitive) == 0)
-                        index = k;
+                if (m_names.size() < manyNames) {
+                    for (qsizetype k = 0; k < m_names.size() && index < 0; ++k)
+                        if (m_names[k].compare(name, Qt::CaseInsensitive) == 0)
+                            index = k;
+                } else {
+                    if (numbers.isEmpty())
+                        for (qsizetype k = 0; k < m_names.size(); ++k)
+                            numbers.insert(m_names[k].toCaseFolded(), k);
+                    index = numbers.value(name.toCaseFolded(), -1);
+                }
                 if (index < 0) {
                     index = m_names.size();
                     m_names << name;
+                    if (!numbers.isEmpty())
+                        numbers.insert(name.toCaseFolded(), index);
                 }
                 out += (dialect == Dialect::Sqlite ? QLatin1Char('?') : QLatin1Char('$')) + QString::number(index + 1);
                 i = j;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/db/Params.h"
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -30,15 +28,15 @@ QString stockMapKey(const QStringList& parts);
 void addFigures(QHash<QString, double>& figures, const kv::db::QueryResult& rows);
 
 // Runs `sql` over `codes` a batch at a time: "%1" in it is replaced by the
-// batch's bound parameters (":BATCHCODE0, ..."), `params` are bound as well. The
-// statement returns its key columns first and one number last; the result
-// maps each row's key (stockMapKey of the key columns) to the sum of its
-// numbers (a key read twice adds up).
-QHash<QString, double> figuresByArticle(kv::db::Connection& db, const QString& sql, const QStringList& codes,
-                                        const kv::db::Params& params = {});
+// batch's placeholders, each code bound by its place. The statement returns
+// its key columns first and one number last; the result maps each row's key
+// (stockMapKey of the key columns) to the sum of its numbers (a key read twice
+// adds up).
+QHash<QString, double> figuresByArticle(kv::db::Connection& db, const QString& sql, const QStringList& codes);
 
 // Inserts `rows` (values in the order of `columns`) into `table`, many rows
-// per statement; the caller holds the transaction.
+// per statement, one prepared statement for every full batch; the caller
+// holds the transaction.
 void insertRowBatches(kv::db::Connection& db, const QString& table, const QStringList& columns,
                       const std::vector<std::vector<QVariant>>& rows);
 

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QTime>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace kv::quotes {
 
@@ -170,9 +172,37 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
         {{QStringLiteral("WUtil"), m_user},
          {QStringLiteral("WOrcNro1"), selection.fromNumber},
          {QStringLiteral("WOrcNro2"), selection.toNumber}});
+    const kv::db::NamedRows summary(summaries);
+    const auto column = [&summary](const QString& name) { return summary.column(name); };
+    const auto numbered = [&column](const char* stem, int count) {
+        std::vector<kv::db::Column> columns;
+        for (int i = 1; i <= count; ++i)
+            columns.push_back(column(QLatin1String(stem) + QString::number(i)));
+        return columns;
+    };
+    const kv::db::Column number = column(QStringLiteral("CODIGO"));
+    const kv::db::Column issued = column(QStringLiteral("DATEMI"));
+    const kv::db::Column salesman = column(QStringLiteral("VNDNRO"));
+    const kv::db::Column customerName = column(QStringLiteral("NOME"));
+    const kv::db::Column address1 = column(QStringLiteral("MORADA1"));
+    const kv::db::Column address2 = column(QStringLiteral("MORADA2"));
+    const kv::db::Column postalCode = column(QStringLiteral("CODPOSTAL"));
+    const kv::db::Column ourReference = column(QStringLiteral("NOSREF"));
+    const kv::db::Column yourReference = column(QStringLiteral("VOSREF"));
+    const kv::db::Column length = column(QStringLiteral("COMPRIM"));
+    const kv::db::Column width = column(QStringLiteral("LARGURA"));
+    const kv::db::Column height = column(QStringLiteral("ALTURA"));
+    const kv::db::Column saleUnit = column(QStringLiteral("UNDVND"));
+    const kv::db::Column quantityUnit = column(QStringLiteral("UNIDADE"));
+    const std::vector<kv::db::Column> designs = numbered("DESIGN", 6);
+    const std::vector<kv::db::Column> remarks = numbered("OBSERV", 3);
+    const std::vector<kv::db::Column> quantities = numbered("QTDORC", 3);
+    const std::vector<kv::db::Column> clientPrices = numbered("PRECOCLI", 3);
+    const std::vector<kv::db::Column> clientValues = numbered("VALORCLI", 3);
+
     std::map<qint64, std::size_t> byNumber;
-    for (std::size_t i = 0; i < summaries.rows.size(); ++i)
-        byNumber[summaries.value(i, QStringLiteral("CODIGO")).toLongLong()] = i;
+    for (std::size_t i = 0; i < summary.size(); ++i)
+        byNumber[summary[i][number].toLongLong()] = i;
 
     // Each postal code read once, by key.
     QHash<QString, QString> localities;
@@ -189,35 +219,29 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
         return line;
     };
 
-    LetterPages pages;
-    pages.fields = letterFields;
-    for (const kv::db::PrintQueueRow& entry : queued) {
-        const auto found = byNumber.find(entry.document);
-        if (entry.document <= 0 || found == byNumber.end())
-            continue;
-        const std::size_t r = found->second;
-        auto v = [&](const char* column) { return summaries.value(r, QLatin1String(column)); };
+    // A quote's letter after its copy's name, the same for every copy: made
+    // once, when its first copy comes.
+    const auto letter = [&](const kv::db::NamedRows::Row v) {
         QVariantList row;
-        row << entry.copy << v("CODIGO") << kv::text::date(v("DATEMI").toDate()) << v("VNDNRO") << v("NOME")
-            << v("MORADA1") << v("MORADA2") << locality(v("CODPOSTAL").toString()) << v("NOSREF")
+        row << v[number] << kv::text::date(v[issued].toDate()) << v[salesman] << v[customerName] << v[address1]
+            << v[address2] << locality(v[postalCode].toString()) << v[ourReference]
             << QStringLiteral("%1 x %2 x %3")
-                   .arg(kv::text::plain(v("COMPRIM").toDouble()), kv::text::plain(v("LARGURA").toDouble()),
-                        kv::text::plain(v("ALTURA").toDouble()))
-            << v("VOSREF");
-        for (int i = 1; i <= 6; ++i)
-            row << summaries.value(r, QStringLiteral("DESIGN%1").arg(i));
-        for (int i = 1; i <= 3; ++i)
-            row << summaries.value(r, QStringLiteral("OBSERV%1").arg(i));
-        row << QStringLiteral("Quantidades (%1)").arg(v("UNDVND").toString());
-        const QString unit = v("UNIDADE").toString();
+                   .arg(kv::text::plain(v[length].toDouble()), kv::text::plain(v[width].toDouble()),
+                        kv::text::plain(v[height].toDouble()))
+            << v[yourReference];
+        for (const kv::db::Column c : designs)
+            row << v[c];
+        for (const kv::db::Column c : remarks)
+            row << v[c];
+        row << QStringLiteral("Quantidades (%1)").arg(v[saleUnit].toString());
+        const QString unit = v[quantityUnit].toString();
         QVariantList prices;
-        for (int i = 1; i <= 3; ++i) {
-            const double quantity = summaries.value(r, QStringLiteral("QTDORC%1").arg(i)).toDouble();
+        for (std::size_t i = 0; i < quantities.size(); ++i) {
+            const double quantity = v[quantities[i]].toDouble();
             row << quantityText(quantity, unit, layout);
             // The client's price as the worksheet and the internal print show it.
-            const double price = shownUnitPrice(summaries.value(r, QStringLiteral("PRECOCLI%1").arg(i)).toDouble(),
-                                                summaries.value(r, QStringLiteral("VALORCLI%1").arg(i)).toDouble(),
-                                                quantity, texts.priceDecimals);
+            const double price = shownUnitPrice(v[clientPrices[i]].toDouble(), v[clientValues[i]].toDouble(), quantity,
+                                                texts.priceDecimals);
             prices << (quantity == 0 ? QString() : kv::text::money(price, texts.priceDecimals));
         }
         row << prices;
@@ -226,6 +250,23 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
         row << texts.transport << texts.deliveryTerm;
         for (int i = 0; i < 4; ++i)
             row << texts.saleConditions.value(i);
+        return row;
+    };
+
+    LetterPages pages;
+    pages.fields = letterFields;
+    std::vector<std::optional<QVariantList>> letters(summary.size());
+    for (const kv::db::PrintQueueRow& entry : queued) {
+        const auto found = byNumber.find(entry.document);
+        if (entry.document <= 0 || found == byNumber.end())
+            continue;
+        std::optional<QVariantList>& made = letters[found->second];
+        if (!made)
+            made = letter(summary[found->second]);
+        QVariantList row;
+        row.reserve(made->size() + 1);
+        row << entry.copy;
+        row.append(*made);
         pages.rows.push_back(std::move(row));
     }
     return pages;

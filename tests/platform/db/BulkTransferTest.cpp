@@ -4,6 +4,9 @@
 #include "platform/db/DbTestFixture.h"
 
 #include "platform/db/BulkTransfer.h"
+#include "platform/db/DbError.h"
+
+#include <algorithm>
 
 using namespace kv::db;
 using kv::db::test::EngineTest;
@@ -92,6 +95,26 @@ TEST_P(BulkTransferTest, PreparingAgainEmptiesTheWorkTable)
     prepare();
     EXPECT_EQ(target->scalar("SELECT COUNT(*) FROM KV_TRANSFERIDOS").toInt(), 0);
     EXPECT_EQ(transferRows(*db, "SELECT CODIGO FROM ORIGEM WHERE CODIGO < 0", {}, *target, "KV_TRANSFERIDOS"), 0);
+}
+
+// Keys read a batch at a time: every key's row, from every batch, and none
+// for a key the table lacks; a statement with a parameter of its own is
+// refused, not run with it unbound.
+TEST_P(BulkTransferTest, RowsReadByKeysInBatches)
+{
+    QStringList keys;
+    for (int k = 1; k <= 11; ++k)
+        keys << QStringLiteral("Cartão-%1").arg(k * 10);
+    keys << QStringLiteral("Cartão-0") << QStringLiteral("Cartão-20");
+    const QueryResult read = queryByKeys(*db, "SELECT CODIGO FROM ORIGEM WHERE ARTIGO IN (%1)", keys, 4);
+    std::vector<int> codes;
+    for (const auto& row : read.rows)
+        codes.push_back(row.at(0).toInt());
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{10, 20, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110}));
+    EXPECT_EQ(read.columnIndex(QStringLiteral("CODIGO")), 0);
+    EXPECT_TRUE(queryByKeys(*db, "SELECT CODIGO FROM ORIGEM WHERE ARTIGO IN (%1)", {}).rows.empty());
+    EXPECT_THROW(queryByKeys(*db, "SELECT CODIGO FROM ORIGEM WHERE ARTIGO IN (%1) AND CODIGO > :C", keys), DbError);
 }
 
 KV_ENGINE_SUITE(BulkTransferTest);

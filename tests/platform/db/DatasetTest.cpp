@@ -4,6 +4,7 @@
 #include "platform/db/SqlDialect.h"
 
 #include <QElapsedTimer>
+#include <optional>
 
 using namespace kv::db;
 using kv::db::test::EngineTest;
@@ -708,6 +709,58 @@ TEST_P(DatasetTest, UnfinishedReadLeavesTheConnectionsPlanningAsItWas)
     ASSERT_TRUE(big.canFetchMore());
     EXPECT_EQ(db->scalar("SHOW cursor_tuple_fraction").toString(), before);
     EXPECT_EQ(big.recordCount(), 3000);
+}
+
+// A screen bounded by the LIMIT that ends its statement (a lookup's) is read
+// as any other result, outside and inside a transaction, and leaves no
+// cursor behind; a LIMIT inside a subquery or past one batch bounds nothing;
+// a refusal still reaches the caller and leaves the connection fit.
+TEST_P(DatasetTest, ScreensBoundedByTheirLimitReadAsAnyResult)
+{
+    createNumbers(3000);
+    struct Case {
+        const char* sql;
+        int rows;
+    };
+    const Case cases[] = {
+        {"SELECT N, T FROM MUITAS WHERE N > :DE ORDER BY N LIMIT 100", 100},
+        {"SELECT N, T FROM MUITAS WHERE N > :DE ORDER BY N\n limit 5 ;", 5},
+        {"SELECT * FROM (SELECT N, T FROM MUITAS WHERE N > :DE ORDER BY N LIMIT 100) A ORDER BY N", 100},
+        {"SELECT N, T FROM MUITAS WHERE N > :DE ORDER BY N LIMIT 2000", 2000},
+        {"SELECT N, T FROM MUITAS WHERE N > :DE ORDER BY N LIMIT 0", 0},
+    };
+    const QString cursors = QStringLiteral("SELECT COUNT(*) FROM pg_cursors WHERE name <> ''");
+    for (const bool inTransaction : {false, true}) {
+        std::optional<Transaction> transaction;
+        if (inTransaction)
+            transaction.emplace(*db);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.sql);
+            Dataset grid(QStringLiteral("MUITAS"));
+            grid.setConnection(db);
+            grid.setMode(DatasetMode::ReadOnly);
+            grid.setSql(QString::fromUtf8(c.sql));
+            grid.setParam(QStringLiteral("DE"), 10);
+            grid.open();
+            ASSERT_EQ(grid.recordCount(), c.rows);
+            if (c.rows > 0) {
+                grid.first();
+                EXPECT_EQ(grid.field("N").asInt(), 11);
+                grid.last();
+                EXPECT_EQ(grid.field("N").asInt(), 10 + c.rows);
+            }
+        }
+        if (isPg()) {
+            EXPECT_LE(db->scalar(cursors).toInt(), 1);
+        }
+        if (transaction)
+            transaction->commit();
+    }
+    Dataset wrong(QStringLiteral("MUITAS"));
+    wrong.setConnection(db);
+    wrong.setSql(QStringLiteral("SELECT NADA FROM MUITAS LIMIT 10"));
+    EXPECT_THROW(wrong.open(), DbError);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM MUITAS").toInt(), 3000);
 }
 
 // Grids read to their end outside a transaction leave nothing open on the

@@ -51,6 +51,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"P"}},
         ParseCase{"SELECT 1 WHERE 'x' = ':'", Dialect::Sqlite, "SELECT 1 WHERE 'x' = ':'", {}}));
 
+// A batch of many keys: each name keeps its one number however many came
+// before it, a repeat in another case too.
+TEST(NamedSqlParseMany, RepeatedNamesKeepTheirNumber)
+{
+    QStringList markers;
+    QStringList names;
+    for (int k = 0; k < 40; ++k) {
+        markers << QStringLiteral(":K%1").arg(k);
+        names << QStringLiteral("K%1").arg(k);
+    }
+    const NamedSql parsed(
+        QStringLiteral("SELECT * FROM T WHERE C IN (%1) OR D = :k3 OR E = :K39").arg(markers.join(QLatin1Char(','))),
+        Dialect::Postgres);
+    EXPECT_EQ(parsed.names(), names);
+    EXPECT_TRUE(parsed.text().endsWith(",$40) OR D = $4 OR E = $40")) << parsed.text().toStdString();
+}
+
 TEST(NamedSqlBind, MissingValueIsRefusedByName)
 {
     const NamedSql parsed(QStringLiteral("SELECT * FROM T WHERE A = :A AND B = :B"), Dialect::Sqlite);

@@ -1,5 +1,6 @@
 #include "imaging/libs/crde/PostScriptPictures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -7,12 +8,15 @@
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <mutex>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,38 +74,43 @@ qint64 pageBytes(const QRectF& box)
     return (qint64(std::ceil(box.width())) + 1) * (qint64(std::ceil(box.height())) + 1) * 3 + 256;
 }
 
-struct ChildLimits {
-    rlim_t memory = 0; // the address space the child may reach; 0 for none
-    rlim_t fileBytes = 0; // the largest file it may write
+// One picture for the renderer: where to read and write, and its limits.
+struct Job {
+    QByteArray input;
+    QByteArray output;
+    QByteArray noFolder;
+    rlim_t cpuSeconds = 0;
+    rlim_t fileBytes = 0;
 };
 
-[[noreturn]] void renderInChild(const QByteArray& input, const QByteArray& output, const QByteArray& noFolder,
-                                const ChildLimits& limits)
+// Renders one picture in the renderer process; true when the interpreter
+// ended without an error.
+bool render(const Job& job)
 {
     // The safe mode lets a picture write in the temporary folder: the
     // interpreter is given one that does not exist (and keeps its band lists
     // in memory), so the only file it can write is the page, and that only up
     // to the size of one.
-    setenv("TMPDIR", noFolder.constData(), 1);
-    setenv("TEMP", noFolder.constData(), 1);
-    const rlim_t seconds = rlim_t(timeoutMs() / 1000 + 2);
-    rlimit cpu{seconds, seconds};
+    setenv("TMPDIR", job.noFolder.constData(), 1);
+    setenv("TEMP", job.noFolder.constData(), 1);
+    // The soft limits, which the renderer may raise again for the next
+    // picture: its CPU time counts from what the pictures before took.
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    rlimit cpu{};
+    getrlimit(RLIMIT_CPU, &cpu);
+    cpu.rlim_cur = std::min(cpu.rlim_max, rlim_t(used.ru_utime.tv_sec + used.ru_stime.tv_sec + 1) + job.cpuSeconds);
     setrlimit(RLIMIT_CPU, &cpu);
-    rlimit fileBytes{limits.fileBytes, limits.fileBytes};
+    rlimit fileBytes{};
+    getrlimit(RLIMIT_FSIZE, &fileBytes);
+    fileBytes.rlim_cur = std::min(fileBytes.rlim_max, job.fileBytes);
     setrlimit(RLIMIT_FSIZE, &fileBytes);
-    signal(SIGXFSZ, SIG_DFL);
-    if (limits.memory > 0) {
-        // Counted from the program's own address space, which includes what
-        // the sanitizer reserves up front in its builds.
-        rlimit memory{limits.memory, limits.memory};
-        setrlimit(RLIMIT_AS, &memory);
-    }
     void* instance = nullptr;
     if (gsapi_new_instance(&instance, nullptr) < 0)
-        _exit(3);
+        return false;
     gsapi_set_stdio(instance, discardInput, discardOutput, discardOutput);
     gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
-    const QByteArray outputArg = "-sOutputFile=" + output;
+    const QByteArray outputArg = "-sOutputFile=" + job.output;
     // An encapsulated picture is one page: the second one, when there is
     // one, is rendered only to be found, and the rest are skipped.
     const char* args[] = {"kavorimetas",
@@ -120,14 +129,104 @@ struct ChildLimits {
                           "-dGraphicsAlphaBits=4",
                           outputArg.constData(),
                           "-f",
-                          input.constData()};
+                          job.input.constData()};
     int code = gsapi_init_with_args(instance, int(sizeof args / sizeof *args), const_cast<char**>(args));
     const int exitCode = gsapi_exit(instance);
     if (code == 0 || code == gs_error_Quit)
         code = exitCode;
     gsapi_delete_instance(instance);
-    // No exit handlers: they belong to the parent's copy of the program.
-    _exit(code == 0 ? 0 : 1);
+    return code == 0;
+}
+
+// Moves `size` bytes by `step` (a send or a receive of what is left from an
+// offset), again after an interruption; false when the socket ends first.
+template <class Step>
+bool moveAll(std::size_t size, Step step)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t moved = step(done);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved <= 0)
+            return false;
+        done += std::size_t(moved);
+    }
+    return true;
+}
+
+bool sendAll(int fd, const char* data, std::size_t size)
+{
+    return moveAll(size, [&](std::size_t done) { return send(fd, data + done, size - done, MSG_NOSIGNAL); });
+}
+
+bool receiveAll(int fd, char* data, std::size_t size)
+{
+    return moveAll(size, [&](std::size_t done) { return recv(fd, data + done, size - done, 0); });
+}
+
+// A job on the socket: its two limits, then the three paths, each after its
+// length.
+bool sendJob(int fd, const Job& job)
+{
+    QByteArray message;
+    const auto number = [&message](quint64 value) { message.append(reinterpret_cast<const char*>(&value), 8); };
+    number(job.cpuSeconds);
+    number(job.fileBytes);
+    for (const QByteArray* text : {&job.input, &job.output, &job.noFolder}) {
+        number(quint64(text->size()));
+        message += *text;
+    }
+    return sendAll(fd, message.constData(), std::size_t(message.size()));
+}
+
+bool receiveJob(int fd, Job& job)
+{
+    quint64 numbers[2] = {};
+    if (!receiveAll(fd, reinterpret_cast<char*>(numbers), sizeof numbers))
+        return false;
+    job.cpuSeconds = rlim_t(numbers[0]);
+    job.fileBytes = rlim_t(numbers[1]);
+    for (QByteArray* text : {&job.input, &job.output, &job.noFolder}) {
+        quint64 size = 0;
+        if (!receiveAll(fd, reinterpret_cast<char*>(&size), sizeof size) || size > 64 * 1024)
+            return false;
+        text->resize(qsizetype(size));
+        if (!receiveAll(fd, text->data(), std::size_t(size)))
+            return false;
+    }
+    return true;
+}
+
+// The renderer: closes what it inherited but its socket (a descriptor of the
+// program's, such as a pipe to another program, must not stay open in it),
+// then renders picture after picture, answering each with one byte, until
+// the program closes the socket.
+[[noreturn]] void serve(int socket, rlim_t memory)
+{
+    const auto closeRange = [](unsigned first, unsigned last) {
+        if (first <= last && syscall(SYS_close_range, first, last, 0) != 0)
+            for (unsigned fd = first; fd <= std::min(last, 65535U); ++fd)
+                close(int(fd));
+    };
+    closeRange(3, unsigned(socket) - 1);
+    closeRange(unsigned(socket) + 1, ~0U);
+    signal(SIGXFSZ, SIG_DFL);
+    signal(SIGXCPU, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    if (memory > 0) {
+        // Counted from the program's own address space, which includes what
+        // the sanitizer reserves up front in its builds.
+        rlimit limit{memory, memory};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    Job job;
+    while (receiveJob(socket, job)) {
+        const char answer = render(job) ? 0 : 1;
+        if (!sendAll(socket, &answer, 1))
+            break;
+    }
+    // No exit handlers: they belong to the program's copy of itself.
+    _exit(0);
 }
 
 // The bytes of the first page of a raw PPM file: its header ("P6", width,
@@ -159,34 +258,114 @@ qint64 firstPageBytes(QFile& file)
     return at + 1 + numbers[0] * numbers[1] * 3 * sampleBytes;
 }
 
-// Waits for the child until the deadline; kills it past that.
-bool waitWithin(pid_t child, int milliseconds, int& status)
-{
-    const int pidfd = int(syscall(SYS_pidfd_open, child, 0));
-    if (pidfd >= 0) {
-        pollfd watch{pidfd, POLLIN, 0};
+// The process the pictures are rendered in, started with the first one and
+// kept for the next: a process started for each picture spent more than the
+// interpreter's own time on its start (every page of memory it wrote was
+// new to it, copied from the program's or given by the system) and
+// nothing kept from one picture serves the next, since each has an
+// interpreter of its own. A picture that runs past its time, or ends the
+// process by a limit or a crash, ends the renderer too; the next picture
+// starts a new one.
+class Renderer {
+public:
+    static Renderer& instance()
+    {
+        static Renderer renderer;
+        return renderer;
+    }
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    ForeignResult run(const Job& job, int milliseconds)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        int status = 0;
+        if (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid)
+            forget(); // gone since the last picture, by no fault of this one
+        if (m_pid <= 0 && !start())
+            return ForeignResult::OutOfMemory;
+        if (!sendJob(m_socket, job))
+            return ended();
+        pollfd answer{m_socket, POLLIN, 0};
         int ready = 0;
+        QElapsedTimer clock;
+        clock.start();
         do
-            ready = poll(&watch, 1, milliseconds);
+            ready = poll(&answer, 1, int(std::max<qint64>(0, milliseconds - clock.elapsed())));
         while (ready < 0 && errno == EINTR);
-        close(pidfd);
         if (ready == 0) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            stop();
+            return ForeignResult::TimedOut;
+        }
+        char rendered = 1;
+        if (!receiveAll(m_socket, &rendered, 1))
+            return ended();
+        return rendered == 0 ? ForeignResult::Ok : ForeignResult::Corrupt;
+    }
+
+private:
+    Renderer() = default;
+    ~Renderer()
+    {
+        // The renderer ends when its socket closes.
+        if (m_socket >= 0)
+            close(m_socket);
+    }
+
+    bool start()
+    {
+        int ends[2] = {-1, -1};
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return false;
+        const rlim_t program = addressSpace();
+        const pid_t child = fork();
+        if (child < 0) {
+            close(ends[0]);
+            close(ends[1]);
             return false;
         }
-        return waitpid(child, &status, 0) == child;
+        if (child == 0) {
+            close(ends[0]);
+            serve(ends[1], program > 0 ? program + kPostScriptMemoryBytes : 0);
+        }
+        close(ends[1]);
+        m_pid = child;
+        m_socket = ends[0];
+        return true;
     }
-    // Kernels without process descriptors: look every few milliseconds.
-    for (int waited = 0; waited < milliseconds; waited += 2) {
-        if (waitpid(child, &status, WNOHANG) == child)
-            return true;
-        usleep(2000);
+
+    // The renderer is gone: past its CPU time the picture took too long,
+    // otherwise (a limit, a crash) it was no picture to be read.
+    ForeignResult ended()
+    {
+        int status = 0;
+        const pid_t pid = m_pid;
+        forget();
+        if (waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+            return ForeignResult::TimedOut;
+        return ForeignResult::Corrupt;
     }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return false;
-}
+
+    void stop()
+    {
+        const pid_t pid = m_pid;
+        forget();
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+
+    void forget()
+    {
+        close(m_socket);
+        m_socket = -1;
+        m_pid = -1;
+    }
+
+    std::mutex m_mutex;
+    pid_t m_pid = -1;
+    int m_socket = -1;
+};
 
 } // namespace
 
@@ -223,26 +402,13 @@ ForeignResult readPostScriptPicture(const QString& path, QImage& out)
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return ForeignResult::OutOfMemory;
-    const QByteArray input = QFile::encodeName(path);
     const QString pagePath = scratch.filePath(QStringLiteral("page.ppm"));
-    const QByteArray output = QFile::encodeName(pagePath);
-    const QByteArray noFolder = QFile::encodeName(scratch.filePath(QStringLiteral("none")));
-    const rlim_t program = addressSpace();
-    const ChildLimits limits{program > 0 ? program + kPostScriptMemoryBytes : 0, rlim_t(pageBytes(box))};
-    const pid_t child = fork();
-    if (child < 0)
-        return ForeignResult::OutOfMemory;
-    if (child == 0)
-        renderInChild(input, output, noFolder, limits);
-    int status = 0;
-    if (!waitWithin(child, timeoutMs(), status))
-        return ForeignResult::TimedOut;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
-        return ForeignResult::TimedOut;
-    // Killed writing past one page, or ended with more than one: not one
-    // encapsulated picture.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return ForeignResult::Corrupt;
+    const Job job{QFile::encodeName(path), QFile::encodeName(pagePath),
+                  QFile::encodeName(scratch.filePath(QStringLiteral("none"))), rlim_t(timeoutMs() / 1000 + 2),
+                  rlim_t(pageBytes(box))};
+    const ForeignResult rendered = Renderer::instance().run(job, timeoutMs());
+    if (rendered != ForeignResult::Ok)
+        return rendered;
     QFile pageFile(pagePath);
     if (!pageFile.open(QIODevice::ReadOnly) || firstPageBytes(pageFile) != pageFile.size())
         return ForeignResult::Corrupt;

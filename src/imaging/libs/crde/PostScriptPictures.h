@@ -10,10 +10,11 @@
 namespace kv::imaging::crde {
 
 // Encapsulated PostScript pictures rendered by Ghostscript's library in its
-// safe mode, in a child process that is stopped when it runs too long and
-// limited in the memory it takes and the file it writes, so a program that
-// never ends, asks for everything or prints page after page, or a crash
-// inside the interpreter, cannot take the program or the machine with it.
+// safe mode, in a process of their own (kept from one picture to the next)
+// that is stopped when a picture runs too long and limited in the memory it
+// takes and the file it writes, so a program that never ends, asks for
+// everything or prints page after page, or a crash inside the interpreter,
+// cannot take the program or the machine with it.
 
 // The picture's bounding box in points (its size at 72 dpi) from the
 // "%%BoundingBox:" comment; false when the file has none.

@@ -140,6 +140,11 @@ public:
         m_held = pq().PQtransactionStatus(conn) == PQTRANS_IDLE;
         try {
             const PgParams params(values);
+            const int bound = resultBound(sql.text());
+            if (bound >= 0 && bound < m_fetchSize) {
+                readWhole(sql, params, bound);
+                return;
+            }
             const QByteArray declare =
                 "DECLARE " + m_name + " NO SCROLL CURSOR" + (m_held ? " WITH HOLD" : "") + " FOR " + sql.text();
             if (!declareAndFetch(declare, params)) {
@@ -195,16 +200,60 @@ public:
     }
 
 private:
+    // The rows a statement can give at most by its own closing LIMIT (a
+    // lookup's screen, "... ORDER BY NOME LIMIT 100"); -1 when it does not
+    // say. Only a LIMIT that ends the text bounds the whole result.
+    static int resultBound(const QByteArray& text)
+    {
+        qsizetype end = text.size();
+        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\n' || text[end - 1] == ';'))
+            --end;
+        qsizetype digits = end;
+        while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9')
+            --digits;
+        if (digits == end || end - digits > 6 || text.contains("--") || text.contains("/*"))
+            return -1;
+        qsizetype word = digits;
+        while (word > 0 && (text[word - 1] == ' ' || text[word - 1] == '\n'))
+            --word;
+        if (word == digits || word < 6 || qstrnicmp(text.constData() + word - 5, "LIMIT", 5) != 0
+            || (text[word - 6] != ' ' && text[word - 6] != '\n' && text[word - 6] != ')'))
+            return -1;
+        return text.mid(digits, end - digits).toInt();
+    }
+
+    // A result that fits in the first batch needs no cursor: the statement
+    // itself goes to the server, after the closings of the held cursors read
+    // to their end, and its rows come in one round trip. A held cursor would
+    // have the server run the statement twice (for the first FETCH, and again
+    // to keep the whole result as the declaration commits) and parse a plan
+    // setting, the declaration and the FETCH besides.
+    void readWhole(const NamedSql& sql, const PgParams& params, int bound)
+    {
+        m_asked = bound + 1; // fewer rows than asked: the result ends with them
+        if (!declareAndFetch(sql.text(), params, true)) {
+            PGresult* r = pq().PQexecParams(m_connection.handle(), sql.text().constData(), params.count(), nullptr,
+                                            params.values.data(), params.lengths.data(), params.formats.data(), 0);
+            if (!r || pq().PQresultStatus(r) != PGRES_TUPLES_OK)
+                m_connection.check(r, m_sql, false); // throws with the server's message
+            takeBatch(r);
+            m_declared = false;
+        }
+        m_fields = describe(m_result, &m_oids);
+    }
+
     // The declaration and the first FETCH sent together and answered in one
     // round trip instead of two: a small result, such as an order's lines,
     // was paying a round trip more than its rows. False, nothing sent, when
     // the connection cannot take them together.
-    bool declareAndFetch(const QByteArray& declare, const PgParams& params)
+    // With `whole`, `declare` is the statement itself, read without a cursor.
+    bool declareAndFetch(const QByteArray& declare, const PgParams& params, bool whole = false)
     {
         PGconn* conn = m_connection.handle();
         if (!pq().PQenterPipelineMode || !pq().PQenterPipelineMode(conn))
             return false;
-        m_asked = m_fetchSize;
+        if (!whole)
+            m_asked = m_fetchSize;
         const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_asked) + " FROM " + m_name;
         // The held cursors read to their end since the last declaration go
         // first, in a part of the pipeline of their own: a failure there does
@@ -220,10 +269,11 @@ private:
         // Local to the pipeline's implicit transaction: it ends with the declaration's.
         const char* const wholeResultPlan = "SELECT set_config('cursor_tuple_fraction', '1', true)";
         sent = sent
-               && (!m_held || pq().PQsendQueryParams(conn, wholeResultPlan, 0, nullptr, nullptr, nullptr, nullptr, 0))
+               && (whole || !m_held
+                   || pq().PQsendQueryParams(conn, wholeResultPlan, 0, nullptr, nullptr, nullptr, nullptr, 0))
                && pq().PQsendQueryParams(conn, declare.constData(), params.count(), nullptr, params.values.data(),
                                          params.lengths.data(), params.formats.data(), 0)
-               && pq().PQsendQueryParams(conn, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+               && (whole || pq().PQsendQueryParams(conn, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
                && pq().PQpipelineSync(conn);
         // Every answer is taken, up to the synchronisation point, before the
         // connection leaves the pipeline: the plan setting's, the
@@ -260,7 +310,7 @@ private:
             if (!refusal && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
                 refusal = r;
         }
-        const std::size_t expected = m_held ? 3 : 2;
+        const std::size_t expected = whole ? 1 : m_held ? 3 : 2;
         PGresult* fetched = !refusal && answers.size() == expected ? answers.back() : nullptr;
         for (PGresult* r : answers)
             if (r != refusal && r != fetched)
@@ -269,7 +319,7 @@ private:
             m_connection.check(refusal, m_sql, false); // throws with the server's message
         if (!fetched)
             m_connection.fail(DbError::Kind::Statement, lost, m_sql);
-        m_declared = true;
+        m_declared = !whole;
         takeBatch(fetched);
         return true;
     }

@@ -1,5 +1,7 @@
 #include "schema/ChangesDocument.h"
 
+#include "schema/Schema.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -9,7 +11,7 @@
 
 namespace kv::schema {
 
-QString ChangesDocument::version() { return QStringLiteral("01.011"); }
+QString ChangesDocument::version() { return Schema::versionText(Schema::standard().lastStep()); }
 
 QStringList ChangesDocument::lines()
 {

@@ -11,7 +11,8 @@ namespace kv::schema {
 class ChangesDocument {
 public:
     static QString fileName() { return QStringLiteral("Kavorimetas.pdf"); }
-    // The version the document describes.
+    // The version the document describes: the one the definition's last
+    // version step reaches, which is the program's (a test keeps them one).
     static QString version();
     // Its lines, title first.
     static QStringList lines();

@@ -71,9 +71,14 @@ Column parseColumn(const QStringList& words, const Where& where)
         throw SchemaError(QStringLiteral("%1: tipo desconhecido \"%2\"").arg(where(), words[1]));
     }
     for (int i = next; i < words.size(); ++i) {
-        if (words[i].compare(QLatin1String("key"), Qt::CaseInsensitive) == 0)
+        if (words[i].compare(QLatin1String("key"), Qt::CaseInsensitive) == 0) {
             column.key = true;
-        else
+        } else if (words[i].compare(QLatin1String("step"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            column.step = words.value(++i).toInt(&ok);
+            if (!ok || column.step < 1)
+                throw SchemaError(QStringLiteral("%1: \"step N\" esperado na coluna %2").arg(where(), column.name));
+        } else
             throw SchemaError(QStringLiteral("%1: palavra desconhecida \"%2\"").arg(where(), words[i]));
     }
     return column;
@@ -248,11 +253,14 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
         const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
         if (!indented && words[0] == QLatin1String("table")) {
-            if (words.size() != 2 || !isIdentifier(words[1]))
-                throw SchemaError(QStringLiteral("%1: \"table NOME\" esperado").arg(where()));
+            int step = 0;
+            const bool stepped = words.size() == 4 && words[2] == QLatin1String("step");
+            if ((words.size() != 2 && !stepped) || !isIdentifier(words[1])
+                || (stepped && ((step = words[3].toInt()) < 1)))
+                throw SchemaError(QStringLiteral("%1: \"table NOME [step N]\" esperado").arg(where()));
             if (table(database, words[1]))
                 throw SchemaError(QStringLiteral("%1: a tabela %2 já está definida").arg(where(), words[1]));
-            m_tables.push_back({words[1].toUpper(), database, subsystem, {}, {}});
+            m_tables.push_back({words[1].toUpper(), database, subsystem, {}, {}, step});
             block = Block::Table;
         } else if (!indented && (words[0] == QLatin1String("rows") || words[0] == QLatin1String("demo"))) {
             static const QRegularExpression re(
@@ -274,6 +282,15 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
         } else if (indented && block == Block::Table) {
             Table& current = m_tables.back();
             Column column = parseColumn(words, where);
+            if (column.step > 0 && column.step <= current.step)
+                throw SchemaError(QStringLiteral("%1: a coluna %2 chega com o passo %3, depois da tabela %4 (passo %5)")
+                                      .arg(where(), column.name)
+                                      .arg(column.step)
+                                      .arg(current.name)
+                                      .arg(current.step));
+            if (column.key && column.step > 0)
+                throw SchemaError(
+                    QStringLiteral("%1: a coluna %2 da chave não pode chegar com um passo").arg(where(), column.name));
             if (current.column(column.name))
                 throw SchemaError(
                     QStringLiteral("%1: a coluna %2 repete-se em %3").arg(where(), column.name, current.name));
@@ -315,6 +332,19 @@ const Table* Schema::table(Database database, const QString& name) const
     return nullptr;
 }
 
+int Schema::lastStep() const
+{
+    int last = 1;
+    for (const Table& t : m_tables) {
+        last = std::max(last, t.step);
+        for (const Column& c : t.columns)
+            last = std::max(last, c.step);
+    }
+    return last;
+}
+
+QString Schema::versionText(int step) { return QStringLiteral("01.%1").arg(step, 3, 10, QLatin1Char('0')); }
+
 std::vector<const RowSet*> Schema::rows(Database database) const
 {
     std::vector<const RowSet*> result;
@@ -335,12 +365,13 @@ std::vector<const RowSet*> Schema::rows(Database database, RowScope scope) const
 
 QString sqlType(FieldType type, int size, Dialect dialect) { return kv::db::sql::columnType(dialect, type, size); }
 
-QString Schema::createStatement(const Table& table, Dialect dialect) const
+QString Schema::createStatement(const Table& table, Dialect dialect, int step) const
 {
     QStringList parts;
     for (const Column& c : table.columns)
-        parts << QStringLiteral("%1 %2%3").arg(c.name, sqlType(c.type, c.size, dialect),
-                                               c.key ? QStringLiteral(" NOT NULL") : QString());
+        if (c.step <= step)
+            parts << QStringLiteral("%1 %2%3").arg(c.name, sqlType(c.type, c.size, dialect),
+                                                   c.key ? QStringLiteral(" NOT NULL") : QString());
     const QStringList keys = table.keyColumns();
     if (!keys.isEmpty())
         parts << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(table.name, keys.join(QStringLiteral(", ")));
@@ -360,7 +391,8 @@ QStringList Schema::createStatements(Database database, Dialect dialect) const
 {
     QStringList statements;
     for (const Table* t : tables(database))
-        statements << createStatement(*t, dialect) << indexStatements(*t);
+        if (t->step == 0)
+            statements << createStatement(*t, dialect) << indexStatements(*t);
     return statements;
 }
 
@@ -374,6 +406,14 @@ void Schema::checkRows() const
             if (!target->column(c))
                 throw SchemaError(QStringLiteral("%1: coluna %2 desconhecida em %3").arg(rows.origin, c, target->name));
     }
+}
+
+bool Schema::waitsForStep(const RowSet& rows) const
+{
+    const Table* target = table(rows.database, rows.table);
+    return target->step > 0 || std::any_of(rows.columns.cbegin(), rows.columns.cend(), [target](const QString& c) {
+               return target->column(c)->step > 0;
+           });
 }
 
 void Schema::insertRows(kv::db::Connection& connection, const RowSet& rows,
@@ -421,6 +461,8 @@ void Schema::create(kv::db::Connection& connection, Database database, const QHa
     for (const QString& statement : createStatements(database, connection.dialect()))
         connection.exec(statement);
     for (const RowSet* rows : rows(database)) {
+        if (waitsForStep(*rows))
+            continue;
         if (rows->scope == RowScope::Installation || (demo && rows->scope == RowScope::Demo))
             insertRows(connection, *rows, placeholders, false);
     }

@@ -28,6 +28,9 @@ struct Column {
     // 0 when undeclared: what the forms accept, the engine storing a double.
     int digits = 0;
     int decimals = 0;
+    // The version step that adds the column to a table made before it ("step
+    // 5"), 0 for a column the table was made with.
+    int step = 0;
 };
 
 // A secondary index: the lookups that filter and order on its columns read
@@ -43,6 +46,9 @@ struct Table {
     QString subsystem; // the definition file it comes from ("costing", "shell", ...)
     std::vector<Column> columns;
     std::vector<Index> indexes;
+    // The version step that creates the table ("table NAME step 4"), 0 for a
+    // table every new installation is made with.
+    int step = 0;
 
     const Column* column(const QString& name) const; // without regard to case
     QStringList keyColumns() const;
@@ -91,9 +97,18 @@ private:
 //   demo yearly rows ENCPARGER (ANO, ENCNRO1)    -- and once per working year
 //     ${ANO} | 0
 //
+//   table SUBCONTRATO step 4     -- made by version step 4, with its columns
+//     CODIGO int32 key
+//   table WORKORDFAB
+//     PLCOMPRI2 float step 5      -- added by version step 5
+//
 // Types: text N, memo, int16, int32, int64, float (or "float DIGITS
 // DECIMALS": the digits a value may have, decimals among them), datetime, blob. Values
 // are separated by "|"; a date-time is written 2024-02-29 or 2024-02-29T10:30.
+//
+// What a version step adds carries its step: a new installation is made
+// without it, and every company database, new or older, gets it when that
+// step runs (stepAdditions); rows of a table or column a step adds wait for it.
 class Schema {
 public:
     // The definition compiled into the program.
@@ -105,13 +120,21 @@ public:
 
     std::vector<const Table*> tables(Database database) const;
     const Table* table(Database database, const QString& name) const;
+    // The highest version step the definition names (1 at least): the
+    // version its tables and columns are at.
+    int lastStep() const;
+    // The text of the version a step reaches: 4 -> "01.004".
+    static QString versionText(int step);
     std::vector<const RowSet*> rows(Database database) const;
     std::vector<const RowSet*> rows(Database database, RowScope scope) const;
 
     // CREATE TABLE statements of a database, each followed by its table's
     // CREATE INDEX statements, in definition order.
+    // A new installation's: without what version steps add.
     QStringList createStatements(Database database, kv::db::Dialect dialect) const;
-    QString createStatement(const Table& table, kv::db::Dialect dialect) const;
+    // The table as version step `step` leaves it: with the columns of that
+    // step and the ones before (0: as a new installation is made).
+    QString createStatement(const Table& table, kv::db::Dialect dialect, int step = 0) const;
     // CREATE INDEX statements of one table.
     QStringList indexStatements(const Table& table) const;
 
@@ -133,6 +156,10 @@ public:
     // Throws SchemaError when a row set names a table or column that no
     // definition has.
     void checkRows() const;
+
+    // True for rows of a table or column a version step adds: a new
+    // installation is made without them, the step brings them.
+    bool waitsForStep(const RowSet& rows) const;
 
 private:
     void insertRows(kv::db::Connection& connection, const RowSet& rows, const QHash<QString, QVariant>& placeholders,

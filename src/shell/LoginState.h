@@ -58,7 +58,7 @@ struct LoginState {
 };
 
 // The version the program shows, records and compares with the updates'
-// ("01.011"): the one the last version step of the assembled units reaches,
+// ("01.0NN"): the one the last version step of the assembled units reaches,
 // so a unit's new step raises it. Throws std::logic_error until the units
 // are assembled.
 QString programVersion();

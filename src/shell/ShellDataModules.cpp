@@ -1,7 +1,6 @@
 #include "shell/ShellDataModules.h"
 
 #include "shell/DatabaseCheck.h"
-#include "shell/VersionUpdate.h"
 
 #include "platform/db/DbError.h"
 #include "platform/install/Installation.h"
@@ -122,11 +121,7 @@ void ShellDataModules::declareDatasets(db::DataModule& module)
 
 void ShellDataModules::takeColumnDigits(db::Dataset& dataset, CompanyDatabase database, const QString& table)
 {
-    const schema::Table* described = schema::Schema::standard().table(schemaDatabase(database), table);
-    for (const schema::Table& created : VersionUpdate::createdTables())
-        if (!described && created.name.compare(table, Qt::CaseInsensitive) == 0)
-            described = &created;
-    if (described)
+    if (const schema::Table* described = schema::Schema::standard().table(schemaDatabase(database), table))
         for (const schema::Column& column : described->columns)
             if (column.digits > 0)
                 dataset.setColumnDigits(column.name, column.digits, column.decimals);
@@ -137,9 +132,6 @@ QStringList ShellDataModules::tableKey(const DatasetDeclaration& declaration) co
     if (const schema::Table* table =
             schema::Schema::standard().table(schemaDatabase(declaration.database), declaration.table))
         return table->keyColumns();
-    for (const schema::Table& table : VersionUpdate::createdTables())
-        if (table.name.compare(declaration.table, Qt::CaseInsensitive) == 0)
-            return table.keyColumns();
     return {};
 }
 

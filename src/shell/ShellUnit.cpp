@@ -18,10 +18,10 @@ std::vector<DatasetDeclaration> shellDatasets()
             declareDataset(E, App, "PARAMTMP", "PARAMTMP", 'N')};
 }
 
-// Users get the update permission, without taking back one already given.
+// Users get the update permission (the column is the step's), without
+// taking back one already given.
 void addUpgradeLicence(VersionStepContext& step)
 {
-    step.addColumn(QStringLiteral("UTILIZADORES"), QStringLiteral("UPGRADE_LICENSE"), db::FieldType::Text, 1);
     step.db().exec(QStringLiteral("UPDATE UTILIZADORES SET UPGRADE_LICENSE = 'N' "
                                   "WHERE UPGRADE_LICENSE IS NULL"));
 }
@@ -41,15 +41,9 @@ void addTwoDatabaseWorkTables(VersionStepContext& context)
 
 SubsystemUnit shellUnit()
 {
-    using db::FieldType;
     SubsystemUnit unit;
     unit.name = QStringLiteral("shell");
     unit.datasets = shellDatasets();
-    unit.createdTables = {createdTable("ACTUAL_VERSAO", "shell",
-                                       {{QStringLiteral("EMPRESA"), FieldType::Int32, 0, false},
-                                        {QStringLiteral("PROGRAMA"), FieldType::Text, 10, false},
-                                        {QStringLiteral("VERSAO"), FieldType::Text, 6, false},
-                                        {QStringLiteral("DATULTACT"), FieldType::DateTime, 0, false}})};
     unit.versionSteps = {{2, unit.name, addUpgradeLicence}, {7, unit.name, addTwoDatabaseWorkTables}};
     MainMenu::Menu general;
     general.title = QStringLiteral("&A - Geral");

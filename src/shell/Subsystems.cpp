@@ -12,7 +12,6 @@ namespace {
 struct Assembly {
     std::vector<SubsystemUnit> units;
     std::vector<DatasetDeclaration> datasets;
-    std::vector<schema::Table> createdTables;
     std::vector<MainMenu::Menu> menus;
     std::vector<MenuOpening> menuOpenings;
     int lastStep = 1;
@@ -33,23 +32,12 @@ const Assembly& assembled()
 
 } // namespace
 
-schema::Table createdTable(const char* name, const char* subsystem, std::vector<schema::Column> columns)
-{
-    schema::Table table;
-    table.name = QString::fromLatin1(name);
-    table.database = schema::Database::Application;
-    table.subsystem = QString::fromLatin1(subsystem);
-    table.columns = std::move(columns);
-    return table;
-}
-
 void Subsystems::assemble(std::vector<SubsystemUnit> units)
 {
     Assembly a;
     a.units = std::move(units);
     for (const SubsystemUnit& unit : a.units) {
         a.datasets.insert(a.datasets.end(), unit.datasets.begin(), unit.datasets.end());
-        a.createdTables.insert(a.createdTables.end(), unit.createdTables.begin(), unit.createdTables.end());
         a.menus.insert(a.menus.end(), unit.menus.begin(), unit.menus.end());
         a.menuOpenings.insert(a.menuOpenings.end(), unit.menuOpenings.begin(), unit.menuOpenings.end());
         for (const VersionStep& step : unit.versionSteps)
@@ -62,15 +50,13 @@ const std::vector<SubsystemUnit>& Subsystems::units() { return assembled().units
 
 const std::vector<DatasetDeclaration>& Subsystems::datasets() { return assembled().datasets; }
 
-const std::vector<schema::Table>& Subsystems::createdTables() { return assembled().createdTables; }
-
 int Subsystems::lastVersionStep() { return assembled().lastStep; }
 
 void Subsystems::runVersionStep(int step, VersionStepContext& context)
 {
     for (const SubsystemUnit& unit : units())
         for (const VersionStep& s : unit.versionSteps)
-            if (s.step == step)
+            if (s.step == step && s.run)
                 s.run(context);
 }
 

@@ -18,7 +18,6 @@ public:
 
     // Every shared dataset, unit by unit.
     static const std::vector<DatasetDeclaration>& datasets();
-    static const std::vector<schema::Table>& createdTables();
     // The highest version step of any unit (1 without any); the program's
     // version names it.
     static int lastVersionStep();

@@ -6,35 +6,58 @@
 
 namespace kv::shell {
 
-VersionStepContext::VersionStepContext(db::Connection& application, const LoginState& state, QString* tableBeingChanged,
-                                       OtherDatabases otherDatabases)
-    : m_db(application), m_state(state), m_tableBeingChanged(tableBeingChanged),
+VersionStepContext::VersionStepContext(db::Connection& application, const LoginState& state, int step,
+                                       QString* tableBeingChanged, OtherDatabases otherDatabases)
+    : m_db(application), m_state(state), m_step(step), m_tableBeingChanged(tableBeingChanged),
       m_otherDatabases(std::move(otherDatabases))
 {
 }
 
-void VersionStepContext::addColumn(const QString& table, const QString& column, db::FieldType type, int size)
-{
-    if (m_db.columnExists(table, column))
-        return;
-    if (m_tableBeingChanged)
-        *m_tableBeingChanged = table;
-    m_db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                  .arg(table, column, schema::sqlType(type, size, m_db.dialect())));
-}
-
 void VersionStepContext::createTable(const QString& name)
 {
-    if (m_db.tableExists(name))
+    const schema::Schema& definition = schema::Schema::standard();
+    const schema::Table* table = definition.table(schema::Database::Application, name);
+    if (!table || m_db.tableExists(name))
         return;
     if (m_tableBeingChanged)
         *m_tableBeingChanged = name;
-    for (const schema::Table& table : Subsystems::createdTables())
-        if (table.name == name) {
-            m_db.exec(schema::Schema::standard().createStatement(table, m_db.dialect()));
-            for (const QString& index : schema::Schema::standard().indexStatements(table))
-                m_db.exec(index);
+    m_db.exec(definition.createStatement(*table, m_db.dialect(), m_step));
+    for (const QString& index : definition.indexStatements(*table))
+        m_db.exec(index);
+}
+
+void VersionStepContext::addDeclaredAdditions()
+{
+    const schema::Schema& definition = schema::Schema::standard();
+    std::vector<std::pair<schema::Database, db::Connection*>> databases = m_otherDatabases;
+    databases.emplace_back(schema::Database::Application, &m_db);
+    for (const auto& [database, connection] : databases) {
+        QStringList created;
+        for (const schema::Table* table : definition.tables(database))
+            if (table->step == m_step && !connection->tableExists(table->name)) {
+                if (m_tableBeingChanged)
+                    *m_tableBeingChanged = table->name;
+                connection->exec(definition.createStatement(*table, connection->dialect(), m_step));
+                for (const QString& index : definition.indexStatements(*table))
+                    connection->exec(index);
+                created << table->name;
+            }
+        for (const schema::Table* table : definition.tables(database))
+            if (table->step < m_step)
+                for (const schema::Column& column : table->columns)
+                    if (column.step == m_step)
+                        addColumn(database, table->name, column.name, column.type, column.size);
+        // The demo company finds its reference rows in what the step made,
+        // as a new demo installation finds them in what it was made with.
+        if (!created.isEmpty() && demoCompany()) {
+            definition.addMissingRows(*connection, database, schema::RowScope::Demo, {}, created);
+            if (m_state.WData.isValid())
+                definition.addMissingRows(
+                    *connection, database, schema::RowScope::DemoYear,
+                    {{QStringLiteral("ANO"), QStringLiteral("%1").arg(m_state.WData.year(), 4, 10, QLatin1Char('0'))}},
+                    created);
         }
+    }
 }
 
 bool VersionStepContext::rowExists(const QString& table, const QString& keyColumn, const QVariant& key)
@@ -58,7 +81,7 @@ void VersionStepContext::createMissingTables(const QStringList& names)
                 if (m_tableBeingChanged)
                     *m_tableBeingChanged = name;
                 const schema::Table& table = *definition.table(database, name);
-                connection.exec(definition.createStatement(table, connection.dialect()));
+                connection.exec(definition.createStatement(table, connection.dialect(), m_step));
                 for (const QString& index : definition.indexStatements(table))
                     connection.exec(index);
             }

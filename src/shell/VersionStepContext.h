@@ -23,14 +23,22 @@ public:
 
     // `tableBeingChanged`, when given, is told each table a step alters, so a
     // refusal because another workstation holds it can name it.
-    VersionStepContext(db::Connection& application, const LoginState& state, QString* tableBeingChanged = nullptr,
-                       OtherDatabases otherDatabases = {});
+    // `step` is the version step being run: the tables it creates have the
+    // columns the definition gives them up to that step.
+    VersionStepContext(db::Connection& application, const LoginState& state, int step,
+                       QString* tableBeingChanged = nullptr, OtherDatabases otherDatabases = {});
 
     db::Connection& db() { return m_db; }
     const LoginState& state() const { return m_state; }
+    int step() const { return m_step; }
 
-    void addColumn(const QString& table, const QString& column, db::FieldType type, int size = 0);
-    // Creates a table of the units' created tables (Subsystems::createdTables).
+    // Brings what the definition says this step adds to every company
+    // database given: the tables of the step that are missing (with their
+    // indexes and, in the demo company, their demo rows), then the step's
+    // columns that a table lacks. Runs before the units' code of the step.
+    void addDeclaredAdditions();
+
+    // Creates an application table of the definition that is missing.
     void createTable(const QString& name);
     bool rowExists(const QString& table, const QString& keyColumn, const QVariant& key);
     // True for the demo company of a demo installation (its users include the
@@ -55,6 +63,7 @@ public:
 private:
     db::Connection& m_db;
     const LoginState& m_state;
+    int m_step;
     QString* m_tableBeingChanged;
     OtherDatabases m_otherDatabases;
 };

@@ -46,8 +46,6 @@ std::vector<CatalogueProgram> cataloguePrograms()
 
 VersionUpdate::VersionUpdate(db::Connection& application, LoginState& state) : m_db(application), m_state(state) {}
 
-const std::vector<schema::Table>& VersionUpdate::createdTables() { return Subsystems::createdTables(); }
-
 int VersionUpdate::lastStep() { return Subsystems::lastVersionStep(); }
 
 void VersionUpdate::addCompanyDatabase(schema::Database database, db::Connection& connection)
@@ -55,7 +53,7 @@ void VersionUpdate::addCompanyDatabase(schema::Database database, db::Connection
     m_otherDatabases.emplace_back(database, &connection);
 }
 
-QString VersionUpdate::versionText(int step) { return QStringLiteral("01.%1").arg(step, 3, 10, QLatin1Char('0')); }
+QString VersionUpdate::versionText(int step) { return schema::Schema::versionText(step); }
 
 // Programs starting at once on one company take turns with their version
 // transactions, so every check a step makes (does the table, the column,
@@ -189,16 +187,19 @@ QString VersionUpdate::run(const Progress& progress)
     return {};
 }
 
-// The units' steps of one version, in the order the units are assembled.
+// What the definition declares for one version, then the units' steps of
+// it in the order the units are assembled.
 void VersionUpdate::runStep(int step)
 {
-    VersionStepContext context(m_db, m_state, &m_table, m_otherDatabases);
+    VersionStepContext context(m_db, m_state, step, &m_table, m_otherDatabases);
+    context.addDeclaredAdditions();
     Subsystems::runVersionStep(step, context);
 }
 
+// The version table is the first version's own.
 void VersionUpdate::createTable(const QString& name)
 {
-    VersionStepContext(m_db, m_state, &m_table, m_otherDatabases).createTable(name);
+    VersionStepContext(m_db, m_state, 1, &m_table, m_otherDatabases).createTable(name);
 }
 
 void VersionUpdate::insertIfMissing(const QString& table, const db::Params& row)

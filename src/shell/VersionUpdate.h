@@ -59,8 +59,6 @@ public:
     // Adds the rights chapters and programs that are missing (one transaction).
     void addRightsCatalogue();
 
-    // The tables the units' steps create, for their key and DDL.
-    static const std::vector<schema::Table>& createdTables();
     static QString versionText(int step); // 4 -> "01.004"
     // The highest step of the assembled units; the program's version names it.
     static int lastStep();

@@ -8,31 +8,23 @@ namespace kv::quotes::test {
 
 namespace {
 
-// What the program's version steps add to the quote tables of a new
-// installation: the subcontract table and the subcontract totals.
-const char* const kVersionStepTables = R"(
-table SUBCONTRATO
-  CODIGO     int32 key
-  DESIGNACAO text 40
-  PRECO      float
-  GRS_M2     float
-  ACESSORIO  text 1
-  UNIDADE    text 3
-)";
-
+// What the program's version steps add to a new installation's application
+// database (the subcontract table, the quote row's subcontract totals, ...),
+// as the definition declares it.
 void addVersionStepColumns(kv::db::Connection& db)
 {
-    using kv::schema::Database;
-    kv::schema::Schema extra;
-    extra.addDefinition(Database::Application, QStringLiteral("quotes"), QString::fromLatin1(kVersionStepTables));
-    if (!db.tableExists(QStringLiteral("SUBCONTRATO")))
-        for (const QString& sql : extra.createStatements(Database::Application, db.dialect()))
-            db.exec(sql);
-    for (int n = 1; n <= 3; ++n) {
-        const QString column = QStringLiteral("VALSUB%1").arg(n);
-        if (!db.columnExists(QStringLiteral("ORCMAS"), column))
-            db.exec(QStringLiteral("ALTER TABLE ORCMAS ADD %1 %2")
-                        .arg(column, kv::schema::sqlType(kv::db::FieldType::Float, 0, db.dialect())));
+    const kv::schema::Schema& definition = kv::schema::Schema::standard();
+    for (const kv::schema::Table* table : definition.tables(kv::schema::Database::Application)) {
+        if (table->step > 0) {
+            if (!db.tableExists(table->name))
+                db.exec(definition.createStatement(*table, db.dialect(), definition.lastStep()));
+            continue;
+        }
+        for (const kv::schema::Column& column : table->columns)
+            if (column.step > 0 && !db.columnExists(table->name, column.name))
+                db.exec(
+                    QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                        .arg(table->name, column.name, kv::schema::sqlType(column.type, column.size, db.dialect())));
     }
 }
 

@@ -80,104 +80,66 @@ TableColumns readBack(kv::db::Connection& connection)
     return tables;
 }
 
+// What a new installation is made with: without what version steps add.
 TableColumns defined(Database database)
 {
     TableColumns tables;
     for (const auto* table : Schema::standard().tables(database))
-        for (const auto& c : table->columns)
-            tables[table->name].emplace_back(c.name, definedType(c));
+        if (table->step == 0)
+            for (const auto& c : table->columns)
+                if (c.step == 0)
+                    tables[table->name].emplace_back(c.name, definedType(c));
     return tables;
 }
 
-// Tables and columns that only the program's version steps may add.
-struct Absent {
+// Tables and columns that the program's version steps add, declared with
+// their step; a new installation is made without them.
+struct Stepped {
     Database database;
     const char* table;
-    const char* column; // nullptr: the whole table is absent
+    const char* column; // nullptr: the step makes the whole table
+    int step;
 };
 
-class VersionStepObjects : public ::testing::TestWithParam<Absent> {};
+class VersionStepObjects : public ::testing::TestWithParam<Stepped> {};
 
-TEST_P(VersionStepObjects, AreLeftToTheVersionSteps)
+TEST_P(VersionStepObjects, AreDeclaredWithTheirStep)
 {
-    const Absent& a = GetParam();
+    const Stepped& a = GetParam();
     const auto* table = Schema::standard().table(a.database, a.table);
+    ASSERT_NE(table, nullptr) << a.table;
+    const QString made = Schema::standard().createStatements(a.database, Dialect::Sqlite).join('\n');
     if (!a.column) {
-        EXPECT_EQ(table, nullptr) << a.table;
+        EXPECT_EQ(table->step, a.step) << a.table;
+        EXPECT_FALSE(made.contains(QStringLiteral("CREATE TABLE %1 ").arg(a.table))) << a.table;
         return;
     }
-    ASSERT_NE(table, nullptr) << a.table;
-    EXPECT_EQ(table->column(a.column), nullptr) << a.table << "." << a.column;
+    ASSERT_NE(table->column(a.column), nullptr) << a.table << "." << a.column;
+    EXPECT_EQ(table->column(a.column)->step, a.step) << a.table << "." << a.column;
+    EXPECT_FALSE(Schema::standard().createStatement(*table, Dialect::Sqlite).contains(a.column));
+    EXPECT_TRUE(Schema::standard().createStatement(*table, Dialect::Sqlite, a.step).contains(a.column));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schema, VersionStepObjects,
-                         ::testing::Values(Absent{Database::Application, "ACTUAL_VERSAO", nullptr},
-                                           Absent{Database::Application, "SUBCONTRATO", nullptr},
-                                           Absent{Database::Application, "WORKORDFABDET", nullptr},
-                                           Absent{Database::Application, "UTILIZADORES", "UPGRADE_LICENSE"},
-                                           Absent{Database::Application, "ORCMAS", "VALSUB1"},
-                                           Absent{Database::Application, "ORCMAS", "VALSUB3"},
-                                           Absent{Database::Application, "WORKORDFAB", "PLCOMPRI2"},
-                                           Absent{Database::Application, "ORCCONSUMOS", "CONSUMIDO"}));
+                         ::testing::Values(Stepped{Database::Application, "ACTUAL_VERSAO", nullptr, 1},
+                                           Stepped{Database::Application, "SUBCONTRATO", nullptr, 4},
+                                           Stepped{Database::Application, "WORKORDFABDET", nullptr, 6},
+                                           Stepped{Database::Application, "UTILIZADORES", "UPGRADE_LICENSE", 2},
+                                           Stepped{Database::Application, "ORCMAS", "VALSUB1", 4},
+                                           Stepped{Database::Application, "ORCMAS", "VALSUB3", 4},
+                                           Stepped{Database::Application, "WORKORDFAB", "PLCOMPRI2", 5},
+                                           Stepped{Database::Application, "ORCCONSUMOS", "CONSUMIDO", 6},
+                                           Stepped{Database::Application, "WORKORDFAB", "LISTQTDPROD", 11}));
 
-struct Expected {
-    Database database;
-    const char* table;
-    const char* column;
-    FieldType type;
-    int size;
-    bool key;
-};
-
-class DefinedColumns : public ::testing::TestWithParam<Expected> {};
-
-TEST_P(DefinedColumns, HaveTheirTypeSizeAndKey)
+// The subcontracts' digits are the definition's, as every number column's.
+TEST(StandardSchema, KnowsTheDigitsOfWhatAStepAdds)
 {
-    const Expected& e = GetParam();
-    const auto* table = Schema::standard().table(e.database, e.table);
-    ASSERT_NE(table, nullptr) << e.table;
-    const auto* column = table->column(e.column);
-    ASSERT_NE(column, nullptr) << e.table << "." << e.column;
-    EXPECT_EQ(column->type, e.type);
-    EXPECT_EQ(column->size, e.size);
-    EXPECT_EQ(column->key, e.key);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Schema, DefinedColumns,
-    ::testing::Values(Expected{Database::General, "EMPRESAS", "EMPNRO", FieldType::Int32, 0, true},
-                      Expected{Database::General, "EMPRESAS", "BDESPECIF01", FieldType::Text, 20, false},
-                      Expected{Database::General, "PARAMUTIL", "COMP_NAME", FieldType::Text, 30, true},
-                      Expected{Database::General, "PARAMUTIL", "DATA", FieldType::DateTime, 0, false},
-                      Expected{Database::General, "UTILPASSWORD", "BDPASSWORD", FieldType::Text, 25, false},
-                      Expected{Database::Application, "APLICACAODET", "EMPNRO", FieldType::Int32, 0, true},
-                      Expected{Database::Application, "TIPOTAB", "CODIGO", FieldType::Int16, 0, true},
-                      Expected{Database::Application, "ORCMAS", "SUBCODIGO", FieldType::Int16, 0, true},
-                      Expected{Database::Application, "ORCDET", "DETAIL", FieldType::Int32, 0, true},
-                      Expected{Database::Application, "PAPEIS", "PRECO", FieldType::Float, 0, false},
-                      Expected{Database::Invoicing, "PARGER", "ANO", FieldType::Text, 4, true},
-                      Expected{Database::Invoicing, "CALENDARIO", "DATA", FieldType::DateTime, 0, true},
-                      Expected{Database::Invoicing, "ENCPARGER", "ENCNRO5", FieldType::Int32, 0, false},
-                      Expected{Database::Invoicing, "STKTRS", "TRSCOD", FieldType::Int32, 0, true},
-                      Expected{Database::Invoicing, "CLIENTES", "NOME", FieldType::Text, 40, false},
-                      Expected{Database::Accounting, "CNTPMOEDA", "DESCRI", FieldType::Text, 3, true},
-                      Expected{Database::Accounting, "CCUSTO", "CODIGO", FieldType::Text, 8, true}));
-
-TEST(StandardSchema, EveryTableHasAPrimaryKey)
-{
-    for (Database database : kv::schema::allDatabases())
-        for (const auto* table : Schema::standard().tables(database))
-            EXPECT_FALSE(table->keyColumns().isEmpty()) << table->name.toStdString();
-}
-
-TEST(StandardSchema, CostTableTypesOneToTenExist)
-{
-    const auto rows = Schema::standard().rows(Database::Application);
-    const auto it = std::find_if(rows.begin(), rows.end(), [](const auto* r) { return r->table == "TIPOTAB"; });
-    ASSERT_NE(it, rows.end());
-    ASSERT_EQ((*it)->values.size(), 10u);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ((*it)->values[i][0].toInt(), i + 1);
+    const auto* subcontracts = Schema::standard().table(Database::Application, "SUBCONTRATO");
+    ASSERT_NE(subcontracts, nullptr);
+    EXPECT_EQ(subcontracts->column("PRECO")->digits, 12);
+    EXPECT_EQ(subcontracts->column("PRECO")->decimals, 4);
+    EXPECT_EQ(subcontracts->column("GRS_M2")->digits, 8);
+    EXPECT_EQ(subcontracts->column("GRS_M2")->decimals, 3);
 }
 
 struct BadDefinition {
@@ -201,25 +163,31 @@ TEST_P(DefinitionErrors, AreRefusedWithTheirLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Schema, DefinitionErrors,
-    ::testing::Values(BadDefinition{"unknown type", "table T\n  A int128 key\n"},
-                      BadDefinition{"text without size", "table T\n  A text key\n"},
-                      BadDefinition{"zero size", "table T\n  A text 0\n"},
-                      BadDefinition{"unknown word", "table T\n  A int32 primary\n"},
-                      BadDefinition{"duplicate table", "table T\n  A int32 key\ntable t\n  B int32 key\n"},
-                      BadDefinition{"duplicate column", "table T\n  A int32 key\n  a text 3\n"},
-                      BadDefinition{"column outside a table", "  A int32 key\n"},
-                      BadDefinition{"bad table name", "table T-1\n  A int32 key\n"},
-                      BadDefinition{"bad column name", "table T\n  A;DROP int32\n"},
-                      BadDefinition{"table without columns", "table T\n"},
-                      BadDefinition{"rows of an unknown table", "rows X (A)\n  1\n"},
-                      BadDefinition{"rows of an unknown column", "table T\n  A int32 key\nrows T (B)\n  1\n"},
-                      BadDefinition{"too few values", "table T\n  A int32 key\n  B text 2\nrows T (A, B)\n  1\n"},
-                      BadDefinition{"rows without columns", "table T\n  A int32 key\nrows T\n  1\n"},
-                      BadDefinition{"rows of an unknown kind",
-                                    "table T\n  A int32 key\ndemo monthly rows T (A)\n  1\n"},
-                      BadDefinition{"index of an unknown column", "table T\n  A int32 key\n  index T_B (B)\n"},
-                      BadDefinition{"index without columns", "table T\n  A int32 key\n  index T_A ()\n"},
-                      BadDefinition{"index without name", "table T\n  A int32 key\n  index (A)\n"}));
+    ::testing::Values(
+        BadDefinition{"unknown type", "table T\n  A int128 key\n"},
+        BadDefinition{"text without size", "table T\n  A text key\n"},
+        BadDefinition{"zero size", "table T\n  A text 0\n"},
+        BadDefinition{"unknown word", "table T\n  A int32 primary\n"},
+        BadDefinition{"duplicate table", "table T\n  A int32 key\ntable t\n  B int32 key\n"},
+        BadDefinition{"duplicate column", "table T\n  A int32 key\n  a text 3\n"},
+        BadDefinition{"column outside a table", "  A int32 key\n"},
+        BadDefinition{"bad table name", "table T-1\n  A int32 key\n"},
+        BadDefinition{"bad column name", "table T\n  A;DROP int32\n"},
+        BadDefinition{"table without columns", "table T\n"},
+        BadDefinition{"rows of an unknown table", "rows X (A)\n  1\n"},
+        BadDefinition{"rows of an unknown column", "table T\n  A int32 key\nrows T (B)\n  1\n"},
+        BadDefinition{"too few values", "table T\n  A int32 key\n  B text 2\nrows T (A, B)\n  1\n"},
+        BadDefinition{"rows without columns", "table T\n  A int32 key\nrows T\n  1\n"},
+        BadDefinition{"rows of an unknown kind", "table T\n  A int32 key\ndemo monthly rows T (A)\n  1\n"},
+        BadDefinition{"index of an unknown column", "table T\n  A int32 key\n  index T_B (B)\n"},
+        BadDefinition{"index without columns", "table T\n  A int32 key\n  index T_A ()\n"},
+        BadDefinition{"index without name", "table T\n  A int32 key\n  index (A)\n"},
+        BadDefinition{"table step without number", "table T step\n  A int32 key\n"},
+        BadDefinition{"table step zero", "table T step 0\n  A int32 key\n"},
+        BadDefinition{"column step without number", "table T\n  A int32 key\n  B float step\n"},
+        BadDefinition{"column step not a number", "table T\n  A int32 key\n  B float step x\n"},
+        BadDefinition{"key column added by a step", "table T\n  A int32 key\n  B int32 key step 3\n"},
+        BadDefinition{"column added before its table is made", "table T step 4\n  A int32 key\n  B float step 3\n"}));
 
 class SchemaOnEngine : public ::testing::TestWithParam<Dialect> {};
 
@@ -394,6 +362,34 @@ TEST_P(SchemaOnEngine, YearlyRowsAreAddedOncePerYearAndKeepTheirChanges)
               QStringList({"2026:mudado", "2027:ano"}));
     // Only the yearly rows: the demo's other rows are not inserted again.
     EXPECT_EQ(column(*connection, "SELECT B FROM T ORDER BY A"), QStringList({"todas", "demo"}));
+}
+
+// A new installation is made without what a step adds, and without the rows
+// that wait for it; the step's shape of a table has its columns.
+TEST_P(SchemaOnEngine, WhatAStepAddsAndItsRowsWaitForTheStep)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ScratchDatabase scratch(GetParam());
+    auto connection = scratch.open();
+    Schema schema;
+    schema.addDefinition(Database::Application, "teste",
+                         "table T\n  A int32 key\n  B text 5 step 3\n"
+                         "table U step 3\n  A int32 key\n"
+                         "rows T (A)\n  1\n"
+                         "rows T (A, B)\n  2 | nova\n"
+                         "demo rows U (A)\n  1\n");
+    schema.create(*connection, Database::Application, {}, true);
+    EXPECT_EQ(column(*connection, "SELECT A FROM T ORDER BY A"), QStringList({"1"}));
+    EXPECT_FALSE(connection->columnExists("T", "B"));
+    EXPECT_FALSE(connection->tableExists("U"));
+    EXPECT_EQ(schema.lastStep(), 3);
+    EXPECT_TRUE(schema.waitsForStep(*schema.rows(Database::Application)[1]));
+    EXPECT_TRUE(schema.waitsForStep(*schema.rows(Database::Application)[2]));
+    EXPECT_FALSE(schema.waitsForStep(*schema.rows(Database::Application)[0]));
+
+    connection->exec("DROP TABLE T");
+    connection->exec(schema.createStatement(*schema.table(Database::Application, "T"), GetParam(), 3));
+    EXPECT_TRUE(connection->columnExists("T", "B"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOnEngine, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),

@@ -5,7 +5,6 @@
 #include "platform/db/DbError.h"
 #include "schema/Schema.h"
 #include "shell/ShellDataModules.h"
-#include "shell/VersionUpdate.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -23,16 +22,12 @@ kv::schema::Database schemaDatabase(CompanyDatabase d)
                                               : kv::schema::Database::Application;
 }
 
-// Every dataset reads a table that the schema or a version step creates, and
+// Every dataset reads a table of the definition (a version step's too), and
 // every dataset that writes has a key to find its rows by.
 TEST(DatasetCatalog, EveryTableIsKnownAndEveryWritingTableHasAKey)
 {
     for (const DatasetDeclaration& d : datasetCatalog()) {
         const kv::schema::Table* table = kv::schema::Schema::standard().table(schemaDatabase(d.database), d.table);
-        if (!table)
-            for (const kv::schema::Table& created : VersionUpdate::createdTables())
-                if (created.name == d.table)
-                    table = &created;
         ASSERT_NE(table, nullptr) << d.module.toStdString() << "." << d.name.toStdString();
         if (d.hasUpdateObject()) {
             EXPECT_FALSE(table->keyColumns().isEmpty()) << d.table.toStdString();

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "shell/DatabaseCheck.h"
 #include "shell/Session.h"
+#include "shell/VersionUpdate.h"
 #include "schema/InstallationBuilder.h"
 #include "schema/Schema.h"
 #include "support/PermissionsObeyed.h"
@@ -80,6 +81,11 @@ protected:
 TEST_P(LoginStopCases, ShowsItsMessageAndWritesNoLoginRow)
 {
     const StopCase& c = std::get<1>(GetParam());
+    // The versions a message names follow the program's.
+    const QString message =
+        QString(c.message)
+            .replace(QStringLiteral("${PROGRAM}"), programVersion())
+            .replace(QStringLiteral("${NEWER}"), VersionUpdate::versionText(VersionUpdate::lastStep() + 1));
     c.prepare(*install);
     RecordingSink sink;
     Session session(install->installation(), sink);
@@ -87,9 +93,9 @@ TEST_P(LoginStopCases, ShowsItsMessageAndWritesNoLoginRow)
     const LoginResult result = session.login(install->credentials());
     EXPECT_FALSE(result.loggedIn);
     if (c.startsWith) {
-        EXPECT_TRUE(result.stopMessage.startsWith(c.message)) << result.stopMessage.toStdString();
+        EXPECT_TRUE(result.stopMessage.startsWith(message)) << result.stopMessage.toStdString();
     } else {
-        EXPECT_EQ(result.stopMessage, c.message);
+        EXPECT_EQ(result.stopMessage, message);
     }
     EXPECT_EQ(sink.messages, QStringList{result.stopMessage});
     EXPECT_EQ(sink.beeps, 1);
@@ -124,10 +130,11 @@ const StopCase StopCasesTable[] = {
     {"database of a newer program",
      [](auto& i) {
          i.bringToProgramVersion();
-         execA(i, "UPDATE ACTUAL_VERSAO SET VERSAO = '01.012'");
+         i.execApplication("UPDATE ACTUAL_VERSAO SET VERSAO = :V",
+                           {{"V", VersionUpdate::versionText(VersionUpdate::lastStep() + 1)}});
      },
-     "A base de dados da empresa está na versão 01.012, mais recente do que a deste programa "
-     "(01.011). Instale a versão actual do programa."},
+     "A base de dados da empresa está na versão ${NEWER}, mais recente do que a deste programa "
+     "(${PROGRAM}). Instale a versão actual do programa."},
     {"failing version step", [](auto& i) { execA(i, "DROP TABLE WORKORDFAB"); },
      "Erro na actualização da base de dados para a versão 01.005:", true},
 };

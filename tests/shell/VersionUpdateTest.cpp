@@ -5,6 +5,7 @@
 #include "shell/VersionUpdate.h"
 
 #include <QDate>
+#include <QSet>
 #include <algorithm>
 
 using namespace kv::shell;
@@ -55,8 +56,7 @@ protected:
 // ---------------------------------------------------------------- chains
 
 struct ChainCase {
-    QString from;
-    QStringList steps; // versions the progress shows
+    int from; // the step of the recorded version; 0: the program's own
     bool step2Ran; // UTILIZADORES.UPGRADE_LICENSE added
     bool step4Ran; // SUBCONTRATO created
 };
@@ -67,6 +67,11 @@ TEST_P(VersionChains, RunTheStepsFromTheRecordedVersion)
 {
     const auto& [engine, c] = GetParam();
     KV_SKIP_WITHOUT(engine);
+    const int last = VersionUpdate::lastStep();
+    const QString from = VersionUpdate::versionText(c.from > 0 ? c.from : last);
+    QStringList steps; // the versions the progress shows
+    for (int step = (c.from > 0 ? c.from : last) + 1; step <= last; ++step)
+        steps << VersionUpdate::versionText(step);
     ShellTestInstallation install(engine);
     auto db = install.application();
     LoginState state;
@@ -74,17 +79,17 @@ TEST_P(VersionChains, RunTheStepsFromTheRecordedVersion)
     state.WEmpNro = 1;
     state.WData = QDate(2024, 5, 17);
     VersionUpdate(*db, state).readRecordedVersion();
-    db->exec("UPDATE ACTUAL_VERSAO SET VERSAO = :V", {{"V", c.from}});
+    db->exec("UPDATE ACTUAL_VERSAO SET VERSAO = :V", {{"V", from}});
 
     VersionUpdate update(*db, state);
     update.readRecordedVersion();
-    EXPECT_EQ(state.WVersaoBd, c.from);
+    EXPECT_EQ(state.WVersaoBd, from);
     QStringList seen;
     ASSERT_TRUE(update.run([&seen](const QString& v) { seen << v; }).isEmpty());
-    EXPECT_EQ(seen, c.steps);
+    EXPECT_EQ(seen, steps);
     EXPECT_EQ(state.WVersaoBd, kv::shell::programVersion());
     EXPECT_EQ(db->scalar("SELECT VERSAO FROM ACTUAL_VERSAO").toString(), kv::shell::programVersion());
-    if (!c.steps.isEmpty()) {
+    if (!steps.isEmpty()) {
         EXPECT_EQ(db->scalar("SELECT DATULTACT FROM ACTUAL_VERSAO").toDateTime().date(), QDate(2024, 5, 17));
     }
     EXPECT_EQ(db->columnExists("UTILIZADORES", "UPGRADE_LICENSE"), c.step2Ran);
@@ -92,7 +97,7 @@ TEST_P(VersionChains, RunTheStepsFromTheRecordedVersion)
     if (c.step4Ran) { // a company that is not the demo gets no demo subcontracts
         EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SUBCONTRATO").toInt(), 0);
     }
-    if (c.steps.contains(QStringLiteral("01.006"))) { // steps 005 and 006 ran
+    if (steps.contains(QStringLiteral("01.006"))) { // steps 005 and 006 ran
         EXPECT_TRUE(db->columnExists("WORKORDFAB", "PLCOMPRI2"));
         EXPECT_TRUE(db->columnExists("WORKORDFAB", "PLLARGUR2"));
         EXPECT_TRUE(db->tableExists("WORKORDFABDET"));
@@ -100,28 +105,18 @@ TEST_P(VersionChains, RunTheStepsFromTheRecordedVersion)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Version, VersionChains,
-    ::testing::Combine(
-        ::testing::Values(Engine::Sqlite, Engine::Postgres),
-        ::testing::Values(
-            ChainCase{
-                "01.001",
-                {"01.002", "01.003", "01.004", "01.005", "01.006", "01.007", "01.008", "01.009", "01.010", "01.011"},
-                true,
-                true},
-            ChainCase{"01.002",
-                      {"01.003", "01.004", "01.005", "01.006", "01.007", "01.008", "01.009", "01.010", "01.011"},
-                      false,
-                      true},
-            ChainCase{"01.004", {"01.005", "01.006", "01.007", "01.008", "01.009", "01.010", "01.011"}, false, false},
-            ChainCase{"01.008", {"01.009", "01.010", "01.011"}, false, false},
-            ChainCase{"01.009", {"01.010", "01.011"}, false, false}, ChainCase{"01.010", {"01.011"}, false, false},
-            ChainCase{"01.011", {}, false, false})),
-    [](const auto& testInfo) {
-        return std::string(std::get<0>(testInfo.param) == Engine::Sqlite ? "Sqlite_" : "Postgres_")
-               + std::get<1>(testInfo.param).from.mid(3).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Version, VersionChains,
+                         ::testing::Combine(::testing::Values(Engine::Sqlite, Engine::Postgres),
+                                            ::testing::Values(ChainCase{1, true, true}, ChainCase{2, false, true},
+                                                              ChainCase{4, false, false}, ChainCase{8, false, false},
+                                                              ChainCase{9, false, false}, ChainCase{10, false, false},
+                                                              ChainCase{0, false, false})),
+                         [](const auto& testInfo) {
+                             const int from = std::get<1>(testInfo.param).from;
+                             return std::string(std::get<0>(testInfo.param) == Engine::Sqlite ? "Sqlite_" : "Postgres_")
+                                    + (from > 0 ? QStringLiteral("%1").arg(from, 3, 10, QLatin1Char('0')).toStdString()
+                                                : std::string("Current"));
+                         });
 
 // ---------------------------------------------------------------- plans
 
@@ -145,20 +140,33 @@ TEST_P(VersionPlans, FromTheRecordedVersion)
 
 INSTANTIATE_TEST_SUITE_P(
     Version, VersionPlans,
-    ::testing::Values(PlanCase{"01.011", VersionPlan::Kind::UpToDate, 0},
-                      PlanCase{"01.010", VersionPlan::Kind::Chain, 11},
+    ::testing::Values(PlanCase{"01.010", VersionPlan::Kind::Chain, 11},
                       PlanCase{"01.009", VersionPlan::Kind::Chain, 10}, PlanCase{"01.007", VersionPlan::Kind::Chain, 8},
                       PlanCase{"01.001", VersionPlan::Kind::Chain, 2}, PlanCase{"01.005", VersionPlan::Kind::Chain, 6},
-                      PlanCase{"01.012", VersionPlan::Kind::Newer, 0}, PlanCase{"02.000", VersionPlan::Kind::Newer, 0},
+                      PlanCase{"02.000", VersionPlan::Kind::Newer, 0},
                       PlanCase{"01.000", VersionPlan::Kind::Unknown, 0}, PlanCase{"", VersionPlan::Kind::Unknown, 0},
                       PlanCase{"1.3", VersionPlan::Kind::Unknown, 0}));
+
+// The program's own version is up to date, the one after it a newer
+// program's, the one before it one step away.
+TEST(VersionPlansAroundTheProgram, FollowTheProgramsVersion)
+{
+    const int last = VersionUpdate::lastStep();
+    const QString program = kv::shell::programVersion();
+    EXPECT_EQ(VersionUpdate::planFor(VersionUpdate::versionText(last), program).kind, VersionPlan::Kind::UpToDate);
+    EXPECT_EQ(VersionUpdate::planFor(VersionUpdate::versionText(last + 1), program).kind, VersionPlan::Kind::Newer);
+    const VersionPlan previous = VersionUpdate::planFor(VersionUpdate::versionText(last - 1), program);
+    EXPECT_EQ(previous.kind, VersionPlan::Kind::Chain);
+    EXPECT_EQ(previous.firstStep, last);
+    EXPECT_EQ(previous.lastStep, last);
+}
 
 // ---------------------------------------------------------------- program version
 
 TEST(ProgramVersion, NamesTheStepItsVersionTextHas)
 {
     for (const auto& [step, text] :
-         {std::pair{1, "01.001"}, std::pair{4, "01.004"}, std::pair{11, "01.011"}, std::pair{120, "01.120"}})
+         {std::pair{1, "01.001"}, std::pair{4, "01.004"}, std::pair{37, "01.037"}, std::pair{120, "01.120"}})
         EXPECT_EQ(VersionUpdate::versionText(step), QLatin1String(text)) << step;
 }
 
@@ -195,14 +203,15 @@ class Version : public VersionFixture {};
 
 TEST_P(Version, NewerVersionChangesNothing)
 {
-    record("01.012");
+    const QString newer = VersionUpdate::versionText(VersionUpdate::lastStep() + 1);
+    record(newer);
     VersionUpdate update(*db, state);
     update.readRecordedVersion();
     EXPECT_EQ(update.plan().kind, VersionPlan::Kind::Newer);
     EXPECT_TRUE(update.run().isEmpty());
-    EXPECT_EQ(recorded(), "01.012");
+    EXPECT_EQ(recorded(), newer);
     EXPECT_FALSE(db->columnExists("UTILIZADORES", "UPGRADE_LICENSE"));
-    EXPECT_TRUE(update.refusal().contains("01.012"));
+    EXPECT_TRUE(update.refusal().contains(newer));
 }
 
 TEST_P(Version, FailingStepIsRolledBackAndTheLaterStepsDoNotRun)
@@ -341,6 +350,71 @@ TEST_P(Version, LookupIndexesComeToAnOlderCompanysInvoicing)
             kv::db::DbError)
             << c.index;
     }
+}
+
+// A company made by the first program, brought up by every step, holds
+// exactly the tables and columns the definition gives a company at the
+// program's version, in each of its databases.
+TEST_P(Version, EveryStepLeavesTheDefinitionsTablesAndColumns)
+{
+    auto invoicing = install->invoicing();
+    auto accounting = install->accounting();
+    record(VersionUpdate::versionText(1));
+    VersionUpdate update(*db, state);
+    update.readRecordedVersion();
+    update.addCompanyDatabase(kv::schema::Database::Invoicing, *invoicing);
+    update.addCompanyDatabase(kv::schema::Database::Accounting, *accounting);
+    ASSERT_TRUE(update.run().isEmpty());
+    const std::pair<kv::schema::Database, kv::db::Connection*> databases[] = {
+        {kv::schema::Database::Application, db.get()},
+        {kv::schema::Database::Invoicing, invoicing.get()},
+        {kv::schema::Database::Accounting, accounting.get()}};
+    for (const auto& [database, connection] : databases) {
+        QHash<QString, QStringList> wanted;
+        for (const kv::schema::Table* table : kv::schema::Schema::standard().tables(database))
+            wanted.insert(table->name, table->columnNames());
+        QHash<QString, QStringList> present;
+        const QHash<QString, QStringList> found = connection->tableColumns();
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            QStringList columns;
+            for (const QString& column : it.value())
+                columns << column.toUpper();
+            present.insert(it.key().toUpper(), columns);
+        }
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+            QStringList expected = it.value();
+            QStringList columns = present.value(it.key());
+            expected.sort();
+            columns.sort();
+            EXPECT_EQ(columns, expected) << connection->alias().toStdString() << "." << it.key().toStdString();
+        }
+        for (auto it = present.cbegin(); it != present.cend(); ++it)
+            EXPECT_TRUE(wanted.contains(it.key()))
+                << connection->alias().toStdString() << ": " << it.key().toStdString() << " is not in the definition";
+    }
+}
+
+// What the definition says a step adds is added only by that step: each
+// declared step is one its subsystem's unit names, so it runs.
+TEST(VersionDeclarations, EveryDeclaredStepIsAUnitsStep)
+{
+    QSet<QPair<QString, int>> named;
+    for (const SubsystemUnit& unit : Subsystems::units())
+        for (const VersionStep& step : unit.versionSteps)
+            named.insert({step.subsystem, step.step});
+    const kv::schema::Schema& definition = kv::schema::Schema::standard();
+    for (kv::schema::Database database : kv::schema::allDatabases())
+        for (const kv::schema::Table* table : definition.tables(database)) {
+            QList<int> steps{table->step};
+            for (const kv::schema::Column& column : table->columns)
+                steps << column.step;
+            // Step 1 is the version table's own, made when the version is first read.
+            for (int step : steps)
+                if (step > 1) {
+                    EXPECT_TRUE(named.contains({table->subsystem, step}))
+                        << table->name.toStdString() << ": step " << step << " of " << table->subsystem.toStdString();
+                }
+        }
 }
 
 TEST_P(Version, NewUsersGetNoUpgradeRight)

@@ -34,8 +34,9 @@ std::vector<DatasetDeclaration> costingDatasets()
     return c;
 }
 
-// Subcontracts become table type 11, transport costs move to 99; the demo
-// company gets a few subcontracts to price with.
+// Subcontracts become table type 11, transport costs move to 99. The
+// subcontracts table (and the demo company's subcontracts) is the step's
+// declaration.
 void addSubcontracts(kv::shell::VersionStepContext& step)
 {
     using kv::domain::TableType;
@@ -49,37 +50,12 @@ void addSubcontracts(kv::shell::VersionStepContext& step)
             db.exec(QStringLiteral("UPDATE %1 SET TIPOTABELA = :NEW WHERE TIPOTABELA = :OLD").arg(QLatin1String(table)),
                     {{"NEW", typeCode(TableType::Transport)}, {"OLD", typeCode(TableType::Subcontract)}});
     }
-    const bool created = !db.tableExists(QStringLiteral("SUBCONTRATO"));
-    step.createTable(QStringLiteral("SUBCONTRATO"));
     const std::pair<TableType, QString> rows[] = {{TableType::Subcontract, QStringLiteral("Subcontratação")},
                                                   {TableType::Transport, QStringLiteral("Custos de Transporte")}};
     for (const auto& [type, designation] : rows)
         if (!step.rowExists(QStringLiteral("TIPOTAB"), QStringLiteral("CODIGO"), typeCode(type)))
             db.exec(QStringLiteral("INSERT INTO TIPOTAB (CODIGO, DESIGNACAO) VALUES (:CODIGO, :DESIGNACAO)"),
                     {{"CODIGO", typeCode(type)}, {"DESIGNACAO", designation}});
-    if (!created || !step.demoCompany())
-        return;
-    struct Subcontract {
-        int code;
-        const char* designation;
-        double price;
-        double gramsPerM2;
-        const char* accessory;
-        const char* unit;
-    };
-    const Subcontract demo[] = {{1, "Estampagem a quente (exterior)", 18.50, 0, "N", "MIL"},
-                                {2, "Contracolagem de microcanal", 0.35, 0, "N", "M2"},
-                                {3, "Aplicação de janela PVC", 0.02, 0, "S", "UND"},
-                                {4, "Verniz de relevo serigráfico", 6.40, 12, "N", "KG"}};
-    for (const Subcontract& s : demo)
-        db.exec(QStringLiteral("INSERT INTO SUBCONTRATO (CODIGO, DESIGNACAO, PRECO, GRS_M2, ACESSORIO, UNIDADE) "
-                               "VALUES (:CODIGO, :DESIGNACAO, :PRECO, :GRS_M2, :ACESSORIO, :UNIDADE)"),
-                {{"CODIGO", s.code},
-                 {"DESIGNACAO", QString::fromUtf8(s.designation)},
-                 {"PRECO", s.price},
-                 {"GRS_M2", s.gramsPerM2},
-                 {"ACESSORIO", QString::fromLatin1(s.accessory)},
-                 {"UNIDADE", QString::fromLatin1(s.unit)}});
 }
 
 kv::shell::MainMenu::Menu tablesMenu()
@@ -128,17 +104,9 @@ std::vector<MenuOpening> tablesOpenings()
 
 kv::shell::SubsystemUnit costingUnit()
 {
-    using kv::db::FieldType;
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("costing");
     unit.datasets = costingDatasets();
-    unit.createdTables = {kv::shell::createdTable("SUBCONTRATO", "costing",
-                                                  {{QStringLiteral("CODIGO"), FieldType::Int32, 0, true},
-                                                   {QStringLiteral("DESIGNACAO"), FieldType::Text, 40, false},
-                                                   {QStringLiteral("PRECO"), FieldType::Float, 0, false, 12, 4},
-                                                   {QStringLiteral("GRS_M2"), FieldType::Float, 0, false, 8, 3},
-                                                   {QStringLiteral("ACESSORIO"), FieldType::Text, 1, false},
-                                                   {QStringLiteral("UNIDADE"), FieldType::Text, 3, false}})};
     unit.versionSteps = {{4, unit.name, addSubcontracts}};
     unit.menus = {tablesMenu()};
     unit.menuOpenings = tablesOpenings();

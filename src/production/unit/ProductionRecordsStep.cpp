@@ -24,15 +24,14 @@ void keyConsumptionByYear(kv::shell::VersionStepContext& step)
         db.exec(QStringLiteral("DROP TABLE %1").arg(holding));
     db.exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(holding, table));
     db.exec(QStringLiteral("DROP TABLE %1").arg(table));
-    db.exec(definition.createStatement(*target, db.dialect()));
+    db.exec(definition.createStatement(*target, db.dialect(), step.step()));
     for (const QString& index : definition.indexStatements(*target))
         db.exec(index);
-    const bool consumed = db.columnExists(holding, QStringLiteral("CONSUMIDO"));
-    if (consumed)
-        step.addColumn(table, QStringLiteral("CONSUMIDO"), kv::db::FieldType::Float);
     QStringList columns;
     QStringList values;
     for (const kv::schema::Column& column : target->columns) {
+        if (column.step > step.step())
+            continue;
         if (column.name == QLatin1String("ANO")) {
             columns << column.name;
             values << QStringLiteral("COALESCE((SELECT MAX(F.ANO) FROM ORDFABDET F WHERE F.ORDNRO = H.CODIGO "
@@ -41,10 +40,6 @@ void keyConsumptionByYear(kv::shell::VersionStepContext& step)
             columns << column.name;
             values << QStringLiteral("H.") + column.name;
         }
-    }
-    if (consumed) {
-        columns << QStringLiteral("CONSUMIDO");
-        values << QStringLiteral("H.CONSUMIDO");
     }
     db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 H")
                 .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), holding));

@@ -116,44 +116,13 @@ kv::shell::SubsystemUnit productionUnit()
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("production");
     unit.datasets = productionDatasets();
-    unit.createdTables = {kv::shell::createdTable("WORKORDFABDET", "production",
-                                                  {{QStringLiteral("UTIL"), FieldType::Text, 15, true},
-                                                   {QStringLiteral("ANO"), FieldType::Text, 4, true},
-                                                   {QStringLiteral("SEMANA"), FieldType::Text, 2, true},
-                                                   {QStringLiteral("ORDNRO"), FieldType::Int32, 0, true},
-                                                   {QStringLiteral("SUBORC"), FieldType::Int32, 0, true},
-                                                   {QStringLiteral("DETAIL"), FieldType::Int32, 0, true},
-                                                   {QStringLiteral("WRK_DETAIL"), FieldType::Int32, 0, true},
-                                                   {QStringLiteral("ARTIGO"), FieldType::Text, 16, false},
-                                                   {QStringLiteral("DESIGNACAO"), FieldType::Text, 40, false},
-                                                   {QStringLiteral("QUANTIDADE"), FieldType::Float, 0, false}}),
-                          kv::shell::createdTable("ORDFABIMPR", "production",
-                                                  {{QStringLiteral("UTIL"), FieldType::Text, 15, true},
-                                                   {QStringLiteral("REGISTO"), FieldType::Int32, 0, true},
-                                                   {QStringLiteral("ANO"), FieldType::Text, 4, false},
-                                                   {QStringLiteral("SEMANA"), FieldType::Text, 2, false},
-                                                   {QStringLiteral("ORDNRO"), FieldType::Int32, 0, false},
-                                                   {QStringLiteral("DETAIL"), FieldType::Int32, 0, false},
-                                                   {QStringLiteral("VIA"), FieldType::Text, 15, false},
-                                                   {QStringLiteral("SUBORC"), FieldType::Int32, 0, false},
-                                                   {QStringLiteral("ORDFABRICO"), FieldType::Text, 12, false}})};
     unit.versionSteps = {
-        // The production order's second sheet format.
-        {5, unit.name,
-         [](VersionStepContext& step) {
-             step.addColumn(QStringLiteral("WORKORDFAB"), QStringLiteral("PLCOMPRI2"), FieldType::Float);
-             step.addColumn(QStringLiteral("WORKORDFAB"), QStringLiteral("PLLARGUR2"), FieldType::Float);
-         }},
-        // The order's material lines, and what a planned consumption used.
-        {6, unit.name,
-         [](VersionStepContext& step) {
-             step.createTable(QStringLiteral("WORKORDFABDET"));
-             step.addColumn(QStringLiteral("ORCCONSUMOS"), QStringLiteral("CONSUMIDO"), FieldType::Float);
-         }},
+        // The production order's second sheet format, declared.
+        {5, unit.name, {}},
+        // The order's material lines, and what a planned consumption used, declared.
+        {6, unit.name, {}},
         // The production-order records and their generation.
         {11, unit.name, addProductionRecords},
-        // The production orders' print queue.
-        {11, unit.name, [](VersionStepContext& step) { step.createTable(QStringLiteral("ORDFABIMPR")); }},
         // Stock posting and the closing of production orders.
         {11, unit.name, addStockPostingTables},
         // The closing lists name each order by its whole key and keep the
@@ -163,19 +132,18 @@ kv::shell::SubsystemUnit productionUnit()
          [](VersionStepContext& step) {
              for (const char* table : {"WORKORDFAB", "WORKORDFABDET"})
                  step.db().exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(table)));
-             step.createMissingTables({QStringLiteral("WORKORDFAB")});
+             step.createTable(QStringLiteral("WORKORDFAB"));
              step.createTable(QStringLiteral("WORKORDFABDET"));
-             step.addColumn(QStringLiteral("WORKORDFAB"), QStringLiteral("PLCOMPRI2"), FieldType::Float);
-             step.addColumn(QStringLiteral("WORKORDFAB"), QStringLiteral("PLLARGUR2"), FieldType::Float);
-             step.addColumn(QStringLiteral("WORKORDFAB"), QStringLiteral("LISTQTDPROD"), FieldType::Float);
          }},
         // Materials requirements: the users' work tables, the requisitions,
-        // purchase orders and their print queue, and delivery place 1's address.
+        // purchase orders and their print queue, the production orders'
+        // print queue, and delivery place 1's address.
         {11, unit.name, [](VersionStepContext& step) {
-             step.createMissingTables(
-                 {QStringLiteral("LOGSELENC"), QStringLiteral("LOGARTIGOS"), QStringLiteral("LOGFRNENC"),
-                  QStringLiteral("LOGARTGFORN"), QStringLiteral("FRNREQMAS"), QStringLiteral("FRNREQDET"),
-                  QStringLiteral("FRNENCMAS"), QStringLiteral("FRNENCDET"), QStringLiteral("FRNENCIMPR")});
+             step.createMissingTables({QStringLiteral("ORDFABIMPR"), QStringLiteral("LOGSELENC"),
+                                       QStringLiteral("LOGARTIGOS"), QStringLiteral("LOGFRNENC"),
+                                       QStringLiteral("LOGARTGFORN"), QStringLiteral("FRNREQMAS"),
+                                       QStringLiteral("FRNREQDET"), QStringLiteral("FRNENCMAS"),
+                                       QStringLiteral("FRNENCDET"), QStringLiteral("FRNENCIMPR")});
              constexpr auto Inv = kv::schema::Database::Invoicing;
              step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("MORADA1"), FieldType::Text, 30);
              step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("MORADA2"), FieldType::Text, 30);

@@ -33,13 +33,6 @@ std::vector<DatasetDeclaration> quoteDatasets()
     return c;
 }
 
-// The quote row gets the subcontracts' class totals.
-void addSubcontractTotals(kv::shell::VersionStepContext& step)
-{
-    for (const char* c : {"VALSUB1", "VALSUB2", "VALSUB3"})
-        step.addColumn(QStringLiteral("ORCMAS"), QString::fromLatin1(c), kv::db::FieldType::Float);
-}
-
 // The quote lookups read a window of rows on these indexes; without them an
 // older company's lookup would scan the whole quote table at every key typed.
 void addQuoteLookupIndexes(kv::shell::VersionStepContext& step) { step.createMissingIndexes(QStringLiteral("ORCMAS")); }
@@ -93,7 +86,8 @@ kv::shell::SubsystemUnit quotesUnit()
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("quotes");
     unit.datasets = quoteDatasets();
-    unit.versionSteps = {{4, unit.name, addSubcontractTotals},
+    // Step 4 brings the subcontracts' totals of the quote row, all declared.
+    unit.versionSteps = {{4, unit.name, {}},
                          {8, unit.name, addQuoteLookupIndexes},
                          {9, unit.name, addQuoteIssueTables},
                          {10, unit.name, addApprovalTables}};

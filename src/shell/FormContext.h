@@ -58,6 +58,7 @@ public:
 
     // Work over the open company's databases, of the kinds the subsystems registered.
     db::TwoDatabaseWork twoDatabaseWork() const;
+    const db::TwoDatabaseKinds& twoDatabaseKinds() const { return *m_twoDatabaseKinds; }
 
     // By table form class, the key it returns to when it opens again; the
     // next login starts afresh.

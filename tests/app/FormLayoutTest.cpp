@@ -193,7 +193,7 @@ struct DemoCompany {
             "VALUES ('2024', 9901, 0, 1, 1, 101, 2, 'MIL', 'N', 'N')"));
         m_productionOrder = true;
         const kv::production::SelectedOrder order{QStringLiteral("2024"), QStringLiteral("03"), 9901, 1, 1, 0};
-        kv::shell::Session& running = scenario.session();
+        kv::shell::FormContext& running = scenario.session().formContext();
         kv::ui::FormRegistry& forms = scenario.forms();
         using kv::production::OrderModel;
         forms.add(QStringLiteral("TORCF101A"), [&running, order](QWidget* parent) -> QDialog* {
@@ -203,7 +203,7 @@ struct DemoCompany {
             return kv::production::newFillingForm(OrderModel::PerLine, running, order, parent);
         });
         forms.add(QStringLiteral("TORCF101B"), [&running, order](QWidget* parent) -> QDialog* {
-            return kv::production::newQuoteView(running.formContext(), order, parent);
+            return kv::production::newQuoteView(running, order, parent);
         });
     }
     bool m_productionOrder = false;
@@ -563,7 +563,8 @@ std::vector<StandaloneWindow> standaloneWindows()
              showAndCheck(demo,
                           new kv::quotes::approval::QuoteApprovalForm(
                               demo.scenario.session().formContext(),
-                              kv::quotes::approval::approvalHandOver(demo.scenario.session(), demo.scenario.forms()),
+                              kv::quotes::approval::approvalHandOver(demo.scenario.session().formContext(),
+                                                                     demo.scenario.forms()),
                               context),
                           screen, check);
          }},

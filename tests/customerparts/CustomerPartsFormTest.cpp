@@ -56,14 +56,6 @@ struct Company {
         kv::db::Dataset& rights = session.dataModules().dataset("DTEMPRESAS.APLICACAODET");
         rights.close();
         rights.open();
-        // The quote being approved, without a customer.
-        scenario.applicationDatabase()->exec(
-            "INSERT INTO ORCMAS (CODIGO, SUBCODIGO, CLINRO, NOME, MORADA1, CODPOSTAL, CNDPGT, VNDNRO) VALUES "
-            "(500, 99, 0, 'Nova Embalagem', 'Rua Direita 1', '4000-123', 1, 7)");
-        kv::db::Dataset& quotes = session.dataModules().dataset("ZURIVAVEZA.ORCMAS");
-        quotes.close();
-        quotes.open();
-        quotes.locate({"CODIGO", "SUBCODIGO"}, {500, 99});
     }
     ~Company()
     {
@@ -81,8 +73,16 @@ struct Company {
 
     QVariant value(const QString& sql) { return inv->scalar(sql); }
 
+    // The customer file as the approval opens it for a quote without a customer.
+    FormDriver open()
+    {
+        return scenario.show(kv::customers::newCustomerForm(session.formContext(), scenario.forms(), request, nullptr));
+    }
+
     kv::test::Scenario scenario;
     kv::shell::Session& session;
+    kv::customers::CustomerRequest request{
+        kv::customers::QuotedCustomer{"Nova Embalagem", "Rua Direita 1", {}, "4000-123", 1, 7}};
     std::shared_ptr<kv::db::Connection> inv;
     QString notes;
 };
@@ -93,7 +93,7 @@ TEST_P(CustomerParts, DisplayShowsContactsAndViews)
 {
     KV_SKIP_WITHOUT(GetParam());
     Company c(GetParam());
-    FormDriver form = c.scenario.open("Torcf032cli");
+    FormDriver form = c.open();
     EXPECT_EQ(form.text("Edit_ComContacto"), "Ana");
     EXPECT_EQ(form.text("Edit_GerContacto"), "");
     EXPECT_EQ(form.text("Figura1"), kv::text::money(10, 2));
@@ -104,7 +104,7 @@ TEST_P(CustomerParts, NewCustomerGetsContactsAndAccountsWithItsRow)
 {
     KV_SKIP_WITHOUT(GetParam());
     Company c(GetParam());
-    FormDriver form = c.scenario.open("Torcf032cli");
+    FormDriver form = c.open();
     form.click("BotInserir");
     EXPECT_EQ(form.text("Edit_Codigo"), "11");
     form.focus("NOME");
@@ -134,7 +134,7 @@ TEST_P(CustomerParts, CancelledNewCustomerLeavesNoContacts)
 {
     KV_SKIP_WITHOUT(GetParam());
     Company c(GetParam());
-    FormDriver form = c.scenario.open("Torcf032cli");
+    FormDriver form = c.open();
     form.click("BotInserir");
     form.focus("NOME");
     EXPECT_EQ(c.value("SELECT COUNT(*) FROM CONTACTOS WHERE ENTIDADE = 11").toInt(), 6);
@@ -146,7 +146,7 @@ TEST_P(CustomerParts, NotesOpenOnTheirPageAndAskBeforeTheListSaves)
 {
     KV_SKIP_WITHOUT(GetParam());
     Company c(GetParam());
-    FormDriver form = c.scenario.open("Torcf032cli");
+    FormDriver form = c.open();
     qobject_cast<CustomerForm*>(form.window())->showPage(CustomerForm::Notes);
     EXPECT_TRUE(QFile::exists(c.notes + "/CLI10.Rtf"));
     auto* editor = form.find<QTextEdit>("RichEditInform");
@@ -167,7 +167,7 @@ TEST_P(CustomerParts, BulkRunOpensAccountsAndTheListIsReadAgain)
 {
     KV_SKIP_WITHOUT(GetParam());
     Company c(GetParam());
-    FormDriver form = c.scenario.open("Torcf032cli");
+    FormDriver form = c.open();
     ASSERT_TRUE(form.isVisible("BotContab"));
     c.scenario.messages().answer(true);
     form.click("BotContab");

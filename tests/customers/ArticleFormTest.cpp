@@ -59,13 +59,13 @@ void closeForms(kv::test::Scenario& scenario)
     scenario.forms().clear();
 }
 
-// The article form as the approval opens it, proposing the approved price.
+// The article form as the approval opens it, proposing the approved price
+// and filled from the quote of `request`.
 FormDriver openArticle(kv::test::Scenario& scenario, kv::shell::Session& session,
-                       kv::customers::ArticleSessionState& state, double approvedPrice)
+                       kv::customers::ArticleSessionState& state, const kv::customers::ArticleRequest& request)
 {
     return scenario.show(new kv::customers::ArticleForm(session.formContext(), scenario.forms(), state,
-                                                        &session.installation(),
-                                                        kv::customers::ArticleRequest{approvedPrice}));
+                                                        &session.installation(), request));
 }
 
 // The code the form handed back, empty for none.
@@ -102,15 +102,6 @@ struct Approval {
         kv::test::insertRows(*inv, "ARTGCOMP", {"CODIGO", "DESIGNACAO"}, {{1, "Kraft"}});
         kv::test::insertRows(*inv, "PPAUTAL", {"CODIGO", "DESIGN"}, {{"4819", "Caixas de cartão"}});
         kv::test::insertRows(*inv, "ARTIGOSCLS", {"CODIGO", "DESIGNACAO", "ROTURA"}, {{"A1", "Caixa antiga", "S"}});
-        // The quote being approved, without an article.
-        kv::test::insertRows(
-            *scenario.applicationDatabase(), "ORCMAS",
-            {"CODIGO", "SUBCODIGO", "DESIGN1", "VOSREF", "UNDVND", "COMPRIM", "LARGURA", "ALTURA", "CODIVA", "NOSREF"},
-            {{500, 99, "Caixa vinho 3 garrafas", "REF-77", "MIL", 300.0, 200.5, 100.0, 2, ""}});
-        kv::db::Dataset& quotes = session.dataModules().dataset("ZURIVAVEZA.ORCMAS");
-        quotes.close();
-        quotes.open();
-        quotes.locate({"CODIGO", "SUBCODIGO"}, {500, 99});
     }
     ~Approval() { closeForms(scenario); }
 
@@ -131,8 +122,14 @@ struct Approval {
         rights.open();
     }
 
-    // The article form as the approval opens it, proposing the approved price.
-    FormDriver open() { return openArticle(scenario, session, *state, 12.5); }
+    // The article form as the approval opens it for a quote without an
+    // article, proposing the approved price.
+    FormDriver open()
+    {
+        return openArticle(
+            scenario, session, *state,
+            {12.5, kv::customers::QuotedArticle{"Caixa vinho 3 garrafas", "REF-77", "MIL", 300.0, 200.5, 100.0, 2}});
+    }
     int count(const QString& sql) { return inv->scalar(sql).toInt(); }
     QString article(const char* column, const char* code)
     {
@@ -950,13 +947,23 @@ struct DemoApproval {
     {
         kv::customers::registerArticleCodingForms(session, scenario.forms());
         state = kv::customers::registerArticleForms(session, scenario.forms());
-        // The demo quote 2 is approved without an article code.
-        kv::db::Dataset& quotes = session.dataModules().dataset("ZURIVAVEZA.ORCMAS");
-        if (!quotes.isOpen())
-            quotes.open();
-        quotes.locate({"CODIGO", "SUBCODIGO"}, {2, 99});
     }
     ~DemoApproval() { closeForms(scenario); }
+
+    // The article form as the approval of the demo quote 2, stored without
+    // an article code, opens it.
+    FormDriver open()
+    {
+        const kv::db::QueryResult quote = scenario.applicationDatabase()->query(
+            "SELECT DESIGN1, VOSREF, UNDVND, COMPRIM, LARGURA, ALTURA, CODIVA FROM ORCMAS "
+            "WHERE CODIGO = 2 AND SUBCODIGO = 99");
+        const auto value = [&quote](const char* column) { return quote.value(0, QString::fromLatin1(column)); };
+        return openArticle(scenario, session, *state,
+                           {0.55, kv::customers::QuotedArticle{value("DESIGN1").toString(), value("VOSREF").toString(),
+                                                               value("UNDVND").toString(), value("COMPRIM").toDouble(),
+                                                               value("LARGURA").toDouble(), value("ALTURA").toDouble(),
+                                                               value("CODIVA").toInt()}});
+    }
 
     kv::test::Scenario scenario;
     kv::shell::Session& session;
@@ -979,7 +986,7 @@ TEST_P(ArticleCodingFlow, ACodeBuiltByTheCodingIsSavedAndReachesTheApproval)
         }
         coding.click("BitTerminar");
     });
-    FormDriver form = openArticle(a.scenario, a.session, *a.state, 0.55);
+    FormDriver form = a.open();
     const QString code = form.text("Edit_Codigo");
     EXPECT_FALSE(code.isEmpty());
     EXPECT_EQ(form.text("Edit_Design"), form.text("Label_Design"));
@@ -1008,7 +1015,7 @@ TEST_P(ArticleCodingFlow, TheCodingClosedHandsNothing)
     KV_SKIP_WITHOUT(GetParam());
     DemoApproval a(GetParam());
     a.scenario.onDialog([](FormDriver& coding) { coding.close(); });
-    FormDriver form = openArticle(a.scenario, a.session, *a.state, 0.55);
+    FormDriver form = a.open();
     EXPECT_TRUE(form.text("Edit_Codigo").isEmpty());
     EXPECT_TRUE(form.text("Label_Design").isEmpty());
     EXPECT_EQ(form.text("Edit_Design"), QStringLiteral("Caixa de ovos moles com janela"));

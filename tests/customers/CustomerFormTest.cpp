@@ -1,5 +1,5 @@
 // The customer form opened by the quote approval, driven as a user would: a
-// new customer pre-filled from the quote row and saved (or refused), a
+// new customer pre-filled from the quote it is asked for and saved (or refused), a
 // number already used, choosing an existing customer, the name search.
 #include "customers/forms/CustomerForms.h"
 #include "customers/forms/CustomerForm.h"
@@ -54,14 +54,6 @@ struct Approval {
         kv::db::Dataset& rights = session.dataModules().dataset("DTEMPRESAS.APLICACAODET");
         rights.close();
         rights.open();
-        // The quote being approved, without a customer.
-        scenario.applicationDatabase()->exec(
-            "INSERT INTO ORCMAS (CODIGO, SUBCODIGO, CLINRO, NOME, MORADA1, CODPOSTAL, CNDPGT, VNDNRO) VALUES "
-            "(500, 99, 0, 'Quinta Nova', 'Rua Direita 1', '4000-123', 1, 7)");
-        kv::db::Dataset& quotes = session.dataModules().dataset("ZURIVAVEZA.ORCMAS");
-        quotes.close();
-        quotes.open();
-        quotes.locate({"CODIGO", "SUBCODIGO"}, {500, 99});
     }
     ~Approval()
     {
@@ -80,8 +72,16 @@ struct Approval {
 
     int count(const QString& sql) { return inv->scalar(sql).toInt(); }
 
+    // The customer file as the approval opens it for a quote without a customer.
+    FormDriver open()
+    {
+        return scenario.show(kv::customers::newCustomerForm(session.formContext(), scenario.forms(), request, nullptr));
+    }
+
     kv::test::Scenario scenario;
     kv::shell::Session& session;
+    kv::customers::CustomerRequest request{
+        kv::customers::QuotedCustomer{"Quinta Nova", "Rua Direita 1", {}, "4000-123", 1, 7}};
     std::shared_ptr<kv::db::Connection> inv;
 };
 
@@ -115,7 +115,7 @@ TEST_P(CustomerFormTest, ANewCustomerFromTheQuoteRowIsSavedAndHandedBack)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 2);
     form.click("BotInserir");
     // The highest number plus one.
@@ -166,7 +166,7 @@ TEST_P(CustomerFormTest, ANumberInUseReturnsToTheListAndHandsNothingBack)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     form.click("BotInserir");
     form.type("Edit_Codigo", "40");
     form.focus("NOME");
@@ -195,7 +195,7 @@ TEST_P(CustomerFormTest, InsertThenCancelShowsOneCustomerAtATime)
                          {{"F1", "Porte pago", "Armazém"}});
     kv::test::insertRows(*a.inv, "CLIVALCOB", {"CODIGO", "DEB0"}, {{10, 500.0}});
     a.inv->exec("UPDATE CLIENTES SET VENDEDOR = 8, CODPOSTAL = '4470-000', FORMA = 'F1' WHERE CODIGO = 10");
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     const auto shown = [&form] {
         QStringList texts;
         for (const char* name : {"Edit_Codigo", "NOME", "CODPOSTAL", "Localidade", "VENDEDOR", "VENDEDOR_NOME", "FORMA",
@@ -227,7 +227,7 @@ TEST_P(CustomerFormTest, ANumberOutOfBoundsKeepsTheFocus)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     form.click("BotInserir");
     for (const char* typed : {"0", "1000000000", "abc"}) {
         a.scenario.messages().clear();
@@ -263,7 +263,7 @@ TEST_P(CustomerFormTest, AfterARealBoxOfARefusedNumberTheChecksAndButtonsGoOn)
     auto* elsewhere = new QWidget;
     elsewhere->setObjectName(QStringLiteral("Elsewhere"));
     a.scenario.show(elsewhere);
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     form.window()->activateWindow();
     a.scenario.settle();
     form.click("BotInserir");
@@ -301,7 +301,7 @@ TEST_P(CustomerFormTest, AnInsertRefusedByTheDatabaseKeepsTheFormOpenAndHandsNot
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     form.click("BotInserir");
     form.focus("NOME");
     form.type("SIGLA", "QNOVA");
@@ -321,7 +321,7 @@ TEST_P(CustomerFormTest, ALookupLeftWithCancelChangesNothing)
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
     kv::test::insertRows(*a.inv, "VENDEDORES", {"CODIGO", "NOME"}, {{8, "Sara"}});
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     form.find<QTabWidget>("NB")->setCurrentIndex(2);
     form.focus("VENDEDOR");
     a.scenario.onDialog([](FormDriver& lookup) {
@@ -358,7 +358,7 @@ TEST_P(CustomerFormTest, ManualModePicksAnAccountFromTheChart)
                              {{a.session.state().WAno, "21", "Clientes", "R"},
                               {a.session.state().WAno, "211000010", "Zulmira Lda", "L"},
                               {a.session.state().WAno, "211000040", "Alfa SA", "L"}});
-        FormDriver form = a.scenario.open("Torcf032cli");
+        FormDriver form = a.open();
         ASSERT_EQ(form.gridCell("DBGrid1", 0, 0), "10") << c.label;
         auto* pages = form.find<QTabWidget>("NB");
         for (int i = 0; i < pages->count(); ++i)
@@ -395,7 +395,7 @@ TEST_P(CustomerFormTest, TheListScrollsPastItsWindow)
     for (int code = 100; code < 400; ++code)
         rows.push_back({code, QStringLiteral("Cliente %1").arg(code), "4000-123", 7});
     kv::test::insertRows(*a.inv, "CLIENTES", {"CODIGO", "NOME", "CODPOSTAL", "VENDEDOR"}, rows);
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     form.focus("DBGrid1");
     // Codes 10, 40, then 100 to 399: 260 moves down stand on 358.
     for (int i = 0; i < 260; ++i)
@@ -426,7 +426,7 @@ TEST_P(CustomerFormTest, OnlyADoubleClickChoosesAnExistingCustomer)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     const QString hint = "Click 2x no Cliente para o seleccionar ... <Inserir> Novo Cliente";
     EXPECT_EQ(form.statusPanel(0), hint);
     form.focus("NOME");
@@ -464,7 +464,7 @@ TEST_P(Choice, ADoubleClickAsksForConfirmation)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Approval a(engine);
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     a.scenario.messages().answer(c.yes);
     doubleClickFirstRow(form);
     EXPECT_EQ(a.scenario.messages().texts(), (QStringList{"Confirma Cliente Zulmira Lda ?"}));
@@ -483,7 +483,7 @@ TEST_P(CustomerFormTest, TheNameSearchPositionsTheList)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     a.scenario.onDialog([](FormDriver& search) {
         EXPECT_EQ(search.caption(), "Localizar");
         EXPECT_EQ(search.text("Edit_NomeCli"), "%");
@@ -512,7 +512,7 @@ TEST_P(CustomerFormTest, InvoicingLinesTypedOnTheirPageAreWrittenInPosition)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     auto* notebook = form.find<QTabWidget>("NB");
     QTest::mouseClick(notebook->tabBar(), Qt::LeftButton, Qt::NoModifier, notebook->tabBar()->tabRect(6).center());
     QApplication::processEvents();
@@ -610,7 +610,7 @@ TEST_P(CustomerFormTest, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
     kv::test::insertRows(*a.scenario.accountingDatabase(), "CNTPMOEDA", {"ANO", "DESCRI", "CAMBEURO"},
                          {{a.session.state().WAno, "EUR", 1.0}, {"1999", "USD", 1.1}});
     a.inv->exec("UPDATE CLIENTES SET MOEDA = 'EUR'");
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     form.click("BotNavig/Next");
     EXPECT_EQ(form.text("Edit_Codigo"), "40");
     form.click("BotNavig/First");
@@ -654,7 +654,7 @@ TEST_P(CustomerFormTest, FlagsRefuseOrRaiseLowerCaseAsEachIsMarked)
     Approval a(GetParam());
     a.inv->exec("UPDATE CLIENTES SET IMPPRC = 'N', ISEIVA = 'N', IMPARTIGO = 'N', CONTENCIOSO = 'N', CODPRC = '1', "
                 "CNDPGT = 1");
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     for (const auto& c : cases) {
         const QString column = QString::fromLatin1(c.column);
         clickPage(form, column == QLatin1String("CONTENCIOSO") ? QStringLiteral("Tesouraria")
@@ -690,7 +690,7 @@ TEST_P(CustomerFormTest, AClickOnAPageOfANewCustomerOnlyShowsThePage)
     for (const auto& c : cases) {
         Approval a(GetParam());
         a.inv->exec("UPDATE PARGER SET CONTABILIDADE = :C, CONTABAUTO = :A", {{"C", c.accounts}, {"A", c.automatic}});
-        FormDriver form = a.scenario.open("Torcf032cli");
+        FormDriver form = a.open();
         form.click("BotInserir");
         form.focus("NOME");
         form.type("SIGLA", "QNOVA");
@@ -763,7 +763,7 @@ TEST_P(CustomerFormTest, ADatabaseErrorIsShownWithoutTheStatement)
     a.inv->exec("UPDATE CLIENTES SET FORMA = 'CIF'");
     a.inv->exec("DROP TABLE FORMAS");
     kv::test::DatabaseLog log;
-    FormDriver form = a.scenario.open("Torcf032cli");
+    FormDriver form = a.open();
     const QStringList shown = a.scenario.messages().texts();
     ASSERT_FALSE(shown.isEmpty());
     for (const QString& text : shown) {

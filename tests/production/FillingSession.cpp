@@ -23,7 +23,7 @@ FormDriver FillingSession::open(const char* form)
     using kv::production::OrderModel;
     const OrderModel model =
         QLatin1String(form) == QLatin1String("TORCF105A") ? OrderModel::PerLine : OrderModel::Slots;
-    FormDriver driver = scenario.show(kv::production::newFillingForm(model, session(), order, nullptr));
+    FormDriver driver = scenario.show(kv::production::newFillingForm(model, session().formContext(), order, nullptr));
     scenario.settle();
     return driver;
 }

@@ -43,12 +43,13 @@ struct ConsForm {
             QLatin1String(form) == QLatin1String("TORCF105") ? OrderModel::PerLine : OrderModel::Slots;
         kv::production::OrderFormOpeners openers;
         openers.fill = [this](const kv::production::SelectedOrder& order, QWidget* parent) {
-            runStandIn(m_fill, order, parent);
+            return runStandIn(m_fill, order, parent);
         };
         openers.viewQuote = [this](const kv::production::SelectedOrder& order, QWidget* parent) {
-            runStandIn(m_viewQuote, order, parent);
+            return runStandIn(m_viewQuote, order, parent);
         };
-        FormDriver driver = scenario.show(new OrderConsultationForm(model, f.session(), scenario.forms(), openers));
+        FormDriver driver =
+            scenario.show(new OrderConsultationForm(model, f.session().formContext(), scenario.forms(), openers));
         scenario.settle();
         return driver;
     }
@@ -81,10 +82,11 @@ struct ConsForm {
     }
 
 private:
-    void runStandIn(const Inside& inside, const kv::production::SelectedOrder& order, QWidget* parent)
+    std::optional<kv::production::SelectedOrder> runStandIn(const Inside& inside,
+                                                            const kv::production::SelectedOrder& order, QWidget* parent)
     {
         if (!inside)
-            return;
+            return std::nullopt;
         QDialog dialog(parent);
         dialog.setObjectName(QStringLiteral("StandIn"));
         scenario.onDialog([&](FormDriver& child) {
@@ -92,6 +94,7 @@ private:
             qobject_cast<QDialog*>(child.window())->accept();
         });
         dialog.exec();
+        return std::nullopt;
     }
     Inside m_fill;
     Inside m_viewQuote;

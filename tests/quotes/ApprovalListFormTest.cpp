@@ -56,7 +56,7 @@ struct ApprovalList {
     QDate today;
     QString user;
     std::vector<approval::ApprovalContext> approvals; // what the scripted approval form was given
-    approval::ApprovalOutcome outcome;
+    std::optional<approval::ApprovalOutcome> outcome;
 
     explicit ApprovalList(Engine engine, Company company = Company::Demo)
     {
@@ -373,7 +373,7 @@ TEST_P(ApprovalListFormTest, approvalRebuildsTheOrderValuesAndStandsOnTheLastRow
     FormDriver form = t.open();
     t.openList(form);
     t.showRow(form, 1);
-    t.outcome.approved = true;
+    t.outcome = approval::ApprovalOutcome{};
     form.click("BotAprova");
     t.scenario.settle();
     ASSERT_EQ(t.approvals.size(), 1u);
@@ -388,7 +388,7 @@ TEST_P(ApprovalListFormTest, approvalRebuildsTheOrderValuesAndStandsOnTheLastRow
 
     // An approval form closed without approving writes no order values.
     t.inv->exec("DELETE FROM ENCVALCLI");
-    t.outcome.approved = false;
+    t.outcome.reset();
     form.click("BotAprova");
     t.scenario.settle();
     EXPECT_EQ(t.approvals.size(), 2u);

@@ -39,8 +39,8 @@ const QString Banks = QStringLiteral("DTFILES.BANCOS");
 
 } // namespace
 
-AgentFileForm::AgentFileForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
-    : DescribedTableForm(member, environment, parent)
+AgentFileForm::AgentFileForm(const TableDescription& member, kv::shell::FormContext& context, QWidget* parent)
+    : DescribedTableForm(member, context, parent)
 {
     for (const char* name : {"Edit_TelCodPais", "Edit_TelCodZona", "Edit_SiglaNif", "Edit_DataAbertura"})
         if (auto* shown = qobject_cast<QLineEdit*>(control(QString::fromUtf8(name)))) {
@@ -78,7 +78,7 @@ AgentFileForm::AgentFileForm(const TableDescription& member, kv::shell::FormCont
     notes.code = [this] { return m_deletedCode.isEmpty() ? keyEdit()->text().trimmed() : m_deletedCode; };
     notes.hasRecord = [](const QString& code) { return code.toLongLong() != 0; };
     notes.liveToolbar = true;
-    m_notes = new kv::notes::NotesEditor(notes, &environment.installation(), statusBar());
+    m_notes = new kv::notes::NotesEditor(notes, &context.installation(), statusBar());
     m_notes->setObjectName(QStringLiteral("PageInformacoes"));
     pages()->addTab(m_notes, QString::fromUtf8(" Informações "));
     connect(pages(), &QTabWidget::currentChanged, this, &AgentFileForm::tabChanged);

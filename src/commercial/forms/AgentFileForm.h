@@ -26,7 +26,7 @@ namespace kv::commercial {
 class AgentFileForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    AgentFileForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
+    AgentFileForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& context,
                   QWidget* parent = nullptr);
     ~AgentFileForm() override;
 

@@ -56,8 +56,8 @@ QString amountText(const QVariant& value)
 
 } // namespace
 
-BankFileForm::BankFileForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
-    : DescribedTableForm(member, environment, parent), m_accounts(environment.invoicing())
+BankFileForm::BankFileForm(const TableDescription& member, kv::shell::FormContext& context, QWidget* parent)
+    : DescribedTableForm(member, context, parent), m_accounts(context.invoicing())
 {
     for (const char* name : {"Edit_Pais", "Edit_TelCodPais", "Edit_TelCodZona"})
         if (auto* shown = qobject_cast<QLineEdit*>(control(QString::fromUtf8(name)))) {

@@ -31,7 +31,7 @@ class AccountLinkField;
 class BankFileForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    BankFileForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
+    BankFileForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& context,
                  QWidget* parent = nullptr);
     ~BankFileForm() override;
 

@@ -48,8 +48,8 @@ AccountLinkSpec rootSpec(const QString& edit, const QString& label)
 
 } // namespace
 
-CountryTableForm::CountryTableForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
-    : DescribedTableForm(member, environment, parent)
+CountryTableForm::CountryTableForm(const TableDescription& member, kv::shell::FormContext& context, QWidget* parent)
+    : DescribedTableForm(member, context, parent)
 {
     QTabWidget* tabs = pages();
     tabs->addTab(rootsPage(QString::fromUtf8("CLI"), QString::fromUtf8("Edit_CliConta"), false, tabs),

@@ -22,7 +22,7 @@ class AccountLinkField;
 class CountryTableForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    CountryTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
+    CountryTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& context,
                      QWidget* parent = nullptr);
     ~CountryTableForm() override;
 

@@ -61,11 +61,11 @@ void setAllEnabled(const std::vector<AccountLinkField*>& fields, bool on)
 
 } // namespace
 
-FamilyTableForm::FamilyTableForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
-    : DescribedTableForm(member, environment, parent), m_purchases(QStringLiteral("CONTAB_FAMILIAS")),
+FamilyTableForm::FamilyTableForm(const TableDescription& member, kv::shell::FormContext& context, QWidget* parent)
+    : DescribedTableForm(member, context, parent), m_purchases(QStringLiteral("CONTAB_FAMILIAS")),
       m_copySource(QStringLiteral("FAMILIAS1"))
 {
-    m_purchases.setConnection(environment.invoicing());
+    m_purchases.setConnection(context.invoicing());
     m_purchases.setSql(familyPurchaseRowsSql());
     m_purchases.setMode(kv::db::DatasetMode::Cached);
     m_purchases.setUpdateStatements(kv::db::UpdateStatements::forTable(
@@ -100,7 +100,7 @@ FamilyTableForm::FamilyTableForm(const TableDescription& member, kv::shell::Form
     auto* sidesLine = new QHBoxLayout;
     sidesLine->addWidget(m_sides, 1);
     // The families to copy from, read as stored when a copy is asked for.
-    m_copySource.setConnection(environment.invoicing());
+    m_copySource.setConnection(context.invoicing());
     m_copySource.setSql(familiesSql());
     m_copyList = new kv::ui::DbGrid(holder);
     m_copyList->setObjectName(QStringLiteral("DBGridFamilias"));

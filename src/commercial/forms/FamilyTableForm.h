@@ -28,7 +28,7 @@ class AccountLinkField;
 class FamilyTableForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    FamilyTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
+    FamilyTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& context,
                     QWidget* parent = nullptr);
     ~FamilyTableForm() override;
 

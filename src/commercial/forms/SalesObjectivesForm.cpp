@@ -46,10 +46,9 @@ void paint(QLabel* label, const QColor& background, const QColor& text)
 
 } // namespace
 
-SalesObjectivesForm::SalesObjectivesForm(kv::shell::FormContext& environment, int salesman, QString name,
-                                         QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment), m_store(environment.invoicing()),
-      m_rates(environment.dataset(QStringLiteral("DTTABELAS.COMISSOES"))), m_salesman(salesman), m_name(std::move(name))
+SalesObjectivesForm::SalesObjectivesForm(kv::shell::FormContext& context, int salesman, QString name, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(context), m_store(context.invoicing()),
+      m_rates(context.dataset(QStringLiteral("DTTABELAS.COMISSOES"))), m_salesman(salesman), m_name(std::move(name))
 {
     setObjectName(QStringLiteral("TFACF030b"));
     setWindowTitle(QStringLiteral("Vendedores ( Quota Anual )"));

@@ -28,7 +28,7 @@ namespace kv::commercial {
 class SalesObjectivesForm : public kv::ui::Form {
     Q_OBJECT
 public:
-    SalesObjectivesForm(kv::shell::FormContext& environment, int salesman, QString name, QWidget* parent = nullptr);
+    SalesObjectivesForm(kv::shell::FormContext& context, int salesman, QString name, QWidget* parent = nullptr);
     ~SalesObjectivesForm() override;
 
 protected:

@@ -46,9 +46,8 @@ bool isFlag(const QVariant& value)
 
 } // namespace
 
-SalesmanTableForm::SalesmanTableForm(const TableDescription& member, kv::shell::FormContext& environment,
-                                     QWidget* parent)
-    : DescribedTableForm(member, environment, parent)
+SalesmanTableForm::SalesmanTableForm(const TableDescription& member, kv::shell::FormContext& context, QWidget* parent)
+    : DescribedTableForm(member, context, parent)
 {
     // The area code comes from the postal code.
     if (auto* area = findChild<kv::ui::DbEdit*>(QStringLiteral("Edit_TelCodZona")))

@@ -17,7 +17,7 @@ namespace kv::commercial {
 class SalesmanTableForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    SalesmanTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
+    SalesmanTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& context,
                       QWidget* parent = nullptr);
     ~SalesmanTableForm() override;
 

@@ -54,8 +54,8 @@ AccountLinkSpec purchaseAccount(const char* edit)
 
 } // namespace
 
-VatTableForm::VatTableForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent)
-    : DescribedTableForm(member, environment, parent), m_purchases(environment.dataset(member.lookupDatasets.front()))
+VatTableForm::VatTableForm(const TableDescription& member, kv::shell::FormContext& context, QWidget* parent)
+    : DescribedTableForm(member, context, parent), m_purchases(context.dataset(member.lookupDatasets.front()))
 {
     m_pages = new QTabWidget(body());
     m_pages->setObjectName(QStringLiteral("NB"));

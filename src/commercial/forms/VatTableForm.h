@@ -24,7 +24,7 @@ class AccountLinkField;
 class VatTableForm : public kv::tableforms::DescribedTableForm {
     Q_OBJECT
 public:
-    VatTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& environment,
+    VatTableForm(const kv::tableforms::TableDescription& member, kv::shell::FormContext& context,
                  QWidget* parent = nullptr);
     ~VatTableForm() override;
 

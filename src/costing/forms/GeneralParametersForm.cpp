@@ -41,12 +41,11 @@ constexpr int ObservationCharacters = 85;
 
 } // namespace
 
-GeneralParametersForm::GeneralParametersForm(kv::shell::FormContext& environment, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment),
-      m_params(environment.dataset(QStringLiteral("ZURIVAVEZA.ORCPARGER"))),
-      m_warehouses(environment.dataset(QStringLiteral("DTSTKPRD.STKARMZ"))),
-      m_transactions(environment.dataset(QStringLiteral("DTSTKPRD.STKTRS"))),
-      m_departments(departmentList(environment.invoicing()))
+GeneralParametersForm::GeneralParametersForm(kv::shell::FormContext& context, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(context), m_params(context.dataset(QStringLiteral("ZURIVAVEZA.ORCPARGER"))),
+      m_warehouses(context.dataset(QStringLiteral("DTSTKPRD.STKARMZ"))),
+      m_transactions(context.dataset(QStringLiteral("DTSTKPRD.STKTRS"))),
+      m_departments(departmentList(context.invoicing()))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Parâmetros Gerais "));

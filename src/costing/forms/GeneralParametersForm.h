@@ -30,7 +30,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    explicit GeneralParametersForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    explicit GeneralParametersForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~GeneralParametersForm() override;
 
 protected:

@@ -38,9 +38,9 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 
 } // namespace
 
-ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& environment,
+ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& context,
                                  kv::report::ReportContext handOver, QWidget* parent)
-    : kv::ui::Form(parent, 1), m_member(member), m_spec(*member.print), m_environment(environment),
+    : kv::ui::Form(parent, 1), m_member(member), m_spec(*member.print), m_environment(context),
       m_handOver(std::move(handOver))
 {
     setObjectName(m_spec.dialogClass);

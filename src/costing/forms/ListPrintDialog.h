@@ -27,7 +27,7 @@ namespace kv::costing {
 class ListPrintDialog : public kv::ui::Form {
     Q_OBJECT
 public:
-    ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& environment,
+    ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& context,
                     kv::report::ReportContext handOver = {}, QWidget* parent = nullptr);
     ~ListPrintDialog() override;
 

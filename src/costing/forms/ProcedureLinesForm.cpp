@@ -59,11 +59,11 @@ const QString Designation = QStringLiteral("DESIGNACAO");
 
 } // namespace
 
-ProcedureLinesForm::ProcedureLinesForm(kv::shell::FormContext& environment, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment),
-      m_procedures(&environment.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS"))),
-      m_lines(&environment.dataset(QStringLiteral("ZURIVAVEZA.PROCDET"))),
-      m_types(&environment.dataset(QStringLiteral("ZURIVAVEZA.TIPOTAB")))
+ProcedureLinesForm::ProcedureLinesForm(kv::shell::FormContext& context, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(context),
+      m_procedures(&context.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS"))),
+      m_lines(&context.dataset(QStringLiteral("ZURIVAVEZA.PROCDET"))),
+      m_types(&context.dataset(QStringLiteral("ZURIVAVEZA.TIPOTAB")))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Parametrização de Procedimentos"));

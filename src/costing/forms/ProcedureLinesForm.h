@@ -27,7 +27,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    explicit ProcedureLinesForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    explicit ProcedureLinesForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~ProcedureLinesForm() override;
 
 protected:

@@ -112,12 +112,12 @@ struct ArticleForm::CodeLookup {
     QString copied;
 };
 
-ArticleForm::ArticleForm(kv::shell::FormContext& environment, const kv::ui::FormRegistry& forms,
+ArticleForm::ArticleForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
                          ArticleSessionState& articles, const kv::install::Installation* installation,
                          ArticleRequest request, QWidget* parent)
-    : Form(parent, 3), m_env(environment), m_forms(forms), m_articles(articles), m_request(request),
-      m_installation(installation), m_file(environment.invoicing(), environment.state().WComputador,
-                                           environment.state().WUtil, environment.accounting())
+    : Form(parent, 3), m_env(context), m_forms(forms), m_articles(articles), m_request(request),
+      m_installation(installation),
+      m_file(context.invoicing(), context.state().WComputador, context.state().WUtil, context.accounting())
 {
     setObjectName(QStringLiteral("ORCF032ART"));
     setWindowTitle(QStringLiteral("Abertura de Artigo"));
@@ -544,19 +544,15 @@ void ArticleForm::prefillFromQuote()
 {
     setText(QStringLiteral("Edit_TipoArtigo"), QStringLiteral("1"));
     setText(QStringLiteral("Edit_FactConv"), QStringLiteral("1"));
-    kv::db::Dataset* quotes = nullptr;
-    if (kv::db::DataModule* module = m_env.modules().module(QStringLiteral("ZURIVAVEZA")))
-        quotes = module->find(QStringLiteral("ORCMAS"));
-    if (quotes && quotes->isOpen() && !quotes->isEmpty()) {
-        const auto value = [quotes](const char* column) { return quotes->value(QString::fromLatin1(column)); };
-        setText(QStringLiteral("Edit_Design"), value("DESIGN1").toString());
-        setText(QStringLiteral("Edit_VosRef"), value("VOSREF").toString());
-        setText(QStringLiteral("Edit_UnConv"), value("UNDVND").toString());
-        setText(QStringLiteral("Edit_UnVenda"), value("UNDVND").toString());
-        setText(QStringLiteral("Edit_Compri"), kv::text::plain(value("COMPRIM").toDouble()));
-        setText(QStringLiteral("Edit_Largur"), kv::text::plain(value("LARGURA").toDouble()));
-        setText(QStringLiteral("Edit_Altura"), kv::text::plain(value("ALTURA").toDouble()));
-        setText(QStringLiteral("Edit_Codiva"), QString::number(value("CODIVA").toLongLong()));
+    if (const std::optional<QuotedArticle>& quote = m_request.quote) {
+        setText(QStringLiteral("Edit_Design"), quote->designation);
+        setText(QStringLiteral("Edit_VosRef"), quote->customerReference);
+        setText(QStringLiteral("Edit_UnConv"), quote->saleUnit);
+        setText(QStringLiteral("Edit_UnVenda"), quote->saleUnit);
+        setText(QStringLiteral("Edit_Compri"), kv::text::plain(quote->length));
+        setText(QStringLiteral("Edit_Largur"), kv::text::plain(quote->width));
+        setText(QStringLiteral("Edit_Altura"), kv::text::plain(quote->height));
+        setText(QStringLiteral("Edit_Codiva"), QString::number(quote->vatCode));
     }
     setText(QStringLiteral("Edit_Comissao"), QString());
     if (text(QStringLiteral("Edit_Composicao")) == QLatin1String("0"))
@@ -567,7 +563,7 @@ void ArticleForm::prefillFromQuote()
 void ArticleForm::runCoding()
 {
     m_coding = CodingResult{};
-    m_coding = runArticleCoding(m_env, this);
+    m_coding = runArticleCoding(m_env, this).value_or(CodingResult{});
 }
 
 void ArticleForm::takeCodingResult()

@@ -2,15 +2,15 @@
 
 #include "customers/articleforms/ArticleSessionState.h"
 #include "customers/articleforms/ArticleForm.h"
-#include "shell/Session.h"
+#include "shell/FormContext.h"
 
 namespace kv::customers {
 
-ArticleOpener articleOpener(kv::shell::Session& session, const kv::ui::FormRegistry& forms,
+ArticleOpener articleOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
                             std::shared_ptr<ArticleSessionState> state)
 {
-    return [&session, &forms, state](const ArticleRequest& request, QWidget* parent) -> std::optional<QString> {
-        ArticleForm form(session.formContext(), forms, *state, &session.installation(), request, parent);
+    return [&context, &forms, state](const ArticleRequest& request, QWidget* parent) -> std::optional<QString> {
+        ArticleForm form(context, forms, *state, &context.installation(), request, parent);
         form.exec();
         return form.savedCode();
     };

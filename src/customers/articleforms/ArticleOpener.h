@@ -8,7 +8,7 @@
 class QWidget;
 
 namespace kv::shell {
-class Session;
+class FormContext;
 }
 namespace kv::ui {
 class FormRegistry;
@@ -18,10 +18,23 @@ namespace kv::customers {
 
 struct ArticleSessionState;
 
+// What a new article takes from the quote it is opened for.
+struct QuotedArticle {
+    QString designation; // DESIGN1
+    QString customerReference; // VOSREF
+    QString saleUnit; // UNDVND, the conversion and sale units
+    double length = 0.0; // COMPRIM, mm
+    double width = 0.0; // LARGURA, mm
+    double height = 0.0; // ALTURA, mm
+    int vatCode = 0; // CODIVA
+};
+
 // What the caller gives the article form it opens: the price the new article
-// is proposed at (the approved price of the quote being approved).
+// is proposed at (the approved price of the quote being approved) and the
+// quote it is filled from; without a quote the form fills nothing from one.
 struct ArticleRequest {
     double approvedPrice = 0.0;
+    std::optional<QuotedArticle> quote;
 };
 
 // Opens the article form `TORCF032ART` modally and returns the code of the
@@ -29,9 +42,9 @@ struct ArticleRequest {
 using ArticleOpener = std::function<std::optional<QString>(const ArticleRequest& request, QWidget* parent)>;
 
 // The opener of a session: the form takes the session's login state, data
-// modules and installation, opens its side doors from `forms` and keeps the
-// article forms' `state` from one opening to the next.
-ArticleOpener articleOpener(kv::shell::Session& session, const kv::ui::FormRegistry& forms,
+// modules and installation from `context`, opens its side doors from `forms`
+// and keeps the article forms' `state` from one opening to the next.
+ArticleOpener articleOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
                             std::shared_ptr<ArticleSessionState> state);
 
 } // namespace kv::customers

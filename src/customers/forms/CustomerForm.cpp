@@ -308,17 +308,17 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
     return fields;
 }
 
-CustomerForm::CustomerForm(kv::shell::FormContext& environment, const kv::ui::FormRegistry& forms, QWidget* parent)
-    : Form(parent, 3), m_env(environment), m_forms(forms),
-      m_customers(environment.dataset(QStringLiteral("DTFILES.CLIENTES"))),
+CustomerForm::CustomerForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms, CustomerRequest request,
+                           QWidget* parent)
+    : Form(parent, 3), m_env(context), m_request(std::move(request)), m_forms(forms),
+      m_customers(context.dataset(QStringLiteral("DTFILES.CLIENTES"))),
       m_list(m_customers, {QStringLiteral("*"), QStringLiteral("CLIENTES"), {}, {QStringLiteral("CODIGO")}}),
-      m_file(environment.invoicing(), environment.state().WComputador, environment.state().WUtil,
-             environment.accounting())
+      m_file(context.invoicing(), context.state().WComputador, context.state().WUtil, context.accounting())
 {
     m_openerSql = m_customers.sql();
     setObjectName(QStringLiteral("orcf032cli"));
     setWindowTitle(QStringLiteral("Clientes"));
-    m_parts = new CustomerFormParts(*this, environment);
+    m_parts = new CustomerFormParts(*this, context);
     addSaveStep(m_parts);
 
     auto* columns = new QHBoxLayout(body());
@@ -1085,12 +1085,12 @@ void CustomerForm::lookup(const CodeField& field)
 
 namespace {
 
-std::vector<kv::db::Dataset*> sharedDatasets(kv::shell::FormContext& env, const QStringList& names)
+std::vector<kv::db::Dataset*> sharedDatasets(kv::shell::FormContext& context, const QStringList& names)
 {
     std::vector<kv::db::Dataset*> shared;
     for (const QString& name : names)
         for (const char* module : {"DTTABELAS", "DTFILES"})
-            if (kv::db::DataModule* m = env.modules().module(QString::fromLatin1(module)))
+            if (kv::db::DataModule* m = context.modules().module(QString::fromLatin1(module)))
                 if (kv::db::Dataset* d = m->find(name)) {
                     shared.push_back(d);
                     break;
@@ -1184,13 +1184,14 @@ void CustomerForm::leaveNewNumber()
     if (m_customers.state() != kv::db::DatasetState::Insert)
         m_customers.append();
     m_customers.setValue(QStringLiteral("CODIGO"), number);
-    kv::db::Dataset* quotes = nullptr;
-    if (kv::db::DataModule* module = m_env.modules().module(QStringLiteral("ZURIVAVEZA")))
-        quotes = module->find(QStringLiteral("ORCMAS"));
-    if (quotes && quotes->isOpen() && !quotes->isEmpty()) {
-        for (const char* column : {"NOME", "MORADA1", "MORADA2", "CODPOSTAL", "CNDPGT"})
-            m_customers.setValue(QString::fromLatin1(column), quotes->value(QString::fromLatin1(column)));
-        m_customers.setValue(QStringLiteral("VENDEDOR"), quotes->value(QStringLiteral("VNDNRO")));
+    if (const std::optional<QuotedCustomer>& quote = m_request.quote) {
+        const auto orEmpty = [](const std::optional<int>& value) { return value ? QVariant(*value) : QVariant(); };
+        m_customers.setValue(QStringLiteral("NOME"), quote->name);
+        m_customers.setValue(QStringLiteral("MORADA1"), quote->address1);
+        m_customers.setValue(QStringLiteral("MORADA2"), quote->address2);
+        m_customers.setValue(QStringLiteral("CODPOSTAL"), quote->postalCode);
+        m_customers.setValue(QStringLiteral("CNDPGT"), orEmpty(quote->paymentCondition));
+        m_customers.setValue(QStringLiteral("VENDEDOR"), orEmpty(quote->salesman));
     }
     for (const char* column : {"IMPPRC", "ISEIVA", "CONTENCIOSO", "IMPARTIGO"})
         m_customers.setValue(QString::fromLatin1(column), QStringLiteral("N"));

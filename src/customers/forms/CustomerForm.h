@@ -37,7 +37,8 @@ class InvoicingLinesPage;
 // The customer file "Clientes": the header and the notebook `NB` over the
 // current row of `DTFILES.CLIENTES`, the customer list `DBGrid1` beside
 // them (read a window at a time, moved by keyed queries), and the views.
-// Opened by the quote approval through a `CustomerOpener`; hands back in
+// Opened by the quote approval through a `CustomerOpener`, a new customer
+// filled from the quote of its `CustomerRequest`; hands back in
 // `chosen()`, and closes on, a new customer once saved or an existing one
 // chosen by a double click and confirmed. Closed any other way it hands
 // nothing back.
@@ -50,7 +51,8 @@ public:
     // Pages of `NB`.
     enum Page { Identification, Classification, Goods, Treasury, Accounts, Notes, Invoicing };
 
-    CustomerForm(kv::shell::FormContext& environment, const kv::ui::FormRegistry& forms, QWidget* parent = nullptr);
+    CustomerForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms, CustomerRequest request,
+                 QWidget* parent = nullptr);
     ~CustomerForm() override;
 
     // Rows stored with the customer in its save's transaction (the contacts).
@@ -143,6 +145,7 @@ private:
     void browsingButtons(bool enabled);
 
     kv::shell::FormContext& m_env;
+    CustomerRequest m_request;
     const kv::ui::FormRegistry& m_forms;
     kv::db::Dataset& m_customers;
     kv::db::WindowedList m_list;

@@ -24,7 +24,10 @@ namespace kv::customers {
 
 namespace {
 
-kv::db::Dataset& customers(kv::shell::FormContext& env) { return env.dataset(QStringLiteral("DTFILES.CLIENTES")); }
+kv::db::Dataset& customers(kv::shell::FormContext& context)
+{
+    return context.dataset(QStringLiteral("DTFILES.CLIENTES"));
+}
 
 QString shownCode(const CustomerForm& form)
 {
@@ -34,8 +37,8 @@ QString shownCode(const CustomerForm& form)
 
 } // namespace
 
-CustomerFormParts::CustomerFormParts(CustomerForm& form, kv::shell::FormContext& environment)
-    : QObject(&form), m_form(form), m_env(environment), m_sink(std::make_unique<kv::ui::MessageServiceSink>())
+CustomerFormParts::CustomerFormParts(CustomerForm& form, kv::shell::FormContext& context)
+    : QObject(&form), m_form(form), m_env(context), m_sink(std::make_unique<kv::ui::MessageServiceSink>())
 {
 }
 

@@ -36,7 +36,7 @@ class CustomerForm;
 class CustomerFormParts : public QObject, public CustomerSaveStep {
     Q_OBJECT
 public:
-    CustomerFormParts(CustomerForm& form, kv::shell::FormContext& environment);
+    CustomerFormParts(CustomerForm& form, kv::shell::FormContext& context);
     ~CustomerFormParts() override;
 
     // What the session gives: the drive table for the notes folder and the

@@ -8,18 +8,20 @@
 
 namespace kv::customers {
 
-CustomerForm* newCustomerForm(kv::shell::Session& session, const kv::ui::FormRegistry& forms, QWidget* parent)
+CustomerForm* newCustomerForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
+                              const CustomerRequest& request, QWidget* parent)
 {
-    auto* form = new CustomerForm(session.formContext(), forms, parent);
-    form->parts().setSessionServices(&session.installation(), [&session] { return session.twoDatabaseWork(); });
+    auto* form = new CustomerForm(context, forms, request, parent);
+    form->parts().setSessionServices(&context.installation(), [&context] { return context.twoDatabaseWork(); });
     return form;
 }
 
 void registerCustomerForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     session.twoDatabaseKinds().add(CustomerAccounts::bulkAccountKind());
-    forms.add(CustomerForm::kClassName,
-              [&session, &forms](QWidget* parent) -> QDialog* { return newCustomerForm(session, forms, parent); });
+    forms.add(CustomerForm::kClassName, [&context = session.formContext(), &forms](QWidget* parent) -> QDialog* {
+        return newCustomerForm(context, forms, CustomerRequest{}, parent);
+    });
 }
 
 } // namespace kv::customers

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "customers/forms/CustomerOpener.h"
+
 class QWidget;
 
 namespace kv::shell {
+class FormContext;
 class Session;
-}
+} // namespace kv::shell
 namespace kv::ui {
 class FormRegistry;
 }
@@ -18,8 +21,10 @@ class CustomerForm;
 // dialog opens from it.
 void registerCustomerForms(kv::shell::Session& session, kv::ui::FormRegistry& forms);
 
-// The customer form of a session, with the session's installation and
-// two-database work, its side doors opened from `forms`.
-CustomerForm* newCustomerForm(kv::shell::Session& session, const kv::ui::FormRegistry& forms, QWidget* parent);
+// The customer form of a session, with the installation and two-database
+// work of its `context`, its side doors opened from `forms`, a new customer
+// filled from the quote of `request`.
+CustomerForm* newCustomerForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
+                              const CustomerRequest& request, QWidget* parent);
 
 } // namespace kv::customers

@@ -7,10 +7,10 @@
 
 namespace kv::customers {
 
-CustomerOpener customerOpener(kv::shell::Session& session, const kv::ui::FormRegistry& forms)
+CustomerOpener customerOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms)
 {
-    return [&session, &forms](QWidget* parent) -> std::optional<ChosenCustomer> {
-        const std::unique_ptr<CustomerForm> form(newCustomerForm(session, forms, parent));
+    return [&context, &forms](const CustomerRequest& request, QWidget* parent) -> std::optional<ChosenCustomer> {
+        const std::unique_ptr<CustomerForm> form(newCustomerForm(context, forms, request, parent));
         form->exec();
         return form->chosen();
     };

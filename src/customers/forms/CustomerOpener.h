@@ -7,7 +7,7 @@
 class QWidget;
 
 namespace kv::shell {
-class Session;
+class FormContext;
 }
 namespace kv::ui {
 class FormRegistry;
@@ -23,16 +23,33 @@ struct ChosenCustomer {
     QString name;
 };
 
+// What a new customer takes from the quote it is opened for. A number the
+// quote left empty stays empty in the new customer.
+struct QuotedCustomer {
+    QString name; // NOME
+    QString address1; // MORADA1
+    QString address2; // MORADA2
+    QString postalCode; // CODPOSTAL
+    std::optional<int> paymentCondition; // CNDPGT
+    std::optional<int> salesman; // VNDNRO, the customer's VENDEDOR
+};
+
+// What the caller gives the customer file it opens: the quote a new customer
+// is filled from; without a quote the form fills nothing from one.
+struct CustomerRequest {
+    std::optional<QuotedCustomer> quote;
+};
+
 // Opens the customer file `Torcf032cli` modally and returns the customer
 // chosen in it (an existing one double-clicked and confirmed, or a new one
 // once stored); nothing when it was closed any other way. The form stores
 // what the user edits itself; what the caller does with the choice is the
 // caller's to write.
-using CustomerOpener = std::function<std::optional<ChosenCustomer>(QWidget* parent)>;
+using CustomerOpener = std::function<std::optional<ChosenCustomer>(const CustomerRequest& request, QWidget* parent)>;
 
 // The opener of a session: the form takes the session's login state, data
-// modules, installation and two-database work, and opens its side doors
-// from `forms`.
-CustomerOpener customerOpener(kv::shell::Session& session, const kv::ui::FormRegistry& forms);
+// modules, installation and two-database work from `context`, and opens its
+// side doors from `forms`.
+CustomerOpener customerOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms);
 
 } // namespace kv::customers

@@ -8,7 +8,7 @@
 
 namespace kv::customers {
 
-SelectionLookups::SelectionLookups(kv::shell::FormContext& environment) : m_environment(environment) {}
+SelectionLookups::SelectionLookups(kv::shell::FormContext& context) : m_environment(context) {}
 
 SelectionLookups::~SelectionLookups() = default;
 

@@ -21,7 +21,7 @@ namespace kv::customers {
 // `close`.
 class SelectionLookups {
 public:
-    explicit SelectionLookups(kv::shell::FormContext& environment);
+    explicit SelectionLookups(kv::shell::FormContext& context);
     ~SelectionLookups();
 
     static kv::ui::GridColumn column(const char* field, const char* title, int width);

@@ -24,8 +24,8 @@ namespace kv::production {
 
 const QString ConsumptionForecastForm::kClassName = QStringLiteral("TORCF104");
 
-ConsumptionForecastForm::ConsumptionForecastForm(kv::shell::FormContext& environment, QWidget* parent)
-    : Form(parent, 1), m_environment(environment)
+ConsumptionForecastForm::ConsumptionForecastForm(kv::shell::FormContext& context, QWidget* parent)
+    : Form(parent, 1), m_environment(context)
 {
     setObjectName(QStringLiteral("ORCF104"));
     setWindowTitle(QStringLiteral("Mapa de Previsão de Consumos"));

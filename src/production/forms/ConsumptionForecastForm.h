@@ -25,7 +25,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    explicit ConsumptionForecastForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    explicit ConsumptionForecastForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
 
     void previewForecast();
     void printForecast();

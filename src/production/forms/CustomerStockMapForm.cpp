@@ -44,9 +44,8 @@ kv::ui::GridColumn stockColumn(const char* field, const char* title, int width)
 
 } // namespace
 
-CustomerStockMapForm::CustomerStockMapForm(kv::shell::FormContext& environment, QWidget* parent)
-    : Form(parent, 2), m_environment(environment),
-      m_lookups(std::make_unique<kv::customers::SelectionLookups>(environment)),
+CustomerStockMapForm::CustomerStockMapForm(kv::shell::FormContext& context, QWidget* parent)
+    : Form(parent, 2), m_environment(context), m_lookups(std::make_unique<kv::customers::SelectionLookups>(context)),
       m_customers(std::make_unique<kv::db::Dataset>(QStringLiteral("WORKRELCLI"))),
       m_articles(std::make_unique<kv::db::Dataset>(QStringLiteral("WORKRELCXA")))
 {
@@ -54,7 +53,7 @@ CustomerStockMapForm::CustomerStockMapForm(kv::shell::FormContext& environment, 
     setWindowTitle(QStringLiteral("Mapa de Existências por Cliente"));
     for (kv::db::Dataset* list : {m_customers.get(), m_articles.get()}) {
         list->setMode(kv::db::DatasetMode::ReadOnly);
-        list->setConnection(environment.application());
+        list->setConnection(context.application());
     }
     m_customers->setSql(CustomerStockMap::customersSql());
     m_articles->setSql(CustomerStockMap::articlesSql());

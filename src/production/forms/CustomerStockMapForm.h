@@ -38,7 +38,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    explicit CustomerStockMapForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    explicit CustomerStockMapForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~CustomerStockMapForm() override;
 
     // Both rebuild the map from the fields as they stand, so the figures

@@ -19,7 +19,7 @@
 #include "production/core/WholeOrderClosing.h"
 #include "shell/FormContext.h"
 #include "customers/forms/SelectionLookups.h"
-#include "shell/Session.h"
+#include "shell/FormContext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,13 +97,13 @@ void addGridAction(kv::ui::DbGrid* grid, const char* caption, const QKeySequence
 
 } // namespace
 
-OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::Session& session, QWidget* parent)
-    : kv::ui::Form(parent), m_model(model), m_session(session)
+OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::FormContext& context, QWidget* parent)
+    : kv::ui::Form(parent), m_model(model), m_context(context)
 {
     setObjectName(wholeOrders() ? QStringLiteral("TORCF107") : QStringLiteral("TORCF108"));
     setWindowTitle(QStringLiteral("Fecho de Ordens de Fabrico"));
     setModal(true);
-    const auto application = session.dataModules().connections().DbKavorime;
+    const auto application = context.modules().connections().DbKavorime;
     auto dataset = [&application](const char* name) {
         auto rows = std::make_unique<kv::db::Dataset>(QString::fromLatin1(name));
         rows->setConnection(application);
@@ -225,8 +225,8 @@ bool OrderClosingForm::wholeOrders() const { return m_model == ClosingModel::Who
 void OrderClosingForm::buildLimits()
 {
     using kv::text::LimitPair;
-    m_lookups = std::make_unique<kv::customers::SelectionLookups>(m_session.formContext());
-    const QDate today = m_session.state().WData;
+    m_lookups = std::make_unique<kv::customers::SelectionLookups>(m_context);
+    const QDate today = m_context.state().WData;
     const LimitPair customers = customerLimits(ClosingCustomers);
     const LimitPair numbers = orderNumberLimits(ClosingNumbers);
     const LimitPair dates = orderDateLimits(ClosingDeliveries, today.addDays(-30), today.addDays(365));
@@ -300,7 +300,7 @@ void OrderClosingForm::showWeek(bool first)
         return;
     try {
         kv::ui::MessageServiceSink sink;
-        const CalendarWeek found = calendarWeek(*m_session.dataModules().connections().DbFacturacao, *date, sink);
+        const CalendarWeek found = calendarWeek(*m_context.modules().connections().DbFacturacao, *date, sink);
         week->setText(found.week);
         day->setText(found.weekday);
     } catch (const kv::db::DbError& error) {
@@ -314,7 +314,7 @@ void OrderClosingForm::showWeek(bool first)
 void OrderClosingForm::keepWithinCalendar()
 {
     try {
-        kv::db::Connection& invoicing = *m_session.dataModules().connections().DbFacturacao;
+        kv::db::Connection& invoicing = *m_context.modules().connections().DbFacturacao;
         for (const kv::text::LimitSide side : {kv::text::LimitSide::From, kv::text::LimitSide::To}) {
             const bool from = side == kv::text::LimitSide::From;
             const QDate wanted =
@@ -333,7 +333,7 @@ void OrderClosingForm::keepWithinCalendar()
 
 void OrderClosingForm::setUpOnActivation()
 {
-    const kv::shell::LoginState& state = m_session.state();
+    const kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     EnableEvents();
     if (m_activated) {
@@ -342,16 +342,16 @@ void OrderClosingForm::setUpOnActivation()
     }
     m_activated = true;
     // Kept for the record: no control of the closing depends on them.
-    m_rights = m_session.rights()
-                   .readForm(kv::shell::RightsVariant::R4, state.WAplicacao, QStringLiteral("Planeamento"),
-                             QStringLiteral("Finalizacao Producao"))
+    m_rights = m_context
+                   .rights(kv::shell::RightsVariant::R4, state.WAplicacao, QStringLiteral("Planeamento"),
+                           QStringLiteral("Finalizacao Producao"))
                    .rights;
     Edit_Data->setText(kv::text::date(state.WData));
     m_limits->showDefaults();
     keepWithinCalendar();
     showWeek(true);
     showWeek(false);
-    const auto connections = m_session.dataModules().connections();
+    const auto connections = m_context.modules().connections();
     try {
         StockPosting posting(*connections.DbFacturacao, state.WUtil, state.WAno, {});
         const QStringList problems =
@@ -365,7 +365,7 @@ void OrderClosingForm::setUpOnActivation()
         }
         // What an earlier run left half-written is finished first.
         kv::ui::MessageServiceSink sink;
-        ProductionClosing(m_session.twoDatabaseKinds(), connections.DbKavorime, connections.DbFacturacao,
+        ProductionClosing(m_context.twoDatabaseKinds(), connections.DbKavorime, connections.DbFacturacao,
                           {state.WUtil, state.WAno, m_model}, sink)
             .finishPending();
     } catch (const kv::db::DbError& error) {
@@ -378,8 +378,8 @@ void OrderClosingForm::setUpOnActivation()
 
 void OrderClosingForm::cleanUpOnClose()
 {
-    const kv::shell::LoginState& state = m_session.state();
-    const auto connections = m_session.dataModules().connections();
+    const kv::shell::LoginState& state = m_context.state();
+    const auto connections = m_context.modules().connections();
     try {
         StockPosting(*connections.DbFacturacao, state.WUtil, state.WAno, {}).cleanUp();
     } catch (const kv::db::DbError& error) {
@@ -404,11 +404,11 @@ ClosingLimits OrderClosingForm::currentLimits() const
 
 void OrderClosingForm::rebuildOrders()
 {
-    const QString user = m_session.state().WUtil;
+    const QString user = m_context.state().WUtil;
     try {
         m_lines->close();
         m_orders->close();
-        kv::db::Connection& application = *m_session.dataModules().connections().DbKavorime;
+        kv::db::Connection& application = *m_context.modules().connections().DbKavorime;
         if (wholeOrders())
             WholeOrderClosing(application, user).rebuild(currentLimits());
         else
@@ -432,7 +432,7 @@ void OrderClosingForm::openLines()
     m_lines->close();
     if (!m_orders->isOpen() || m_orders->isEmpty())
         return;
-    m_lines->setParam(QStringLiteral("WUtil"), m_session.state().WUtil);
+    m_lines->setParam(QStringLiteral("WUtil"), m_context.state().WUtil);
     for (const char* key : {"ANO", "SEMANA", "ORDNRO", "SUBORC", "DETAIL"})
         m_lines->setParam(QString::fromLatin1(key), m_orders->value(QString::fromLatin1(key)));
     try {
@@ -527,7 +527,7 @@ void OrderClosingForm::cancelConsumption()
 void OrderClosingForm::showErrors()
 {
     m_errors->close();
-    m_errors->setParam(QStringLiteral("WUtil"), m_session.state().WUtil);
+    m_errors->setParam(QStringLiteral("WUtil"), m_context.state().WUtil);
     m_errors->open();
 }
 
@@ -538,11 +538,11 @@ void OrderClosingForm::cancelEdit()
             m_orders->cancelUpdates();
         if (m_lines->isOpen())
             m_lines->cancelUpdates();
-        kv::db::Connection& application = *m_session.dataModules().connections().DbKavorime;
+        kv::db::Connection& application = *m_context.modules().connections().DbKavorime;
         if (wholeOrders())
-            WholeOrderClosing(application, m_session.state().WUtil).cancel();
+            WholeOrderClosing(application, m_context.state().WUtil).cancel();
         else
-            SlotClosing(application, m_session.state().WUtil).cancel();
+            SlotClosing(application, m_context.state().WUtil).cancel();
         if (m_orders->isOpen()) {
             m_orders->refresh();
             m_orders->first();
@@ -562,8 +562,8 @@ void OrderClosingForm::showWorking(const QString& pass, int order)
 bool OrderClosingForm::checkBeforePosting()
 {
     kv::ui::MessageService& messages = kv::ui::messages();
-    const kv::shell::LoginState& state = m_session.state();
-    const auto connections = m_session.dataModules().connections();
+    const kv::shell::LoginState& state = m_context.state();
+    const auto connections = m_context.modules().connections();
     WholeOrderClosing whole(*connections.DbKavorime, state.WUtil);
     SlotClosing slot(*connections.DbKavorime, state.WUtil);
     const QString typed = wholeOrders() ? whole.checkTyped() : slot.checkProduced();
@@ -603,8 +603,8 @@ void OrderClosingForm::saveRecord()
     // the current order's consumption lines not yet kept.
     if (!m_orders->isOpen() || !DbGrid1->commitEdit() || !writeTyped(*m_orders) || !keepLines())
         return;
-    const kv::shell::LoginState& state = m_session.state();
-    const auto connections = m_session.dataModules().connections();
+    const kv::shell::LoginState& state = m_context.state();
+    const auto connections = m_context.modules().connections();
     try {
         if (!checkBeforePosting())
             return;
@@ -616,7 +616,7 @@ void OrderClosingForm::saveRecord()
         Gauge1->setValue(0);
         Gauge1->show();
         kv::ui::MessageServiceSink sink;
-        ProductionClosing posted(m_session.twoDatabaseKinds(), connections.DbKavorime, connections.DbFacturacao,
+        ProductionClosing posted(m_context.twoDatabaseKinds(), connections.DbKavorime, connections.DbFacturacao,
                                  {state.WUtil, state.WAno, m_model}, sink);
         posted.run(
             orders,

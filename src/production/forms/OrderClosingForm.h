@@ -17,7 +17,7 @@ namespace kv::customers {
 class SelectionLookups;
 }
 namespace kv::shell {
-class Session;
+class FormContext;
 }
 namespace kv::ui {
 class DbGrid;
@@ -41,7 +41,7 @@ enum class ClosingModel;
 class OrderClosingForm : public kv::ui::Form {
     Q_OBJECT
 public:
-    OrderClosingForm(ClosingModel model, kv::shell::Session& session, QWidget* parent = nullptr);
+    OrderClosingForm(ClosingModel model, kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~OrderClosingForm() override;
 
     void saveRecord();
@@ -86,7 +86,7 @@ private:
     bool checkBeforePosting();
 
     ClosingModel m_model;
-    kv::shell::Session& m_session;
+    kv::shell::FormContext& m_context;
     bool m_activated = false;
     kv::shell::Rights m_rights;
     std::unique_ptr<kv::customers::SelectionLookups> m_lookups;

@@ -29,7 +29,7 @@
 #include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/GlyphButton.h"
 #include "shell/AccessRights.h"
-#include "shell/Session.h"
+#include "shell/FormContext.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -121,16 +121,16 @@ std::unique_ptr<kv::db::Dataset> readOnlyDataset(const QString& name, std::share
 
 } // namespace
 
-OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::Session& session,
+OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::FormContext& context,
                                              const kv::ui::FormRegistry& forms, OrderFormOpeners openers,
                                              QWidget* parent)
-    : kv::ui::Form(parent), m_model(model), m_session(session), m_forms(forms), m_openers(std::move(openers))
+    : kv::ui::Form(parent), m_model(model), m_context(context), m_forms(forms), m_openers(std::move(openers))
 {
     setObjectName(bySlots() ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"));
     setWindowTitle(QStringLiteral("Consulta e Alteração de Ordens de Fabrico"));
     setModal(true);
-    m_lookups = std::make_unique<kv::customers::SelectionLookups>(session.formContext());
-    const auto application = session.dataModules().connections().DbKavorime;
+    m_lookups = std::make_unique<kv::customers::SelectionLookups>(context);
+    const auto application = context.modules().connections().DbKavorime;
     m_list = readOnlyDataset(OrderConsultation::tableOf(model), application);
     m_window = std::make_unique<kv::db::WindowedList>(*m_list, kv::db::WindowedList::Shape{});
     m_production = readOnlyDataset(QStringLiteral("OFESTAT"), application);
@@ -281,7 +281,7 @@ OrderConsultationForm::~OrderConsultationForm() = default;
 void OrderConsultationForm::buildLimits()
 {
     using kv::text::LimitPair;
-    const QDate today = m_session.state().WData;
+    const QDate today = m_context.state().WData;
     const OrderSelection defaults = OrderSelection::defaults(today);
 
     const LimitPair customers = customerLimits(Customers);
@@ -383,7 +383,7 @@ QWidget* OrderConsultationForm::buildCalendar()
     Calendario->setNavigationBarVisible(false);
     Calendario->setSelectionMode(QCalendarWidget::NoSelection);
     kv::ui::setUpMonthCalendar(*Calendario);
-    kv::ui::markWorkingDate(*Calendario, m_session.state().WData);
+    kv::ui::markWorkingDate(*Calendario, m_context.state().WData);
     Calendario->setMaximumHeight(150);
     layout->addWidget(Calendario);
     connect(back, &kv::ui::GlyphButton::clicked, this, [this] { stepMonth(-1); });
@@ -424,16 +424,15 @@ QWidget* OrderConsultationForm::buildStatisticsPage(const char* name, kv::db::Da
 
 void OrderConsultationForm::setUpOnActivation()
 {
-    kv::shell::LoginState& state = m_session.state();
+    kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     // An order deletion a workstation left half-written is finished before another starts.
-    for (const QString& text : m_session.twoDatabaseWork().finishPending())
+    for (const QString& text : m_context.twoDatabaseWork().finishPending())
         kv::ui::messages().error(text);
     EnableEvents();
-    kv::shell::AccessRights rights = m_session.rights();
     const kv::shell::FormRights formRights =
-        rights.readForm(bySlots() ? kv::shell::RightsVariant::R6 : kv::shell::RightsVariant::R4, state.WAplicacao,
-                        QStringLiteral("Planeamento"), QStringLiteral("Consulta/Alteracao OF(s)"));
+        m_context.rights(bySlots() ? kv::shell::RightsVariant::R6 : kv::shell::RightsVariant::R4, state.WAplicacao,
+                         QStringLiteral("Planeamento"), QStringLiteral("Consulta/Alteracao OF(s)"));
     for (kv::ui::GlyphButton* print : m_printButtons)
         print->setVisible(formRights.showPrint);
     hideStatistics();
@@ -447,7 +446,7 @@ void OrderConsultationForm::setUpOnActivation()
     }
     try {
         const auto parameters = kv::quotes::QuoteConsultation::viewerParameters(
-            *m_session.dataModules().connections().DbFacturacao, state.WAno);
+            *m_context.modules().connections().DbFacturacao, state.WAno);
         if (!parameters) {
             kv::ui::messages().error(QStringLiteral("PARAMETROS GERAIS, Inexistentes"));
             QTimer::singleShot(0, this, &QDialog::reject);
@@ -487,7 +486,7 @@ void OrderConsultationForm::showWeek(const QString& pair, LimitSide side)
         return;
     try {
         kv::ui::MessageServiceSink sink;
-        const CalendarWeek found = calendarWeek(*m_session.dataModules().connections().DbFacturacao, *date, sink);
+        const CalendarWeek found = calendarWeek(*m_context.modules().connections().DbFacturacao, *date, sink);
         week->setText(found.week);
         day->setText(found.weekday);
     } catch (const kv::db::DbError& error) {
@@ -501,7 +500,7 @@ void OrderConsultationForm::showWeek(const QString& pair, LimitSide side)
 void OrderConsultationForm::keepWithinCalendar(const QString& pair)
 {
     try {
-        kv::db::Connection& invoicing = *m_session.dataModules().connections().DbFacturacao;
+        kv::db::Connection& invoicing = *m_context.modules().connections().DbFacturacao;
         for (const LimitSide side : {LimitSide::From, LimitSide::To}) {
             const bool from = side == LimitSide::From;
             const QDate wanted = from ? m_limits->limits().fromDate(pair) : m_limits->limits().toDate(pair);
@@ -542,7 +541,7 @@ void OrderConsultationForm::enterCustomerFrom()
         return;
     hideStatistics();
     try {
-        OrderConsultation::clearStatistics(*m_session.dataModules().connections().DbKavorime, m_session.state().WUtil);
+        OrderConsultation::clearStatistics(*m_context.modules().connections().DbKavorime, m_context.state().WUtil);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }
@@ -565,7 +564,7 @@ void OrderConsultationForm::showCurrentPicture()
 {
     QString path;
     if (m_list->isOpen() && !m_list->isEmpty())
-        path = kv::customers::articlePicturePath(m_session.installation(), m_pictureFolder,
+        path = kv::customers::articlePicturePath(m_context.installation(), m_pictureFolder,
                                                  m_list->value(QStringLiteral("ARTIGO")).toString(), 1);
     Foto->setImageName(!path.isEmpty() && QFileInfo(path).isFile() ? path : QString());
 }
@@ -586,7 +585,7 @@ void OrderConsultationForm::showStatistics()
     m_production->close();
     m_times->close();
     m_consumption->close();
-    const QString user = m_session.state().WUtil;
+    const QString user = m_context.state().WUtil;
     auto open = [&user](kv::db::Dataset& rows, OrderConsultation::Statistics page) {
         rows.setSql(OrderConsultation::statisticsSql(page));
         rows.setParam(QStringLiteral("WUtil"), user);
@@ -596,7 +595,7 @@ void OrderConsultationForm::showStatistics()
     open(*m_times, OrderConsultation::Statistics::Times);
     open(*m_consumption, OrderConsultation::Statistics::Consumption);
     using kv::quotes::ChartRows;
-    auto& application = *m_session.dataModules().connections().DbKavorime;
+    auto& application = *m_context.modules().connections().DbKavorime;
     ChartRows production(application, ChartRows::Table::Saldos, user, OrderConsultation::chartProgram());
     ChartRows times(application, ChartRows::Table::Saldos1, user, OrderConsultation::chartProgram());
     ChartProducao->showRows(production);
@@ -612,8 +611,7 @@ void OrderConsultationForm::processSelection()
         return;
     hideStatistics();
     try {
-        OrderConsultation::process(*m_session.dataModules().connections().DbKavorime, m_session.state().WUtil,
-                                   m_selection);
+        OrderConsultation::process(*m_context.modules().connections().DbKavorime, m_context.state().WUtil, m_selection);
         if (m_list->isOpen())
             m_window->openLast();
         showStatistics();
@@ -627,7 +625,7 @@ void OrderConsultationForm::printPage(kv::db::Dataset& rows, const QString& titl
                                       const std::vector<StatisticsColumn>& columns)
 {
     try {
-        const StatisticsListInputs inputs{title, columns, m_session.state().WEmpNom};
+        const StatisticsListInputs inputs{title, columns, m_context.state().WEmpNom};
         kv::report::DatasetRowSource source(rows);
         const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
         kv::report::Document document =
@@ -665,7 +663,7 @@ bool OrderConsultationForm::relocate(const OrderKey& key, int subQuote)
         return false;
     try {
         const QVariantList at =
-            OrderConsultation::listKey(*m_session.dataModules().connections().DbKavorime, m_model, key, subQuote);
+            OrderConsultation::listKey(*m_context.modules().connections().DbKavorime, m_model, key, subQuote);
         if (at.isEmpty())
             return false;
         m_window->openAt(at);
@@ -712,7 +710,7 @@ void OrderConsultationForm::fillSelectedOrder()
         return;
     const QString article = m_list->value(QStringLiteral("ARTIGO")).toString();
     const qint64 customer = m_list->value(QStringLiteral("CLINRO")).toLongLong();
-    auto& invoicing = *m_session.dataModules().connections().DbFacturacao;
+    auto& invoicing = *m_context.modules().connections().DbFacturacao;
     try {
         if (!OrderConsultation::articleExists(invoicing, article)) {
             kv::ui::messages().beep();
@@ -754,8 +752,8 @@ void OrderConsultationForm::deleteSelectedOrder()
         && !messages.question(OrderConsultation::issuedQuestion()))
         return;
     try {
-        kv::db::TwoDatabaseWork work = m_session.twoDatabaseWork();
-        const OrderDeletion deletion = OrderConsultation::deleteOrder(work, m_model, key, m_session.state().WUtil);
+        kv::db::TwoDatabaseWork work = m_context.twoDatabaseWork();
+        const OrderDeletion deletion = OrderConsultation::deleteOrder(work, m_model, key, m_context.state().WUtil);
         if (deletion.status != OrderDeletion::Status::Deleted) {
             messages.beep();
             messages.error(deletion.message);

@@ -32,7 +32,7 @@ namespace kv::quotes {
 class ChartRowsPie;
 }
 namespace kv::shell {
-class Session;
+class FormContext;
 }
 namespace kv::ui {
 class DbGrid;
@@ -53,7 +53,7 @@ class OrderConsultationForm : public kv::ui::Form {
 public:
     enum Page { ListPage = 0, ProductionPage = 1, TimesPage = 2, ConsumptionPage = 3 };
 
-    OrderConsultationForm(OrderModel model, kv::shell::Session& session, const kv::ui::FormRegistry& forms,
+    OrderConsultationForm(OrderModel model, kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
                           OrderFormOpeners openers, QWidget* parent = nullptr);
     ~OrderConsultationForm() override;
 
@@ -103,7 +103,7 @@ private:
     bool runChild(const OrderFormOpener& opener, const SelectedOrder& order);
 
     OrderModel m_model;
-    kv::shell::Session& m_session;
+    kv::shell::FormContext& m_context;
     const kv::ui::FormRegistry& m_forms;
     OrderFormOpeners m_openers;
     OrderSelection m_selection;

@@ -40,9 +40,9 @@ QString columnText(const QVariant& value, FillKind kind)
 
 } // namespace
 
-OrderFillingForm::OrderFillingForm(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent)
-    : kv::ui::Form(parent, 3), m_environment(environment),
-      m_filling(std::make_unique<OrderFilling>(*environment.application(), *environment.invoicing(), order))
+OrderFillingForm::OrderFillingForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
+    : kv::ui::Form(parent, 3), m_environment(context),
+      m_filling(std::make_unique<OrderFilling>(*context.application(), *context.invoicing(), order))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Preenchimento O.F."));
@@ -56,7 +56,7 @@ OrderFillingForm::OrderFillingForm(kv::shell::FormContext& environment, const Se
     TabControl->setObjectName(QStringLiteral("TabControl"));
     TabControl->addTab(buildOperations(), fillCaption("Operações"));
     TabControl->addTab(buildPacking(), fillCaption("Embalagem"));
-    m_lines = new ConsumptionLinesPage(*this, environment.application(), order, [this] {
+    m_lines = new ConsumptionLinesPage(*this, context.application(), order, [this] {
         OrderFigures f;
         f.sheetArea = sheetArea();
         f.sheets = kv::text::parseNumber(m_edits[QStringLiteral("NPLANOS")]->text()).value_or(0.0);

@@ -28,7 +28,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    OrderFillingForm(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent = nullptr);
+    OrderFillingForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent = nullptr);
     ~OrderFillingForm() override;
 
 protected:

@@ -4,18 +4,16 @@
 #include "production/forms/OrderQuoteForm.h"
 #include "production/forms/SectionFillingForm.h"
 #include "shell/FormContext.h"
-#include "shell/Session.h"
 
 #include <memory>
 
 namespace kv::production {
 
-QDialog* newFillingForm(OrderModel model, kv::shell::Session& session, const SelectedOrder& order, QWidget* parent)
+QDialog* newFillingForm(OrderModel model, kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
 {
-    kv::shell::FormContext& environment = session.formContext();
     if (model == OrderModel::Slots)
-        return new OrderFillingForm(environment, order, parent);
-    return new SectionFillingForm(environment, order, parent);
+        return new OrderFillingForm(context, order, parent);
+    return new SectionFillingForm(context, order, parent);
 }
 
 QDialog* newQuoteView(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
@@ -23,17 +21,21 @@ QDialog* newQuoteView(kv::shell::FormContext& context, const SelectedOrder& orde
     return new OrderQuoteForm(context, order, parent);
 }
 
-OrderFormOpeners orderFormOpeners(OrderModel model, kv::shell::Session& session)
+OrderFormOpeners orderFormOpeners(OrderModel model, kv::shell::FormContext& context)
 {
     OrderFormOpeners openers;
-    openers.fill = [model, &session](const SelectedOrder& order, QWidget* parent) {
-        const std::unique_ptr<QDialog> form(newFillingForm(model, session, order, parent));
-        form->exec();
+    openers.fill = [model, &context](const SelectedOrder& order, QWidget* parent) -> std::optional<SelectedOrder> {
+        const std::unique_ptr<QDialog> form(newFillingForm(model, context, order, parent));
+        // A filling form is accepted by its save alone.
+        if (form->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return order;
     };
     if (model == OrderModel::Slots)
-        openers.viewQuote = [&session](const SelectedOrder& order, QWidget* parent) {
-            const std::unique_ptr<QDialog> form(newQuoteView(session.formContext(), order, parent));
+        openers.viewQuote = [&context](const SelectedOrder& order, QWidget* parent) -> std::optional<SelectedOrder> {
+            const std::unique_ptr<QDialog> form(newQuoteView(context, order, parent));
             form->exec();
+            return std::nullopt;
         };
     return openers;
 }

@@ -86,10 +86,9 @@ kv::ui::GridColumn genDateColumn(const char* field, const char* title)
 
 } // namespace
 
-OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& environment, kv::db::TwoDatabaseWork work,
-                                         QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment), m_work(std::move(work)),
-      m_lookups(std::make_unique<kv::customers::SelectionLookups>(environment)),
+OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& context, kv::db::TwoDatabaseWork work, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(context), m_work(std::move(work)),
+      m_lookups(std::make_unique<kv::customers::SelectionLookups>(context)),
       m_sink(std::make_unique<kv::ui::MessageServiceSink>())
 {
     setObjectName(kClassName);

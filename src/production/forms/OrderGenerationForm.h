@@ -39,7 +39,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    OrderGenerationForm(kv::shell::FormContext& environment, kv::db::TwoDatabaseWork work, QWidget* parent = nullptr);
+    OrderGenerationForm(kv::shell::FormContext& context, kv::db::TwoDatabaseWork work, QWidget* parent = nullptr);
     ~OrderGenerationForm() override;
 
 protected:

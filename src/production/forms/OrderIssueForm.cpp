@@ -73,9 +73,9 @@ std::vector<LimitPair> issueLimitPairs(const QDate& workingDate)
 
 } // namespace
 
-OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& environment,
+OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& context,
                                const kv::install::Installation* installation, QWidget* parent)
-    : kv::ui::Form(parent), m_model(model), m_environment(environment), m_installation(installation)
+    : kv::ui::Form(parent), m_model(model), m_environment(context), m_installation(installation)
 {
     const bool detail = m_model == IssueModel::Detail;
     setObjectName(detail ? QStringLiteral("TORCF102") : QStringLiteral("TORCF106"));

@@ -42,7 +42,7 @@ namespace kv::production {
 class OrderIssueForm : public kv::ui::Form {
     Q_OBJECT
 public:
-    OrderIssueForm(IssueModel model, kv::shell::FormContext& environment, const kv::install::Installation* installation,
+    OrderIssueForm(IssueModel model, kv::shell::FormContext& context, const kv::install::Installation* installation,
                    QWidget* parent = nullptr);
     ~OrderIssueForm() override;
 

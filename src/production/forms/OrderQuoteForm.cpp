@@ -35,8 +35,8 @@ constexpr double kZoomStep = 1.25;
 
 } // namespace
 
-OrderQuoteForm::OrderQuoteForm(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment), m_quoteNumber(order.quoteNumber)
+OrderQuoteForm::OrderQuoteForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(context), m_quoteNumber(order.quoteNumber)
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Consulta de Orçamentos"));

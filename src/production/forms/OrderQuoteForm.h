@@ -30,7 +30,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    OrderQuoteForm(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent = nullptr);
+    OrderQuoteForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent = nullptr);
     ~OrderQuoteForm() override;
 
 protected:

@@ -33,22 +33,22 @@ void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& 
     session.twoDatabaseKinds().add(OrderConsultation::deletionKind());
     for (const OrderModel model : {OrderModel::Slots, OrderModel::PerLine})
         forms.add(model == OrderModel::Slots ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"),
-                  [&session, &forms, model](QWidget* parent) -> QDialog* {
-                      return new OrderConsultationForm(model, session, forms, orderFormOpeners(model, session), parent);
+                  [&context, &forms, model](QWidget* parent) -> QDialog* {
+                      return new OrderConsultationForm(model, context, forms, orderFormOpeners(model, context), parent);
                   });
     // Opened by their class names they show no order.
-    forms.add(QStringLiteral("TORCF101A"), [&session](QWidget* parent) -> QDialog* {
-        return newFillingForm(OrderModel::Slots, session, SelectedOrder{}, parent);
+    forms.add(QStringLiteral("TORCF101A"), [&context](QWidget* parent) -> QDialog* {
+        return newFillingForm(OrderModel::Slots, context, SelectedOrder{}, parent);
     });
-    forms.add(QStringLiteral("TORCF105A"), [&session](QWidget* parent) -> QDialog* {
-        return newFillingForm(OrderModel::PerLine, session, SelectedOrder{}, parent);
+    forms.add(QStringLiteral("TORCF105A"), [&context](QWidget* parent) -> QDialog* {
+        return newFillingForm(OrderModel::PerLine, context, SelectedOrder{}, parent);
     });
     forms.add(QStringLiteral("TORCF101B"),
               [&context](QWidget* parent) -> QDialog* { return newQuoteView(context, SelectedOrder{}, parent); });
     for (const auto& [className, model] :
          {std::pair{"TORCF102", IssueModel::Detail}, std::pair{"TORCF106", IssueModel::ModelT}})
-        forms.add(QString::fromLatin1(className), [&session, model](QWidget* parent) -> QDialog* {
-            return new OrderIssueForm(model, session.formContext(), &session.installation(), parent);
+        forms.add(QString::fromLatin1(className), [&context, model](QWidget* parent) -> QDialog* {
+            return new OrderIssueForm(model, context, &context.installation(), parent);
         });
     forms.add(ConsumptionForecastForm::kClassName,
               [&context](QWidget* parent) { return new ConsumptionForecastForm(context, parent); });
@@ -56,8 +56,8 @@ void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& 
               [&context](QWidget* parent) { return new CustomerStockMapForm(context, parent); });
     for (const auto& [className, model] :
          {std::pair{"TORCF107", ClosingModel::WholeOrders}, std::pair{"TORCF108", ClosingModel::OrderSlots}})
-        forms.add(QString::fromLatin1(className), [&session, model](QWidget* parent) -> QDialog* {
-            return new OrderClosingForm(model, session, parent);
+        forms.add(QString::fromLatin1(className), [&context, model](QWidget* parent) -> QDialog* {
+            return new OrderClosingForm(model, context, parent);
         });
     for (const RequirementsScreenVariant& variant :
          {RequirementsScreenVariant::requisition(), RequirementsScreenVariant::manufacture()})

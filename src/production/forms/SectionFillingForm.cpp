@@ -33,9 +33,9 @@ QString tName(const char* stem, int n) { return QLatin1String(stem) + QString::n
 
 } // namespace
 
-SectionFillingForm::SectionFillingForm(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent)
-    : kv::ui::Form(parent, 3), m_environment(environment),
-      m_filling(std::make_unique<ModelTFilling>(*environment.application(), *environment.invoicing(), order))
+SectionFillingForm::SectionFillingForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
+    : kv::ui::Form(parent, 3), m_environment(context),
+      m_filling(std::make_unique<ModelTFilling>(*context.application(), *context.invoicing(), order))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Preenchimento O.F."));

@@ -24,7 +24,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    SectionFillingForm(kv::shell::FormContext& environment, const SelectedOrder& order, QWidget* parent = nullptr);
+    SectionFillingForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent = nullptr);
     ~SectionFillingForm() override;
 
 protected:

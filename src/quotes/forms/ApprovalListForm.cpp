@@ -67,10 +67,10 @@ kv::ui::GridColumn gridColumn(const char* field, const char* title, int width,
 
 } // namespace
 
-ApprovalListForm::ApprovalListForm(kv::shell::FormContext& environment, approval::ApprovalOpener openApproval,
+ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::ApprovalOpener openApproval,
                                    QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment), m_openApproval(std::move(openApproval)),
-      m_lookups(std::make_unique<kv::customers::SelectionLookups>(environment))
+    : kv::ui::Form(parent), m_environment(context), m_openApproval(std::move(openApproval)),
+      m_lookups(std::make_unique<kv::customers::SelectionLookups>(context))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Aprovação de Orçamentos"));
@@ -600,7 +600,7 @@ void ApprovalListForm::approveSelectedQuote()
         kv::ui::messages().error(QStringLiteral("Orçamento Inexistente ... ") + QString::number(number));
         return;
     }
-    approval::ApprovalOutcome outcome;
+    std::optional<approval::ApprovalOutcome> outcome;
     try {
         if (m_openApproval)
             outcome = m_openApproval(
@@ -608,7 +608,7 @@ void ApprovalListForm::approveSelectedQuote()
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     }
-    if (outcome.approved)
+    if (outcome)
         rebuildOrderValues();
     openList();
     m_list->last();

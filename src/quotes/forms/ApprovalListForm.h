@@ -62,8 +62,7 @@ public:
     enum FichaPage { Information = 0, Classification, TechnicalSheets, BaseCost, CommercialCost, OrderTotal };
 
     // `openApproval` runs the approval form of a quote ("&Aprovar").
-    ApprovalListForm(kv::shell::FormContext& environment, approval::ApprovalOpener openApproval,
-                     QWidget* parent = nullptr);
+    ApprovalListForm(kv::shell::FormContext& context, approval::ApprovalOpener openApproval, QWidget* parent = nullptr);
     ~ApprovalListForm() override;
 
     kv::db::Dataset& list() const { return *m_list; }

@@ -42,9 +42,9 @@ namespace kv::quotes {
 
 const QString QuoteConsultationForm::kClassName = QStringLiteral("TORCF031");
 
-QuoteConsultationForm::QuoteConsultationForm(kv::shell::FormContext& environment, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment),
-      m_lookups(std::make_unique<kv::customers::SelectionLookups>(environment))
+QuoteConsultationForm::QuoteConsultationForm(kv::shell::FormContext& context, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(context),
+      m_lookups(std::make_unique<kv::customers::SelectionLookups>(context))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Consulta de Orçamentos"));

@@ -49,7 +49,7 @@ public:
     static constexpr const char* kChartProgram = "ORCP031";
     enum Page { ListPage = 0, InformationPage = 1, ValuesPage = 2, PhotoPage = 3 };
 
-    explicit QuoteConsultationForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    explicit QuoteConsultationForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~QuoteConsultationForm() override;
 
     // The selection of the last opening.

@@ -29,7 +29,7 @@ void registerQuoteForms(kv::shell::FormContext& context, kv::ui::FormRegistry& f
 
 void registerQuoteForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
-    registerQuoteForms(session.formContext(), forms, approval::approvalOpener(session, forms));
+    registerQuoteForms(session.formContext(), forms, approval::approvalOpener(session.formContext(), forms));
 }
 
 } // namespace kv::quotes

@@ -54,8 +54,8 @@ std::vector<LimitPair> issuePairs(const QDate& workingDate)
 
 } // namespace
 
-QuoteIssueForm::QuoteIssueForm(kv::shell::FormContext& environment, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment)
+QuoteIssueForm::QuoteIssueForm(kv::shell::FormContext& context, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(context)
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Emissão de Orçamentos"));

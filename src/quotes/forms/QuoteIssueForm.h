@@ -37,7 +37,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    explicit QuoteIssueForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    explicit QuoteIssueForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~QuoteIssueForm() override;
 
 protected:

@@ -16,11 +16,11 @@
 
 namespace kv::quotes {
 
-std::unique_ptr<kv::db::Dataset> QuoteViewerSteps::summaryList(kv::shell::FormContext& environment)
+std::unique_ptr<kv::db::Dataset> QuoteViewerSteps::summaryList(kv::shell::FormContext& context)
 {
     auto list = std::make_unique<kv::db::Dataset>(QStringLiteral("ORCMAS"));
     list->setMode(kv::db::DatasetMode::ReadOnly);
-    list->setConnection(environment.application());
+    list->setConnection(context.application());
     QuoteConsultation::captionColumns(*list);
     return list;
 }
@@ -35,10 +35,10 @@ QTimer* QuoteViewerSteps::restTimer(kv::db::Dataset& list, QObject* owner)
     return timer;
 }
 
-bool QuoteViewerSteps::mayActivate(kv::shell::FormContext& environment, QDialog& form)
+bool QuoteViewerSteps::mayActivate(kv::shell::FormContext& context, QDialog& form)
 {
-    kv::shell::LoginState& state = environment.state();
-    kv::shell::AccessRights rights(environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
+    kv::shell::LoginState& state = context.state();
+    kv::shell::AccessRights rights(context.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
     const kv::shell::FormRights formRights =
         rights.readForm(kv::shell::RightsVariant::R5, state.WAplicacao, QStringLiteral("Orcamentos"),
                         QStringLiteral("Consulta de Orcamentos"));
@@ -56,10 +56,10 @@ void QuoteViewerSteps::closeAtActivation(QDialog& form, const QString& message)
     QTimer::singleShot(0, &form, &QDialog::reject);
 }
 
-std::unique_ptr<ArticleClassification> QuoteViewerSteps::readClassification(kv::shell::FormContext& environment,
+std::unique_ptr<ArticleClassification> QuoteViewerSteps::readClassification(kv::shell::FormContext& context,
                                                                             bool& groupsRead)
 {
-    auto classification = std::make_unique<ArticleClassification>(*environment.invoicing());
+    auto classification = std::make_unique<ArticleClassification>(*context.invoicing());
     groupsRead = classification->readGroups();
     if (!groupsRead) {
         kv::ui::messages().beep();
@@ -68,7 +68,7 @@ std::unique_ptr<ArticleClassification> QuoteViewerSteps::readClassification(kv::
     return classification;
 }
 
-QDate QuoteViewerSteps::workingDate(kv::shell::FormContext& environment) { return environment.state().WData; }
+QDate QuoteViewerSteps::workingDate(kv::shell::FormContext& context) { return context.state().WData; }
 
 kv::ui::LimitFields QuoteViewerSteps::dateFields(const QString& caption)
 {

@@ -30,24 +30,23 @@ namespace kv::quotes {
 class QuoteViewerSteps {
 public:
     // The summary rows ("ORCMAS"), read only, on the application database.
-    static std::unique_ptr<kv::db::Dataset> summaryList(kv::shell::FormContext& environment);
+    static std::unique_ptr<kv::db::Dataset> summaryList(kv::shell::FormContext& context);
     // A timer owned by `owner` that fires once the list's cursor rests after
     // a move or a reopening, so that a run of moves reads the row once.
     static QTimer* restTimer(kv::db::Dataset& list, QObject* owner);
 
     // The user's rights on "Consulta de Orcamentos"; false when they close
     // the form, which is then already told to close.
-    static bool mayActivate(kv::shell::FormContext& environment, QDialog& form);
+    static bool mayActivate(kv::shell::FormContext& context, QDialog& form);
     // Says why, and closes the form once its activation has returned.
     static void closeAtActivation(QDialog& form, const QString& message);
 
     // The article classification; a failed read of its groups is said and
     // the viewer goes on without them (`groupsRead` false).
-    static std::unique_ptr<ArticleClassification> readClassification(kv::shell::FormContext& environment,
-                                                                     bool& groupsRead);
+    static std::unique_ptr<ArticleClassification> readClassification(kv::shell::FormContext& context, bool& groupsRead);
 
     // The working date, today when there is no login.
-    static QDate workingDate(kv::shell::FormContext& environment);
+    static QDate workingDate(kv::shell::FormContext& context);
     // The date pair "Edit_Data1"/"Edit_Data2" with its mask and calendar.
     static kv::ui::LimitFields dateFields(const QString& caption);
     // The ranges of the limit fields into `selection`; the article limits are

@@ -62,8 +62,8 @@ QString moneyText(double value, int decimals) { return kv::text::number(value, d
 
 } // namespace
 
-QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& environment, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(environment)
+QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& context, QWidget* parent)
+    : kv::ui::Form(parent), m_environment(context)
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Orçamentação"));

@@ -48,7 +48,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    explicit QuoteWorksheetForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    explicit QuoteWorksheetForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~QuoteWorksheetForm() override;
 
     const WorksheetState& worksheet() const { return m_w; }

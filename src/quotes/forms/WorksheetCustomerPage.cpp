@@ -54,9 +54,9 @@ kv::ui::GlyphButton* doorButton(const char* name, const char* hint)
 
 } // namespace
 
-WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, kv::shell::FormContext& environment,
+WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, kv::shell::FormContext& context,
                                              WorksheetPageHost& host)
-    : m_w(state), m_environment(environment), m_host(host), m_form(host.form()), m_fields(host.form())
+    : m_w(state), m_environment(context), m_host(host), m_form(host.form()), m_fields(host.form())
 {
     auto* outer = new QHBoxLayout(this);
     outer->addWidget(buildFields(), 1);

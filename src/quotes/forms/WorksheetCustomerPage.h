@@ -32,7 +32,7 @@ struct WorksheetState;
 class WorksheetCustomerPage : public QWidget {
     Q_OBJECT
 public:
-    WorksheetCustomerPage(WorksheetState& state, kv::shell::FormContext& environment, WorksheetPageHost& host);
+    WorksheetCustomerPage(WorksheetState& state, kv::shell::FormContext& context, WorksheetPageHost& host);
     ~WorksheetCustomerPage() override;
 
     QLineEdit* firstField() const { return Edit_CliNro; }

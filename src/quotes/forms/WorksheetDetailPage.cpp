@@ -141,9 +141,9 @@ void paintTitles(kv::ui::DbGrid* grid, bool editing)
 
 } // namespace
 
-WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, kv::shell::FormContext& environment,
+WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, kv::shell::FormContext& context,
                                          WorksheetDetailCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), m_form(form), m_state(state), m_environment(environment), m_callbacks(std::move(callbacks))
+    : QWidget(parent), m_form(form), m_state(state), m_environment(context), m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("PageDetail"));
     auto* layout = new QVBoxLayout(this);

@@ -53,7 +53,7 @@ struct WorksheetDetailCallbacks {
 class WorksheetDetailPage : public QWidget {
     Q_OBJECT
 public:
-    WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, kv::shell::FormContext& environment,
+    WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, kv::shell::FormContext& context,
                         WorksheetDetailCallbacks callbacks, QWidget* parent = nullptr);
     ~WorksheetDetailPage() override;
 

@@ -49,9 +49,9 @@ QLabel* label(const char* text) { return WorksheetPageFields::caption(text); }
 
 } // namespace
 
-WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, kv::shell::FormContext& environment,
+WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, kv::shell::FormContext& context,
                                                  WorksheetPageHost& host)
-    : m_w(state), m_environment(environment), m_host(host), m_form(host.form()), m_fields(host.form())
+    : m_w(state), m_environment(context), m_host(host), m_form(host.form()), m_fields(host.form())
 {
     auto* outer = new QHBoxLayout(this);
     outer->addWidget(buildFields(), 1);

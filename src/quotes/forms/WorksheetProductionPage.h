@@ -25,7 +25,7 @@ struct WorksheetState;
 class WorksheetProductionPage : public QWidget {
     Q_OBJECT
 public:
-    WorksheetProductionPage(WorksheetState& state, kv::shell::FormContext& environment, WorksheetPageHost& host);
+    WorksheetProductionPage(WorksheetState& state, kv::shell::FormContext& context, WorksheetPageHost& host);
     ~WorksheetProductionPage() override;
 
     QLineEdit* firstField() const { return Edit_UndPlano; }

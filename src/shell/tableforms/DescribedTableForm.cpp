@@ -63,17 +63,16 @@ kv::ui::GlyphButton* sideDoorButton(const QString& name, QWidget* parent)
 
 } // namespace
 
-DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment,
-                                       QWidget* parent)
-    : DescribedTableForm(member, environment, member.ownRows ? member.ownRows(environment) : nullptr, parent)
+DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell::FormContext& context, QWidget* parent)
+    : DescribedTableForm(member, context, member.ownRows ? member.ownRows(context) : nullptr, parent)
 {
 }
 
-DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment,
+DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell::FormContext& context,
                                        std::unique_ptr<kv::db::Dataset> ownRows, QWidget* parent)
-    : kv::ui::TableForm(ownRows ? *ownRows : environment.dataset(member.dataset), tableKey(member, environment.state()),
-                        environment.rememberedKeys(), member.statusPanels, parent),
-      m_member(member), m_environment(environment)
+    : kv::ui::TableForm(ownRows ? *ownRows : context.dataset(member.dataset), tableKey(member, context.state()),
+                        context.rememberedKeys(), member.statusPanels, parent),
+      m_member(member), m_environment(context)
 {
     // Own rows are a child of the form: freed after the base and the
     // widgets that work on them.

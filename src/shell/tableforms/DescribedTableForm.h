@@ -38,7 +38,7 @@ namespace kv::tableforms {
 class DescribedTableForm : public kv::ui::TableForm {
     Q_OBJECT
 public:
-    DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    DescribedTableForm(const TableDescription& member, kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~DescribedTableForm() override;
 
     const TableDescription& member() const { return m_member; }
@@ -121,7 +121,7 @@ protected:
     void controlLeft() override;
 
 private:
-    DescribedTableForm(const TableDescription& member, kv::shell::FormContext& environment,
+    DescribedTableForm(const TableDescription& member, kv::shell::FormContext& context,
                        std::unique_ptr<kv::db::Dataset> ownRows, QWidget* parent);
 
     void buildLayout();

@@ -268,7 +268,7 @@ TEST_P(ApprovalFormTest, AQuoteApprovedElsewhereMeanwhileIsRefusedAtConfir)
               (QStringList{Beep, "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 14 !!!"}));
     ASSERT_TRUE(f.form);
     EXPECT_FALSE(f.form->isVisible());
-    EXPECT_FALSE(f.form->outcome().approved);
+    EXPECT_FALSE(f.form->outcome().has_value());
     EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 1);
 }
 
@@ -281,7 +281,7 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
     KV_SKIP_WITHOUT(GetParam());
     ApprovalForm f(GetParam());
     kv::customers::registerCustomerForms(f.session, f.scenario.forms());
-    f.handOver.openCustomer = kv::customers::customerOpener(f.session, f.scenario.forms());
+    f.handOver.openCustomer = kv::customers::customerOpener(f.session.formContext(), f.scenario.forms());
     f.application().exec("UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.' WHERE CODIGO = 700");
     kv::test::insertRows(f.invoicing(), "VENDEDORES", {"CODIGO", "NOME"}, {{7, "Rui"}});
     kv::test::insertRows(f.invoicing(), "PAISES", {"PAIS", "SIGLA", "MERCADO"}, {{"PORTUGAL", "PT", "N"}});
@@ -310,11 +310,11 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
     f.scenario.settle();
     EXPECT_EQ(f.scenario.pendingDialogHandlers(), 0);
     ASSERT_TRUE(f.form);
-    EXPECT_TRUE(f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
+    ASSERT_TRUE(f.form->outcome().has_value()) << f.scenario.messages().texts().join("; ").toStdString();
     EXPECT_EQ(f.scenario.messages().texts(), QStringList{"Confirma Cliente Adega do Monte ?"});
     EXPECT_EQ(d.text("LabelCliNro"), "20");
     EXPECT_EQ(d.text("LabelCliNome"), "Adega do Monte");
-    EXPECT_EQ(f.form->outcome().customer, 20);
+    EXPECT_EQ(f.form->outcome()->customer, 20);
     const auto order = f.rows(f.invoicing(), "SELECT CLINRO, CLINOM FROM ENCCLIMAS");
     ASSERT_EQ(order.rows.size(), 1u);
     EXPECT_EQ(order.value(0, "CLINRO").toInt(), 20);
@@ -335,7 +335,7 @@ TEST_P(ApprovalFormTest, ANewCustomerOpenedAtApprovalIsFilledFromTheQuote)
     KV_SKIP_WITHOUT(GetParam());
     ApprovalForm f(GetParam());
     kv::customers::registerCustomerForms(f.session, f.scenario.forms());
-    f.handOver.openCustomer = kv::customers::customerOpener(f.session, f.scenario.forms());
+    f.handOver.openCustomer = kv::customers::customerOpener(f.session.formContext(), f.scenario.forms());
     f.application().exec(
         "UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.', MORADA1 = 'Rua do Cais 4', "
         "MORADA2 = 'Armazém B', CODPOSTAL = '4000-123', CNDPGT = 3, VNDNRO = 7 WHERE CODIGO = 700");
@@ -385,9 +385,9 @@ TEST_P(ApprovalFormTest, ConfirmWritesTheOrderAndHandsTheOutcomeBack)
     EXPECT_TRUE(f.scenario.messages().texts().isEmpty()) << f.scenario.messages().texts().join("; ").toStdString();
     ASSERT_TRUE(f.form);
     EXPECT_FALSE(f.form->isVisible());
-    EXPECT_TRUE(f.form->outcome().approved);
-    EXPECT_EQ(f.form->outcome().orderNumber, 11);
-    EXPECT_DOUBLE_EQ(f.form->outcome().marginPercent, 65.87);
+    ASSERT_TRUE(f.form->outcome().has_value());
+    EXPECT_EQ(f.form->outcome()->orderNumber, 11);
+    EXPECT_DOUBLE_EQ(f.form->outcome()->marginPercent, 65.87);
     const auto order = f.rows(f.invoicing(), "SELECT VALMERC, DESC_MORADA1, DESC_LOCALIDADE, VOSENC FROM ENCCLIMAS");
     ASSERT_EQ(order.rows.size(), 1u);
     EXPECT_DOUBLE_EQ(order.value(0, "VALMERC").toDouble(), 1800);
@@ -431,7 +431,8 @@ TEST_P(ApprovalHandOverTest, ArticleAndCustomerFormsCodeWhatTheQuoteLacks)
             };
         if (c.customer)
             f.handOver.openCustomer = [&opened,
-                                       coded = c.coded](QWidget*) -> std::optional<kv::customers::ChosenCustomer> {
+                                       coded = c.coded](const kv::customers::CustomerRequest&,
+                                                        QWidget*) -> std::optional<kv::customers::ChosenCustomer> {
                 ++opened;
                 if (!coded)
                     return std::nullopt;
@@ -448,7 +449,7 @@ TEST_P(ApprovalHandOverTest, ArticleAndCustomerFormsCodeWhatTheQuoteLacks)
     ASSERT_TRUE(f.form);
     EXPECT_FALSE(f.form->isVisible());
     if (c.message.isEmpty()) {
-        EXPECT_TRUE(f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
+        EXPECT_TRUE(f.form->outcome().has_value()) << f.scenario.messages().texts().join("; ").toStdString();
         const auto quote =
             f.rows(f.application(), "SELECT NOSREF, CLINRO FROM ORCMAS WHERE CODIGO = 700 ORDER BY SUBCODIGO");
         for (std::size_t r = 0; r < quote.rows.size(); ++r) {
@@ -457,7 +458,7 @@ TEST_P(ApprovalHandOverTest, ArticleAndCustomerFormsCodeWhatTheQuoteLacks)
         }
         EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE ARTIGO = 'ART-1' AND CLINRO = 10"), 1);
     } else {
-        EXPECT_FALSE(f.form->outcome().approved);
+        EXPECT_FALSE(f.form->outcome().has_value());
         EXPECT_EQ(f.scenario.messages().transcript(), (QStringList{Beep, c.message}));
         EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
         EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM ORCMAS WHERE APROVADO = 'S'"), 0);
@@ -497,7 +498,7 @@ TEST_P(ApprovalFormTest, AnArticleCodedBeforeTheApprovalStoppedIsTakenByTheNext)
         ++articles;
         return QStringLiteral("ART-%1").arg(articles);
     };
-    f.handOver.openCustomer = [&](QWidget*) { return customer; };
+    f.handOver.openCustomer = [&](const kv::customers::CustomerRequest&, QWidget*) { return customer; };
     auto approve = [&] {
         FormDriver d = f.open();
         f.approveAt(d, "12", "150");
@@ -509,7 +510,7 @@ TEST_P(ApprovalFormTest, AnArticleCodedBeforeTheApprovalStoppedIsTakenByTheNext)
     approve();
     EXPECT_EQ(f.scenario.messages().transcript(), (QStringList{Beep, NoCustomer}));
     ASSERT_TRUE(f.form);
-    EXPECT_FALSE(f.form->outcome().approved);
+    EXPECT_FALSE(f.form->outcome().has_value());
     EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
     const auto kept = f.rows(f.application(), "SELECT NOSREF, CLINRO, APROVADO FROM ORCMAS WHERE CODIGO = 700");
     ASSERT_FALSE(kept.rows.empty());
@@ -524,30 +525,23 @@ TEST_P(ApprovalFormTest, AnArticleCodedBeforeTheApprovalStoppedIsTakenByTheNext)
     approve();
     EXPECT_EQ(articles, 1);
     ASSERT_TRUE(f.form);
-    EXPECT_TRUE(f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
-    EXPECT_EQ(f.form->outcome().article, "ART-1");
+    ASSERT_TRUE(f.form->outcome().has_value()) << f.scenario.messages().texts().join("; ").toStdString();
+    EXPECT_EQ(f.form->outcome()->article, "ART-1");
     EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE ARTIGO = 'ART-1' AND CLINRO = 10"), 1);
 }
 
-// The article form fills the new article from the quote row current in the
-// shared quote dataset; the approval puts the quote's summary row there, a
+// The article form fills the new article from the quote's summary row, a
 // new product's quote storing no article code at all.
-TEST_P(ApprovalFormTest, TheArticleFormFindsTheQuoteItCodes)
+TEST_P(ApprovalFormTest, TheArticleFormIsHandedTheQuoteItCodes)
 {
     KV_SKIP_WITHOUT(GetParam());
     ApprovalForm f(GetParam());
     f.application().exec("UPDATE ORCMAS SET NOSREF = NULL WHERE CODIGO = 700");
     f.application().exec("UPDATE ORCMAS SET VOSREF = 'REF-77', UNDVND = 'Mil', COMPRIM = 300, LARGURA = 200.5, "
                          "ALTURA = 100, CODIVA = 2 WHERE CODIGO = 700 AND SUBCODIGO = 99");
-    kv::db::Dataset& quotes = f.session.dataModules().dataset("ZURIVAVEZA.ORCMAS");
-    const QString standing = quotes.sql();
-    QVariantList seen;
-    f.handOver.openArticle = [&](const kv::customers::ArticleRequest&, QWidget*) -> std::optional<QString> {
-        EXPECT_TRUE(quotes.isOpen());
-        if (quotes.isOpen())
-            for (const char* column :
-                 {"CODIGO", "SUBCODIGO", "DESIGN1", "VOSREF", "UNDVND", "COMPRIM", "LARGURA", "ALTURA", "CODIVA"})
-                seen << quotes.value(QString::fromLatin1(column));
+    std::optional<kv::customers::ArticleRequest> handed;
+    f.handOver.openArticle = [&](const kv::customers::ArticleRequest& request, QWidget*) -> std::optional<QString> {
+        handed = request;
         return QStringLiteral("ART-1");
     };
     FormDriver d = f.open();
@@ -555,19 +549,17 @@ TEST_P(ApprovalFormTest, TheArticleFormFindsTheQuoteItCodes)
     f.orderOn(d, "15/03/2024");
     d.click("BotGravar");
     f.scenario.settle();
-    ASSERT_EQ(seen.size(), 9);
-    EXPECT_EQ(seen[0].toInt(), 700);
-    EXPECT_EQ(seen[1].toInt(), 99);
-    EXPECT_EQ(seen[2].toString(), "Caixa 30x20");
-    EXPECT_EQ(seen[3].toString(), "REF-77");
-    EXPECT_EQ(seen[4].toString(), "Mil");
-    EXPECT_DOUBLE_EQ(seen[5].toDouble(), 300);
-    EXPECT_DOUBLE_EQ(seen[6].toDouble(), 200.5);
-    EXPECT_DOUBLE_EQ(seen[7].toDouble(), 100);
-    EXPECT_EQ(seen[8].toInt(), 2);
-    // The shared dataset keeps its own statement, no longer over one quote.
-    EXPECT_EQ(quotes.sql(), standing);
-    EXPECT_TRUE(f.form && f.form->outcome().approved) << f.scenario.messages().texts().join("; ").toStdString();
+    ASSERT_TRUE(handed && handed->quote);
+    EXPECT_DOUBLE_EQ(handed->approvedPrice, 150);
+    const kv::customers::QuotedArticle& quote = *handed->quote;
+    EXPECT_EQ(quote.designation, "Caixa 30x20");
+    EXPECT_EQ(quote.customerReference, "REF-77");
+    EXPECT_EQ(quote.saleUnit, "Mil");
+    EXPECT_DOUBLE_EQ(quote.length, 300);
+    EXPECT_DOUBLE_EQ(quote.width, 200.5);
+    EXPECT_DOUBLE_EQ(quote.height, 100);
+    EXPECT_EQ(quote.vatCode, 2);
+    EXPECT_TRUE(f.form && f.form->outcome()) << f.scenario.messages().texts().join("; ").toStdString();
 }
 
 // "Confir" takes no focus, so a quantity typed and never left reaches the save

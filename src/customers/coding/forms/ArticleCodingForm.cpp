@@ -43,9 +43,9 @@ const QString TypeMessage = QStringLiteral("DIGITE DE [1] A [10] PARA TIPO DE AR
 
 } // namespace
 
-ArticleCodingForm::ArticleCodingForm(kv::shell::FormContext& environment, QWidget* parent)
-    : Form(parent), m_environment(environment),
-      m_coding(environment.invoicing(), environment.state().WComputador, environment.state().WUtil)
+ArticleCodingForm::ArticleCodingForm(kv::shell::FormContext& context, QWidget* parent)
+    : Form(parent), m_environment(context),
+      m_coding(context.invoicing(), context.state().WComputador, context.state().WUtil)
 {
     setObjectName(QStringLiteral("ORCF032CODIF"));
     setWindowTitle(QStringLiteral("Codificação Automática do Artigo"));

@@ -36,7 +36,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    ArticleCodingForm(kv::shell::FormContext& environment, QWidget* parent = nullptr);
+    ArticleCodingForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
     ~ArticleCodingForm() override;
 
     const CodingResult& result() const { return m_result; }

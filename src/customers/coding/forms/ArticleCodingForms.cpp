@@ -17,39 +17,40 @@
 
 namespace kv::customers {
 
-CodingResult runArticleCoding(kv::shell::FormContext& environment, QWidget* opener)
+std::optional<CodingResult> runArticleCoding(kv::shell::FormContext& context, QWidget* opener)
 {
-    ArticleCodingForm form(environment, opener);
-    form.exec();
+    ArticleCodingForm form(context, opener);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
     return form.result();
 }
 
-void runCustomisationTable(kv::shell::FormContext& environment, QWidget* opener, CustomisationOpener which,
+void runCustomisationTable(kv::shell::FormContext& context, QWidget* opener, CustomisationOpener which,
                            const QString& group, const QString& table)
 {
-    CustomisationTableForm form(environment, which, group, table, opener);
+    CustomisationTableForm form(context, which, group, table, opener);
     form.exec();
 }
 
-bool customisationButtonShown(kv::shell::FormContext& environment, const QString& group, const QString& table)
+bool customisationButtonShown(kv::shell::FormContext& context, const QString& group, const QString& table)
 {
     try {
-        const auto found = CustomisationTables(environment.invoicing()).read(group, table);
+        const auto found = CustomisationTables(context.invoicing()).read(group, table);
         if (!found || found->name.isEmpty())
             return false;
     } catch (const kv::db::DbError&) {
         return false;
     }
-    return kv::tableforms::baseTableSideDoorVisible(environment, CustomisationTables::rightsProgram(group));
+    return kv::tableforms::baseTableSideDoorVisible(context, CustomisationTables::rightsProgram(group));
 }
 
-bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, const QString& articleCode)
+bool runArticleCountries(kv::shell::FormContext& context, QWidget* opener, const QString& articleCode)
 {
     if (articleCode.trimmed().isEmpty())
         return false;
     std::optional<long long> added;
     try {
-        added = ArticleCountries::addMissing(*environment.invoicing(), articleCode);
+        added = ArticleCountries::addMissing(*context.invoicing(), articleCode);
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
         return false;
@@ -58,7 +59,7 @@ bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, c
         kv::ui::messages().fail(QStringLiteral("NÃO ABRIU A TABELA DE PAISES !!!"));
         return false;
     }
-    ArticleCountriesForm form(environment, articleCode, opener);
+    ArticleCountriesForm form(context, articleCode, opener);
     form.exec();
     return true;
 }

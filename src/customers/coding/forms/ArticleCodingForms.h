@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 class QWidget;
 
@@ -29,8 +30,9 @@ struct CodingResult {
 };
 
 // TORCF032CODIF over `opener`, modal. Reads PARCUSTOM, PARGRUPOS and
-// CUSTARTG itself; what it built comes back in the result.
-CodingResult runArticleCoding(kv::shell::FormContext& environment, QWidget* opener);
+// CUSTARTG itself; what it built comes back once confirmed, nothing when it
+// was closed without.
+std::optional<CodingResult> runArticleCoding(kv::shell::FormContext& context, QWidget* opener);
 
 // Which of the two customisation table forms maintains the table.
 enum class CustomisationOpener {
@@ -40,19 +42,19 @@ enum class CustomisationOpener {
 
 // The customisation table `table` ("1".."9") of `group`, modal over
 // `opener`. Nothing comes back: the opener reads the table again.
-void runCustomisationTable(kv::shell::FormContext& environment, QWidget* opener, CustomisationOpener which,
+void runCustomisationTable(kv::shell::FormContext& context, QWidget* opener, CustomisationOpener which,
                            const QString& group, const QString& table);
 
 // Whether the table button of `table` shows for `group`: the table has a
 // caption (PARGRUPOS.TABNOM) and the user's right "Custom. Artigos <group>"
 // (WModuloBase, "Tabelas") gives access.
-bool customisationButtonShown(kv::shell::FormContext& environment, const QString& group, const QString& table);
+bool customisationButtonShown(kv::shell::FormContext& context, const QString& group, const QString& table);
 
 // "&Paises": adds the article's missing countries to ARTIGOSPAIS (one
 // statement) and opens TORCF032PAIS over its rows. False, with nothing
 // opened, when the code is empty or the rows could not be added (the user
 // told).
-bool runArticleCountries(kv::shell::FormContext& environment, QWidget* opener, const QString& articleCode);
+bool runArticleCountries(kv::shell::FormContext& context, QWidget* opener, const QString& articleCode);
 
 // Registers TORCF032CODIF, TORCF032CUSTARTG, TORCF032CUSTCOD, TORCF032PAIS
 // and the print dialog TORCFSPR032CUSTCOD (no menu entries), and their lists

@@ -31,13 +31,13 @@ QString priceText(const QVariant& value)
 
 } // namespace
 
-ArticleCountriesForm::ArticleCountriesForm(kv::shell::FormContext& environment, QString article, QWidget* parent)
-    : Form(parent, 1), m_environment(environment), m_article(std::move(article)),
+ArticleCountriesForm::ArticleCountriesForm(kv::shell::FormContext& context, QString article, QWidget* parent)
+    : Form(parent, 1), m_environment(context), m_article(std::move(article)),
       m_rows(std::make_unique<kv::db::Dataset>(QStringLiteral("ARTIGOSPAIS")))
 {
     setObjectName(QStringLiteral("ORCF032PAIS"));
     setWindowTitle(QStringLiteral("Designação e Preços por País"));
-    m_rows->setConnection(environment.invoicing());
+    m_rows->setConnection(context.invoicing());
     m_rows->setSql(ArticleCountries::rowsSql());
     m_rows->setMode(kv::db::DatasetMode::Cached);
     m_rows->setUpdateStatements(kv::db::UpdateStatements::forTable(

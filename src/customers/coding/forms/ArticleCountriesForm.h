@@ -25,7 +25,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    ArticleCountriesForm(kv::shell::FormContext& environment, QString article, QWidget* parent = nullptr);
+    ArticleCountriesForm(kv::shell::FormContext& context, QString article, QWidget* parent = nullptr);
     ~ArticleCountriesForm() override;
 
     kv::db::Dataset& rows() const { return *m_rows; }

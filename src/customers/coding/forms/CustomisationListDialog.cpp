@@ -27,14 +27,14 @@ namespace kv::customers {
 
 const QString CustomisationListDialog::kClassName = QStringLiteral("TORCFSPR032CUSTCOD");
 
-CustomisationListDialog::CustomisationListDialog(kv::shell::FormContext& environment, QString group, QString table,
+CustomisationListDialog::CustomisationListDialog(kv::shell::FormContext& context, QString group, QString table,
                                                  QString title, QWidget* parent)
-    : Form(parent, 1), m_environment(environment), m_group(std::move(group)), m_table(std::move(table)),
+    : Form(parent, 1), m_environment(context), m_group(std::move(group)), m_table(std::move(table)),
       m_title(std::move(title)), m_rows(std::make_unique<kv::db::Dataset>(QStringLiteral("CUSTARTG")))
 {
     setObjectName(QStringLiteral("ORCSPR032CUSTCOD"));
     setWindowTitle(QStringLiteral("Listagem Tabela de Customização de Artigos"));
-    m_rows->setConnection(environment.invoicing());
+    m_rows->setConnection(context.invoicing());
     m_rows->setSql(CustomisationTables::valuesSql(CustomisationTables::Rows::EveryCountryByCountry));
 
     auto* grid = new QGridLayout(body());

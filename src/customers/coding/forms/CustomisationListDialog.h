@@ -27,7 +27,7 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    CustomisationListDialog(kv::shell::FormContext& environment, QString group, QString table, QString title,
+    CustomisationListDialog(kv::shell::FormContext& context, QString group, QString table, QString title,
                             QWidget* parent = nullptr);
     ~CustomisationListDialog() override;
 

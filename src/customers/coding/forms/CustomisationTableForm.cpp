@@ -36,10 +36,10 @@ const QStringList KeyColumns{QStringLiteral("TABGRUPO"), QStringLiteral("PAIS"),
 
 // Each form reads the part of CUSTARTG it maintains with statements of its
 // own, and writes through its own update statements.
-std::unique_ptr<kv::db::Dataset> ownRows(kv::shell::FormContext& environment)
+std::unique_ptr<kv::db::Dataset> ownRows(kv::shell::FormContext& context)
 {
     auto rows = std::make_unique<kv::db::Dataset>(QStringLiteral("CUSTARTG"));
-    rows->setConnection(environment.invoicing());
+    rows->setConnection(context.invoicing());
     rows->setMode(kv::db::DatasetMode::Cached);
     rows->setUpdateStatements(kv::db::UpdateStatements::forTable(QStringLiteral("CUSTARTG"), TableColumns, KeyColumns));
     return rows;
@@ -133,11 +133,11 @@ const TableDescription& CustomisationTableForm::description(CustomisationOpener 
     return descriptions()[opener == CustomisationOpener::ArticleForm ? 0 : 1];
 }
 
-CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener,
+CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& context, CustomisationOpener opener,
                                                QString group, QString table, QWidget* parent)
-    : DescribedTableForm(forTable(description(opener), group, table), environment, parent), m_group(std::move(group)),
+    : DescribedTableForm(forTable(description(opener), group, table), context, parent), m_group(std::move(group)),
       m_tableCode(std::move(table)), m_countryClearedOnEntry(opener == CustomisationOpener::ArticleForm),
-      m_tables(environment.invoicing())
+      m_tables(context.invoicing())
 {
     auto* updateError = new kv::ui::UpdateErrorDialog(this);
     this->table().setErrorHandler(updateError->handler());

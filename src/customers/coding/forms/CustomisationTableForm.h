@@ -33,8 +33,8 @@ public:
     static const std::vector<kv::tableforms::TableDescription>& descriptions();
     static const kv::tableforms::TableDescription& description(CustomisationOpener opener);
 
-    CustomisationTableForm(kv::shell::FormContext& environment, CustomisationOpener opener, QString group,
-                           QString table, QWidget* parent = nullptr);
+    CustomisationTableForm(kv::shell::FormContext& context, CustomisationOpener opener, QString group, QString table,
+                           QWidget* parent = nullptr);
     ~CustomisationTableForm() override;
 
     // The country being maintained (empty while the country panel is shown).

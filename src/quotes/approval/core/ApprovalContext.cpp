@@ -41,7 +41,8 @@ ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quote
     const kv::db::QueryResult row = application.query(
         QStringLiteral("SELECT DATEMI, CLINRO, NOME, NOSREF, DESIGN1, VNDNRO, UNIDADE, QTDORC1, QTDORC2, QTDORC3, "
                        "PRECOCLI1, PRECOCLI2, PRECOCLI3, VALCOM3A, VALCOM3B, VALCOM3C, MARGEMPRC, PRCCOM1, PRCCOM2, "
-                       "APROVADO FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
+                       "APROVADO, VOSREF, UNDVND, COMPRIM, LARGURA, ALTURA, CODIVA, MORADA1, MORADA2, CODPOSTAL, "
+                       "CNDPGT FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
         {{QStringLiteral("CODIGO"), quoteNumber}});
     if (row.isEmpty())
         return context;
@@ -65,6 +66,17 @@ ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quote
     s.commission1 = value("PRCCOM1").toDouble();
     s.commission2 = value("PRCCOM2").toDouble();
     s.approved = value("APROVADO").toString() == QLatin1String("S");
+    s.customerReference = value("VOSREF").toString();
+    s.saleUnit = value("UNDVND").toString();
+    s.length = value("COMPRIM").toDouble();
+    s.width = value("LARGURA").toDouble();
+    s.height = value("ALTURA").toDouble();
+    s.vatCode = value("CODIVA").toInt();
+    s.address1 = value("MORADA1").toString();
+    s.address2 = value("MORADA2").toString();
+    s.postalCode = value("CODPOSTAL").toString();
+    if (const QVariant condition = value("CNDPGT"); !condition.isNull())
+        s.paymentCondition = condition.toInt();
     context.marks = QuoteApprovalMarks::read(application, quoteNumber);
     return context;
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,19 @@ struct ApprovalSummary {
     double commission1 = 0; // PRCCOM1, percent
     double commission2 = 0; // PRCCOM2, percent
     bool approved = false; // APROVADO "S": a first approval happened
+    // What a new article coded at the approval is filled from.
+    QString customerReference; // VOSREF
+    QString saleUnit; // UNDVND
+    double length = 0; // COMPRIM
+    double width = 0; // LARGURA
+    double height = 0; // ALTURA
+    int vatCode = 0; // CODIVA
+    // What a new customer coded at the approval is filled from, besides its
+    // name and salesman; a number the quote left empty stays empty.
+    QString address1; // MORADA1
+    QString address2; // MORADA2
+    QString postalCode; // CODPOSTAL
+    std::optional<int> paymentCondition; // CNDPGT
 };
 
 // How far a quote is approved: whether its summary row is, and the order
@@ -65,9 +79,9 @@ struct ApprovalContext {
     static ApprovalContext read(kv::db::Connection& application, int quoteNumber, int moneyDecimals);
 };
 
-// What the approval form hands back when it closes.
+// What the approval form hands back when it approved its quote: the order
+// and the quote marks are written.
 struct ApprovalOutcome {
-    bool approved = false; // the order and the quote marks are written
     int orderNumber = 0; // ENCNRO of the order written
     int customer = 0; // the order's customer (set by the hand-over when the quote had none)
     QString article; // the order's article code

@@ -325,8 +325,6 @@ std::optional<QString> QuoteApproval::locality(const QString& postalCode)
     return kv::customers::postalLocality(m_invoicing, postalCode);
 }
 
-QString summaryRowSql() { return QStringLiteral("SELECT * FROM ORCMAS WHERE CODIGO = :WOrcNro AND SUBCODIGO = 99"); }
-
 void keepCodedArticle(kv::db::Connection& application, int quoteNumber, const QString& article)
 {
     application.exec(QStringLiteral("UPDATE ORCMAS SET NOSREF = :NOSREF WHERE CODIGO = :CODIGO "

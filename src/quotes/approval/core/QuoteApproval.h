@@ -137,10 +137,6 @@ void keepCodedArticle(kv::db::Connection& application, int quoteNumber, const QS
 // WCLINRO, WARTNRO), latest last.
 QString previousOrdersSql();
 
-// The summary row of the quote :WOrcNro alone, every column, as the shared
-// quote dataset reads it while the article or customer form fills from it.
-QString summaryRowSql();
-
 // The refusal of a quote whose approval marks changed since they were read:
 // names the order of the approval made meanwhile.
 QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& now);

@@ -2,6 +2,7 @@
 
 #include "customers/articleforms/ArticleOpener.h"
 #include "customers/forms/CustomerOpener.h"
+#include "quotes/approval/core/ApprovalContext.h"
 
 namespace kv::quotes::approval {
 
@@ -13,5 +14,12 @@ struct ApprovalHandOver {
     kv::customers::ArticleOpener openArticle;
     kv::customers::CustomerOpener openCustomer;
 };
+
+// What the article form fills a new article from: the quote's summary row
+// and the approved price.
+kv::customers::ArticleRequest articleRequest(const ApprovalSummary& summary, double approvedPrice);
+
+// What the customer file fills a new customer from: the quote's summary row.
+kv::customers::CustomerRequest customerRequest(const ApprovalSummary& summary);
 
 } // namespace kv::quotes::approval

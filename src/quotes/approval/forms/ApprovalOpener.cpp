@@ -2,24 +2,24 @@
 
 #include "customers/articleforms/ArticleSessionState.h"
 #include "quotes/approval/forms/QuoteApprovalForm.h"
-#include "shell/Session.h"
+#include "shell/FormContext.h"
 
 #include <memory>
 
 namespace kv::quotes::approval {
 
-ApprovalHandOver approvalHandOver(kv::shell::Session& session, const kv::ui::FormRegistry& forms)
+ApprovalHandOver approvalHandOver(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms)
 {
     // One state of the article form for the session's approvals, made with
     // the quotes' registration as the approval list's opener is.
-    return {kv::customers::articleOpener(session, forms, std::make_shared<kv::customers::ArticleSessionState>()),
-            kv::customers::customerOpener(session, forms)};
+    return {kv::customers::articleOpener(context, forms, std::make_shared<kv::customers::ArticleSessionState>()),
+            kv::customers::customerOpener(context, forms)};
 }
 
-ApprovalOpener approvalOpener(kv::shell::Session& session, const kv::ui::FormRegistry& forms)
+ApprovalOpener approvalOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms)
 {
-    return [&session, handOver = approvalHandOver(session, forms)](const ApprovalContext& context, QWidget* parent) {
-        QuoteApprovalForm form(session.formContext(), handOver, context, parent);
+    return [&context, handOver = approvalHandOver(context, forms)](const ApprovalContext& quote, QWidget* parent) {
+        QuoteApprovalForm form(context, handOver, quote, parent);
         form.exec();
         return form.outcome();
     };

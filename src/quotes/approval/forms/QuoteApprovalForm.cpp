@@ -34,44 +34,6 @@ namespace {
 
 const QString EmptyDate = QStringLiteral("  /  /    ");
 
-// The article and customer forms fill the new article or customer from the
-// quote row current in the shared quote dataset: while one is open that row
-// is the summary row of the quote being approved, read alone; the dataset
-// gets its own statement back.
-class SummaryRowInView {
-public:
-    SummaryRowInView(kv::db::Dataset& quotes, int quote)
-        : m_quotes(quotes), m_sql(quotes.sql()), m_wasOpen(quotes.isOpen())
-    {
-        m_quotes.close();
-        m_quotes.setSql(summaryRowSql());
-        m_quotes.setParam(QStringLiteral("WOrcNro"), quote);
-        try {
-            m_quotes.open();
-        } catch (const kv::db::DbError&) {
-            m_quotes.setSql(m_sql);
-            throw;
-        }
-    }
-    ~SummaryRowInView()
-    {
-        m_quotes.close();
-        m_quotes.setSql(m_sql);
-        try {
-            if (m_wasOpen)
-                m_quotes.open();
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
-        }
-    }
-    SummaryRowInView(const SummaryRowInView&) = delete;
-    SummaryRowInView& operator=(const SummaryRowInView&) = delete;
-
-private:
-    kv::db::Dataset& m_quotes;
-    QString m_sql;
-    bool m_wasOpen;
-};
 const QString DateMask = QStringLiteral("99/99/0000;_");
 
 QLineEdit* edit(QWidget* parent, const QString& name, int characters, int maxLength = 0)
@@ -110,9 +72,9 @@ std::optional<QDate> dateOf(const QLineEdit* field)
 
 } // namespace
 
-QuoteApprovalForm::QuoteApprovalForm(kv::shell::FormContext& program, ApprovalHandOver handOver,
-                                     ApprovalContext context, QWidget* parent)
-    : kv::ui::Form(parent), m_program(program), m_handOver(std::move(handOver)), m_context(std::move(context))
+QuoteApprovalForm::QuoteApprovalForm(kv::shell::FormContext& context, ApprovalHandOver handOver, ApprovalContext quote,
+                                     QWidget* parent)
+    : kv::ui::Form(parent), m_program(context), m_handOver(std::move(handOver)), m_context(std::move(quote))
 {
     setObjectName(QStringLiteral("ORCF032A"));
     setWindowTitle(QStringLiteral("Aprovação de Orçamentos"));
@@ -676,21 +638,11 @@ bool QuoteApprovalForm::handOver(QString& article, std::optional<kv::customers::
     const bool needsArticle = article.trimmed().isEmpty();
     const bool needsCustomer = m_context.summary.customer == 0;
     // Both forms fill what they create (the article, the new customer) from
-    // the quote's summary row, which stays in view while either is open.
-    std::optional<SummaryRowInView> quoteInView;
-    if (needsArticle || needsCustomer) {
-        try {
-            quoteInView.emplace(m_program.modules().dataset(QStringLiteral("ZURIVAVEZA.ORCMAS")),
-                                m_context.quoteNumber);
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
-        }
-    }
+    // the quote's summary row.
     if (needsArticle && m_handOver.openArticle)
-        article = m_handOver.openArticle(kv::customers::ArticleRequest{input().price}, this).value_or(QString());
+        article = m_handOver.openArticle(articleRequest(m_context.summary, input().price), this).value_or(QString());
     article = article.trimmed();
     if (article.isEmpty()) {
-        quoteInView.reset();
         kv::ui::messages().fail(
             QStringLiteral("Aprovação de Orçamento não viável p/falta de codificação de Artigo!!!"));
         return false;
@@ -699,15 +651,13 @@ bool QuoteApprovalForm::handOver(QString& article, std::optional<kv::customers::
         try {
             keepCodedArticle(*m_program.modules().connections().DbKavorime, m_context.quoteNumber, article);
         } catch (const kv::db::DbError& error) {
-            quoteInView.reset();
             kv::ui::messages().fail(error.fullText());
             return false;
         }
         m_context.summary.article = article;
     }
     if (needsCustomer && m_handOver.openCustomer)
-        chosen = m_handOver.openCustomer(this);
-    quoteInView.reset();
+        chosen = m_handOver.openCustomer(customerRequest(m_context.summary), this);
     if (needsCustomer && (!chosen || chosen->number == 0)) {
         kv::ui::messages().fail(
             QStringLiteral("Aprovação de Orçamento não viável p/falta de codificação de Cliente!!!"));
@@ -784,7 +734,7 @@ void QuoteApprovalForm::confirm()
         const ApprovalSave saved = approval.save(work, *prepared);
         switch (saved.status) {
         case ApprovalSave::Status::Approved:
-            m_outcome = {true, request.orderNumber, customer, article, prepared->result.marginPercent};
+            m_outcome = ApprovalOutcome{request.orderNumber, customer, article, prepared->result.marginPercent};
             accept();
             return;
         case ApprovalSave::Status::NumberTaken:

@@ -42,11 +42,12 @@ class QuoteApproval;
 class QuoteApprovalForm : public kv::ui::Form {
     Q_OBJECT
 public:
-    QuoteApprovalForm(kv::shell::FormContext& program, ApprovalHandOver handOver, ApprovalContext context,
+    QuoteApprovalForm(kv::shell::FormContext& context, ApprovalHandOver handOver, ApprovalContext quote,
                       QWidget* parent = nullptr);
     ~QuoteApprovalForm() override;
 
-    const ApprovalOutcome& outcome() const { return m_outcome; }
+    // What the approval wrote; nothing until it approved its quote.
+    const std::optional<ApprovalOutcome>& outcome() const { return m_outcome; }
 
 protected:
     void setUpOnActivation() override;
@@ -77,7 +78,7 @@ private:
     kv::shell::FormContext& m_program;
     ApprovalHandOver m_handOver;
     ApprovalContext m_context;
-    ApprovalOutcome m_outcome;
+    std::optional<ApprovalOutcome> m_outcome;
     std::unique_ptr<QuoteApproval> m_approval;
     std::unique_ptr<calculation::CostTables> m_tables;
     std::unique_ptr<kv::db::Dataset> m_previousOrders;

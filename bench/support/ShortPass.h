@@ -9,6 +9,8 @@
 // runs the full sizes, where a side may run many more iterations than the
 // other over data the first one changed: a difference of results is printed
 // there, and fails the short pass alone.
+#include "platform/db/HeapPolicy.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -108,6 +110,9 @@ public:
 // argument is unknown.
 inline bool initialize(int argc, char** argv)
 {
+    // The allocator policy the programs start with, so that what is measured
+    // is what they run with.
+    kv::db::keepFreedHeap();
     static std::vector<char*> arguments;
     static char once[] = "--benchmark_min_time=0";
     arguments.assign(argv, argv + argc);

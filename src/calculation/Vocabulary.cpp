@@ -23,19 +23,4 @@ QString classTotalColumn(CostClass costClass, int quantity)
     return prefix + QString::number(quantity);
 }
 
-QString costClassLabel(CostClass costClass)
-{
-    switch (costClass) {
-    case CostClass::None: return {};
-    case CostClass::RawMaterial: return QStringLiteral("Matéria Prima : ");
-    case CostClass::Labour: return QStringLiteral("Mão de Obra : ");
-    case CostClass::Subsidiary: return QStringLiteral("Mat. Subs. : ");
-    case CostClass::Machines: return QStringLiteral("Máquinas : ");
-    case CostClass::Packaging: return QStringLiteral("Embalagem : ");
-    case CostClass::Subcontract: return QStringLiteral("Subcontratos : ");
-    case CostClass::Transport: return QStringLiteral("Transporte : ");
-    }
-    return {};
-}
-
 } // namespace kv::calculation

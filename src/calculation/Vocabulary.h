@@ -30,8 +30,6 @@ bool usesBothSheetFormats(TableType type);
 // The quote row column of a class total for quantity n (1 to 3): "VALMP1",
 // ..., "VALSUB3"; empty for None.
 QString classTotalColumn(CostClass costClass, int quantity);
-// Label of the class on the totals page ("Matéria Prima : ", ...).
-QString costClassLabel(CostClass costClass);
 
 // The summary row of a quote and the sub-quotes that carry cost lines.
 inline constexpr int kSummarySubQuote = 99;

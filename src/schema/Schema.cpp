@@ -205,14 +205,6 @@ QStringList Table::keyColumns() const
     return keys;
 }
 
-QStringList Table::columnNames() const
-{
-    QStringList names;
-    for (const Column& c : columns)
-        names << c.name;
-    return names;
-}
-
 const Schema& Schema::standard()
 {
     static const Schema schema = [] {

@@ -52,7 +52,6 @@ struct Table {
 
     const Column* column(const QString& name) const; // without regard to case
     QStringList keyColumns() const;
-    QStringList columnNames() const;
 };
 
 // Which installations hold a row set: every one, or only demo installations,

@@ -47,11 +47,10 @@ const char* const ClosingOtherModels[] = {"PLANO009", "PLANO010", "BotCalc", "Bo
 
 } // namespace
 
-AccessRights::AccessRights(db::Dataset& rightsRows, LoginState& state) : m_rows(rightsRows), m_state(state) {}
+AccessRights::AccessRights(db::Dataset& rightsRows, const LoginState& state) : m_rows(rightsRows), m_state(state) {}
 
 Rights AccessRights::lookup(const QString& application, const QString& chapter, const QString& program)
 {
-    m_state.WCapitulo = chapter;
     Rights rights;
     if (!m_rows.isOpen())
         return rights;

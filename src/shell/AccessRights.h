@@ -57,9 +57,10 @@ struct MenuRights {
 // chapter, program and user exactly, letter case included.
 class AccessRights {
 public:
-    AccessRights(db::Dataset& rightsRows, LoginState& state);
+    AccessRights(db::Dataset& rightsRows, const LoginState& state);
 
-    // Sets WCapitulo and finds the row.
+    // The user's row of the open company under application, chapter and
+    // program; a query only, nothing of the login changes.
     Rights lookup(const QString& application, const QString& chapter, const QString& program);
 
     // ReadAcessosUtil followed by DisableAcessosBotoes, as data.
@@ -78,7 +79,7 @@ private:
     bool allowed(const QString& chapter, const QString& program);
 
     db::Dataset& m_rows;
-    LoginState& m_state;
+    const LoginState& m_state;
 };
 
 } // namespace kv::shell

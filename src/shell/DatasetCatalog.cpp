@@ -39,6 +39,12 @@ DatasetDeclaration declareDataset(const char* module, CompanyDatabase database, 
     return d;
 }
 
+DatasetDeclaration markUnused(DatasetDeclaration declaration)
+{
+    declaration.unused = true;
+    return declaration;
+}
+
 void linkToMaster(std::vector<DatasetDeclaration>& datasets, const char* detail, const char* master,
                   std::vector<std::pair<QString, QString>> params)
 {

@@ -14,7 +14,7 @@ enum class CompanyDatabase { Invoicing, Accounting, Application };
 enum class DatasetFilter {
     None,
     WorkingYear, // ANO = WAno
-    TableCode // TABCOD = WTabCodFiltro
+    TableCode // TABCOD = 0: no form chooses another table code
 };
 
 // One shared dataset of a data module, as declared once for the whole program.
@@ -31,6 +31,9 @@ struct DatasetDeclaration {
     DatasetFilter filter = DatasetFilter::None;
     QString master; // dataset of the same module whose current row feeds `where`
     std::vector<std::pair<QString, QString>> masterParams; // parameter <- master field
+    // Declared for the record, read by no form: the data modules do not create
+    // it (tests/source/check-readers keeps the mark true).
+    bool unused = false;
 
     // The statement, given the table's key for the order when none is declared.
     QString selectSql(const QStringList& key) const;
@@ -43,6 +46,8 @@ struct DatasetDeclaration {
 // list of columns ("" for the table's key).
 DatasetDeclaration declareDataset(const char* module, CompanyDatabase database, const char* name, const char* table,
                                   char mode, const char* order = "", const char* where = "");
+// The declaration of a dataset nothing reads: kept, not created.
+DatasetDeclaration markUnused(DatasetDeclaration declaration);
 // Makes the detail dataset follow its master's current row (same module).
 void linkToMaster(std::vector<DatasetDeclaration>& datasets, const char* detail, const char* master,
                   std::vector<std::pair<QString, QString>> params);

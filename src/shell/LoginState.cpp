@@ -6,7 +6,6 @@ namespace kv::shell {
 
 void LoginState::setFixedValues()
 {
-    WIdioma = 0;
     WVersao = programVersion();
     WMarca = QStringLiteral("Palvexworks - Software de Gestão Industrial");
     WRodape = QStringLiteral("Processado por computador - Kavorimetas");

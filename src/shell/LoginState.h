@@ -16,7 +16,6 @@ struct LoginState {
     QString WModuloBase; // application key of the base-module rights rows
     QString WMarca; // maker tag of the forms' status bar
     QString WRodape; // footer text of the reports
-    int WIdioma = 0; // language index
 
     // Workstation, from the workstation files.
     QString WComputador; // up to 30 characters
@@ -39,16 +38,9 @@ struct LoginState {
     QString WTipoOrcam; // "" or one character
     QString WTipoOrdFab; // "" or one character
 
-    // Set by the forms. A form hands what it gives the form it opens, and
+    // No form writes here: a form hands what it gives the form it opens, and
     // what that form gives back, through the typed opener beside the opened
-    // form's unit (an `ApprovalOpener`, a `CustomerOpener`, ...), never
-    // through a field here. What stays here is read by shared code that no
-    // opener reaches:
-    // - WCapitulo: the chapter `AccessRights` last looked a right up under;
-    // - WTabCodFiltro: the table code the customisation datasets of the data
-    //   modules filter on (`DatasetFilter::TableCode`).
-    QString WCapitulo; // chapter of the last rights lookup
-    int WTabCodFiltro = 0; // table code the customisation datasets show
+    // form's unit (an `ApprovalOpener`, a `CustomerOpener`, ...).
 
     // Writes the fixed values of the program.
     void setFixedValues();

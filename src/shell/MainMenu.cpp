@@ -11,12 +11,12 @@ MenuFunction menuFunction(const char* item, const char* caption, const char* but
                         QString::fromUtf8(page),   QString::fromUtf8(hint),    separatorAfter};
 }
 
-MenuOpening menuOpening(const char* item, const char* form, QStringList reports, MenuOpening::Condition condition)
+MenuOpening menuOpening(const char* item, const char* form, MenuOpening::Condition condition)
 {
-    return MenuOpening{QString::fromLatin1(item), QString::fromLatin1(form), std::move(reports), std::move(condition)};
+    return MenuOpening{QString::fromLatin1(item), QString::fromLatin1(form), std::move(condition)};
 }
 
-FormOpening MenuOpening::opening() const { return FormOpening{form, reports}; }
+FormOpening MenuOpening::opening() const { return FormOpening{form}; }
 
 const std::vector<MainMenu::Menu>& MainMenu::menus() { return Subsystems::menus(); }
 

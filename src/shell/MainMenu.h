@@ -9,11 +9,9 @@
 
 namespace kv::shell {
 
-// What a menu entry opens: the function's form, and the reports that form
-// prints (their classes in the report registry).
+// What a menu entry opens: the function's form.
 struct FormOpening {
     QString form; // empty: the entry opens no form
-    QStringList reports;
 };
 
 // One function of the main menu with its toolbar button.
@@ -33,7 +31,6 @@ struct MenuOpening {
 
     QString item; // menu item object name ("PLANO003")
     QString form;
-    QStringList reports; // what the form prints
     Condition condition; // empty: every login
 
     bool opensFor(const QString& entry, const LoginState& state) const
@@ -44,8 +41,7 @@ struct MenuOpening {
 };
 
 // A row as the units write them.
-MenuOpening menuOpening(const char* item, const char* form, QStringList reports = {},
-                        MenuOpening::Condition condition = {});
+MenuOpening menuOpening(const char* item, const char* form, MenuOpening::Condition condition = {});
 
 // A menu function as the units declare it.
 MenuFunction menuFunction(const char* item, const char* caption, const char* button = "", const char* page = "",

@@ -88,7 +88,7 @@ void ShellDataModules::createModule(const QString& name)
 void ShellDataModules::declareDatasets(db::DataModule& module)
 {
     for (const DatasetDeclaration& d : datasetCatalog()) {
-        if (d.module != module.name())
+        if (d.module != module.name() || d.unused)
             continue;
         const QStringList key = tableKey(d);
         db::Dataset& dataset = module.add(d.name, m_connections.of(d.database), d.selectSql(key), d.mode);
@@ -104,11 +104,11 @@ void ShellDataModules::declareDatasets(db::DataModule& module)
             dataset.setFiltered(true);
             break;
         case DatasetFilter::TableCode:
-            dataset.setFilter([this](const db::Dataset& row) {
+            dataset.setFilter([](const db::Dataset& row) {
                 const QVariant code = row.value(QStringLiteral("TABCOD"));
                 bool numeric = false;
                 const int value = code.toString().trimmed().toInt(&numeric);
-                return numeric && value == m_state.WTabCodFiltro;
+                return numeric && value == 0;
             });
             dataset.setFiltered(true);
             break;
@@ -165,7 +165,7 @@ void ShellDataModules::refreshUpdateStatements()
     // The tables as the version steps left them, read once for all datasets.
     m_tableColumns.clear();
     for (const DatasetDeclaration& d : datasetCatalog()) {
-        if (!d.hasUpdateObject())
+        if (!d.hasUpdateObject() || d.unused)
             continue;
         if (db::DataModule* m = module(d.module)) {
             db::Dataset& dataset = m->dataset(d.name);

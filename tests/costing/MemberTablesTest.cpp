@@ -114,9 +114,8 @@ TEST_P(Registered, EveryTableFormAndItsListReport)
         const kv::shell::FormOpening opening = kv::shell::MainMenu::opening(item, tables.session.state());
         EXPECT_EQ(opening.form, QStringLiteral("TORCF%1").arg(n, 3, 10, QLatin1Char('0')));
         EXPECT_TRUE(registry.contains(opening.form)) << item.toStdString();
-        ASSERT_EQ(opening.reports.size(), 1) << item.toStdString();
-        EXPECT_TRUE(kv::report::ReportRegistry::program().contains(opening.reports.front()))
-            << opening.reports.front().toStdString();
+        const QString report = QStringLiteral("TORCFPR%1").arg(n, 3, 10, QLatin1Char('0'));
+        EXPECT_TRUE(kv::report::ReportRegistry::program().contains(report)) << report.toStdString();
     }
 }
 

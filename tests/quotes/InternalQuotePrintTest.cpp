@@ -339,13 +339,11 @@ TEST_P(InternalPrint, reportsAreRegisteredUnderTheirClassNames)
     }
 }
 
-// Every report a quote menu entry's form prints is one the quote forms
+// Every report the form of a quote menu entry prints is one the quote forms
 // registered, under its class and with its report's title, and no form
-// stands for it; the letter follows the login's layout.
+// stands for it.
 struct MenuReportsCase {
     std::string label;
-    const char* item;
-    const char* layout;
     std::vector<std::pair<const char*, const char*>> reports; // class, title
 };
 
@@ -363,12 +361,6 @@ TEST_P(QuoteMenuReports, areRegisteredUnderTheirClassAndTitle)
     const kv::db::TwoDatabaseKinds twoDatabaseKinds;
     kv::shell::FormContext context(state, modules, installation, twoDatabaseKinds);
     registerQuoteForms(context, forms);
-    state.WTipoOrcam = QString::fromLatin1(c.layout);
-    const kv::shell::FormOpening opening = kv::shell::MainMenu::opening(QString::fromLatin1(c.item), state);
-    QStringList expected;
-    for (const auto& [name, title] : c.reports)
-        expected << QString::fromLatin1(name);
-    EXPECT_EQ(opening.reports, expected);
     const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
     for (const auto& [name, title] : c.reports) {
         ASSERT_TRUE(reports.contains(QString::fromLatin1(name))) << name;
@@ -380,22 +372,16 @@ TEST_P(QuoteMenuReports, areRegisteredUnderTheirClassAndTitle)
 const char* const InternalTitle = "Emissão Orçamento Interno";
 const MenuReportsCase kMenuReports[] = {
     {"worksheet",
-     "ORC001",
-     "1",
      {{"TORCFPR021micro", InternalTitle}, {"TORCFPR021Amicro", InternalTitle}, {"TORCFPR021Bmicro", InternalTitle}}},
-    {"lettersOfLayout1", "ORC002", "1", {{"TORCFPR022QUAL", "Emissao de Orcamentos"}}},
-    {"lettersOfLayoutM", "ORC002", "M", {{"TORCFPR022MICRO", "Emissao de Orcamentos"}}},
-    {"lettersOfLayoutT", "ORC002", "T", {{"TORCFPR022CONT", "Emissao de Orcamentos"}}},
+    {"lettersOfLayout1", {{"TORCFPR022QUAL", "Emissao de Orcamentos"}}},
+    {"lettersOfLayoutM", {{"TORCFPR022MICRO", "Emissao de Orcamentos"}}},
+    {"lettersOfLayoutT", {{"TORCFPR022CONT", "Emissao de Orcamentos"}}},
     {"consultation",
-     "ORC003",
-     "1",
      {{"TORCFPR031A", "Listagem de Orçamentos"},
       {"TORCFPR031micro", InternalTitle},
       {"TORCFPR031Amicro", InternalTitle},
       {"TORCFPR031Bmicro", InternalTitle}}},
     {"approval",
-     "ORC004",
-     "1",
      {{"TORCFPR032ENC_ZADOV", "Emissão de N/ Encomenda"},
       {"TORCFPR032micro", InternalTitle},
       {"TORCFPR032Amicro", InternalTitle},

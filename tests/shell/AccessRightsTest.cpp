@@ -96,7 +96,6 @@ TEST_P(RightsVariants, ReadAndApply)
     state.WEmpNro = 1;
     AccessRights access(*rows, state);
     const FormRights f = access.readForm(c.variant, "KAVORIMETAS", "Cap", "Prog");
-    EXPECT_EQ(state.WCapitulo, "Cap");
     EXPECT_EQ(f.rights.ACEDER, c.aceder);
     EXPECT_EQ(f.rights.INSERIR, c.inserir);
     EXPECT_EQ(f.rights.ELIMINAR, c.eliminar);
@@ -173,7 +172,6 @@ TEST_P(Rights, SideDoorButtons)
     EXPECT_TRUE(a.sideDoorVisible("KAVORIMETAS", "Tabelas", "Aberta"));
     EXPECT_FALSE(a.sideDoorVisible("KAVORIMETAS", "Tabelas", "Ausente"));
     EXPECT_FALSE(a.sideDoorVisible("KAVORIMETAS", "Ficheiros Base", "Fechada"));
-    EXPECT_EQ(state.WCapitulo, "Ficheiros Base");
     // The families form hides a side door only when its row is missing.
     EXPECT_TRUE(a.sideDoorVisible("KAVORIMETAS", "Ficheiros Base", "Fechada", false));
 }

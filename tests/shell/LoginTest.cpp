@@ -185,7 +185,7 @@ TEST_P(Login, OpensTheCompanyAndWritesTheLoginRow)
     // Only the rights rows, the login row and what the login read stay open.
     QStringList open;
     for (const DatasetDeclaration& d : datasetCatalog())
-        if (session->dataModules().dataset(d.module + "." + d.name).isOpen())
+        if (!d.unused && session->dataModules().dataset(d.module + "." + d.name).isOpen())
             open << d.module + "." + d.name;
     open.sort();
     EXPECT_EQ(open, (QStringList{"DTEMPRESAS.APLICACAOCAP", "DTEMPRESAS.APLICACAODET", "DTEMPRESAS.APLICACAOMST",

@@ -1,4 +1,5 @@
 // kavorimetas-admin: administration commands of an installation.
+#include "platform/db/HeapPolicy.h"
 #include "platform/db/DbError.h"
 #include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
@@ -119,6 +120,9 @@ int demoToday(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
+    // A read's large freed blocks stay in the heap for what the program builds
+    // next (a print job's pages after the reads that fed them): see HeapPolicy.h.
+    kv::db::keepFreedHeap();
     QCoreApplication app(argc, argv);
     kv::text::QtTranslations::install();
     QStringList args = QCoreApplication::arguments().mid(1);

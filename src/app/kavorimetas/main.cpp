@@ -1,6 +1,7 @@
 // KAVORIMETAS, the main program: splash, main window, login on its first
 // activation, and the message loop until the main window closes.
 
+#include "platform/db/HeapPolicy.h"
 #include "program/MainProgram.h"
 #include "program/ProgramApplication.h"
 #include "program/ProgramUnits.h"
@@ -53,6 +54,9 @@ int start(QApplication& application)
 
 int main(int argc, char* argv[])
 {
+    // A read's large freed blocks stay in the heap for what the program builds
+    // next (a print job's pages after the reads that fed them): see HeapPolicy.h.
+    kv::db::keepFreedHeap();
     // Whatever still ends the program unexpectedly leaves its reason in the log.
     std::set_terminate(kv::program::ProgramApplication::terminated);
     kv::program::ProgramApplication application(argc, argv);

@@ -1,6 +1,7 @@
 // UTILKAVORIME, the user administration program: the system manager picks a
 // company and keeps its users, their passwords and their access rights.
 
+#include "platform/db/HeapPolicy.h"
 #include "useradmin/core/AdminSession.h"
 #include "useradmin/forms/DatabaseLoginDialog.h"
 #include "useradmin/forms/UserAdminWindow.h"
@@ -18,6 +19,9 @@
 
 int main(int argc, char* argv[])
 {
+    // A read's large freed blocks stay in the heap for what the program builds
+    // next (a print job's pages after the reads that fed them): see HeapPolicy.h.
+    kv::db::keepFreedHeap();
     QApplication application(argc, argv);
     kv::text::QtTranslations::install();
     // Without a window manager no window is activated again when a modal

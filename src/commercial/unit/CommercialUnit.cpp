@@ -25,56 +25,57 @@ std::vector<DatasetDeclaration> commercialDatasets()
     const char* T = "DTTABELAS";
     add(declareDataset(T, Inv, "FACPARGER", "PARGER", 'C', "ANO"));
     add(declareDataset(T, Inv, "COMISSOES", "COMISSOES", 'C', "CODIGO"));
-    add(declareDataset(T, Inv, "CUSTARTG", "CUSTARTG", 'C', "TABGRUPO,PAIS,TABCOD,CODIGO",
-                       "TABGRUPO = :WtabGrupo AND TABCOD = :WtabCod"))
+    add(markUnused(declareDataset(T, Inv, "CUSTARTG", "CUSTARTG", 'C', "TABGRUPO,PAIS,TABCOD,CODIGO",
+                                  "TABGRUPO = :WtabGrupo AND TABCOD = :WtabCod")))
         .filter = DatasetFilter::TableCode;
-    add(declareDataset(T, Inv, "CORES", "CORES", 'C', "CODIGO"));
+    add(markUnused(declareDataset(T, Inv, "CORES", "CORES", 'C', "CODIGO")));
     add(declareDataset(T, Inv, "DESCMERC", "DESCMERC", 'C', "CODIGO"));
     add(declareDataset(T, Inv, "IVA", "IVA", 'C', "CODIGO"));
     add(declareDataset(T, Inv, "CUSTCLI", "CUSTCLI", 'C', "TABCOD,CODIGO")).filter = DatasetFilter::TableCode;
-    add(declareDataset(T, Inv, "TAMANHOS", "TAMANHOS", 'C', "CODIGO"));
+    add(markUnused(declareDataset(T, Inv, "TAMANHOS", "TAMANHOS", 'C', "CODIGO")));
     add(declareDataset(T, Inv, "PAISES", "PAISES", 'C', "PAIS"));
     add(declareDataset(T, Acc, "MOEDAS", "CNTPMOEDA", 'C', "ANO,DESCRI")).filter = DatasetFilter::WorkingYear;
-    add(declareDataset(T, Inv, "DOCPARAM", "DOCPARAM", 'C'));
-    add(declareDataset(T, Inv, "CUSTFORN", "CUSTFORN", 'C', "TABCOD,CODIGO")).filter = DatasetFilter::TableCode;
+    add(markUnused(declareDataset(T, Inv, "DOCPARAM", "DOCPARAM", 'C')));
+    add(markUnused(declareDataset(T, Inv, "CUSTFORN", "CUSTFORN", 'C', "TABCOD,CODIGO"))).filter =
+        DatasetFilter::TableCode;
     add(declareDataset(T, Inv, "REGIOES", "REGIOES", 'C', "REGIAO"));
-    add(declareDataset(T, Inv, "EXTRAS", "EXTRAS", 'C', "CODIGO"));
+    add(markUnused(declareDataset(T, Inv, "EXTRAS", "EXTRAS", 'C', "CODIGO")));
     add(declareDataset(T, Inv, "CNDPGT", "CNDPGT", 'C', "CODIGO"));
     add(declareDataset(T, Inv, "FORMAS", "FORMAS", 'C', "FORMA"));
-    add(declareDataset(T, Inv, "EMBALAGEM", "EMBALAGEM", 'C', "TIPOEMBALAGEM"));
-    add(declareDataset(T, Inv, "CUSTAGENTE", "CUSTAGENTE", 'C', "TABCOD,CODIGO"));
+    add(markUnused(declareDataset(T, Inv, "EMBALAGEM", "EMBALAGEM", 'C', "TIPOEMBALAGEM")));
+    add(markUnused(declareDataset(T, Inv, "CUSTAGENTE", "CUSTAGENTE", 'C', "TABCOD,CODIGO")));
     add(declareDataset(T, Inv, "PROVINCIAS", "PROVINCIAS", 'C', "PROVINCIA"));
-    add(declareDataset(T, Inv, "VIATURAS", "VIATURAS", 'C', "VIATURA"));
+    add(markUnused(declareDataset(T, Inv, "VIATURAS", "VIATURAS", 'C', "VIATURA")));
     add(declareDataset(T, Inv, "FAMILIAS", "FAMILIAS", 'C', "FAMILIA"));
     add(declareDataset(T, Inv, "CODPOSTAL", "CODPOSTAL", 'C', "CODPOSTAL"));
     add(declareDataset(T, Inv, "METEXPEDICAO", "METEXPEDICAO", 'C', "METEXPEDICAO"));
     add(declareDataset(T, Inv, "ARTGCOMP", "ARTGCOMP", 'C', "CODIGO"));
-    add(declareDataset(T, Inv, "FACTURAOBS", "FACTURAOBS", 'N'));
-    add(declareDataset(T, Inv, "FACDESCRI", "FACDESCRI", 'N'));
-    add(declareDataset(T, Inv, "FICTAM", "FICTAM", 'N'));
-    add(declareDataset(T, Inv, "CONTABLIG", "CONTABLIG", 'R'));
-    add(declareDataset(T, Inv, "PARCUSTOM", "PARCUSTOM", 'N'));
+    add(markUnused(declareDataset(T, Inv, "FACTURAOBS", "FACTURAOBS", 'N')));
+    add(markUnused(declareDataset(T, Inv, "FACDESCRI", "FACDESCRI", 'N')));
+    add(markUnused(declareDataset(T, Inv, "FICTAM", "FICTAM", 'N')));
+    add(markUnused(declareDataset(T, Inv, "CONTABLIG", "CONTABLIG", 'R')));
+    add(markUnused(declareDataset(T, Inv, "PARCUSTOM", "PARCUSTOM", 'N')));
     add(declareDataset(T, Inv, "PARGRUPOS", "PARGRUPOS", 'N', "TABGRUPO,TABCOD"));
     add(declareDataset(T, Inv, "PPAUTAL", "PPAUTAL", 'N'));
     add(declareDataset(T, Inv, "BANCOSTABSALDOS", "BANCOSTABSALDOS", 'N', "CLASSIF"));
-    add(declareDataset(T, Inv, "NUMERDOCS", "NUMERDOCS", 'N', "ANO"));
-    add(declareDataset(T, Inv, "GRUPOCREDITO", "GRUPOCREDITO", 'C'));
-    add(declareDataset(T, Inv, "AVISLANCANX", "AVISLANCANX", 'N', "CODIGO"));
+    add(markUnused(declareDataset(T, Inv, "NUMERDOCS", "NUMERDOCS", 'N', "ANO")));
+    add(markUnused(declareDataset(T, Inv, "GRUPOCREDITO", "GRUPOCREDITO", 'C')));
+    add(markUnused(declareDataset(T, Inv, "AVISLANCANX", "AVISLANCANX", 'N', "CODIGO")));
     add(declareDataset(T, Inv, "IVACOMPRAS", "IVACOMPRAS", 'N', "CODIVA"));
     add(declareDataset(T, Inv, "ZONAGEOGRAF", "ZONAGEOGRAF", 'C', "ZONAGEOGRAF"));
     add(declareDataset(T, Inv, "RAMOACTIV", "RAMOACTIV", 'C', "RAMOACTIV"));
-    add(declareDataset(T, Inv, "CORESBASE", "CORESBASE", 'N', "CODIGO"));
-    add(declareDataset(T, Inv, "MEDIDAS", "MEDIDAS", 'N', "CODIGO"));
-    add(declareDataset(T, Inv, "GRAMAGENS", "GRAMAGENS", 'N', "CODIGO"));
-    add(declareDataset(T, Inv, "TAB_SERVICOS", "TAB_SERVICOS", 'N', "CODIGO"));
-    add(declareDataset(T, Inv, "CODIGOSSIC", "CODIGOSSIC", 'N', "CODIGO"));
+    add(markUnused(declareDataset(T, Inv, "CORESBASE", "CORESBASE", 'N', "CODIGO")));
+    add(markUnused(declareDataset(T, Inv, "MEDIDAS", "MEDIDAS", 'N', "CODIGO")));
+    add(markUnused(declareDataset(T, Inv, "GRAMAGENS", "GRAMAGENS", 'N', "CODIGO")));
+    add(markUnused(declareDataset(T, Inv, "TAB_SERVICOS", "TAB_SERVICOS", 'N', "CODIGO")));
+    add(markUnused(declareDataset(T, Inv, "CODIGOSSIC", "CODIGOSSIC", 'N', "CODIGO")));
 
     const char* F = "DTFILES";
     add(declareDataset(F, Inv, "BANCOS", "BANCOS", 'C', "CODIGO"));
     add(declareDataset(F, Inv, "AGENTES", "AGENTES", 'C', "CODIGO"));
     add(declareDataset(F, Inv, "VENDEDORES", "VENDEDORES", 'C', "CODIGO"));
-    add(declareDataset(F, Inv, "BANCOSSALDOS", "BANCOSSALDOS", 'C', "CODIGO,CLASSIF", "CODIGO = :CODIGO"));
-    add(declareDataset(F, Inv, "VNDQUOTA", "VNDQUOTAS", 'N', "Ano,Codigo", "Ano = :WAno"));
+    add(markUnused(declareDataset(F, Inv, "BANCOSSALDOS", "BANCOSSALDOS", 'C', "CODIGO,CLASSIF", "CODIGO = :CODIGO")));
+    add(markUnused(declareDataset(F, Inv, "VNDQUOTA", "VNDQUOTAS", 'N', "Ano,Codigo", "Ano = :WAno")));
     linkToMaster(c, "BANCOSSALDOS", "BANCOS", {{"CODIGO", "CODIGO"}});
     return c;
 }

@@ -21,9 +21,17 @@ std::vector<DatasetDeclaration> costingDatasets()
     std::vector<DatasetDeclaration> c;
     // The general costing parameters, which the login reads.
     c.push_back(declareDataset(Z, App, "ORCPARGER", "ORCPARGER", 'C', "CODIGO"));
-    for (const char* table : {"PAPEIS", "TINTAS", "VERNIZES", "COLAS", "FILMEPLAS", "PVC", "ACABAMENTO", "OPERCORTE",
-                              "MAQUINAS", "TIRAGLIQ", "CUSTFIXOS"})
-        c.push_back(declareDataset(Z, App, table, table, 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "PAPEIS", "PAPEIS", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "TINTAS", "TINTAS", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "VERNIZES", "VERNIZES", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "COLAS", "COLAS", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "FILMEPLAS", "FILMEPLAS", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "PVC", "PVC", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "ACABAMENTO", "ACABAMENTO", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "OPERCORTE", "OPERCORTE", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "MAQUINAS", "MAQUINAS", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "TIRAGLIQ", "TIRAGLIQ", 'C', "CODIGO"));
+    c.push_back(declareDataset(Z, App, "CUSTFIXOS", "CUSTFIXOS", 'C', "CODIGO"));
     c.push_back(declareDataset(Z, App, "CUSTRANSP", "CUSTRANSP", 'C', "PAIS,REGIAO,PROVINCIA"));
     c.push_back(declareDataset(Z, App, "SUBCONT", "SUBCONTRATO", 'C', "CODIGO"));
     c.push_back(declareDataset(Z, App, "PROCMAS", "PROCMAS", 'N', "CODIGO"));
@@ -86,16 +94,13 @@ kv::shell::MainMenu::Menu tablesMenu()
     return menu;
 }
 
-// Each table entry opens its form, which prints its list report.
+// Each table entry opens its form.
 std::vector<MenuOpening> tablesOpenings()
 {
     std::vector<MenuOpening> rows{kv::shell::menuOpening("TABORC000", "TORCF000")};
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 13, 14, 15}) {
         const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-        rows.push_back(MenuOpening{QStringLiteral("TABORC") + number,
-                                   QStringLiteral("TORCF") + number,
-                                   {QStringLiteral("TORCFPR") + number},
-                                   {}});
+        rows.push_back(MenuOpening{QStringLiteral("TABORC") + number, QStringLiteral("TORCF") + number, {}});
     }
     return rows;
 }

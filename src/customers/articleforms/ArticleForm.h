@@ -56,8 +56,6 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     // Moves to a page as the tab control does (TabControlChange).
     void showPage(int page);
-    // The code accepted in the code field (claimed for this workstation).
-    QString acceptedCode() const { return m_claimedCode; }
     // The code of the article stored; nothing until one is.
     const std::optional<QString>& savedCode() const { return m_savedCode; }
 

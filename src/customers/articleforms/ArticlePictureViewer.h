@@ -41,12 +41,9 @@ public:
     void showPictures(const QString& articleCode);
     // ML1Click .. ML4Click: picture n large, when its file exists.
     bool showLarge(int n);
-    QString picturePath(int n) const { return m_paths[n - 1]; }
 
     kv::imaging::PictureBox* smallPicture() const { return MLL1; }
-    kv::imaging::PictureBox* largePicture() const { return M1; }
     QLabel* thumbnail(int n) const { return m_thumbnails[n - 1]; }
-    QRubberBand* zoomRectangle() const { return m_band; }
 
     // "Zoom +" and "Zoom -" after the other buttons: the first enlarges the
     // large picture by `factor` (above 1), the second reduces it by as much.

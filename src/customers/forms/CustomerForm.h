@@ -64,14 +64,12 @@ public:
     // Reads the list again on the current customer, after another part wrote
     // to the customers (the bulk accounts run), so no save writes old values back.
     void rereadList();
-    kv::ui::GlyphButton* accountsRunButton() const { return m_accountsRun; }
     // Moves to a page of `NB` as a click on its tab does.
     void showPage(int page) { pageChanged(page); }
     // The contacts, notes, views and accounts of the customer.
     CustomerFormParts& parts() const { return *m_parts; }
 
     const CustomerEntry& entry() const { return m_entry; }
-    int currentCustomer() const { return m_currentCustomer; }
     // The customer handed back; nothing until one is.
     const std::optional<ChosenCustomer>& chosen() const { return m_chosen; }
     QTabWidget* notebook() const { return m_nb; }

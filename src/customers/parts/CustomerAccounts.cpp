@@ -149,15 +149,6 @@ CustomerAccounts::CustomerAccounts(std::shared_ptr<kv::db::Connection> invoicing
 {
 }
 
-AccountSwitches CustomerAccounts::readSwitches(kv::db::Connection& invoicing, const QString& year)
-{
-    const auto row = invoicing.query(QStringLiteral("SELECT CONTABILIDADE, CONTABAUTO FROM PARGER WHERE ANO = :WAno"),
-                                     {{QStringLiteral("WAno"), year}});
-    if (row.isEmpty())
-        return {QStringLiteral("N"), QStringLiteral("N")};
-    return {text(row.value(0, QStringLiteral("CONTABILIDADE"))), text(row.value(0, QStringLiteral("CONTABAUTO")))};
-}
-
 std::optional<CountryAccounts> CustomerAccounts::country(const QString& name) const
 {
     return countryFromRow(m_invoicing->query(QStringLiteral("SELECT * FROM PAISES WHERE PAIS = :Pais"),

@@ -22,10 +22,8 @@ struct AccountSwitches {
 
     // "N" means no accounting link; any other value links.
     bool linked() const { return accounting != QLatin1String("N"); }
-    // The automatic creation runs for any value but "N" ...
+    // The automatic creation runs for any value but "N".
     bool createsAutomatically() const { return linked() && automatic != QLatin1String("N"); }
-    // ... while the automatic mode's lists and "Conta&b" need "S".
-    bool automaticMode() const { return accounting == QLatin1String("S") && automatic == QLatin1String("S"); }
     bool manualMode() const { return accounting == QLatin1String("S") && automatic == QLatin1String("N"); }
 };
 
@@ -91,7 +89,6 @@ public:
     CustomerAccounts(std::shared_ptr<kv::db::Connection> invoicing, std::shared_ptr<kv::db::Connection> accounting,
                      QString year, kv::notify::MessageSink& messages, Status status = {});
 
-    static AccountSwitches readSwitches(kv::db::Connection& invoicing, const QString& year);
     // The country of a postal code, read by key; none when the postal code or
     // its country is missing.
     std::optional<CountryAccounts> countryOfPostalCode(const QString& postalCode) const;

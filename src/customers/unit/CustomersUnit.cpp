@@ -26,37 +26,46 @@ std::vector<DatasetDeclaration> customerDatasets()
     };
     const char* F = "DTFILES";
     add(declareDataset(F, Inv, "CLIENTES", "CLIENTES", 'C', "CODIGO"));
-    add(declareDataset(F, Inv, "LOCDESCARGA", "LOCDESCARGA", 'C', "CLINRO,CODIGO"));
-    add(declareDataset(F, Inv, "ARTIGOSCOR", "ARTIGOSCOR", 'R')).columns =
+    add(markUnused(declareDataset(F, Inv, "LOCDESCARGA", "LOCDESCARGA", 'C', "CLINRO,CODIGO")));
+    add(markUnused(declareDataset(F, Inv, "ARTIGOSCOR", "ARTIGOSCOR", 'R'))).columns =
         QStringLiteral("Artigo, SeqNro, Codigo, Cor");
-    add(declareDataset(F, Inv, "LOCCARGA", "LOCCARGA", 'C', "CODIGO"));
-    add(declareDataset(F, Inv, "ARTIGOSMOE", "ARTIGOSMOE", 'C', "ARTIGO,MOEDA", "ARTIGO = :WMoeArtigo"));
-    add(declareDataset(F, Inv, "FACTORING", "FACTORING", 'N', "CODIGO"));
-    add(declareDataset(F, Inv, "WORKTAM", "WORKTAM", 'R'));
-    add(declareDataset(F, Inv, "ARTGVNDCOM", "ARTGVNDCOM", 'N', "ARTIGO,VENDEDOR"));
-    add(declareDataset(F, Inv, "ARTIGOSPAIS", "ARTIGOSPAIS", 'N', "ARTIGO,PAIS", "ARTIGO = :WMoeArtigo"));
-    add(declareDataset(F, Inv, "FACVALCLI", "FACVALCLI", 'R', "CODIGO,ANO"));
-    add(declareDataset(F, Inv, "ENTIDADES", "ENTIDADES", 'C', "CODIGO"));
-    add(declareDataset(F, Inv, "WORKEMAIL", "WORKEMAIL", 'R', "UTIL,TIPO,CODIGO", "UTIL = :WUtil"));
-    add(declareDataset(F, Inv, "CONTACTOS", "CONTACTOS", 'C', "TIPOENT,ENTIDADE",
-                       "TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo"));
+    add(markUnused(declareDataset(F, Inv, "LOCCARGA", "LOCCARGA", 'C', "CODIGO")));
+    add(markUnused(declareDataset(F, Inv, "ARTIGOSMOE", "ARTIGOSMOE", 'C', "ARTIGO,MOEDA", "ARTIGO = :WMoeArtigo")));
+    add(markUnused(declareDataset(F, Inv, "FACTORING", "FACTORING", 'N', "CODIGO")));
+    add(markUnused(declareDataset(F, Inv, "WORKTAM", "WORKTAM", 'R')));
+    add(markUnused(declareDataset(F, Inv, "ARTGVNDCOM", "ARTGVNDCOM", 'N', "ARTIGO,VENDEDOR")));
+    add(markUnused(declareDataset(F, Inv, "ARTIGOSPAIS", "ARTIGOSPAIS", 'N', "ARTIGO,PAIS", "ARTIGO = :WMoeArtigo")));
+    add(markUnused(declareDataset(F, Inv, "FACVALCLI", "FACVALCLI", 'R', "CODIGO,ANO")));
+    add(markUnused(declareDataset(F, Inv, "ENTIDADES", "ENTIDADES", 'C', "CODIGO")));
+    add(markUnused(declareDataset(F, Inv, "WORKEMAIL", "WORKEMAIL", 'R', "UTIL,TIPO,CODIGO", "UTIL = :WUtil")));
+    add(markUnused(declareDataset(F, Inv, "CONTACTOS", "CONTACTOS", 'C', "TIPOENT,ENTIDADE",
+                                  "TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo")));
     add(declareDataset(F, Inv, "CLIFACAUTO", "CLIFACAUTO", 'C', "CODIGO,DETAIL", "CODIGO = :WCliNro"));
     add(declareDataset(F, Inv, "ARTIGOSCLS", "ARTIGOSCLS", 'N', "CODIGO"));
-    add(declareDataset(F, Inv, "CLIENTESDOCS", "CLIENTESDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO"));
-    add(declareDataset(F, Inv, "ARTIGOSDOCS", "ARTIGOSDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO"));
+    add(markUnused(
+        declareDataset(F, Inv, "CLIENTESDOCS", "CLIENTESDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO")));
+    add(markUnused(declareDataset(F, Inv, "ARTIGOSDOCS", "ARTIGOSDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO")));
 
     const char* G = "DTGTS";
-    for (const char* table : {"CCDOCPARAM", "CLICOBDET", "GTSPARGER", "GTSFRNPARGER", "FCDOCPARAM", "FLIQDOCPARAM",
-                              "FRNCOBMAS", "FRNVALCOB", "FRNCOBDET", "FRNAVISOPAG", "AVISOOBS"})
-        add(declareDataset(G, Inv, table, table, 'C'));
-    add(declareDataset(G, Inv, "CLICOBMAS", "CLICOBMAS", 'C', "CLIENTE"));
-    add(declareDataset(G, Inv, "CLICOBREC", "CLICOBREC", 'C', "RECIBO"));
-    add(declareDataset(G, Inv, "LIQDOCPARAM", "LIQDOCPARAM", 'C', "CODIGO"));
-    add(declareDataset(G, Inv, "CLIVALCOB", "CLIVALCOB", 'C', "CODIGO"));
-    add(declareDataset(G, Inv, "RECCOBMAS", "RECCOBMAS", 'C', "RECIBO"));
-    add(declareDataset(G, Inv, "RECCOBDET", "RECCOBDET", 'C', "CLIENTE,TIPDOC,DOCNRO"));
-    add(declareDataset(G, Inv, "SALDOS", "SALDOS", 'R', "UTIL,FRNCLI,SEQUENCIA",
-                       "UTIL = :WUtil AND FRNCLI = :WFrnCli"));
+    add(markUnused(declareDataset(G, Inv, "CCDOCPARAM", "CCDOCPARAM", 'C')));
+    add(markUnused(declareDataset(G, Inv, "CLICOBDET", "CLICOBDET", 'C')));
+    add(markUnused(declareDataset(G, Inv, "GTSPARGER", "GTSPARGER", 'C')));
+    add(markUnused(declareDataset(G, Inv, "GTSFRNPARGER", "GTSFRNPARGER", 'C')));
+    add(markUnused(declareDataset(G, Inv, "FCDOCPARAM", "FCDOCPARAM", 'C')));
+    add(markUnused(declareDataset(G, Inv, "FLIQDOCPARAM", "FLIQDOCPARAM", 'C')));
+    add(markUnused(declareDataset(G, Inv, "FRNCOBMAS", "FRNCOBMAS", 'C')));
+    add(markUnused(declareDataset(G, Inv, "FRNVALCOB", "FRNVALCOB", 'C')));
+    add(markUnused(declareDataset(G, Inv, "FRNCOBDET", "FRNCOBDET", 'C')));
+    add(markUnused(declareDataset(G, Inv, "FRNAVISOPAG", "FRNAVISOPAG", 'C')));
+    add(markUnused(declareDataset(G, Inv, "AVISOOBS", "AVISOOBS", 'C')));
+    add(markUnused(declareDataset(G, Inv, "CLICOBMAS", "CLICOBMAS", 'C', "CLIENTE")));
+    add(markUnused(declareDataset(G, Inv, "CLICOBREC", "CLICOBREC", 'C', "RECIBO")));
+    add(markUnused(declareDataset(G, Inv, "LIQDOCPARAM", "LIQDOCPARAM", 'C', "CODIGO")));
+    add(markUnused(declareDataset(G, Inv, "CLIVALCOB", "CLIVALCOB", 'C', "CODIGO")));
+    add(markUnused(declareDataset(G, Inv, "RECCOBMAS", "RECCOBMAS", 'C', "RECIBO")));
+    add(markUnused(declareDataset(G, Inv, "RECCOBDET", "RECCOBDET", 'C', "CLIENTE,TIPDOC,DOCNRO")));
+    add(markUnused(declareDataset(G, Inv, "SALDOS", "SALDOS", 'R', "UTIL,FRNCLI,SEQUENCIA",
+                                  "UTIL = :WUtil AND FRNCLI = :WFrnCli")));
 
     const auto codigo = std::vector<std::pair<QString, QString>>{{"CODIGO", "CODIGO"}};
     linkToMaster(c, "CLIENTESDOCS", "CLIENTES", codigo);

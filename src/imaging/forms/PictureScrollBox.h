@@ -18,8 +18,6 @@ public:
     explicit PictureScrollBox(PictureBox* box, QWidget* parent = nullptr);
 
     PictureBox* box() const { return m_box; }
-    // Whether the control follows the room (true until "Tam.Real").
-    bool followsRoom() const { return m_followsRoom; }
 
     // "Limpar": zoom reset, the control back in the room, scrolled into view.
     void resetView();

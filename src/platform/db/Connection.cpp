@@ -9,9 +9,6 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <cerrno>
 #include <cstring>
@@ -87,24 +84,6 @@ QString refusalReason(const ConnectionSettings& settings, const QString& driverT
     if (says("unable to open database file"))
         return QStringLiteral("O ficheiro «%1» não pôde ser aberto.").arg(settings.database);
     return {};
-}
-
-// What the process frees stays in its heap for the next allocation, as the
-// C library's own thresholds do once they have grown. Its defaults hand the
-// top of the heap back to the system whenever a freed block of 64 KB or more
-// (a sort's rows, a statement's temporary table, a large result) merges with
-// the free space around it, so whatever the program builds next, such as a
-// print job's pages after the reads that fed them, touches every page afresh
-// with one page fault each: the reads made the rendering that follows them
-// several times slower than the same rendering alone.
-void keepFreedHeap()
-{
-#ifdef __GLIBC__
-    static const bool kept = [] {
-        return mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1 && mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1;
-    }();
-    (void)kept;
-#endif
 }
 
 [[noreturn]] void refuseFile(const ConnectionSettings& settings, const QString& what, const QString& detail = {})
@@ -232,7 +211,6 @@ std::shared_ptr<Connection> Connection::open(const ConnectionSettings& settings)
     if (sqlite && settings.mustExist)
         checkDatabaseFile(settings);
 
-    keepFreedHeap();
     const QString name = QStringLiteral("kv_db_%1_%2").arg(counter.fetchAndAddRelaxed(1) + 1).arg(settings.alias);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
@@ -249,6 +227,7 @@ std::shared_ptr<Connection> Connection::open(const ConnectionSettings& settings)
         }
         if (!db.open())
             refuse(settings, db.lastError().text());
+        NativeConnection::checkDriverLibrary(settings.dialect, db.driver(), settings.alias);
         impl->native = NativeConnection::create(settings.dialect, db.driver()->handle(), settings.alias);
     }
 

@@ -9,16 +9,6 @@ ImageElement::ImageElement(const QString& file, const QRectF& rectMm, const QStr
 {
 }
 
-ImageElement& ImageElement::setFile(const QString& file)
-{
-    if (file != m_file || !m_loaded) {
-        m_file = file;
-        m_loaded = false;
-        m_image = QImage();
-    }
-    return *this;
-}
-
 ImageElement& ImageElement::setImage(const QImage& image)
 {
     m_file.clear();

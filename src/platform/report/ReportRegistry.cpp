@@ -63,11 +63,6 @@ std::shared_ptr<Report> ReportRegistry::build(const QString& reportClass, const 
     return found.build(context).front();
 }
 
-ReportRegistry::Runs ReportRegistry::buildRuns(const QString& reportClass, const ReportContext& context) const
-{
-    return entry(reportClass).build(context);
-}
-
 Document ReportRegistry::render(const QString& reportClass, const ReportContext& context) const
 {
     const Entry& found = entry(reportClass);

@@ -123,7 +123,6 @@ public:
 
     // Throws ReportError for a class never added (and `build` for one of runs).
     std::shared_ptr<Report> build(const QString& reportClass, const ReportContext& context) const;
-    Runs buildRuns(const QString& reportClass, const ReportContext& context) const;
     // The laid-out pages; empty when the report prints nothing.
     Document render(const QString& reportClass, const ReportContext& context) const;
     // The reports of a job in sequence, one document.

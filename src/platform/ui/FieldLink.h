@@ -31,8 +31,6 @@ public:
     // Writes into the current row; false with the data layer's message when
     // the row cannot be edited or the value does not fit the field.
     bool write(const QVariant& value, QString* error);
-    // True while write() is running (the control's own change coming back).
-    bool isWriting() const { return m_writing; }
 
 private:
     void changed();

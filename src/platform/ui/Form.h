@@ -76,7 +76,6 @@ public:
     void rejectField(const QString& message = {}, bool beep = true);
     // The field whose exit handler is running, or nullptr.
     QWidget* leavingField() const { return m_leaving; }
-    bool isHandlerRunning() const { return m_handlerDepth > 0; }
     // An exit check refused its field, or a handler sent the focus elsewhere:
     // the focus is on its way there, and whatever moved it must not go on.
     bool isFocusHeld() const { return !m_redirect.isNull(); }

@@ -48,8 +48,6 @@ public:
     // quantities, by customer and article.
     kv::db::QueryResult reportRows(const QString& user);
 
-    // The article codes compared character by character, as typed.
-    static bool articleRangeValid(const StockMapLimits& limits) { return limits.lastArticle >= limits.firstArticle; }
     static bool customerRangeValid(const StockMapLimits& limits) { return limits.lastCustomer >= limits.firstCustomer; }
 
 private:

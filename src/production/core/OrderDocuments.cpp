@@ -151,8 +151,6 @@ struct DocColumns {
 
 } // namespace
 
-const std::array<const char*, 11>& finishingColumns() { return finishingFlagColumns; }
-
 std::array<QString, 11> finishingSlots(const std::array<QString, 11>& flags)
 {
     std::array<QString, 11> filled;

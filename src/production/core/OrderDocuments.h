@@ -51,8 +51,6 @@ struct OrderDocumentData {
 // `flags` holds FUNDOAUTO, FUNDOSEMIAUTO, TAMPA, COLAGEMLATERAL,
 // COLAGEMCANTOS, COLAGEMDUPLA, FUNDO, CAIXA, TABULEIRO, AUTO_ARMAVEL, MANGA.
 std::array<QString, 11> finishingSlots(const std::array<QString, 11>& flags);
-// The finishing flag columns in the slots' order.
-const std::array<const char*, 11>& finishingColumns();
 
 // The texts of deliveries 2 to 5: the first one dated as delivery 1 (a
 // free delivery) and every later one are blank.

@@ -7,8 +7,6 @@ namespace kv::production {
 
 namespace {
 
-QString flag(bool ticked) { return ticked ? QStringLiteral("S") : QStringLiteral("N"); }
-
 kv::db::Params keyParams(const OrderRowKey& key)
 {
     return {{"ANO", key.year},
@@ -126,19 +124,6 @@ std::vector<WorkListRow> ProductionRepository::workList(const QString& user)
     return rows;
 }
 
-bool ProductionRepository::setWorkListFlag(const QString& user, const WorkListRow& row, const QString& column,
-                                           bool ticked)
-{
-    static const QStringList columns = {QStringLiteral("GERAR"),  QStringLiteral("OFNRO1"), QStringLiteral("OFNRO2"),
-                                        QStringLiteral("OFNRO3"), QStringLiteral("OFNRO4"), QStringLiteral("OFNRO5")};
-    if (!columns.contains(column))
-        return false;
-    kv::db::Params p = workListKey(user, row);
-    p.set("VALOR", flag(ticked));
-    m_db.exec(QStringLiteral("UPDATE TEMPENCCLIDET SET %1 = :VALOR").arg(column) + QLatin1String(WorkListWhere), p);
-    return true;
-}
-
 void ProductionRepository::removeWorkListRow(const QString& user, const WorkListRow& row)
 {
     m_db.exec(QStringLiteral("DELETE FROM TEMPENCCLIDET") + QLatin1String(WorkListWhere), workListKey(user, row));
@@ -165,12 +150,6 @@ std::optional<StoredOrderRow> ProductionRepository::lockOrderRow(const OrderRowK
             r.value(0, k == 0 ? QStringLiteral("DATAENT") : QStringLiteral("DATENT%1").arg(k + 1)).toDateTime().date();
     }
     return s;
-}
-
-bool ProductionRepository::orderRowExists(const OrderRowKey& key)
-{
-    return m_db.scalar(QStringLiteral("SELECT 1 FROM ORDFABDET") + QLatin1String(OrderRowWhere), keyParams(key))
-        .isValid();
 }
 
 QString ProductionRepository::otherWeekOfSlot(const OrderRowKey& key)

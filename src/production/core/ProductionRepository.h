@@ -90,15 +90,12 @@ public:
     void clearWorkList(const QString& user);
     void insertWorkListRow(const QString& user, const OrderLine& line);
     std::vector<WorkListRow> workList(const QString& user); // ANO, SEMANA, ENCNRO, DATENT order
-    // Sets GERAR or OFNRO1..OFNRO5 ("S"/"N") of one row; false for another column.
-    bool setWorkListFlag(const QString& user, const WorkListRow& row, const QString& column, bool ticked);
     void removeWorkListRow(const QString& user, const WorkListRow& row);
 
     // --- order rows ---
     // The row, locked against a merge by another workstation until the
     // caller's transaction ends (on SQLite the write transaction already is).
     std::optional<StoredOrderRow> lockOrderRow(const OrderRowKey& key);
-    bool orderRowExists(const OrderRowKey& key);
     // The week of another order row of the key's year, number, sub-quote and
     // slot, or empty: such rows would share one key of planned consumption.
     QString otherWeekOfSlot(const OrderRowKey& key);

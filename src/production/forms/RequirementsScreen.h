@@ -57,7 +57,6 @@ public:
     ~RequirementsScreen() override;
 
     const RequirementLimits& limits() const { return m_limits; }
-    bool processed() const { return m_processed; }
 
     // "&Processar" of the limits area: the calculation, then "Consumos".
     void startProcessing();

@@ -29,59 +29,53 @@ std::vector<DatasetDeclaration> productionDatasets()
         return c.back();
     };
     const char* F = "DTFILES";
-    add(declareDataset(F, Inv, "FORNECEDORES", "FORNECEDORES", 'C', "CODIGO"));
-    add(declareDataset(F, Inv, "STKARTGFORN", "STKARTGFORN", 'N', "CODARTG,CODFORN", "CODARTG = :CODARTG"));
-    add(declareDataset(F, Inv, "FRNLOCDESCARGA", "FRNLOCDESCARGA", 'C', "FRNNRO,CODIGO"));
-    add(declareDataset(F, Inv, "FORNECEDORESDOCS", "FORNECEDORESDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO"));
+    add(markUnused(declareDataset(F, Inv, "FORNECEDORES", "FORNECEDORES", 'C', "CODIGO")));
+    add(markUnused(declareDataset(F, Inv, "STKARTGFORN", "STKARTGFORN", 'N', "CODARTG,CODFORN", "CODARTG = :CODARTG")));
+    add(markUnused(declareDataset(F, Inv, "FRNLOCDESCARGA", "FRNLOCDESCARGA", 'C', "FRNNRO,CODIGO")));
+    add(markUnused(
+        declareDataset(F, Inv, "FORNECEDORESDOCS", "FORNECEDORESDOCS", 'N', "CODIGO,DATA,HORA", "CODIGO = :CODIGO")));
 
     const char* S = "DTSTKPRD";
     add(declareDataset(S, Inv, "STKTRS", "STKTRS", 'C', "TRSCOD"));
     add(declareDataset(S, Inv, "STKARMZ", "STKARMAZEM", 'C', "CODIGO"));
-    add(declareDataset(S, Inv, "STKMOVIM", "STKMOV", 'C', "DOCNRO,DETAIL"));
-    add(declareDataset(S, Inv, "STKMOVARTG", "STKMOV", 'C', "ARTNRO,DATMOV"));
-    add(declareDataset(S, Inv, "STKARTGARMZ", "STKARTGARMZ", 'R', "ARTIGO,ANO,CODIGO", "ANO = :WAno")).columns =
-        QStringLiteral("ARTIGO, ANO, CODIGO, EXIQTD00, EXIVAL00, EXIQTD, EXIVAL");
-    add(declareDataset(S, Inv, "STKTIPDOC", "STKTIPDOC", 'N', "TIPDOC"));
-    add(declareDataset(S, Inv, "ARTIGOSMES", "ARTIGOSMES", 'N', "ARTIGO,ANO,MES"));
-    add(declareDataset(S, Inv, "SERVICOS", "SERVICOS", 'N'));
-    add(declareDataset(S, Inv, "STKPARGER", "STKPARGER", 'N'));
-    add(declareDataset(S, Inv, "STKEXIST", "STKEXIST", 'N', "CODIGO"));
-    add(declareDataset(S, Inv, "STKARTGEXIST", "STKARTGEXIST", 'N', "CODIGO,ARTIGO,ANO,ARMAZEM,DESCRI", "ANO = :WANO"));
-    add(declareDataset(S, Inv, "LOCTERMINAL", "LOCTERMINAL", 'N', "Codigo"));
-    add(declareDataset(S, Inv, "STKENCEXIST", "STKENCEXIST", 'N', "ANO,ENCNRO,ARTIGO,EXTRA", "ANO = :WANO"));
-    add(declareDataset(S, Inv, "DEP_COMPRAS", "DEP_COMPRAS", 'N', "Departamento"));
-    add(declareDataset(S, Inv, "DEP_COMPRASDET", "DEP_COMPRASDET", 'N', "Departamento,Ano", "Ano = :WAno"));
-    add(declareDataset(S, Inv, "STKTIPOCUSTO", "STKTIPOCUSTO", 'N', "TipoCusto"));
-    add(declareDataset(S, Inv, "STKCCUSTO", "STKCCUSTO", 'R', "ANO,CODIGO", "ANO = :WAno"));
-    add(declareDataset(S, Inv, "STKDESCRI", "STKDESCRI", 'N', "Pais"));
+    add(markUnused(declareDataset(S, Inv, "STKMOVIM", "STKMOV", 'C', "DOCNRO,DETAIL")));
+    add(markUnused(declareDataset(S, Inv, "STKMOVARTG", "STKMOV", 'C', "ARTNRO,DATMOV")));
+    add(markUnused(declareDataset(S, Inv, "STKARTGARMZ", "STKARTGARMZ", 'R', "ARTIGO,ANO,CODIGO", "ANO = :WAno")))
+        .columns = QStringLiteral("ARTIGO, ANO, CODIGO, EXIQTD00, EXIVAL00, EXIQTD, EXIVAL");
+    add(markUnused(declareDataset(S, Inv, "STKTIPDOC", "STKTIPDOC", 'N', "TIPDOC")));
+    add(markUnused(declareDataset(S, Inv, "ARTIGOSMES", "ARTIGOSMES", 'N', "ARTIGO,ANO,MES")));
+    add(markUnused(declareDataset(S, Inv, "SERVICOS", "SERVICOS", 'N')));
+    add(markUnused(declareDataset(S, Inv, "STKPARGER", "STKPARGER", 'N')));
+    add(markUnused(declareDataset(S, Inv, "STKEXIST", "STKEXIST", 'N', "CODIGO")));
+    add(markUnused(declareDataset(S, Inv, "STKARTGEXIST", "STKARTGEXIST", 'N', "CODIGO,ARTIGO,ANO,ARMAZEM,DESCRI",
+                                  "ANO = :WANO")));
+    add(markUnused(declareDataset(S, Inv, "LOCTERMINAL", "LOCTERMINAL", 'N', "Codigo")));
+    add(markUnused(
+        declareDataset(S, Inv, "STKENCEXIST", "STKENCEXIST", 'N', "ANO,ENCNRO,ARTIGO,EXTRA", "ANO = :WANO")));
+    add(markUnused(declareDataset(S, Inv, "DEP_COMPRAS", "DEP_COMPRAS", 'N', "Departamento")));
+    add(markUnused(declareDataset(S, Inv, "DEP_COMPRASDET", "DEP_COMPRASDET", 'N', "Departamento,Ano", "Ano = :WAno")));
+    add(markUnused(declareDataset(S, Inv, "STKTIPOCUSTO", "STKTIPOCUSTO", 'N', "TipoCusto")));
+    add(markUnused(declareDataset(S, Inv, "STKCCUSTO", "STKCCUSTO", 'R', "ANO,CODIGO", "ANO = :WAno")));
+    add(markUnused(declareDataset(S, Inv, "STKDESCRI", "STKDESCRI", 'N', "Pais")));
 
-    add(declareDataset("ZURIVAVEZA", App, "ORDFABDET", "ORDFABDET", 'R', "ANO,SEMANA,ORDNRO"));
-    add(declareDataset("ZURIVAVEZA", App, "ORCCONSUMOS", "ORCCONSUMOS", 'R', "CODIGO,SUBCODIGO,DETAIL"));
+    add(markUnused(declareDataset("ZURIVAVEZA", App, "ORDFABDET", "ORDFABDET", 'R', "ANO,SEMANA,ORDNRO")));
+    add(markUnused(declareDataset("ZURIVAVEZA", App, "ORCCONSUMOS", "ORCCONSUMOS", 'R', "CODIGO,SUBCODIGO,DETAIL")));
     kv::shell::linkToMaster(c, "FORNECEDORESDOCS", "FORNECEDORES", {{"CODIGO", "CODIGO"}});
     return c;
 }
 
-// The production-order model "T" has forms of its own; "M" prints the
-// micro-flute order documents.
+// The production-order model "T" has forms of its own.
 std::vector<MenuOpening> planningOpenings()
 {
     using kv::shell::LoginState;
     const auto modelT = [](const LoginState& s) { return s.productionModelT(); };
-    const auto modelM = [](const LoginState& s) { return s.WTipoOrdFab == QLatin1String("M"); };
     return {
-        menuOpening("PLANO001", "TORCF100"),
-        menuOpening("PLANO002", "TORCF105", {}, modelT),
-        menuOpening("PLANO002", "TORCF101"),
-        menuOpening("PLANO003", "TORCF106", {"TORCFPR106CONT"}, modelT),
-        menuOpening("PLANO003", "TORCF102",
-                    {"TORCFPR102MICRO", "TORCFPR102CORTE", "TORCFPR102REGISTO", "TORCFPR102ETIQ"}, modelM),
-        menuOpening("PLANO003", "TORCF102"),
-        menuOpening("PLANO006", "TORCF107"),
-        menuOpening("PLANO004", "TORCF104", {"TORCFPR104"}),
-        menuOpening("PLANO005", "TORCF040", {"TORCFPR040REQ", "TORCFPR040REQMedidas"}),
-        menuOpening("PLANO009", "TORCF041", {"TORCFPR041", "TORCFPR041MICRO"}),
-        menuOpening("PLANO010", "TORCF108"),
-        menuOpening("PLANO008", "TORCF110", {"TORCFPR110"}),
+        menuOpening("PLANO001", "TORCF100"), menuOpening("PLANO002", "TORCF105", modelT),
+        menuOpening("PLANO002", "TORCF101"), menuOpening("PLANO003", "TORCF106", modelT),
+        menuOpening("PLANO003", "TORCF102"), menuOpening("PLANO006", "TORCF107"),
+        menuOpening("PLANO004", "TORCF104"), menuOpening("PLANO005", "TORCF040"),
+        menuOpening("PLANO009", "TORCF041"), menuOpening("PLANO010", "TORCF108"),
+        menuOpening("PLANO008", "TORCF110"),
     };
 }
 

@@ -361,16 +361,4 @@ std::optional<int> QuoteHeader::priceDecimals(kv::db::Connection& invoicing, con
     return static_cast<int>(result.value(0, QStringLiteral("PRC_DECIMAIS")).toLongLong());
 }
 
-std::optional<QStringList> QuoteHeader::commissionNames()
-{
-    const auto result =
-        m_db.query(QStringLiteral("SELECT DESIGNCOM1, DESIGNCOM2, DESIGNCOM3 FROM ORCPARGER WHERE CODIGO = 1"));
-    if (result.rows.empty())
-        return std::nullopt;
-    QStringList names;
-    for (const char* column : {"DESIGNCOM1", "DESIGNCOM2", "DESIGNCOM3"})
-        names << result.value(0, QString::fromLatin1(column)).toString().trimmed();
-    return names;
-}
-
 } // namespace kv::quotes

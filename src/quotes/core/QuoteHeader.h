@@ -84,8 +84,6 @@ public:
     // PRC_DECIMAIS of the working year's commercial parameters (`PARGER` of
     // the invoicing database); empty when the year has no row.
     static std::optional<int> priceDecimals(kv::db::Connection& invoicing, const QString& year);
-    // The commission names (`DESIGNCOM1`..3) of the general parameters.
-    std::optional<QStringList> commissionNames();
 
 private:
     // False when the summary row is missing; true when created, or opened

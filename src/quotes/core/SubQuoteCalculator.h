@@ -57,7 +57,6 @@ private:
     bool begin(const SubQuote& subQuote);
     void computeSheets(int passes);
     void startLine(int tableType, int tableCode, const QString& designation, int detail, bool create);
-    void runRoutine(SubQuote& sq, int tableType);
     void machineLine(SubQuote& sq);
     bool machineCheck(const calculation::MachineRow& machine);
     void boardLine(SubQuote& sq);

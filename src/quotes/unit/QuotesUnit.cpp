@@ -23,12 +23,15 @@ std::vector<DatasetDeclaration> quoteDatasets()
     const char* Z = "ZURIVAVEZA";
     std::vector<DatasetDeclaration> c;
     c.push_back(declareDataset(Z, App, "ORCMAS", "ORCMAS", 'C', "CODIGO,SUBCODIGO"));
-    c.push_back(declareDataset(Z, App, "ORCDET", "ORCDET", 'C', "Codigo,SubCodigo,Detail",
-                               "Codigo = :Codigo AND SubCodigo = :SubCodigo"));
-    c.push_back(declareDataset(Z, App, "PROCMASTEMP", "PROCMASTEMP", 'X', "UTIL,CODIGO", "UTIL = :WUtil"));
-    for (const char* table : {"SALDOS", "SALDOS1", "SALDOS2"})
-        c.push_back(declareDataset(Z, App, table, table, 'R', "Util,Programa,Sequencia",
-                                   "Util = :WUtil AND Programa = :WProg"));
+    c.push_back(markUnused(declareDataset(Z, App, "ORCDET", "ORCDET", 'C', "Codigo,SubCodigo,Detail",
+                                          "Codigo = :Codigo AND SubCodigo = :SubCodigo")));
+    c.push_back(markUnused(declareDataset(Z, App, "PROCMASTEMP", "PROCMASTEMP", 'X', "UTIL,CODIGO", "UTIL = :WUtil")));
+    c.push_back(markUnused(declareDataset(Z, App, "SALDOS", "SALDOS", 'R', "Util,Programa,Sequencia",
+                                          "Util = :WUtil AND Programa = :WProg")));
+    c.push_back(markUnused(declareDataset(Z, App, "SALDOS1", "SALDOS1", 'R', "Util,Programa,Sequencia",
+                                          "Util = :WUtil AND Programa = :WProg")));
+    c.push_back(markUnused(declareDataset(Z, App, "SALDOS2", "SALDOS2", 'R', "Util,Programa,Sequencia",
+                                          "Util = :WUtil AND Programa = :WProg")));
     kv::shell::linkToMaster(c, "ORCDET", "ORCMAS", {{"Codigo", "CODIGO"}, {"SubCodigo", "SUBCODIGO"}});
     return c;
 }
@@ -59,24 +62,12 @@ kv::shell::MainMenu::Menu quotesMenu()
     return menu;
 }
 
-// The customer's quote letter follows the quote layout of the login; a
-// layout without a letter of its own opens the issue without one.
+// The forms choose the reports they print (the customer's letter by the
+// login's quote layout) themselves.
 std::vector<MenuOpening> quotesOpenings()
 {
-    using kv::shell::LoginState;
-    return {
-        menuOpening("ORC001", "TORCF021", {"TORCFPR021micro", "TORCFPR021Amicro", "TORCFPR021Bmicro"}),
-        menuOpening("ORC002", "TORCF022", {"TORCFPR022QUAL"},
-                    [](const LoginState& s) { return s.WTipoOrcam == QLatin1String("1"); }),
-        menuOpening("ORC002", "TORCF022", {"TORCFPR022MICRO"},
-                    [](const LoginState& s) { return s.WTipoOrcam == QLatin1String("M"); }),
-        menuOpening("ORC002", "TORCF022", {"TORCFPR022CONT"},
-                    [](const LoginState& s) { return s.WTipoOrcam == QLatin1String("T"); }),
-        menuOpening("ORC002", "TORCF022"),
-        menuOpening("ORC003", "TORCF031", {"TORCFPR031A", "TORCFPR031micro", "TORCFPR031Amicro", "TORCFPR031Bmicro"}),
-        menuOpening("ORC004", "TORCF032",
-                    {"TORCFPR032ENC_ZADOV", "TORCFPR032micro", "TORCFPR032Amicro", "TORCFPR032Bmicro"}),
-    };
+    return {menuOpening("ORC001", "TORCF021"), menuOpening("ORC002", "TORCF022"), menuOpening("ORC003", "TORCF031"),
+            menuOpening("ORC004", "TORCF032")};
 }
 
 } // namespace

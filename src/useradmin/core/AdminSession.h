@@ -45,7 +45,6 @@ public:
     ~AdminSession();
 
     const QString& generalUserLine() const { return m_userLine; }
-    const QString& generalPasswordLine() const { return m_passwordLine; }
 
     // Connects the general database (asking for the login on a server);
     // throws DbError naming the alias when refused or cancelled.

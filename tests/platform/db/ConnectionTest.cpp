@@ -1,8 +1,16 @@
 #include "platform/db/DbTestFixture.h"
 
 #include "platform/db/SqlDialect.h"
+#include "platform/db/engine/NativeConnection.h"
 
 #include <QDateTime>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+// As the drivers declare them: their type names are the structures' own.
+Q_DECLARE_OPAQUE_POINTER(sqlite3*)
+Q_DECLARE_OPAQUE_POINTER(PGconn*)
 
 using namespace kv::db;
 using kv::db::test::EngineTest;
@@ -222,5 +230,45 @@ TEST_P(ConnectionTest, TwoConnectionsSeeEachOthersCommits)
     other->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO, DESIGNACAO) VALUES (1, 'A')"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT DESIGNACAO FROM ARTIGOS")).toString(), QStringLiteral("A"));
 }
+
+// A driver's handle is used through the engine's own API only when it is of
+// the engine's type: any other (another engine's, a driver of another kind, a
+// connection that was never made) stops the connection with a message naming
+// the database, before anything reads it as the wrong structure.
+struct ForeignHandleCase {
+    const char* label;
+    Dialect dialect;
+    QVariant handle;
+};
+
+class ForeignHandle : public ::testing::TestWithParam<ForeignHandleCase> {};
+
+TEST_P(ForeignHandle, IsRefusedWithTheDatabasesName)
+{
+    const ForeignHandleCase& c = GetParam();
+    try {
+        NativeConnection::create(c.dialect, c.handle, QStringLiteral("QXRGERAL"));
+        FAIL() << "handle accepted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        EXPECT_TRUE(e.text().contains(QStringLiteral("«QXRGERAL»"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("controlador"))) << e.text().toStdString();
+        EXPECT_FALSE(e.driverText().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, ForeignHandle,
+    ::testing::Values(ForeignHandleCase{"sqliteGivenPostgresHandle", Dialect::Sqlite,
+                                        QVariant::fromValue(static_cast<PGconn*>(nullptr))},
+                      ForeignHandleCase{"postgresGivenSqliteHandle", Dialect::Postgres,
+                                        QVariant::fromValue(static_cast<sqlite3*>(nullptr))},
+                      ForeignHandleCase{"sqliteGivenAnotherType", Dialect::Sqlite, QVariant::fromValue(quintptr(1))},
+                      ForeignHandleCase{"sqliteGivenNoHandle", Dialect::Sqlite, QVariant()},
+                      ForeignHandleCase{"sqliteGivenNullHandle", Dialect::Sqlite,
+                                        QVariant::fromValue(static_cast<sqlite3*>(nullptr))},
+                      ForeignHandleCase{"postgresGivenNullHandle", Dialect::Postgres,
+                                        QVariant::fromValue(static_cast<PGconn*>(nullptr))}),
+    [](const ::testing::TestParamInfo<ForeignHandleCase>& param) { return std::string(param.param.label); });
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "platform/db/engine/NativeConnection.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/engine/PgApi.h"
 #include "platform/db/engine/PgConnection.h"
 #include "platform/db/engine/SqliteConnection.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <dlfcn.h>
+#include <sqlite3.h>
 
 namespace kv::db {
 
@@ -171,12 +175,73 @@ QByteArray boundText(const QVariant& value)
     }
 }
 
+namespace {
+
+[[noreturn]] void foreignDriver(const QString& alias, const QString& detail)
+{
+    throw DbError(DbError::Kind::Connection,
+                  QStringLiteral("Não foi possível ligar à base de dados «%1».\n"
+                                 "O controlador de base de dados instalado neste computador não é o que o programa "
+                                 "usa; contacte o seu Gestor de Sistema.")
+                      .arg(alias),
+                  detail);
+}
+
+} // namespace
+
 std::unique_ptr<NativeConnection> NativeConnection::create(Dialect dialect, const QVariant& handle,
                                                            const QString& alias)
 {
-    if (dialect == Dialect::Sqlite)
-        return std::make_unique<SqliteConnection>(*static_cast<sqlite3* const*>(handle.constData()), alias);
-    return std::make_unique<PgConnection>(*static_cast<PGconn* const*>(handle.constData()), alias);
+    // The driver's handle is used through the engine's own API: a handle of
+    // any other type would be read as the wrong structure.
+    // The type's name as the driver declared it: libpq's structure is known
+    // by its typedef or by its tag.
+    const QByteArray given = handle.typeName();
+    const bool engines = dialect == Dialect::Sqlite ? given == "sqlite3*" : given == "PGconn*" || given == "pg_conn*";
+    if (!engines)
+        foreignDriver(alias, QStringLiteral("The driver's handle is of type %1, not the %2 connection's.")
+                                 .arg(given.isEmpty() ? QStringLiteral("(none)") : QString::fromLatin1(given),
+                                      dialect == Dialect::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("libpq")));
+    if (dialect == Dialect::Sqlite) {
+        sqlite3* const sqlite = *static_cast<sqlite3* const*>(handle.constData());
+        if (!sqlite)
+            foreignDriver(alias, QStringLiteral("The driver's handle is null."));
+        return std::make_unique<SqliteConnection>(sqlite, alias);
+    }
+    PGconn* const pg = *static_cast<PGconn* const*>(handle.constData());
+    if (!pg)
+        foreignDriver(alias, QStringLiteral("The driver's handle is null."));
+    return std::make_unique<PgConnection>(pg, alias);
+}
+
+void NativeConnection::checkDriverLibrary(Dialect dialect, const void* driver, const QString& alias)
+{
+    // A driver built with an engine of its own (a Qt with its own SQLite)
+    // hands a handle of the right type that only its own copy of the engine
+    // may touch: called through this program's copy, it would corrupt memory
+    // instead of failing. The driver's class lives in its plugin, which says
+    // which library it calls the engine in; it must be the one this program
+    // calls.
+    Dl_info plugin{};
+    if (!dladdr(*static_cast<const void* const*>(driver), &plugin) || !plugin.dli_fname)
+        return; // a driver linked into the program: no plugin of its own
+    void* object = dlopen(plugin.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!object)
+        return;
+    const char* const symbol = dialect == Dialect::Sqlite ? "sqlite3_libversion" : "PQexec";
+    const void* const theirs = dlsym(object, symbol);
+    dlclose(object);
+    // Data of this program's engine library, never an address the program's
+    // own linking may have put in front of it.
+    const void* const ours = dialect == Dialect::Sqlite ? static_cast<const void*>(sqlite3_libversion())
+                                                        : reinterpret_cast<const void*>(pq().PQexec);
+    Dl_info theirLibrary{};
+    Dl_info ourLibrary{};
+    if (!theirs || !dladdr(theirs, &theirLibrary) || !dladdr(ours, &ourLibrary)
+        || theirLibrary.dli_fbase != ourLibrary.dli_fbase)
+        foreignDriver(alias, QStringLiteral("The driver %1 does not call the engine library %2.")
+                                 .arg(QString::fromLocal8Bit(plugin.dli_fname),
+                                      QString::fromLocal8Bit(ourLibrary.dli_fname ? ourLibrary.dli_fname : "?")));
 }
 
 } // namespace kv::db

@@ -61,7 +61,12 @@ public:
     explicit NativeConnection(QString alias) : m_alias(std::move(alias)) {}
     virtual ~NativeConnection() = default;
 
+    // Over the driver's handle; throws DbError (Connection) when the handle is
+    // not of the engine's type ("sqlite3*", "PGconn*") or is null.
     static std::unique_ptr<NativeConnection> create(Dialect dialect, const QVariant& handle, const QString& alias);
+    // Throws DbError (Connection) when the driver object `driver` (a
+    // QSqlDriver) calls its engine in another library than this program does.
+    static void checkDriverLibrary(Dialect dialect, const void* driver, const QString& alias);
 
     virtual Dialect dialect() const = 0;
     const QString& alias() const { return m_alias; }

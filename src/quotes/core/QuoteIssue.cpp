@@ -119,32 +119,32 @@ void QuoteIssue::emptyQueue() { kv::db::PrintQueue(m_db, queueTable(), m_user).e
 
 std::optional<LetterTexts> QuoteIssue::readTexts(kv::db::Connection& application, int priceDecimals)
 {
-    const kv::db::QueryResult row = application.query(
+    const kv::db::NamedRows row(application.query(
         QStringLiteral("SELECT CNDPGT1, CNDPGT2, CNDPGT3, CNDPGT4, CNDPGT5, TRANSPORTE, PRZENT, OBSERV1, OBSERV2, "
-                       "OBSERV3, OBSERV4 FROM ORCPARGER WHERE CODIGO = 1"));
+                       "OBSERV3, OBSERV4 FROM ORCPARGER WHERE CODIGO = 1")));
     if (row.isEmpty())
         return std::nullopt;
     LetterTexts texts;
     for (int i = 1; i <= 5; ++i)
-        texts.paymentConditions << row.value(0, QStringLiteral("CNDPGT%1").arg(i)).toString();
-    texts.transport = row.value(0, QStringLiteral("TRANSPORTE")).toString();
-    texts.deliveryTerm = row.value(0, QStringLiteral("PRZENT")).toString();
+        texts.paymentConditions << row[0][QStringLiteral("CNDPGT%1").arg(i)].toString();
+    texts.transport = row[0][QStringLiteral("TRANSPORTE")].toString();
+    texts.deliveryTerm = row[0][QStringLiteral("PRZENT")].toString();
     for (int i = 1; i <= 4; ++i)
-        texts.saleConditions << row.value(0, QStringLiteral("OBSERV%1").arg(i)).toString();
+        texts.saleConditions << row[0][QStringLiteral("OBSERV%1").arg(i)].toString();
     texts.priceDecimals = priceDecimals;
     return texts;
 }
 
 std::optional<QStringList> QuoteIssue::copyNames(kv::db::Connection& application)
 {
-    const kv::db::QueryResult row = application.query(
+    const kv::db::NamedRows row(application.query(
         QStringLiteral("SELECT ORCVIA1, ORCVIA2, ORCVIA3, ORCVIA4, ORCVIA5, ORCVIA6, ORCVIA7, ORCVIA8 FROM ORCPARGER "
-                       "WHERE CODIGO = 1"));
+                       "WHERE CODIGO = 1")));
     if (row.isEmpty())
         return std::nullopt;
     QStringList names;
     for (int copy = 1; copy <= 8; ++copy)
-        names << row.value(0, QStringLiteral("ORCVIA%1").arg(copy)).toString();
+        names << row[0][QStringLiteral("ORCVIA%1").arg(copy)].toString();
     return names;
 }
 
@@ -163,16 +163,16 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
     const std::vector<kv::db::PrintQueueRow> queued = queue.rows(selection.fromNumber, selection.toNumber, copies);
 
     // The summary rows of the queued quotes in one read, by number.
-    const kv::db::QueryResult summaries = m_db.query(
+    const kv::db::NamedRows summaries(m_db.query(
         QStringLiteral("SELECT %1 FROM ORCMAS WHERE SUBCODIGO = 99 AND CODIGO IN (SELECT ORCNRO FROM ORCAMIMPR "
                        "WHERE UTIL = :WUtil AND ORCNRO >= :WOrcNro1 AND ORCNRO <= :WOrcNro2)")
             .arg(QLatin1String(summaryColumns)),
         {{QStringLiteral("WUtil"), m_user},
          {QStringLiteral("WOrcNro1"), selection.fromNumber},
-         {QStringLiteral("WOrcNro2"), selection.toNumber}});
+         {QStringLiteral("WOrcNro2"), selection.toNumber}}));
     std::map<qint64, std::size_t> byNumber;
-    for (std::size_t i = 0; i < summaries.rows.size(); ++i)
-        byNumber[summaries.value(i, QStringLiteral("CODIGO")).toLongLong()] = i;
+    for (std::size_t i = 0; i < summaries.size(); ++i)
+        byNumber[summaries[i][QStringLiteral("CODIGO")].toLongLong()] = i;
 
     // Each postal code read once, by key.
     QHash<QString, QString> localities;
@@ -196,7 +196,7 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
         if (entry.document <= 0 || found == byNumber.end())
             continue;
         const std::size_t r = found->second;
-        auto v = [&](const char* column) { return summaries.value(r, QLatin1String(column)); };
+        auto v = [&](const char* column) { return summaries[r][QLatin1String(column)]; };
         QVariantList row;
         row << entry.copy << v("CODIGO") << kv::text::date(v("DATEMI").toDate()) << v("VNDNRO") << v("NOME")
             << v("MORADA1") << v("MORADA2") << locality(v("CODPOSTAL").toString()) << v("NOSREF")
@@ -205,19 +205,19 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
                         kv::text::plain(v("ALTURA").toDouble()))
             << v("VOSREF");
         for (int i = 1; i <= 6; ++i)
-            row << summaries.value(r, QStringLiteral("DESIGN%1").arg(i));
+            row << summaries[r][QStringLiteral("DESIGN%1").arg(i)];
         for (int i = 1; i <= 3; ++i)
-            row << summaries.value(r, QStringLiteral("OBSERV%1").arg(i));
+            row << summaries[r][QStringLiteral("OBSERV%1").arg(i)];
         row << QStringLiteral("Quantidades (%1)").arg(v("UNDVND").toString());
         const QString unit = v("UNIDADE").toString();
         QVariantList prices;
         for (int i = 1; i <= 3; ++i) {
-            const double quantity = summaries.value(r, QStringLiteral("QTDORC%1").arg(i)).toDouble();
+            const double quantity = summaries[r][QStringLiteral("QTDORC%1").arg(i)].toDouble();
             row << quantityText(quantity, unit, layout);
             // The client's price as the worksheet and the internal print show it.
-            const double price = shownUnitPrice(summaries.value(r, QStringLiteral("PRECOCLI%1").arg(i)).toDouble(),
-                                                summaries.value(r, QStringLiteral("VALORCLI%1").arg(i)).toDouble(),
-                                                quantity, texts.priceDecimals);
+            const double price = shownUnitPrice(summaries[r][QStringLiteral("PRECOCLI%1").arg(i)].toDouble(),
+                                                summaries[r][QStringLiteral("VALORCLI%1").arg(i)].toDouble(), quantity,
+                                                texts.priceDecimals);
             prices << (quantity == 0 ? QString() : kv::text::money(price, texts.priceDecimals));
         }
         row << prices;

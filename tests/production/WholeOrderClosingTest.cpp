@@ -199,10 +199,11 @@ TEST_P(WholeOrderClosingTest, ChecksBeforePostingTellWhatIsWrong)
     bed.stock.application().exec("UPDATE ORCMAS SET UNDPLANO = 0 WHERE CODIGO = 8812");
     bed.stock.application().exec("UPDATE WORKORDFAB SET ARTIGO = 'NAO-HA' WHERE ORDNRO = 812");
     EXPECT_EQ(bed.list.checkMaterials(posting), 3);
-    errors = bed.stock.application().query("SELECT ERRO FROM ACTUALFECHOOF WHERE UTIL = 'ANA' ORDER BY DETAIL");
-    EXPECT_EQ(errors[0]["ERRO"].toString(), "Unidades por Plano Inexistentes ...");
-    EXPECT_EQ(errors[1]["ERRO"].toString(), "Artigo Inexistente : COLA-X");
-    EXPECT_EQ(errors[2]["ERRO"].toString(), "Artigo Inexistente : NAO-HA");
+    const kv::db::NamedRows later(
+        bed.stock.application().query("SELECT ERRO FROM ACTUALFECHOOF WHERE UTIL = 'ANA' ORDER BY DETAIL"));
+    EXPECT_EQ(later[0]["ERRO"].toString(), "Unidades por Plano Inexistentes ...");
+    EXPECT_EQ(later[1]["ERRO"].toString(), "Artigo Inexistente : COLA-X");
+    EXPECT_EQ(later[2]["ERRO"].toString(), "Artigo Inexistente : NAO-HA");
 }
 
 KV_ENGINE_SUITE(WholeOrderClosingTest);

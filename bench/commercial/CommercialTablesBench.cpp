@@ -7,6 +7,7 @@
 #include "commercial/core/ArticleFamilies.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "support/BenchDatabase.h"
 #include "support/EmbeddedDatabase.h"
 #include "platform/db/Dataset.h"
@@ -153,15 +154,15 @@ void BM_BarePostalLookupSearch(benchmark::State& state)
     int i = 0;
     int first = -1;
     for (auto _ : state) {
-        const kv::db::QueryResult all = db.query(QStringLiteral("SELECT * FROM CODPOSTAL ORDER BY CODPOSTAL"));
+        const kv::db::NamedRows all(db.query(QStringLiteral("SELECT * FROM CODPOSTAL ORDER BY CODPOSTAL")));
         const QString wanted = QStringLiteral("localidade %1").arg((i++ * 37) % 5000);
-        const auto locality = static_cast<std::size_t>(all.columnIndex(QStringLiteral("LOCALIDADE")));
+        const kv::db::Column locality = all.column(QStringLiteral("LOCALIDADE"));
         std::size_t row = 0;
-        while (row < all.rows.size() && !all.rows[row][locality].toString().startsWith(wanted, Qt::CaseInsensitive))
+        while (row < all.size() && !all[row][locality].toString().startsWith(wanted, Qt::CaseInsensitive))
             ++row;
         benchmark::DoNotOptimize(row);
         if (first < 0)
-            first = row < all.rows.size() ? static_cast<int>(row) + 1 : 0;
+            first = row < all.size() ? static_cast<int>(row) + 1 : 0;
     }
     kv::bench::sameResult(state, QStringLiteral("lookup search"), first);
 }

@@ -7,6 +7,7 @@
 #include "support/ShortPass.h"
 #include "customers/core/CustomerFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/WindowedList.h"
 #include "schema/Schema.h"
@@ -81,8 +82,10 @@ void BM_BareWindowOnCustomer(benchmark::State& state)
                          "ORDER BY CODIGO LIMIT 200) A ORDER BY CODIGO"),
                      {{"K", (key++ * 997) % (Customers * 3)}});
         benchmark::DoNotOptimize(rows.rows.size());
-        if (first.isEmpty() && !rows.rows.empty())
-            first = rows.rows.back()[static_cast<std::size_t>(rows.columnIndex(QStringLiteral("CODIGO")))].toString();
+        if (first.isEmpty() && !rows.rows.empty()) {
+            const kv::db::NamedRows named(rows);
+            first = named[named.size() - 1][QStringLiteral("CODIGO")].toString();
+        }
     }
     kv::bench::sameResult(state, QStringLiteral("list window"), first);
 }

@@ -10,6 +10,7 @@
 #include "quotes/core/QuoteRepository.h"
 #include "schema/Schema.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -244,9 +245,9 @@ void BM_RowChanges_Bare(benchmark::State& state)
         return;
     for (auto _ : state)
         for (int i = 0; i < 20; ++i) {
-            const auto row =
-                p->app->query("SELECT * FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99", {{"C", quoteAt(i)}});
-            const QString code = row.value(0, QStringLiteral("NOSREF")).toString();
+            const kv::db::NamedRows row(
+                p->app->query("SELECT * FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99", {{"C", quoteAt(i)}}));
+            const QString code = row.firstOrNulls()[QStringLiteral("NOSREF")].toString();
             benchmark::DoNotOptimize(p->inv->query("SELECT * FROM ARTIGOSCLS WHERE CODIGO = :C", {{"C", code}}));
             benchmark::DoNotOptimize(
                 p->inv->query("SELECT TABCOD, TABNOM FROM PARGRUPOS WHERE TABGRUPO = 'A' ORDER BY TABGRUPO, TABCOD"));

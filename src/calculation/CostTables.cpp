@@ -1,56 +1,35 @@
 #include "calculation/CostTables.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 
 namespace kv::calculation {
 
 namespace {
 
-// Rows of one table with typed reads by column name; nulls read as 0 or "".
-class TableReader {
-public:
-    TableReader(kv::db::Connection& connection, const QString& table)
-    {
-        if (connection.tableExists(table))
-            m_result = connection.query(QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO").arg(table));
-    }
-    std::size_t count() const { return m_result.rows.size(); }
-    double number(std::size_t row, const QString& column) const
-    {
-        const QVariant v = value(row, column);
-        return v.isNull() ? 0.0 : v.toDouble();
-    }
-    int integer(std::size_t row, const QString& column) const
-    {
-        const QVariant v = value(row, column);
-        return v.isNull() ? 0 : static_cast<int>(v.toLongLong());
-    }
-    QString text(std::size_t row, const QString& column) const
-    {
-        const QVariant v = value(row, column);
-        return v.isNull() ? QString() : v.toString().trimmed();
-    }
-    bool flag(std::size_t row, const QString& column) const { return text(row, column) == QLatin1String("S"); }
+// The rows of one cost table; none where the company has no such table.
+kv::db::QueryResult tableRows(kv::db::Connection& connection, const QString& table)
+{
+    if (!connection.tableExists(table))
+        return {};
+    return connection.query(QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO").arg(table));
+}
 
-private:
-    QVariant value(std::size_t row, const QString& column) const
-    {
-        const int index = m_result.columnIndex(column);
-        return index < 0 ? QVariant() : m_result.rows[row][static_cast<std::size_t>(index)];
-    }
-    kv::db::QueryResult m_result;
-};
+// A null reads as 0 or "", as the tables leave a value not filled in.
+int integer(const QVariant& value) { return value.isNull() ? 0 : static_cast<int>(value.toLongLong()); }
+QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString().trimmed(); }
+bool flag(const QVariant& value) { return text(value) == QLatin1String("S"); }
 
 void loadMaterials(kv::db::Connection& connection, const QString& table, std::unordered_map<int, MaterialRow>& into)
 {
-    const TableReader r(connection, table);
-    for (std::size_t i = 0; i < r.count(); ++i) {
+    const kv::db::NamedRows rows(tableRows(connection, table));
+    for (const kv::db::NamedRows::Row r : rows) {
         MaterialRow m;
-        m.code = r.integer(i, "CODIGO");
-        m.designation = r.text(i, "DESIGNACAO");
-        m.grammage = r.number(i, "GRAMAGEM");
-        m.price = r.number(i, "PRECO");
-        m.article = r.text(i, "ARTIGO");
+        m.code = integer(r["CODIGO"]);
+        m.designation = text(r["DESIGNACAO"]);
+        m.grammage = r.number("GRAMAGEM");
+        m.price = r.number("PRECO");
+        m.article = text(r["ARTIGO"]);
         into.emplace(m.code, m);
     }
 }
@@ -61,15 +40,15 @@ CostTables CostTables::load(kv::db::Connection& connection)
 {
     CostTables t;
     {
-        const TableReader r(connection, "PAPEIS");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("PAPEIS")));
+        for (const kv::db::NamedRows::Row r : rows) {
             BoardRow b;
-            b.code = r.integer(i, "CODIGO");
-            b.designation = r.text(i, "DESIGNACAO");
-            b.grammage = r.number(i, "GRAMAGEM");
-            b.price = r.number(i, "PRECO");
-            b.calculation = r.text(i, "TIPOCALC");
-            b.article = r.text(i, "ARTIGO");
+            b.code = integer(r["CODIGO"]);
+            b.designation = text(r["DESIGNACAO"]);
+            b.grammage = r.number("GRAMAGEM");
+            b.price = r.number("PRECO");
+            b.calculation = text(r["TIPOCALC"]);
+            b.article = text(r["ARTIGO"]);
             t.boards.emplace(b.code, b);
         }
     }
@@ -78,121 +57,121 @@ CostTables CostTables::load(kv::db::Connection& connection)
     loadMaterials(connection, "FILMEPLAS", t.films);
     loadMaterials(connection, "PVC", t.pvcs);
     {
-        const TableReader r(connection, "COLAS");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("COLAS")));
+        for (const kv::db::NamedRows::Row r : rows) {
             GlueRow g;
-            g.code = r.integer(i, "CODIGO");
-            g.designation = r.text(i, "DESIGNACAO");
-            g.grammage = r.number(i, "GRAMAGEM");
-            g.percentage = r.number(i, "PERC");
-            g.price = r.number(i, "PRECO");
-            g.calculation = r.text(i, "TIPOCALC");
-            g.article = r.text(i, "ARTIGO");
+            g.code = integer(r["CODIGO"]);
+            g.designation = text(r["DESIGNACAO"]);
+            g.grammage = r.number("GRAMAGEM");
+            g.percentage = r.number("PERC");
+            g.price = r.number("PRECO");
+            g.calculation = text(r["TIPOCALC"]);
+            g.article = text(r["ARTIGO"]);
             t.glues.emplace(g.code, g);
         }
     }
     {
-        const TableReader r(connection, "ACABAMENTO");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("ACABAMENTO")));
+        for (const kv::db::NamedRows::Row r : rows) {
             FinishRow f;
-            f.code = r.integer(i, "CODIGO");
-            f.designation = r.text(i, "DESIGNACAO");
-            f.fixedCost = r.number(i, "CUSTOFIXO");
-            f.percentage = r.number(i, "PERC");
-            f.costType = r.text(i, "TIPOCUSTO");
-            f.unit = r.text(i, "UNIDADE");
+            f.code = integer(r["CODIGO"]);
+            f.designation = text(r["DESIGNACAO"]);
+            f.fixedCost = r.number("CUSTOFIXO");
+            f.percentage = r.number("PERC");
+            f.costType = text(r["TIPOCUSTO"]);
+            f.unit = text(r["UNIDADE"]);
             t.finishes.emplace(f.code, f);
         }
     }
     {
-        const TableReader r(connection, "OPERCORTE");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("OPERCORTE")));
+        for (const kv::db::NamedRows::Row r : rows) {
             CuttingRow c;
-            c.code = r.integer(i, "CODIGO");
-            c.designation = r.text(i, "DESIGNACAO");
-            c.cost = r.number(i, "CUSTOPPLANO");
-            c.unit = r.text(i, "UNIDADE");
+            c.code = integer(r["CODIGO"]);
+            c.designation = text(r["DESIGNACAO"]);
+            c.cost = r.number("CUSTOPPLANO");
+            c.unit = text(r["UNIDADE"]);
             t.cuttings.emplace(c.code, c);
         }
     }
     {
-        const TableReader r(connection, "CUSTFIXOS");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("CUSTFIXOS")));
+        for (const kv::db::NamedRows::Row r : rows) {
             FixedCostRow f;
-            f.code = r.integer(i, "CODIGO");
-            f.designation = r.text(i, "DESIGNACAO");
-            f.price = r.number(i, "PRECO");
-            f.excludedInRepeats = r.flag(i, "LUCROBRUTO");
-            f.rawMaterial = r.flag(i, "MATPRIMA");
-            f.labour = r.flag(i, "MAOOBRA");
-            f.packaging = r.flag(i, "EMBALAGEM");
-            f.subsidiary = r.flag(i, "PRODSUBSID");
+            f.code = integer(r["CODIGO"]);
+            f.designation = text(r["DESIGNACAO"]);
+            f.price = r.number("PRECO");
+            f.excludedInRepeats = flag(r["LUCROBRUTO"]);
+            f.rawMaterial = flag(r["MATPRIMA"]);
+            f.labour = flag(r["MAOOBRA"]);
+            f.packaging = flag(r["EMBALAGEM"]);
+            f.subsidiary = flag(r["PRODSUBSID"]);
             t.fixedCosts.emplace(f.code, f);
         }
     }
     {
-        const TableReader r(connection, "SUBCONTRATO");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("SUBCONTRATO")));
+        for (const kv::db::NamedRows::Row r : rows) {
             SubcontractRow s;
-            s.code = r.integer(i, "CODIGO");
-            s.designation = r.text(i, "DESIGNACAO");
-            s.price = r.number(i, "PRECO");
-            s.gramsPerM2 = r.number(i, "GRS_M2");
-            s.accessory = r.flag(i, "ACESSORIO");
-            s.unit = r.text(i, "UNIDADE");
+            s.code = integer(r["CODIGO"]);
+            s.designation = text(r["DESIGNACAO"]);
+            s.price = r.number("PRECO");
+            s.gramsPerM2 = r.number("GRS_M2");
+            s.accessory = flag(r["ACESSORIO"]);
+            s.unit = text(r["UNIDADE"]);
             t.subcontracts.emplace(s.code, s);
         }
     }
     {
-        const TableReader r(connection, "CUSTRANSP");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("CUSTRANSP")));
+        for (const kv::db::NamedRows::Row r : rows) {
             TransportRow tr;
-            tr.code = r.integer(i, "CODIGO");
-            tr.province = r.text(i, "PROVINCIA");
-            tr.percentage = r.number(i, "PRCORCAM");
-            tr.costPerKm = r.number(i, "CUSTOKM");
+            tr.code = integer(r["CODIGO"]);
+            tr.province = text(r["PROVINCIA"]);
+            tr.percentage = r.number("PRCORCAM");
+            tr.costPerKm = r.number("CUSTOKM");
             t.transports.emplace(tr.code, tr);
         }
     }
     {
-        const TableReader r(connection, "MAQUINAS");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("MAQUINAS")));
+        for (const kv::db::NamedRows::Row r : rows) {
             MachineRow m;
-            m.code = r.integer(i, "CODIGO");
-            m.designation = r.text(i, "DESIGNACAO");
-            m.coloursPerPass = r.integer(i, "NROCORES");
-            m.costPerHour = r.number(i, "CUSTOHORA");
-            m.productionUnit = r.text(i, "UNDPROD");
+            m.code = integer(r["CODIGO"]);
+            m.designation = text(r["DESIGNACAO"]);
+            m.coloursPerPass = integer(r["NROCORES"]);
+            m.costPerHour = r.number("CUSTOHORA");
+            m.productionUnit = text(r["UNDPROD"]);
             for (int k = 0; k < 3; ++k) {
-                m.factor[k] = r.number(i, QStringLiteral("FACTOR%1").arg(k + 1));
-                m.dieMin[k] = r.number(i, QStringLiteral("ACECORTANTEMIN%1").arg(k + 1));
-                m.glueConsumptionByKind[k] = r.number(i, QStringLiteral("CONSUMCOLA%1").arg(k + 1));
+                m.factor[k] = r.number(QStringLiteral("FACTOR%1").arg(k + 1));
+                m.dieMin[k] = r.number(QStringLiteral("ACECORTANTEMIN%1").arg(k + 1));
+                m.glueConsumptionByKind[k] = r.number(QStringLiteral("CONSUMCOLA%1").arg(k + 1));
             }
             for (int k = 0; k < 4; ++k) {
-                m.passMin[k] = r.number(i, QStringLiteral("ACEPASSMIN%1").arg(k + 1));
-                m.passMax[k] = r.number(i, QStringLiteral("ACEPASSMAX%1").arg(k + 1));
+                m.passMin[k] = r.number(QStringLiteral("ACEPASSMIN%1").arg(k + 1));
+                m.passMax[k] = r.number(QStringLiteral("ACEPASSMAX%1").arg(k + 1));
             }
-            m.machineType = r.integer(i, "TIPOMAQUINA");
-            m.machineMin = r.number(i, "ACEMAQMIN");
-            m.machineMax = r.number(i, "ACEMAQMAX");
-            m.sideSeamMin = r.number(i, "ACECOLLATERALMIN");
-            m.autoBottomMin = r.number(i, "ACEFUNDOAUTOMIN");
-            m.glueCode = r.integer(i, "CODIGOCOLA");
-            m.glueConsumption = r.number(i, "CONSUMCOLA");
+            m.machineType = integer(r["TIPOMAQUINA"]);
+            m.machineMin = r.number("ACEMAQMIN");
+            m.machineMax = r.number("ACEMAQMAX");
+            m.sideSeamMin = r.number("ACECOLLATERALMIN");
+            m.autoBottomMin = r.number("ACEFUNDOAUTOMIN");
+            m.glueCode = integer(r["CODIGOCOLA"]);
+            m.glueConsumption = r.number("CONSUMCOLA");
             t.machines.emplace(m.code, m);
         }
     }
     {
-        const TableReader r(connection, "TIRAGLIQ");
-        for (std::size_t i = 0; i < r.count(); ++i) {
+        const kv::db::NamedRows rows(tableRows(connection, QStringLiteral("TIRAGLIQ")));
+        for (const kv::db::NamedRows::Row r : rows) {
             WasteBand b;
-            b.code = r.integer(i, "CODIGO");
-            b.from = r.number(i, "QTD1");
-            b.to = r.number(i, "QTD2");
-            b.finishingNormal = r.number(i, "PRCACAB1A");
-            b.finishingOther = r.number(i, "PRCACAB2A");
+            b.code = integer(r["CODIGO"]);
+            b.from = r.number("QTD1");
+            b.to = r.number("QTD2");
+            b.finishingNormal = r.number("PRCACAB1A");
+            b.finishingOther = r.number("PRCACAB2A");
             for (int k = 0; k < 4; ++k)
-                b.printing[k] = r.number(i, QStringLiteral("PRCIMPR%1A").arg(k + 1));
+                b.printing[k] = r.number(QStringLiteral("PRCIMPR%1A").arg(k + 1));
             t.wasteBands.push_back(b);
         }
     }

@@ -1,5 +1,6 @@
 #include "domain/CompanyCalendar.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 
 namespace kv::domain {
@@ -12,14 +13,13 @@ std::optional<CalendarRow> calendarDay(kv::db::Connection& invoicing, const QDat
 {
     if (!date.isValid())
         return std::nullopt;
-    const kv::db::QueryResult row = invoicing.query(
+    const kv::db::NamedRows row(invoicing.query(
         QStringLiteral("SELECT ANO, SEMANA, DIASEM, TIPODIA FROM CALENDARIO WHERE DATA >= :FIRST AND DATA < :NEXT"),
-        {{QStringLiteral("FIRST"), date.startOfDay()}, {QStringLiteral("NEXT"), date.addDays(1).startOfDay()}});
+        {{QStringLiteral("FIRST"), date.startOfDay()}, {QStringLiteral("NEXT"), date.addDays(1).startOfDay()}}));
     if (row.isEmpty())
         return std::nullopt;
-    return CalendarRow{row.value(0, QStringLiteral("ANO")).toString(), row.value(0, QStringLiteral("SEMANA")).toInt(),
-                       row.value(0, QStringLiteral("DIASEM")).toString(),
-                       row.value(0, QStringLiteral("TIPODIA")).toString()};
+    return CalendarRow{row[0][QStringLiteral("ANO")].toString(), row[0][QStringLiteral("SEMANA")].toInt(),
+                       row[0][QStringLiteral("DIASEM")].toString(), row[0][QStringLiteral("TIPODIA")].toString()};
 }
 
 QString calendarListSql() { return QStringLiteral("SELECT * FROM CALENDARIO WHERE ANO >= :WAno ORDER BY DATA"); }

@@ -4,6 +4,7 @@
 #include "schema/DemoPictures.h"
 #include "schema/InstallationBuilder.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 
 #include <QDir>
@@ -24,11 +25,11 @@ void addCalendar(Connection& invoicing, int year)
     const QDate first(year, 1, 1);
     const QDate next(year + 1, 1, 1);
     QSet<QDate> present;
-    const db::QueryResult existing =
+    const kv::db::NamedRows existing(
         invoicing.query(QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA >= :FIRST AND DATA < :NEXT"),
-                        {{"FIRST", first.startOfDay()}, {"NEXT", next.startOfDay()}});
-    for (std::size_t row = 0; row < existing.rows.size(); ++row)
-        present.insert(existing.value(row, QStringLiteral("DATA")).toDateTime().date());
+                        {{"FIRST", first.startOfDay()}, {"NEXT", next.startOfDay()}}));
+    for (std::size_t row = 0; row < existing.size(); ++row)
+        present.insert(existing[row][QStringLiteral("DATA")].toDateTime().date());
 
     const QString insert = QStringLiteral("INSERT INTO CALENDARIO (DATA, ANO, DIASEM, TIPODIA, SEMANA) "
                                           "VALUES (:DATA, :ANO, :DIASEM, :TIPODIA, :SEMANA)");
@@ -81,10 +82,10 @@ static void addPictures(const kv::install::Installation& installation, Connectio
     const QString folder = stored.isEmpty() ? QString() : installation.mapWindowsPath(stored);
     if (folder.isEmpty())
         return;
-    const db::QueryResult articles = invoicing.query(QStringLiteral("SELECT CODIGO FROM ARTIGOSCLS ORDER BY CODIGO"));
+    const kv::db::NamedRows articles(invoicing.query(QStringLiteral("SELECT CODIGO FROM ARTIGOSCLS ORDER BY CODIGO")));
     QStringList codes;
-    for (std::size_t row = 0; row < articles.rows.size(); ++row)
-        codes << articles.value(row, QStringLiteral("CODIGO")).toString().trimmed();
+    for (std::size_t row = 0; row < articles.size(); ++row)
+        codes << articles[row][QStringLiteral("CODIGO")].toString().trimmed();
     writeDemoPictures(folder, codes);
 }
 
@@ -119,11 +120,11 @@ bool DemoInstallation::moveToDate(const kv::install::Installation& installation,
     auto general = Connection::open(installation.alias(InstallationBuilder::generalAlias(), userLine, passwordLine));
 
     const db::Params demoRows{{"UTIL", user()}, {"APLICACAO", QStringLiteral("KAVORIMETAS")}};
-    const db::QueryResult companies =
+    const kv::db::NamedRows companies(
         general->query(QStringLiteral("SELECT DISTINCT E.EMPNRO, E.BDESPECIF01, E.BDFACTURA, E.BDCONTAB "
                                       "FROM PARAMUTIL P JOIN EMPRESAS E ON E.EMPNRO = P.EMPNRO "
                                       "WHERE P.UTIL = :UTIL AND P.APLICACAO = :APLICACAO"),
-                       demoRows);
+                       demoRows));
     if (companies.isEmpty())
         return false;
     // A demo made before its installation carried the document gets it now.
@@ -131,13 +132,13 @@ bool DemoInstallation::moveToDate(const kv::install::Installation& installation,
 
     // The year's rows first: a working date never points at a year the
     // company has no rows for.
-    for (std::size_t row = 0; row < companies.rows.size(); ++row) {
+    for (std::size_t row = 0; row < companies.size(); ++row) {
         const std::pair<Database, const char*> databases[] = {{Database::Application, "BDESPECIF01"},
                                                               {Database::Invoicing, "BDFACTURA"},
                                                               {Database::Accounting, "BDCONTAB"}};
         QString userPassword;
         for (const auto& [database, column] : databases) {
-            const QString alias = companies.value(row, QString::fromLatin1(column)).toString().trimmed();
+            const QString alias = companies[row][QString::fromLatin1(column)].toString().trimmed();
             auto company = Connection::open(installation.alias(alias, userLine, passwordLine));
             addYear(*company, database, date.year(), schema);
             if (database == Database::Invoicing)
@@ -153,7 +154,7 @@ bool DemoInstallation::moveToDate(const kv::install::Installation& installation,
         // The user logs in at the workstation with the password he has now,
         // also after changing it in the program.
         db::Params moved = demoRows;
-        moved.set(QStringLiteral("EMPNRO"), companies.value(row, QStringLiteral("EMPNRO")));
+        moved.set(QStringLiteral("EMPNRO"), companies[row][QStringLiteral("EMPNRO")]);
         moved.set(QStringLiteral("DATA"), date.startOfDay());
         moved.set(QStringLiteral("ANO"), yearText(date.year()));
         moved.set(QStringLiteral("PASSWOR"), userPassword.isEmpty() ? password() : userPassword);

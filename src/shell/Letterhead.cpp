@@ -1,5 +1,6 @@
 #include "shell/Letterhead.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 
 #include <utility>
@@ -46,20 +47,20 @@ std::optional<LetterheadStyle> Letterhead::style(const QString& boldFlag, const 
 
 std::optional<Letterhead> Letterhead::read(kv::db::Connection& invoicing, const QString& year)
 {
-    const kv::db::QueryResult row =
-        invoicing.query(QStringLiteral("SELECT * FROM FACTURAOBS WHERE ANO = :ANO"), {{QStringLiteral("ANO"), year}});
+    const kv::db::NamedRows row(
+        invoicing.query(QStringLiteral("SELECT * FROM FACTURAOBS WHERE ANO = :ANO"), {{QStringLiteral("ANO"), year}}));
     if (row.isEmpty())
         return std::nullopt;
     Letterhead letterhead;
     for (int i = 0; i < Lines; ++i) {
         const QString n = QString::number(i + 1);
         LetterheadLine& line = letterhead.lines[i];
-        line.text = row.value(0, QStringLiteral("LOGODES") + n).toString();
-        line.font = row.value(0, QStringLiteral("LOGOFONT") + n).toString();
-        line.size = row.value(0, QStringLiteral("LOGOTAM") + n).toInt();
-        line.colour = row.value(0, QStringLiteral("LOGOCOR") + n).toString();
-        line.boldFlag = row.value(0, QStringLiteral("LOGOB0") + n).toString();
-        line.italicFlag = row.value(0, QStringLiteral("LOGOS0") + n).toString();
+        line.text = row[0][QStringLiteral("LOGODES") + n].toString();
+        line.font = row[0][QStringLiteral("LOGOFONT") + n].toString();
+        line.size = row[0][QStringLiteral("LOGOTAM") + n].toInt();
+        line.colour = row[0][QStringLiteral("LOGOCOR") + n].toString();
+        line.boldFlag = row[0][QStringLiteral("LOGOB0") + n].toString();
+        line.italicFlag = row[0][QStringLiteral("LOGOS0") + n].toString();
     }
     return letterhead;
 }

@@ -3,6 +3,7 @@
 #include "shell/DatabaseCheck.h"
 #include "shell/WorkstationFiles.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordClaims.h"
 #include "platform/db/SqlDialect.h"
@@ -27,9 +28,9 @@ QString unexpected(const std::exception& error)
                           "O motivo ficou no registo do programa; contacte o seu Gestor de Sistema.");
 }
 
-QString text(const db::QueryResult& result, const char* column)
+QString text(const db::NamedRows& result, const char* column)
 {
-    return result.value(0, QString::fromLatin1(column)).toString();
+    return result.firstOrNulls()[QString::fromLatin1(column)].toString();
 }
 
 } // namespace
@@ -127,17 +128,17 @@ void Session::openCompany(const GeneralCredentials& credentials)
                                                   QStringLiteral("PASSWORD=") + credentials.password));
     DatabaseCheck::beforeLogin(*m_general, schema::Database::General);
 
-    const db::QueryResult workstation = m_general->query(
+    const kv::db::NamedRows workstation(m_general->query(
         QStringLiteral("SELECT * FROM PARAMUTIL WHERE APLICACAO = :APLICACAO AND COMP_NAME = :XCompStr"),
-        {{"APLICACAO", m_state.WAplicacao}, {"XCompStr", m_state.WComputador}});
-    const int empNro = workstation.isEmpty() ? 0 : workstation.value(0, QStringLiteral("EMPNRO")).toInt();
-    const db::QueryResult company =
-        m_general->query(QStringLiteral("SELECT * FROM EMPRESAS WHERE EMPNRO = :EMPNRO"), {{"EMPNRO", empNro}});
+        {{"APLICACAO", m_state.WAplicacao}, {"XCompStr", m_state.WComputador}}));
+    const int empNro = workstation.isEmpty() ? 0 : workstation[0][QStringLiteral("EMPNRO")].toInt();
+    const db::NamedRows company(
+        m_general->query(QStringLiteral("SELECT * FROM EMPRESAS WHERE EMPNRO = :EMPNRO"), {{"EMPNRO", empNro}}));
     if (company.isEmpty())
         throw Stop{QStringLiteral("Empresa Inexistente : %1").arg(empNro)};
 
     m_state.WUtil = text(workstation, "UTIL");
-    m_state.WData = workstation.value(0, QStringLiteral("DATA")).toDateTime().date();
+    m_state.WData = workstation[0][QStringLiteral("DATA")].toDateTime().date();
     m_state.WAno = text(workstation, "ANO").left(4);
     m_workstationPassword = text(workstation, "PASSWOR");
     m_state.WEmpNom = text(company, "NOME");
@@ -156,15 +157,15 @@ void Session::openCompany(const GeneralCredentials& credentials)
 
     // The user's own login to the company's databases; the user code is
     // matched exactly, as everywhere else.
-    const db::QueryResult logins =
+    const kv::db::NamedRows logins(
         m_general->query(QStringLiteral("SELECT * FROM UTILPASSWORD WHERE UTIL = :WUtil AND EMPRESA = :WEmpNro"),
-                         {{"WUtil", m_state.WUtil}, {"WEmpNro", m_state.WEmpNro}});
+                         {{"WUtil", m_state.WUtil}, {"WEmpNro", m_state.WEmpNro}}));
     QString userName;
     QString password;
-    for (std::size_t row = 0; row < logins.rows.size(); ++row) {
-        if (logins.value(row, QStringLiteral("UTIL")).toString() == m_state.WUtil) {
-            userName = logins.value(row, QStringLiteral("BDUSERNAME")).toString();
-            password = logins.value(row, QStringLiteral("BDPASSWORD")).toString();
+    for (std::size_t row = 0; row < logins.size(); ++row) {
+        if (logins[row][QStringLiteral("UTIL")].toString() == m_state.WUtil) {
+            userName = logins[row][QStringLiteral("BDUSERNAME")].toString();
+            password = logins[row][QStringLiteral("BDPASSWORD")].toString();
             break;
         }
     }

@@ -27,6 +27,7 @@
 #include "customers/coding/forms/CustomisationListDialog.h"
 #include "customers/forms/CustomerForms.h"
 #include "costing/forms/ListPrintDialog.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/MemoryRowSource.h"
@@ -244,9 +245,9 @@ struct DemoCompany {
     // chosen, the demo company.
     void chooseAdminCompany()
     {
-        const kv::db::QueryResult company = scenario.rows(
-            scenario.generalDatabase(), QStringLiteral("SELECT NOME, BDESPECIF01 FROM EMPRESAS WHERE EMPNRO = 1"));
-        admin.setCompany({1, company.value(0, "NOME").toString(), company.value(0, "BDESPECIF01").toString()});
+        const kv::db::NamedRows company(scenario.rows(
+            scenario.generalDatabase(), QStringLiteral("SELECT NOME, BDESPECIF01 FROM EMPRESAS WHERE EMPNRO = 1")));
+        admin.setCompany({1, company[0]["NOME"].toString(), company[0]["BDESPECIF01"].toString()});
         admin.connectApplication();
     }
 };
@@ -763,11 +764,12 @@ kv::report::ReportContext quoteList(DemoCompany& demo, std::vector<std::shared_p
 kv::report::ReportContext customerOrder(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
 {
     kv::db::Connection& invoicing = *demo.session.invoicing();
-    const auto first = invoicing.query(QStringLiteral("SELECT ENCNRO, ANO FROM ENCCLIMAS ORDER BY ANO, ENCNRO"));
+    const kv::db::NamedRows first(
+        invoicing.query(QStringLiteral("SELECT ENCNRO, ANO FROM ENCCLIMAS ORDER BY ANO, ENCNRO")));
     std::optional<kv::quotes::CustomerOrderPrint> order;
     if (!first.isEmpty())
-        order = kv::quotes::CustomerOrderPrint::load(invoicing, first.value(0, QStringLiteral("ENCNRO")).toLongLong(),
-                                                     first.value(0, QStringLiteral("ANO")).toString());
+        order = kv::quotes::CustomerOrderPrint::load(invoicing, first[0][QStringLiteral("ENCNRO")].toLongLong(),
+                                                     first[0][QStringLiteral("ANO")].toString());
     return kv::report::ReportContext()
         .with(kept(keep, order.value_or(kv::quotes::CustomerOrderPrint{})))
         .withText(QStringLiteral("empresa"), demoCompanyName(demo));
@@ -812,15 +814,14 @@ kv::report::ReportContext modelTDocument(DemoCompany& demo, std::vector<std::sha
     kv::db::Connection& application = *demo.session.application();
     kv::production::OrderIssue issue(application, demo.session.state().WUtil, kv::production::IssueModel::ModelT);
     issue.emptyQueue();
-    const auto lines =
+    const kv::db::NamedRows lines(
         application.query(QStringLiteral("SELECT ANO, ORDNRO, DETAIL, SUBORC FROM ORDFABRICO ORDER BY ANO, ORDNRO, "
-                                         "DETAIL, SUBORC"));
+                                         "DETAIL, SUBORC")));
     std::vector<kv::production::IssueItem> items;
-    for (std::size_t row = 0; row < lines.rows.size(); ++row)
-        items.push_back({lines.value(row, QStringLiteral("ANO")).toString(), QStringLiteral("01"),
-                         lines.value(row, QStringLiteral("ORDNRO")).toLongLong(),
-                         lines.value(row, QStringLiteral("DETAIL")).toInt(),
-                         lines.value(row, QStringLiteral("SUBORC")).toInt()});
+    for (std::size_t row = 0; row < lines.size(); ++row)
+        items.push_back({lines[row][QStringLiteral("ANO")].toString(), QStringLiteral("01"),
+                         lines[row][QStringLiteral("ORDNRO")].toLongLong(),
+                         lines[row][QStringLiteral("DETAIL")].toInt(), lines[row][QStringLiteral("SUBORC")].toInt()});
     issue.queue(items,
                 kv::production::OrderIssue::copyNames(application).value_or(QStringList{QStringLiteral("Original")}),
                 QStringLiteral("01"));
@@ -865,12 +866,13 @@ kv::report::ReportContext customerStock(DemoCompany& demo, std::vector<std::shar
 kv::report::ReportContext requisition(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
 {
     kv::db::Connection& invoicing = *demo.session.invoicing();
-    const auto first = invoicing.query(QStringLiteral("SELECT UTILIZADOR, REQNRO, ANO FROM FRNREQMAS ORDER BY REQNRO"));
+    const kv::db::NamedRows first(
+        invoicing.query(QStringLiteral("SELECT UTILIZADOR, REQNRO, ANO FROM FRNREQMAS ORDER BY REQNRO")));
     kv::production::RequisitionPrint print;
     if (!first.isEmpty()) {
-        const QString user = first.value(0, QStringLiteral("UTILIZADOR")).toString();
-        const int number = first.value(0, QStringLiteral("REQNRO")).toInt();
-        const QString year = first.value(0, QStringLiteral("ANO")).toString();
+        const QString user = first[0][QStringLiteral("UTILIZADOR")].toString();
+        const int number = first[0][QStringLiteral("REQNRO")].toInt();
+        const QString year = first[0][QStringLiteral("ANO")].toString();
         kv::notify::MessageSink& messages = kept(keep, std::make_shared<kv::ui::MessageServiceSink>()).operator*();
         kv::production::SupplierDocuments documents(*demo.session.application(), invoicing, messages,
                                                     {user, year, demo.session.state().WData});
@@ -888,16 +890,16 @@ kv::report::ReportContext requisition(DemoCompany& demo, std::vector<std::shared
 kv::report::ReportContext purchaseOrder(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
 {
     kv::db::Connection& invoicing = *demo.session.invoicing();
-    const auto orders =
-        invoicing.query(QStringLiteral("SELECT ENCNRO, UTILIZADOR, ANO FROM FRNENCMAS ORDER BY ENCNRO"));
+    const kv::db::NamedRows orders(
+        invoicing.query(QStringLiteral("SELECT ENCNRO, UTILIZADOR, ANO FROM FRNENCMAS ORDER BY ENCNRO")));
     kv::production::PurchaseOrderPrint print;
     if (!orders.isEmpty()) {
-        const QString user = orders.value(0, QStringLiteral("UTILIZADOR")).toString();
-        const QString year = orders.value(0, QStringLiteral("ANO")).toString();
+        const QString user = orders[0][QStringLiteral("UTILIZADOR")].toString();
+        const QString year = orders[0][QStringLiteral("ANO")].toString();
         kv::production::PurchaseOrderRun run;
-        for (std::size_t row = 0; row < orders.rows.size(); ++row)
-            if (orders.value(row, QStringLiteral("UTILIZADOR")).toString() == user)
-                run.numbers.push_back(orders.value(row, QStringLiteral("ENCNRO")).toInt());
+        for (std::size_t row = 0; row < orders.size(); ++row)
+            if (orders[row][QStringLiteral("UTILIZADOR")].toString() == user)
+                run.numbers.push_back(orders[row][QStringLiteral("ENCNRO")].toInt());
         kv::notify::MessageSink& messages = kept(keep, std::make_shared<kv::ui::MessageServiceSink>()).operator*();
         kv::production::SupplierDocuments documents(*demo.session.application(), invoicing, messages,
                                                     {user, year, demo.session.state().WData});
@@ -936,12 +938,11 @@ kv::report::ReportContext requirementList(DemoCompany& demo, std::vector<std::sh
         // in, each needed in a quantity of five digits.
         auto articles = std::make_shared<kv::report::MemoryRowSource>(QStringList{
             "ARTIGO", "DESIGN", "UNIDADE", "QUANTIDADE", "TOTEXIQTD", "TOTQTDENCFRN", "QTDREQINT", "TOTCONSUMO"});
-        const auto found = demo.session.invoicing()->query(
-            QStringLiteral("SELECT CODIGO, DESIGNACAO, UNCOMPRA FROM ARTIGOSCLS ORDER BY CODIGO"));
-        for (std::size_t row = 0; row < found.rows.size() && row < 20; ++row)
-            articles->append(
-                {found.value(row, QStringLiteral("CODIGO")), found.value(row, QStringLiteral("DESIGNACAO")),
-                 found.value(row, QStringLiteral("UNCOMPRA")), 12500.5, 12500.5, 12500.5, 12500.5, 12500.5});
+        const kv::db::NamedRows found(demo.session.invoicing()->query(
+            QStringLiteral("SELECT CODIGO, DESIGNACAO, UNCOMPRA FROM ARTIGOSCLS ORDER BY CODIGO")));
+        for (std::size_t row = 0; row < found.size() && row < 20; ++row)
+            articles->append({found[row][QStringLiteral("CODIGO")], found[row][QStringLiteral("DESIGNACAO")],
+                              found[row][QStringLiteral("UNCOMPRA")], 12500.5, 12500.5, 12500.5, 12500.5, 12500.5});
         keep.push_back(articles);
         source = articles.get();
     }
@@ -1014,16 +1015,14 @@ kv::report::ReportContext commercialList(DemoCompany& demo, std::vector<std::sha
 kv::report::ReportContext customisationList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
                                             const kv::customers::CustomisationListReport::Options& options)
 {
-    const auto tables = demo.session.invoicing()->query(
-        QStringLiteral("SELECT TABGRUPO, TABCOD FROM PARGRUPOS ORDER BY TABGRUPO, TABCOD"));
+    const kv::db::NamedRows tables(demo.session.invoicing()->query(
+        QStringLiteral("SELECT TABGRUPO, TABCOD FROM PARGRUPOS ORDER BY TABGRUPO, TABCOD")));
     auto rows = std::make_shared<kv::db::Dataset>();
     rows->setConnection(demo.session.invoicing());
     rows->setSql(
         kv::customers::CustomisationTables::valuesSql(kv::customers::CustomisationTables::Rows::EveryCountryByCountry));
-    rows->setParam(QStringLiteral("WTabGrupo"),
-                   tables.isEmpty() ? QVariant() : tables.value(0, QStringLiteral("TABGRUPO")));
-    rows->setParam(QStringLiteral("WTabCod"),
-                   tables.isEmpty() ? QVariant() : tables.value(0, QStringLiteral("TABCOD")));
+    rows->setParam(QStringLiteral("WTabGrupo"), tables.isEmpty() ? QVariant() : tables[0][QStringLiteral("TABGRUPO")]);
+    rows->setParam(QStringLiteral("WTabCod"), tables.isEmpty() ? QVariant() : tables[0][QStringLiteral("TABCOD")]);
     rows->open();
     keep.push_back(rows);
     kv::report::ReportContext context;
@@ -1043,12 +1042,11 @@ kv::report::ReportContext statisticsList(DemoCompany& demo, std::vector<std::sha
                                                 {"Qtd", "QUANTID", 30},   {"Und.", "UNIDADE", 12}};
     auto rows = std::make_shared<kv::report::MemoryRowSource>(
         QStringList{"ANO", "SEMANA", "ARTIGO", "DESIGNACAO", "QUANTID", "UNIDADE"});
-    const auto found = demo.session.invoicing()->query(
-        QStringLiteral("SELECT CODIGO, DESIGNACAO, UNCOMPRA FROM ARTIGOSCLS ORDER BY CODIGO"));
-    for (std::size_t row = 0; row < found.rows.size() && row < 20; ++row)
-        rows->append({QStringLiteral("2024"), QStringLiteral("52"), found.value(row, QStringLiteral("CODIGO")),
-                      found.value(row, QStringLiteral("DESIGNACAO")), 123456789.25,
-                      found.value(row, QStringLiteral("UNCOMPRA"))});
+    const kv::db::NamedRows found(demo.session.invoicing()->query(
+        QStringLiteral("SELECT CODIGO, DESIGNACAO, UNCOMPRA FROM ARTIGOSCLS ORDER BY CODIGO")));
+    for (std::size_t row = 0; row < found.size() && row < 20; ++row)
+        rows->append({QStringLiteral("2024"), QStringLiteral("52"), found[row][QStringLiteral("CODIGO")],
+                      found[row][QStringLiteral("DESIGNACAO")], 123456789.25, found[row][QStringLiteral("UNCOMPRA")]});
     keep.push_back(rows);
     kv::report::ReportContext context;
     context

@@ -1,4 +1,5 @@
 #include "commercial/core/AccountLookups.h"
+#include "platform/db/NamedRows.h"
 
 #include "support/Scenario.h"
 
@@ -24,14 +25,14 @@ struct Demo {
                                                    kv::commercial::accountingLinkOn(*invoicing, year));
     }
 
-    kv::db::QueryResult rows(const QString& sql) { return scenario.rows(invoicing, sql); }
+    kv::db::NamedRows rows(const QString& sql) { return scenario.rows(invoicing, sql); }
 
     QSet<QString> values(const QString& sql)
     {
         QSet<QString> found;
-        const kv::db::QueryResult result = rows(sql);
-        for (std::size_t row = 0; row < result.rows.size(); ++row)
-            found.insert(result.rows[row][0].toString());
+        const kv::db::NamedRows result(rows(sql));
+        for (std::size_t row = 0; row < result.size(); ++row)
+            found.insert(result[row].values().front().toString());
         return found;
     }
 
@@ -43,14 +44,14 @@ struct Demo {
         QStringList faults;
         if (!set)
             return {table + ": ligação à contabilidade desligada"};
-        const kv::db::QueryResult result = rows(QStringLiteral("SELECT * FROM %1").arg(table));
-        if (result.rows.empty())
+        const kv::db::NamedRows result(rows(QStringLiteral("SELECT * FROM %1").arg(table)));
+        if (result.isEmpty())
             faults << table + ": sem linhas";
-        for (std::size_t row = 0; row < result.rows.size(); ++row)
+        for (std::size_t row = 0; row < result.size(); ++row)
             for (const QString& column : columns) {
-                const LinkStatus status = set->check(result.value(row, column).toString(), postingOnly);
+                const LinkStatus status = set->check(result[row][column].toString(), postingOnly);
                 if (status == LinkStatus::NotFound || status == LinkStatus::NotPosting)
-                    faults << QStringLiteral("%1 %2 %3").arg(table, result.value(row, key).toString(), column);
+                    faults << QStringLiteral("%1 %2 %3").arg(table, result[row][key].toString(), column);
             }
         return faults;
     }
@@ -76,13 +77,12 @@ QStringList countryFaults(Demo& demo)
         roots += numbered("FRNCONTA", group);
     QStringList faults =
         demo.linkFaults("PAISES", "PAIS", roots, demo.lookups->accounts(AccountRange::countryRoots()), false);
-    const kv::db::QueryResult countries = demo.rows("SELECT * FROM PAISES");
-    for (std::size_t row = 0; row < countries.rows.size(); ++row) {
-        const QString country = countries.value(row, "PAIS").toString();
-        if (!QStringList({"N", "E", "O"}).contains(countries.value(row, "MERCADO").toString()))
+    const kv::db::NamedRows countries(demo.rows("SELECT * FROM PAISES"));
+    for (std::size_t row = 0; row < countries.size(); ++row) {
+        const QString country = countries[row]["PAIS"].toString();
+        if (!QStringList({"N", "E", "O"}).contains(countries[row]["MERCADO"].toString()))
             faults << country + " mercado";
-        if (countries.value(row, "SIGLA").toString().isEmpty()
-            || countries.value(row, "TELCODPAIS").toString().isEmpty())
+        if (countries[row]["SIGLA"].toString().isEmpty() || countries[row]["TELCODPAIS"].toString().isEmpty())
             faults << country + " sigla/indicativo";
     }
     return faults;
@@ -119,10 +119,10 @@ QStringList familyFaults(Demo& demo)
         if (!types.contains(type))
             faults << "tipo de artigo " + type;
     // Every demo article names a family of the table.
-    const kv::db::QueryResult articles = demo.rows("SELECT CODIGO, FAMILIA FROM ARTIGOSCLS");
-    for (std::size_t row = 0; row < articles.rows.size(); ++row)
-        if (!families.contains(articles.value(row, "FAMILIA").toString()))
-            faults << articles.value(row, "CODIGO").toString() + " família";
+    const kv::db::NamedRows articles(demo.rows("SELECT CODIGO, FAMILIA FROM ARTIGOSCLS"));
+    for (std::size_t row = 0; row < articles.size(); ++row)
+        if (!families.contains(articles[row]["FAMILIA"].toString()))
+            faults << articles[row]["CODIGO"].toString() + " família";
     return faults;
 }
 

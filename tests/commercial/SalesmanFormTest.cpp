@@ -3,6 +3,7 @@
 // checks before an apply, the Insert lookups and the objectives' button.
 #include "commercial/SalesForce.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "support/ScriptedMessages.h"
@@ -238,16 +239,16 @@ TEST_P(Salesmen, NewOneHasDefaultsAndNoStamp)
     form.find<QWidget>("DBGrid1")->setFocus();
     s.scenario.settle();
     EXPECT_TRUE(s.scenario.messages().transcript().isEmpty());
-    const auto rows = s.scenario.rows(s.session.invoicing(),
-                                      "SELECT CHEFE, REDCOMISSAO, TELCODZONA, DATAABERTURA, DTULTALTER, UTILALTER "
-                                      "FROM VENDEDORES WHERE CODIGO = 5");
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.value(0, "CHEFE").toString(), "N");
-    EXPECT_EQ(rows.value(0, "REDCOMISSAO").toString(), "N");
-    EXPECT_EQ(rows.value(0, "TELCODZONA").toString(), "234");
-    EXPECT_EQ(rows.value(0, "DATAABERTURA").toDateTime().date(), QDate::currentDate());
-    EXPECT_TRUE(rows.value(0, "DTULTALTER").isNull());
-    EXPECT_TRUE(rows.value(0, "UTILALTER").isNull());
+    const kv::db::NamedRows rows(s.scenario.rows(
+        s.session.invoicing(), "SELECT CHEFE, REDCOMISSAO, TELCODZONA, DATAABERTURA, DTULTALTER, UTILALTER "
+                               "FROM VENDEDORES WHERE CODIGO = 5"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["CHEFE"].toString(), "N");
+    EXPECT_EQ(rows[0]["REDCOMISSAO"].toString(), "N");
+    EXPECT_EQ(rows[0]["TELCODZONA"].toString(), "234");
+    EXPECT_EQ(rows[0]["DATAABERTURA"].toDateTime().date(), QDate::currentDate());
+    EXPECT_TRUE(rows[0]["DTULTALTER"].isNull());
+    EXPECT_TRUE(rows[0]["UTILALTER"].isNull());
     // The grid stands on him.
     EXPECT_EQ(form.text("Edit_Codigo"), "5");
 }

@@ -3,6 +3,7 @@
 // destinations are in the geography, the flags are "S" or "N", the customers,
 // products and raw materials exist with the names the rows copied.
 #include "costing/FormFixtures.h"
+#include "platform/db/NamedRows.h"
 
 #include "costing/forms/CostingForms.h"
 
@@ -18,9 +19,9 @@ using kv::costing::test::operator<<;
 QSet<QString> values(kv::db::Connection& connection, const QString& sql)
 {
     QSet<QString> set;
-    const auto rows = connection.query(sql);
-    for (std::size_t row = 0; row < rows.rows.size(); ++row)
-        set.insert(rows.rows[row][0].toString());
+    const kv::db::NamedRows rows(connection.query(sql));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        set.insert(rows[row].values().front().toString());
     return set;
 }
 
@@ -28,9 +29,9 @@ QSet<QString> values(kv::db::Connection& connection, const QString& sql)
 QMap<QString, QString> articles(kv::db::Connection& invoicing, const ArticleListSpec& spec)
 {
     QMap<QString, QString> names;
-    const auto rows = invoicing.query(ArticleLists::numericSql(spec, invoicing.dialect()));
-    for (std::size_t row = 0; row < rows.rows.size(); ++row)
-        names.insert(rows.value(row, "CODIGO").toString(), rows.value(row, "DESIGNACAO").toString());
+    const kv::db::NamedRows rows(invoicing.query(ArticleLists::numericSql(spec, invoicing.dialect())));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        names.insert(rows[row]["CODIGO"].toString(), rows[row]["DESIGNACAO"].toString());
     return names;
 }
 
@@ -59,15 +60,15 @@ QStringList transportFaults(CostingSession& session)
     const QSet<QString> countries = values(*invoicing, "SELECT PAIS FROM PAISES");
     const QSet<QString> regions = values(*invoicing, "SELECT REGIAO FROM REGIOES");
     const QSet<QString> provinces = values(*invoicing, "SELECT PROVINCIA FROM PROVINCIAS");
-    const auto rows = session.application()->query("SELECT * FROM CUSTRANSP ORDER BY CODIGO");
+    const kv::db::NamedRows rows(session.application()->query("SELECT * FROM CUSTRANSP ORDER BY CODIGO"));
     QStringList faults;
-    if (rows.rows.empty())
+    if (rows.isEmpty())
         faults << "sem custos de transporte";
-    for (std::size_t row = 0; row < rows.rows.size(); ++row) {
-        const QString code = rows.value(row, "CODIGO").toString();
-        const QString region = rows.value(row, "REGIAO").toString();
-        const QString province = rows.value(row, "PROVINCIA").toString();
-        if (!countries.contains(rows.value(row, "PAIS").toString()))
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const QString code = rows[row]["CODIGO"].toString();
+        const QString region = rows[row]["REGIAO"].toString();
+        const QString province = rows[row]["PROVINCIA"].toString();
+        if (!countries.contains(rows[row]["PAIS"].toString()))
             faults << code + " país";
         if (!region.isEmpty() && !regions.contains(region))
             faults << code + " região";
@@ -84,13 +85,13 @@ QStringList formRuleFaults(CostingSession& session, const QString& formClass)
     for (const CodeTableDescription& member : codeTableMembers()) {
         if (member.formClass != formClass)
             continue;
-        const auto rows = session.application()->query("SELECT * FROM " + member.table);
-        if (rows.rows.empty())
+        const kv::db::NamedRows rows(session.application()->query("SELECT * FROM " + member.table));
+        if (rows.isEmpty())
             faults << "sem linhas";
-        for (std::size_t row = 0; row < rows.rows.size(); ++row)
+        for (std::size_t row = 0; row < rows.size(); ++row)
             for (const FieldSpec& field : member.fields)
-                if (!field.rule.passes(rows.value(row, field.column).toString()))
-                    faults << rows.value(row, member.keyColumn).toString() + " " + field.column;
+                if (!field.rule.passes(rows[row][field.column].toString()))
+                    faults << rows[row][member.keyColumn].toString() + " " + field.column;
     }
     return faults;
 }
@@ -99,27 +100,27 @@ QStringList customerArticleFaults(CostingSession& session)
 {
     auto invoicing = session.invoicing();
     QMap<QString, QString> customers;
-    const auto clients = invoicing->query("SELECT CODIGO, NOME FROM CLIENTES");
-    for (std::size_t row = 0; row < clients.rows.size(); ++row)
-        customers.insert(clients.value(row, "CODIGO").toString(), clients.value(row, "NOME").toString());
+    const kv::db::NamedRows clients(invoicing->query("SELECT CODIGO, NOME FROM CLIENTES"));
+    for (std::size_t row = 0; row < clients.size(); ++row)
+        customers.insert(clients[row]["CODIGO"].toString(), clients[row]["NOME"].toString());
     ArticleListSpec productSpec;
     productSpec.condition = {ArticleTypeCondition::Op::Equal, 1};
     const QMap<QString, QString> products = articles(*invoicing, productSpec);
     const QMap<QString, QString> materials = articles(*invoicing, ArticleListSpec{});
-    const auto rows = session.application()->query("SELECT * FROM PLN_FICTEC");
+    const kv::db::NamedRows rows(session.application()->query("SELECT * FROM PLN_FICTEC"));
     QStringList faults;
-    if (rows.rows.empty())
+    if (rows.isEmpty())
         faults << "sem artigos por cliente";
-    for (std::size_t row = 0; row < rows.rows.size(); ++row) {
-        const QString key = rows.value(row, "CLIENTE").toString() + "/" + rows.value(row, "ARTIGO").toString();
-        const QString customer = rows.value(row, "CLIENTE").toString();
-        if (!customers.contains(customer) || customers.value(customer) != rows.value(row, "NOME").toString())
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const QString key = rows[row]["CLIENTE"].toString() + "/" + rows[row]["ARTIGO"].toString();
+        const QString customer = rows[row]["CLIENTE"].toString();
+        if (!customers.contains(customer) || customers.value(customer) != rows[row]["NOME"].toString())
             faults << key + " cliente";
-        const QString product = rows.value(row, "ARTIGO").toString();
-        if (!products.contains(product) || products.value(product) != rows.value(row, "DESIGNACAO").toString())
+        const QString product = rows[row]["ARTIGO"].toString();
+        if (!products.contains(product) || products.value(product) != rows[row]["DESIGNACAO"].toString())
             faults << key + " artigo";
-        const QString material = rows.value(row, "MATPRIMA").toString();
-        if (!materials.contains(material) || materials.value(material) != rows.value(row, "MATDESCRI").toString())
+        const QString material = rows[row]["MATPRIMA"].toString();
+        if (!materials.contains(material) || materials.value(material) != rows[row]["MATDESCRI"].toString())
             faults << key + " matéria prima";
     }
     return faults;

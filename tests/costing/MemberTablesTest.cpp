@@ -9,6 +9,7 @@
 #include "costing/core/ArticleLists.h"
 #include "costing/core/CodeMeanings.h"
 #include "costing/forms/CostingForms.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Export.h"
 #include "platform/report/ReportRegistry.h"
@@ -751,10 +752,10 @@ struct MemberDemoCase {
     const char* label;
     QString formClass;
     // A check of one demo row beyond the form's own field checks; "" when it passes.
-    std::function<QString(const kv::db::QueryResult&, size_t row, const QVariantMap& article)> check;
+    std::function<QString(const kv::db::NamedRows&, size_t row, const QVariantMap& article)> check;
     // The column whose field the form leaves locked on some rows, and when.
     QString lockedColumn = {};
-    std::function<bool(const kv::db::QueryResult&, size_t row)> locked = {};
+    std::function<bool(const kv::db::NamedRows&, size_t row)> locked = {};
 };
 
 class DemoRows : public ::testing::TestWithParam<std::tuple<MemberDemoCase, Engine>> {};
@@ -772,31 +773,31 @@ TEST_P(DemoRows, PassTheirFormsChecks)
         if (d.formClass == c.formClass)
             member = &d;
     ASSERT_NE(member, nullptr);
-    const auto rows = session.application()->query("SELECT * FROM " + member->table + " ORDER BY CODIGO");
-    ASSERT_FALSE(rows.rows.empty());
-    for (size_t row = 0; row < rows.rows.size(); ++row) {
-        const QString code = rows.value(row, "CODIGO").toString();
+    const kv::db::NamedRows rows(session.application()->query("SELECT * FROM " + member->table + " ORDER BY CODIGO"));
+    ASSERT_FALSE(rows.isEmpty());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const QString code = rows[row]["CODIGO"].toString();
         for (const FieldSpec& field : member->fields) {
             if (field.column == c.lockedColumn && c.locked(rows, row))
                 continue;
-            const QVariant value = rows.value(row, field.column);
+            const QVariant value = rows[row][field.column];
             const QString text = value.isNull() ? QString() : value.toString();
             EXPECT_TRUE(field.rule.passes(text)) << code.toStdString() << " " << field.column.toStdString();
         }
         QVariantMap article;
         if (member->article) {
             const QString sql = ArticleLists::numericSql(member->article->lists, session.invoicing()->dialect());
-            const auto list = session.invoicing()->query(sql);
-            for (size_t i = 0; i < list.rows.size(); ++i) {
-                if (list.value(i, "CODIGO") != rows.value(row, "ARTIGO"))
+            const kv::db::NamedRows list(session.invoicing()->query(sql));
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (list[i]["CODIGO"] != rows[row]["ARTIGO"])
                     continue;
-                for (qsizetype k = 0; k < list.columns.size(); ++k)
-                    article.insert(list.columns[k].toUpper(), list.rows[i][static_cast<size_t>(k)]);
+                for (const QString& column : list.columnNames())
+                    article.insert(column.toUpper(), list[i][column]);
             }
             EXPECT_FALSE(article.isEmpty()) << code.toStdString() << " names no article of the list";
             if (article.isEmpty())
                 continue;
-            EXPECT_EQ(article.value("DESIGNACAO").toString(), rows.value(row, "DESIGNACAO").toString());
+            EXPECT_EQ(article.value("DESIGNACAO").toString(), rows[row]["DESIGNACAO"].toString());
         }
         if (c.check) {
             EXPECT_EQ(c.check(rows, row, article), "") << code.toStdString();
@@ -804,30 +805,30 @@ TEST_P(DemoRows, PassTheirFormsChecks)
     }
 }
 
-QString boardRow(const kv::db::QueryResult& rows, size_t row, const QVariantMap& article)
+QString boardRow(const kv::db::NamedRows& rows, size_t row, const QVariantMap& article)
 {
-    if (meaningOf(paperTypes(), rows.value(row, "TIPOPAP").toString()).isEmpty())
+    if (meaningOf(paperTypes(), rows[row]["TIPOPAP"].toString()).isEmpty())
         return "tipo de papel";
-    if (meaningOf(boardCalculations(), rows.value(row, "TIPOCALC").toString()).isEmpty())
+    if (meaningOf(boardCalculations(), rows[row]["TIPOCALC"].toString()).isEmpty())
         return "tipo de cálculo";
-    if (rows.value(row, "COMPRI").toDouble() != article.value("COMPRIM").toDouble()
-        || rows.value(row, "LARGUR").toDouble() != article.value("LARGURA").toDouble())
+    if (rows[row]["COMPRI"].toDouble() != article.value("COMPRIM").toDouble()
+        || rows[row]["LARGUR"].toDouble() != article.value("LARGURA").toDouble())
         return "formato do artigo";
     return {};
 }
 
-QString glueRow(const kv::db::QueryResult& rows, size_t row, const QVariantMap&)
+QString glueRow(const kv::db::NamedRows& rows, size_t row, const QVariantMap&)
 {
-    return rows.value(row, "TIPOCALCDES").toString() == meaningOf(glueRules(), rows.value(row, "TIPOCALC").toString())
+    return rows[row]["TIPOCALCDES"].toString() == meaningOf(glueRules(), rows[row]["TIPOCALC"].toString())
                ? QString()
                : QStringLiteral("fórmula do tipo de cálculo");
 }
 
 // A finish has a unit exactly when it has a fixed cost.
-QString finishRow(const kv::db::QueryResult& rows, size_t row, const QVariantMap&)
+QString finishRow(const kv::db::NamedRows& rows, size_t row, const QVariantMap&)
 {
-    const bool hasCost = !rows.value(row, "CUSTOFIXO").isNull();
-    const QString unit = rows.value(row, "UNIDADE").toString();
+    const bool hasCost = !rows[row]["CUSTOFIXO"].isNull();
+    const QString unit = rows[row]["UNIDADE"].toString();
     return hasCost == !unit.isEmpty() ? QString() : QStringLiteral("unidade do custo fixo");
 }
 
@@ -839,8 +840,8 @@ INSTANTIATE_TEST_SUITE_P(Costing, DemoRows,
                                                               MemberDemoCase{"window PVC", "TORCF006", {}},
                                                               MemberDemoCase{
                                                                   "finishes", "TORCF007", finishRow, "UNIDADE",
-                                                                  [](const kv::db::QueryResult& rows, size_t row) {
-                                                                      return rows.value(row, "CUSTOFIXO").isNull();
+                                                                  [](const kv::db::NamedRows& rows, size_t row) {
+                                                                      return rows[row]["CUSTOFIXO"].isNull();
                                                                   }},
                                                               MemberDemoCase{"cutting operations", "TORCF008", {}}),
                                             ::testing::ValuesIn(engines())),

@@ -3,6 +3,7 @@
 // flags, the subcontracts' accessory mark and calculation unit, their keys
 // and their lists.
 #include "costing/FormFixtures.h"
+#include "platform/db/NamedRows.h"
 #include "support/TableRows.h"
 
 #include "shell/tableforms/DescribedTableForm.h"
@@ -267,11 +268,11 @@ TEST(SubcontractUnit, KilogramsWithAConsumptionTypedAreSaved)
         form.enter();
         tables.scenario.wait();
         EXPECT_TRUE(tables.scenario.messages().transcript().isEmpty()) << engineName(engine);
-        const auto rows =
-            tables.session.application()->query("SELECT GRS_M2, UNIDADE FROM SUBCONTRATO WHERE CODIGO = 1");
-        ASSERT_EQ(rows.rows.size(), 1u);
-        EXPECT_EQ(rows.value(0, "UNIDADE").toString(), "KG") << engineName(engine);
-        EXPECT_EQ(rows.value(0, "GRS_M2").toDouble(), 0.0) << engineName(engine);
+        const kv::db::NamedRows rows(
+            tables.session.application()->query("SELECT GRS_M2, UNIDADE FROM SUBCONTRATO WHERE CODIGO = 1"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["UNIDADE"].toString(), "KG") << engineName(engine);
+        EXPECT_EQ(rows[0]["GRS_M2"].toDouble(), 0.0) << engineName(engine);
     }
 }
 
@@ -289,13 +290,13 @@ TEST(FixedCosts, AnEditedRowKeepsTheColumnsTheFormDoesNotShow)
         form.type("Edit_Designacao", "Cunho de gravação a quente");
         form.focus("DBGrid1");
         tables.scenario.wait();
-        const auto rows = tables.session.application()->query(
-            "SELECT DESIGNACAO, CEV, EXTRACEV, LUCROBRUTO FROM CUSTFIXOS WHERE CODIGO = 1");
-        ASSERT_EQ(rows.rows.size(), 1u);
-        EXPECT_EQ(rows.value(0, "DESIGNACAO").toString(), "Cunho de gravação a quente");
-        EXPECT_EQ(rows.value(0, "CEV").toString(), "X");
-        EXPECT_EQ(rows.value(0, "EXTRACEV").toString(), "Y");
-        EXPECT_EQ(rows.value(0, "LUCROBRUTO").toString(), "S");
+        const kv::db::NamedRows rows(tables.session.application()->query(
+            "SELECT DESIGNACAO, CEV, EXTRACEV, LUCROBRUTO FROM CUSTFIXOS WHERE CODIGO = 1"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["DESIGNACAO"].toString(), "Cunho de gravação a quente");
+        EXPECT_EQ(rows[0]["CEV"].toString(), "X");
+        EXPECT_EQ(rows[0]["EXTRACEV"].toString(), "Y");
+        EXPECT_EQ(rows[0]["LUCROBRUTO"].toString(), "S");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "costing/FormFixtures.h"
 #include "support/TableRows.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/PreviewWindow.h"
 #include "costing/core/MachineRules.h"
@@ -119,13 +120,13 @@ TEST_P(LineSearch, RecordsTheNamesOfTheRowChosen)
     p.scenario.wait();
     EXPECT_EQ(caption, "Localiar");
     EXPECT_EQ(form.focused(), "DBGrid1");
-    const kv::db::QueryResult lines = p.lines(2);
-    ASSERT_EQ(lines.rows.size(), 2u);
-    EXPECT_EQ(lines.value(1, "DETAIL").toInt(), 2);
-    EXPECT_EQ(lines.value(1, "TIPOTABELA").toString(), c.type);
-    EXPECT_EQ(lines.value(1, "CODTAB").toLongLong(), c.code);
-    EXPECT_EQ(lines.value(1, "NOMETABELA").toString(), c.tableName);
-    EXPECT_EQ(lines.value(1, "DESTAB").toString(), c.designation);
+    const kv::db::NamedRows lines(p.lines(2));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["DETAIL"].toInt(), 2);
+    EXPECT_EQ(lines[1]["TIPOTABELA"].toString(), c.type);
+    EXPECT_EQ(lines[1]["CODTAB"].toLongLong(), c.code);
+    EXPECT_EQ(lines[1]["NOMETABELA"].toString(), c.tableName);
+    EXPECT_EQ(lines[1]["DESTAB"].toString(), c.designation);
     // The grid stands on the new line.
     EXPECT_EQ(form.gridCell("DBGrid1", form.gridCurrentRow("DBGrid1"), 2), QString::number(c.code));
 }
@@ -217,10 +218,10 @@ TEST_P(ChosenLine, IsSavedAndShown)
         p.scenario.wait();
     }
     const std::size_t before = answer == "new" ? 0 : 1;
-    const kv::db::QueryResult lines = p.lines(2);
-    ASSERT_EQ(lines.rows.size(), before + 1);
-    EXPECT_EQ(lines.value(before, "CODTAB").toLongLong(), 2);
-    EXPECT_EQ(lines.value(before, "DESTAB").toString(), "Cortante Automático Grande For");
+    const kv::db::NamedRows lines(p.lines(2));
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines[before]["CODTAB"].toLongLong(), 2);
+    EXPECT_EQ(lines[before]["DESTAB"].toString(), "Cortante Automático Grande For");
     EXPECT_EQ(form.focused(), "DBGrid1");
     EXPECT_EQ(form.gridRowCount("DBGrid1"), int(before + 1));
     EXPECT_EQ(form.gridCell("DBGrid1", form.gridCurrentRow("DBGrid1"), 2), "2");
@@ -491,10 +492,10 @@ TEST(LineDelete, DeletesTheLineChosenAndTheNextLineTakesTheHighestNumber)
     p.scenario.messages().answer(true);
     form.click("BotDelete");
     p.scenario.wait();
-    kv::db::QueryResult lines = p.lines(1);
-    ASSERT_EQ(lines.rows.size(), 2u);
-    EXPECT_EQ(lines.value(0, "DETAIL").toInt(), 1);
-    EXPECT_EQ(lines.value(1, "DETAIL").toInt(), 3);
+    const kv::db::NamedRows lines(p.lines(1));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["DETAIL"].toInt(), 1);
+    EXPECT_EQ(lines[1]["DETAIL"].toInt(), 3);
 
     // Inserir from the line grid adds to the same procedure.
     form.click("BotInserir");
@@ -504,9 +505,9 @@ TEST(LineDelete, DeletesTheLineChosenAndTheNextLineTakesTheHighestNumber)
     p.scenario.onDialog([](FormDriver& lookup) { lookup.clickButton("OK"); });
     form.insert();
     p.scenario.wait();
-    lines = p.lines(1);
-    ASSERT_EQ(lines.rows.size(), 3u);
-    EXPECT_EQ(lines.value(2, "DETAIL").toInt(), 4);
+    const kv::db::NamedRows added(p.lines(1));
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[2]["DETAIL"].toInt(), 4);
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 3);
 }
 
@@ -623,17 +624,17 @@ TEST(DemoTables, MachinesBandsAndProceduresHoldTogether)
     kv::test::Scenario scenario;
     CostingSession session(scenario, Engine::Sqlite, true);
     auto app = session.application();
-    const kv::db::QueryResult machines =
-        app->query("SELECT CODIGO, TIPOMAQUINA, NROCORES, FACTOR1, UNDPROD, CODIGOCOLA FROM MAQUINAS");
+    const kv::db::NamedRows machines(
+        app->query("SELECT CODIGO, TIPOMAQUINA, NROCORES, FACTOR1, UNDPROD, CODIGOCOLA FROM MAQUINAS"));
     ASSERT_FALSE(machines.isEmpty());
     QSet<int> types;
-    for (std::size_t i = 0; i < machines.rows.size(); ++i) {
-        types << machines.value(i, "TIPOMAQUINA").toInt();
-        EXPECT_TRUE(validFactor(machines.value(i, "FACTOR1"))) << i;
-        EXPECT_TRUE(validColoursPerPass(machines.value(i, "TIPOMAQUINA"), machines.value(i, "NROCORES"))) << i;
-        EXPECT_TRUE(validProductionUnit(machines.value(i, "UNDPROD").toString())) << i;
-        const int glue = machines.value(i, "CODIGOCOLA").toInt();
-        if (usesGlue(machines.value(i, "TIPOMAQUINA").toInt())) {
+    for (std::size_t i = 0; i < machines.size(); ++i) {
+        types << machines[i]["TIPOMAQUINA"].toInt();
+        EXPECT_TRUE(validFactor(machines[i]["FACTOR1"])) << i;
+        EXPECT_TRUE(validColoursPerPass(machines[i]["TIPOMAQUINA"], machines[i]["NROCORES"])) << i;
+        EXPECT_TRUE(validProductionUnit(machines[i]["UNDPROD"].toString())) << i;
+        const int glue = machines[i]["CODIGOCOLA"].toInt();
+        if (usesGlue(machines[i]["TIPOMAQUINA"].toInt())) {
             EXPECT_EQ(app->scalar("SELECT COUNT(*) FROM COLAS WHERE CODIGO = :G", {{"G", glue}}).toInt(), 1) << i;
         }
     }
@@ -651,17 +652,17 @@ TEST(DemoTables, MachinesBandsAndProceduresHoldTogether)
     EXPECT_GT(app->scalar("SELECT COUNT(*) FROM TIRAGLIQ").toInt(), 0);
     EXPECT_EQ(app->scalar("SELECT COUNT(*) FROM PROCMAS").toInt(), 3);
 
-    const kv::db::QueryResult lines = app->query("SELECT TIPOTABELA, CODTAB, NOMETABELA, DESTAB FROM PROCDET");
+    const kv::db::NamedRows lines(app->query("SELECT TIPOTABELA, CODTAB, NOMETABELA, DESTAB FROM PROCDET"));
     ASSERT_FALSE(lines.isEmpty());
-    for (std::size_t i = 0; i < lines.rows.size(); ++i) {
-        const TableSearch* search = tableSearch(lines.value(i, "TIPOTABELA").toInt());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TableSearch* search = tableSearch(lines[i]["TIPOTABELA"].toInt());
         ASSERT_NE(search, nullptr) << i;
         const QVariant name =
             app->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = :C").arg(search->designation, search->table),
-                        {{"C", lines.value(i, "CODTAB")}});
-        EXPECT_EQ(name.toString().left(30), lines.value(i, "DESTAB").toString()) << i;
+                        {{"C", lines[i]["CODTAB"]}});
+        EXPECT_EQ(name.toString().left(30), lines[i]["DESTAB"].toString()) << i;
         EXPECT_EQ(app->scalar("SELECT DESIGNACAO FROM TIPOTAB WHERE CODIGO = :T", {{"T", search->type}}).toString(),
-                  lines.value(i, "NOMETABELA").toString())
+                  lines[i]["NOMETABELA"].toString())
             << i;
     }
     // The quote's board is added by its printing machine and a gluer adds its

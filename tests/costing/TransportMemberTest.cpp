@@ -2,6 +2,7 @@
 // destination checked against the commercial geography tables and written
 // into the row, and the list by destination without codes.
 #include "costing/FormFixtures.h"
+#include "platform/db/NamedRows.h"
 #include "support/TableRows.h"
 
 using namespace kv::costing;
@@ -182,13 +183,13 @@ TEST_P(TransportRow, KeepsTheDestinationThatPassed)
     transport.typeTransportAndEnter(form, "Edit_CustoKm", "0");
     EXPECT_EQ(form.focused(), "DBGrid1");
     EXPECT_TRUE(transport.scenario.messages().transcript().isEmpty());
-    const auto rows = transport.session.application()->query(
-        "SELECT PAIS, REGIAO, PROVINCIA, PRCORCAM FROM CUSTRANSP WHERE CODIGO = -5");
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.value(0, "PAIS").toString(), c.country);
-    EXPECT_EQ(rows.value(0, "REGIAO").toString(), c.storedRegion.toString());
-    EXPECT_EQ(rows.value(0, "PROVINCIA").toString(), c.storedProvince.toString());
-    EXPECT_EQ(rows.value(0, "PRCORCAM").toDouble(), 2.5);
+    const kv::db::NamedRows rows(transport.session.application()->query(
+        "SELECT PAIS, REGIAO, PROVINCIA, PRCORCAM FROM CUSTRANSP WHERE CODIGO = -5"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["PAIS"].toString(), c.country);
+    EXPECT_EQ(rows[0]["REGIAO"].toString(), c.storedRegion.toString());
+    EXPECT_EQ(rows[0]["PROVINCIA"].toString(), c.storedProvince.toString());
+    EXPECT_EQ(rows[0]["PRCORCAM"].toDouble(), 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,11 +215,11 @@ TEST(TransportCosts, LeavingTheGridEditsTheRates)
         transport.scenario.wait();
         transport.typeTransportAndEnter(form, "Edit_PrcOrcam", "3");
         transport.typeTransportAndEnter(form, "Edit_CustoKm", "0");
-        const auto rows =
-            transport.session.application()->query("SELECT PAIS, PROVINCIA, PRCORCAM FROM CUSTRANSP WHERE CODIGO = 1");
-        ASSERT_EQ(rows.rows.size(), 1u);
-        EXPECT_EQ(rows.value(0, "PRCORCAM").toDouble(), 3.0) << engineName(engine);
-        EXPECT_EQ(rows.value(0, "PROVINCIA").toString(), "PORTO") << engineName(engine);
+        const kv::db::NamedRows rows(
+            transport.session.application()->query("SELECT PAIS, PROVINCIA, PRCORCAM FROM CUSTRANSP WHERE CODIGO = 1"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["PRCORCAM"].toDouble(), 3.0) << engineName(engine);
+        EXPECT_EQ(rows[0]["PROVINCIA"].toString(), "PORTO") << engineName(engine);
         EXPECT_EQ(form.gridCell("DBGrid1", form.gridCurrentRow("DBGrid1"), 0), "1") << engineName(engine);
     }
 }

@@ -1,4 +1,5 @@
 #include "customers/parts/CustomerAccounts.h"
+#include "platform/db/NamedRows.h"
 
 #include "RecordingSink.h"
 #include "support/Scenario.h"
@@ -117,11 +118,11 @@ TEST_P(AccountsTest, OpeningWritesChartPeriodsAndRecapTogether)
     EXPECT_EQ(count("PLANOVAL", "211000045"), 1);
     EXPECT_EQ(count("PLANOESTRG", "211000045"), 1);
     EXPECT_EQ(accounting->scalar("SELECT ACUDEB15 + ACUCRE15 + ACUDEB0 FROM PLANOVAL").toDouble(), 0.0);
-    const auto recap =
-        accounting->query("SELECT CONTRIB, NOME, LOCALIDADE FROM RECAPCLIMAS WHERE ANO = :A", {{"A", Year}});
-    ASSERT_EQ(recap.rows.size(), 1u);
-    EXPECT_EQ(recap.value(0, "CONTRIB").toString(), "123456789");
-    EXPECT_EQ(recap.value(0, "LOCALIDADE").toString(), "Porto");
+    const kv::db::NamedRows recap(
+        accounting->query("SELECT CONTRIB, NOME, LOCALIDADE FROM RECAPCLIMAS WHERE ANO = :A", {{"A", Year}}));
+    ASSERT_EQ(recap.size(), 1u);
+    EXPECT_EQ(recap[0]["CONTRIB"].toString(), "123456789");
+    EXPECT_EQ(recap[0]["LOCALIDADE"].toString(), "Porto");
 
     // A second opening finds it in the chart and writes nothing.
     AccountCustomer renamed = customer45;

@@ -5,6 +5,7 @@
 #include "customers/core/CustomerFile.h"
 #include "customers/core/CustomerSaveStep.h"
 #include "customers/parts/PostalCodes.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "shell/ShellDataModules.h"
@@ -232,16 +233,16 @@ TEST_P(Numbers, ANewCustomerIsStoredWithItsRowsAndItsClaimEnds)
     ContactsStep contacts;
     ASSERT_TRUE(file.store(customer.rows, true, {&contacts}));
 
-    const auto rows =
+    const kv::db::NamedRows rows(
         company.scenario.rows(company.db, "SELECT PAIS, MERCADO, SIGLANIF, AGENTE, GRP_FAC, GRP_MRG, GRP_DIA FROM "
-                                          "CLIENTES WHERE CODIGO = 60");
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.value(0, "PAIS").toString().trimmed(), "ESPANHA");
-    EXPECT_EQ(rows.value(0, "MERCADO").toString().trimmed(), "C");
-    EXPECT_EQ(rows.value(0, "SIGLANIF").toString().trimmed(), "ES");
-    EXPECT_EQ(rows.value(0, "AGENTE").toInt(), 0);
+                                          "CLIENTES WHERE CODIGO = 60"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["PAIS"].toString().trimmed(), "ESPANHA");
+    EXPECT_EQ(rows[0]["MERCADO"].toString().trimmed(), "C");
+    EXPECT_EQ(rows[0]["SIGLANIF"].toString().trimmed(), "ES");
+    EXPECT_EQ(rows[0]["AGENTE"].toInt(), 0);
     for (const char* group : {"GRP_FAC", "GRP_MRG", "GRP_DIA"})
-        EXPECT_EQ(rows.value(0, group).toInt(), 9) << group;
+        EXPECT_EQ(rows[0][group].toInt(), 9) << group;
     EXPECT_EQ(company.db->scalar("SELECT COUNT(*) FROM CONTACTOS WHERE ENTIDADE = 60").toInt(), 1);
     EXPECT_EQ(company.db->scalar("SELECT COUNT(*) FROM RESERVAS").toInt(), 0);
 }
@@ -280,10 +281,11 @@ TEST_P(Numbers, TheNameSearchTakesTheUsersPatternBound)
         QList<int> found;
     } cases[] = {{"%", {10, 70, 71, 40}}, {"Al%", {10, 70, 71}}, {"%' OR 1=1 --", {70}}, {"Zeta%", {}}};
     for (const auto& c : cases) {
-        const auto rows = company.scenario.rows(company.db, file.nameSearchSql(), {{"EDIT_NOMECLI.TEXT", c.pattern}});
+        const kv::db::NamedRows rows(
+            company.scenario.rows(company.db, file.nameSearchSql(), {{"EDIT_NOMECLI.TEXT", c.pattern}}));
         QList<int> found;
-        for (std::size_t i = 0; i < rows.rows.size(); ++i)
-            found << rows.value(i, "CODIGO").toInt();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            found << rows[i]["CODIGO"].toInt();
         EXPECT_EQ(found, c.found) << c.pattern;
     }
 }

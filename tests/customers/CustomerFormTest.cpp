@@ -3,6 +3,7 @@
 // number already used, choosing an existing customer, the name search.
 #include "customers/forms/CustomerForms.h"
 #include "customers/forms/CustomerForm.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/QtMessageService.h"
@@ -147,18 +148,18 @@ TEST_P(CustomerFormTest, ANewCustomerFromTheQuoteRowIsSavedAndHandedBack)
               (QStringList{Beep, "Já existe um Cliente c/ este Nº de Contribuinte : 10"}));
     EXPECT_EQ(handedBack(form), 41);
     EXPECT_EQ(handedBackName(form), "Quinta Nova");
-    const auto row = a.scenario.rows(a.inv, "SELECT * FROM CLIENTES WHERE CODIGO = 41");
-    ASSERT_EQ(row.rows.size(), 1u);
-    EXPECT_EQ(row.value(0, "VENDEDOR").toInt(), 7);
-    EXPECT_EQ(row.value(0, "CNDPGT").toInt(), 1);
-    EXPECT_EQ(row.value(0, "PAIS").toString().trimmed(), "PORTUGAL");
-    EXPECT_EQ(row.value(0, "MERCADO").toString().trimmed(), "N");
-    EXPECT_EQ(row.value(0, "SIGLANIF").toString().trimmed(), "PT");
-    EXPECT_EQ(row.value(0, "CODPRC").toString().trimmed(), "1");
+    const kv::db::NamedRows row(a.scenario.rows(a.inv, "SELECT * FROM CLIENTES WHERE CODIGO = 41"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0]["VENDEDOR"].toInt(), 7);
+    EXPECT_EQ(row[0]["CNDPGT"].toInt(), 1);
+    EXPECT_EQ(row[0]["PAIS"].toString().trimmed(), "PORTUGAL");
+    EXPECT_EQ(row[0]["MERCADO"].toString().trimmed(), "N");
+    EXPECT_EQ(row[0]["SIGLANIF"].toString().trimmed(), "PT");
+    EXPECT_EQ(row[0]["CODPRC"].toString().trimmed(), "1");
     for (const char* flag : {"IMPPRC", "ISEIVA", "CONTENCIOSO", "IMPARTIGO"})
-        EXPECT_EQ(row.value(0, flag).toString().trimmed(), "N") << flag;
-    EXPECT_EQ(row.value(0, "GRP_FAC").toInt(), 9);
-    EXPECT_FALSE(row.value(0, "DATAABERTURA").isNull());
+        EXPECT_EQ(row[0][flag].toString().trimmed(), "N") << flag;
+    EXPECT_EQ(row[0]["GRP_FAC"].toInt(), 9);
+    EXPECT_FALSE(row[0]["DATAABERTURA"].isNull());
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
 }
 
@@ -438,7 +439,7 @@ TEST_P(CustomerFormTest, OnlyADoubleClickChoosesAnExistingCustomer)
     form.type("TELEFONE", "229 000 000");
     form.focus("DBGrid1");
     a.scenario.settle();
-    EXPECT_EQ(a.scenario.rows(a.inv, "SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 10").value(0, "TELEFONE").toString(),
+    EXPECT_EQ(a.scenario.rows(a.inv, "SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 10")[0]["TELEFONE"].toString(),
               "229 000 000");
     EXPECT_TRUE(form.isOpen());
     EXPECT_EQ(handedBack(form), 0);
@@ -534,13 +535,13 @@ TEST_P(CustomerFormTest, InvoicingLinesTypedOnTheirPageAreWrittenInPosition)
     }
     EXPECT_TRUE(a.scenario.messages().transcript().isEmpty())
         << a.scenario.messages().transcript().join('|').toStdString();
-    const auto rows =
+    const kv::db::NamedRows rows(
         a.scenario.rows(a.inv, "SELECT DETAIL, POSICAO, DESIGN, PERIOD, DIA FROM CLIFACAUTO WHERE CODIGO = 10 "
-                               "ORDER BY POSICAO");
-    ASSERT_EQ(rows.rows.size(), 2u);
-    EXPECT_EQ(rows.value(0, "POSICAO").toInt(), 1);
-    EXPECT_EQ(rows.value(1, "POSICAO").toInt(), 2);
-    EXPECT_EQ(rows.value(1, "DESIGN").toString().trimmed(), "Avença 2");
+                               "ORDER BY POSICAO"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["POSICAO"].toInt(), 1);
+    EXPECT_EQ(rows[1]["POSICAO"].toInt(), 2);
+    EXPECT_EQ(rows[1]["DESIGN"].toString().trimmed(), "Avença 2");
     EXPECT_EQ(form.gridRowCount("GridFactAuto"), 2);
 }
 

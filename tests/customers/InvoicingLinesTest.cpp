@@ -2,6 +2,7 @@
 // settings a new line takes over, two lines of one invoice, and a changed
 // line found by the key it was read with.
 #include "customers/core/InvoicingLines.h"
+#include "platform/db/NamedRows.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -39,11 +40,12 @@ protected:
 
     QList<int> positions(int invoice)
     {
-        const auto rows = scenario.rows(
-            db, "SELECT POSICAO FROM CLIFACAUTO WHERE CODIGO = 101 AND DETAIL = :D ORDER BY POSICAO", {{"D", invoice}});
+        const kv::db::NamedRows rows(
+            scenario.rows(db, "SELECT POSICAO FROM CLIFACAUTO WHERE CODIGO = 101 AND DETAIL = :D ORDER BY POSICAO",
+                          {{"D", invoice}}));
         QList<int> found;
-        for (std::size_t i = 0; i < rows.rows.size(); ++i)
-            found << rows.value(i, "POSICAO").toInt();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            found << rows[i]["POSICAO"].toInt();
         return found;
     }
 
@@ -140,11 +142,12 @@ TEST_P(Lines, AChangedLineKeepsItsPositionAndIsFoundByItsOldArticle)
     changed.quantity = 0;
     changed.price = 0;
     lines.update(changed, "SERV-01");
-    const auto rows = scenario.rows(db, "SELECT POSICAO, ARTIGO, DESIGN FROM CLIFACAUTO WHERE CODIGO = 101");
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.value(0, "POSICAO").toInt(), 1);
-    EXPECT_TRUE(rows.value(0, "ARTIGO").toString().trimmed().isEmpty());
-    EXPECT_EQ(rows.value(0, "DESIGN").toString().trimmed(), "Linha livre");
+    const kv::db::NamedRows rows(
+        scenario.rows(db, "SELECT POSICAO, ARTIGO, DESIGN FROM CLIFACAUTO WHERE CODIGO = 101"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["POSICAO"].toInt(), 1);
+    EXPECT_TRUE(rows[0]["ARTIGO"].toString().trimmed().isEmpty());
+    EXPECT_EQ(rows[0]["DESIGN"].toString().trimmed(), "Linha livre");
     // A line another workstation removed meanwhile is reported, not silently lost.
     lines.remove(101, 1, 1, "");
     EXPECT_THROW(lines.update(changed, ""), kv::db::DbError);

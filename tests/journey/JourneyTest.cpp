@@ -11,6 +11,7 @@
 // the user would: the rows written and the figures shown agree with the step
 // before. It is the one test that shows the chain still holds.
 #include "support/Scenario.h"
+#include "platform/db/NamedRows.h"
 #include "support/WorksheetFields.h"
 
 #include "platform/report/Document.h"
@@ -267,14 +268,15 @@ protected:
             // "&Iniciar" stored the quote with its lines; the grid shows them
             // and the total is their sum.
             auto app = p.application();
-            const auto header = p.rows(app,
-                                       QStringLiteral("SELECT SUBCODIGO, CLINRO, NOSREF, DESIGN1, QTDORC1, VALORORC1 "
-                                                      "FROM ORCMAS WHERE CODIGO = :N ORDER BY SUBCODIGO"),
-                                       {{"N", chain.quote}});
-            ASSERT_FALSE(header.rows.empty());
-            EXPECT_EQ(header.value(0, "CLINRO").toInt(), Customer);
-            EXPECT_TRUE(header.value(0, "NOSREF").toString().trimmed().isEmpty());
-            EXPECT_EQ(header.value(0, "DESIGN1").toString(), Product);
+            const kv::db::NamedRows header(
+                p.rows(app,
+                       QStringLiteral("SELECT SUBCODIGO, CLINRO, NOSREF, DESIGN1, QTDORC1, VALORORC1 "
+                                      "FROM ORCMAS WHERE CODIGO = :N ORDER BY SUBCODIGO"),
+                       {{"N", chain.quote}}));
+            ASSERT_FALSE(header.isEmpty());
+            EXPECT_EQ(header[0]["CLINRO"].toInt(), Customer);
+            EXPECT_TRUE(header[0]["NOSREF"].toString().trimmed().isEmpty());
+            EXPECT_EQ(header[0]["DESIGN1"].toString(), Product);
             const int lines = app->scalar(QStringLiteral("SELECT COUNT(*) FROM ORCDET WHERE CODIGO = :N AND "
                                                          "SUBCODIGO = 0"),
                                           {{"N", chain.quote}})
@@ -285,7 +287,7 @@ protected:
                                                           "SUBCODIGO = 0"),
                                            {{"N", chain.quote}})
                                    .toDouble();
-            EXPECT_NEAR(header.value(0, "VALORORC1").toDouble(), sum, 0.005);
+            EXPECT_NEAR(header[0]["VALORORC1"].toDouble(), sum, 0.005);
 
             // The closing: the commercial percentages as proposed, the client
             // price typed; the internal print previews its three pages.
@@ -449,63 +451,64 @@ protected:
             EXPECT_FALSE(designation.isEmpty());
             chain.designation = designation;
         });
-        const auto quote = p.rows(p.application(),
-                                  QStringLiteral("SELECT APROVADO, ENCNRO, NOSREF FROM ORCMAS WHERE CODIGO = :N AND "
-                                                 "SUBCODIGO = 99"),
-                                  {{"N", chain.quote}});
-        ASSERT_EQ(quote.rows.size(), 1u);
-        EXPECT_EQ(quote.value(0, "APROVADO").toString(), "S") << p.transcript().toStdString();
-        chain.order = quote.value(0, "ENCNRO").toInt();
-        chain.article = quote.value(0, "NOSREF").toString().trimmed();
+        const kv::db::NamedRows quote(
+            p.rows(p.application(),
+                   QStringLiteral("SELECT APROVADO, ENCNRO, NOSREF FROM ORCMAS WHERE CODIGO = :N AND "
+                                  "SUBCODIGO = 99"),
+                   {{"N", chain.quote}}));
+        ASSERT_EQ(quote.size(), 1u);
+        EXPECT_EQ(quote[0]["APROVADO"].toString(), "S") << p.transcript().toStdString();
+        chain.order = quote[0]["ENCNRO"].toInt();
+        chain.article = quote[0]["NOSREF"].toString().trimmed();
         ASSERT_GT(chain.order, 0);
         EXPECT_FALSE(chain.article.isEmpty());
         // The order: the quote's customer (number and name), the coded
         // article, the approved price on every delivery line, the deliveries
         // in the next year adding up to the approved quantity.
-        const auto header =
+        const kv::db::NamedRows header(
             p.rows(p.invoicing(), QStringLiteral("SELECT CLINRO, CLINOM, VALMERC FROM ENCCLIMAS WHERE ENCNRO = :E"),
-                   {{"E", chain.order}});
-        ASSERT_EQ(header.rows.size(), 1u);
+                   {{"E", chain.order}}));
+        ASSERT_EQ(header.size(), 1u);
         const QString customerName =
             p.invoicing()
                 ->scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{"C", Customer}})
                 .toString();
-        EXPECT_EQ(header.value(0, "CLINRO").toInt(), Customer);
-        EXPECT_EQ(header.value(0, "CLINOM").toString(), customerName);
-        const auto lines =
+        EXPECT_EQ(header[0]["CLINRO"].toInt(), Customer);
+        EXPECT_EQ(header[0]["CLINOM"].toString(), customerName);
+        const kv::db::NamedRows lines(
             p.rows(p.invoicing(),
                    QStringLiteral("SELECT DATAENTRG, CLINRO, ARTIGO, QUANTID, PRECOVENDA, VALLIQUIDO, ORCNRO "
                                   "FROM ENCCLIDET WHERE ENCNRO = :E ORDER BY DETAIL"),
-                   {{"E", chain.order}});
-        ASSERT_EQ(lines.rows.size(), 2u);
+                   {{"E", chain.order}}));
+        ASSERT_EQ(lines.size(), 2u);
         double quantity = 0;
         double value = 0;
-        for (std::size_t r = 0; r < lines.rows.size(); ++r) {
-            EXPECT_EQ(lines.value(r, "DATAENTRG").toDateTime().date().year(), p.state().WData.year() + 1);
-            EXPECT_EQ(lines.value(r, "CLINRO").toInt(), Customer);
-            EXPECT_EQ(lines.value(r, "ARTIGO").toString().trimmed(), chain.article);
-            EXPECT_EQ(lines.value(r, "ORCNRO").toInt(), chain.quote);
-            EXPECT_DOUBLE_EQ(lines.value(r, "PRECOVENDA").toDouble(), chain.approvedPrice);
-            quantity += lines.value(r, "QUANTID").toDouble();
-            value += lines.value(r, "VALLIQUIDO").toDouble();
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            EXPECT_EQ(lines[r]["DATAENTRG"].toDateTime().date().year(), p.state().WData.year() + 1);
+            EXPECT_EQ(lines[r]["CLINRO"].toInt(), Customer);
+            EXPECT_EQ(lines[r]["ARTIGO"].toString().trimmed(), chain.article);
+            EXPECT_EQ(lines[r]["ORCNRO"].toInt(), chain.quote);
+            EXPECT_DOUBLE_EQ(lines[r]["PRECOVENDA"].toDouble(), chain.approvedPrice);
+            quantity += lines[r]["QUANTID"].toDouble();
+            value += lines[r]["VALLIQUIDO"].toDouble();
         }
         EXPECT_DOUBLE_EQ(quantity, chain.quantity);
-        EXPECT_NEAR(header.value(0, "VALMERC").toDouble(), value, 0.005);
+        EXPECT_NEAR(header[0]["VALMERC"].toDouble(), value, 0.005);
         // The article coded at the approval carries the quote's figures.
-        const auto article =
+        const kv::db::NamedRows article(
             p.rows(p.invoicing(),
                    QStringLiteral("SELECT DESIGNACAO, COMPRIM, LARGURA, ALTURA, CODIVA, UNVENDA, VOSREF, "
                                   "PRECO1 FROM ARTIGOSCLS WHERE CODIGO = :A"),
-                   {{"A", chain.article}});
-        ASSERT_EQ(article.rows.size(), 1u);
-        EXPECT_EQ(article.value(0, "DESIGNACAO").toString(), chain.designation);
-        EXPECT_DOUBLE_EQ(article.value(0, "COMPRIM").toDouble(), 250);
-        EXPECT_DOUBLE_EQ(article.value(0, "LARGURA").toDouble(), 180);
-        EXPECT_DOUBLE_EQ(article.value(0, "ALTURA").toDouble(), 340);
-        EXPECT_EQ(article.value(0, "CODIVA").toInt(), 2);
-        EXPECT_EQ(article.value(0, "UNVENDA").toString(), "Mil");
-        EXPECT_EQ(article.value(0, "VOSREF").toString(), "QVD-2027");
-        EXPECT_DOUBLE_EQ(article.value(0, "PRECO1").toDouble(), chain.approvedPrice);
+                   {{"A", chain.article}}));
+        ASSERT_EQ(article.size(), 1u);
+        EXPECT_EQ(article[0]["DESIGNACAO"].toString(), chain.designation);
+        EXPECT_DOUBLE_EQ(article[0]["COMPRIM"].toDouble(), 250);
+        EXPECT_DOUBLE_EQ(article[0]["LARGURA"].toDouble(), 180);
+        EXPECT_DOUBLE_EQ(article[0]["ALTURA"].toDouble(), 340);
+        EXPECT_EQ(article[0]["CODIVA"].toInt(), 2);
+        EXPECT_EQ(article[0]["UNVENDA"].toString(), "Mil");
+        EXPECT_EQ(article[0]["VOSREF"].toString(), "QVD-2027");
+        EXPECT_DOUBLE_EQ(article[0]["PRECO1"].toDouble(), chain.approvedPrice);
     }
 
     // The branch of a quote for someone not yet a customer: the worksheet
@@ -515,11 +518,11 @@ protected:
     // customer, filled from the quote; the order and the quote carry it.
     void newCustomerApproval(Plant& p)
     {
-        const auto known =
+        const kv::db::NamedRows known(
             p.rows(p.invoicing(), QStringLiteral("SELECT CODPOSTAL, CNDPGT, VENDEDOR FROM CLIENTES WHERE CODIGO = :C"),
-                   {{"C", Customer}});
-        ASSERT_EQ(known.rows.size(), 1u);
-        const QString postalCode = known.value(0, "CODPOSTAL").toString().trimmed();
+                   {{"C", Customer}}));
+        ASSERT_EQ(known.size(), 1u);
+        const QString postalCode = known[0]["CODPOSTAL"].toString().trimmed();
         const QString name = QStringLiteral("Adega Nova do Sado, Lda");
         int quote = 0;
         double price = 0;
@@ -531,8 +534,8 @@ protected:
             p.enter(form, QStringLiteral("Edit_Morada1"), QStringLiteral("Rua do Sado, 7"));
             p.enter(form, QStringLiteral("Edit_Morada2"), QString());
             p.enter(form, QStringLiteral("Edit_CodPostal"), postalCode);
-            p.enter(form, QStringLiteral("Edit_CndPgt"), QString::number(known.value(0, "CNDPGT").toInt()));
-            p.enter(form, QStringLiteral("Edit_VndNro"), QString::number(known.value(0, "VENDEDOR").toInt()));
+            p.enter(form, QStringLiteral("Edit_CndPgt"), QString::number(known[0]["CNDPGT"].toInt()));
+            p.enter(form, QStringLiteral("Edit_VndNro"), QString::number(known[0]["VENDEDOR"].toInt()));
             typeQuote(p, form);
             EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
             Preview pages[3];
@@ -543,14 +546,14 @@ protected:
         });
         ASSERT_GT(quote, 0);
         // Customer 0 on every row of the quote: no customer yet.
-        const auto stored =
+        const kv::db::NamedRows stored(
             p.rows(p.application(), QStringLiteral("SELECT SUBCODIGO, CLINRO, NOME FROM ORCMAS WHERE CODIGO = :N"),
-                   {{"N", quote}});
-        ASSERT_EQ(stored.rows.size(), 2u);
-        for (std::size_t r = 0; r < stored.rows.size(); ++r) {
-            EXPECT_FALSE(stored.value(r, "CLINRO").isNull());
-            EXPECT_EQ(stored.value(r, "CLINRO").toInt(), 0);
-            EXPECT_EQ(stored.value(r, "NOME").toString().trimmed(), name);
+                   {{"N", quote}}));
+        ASSERT_EQ(stored.size(), 2u);
+        for (std::size_t r = 0; r < stored.size(); ++r) {
+            EXPECT_FALSE(stored[r]["CLINRO"].isNull());
+            EXPECT_EQ(stored[r]["CLINRO"].toInt(), 0);
+            EXPECT_EQ(stored[r]["NOME"].toString().trimmed(), name);
         }
 
         const QDate ordered = p.workingDay(p.state().WData);
@@ -622,25 +625,25 @@ protected:
                       .toString()
                       .trimmed(),
                   name);
-        const auto approved = p.rows(
+        const kv::db::NamedRows approved(p.rows(
             p.application(),
             QStringLiteral("SELECT CLINRO, NOSREF, APROVADO, ENCNRO FROM ORCMAS WHERE CODIGO = :N AND SUBCODIGO = 99"),
-            {{"N", quote}});
-        ASSERT_EQ(approved.rows.size(), 1u);
-        EXPECT_EQ(approved.value(0, "APROVADO").toString(), "S") << p.transcript().toStdString();
-        EXPECT_EQ(approved.value(0, "CLINRO").toInt(), created);
-        const QString article = approved.value(0, "NOSREF").toString().trimmed();
+            {{"N", quote}}));
+        ASSERT_EQ(approved.size(), 1u);
+        EXPECT_EQ(approved[0]["APROVADO"].toString(), "S") << p.transcript().toStdString();
+        EXPECT_EQ(approved[0]["CLINRO"].toInt(), created);
+        const QString article = approved[0]["NOSREF"].toString().trimmed();
         EXPECT_FALSE(article.isEmpty());
-        const auto order =
-            p.rows(p.invoicing(), QStringLiteral("SELECT CLINRO, CLINOM FROM ENCCLIMAS WHERE ENCNRO = :E"),
-                   {{"E", approved.value(0, "ENCNRO").toInt()}});
-        ASSERT_EQ(order.rows.size(), 1u);
-        EXPECT_EQ(order.value(0, "CLINRO").toInt(), created);
-        EXPECT_EQ(order.value(0, "CLINOM").toString().trimmed(), name);
+        const kv::db::NamedRows order(p.rows(p.invoicing(),
+                                             QStringLiteral("SELECT CLINRO, CLINOM FROM ENCCLIMAS WHERE ENCNRO = :E"),
+                                             {{"E", approved[0]["ENCNRO"].toInt()}}));
+        ASSERT_EQ(order.size(), 1u);
+        EXPECT_EQ(order[0]["CLINRO"].toInt(), created);
+        EXPECT_EQ(order[0]["CLINOM"].toString().trimmed(), name);
         EXPECT_EQ(p.invoicing()
                       ->scalar(QStringLiteral("SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO = :E AND CLINRO = :C AND "
                                               "ARTIGO = :A"),
-                               {{"E", approved.value(0, "ENCNRO").toInt()}, {"C", created}, {"A", article}})
+                               {{"E", approved[0]["ENCNRO"].toInt()}, {"C", created}, {"A", article}})
                       .toInt(),
                   1);
     }
@@ -661,11 +664,11 @@ protected:
             EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
             EXPECT_EQ(form.focused(), "DBGrid1");
         });
-        const auto sheet = p.rows(p.application(),
-                                  QStringLiteral("SELECT MATPRIMA FROM PLN_FICTEC WHERE CLIENTE = :C AND ARTIGO = :A"),
-                                  {{"C", Customer}, {"A", chain.article}});
-        ASSERT_EQ(sheet.rows.size(), 1u);
-        EXPECT_EQ(sheet.value(0, "MATPRIMA").toString().trimmed(), chain.board);
+        const kv::db::NamedRows sheet(p.rows(
+            p.application(), QStringLiteral("SELECT MATPRIMA FROM PLN_FICTEC WHERE CLIENTE = :C AND ARTIGO = :A"),
+            {{"C", Customer}, {"A", chain.article}}));
+        ASSERT_EQ(sheet.size(), 1u);
+        EXPECT_EQ(sheet[0]["MATPRIMA"].toString().trimmed(), chain.board);
     }
 
     // The order printed from the approval list: its number, the article and
@@ -730,23 +733,23 @@ protected:
             EXPECT_TRUE(p.scenario.messages().lastText().startsWith(QStringLiteral("Foram Criadas ")))
                 << p.transcript().toStdString();
         });
-        const auto orders =
+        const kv::db::NamedRows orders(
             p.rows(p.application(),
                    QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, ARTIGO, CLINRO, "
                                   "QUANTIDADE, ORCNRO, DATAENT FROM ORDFABDET WHERE ENCNRO = :E AND SUBORC = 0 "
                                   "ORDER BY ANO, SEMANA, DETAIL"),
-                   {{"E", chain.order}});
-        ASSERT_FALSE(orders.rows.empty()) << p.transcript().toStdString();
+                   {{"E", chain.order}}));
+        ASSERT_FALSE(orders.isEmpty()) << p.transcript().toStdString();
         double quantity = 0;
-        for (std::size_t r = 0; r < orders.rows.size(); ++r) {
-            EXPECT_EQ(orders.value(r, "DATAENT").toDateTime().date().year(), p.state().WData.year() + 1);
-            EXPECT_EQ(orders.value(r, "ARTIGO").toString().trimmed(), chain.article);
-            EXPECT_EQ(orders.value(r, "CLINRO").toInt(), Customer);
-            EXPECT_EQ(orders.value(r, "ORCNRO").toInt(), chain.quote);
-            quantity += orders.value(r, "QUANTIDADE").toDouble();
+        for (std::size_t r = 0; r < orders.size(); ++r) {
+            EXPECT_EQ(orders[r]["DATAENT"].toDateTime().date().year(), p.state().WData.year() + 1);
+            EXPECT_EQ(orders[r]["ARTIGO"].toString().trimmed(), chain.article);
+            EXPECT_EQ(orders[r]["CLINRO"].toInt(), Customer);
+            EXPECT_EQ(orders[r]["ORCNRO"].toInt(), chain.quote);
+            quantity += orders[r]["QUANTIDADE"].toDouble();
         }
         EXPECT_DOUBLE_EQ(quantity, chain.quantity);
-        chain.productionOrder = orders.value(0, "ORDNRO").toInt();
+        chain.productionOrder = orders[0]["ORDNRO"].toInt();
     }
 
     // The row of the production order of the journey in the consultation's list.
@@ -791,13 +794,14 @@ protected:
             p.scenario.settle();
             EXPECT_TRUE(filled);
         });
-        const auto filledRow = p.rows(p.application(),
-                                      QStringLiteral("SELECT MAQUETA, OBSERV1 FROM ORDFABDET WHERE ENCNRO = :E AND "
-                                                     "SUBORC = 0 ORDER BY ANO, SEMANA, DETAIL"),
-                                      {{"E", chain.order}});
-        ASSERT_FALSE(filledRow.rows.empty());
-        EXPECT_EQ(filledRow.value(0, "MAQUETA").toString(), "Nova, aprovada pelo cliente");
-        EXPECT_EQ(filledRow.value(0, "OBSERV1").toString(), "Paletes de 500 caixas");
+        const kv::db::NamedRows filledRow(
+            p.rows(p.application(),
+                   QStringLiteral("SELECT MAQUETA, OBSERV1 FROM ORDFABDET WHERE ENCNRO = :E AND "
+                                  "SUBORC = 0 ORDER BY ANO, SEMANA, DETAIL"),
+                   {{"E", chain.order}}));
+        ASSERT_FALSE(filledRow.isEmpty());
+        EXPECT_EQ(filledRow[0]["MAQUETA"].toString(), "Nova, aprovada pelo cliente");
+        EXPECT_EQ(filledRow[0]["OBSERV1"].toString(), "Paletes de 500 caixas");
     }
 
     // The shop-floor documents of the new production order: listed among the
@@ -944,12 +948,12 @@ protected:
         });
         EXPECT_GT(p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM FRNREQMAS")).toInt(), before);
         // The requisition asks the board's supplier for the quantity proposed.
-        const auto requested =
+        const kv::db::NamedRows requested(
             p.rows(p.invoicing(), QStringLiteral("SELECT FRNNRO, QUANTID FROM FRNREQDET WHERE ARTIGO = :A"),
-                   {{"A", chain.board}});
-        ASSERT_EQ(requested.rows.size(), 1u);
-        EXPECT_EQ(requested.value(0, "FRNNRO").toInt(), supplier);
-        EXPECT_DOUBLE_EQ(requested.value(0, "QUANTID").toDouble(), proposed);
+                   {{"A", chain.board}}));
+        ASSERT_EQ(requested.size(), 1u);
+        EXPECT_EQ(requested[0]["FRNNRO"].toInt(), supplier);
+        EXPECT_DOUBLE_EQ(requested[0]["QUANTID"].toDouble(), proposed);
     }
 
     // The closing with consumptions: the produced quantity typed and ticked,
@@ -1012,22 +1016,23 @@ protected:
                 QStringLiteral("Geração de  Movimentos em Stock !!! Confirma ?")))
                 << p.transcript().toStdString();
         });
-        const auto order = p.rows(p.application(),
-                                  QStringLiteral("SELECT PRODUZ, QTDPROD FROM ORDFABDET WHERE ORDNRO = :N AND "
-                                                 "SUBORC = 0 AND ENCNRO = :E"),
-                                  {{"N", chain.productionOrder}, {"E", chain.order}});
-        ASSERT_FALSE(order.rows.empty());
-        EXPECT_EQ(order.value(0, "PRODUZ").toString(), "S");
-        EXPECT_DOUBLE_EQ(order.value(0, "QTDPROD").toDouble(), 5);
+        const kv::db::NamedRows order(
+            p.rows(p.application(),
+                   QStringLiteral("SELECT PRODUZ, QTDPROD FROM ORDFABDET WHERE ORDNRO = :N AND "
+                                  "SUBORC = 0 AND ENCNRO = :E"),
+                   {{"N", chain.productionOrder}, {"E", chain.order}}));
+        ASSERT_FALSE(order.isEmpty());
+        EXPECT_EQ(order[0]["PRODUZ"].toString(), "S");
+        EXPECT_DOUBLE_EQ(order[0]["QTDPROD"].toDouble(), 5);
         // The stock posted: one issue of the typed consumption of the material.
-        const auto movements = p.rows(
+        const kv::db::NamedRows movements(p.rows(
             p.invoicing(), QStringLiteral("SELECT ARTNRO, QUANTIDADE, ORDFAB, CLINRO FROM STKMOV WHERE ARTNRO = :A"),
-            {{"A", material}});
+            {{"A", material}}));
         EXPECT_EQ(p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM STKMOV")).toInt(), movementsBefore + 1);
-        ASSERT_EQ(movements.rows.size(), 1u) << material.toStdString();
-        EXPECT_DOUBLE_EQ(movements.value(0, "QUANTIDADE").toDouble(), 1300);
-        EXPECT_EQ(movements.value(0, "ORDFAB").toInt(), chain.productionOrder);
-        EXPECT_EQ(movements.value(0, "CLINRO").toInt(), Customer);
+        ASSERT_EQ(movements.size(), 1u) << material.toStdString();
+        EXPECT_DOUBLE_EQ(movements[0]["QUANTIDADE"].toDouble(), 1300);
+        EXPECT_EQ(movements[0]["ORDFAB"].toInt(), chain.productionOrder);
+        EXPECT_EQ(movements[0]["CLINRO"].toInt(), Customer);
         EXPECT_DOUBLE_EQ(p.application()
                              ->scalar(QStringLiteral("SELECT SUM(CONSUMIDO) FROM ORCCONSUMOS WHERE CODIGO = :N AND "
                                                      "ARTIGO = :A"),

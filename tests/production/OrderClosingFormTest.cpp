@@ -3,6 +3,7 @@
 // grids, the checks, the question and the posting.
 #include "production/StockFixture.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include "production/forms/ProductionForms.h"
@@ -73,9 +74,9 @@ struct ClosingFormBed {
 
     QString order(int number)
     {
-        const auto row =
-            stock.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = :N", {{"N", number}});
-        return row.value(0, "QTDPROD").toString() + "|" + row.value(0, "PRODUZ").toString();
+        const kv::db::NamedRows row(
+            stock.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = :N", {{"N", number}}));
+        return row[0]["QTDPROD"].toString() + "|" + row[0]["PRODUZ"].toString();
     }
     int movements() { return stock.invoicing().scalar("SELECT COUNT(*) FROM STKMOV").toInt(); }
 
@@ -173,11 +174,11 @@ TEST_P(TypedConsumption, IsIssuedAtTheConfirmation)
     form.click("BotGravar");
 
     EXPECT_TRUE(bed.stock.scenario.messages().texts().contains("Geração de  Movimentos em Stock !!! Confirma ?"));
-    const auto moved = bed.stock.invoicing().query("SELECT ARTNRO, QUANTIDADE, ORDFAB FROM STKMOV");
-    ASSERT_EQ(moved.rows.size(), 1u);
-    EXPECT_EQ(moved.value(0, "ARTNRO").toString(), "CART-1");
-    EXPECT_DOUBLE_EQ(moved.value(0, "QUANTIDADE").toDouble(), 120);
-    EXPECT_EQ(moved.value(0, "ORDFAB").toInt(), 760);
+    const kv::db::NamedRows moved(bed.stock.invoicing().query("SELECT ARTNRO, QUANTIDADE, ORDFAB FROM STKMOV"));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0]["ARTNRO"].toString(), "CART-1");
+    EXPECT_DOUBLE_EQ(moved[0]["QUANTIDADE"].toDouble(), 120);
+    EXPECT_EQ(moved[0]["ORDFAB"].toInt(), 760);
     EXPECT_DOUBLE_EQ(bed.stock.application().scalar("SELECT CONSUMIDO FROM ORCCONSUMOS WHERE CODIGO = 760").toDouble(),
                      120);
     EXPECT_EQ(bed.order(760), "1000|S");
@@ -209,11 +210,11 @@ TEST_P(ClosingForm, ReturnGoesDownTheLinesAndBackToTheOrders)
     form.typeText("35");
     form.press(Qt::Key_Return);
     EXPECT_EQ(form.focused(), "DbGrid1");
-    const auto kept =
-        bed.stock.application().query("SELECT QUANTIDADE FROM WORKORDFABDET WHERE ORDNRO = 760 ORDER BY WRK_DETAIL");
-    ASSERT_EQ(kept.rows.size(), 2u);
-    EXPECT_DOUBLE_EQ(kept.value(0, "QUANTIDADE").toDouble(), 120);
-    EXPECT_DOUBLE_EQ(kept.value(1, "QUANTIDADE").toDouble(), 35);
+    const kv::db::NamedRows kept(
+        bed.stock.application().query("SELECT QUANTIDADE FROM WORKORDFABDET WHERE ORDNRO = 760 ORDER BY WRK_DETAIL"));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_DOUBLE_EQ(kept[0]["QUANTIDADE"].toDouble(), 120);
+    EXPECT_DOUBLE_EQ(kept[1]["QUANTIDADE"].toDouble(), 35);
 }
 
 // F7 in the consumption grid gives up what was typed there: nothing is
@@ -307,12 +308,12 @@ TEST_P(ClosingForm, ModelTIssuesTheBoardAndEntersTheFinishedGoods)
     bed.stock.scenario.messages().answer(true);
     form.insert();
 
-    const auto lines = bed.stock.invoicing().query("SELECT ARTNRO, QUANTIDADE FROM STKMOV ORDER BY DETAIL");
-    ASSERT_EQ(lines.rows.size(), 2u);
-    EXPECT_EQ(lines.value(0, "ARTNRO").toString(), "CART-1");
-    EXPECT_DOUBLE_EQ(lines.value(0, "QUANTIDADE").toDouble(), 13); // 12.5 sheets, whole
-    EXPECT_EQ(lines.value(1, "ARTNRO").toString(), "CAIXA-1");
-    EXPECT_DOUBLE_EQ(lines.value(1, "QUANTIDADE").toDouble(), 25);
+    const kv::db::NamedRows lines(bed.stock.invoicing().query("SELECT ARTNRO, QUANTIDADE FROM STKMOV ORDER BY DETAIL"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["ARTNRO"].toString(), "CART-1");
+    EXPECT_DOUBLE_EQ(lines[0]["QUANTIDADE"].toDouble(), 13); // 12.5 sheets, whole
+    EXPECT_EQ(lines[1]["ARTNRO"].toString(), "CAIXA-1");
+    EXPECT_DOUBLE_EQ(lines[1]["QUANTIDADE"].toDouble(), 25);
     EXPECT_EQ(app.scalar("SELECT PRODUZ || ACTSTK FROM ORDFABRICO WHERE ORDNRO = 765").toString(), "SS");
     EXPECT_EQ(form.gridRowCount("DbGrid1"), 0);
 }

@@ -2,6 +2,7 @@
 #include "production/GenerationBed.h"
 
 #include "calculation/CostTables.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/core/SubQuoteCalculator.h"
@@ -32,46 +33,46 @@ TEST_P(Generation, TwoLinesOfOneSlotMergeIntoOneOrderPerSubQuote)
     ASSERT_EQ(bed.buildWorkList(*generation), 2);
     EXPECT_EQ(generation->generate(), 2); // one row per sub-quote; the merge is not counted
 
-    const auto rows = bed.scenario().rows(
+    const kv::db::NamedRows rows(bed.scenario().rows(
         bed.scenario().applicationDatabase(),
         "SELECT SUBORC, DETAIL, QUANTIDADE, QUANTFINAL, QTD1, QTD2, QTD3, DATAENT, DATENT2, DATENT3, NPLANOS, NROENT, "
         "SEMANAPROD, DESIGNACAO, CLISIGLA, ORCNRO, ENCNRO, PRODUZ, IMPR FROM ORDFABDET WHERE ANO = '2024' AND "
-        "ORDNRO = 3001 ORDER BY SUBORC");
-    ASSERT_EQ(rows.rows.size(), 2u);
-    EXPECT_EQ(rows.value(0, "QUANTIDADE").toDouble(), 16);
-    EXPECT_EQ(rows.value(0, "QUANTFINAL").toDouble(), 16);
-    EXPECT_EQ(rows.value(0, "QTD1").toDouble(), 10);
-    EXPECT_EQ(rows.value(0, "QTD2").toDouble(), 6);
-    EXPECT_EQ(rows.value(0, "QTD3").toDouble(), 0);
-    EXPECT_EQ(genDate(rows.value(0, "DATAENT")), "2024-03-11");
-    EXPECT_EQ(genDate(rows.value(0, "DATENT2")), "2024-03-18");
-    EXPECT_EQ(genDate(rows.value(0, "DATENT3")), "2024-03-11");
+        "ORDNRO = 3001 ORDER BY SUBORC"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["QUANTIDADE"].toDouble(), 16);
+    EXPECT_EQ(rows[0]["QUANTFINAL"].toDouble(), 16);
+    EXPECT_EQ(rows[0]["QTD1"].toDouble(), 10);
+    EXPECT_EQ(rows[0]["QTD2"].toDouble(), 6);
+    EXPECT_EQ(rows[0]["QTD3"].toDouble(), 0);
+    EXPECT_EQ(genDate(rows[0]["DATAENT"]), "2024-03-11");
+    EXPECT_EQ(genDate(rows[0]["DATENT2"]), "2024-03-18");
+    EXPECT_EQ(genDate(rows[0]["DATENT3"]), "2024-03-11");
     // 16 thousand at 4 per sheet: 4000 + 10 % + 2 % for one pass.
-    EXPECT_EQ(rows.value(0, "NPLANOS").toDouble(), 4488);
-    EXPECT_EQ(rows.value(0, "NROENT").toInt(), 1);
-    EXPECT_EQ(rows.value(0, "SEMANAPROD").toString(), "11");
-    EXPECT_EQ(rows.value(0, "DESIGNACAO").toString(), QString::fromUtf8("Caixa da geração"));
-    EXPECT_EQ(rows.value(0, "CLISIGLA").toString(), "CARTGER");
-    EXPECT_EQ(rows.value(0, "PRODUZ").toString(), "N");
-    EXPECT_EQ(rows.value(0, "IMPR").toString(), "N");
-    EXPECT_EQ(rows.value(0, "DETAIL").toInt(), 1);
+    EXPECT_EQ(rows[0]["NPLANOS"].toDouble(), 4488);
+    EXPECT_EQ(rows[0]["NROENT"].toInt(), 1);
+    EXPECT_EQ(rows[0]["SEMANAPROD"].toString(), "11");
+    EXPECT_EQ(rows[0]["DESIGNACAO"].toString(), QString::fromUtf8("Caixa da geração"));
+    EXPECT_EQ(rows[0]["CLISIGLA"].toString(), "CARTGER");
+    EXPECT_EQ(rows[0]["PRODUZ"].toString(), "N");
+    EXPECT_EQ(rows[0]["IMPR"].toString(), "N");
+    EXPECT_EQ(rows[0]["DETAIL"].toInt(), 1);
     // The accessory at half the base quote's quantity.
-    EXPECT_EQ(rows.value(1, "QUANTIDADE").toDouble(), 8);
-    EXPECT_EQ(rows.value(1, "QTD2").toDouble(), 3);
-    EXPECT_EQ(rows.value(1, "DESIGNACAO").toString(), QString::fromUtf8("Tabuleiro acessório"));
+    EXPECT_EQ(rows[1]["QUANTIDADE"].toDouble(), 8);
+    EXPECT_EQ(rows[1]["QTD2"].toDouble(), 3);
+    EXPECT_EQ(rows[1]["DESIGNACAO"].toString(), QString::fromUtf8("Tabuleiro acessório"));
 
     // The consumption was rewritten for the merged quantity.
-    const auto consumption = bed.scenario().rows(
+    const kv::db::NamedRows consumption(bed.scenario().rows(
         bed.scenario().applicationDatabase(),
         "SELECT DETAIL, QTDAPROV, CONSUMO, UNIDADE, ARTIGO, ENTRADA FROM ORCCONSUMOS WHERE ANO = '2024' AND "
-        "CODIGO = 3001 AND SUBCODIGO = 0 AND ENCDETAIL = 1 ORDER BY DETAIL");
-    ASSERT_EQ(consumption.rows.size(), 2u);
-    EXPECT_EQ(consumption.value(0, "QTDAPROV").toDouble(), 16);
-    EXPECT_NEAR(consumption.value(0, "CONSUMO").toDouble(), 4488 * 0.7 * 0.3, 1e-6);
-    EXPECT_EQ(consumption.value(0, "ARTIGO").toString(), "CART-GER");
-    EXPECT_EQ(consumption.value(0, "UNIDADE").toString(), "KGS");
-    EXPECT_EQ(consumption.value(0, "ENTRADA").toInt(), 1);
-    EXPECT_EQ(consumption.value(1, "QTDAPROV").toDouble(), 16);
+        "CODIGO = 3001 AND SUBCODIGO = 0 AND ENCDETAIL = 1 ORDER BY DETAIL"));
+    ASSERT_EQ(consumption.size(), 2u);
+    EXPECT_EQ(consumption[0]["QTDAPROV"].toDouble(), 16);
+    EXPECT_NEAR(consumption[0]["CONSUMO"].toDouble(), 4488 * 0.7 * 0.3, 1e-6);
+    EXPECT_EQ(consumption[0]["ARTIGO"].toString(), "CART-GER");
+    EXPECT_EQ(consumption[0]["UNIDADE"].toString(), "KGS");
+    EXPECT_EQ(consumption[0]["ENTRADA"].toInt(), 1);
+    EXPECT_EQ(consumption[1]["QTDAPROV"].toDouble(), 16);
 
     EXPECT_EQ(bed.scalar(bed.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO = 3001 AND ORDFAB = 3001"), 2);
     EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM TEMPENCCLIDET WHERE UTIL = 'ANA'"), 0);
@@ -88,14 +89,14 @@ TEST_P(Generation, ASixthLineAddsItsQuantityButNoDelivery)
     auto generation = bed.generation();
     bed.buildWorkList(*generation);
     EXPECT_EQ(generation->generate(), 2);
-    const auto row = bed.scenario().rows(bed.scenario().applicationDatabase(),
-                                         "SELECT QUANTIDADE, QTD1, QTD2, QTD3, QTD4, QTD5, DATENT5 FROM ORDFABDET "
-                                         "WHERE ORDNRO = 3002 AND SUBORC = 0");
-    ASSERT_EQ(row.rows.size(), 1u);
-    EXPECT_EQ(row.value(0, "QUANTIDADE").toDouble(), 6);
+    const kv::db::NamedRows row(bed.scenario().rows(
+        bed.scenario().applicationDatabase(), "SELECT QUANTIDADE, QTD1, QTD2, QTD3, QTD4, QTD5, DATENT5 FROM ORDFABDET "
+                                              "WHERE ORDNRO = 3002 AND SUBORC = 0"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0]["QUANTIDADE"].toDouble(), 6);
     for (const char* column : {"QTD1", "QTD2", "QTD3", "QTD4", "QTD5"})
-        EXPECT_EQ(row.value(0, column).toDouble(), 1) << column;
-    EXPECT_EQ(genDate(row.value(0, "DATENT5")), "2024-03-16");
+        EXPECT_EQ(row[0][column].toDouble(), 1) << column;
+    EXPECT_EQ(genDate(row[0]["DATENT5"]), "2024-03-16");
 }
 
 TEST_P(Generation, AMergedDeliveryDatedLikeTheFirstStaysApart)
@@ -107,12 +108,12 @@ TEST_P(Generation, AMergedDeliveryDatedLikeTheFirstStaysApart)
     auto generation = bed.generation();
     bed.buildWorkList(*generation);
     generation->generate();
-    const auto row = bed.scenario().rows(bed.scenario().applicationDatabase(),
-                                         "SELECT QUANTIDADE, QTD1, QTD2, QTD3 FROM ORDFABDET WHERE ORDNRO = 3003 "
-                                         "AND SUBORC = 0");
-    ASSERT_EQ(row.rows.size(), 1u);
-    EXPECT_EQ(row.value(0, "QUANTIDADE").toDouble(), 6);
-    EXPECT_EQ(row.value(0, "QTD1").toDouble() + row.value(0, "QTD2").toDouble() + row.value(0, "QTD3").toDouble(), 6);
+    const kv::db::NamedRows row(bed.scenario().rows(
+        bed.scenario().applicationDatabase(), "SELECT QUANTIDADE, QTD1, QTD2, QTD3 FROM ORDFABDET WHERE ORDNRO = 3003 "
+                                              "AND SUBORC = 0"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0]["QUANTIDADE"].toDouble(), 6);
+    EXPECT_EQ(row[0]["QTD1"].toDouble() + row[0]["QTD2"].toDouble() + row[0]["QTD3"].toDouble(), 6);
 }
 
 // A delivery dated apart from the first one is in use even without a
@@ -130,15 +131,15 @@ TEST_P(Generation, ADeliveryWithADateOfItsOwnIsNotFree)
     bed.addLine(3009, 2, 6, GenMarch18);
     bed.buildWorkList(*generation);
     generation->generate();
-    const auto row = bed.scenario().rows(bed.scenario().applicationDatabase(),
-                                         "SELECT QUANTIDADE, DATENT2, QTD2, DATENT3, QTD3 FROM ORDFABDET "
-                                         "WHERE ORDNRO = 3009 AND SUBORC = 0");
-    ASSERT_EQ(row.rows.size(), 1u);
-    EXPECT_EQ(row.value(0, "QUANTIDADE").toDouble(), 16);
-    EXPECT_EQ(genDate(row.value(0, "DATENT2")), "2024-04-01");
-    EXPECT_EQ(row.value(0, "QTD2").toDouble(), 0);
-    EXPECT_EQ(genDate(row.value(0, "DATENT3")), "2024-03-18");
-    EXPECT_EQ(row.value(0, "QTD3").toDouble(), 6);
+    const kv::db::NamedRows row(bed.scenario().rows(bed.scenario().applicationDatabase(),
+                                                    "SELECT QUANTIDADE, DATENT2, QTD2, DATENT3, QTD3 FROM ORDFABDET "
+                                                    "WHERE ORDNRO = 3009 AND SUBORC = 0"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0]["QUANTIDADE"].toDouble(), 16);
+    EXPECT_EQ(genDate(row[0]["DATENT2"]), "2024-04-01");
+    EXPECT_EQ(row[0]["QTD2"].toDouble(), 0);
+    EXPECT_EQ(genDate(row[0]["DATENT3"]), "2024-03-18");
+    EXPECT_EQ(row[0]["QTD3"].toDouble(), 6);
 }
 
 TEST_P(Generation, TwoSlotsGiveTwoOrdersOfOneNumber)
@@ -241,20 +242,19 @@ TEST_P(Generation, AnOrderOfAQuotedQuantityPlansWhatTheQuoteShows)
     EXPECT_EQ(generation->generate(), 2);
     EXPECT_TRUE(bed.messages.texts.isEmpty()) << bed.messages.texts.join('\n').toStdString();
     for (const auto& [order, quantity] : {std::pair{3006, 1}, std::pair{3007, 2}}) {
-        const auto planned = bed.application().query(
+        const kv::db::NamedRows planned(bed.application().query(
             QStringLiteral("SELECT D.DESIGN, D.CONSUM%1 AS QUOTED, C.CONSUMO, C.UNIDADE FROM ORCDET D "
                            "LEFT JOIN ORCCONSUMOS C ON C.ANO = '2024' AND C.CODIGO = %2 AND C.SUBCODIGO = 0 "
                            "AND C.DETAIL = D.DETAIL WHERE D.CODIGO = 8003 AND D.SUBCODIGO = 0 "
                            "AND D.TIPOTABELA IN (2, 3, 4, 5, 6, 8) ORDER BY D.DETAIL")
                 .arg(quantity)
-                .arg(order));
-        ASSERT_EQ(planned.rows.size(), 9u);
-        for (std::size_t i = 0; i < planned.rows.size(); ++i) {
-            SCOPED_TRACE(planned.value(i, "DESIGN").toString().toStdString() + " for quantity "
-                         + std::to_string(quantity));
-            EXPECT_GT(planned.value(i, "QUOTED").toDouble(), 0);
-            EXPECT_DOUBLE_EQ(planned.value(i, "CONSUMO").toDouble(), planned.value(i, "QUOTED").toDouble());
-            EXPECT_EQ(planned.value(i, "UNIDADE").toString(), "KGS");
+                .arg(order)));
+        ASSERT_EQ(planned.size(), 9u);
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            SCOPED_TRACE(planned[i]["DESIGN"].toString().toStdString() + " for quantity " + std::to_string(quantity));
+            EXPECT_GT(planned[i]["QUOTED"].toDouble(), 0);
+            EXPECT_DOUBLE_EQ(planned[i]["CONSUMO"].toDouble(), planned[i]["QUOTED"].toDouble());
+            EXPECT_EQ(planned[i]["UNIDADE"].toString(), "KGS");
         }
     }
 }
@@ -404,13 +404,13 @@ TEST_P(Generation, WorkListsAreEachUsersOwn)
     EXPECT_EQ(bed.buildWorkList(*ana), 1);
     EXPECT_EQ(bed.buildWorkList(*ana), 1);
     EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM TEMPENCCLIDET WHERE UTIL = 'RUI'"), 1);
-    const auto row = bed.scenario().rows(bed.scenario().applicationDatabase(),
-                                         "SELECT DESIGNACAO, GERAR, FICTEC, OFNRO1, OFNRO2 FROM TEMPENCCLIDET "
-                                         "WHERE UTIL = 'ANA'");
-    EXPECT_EQ(row.value(0, "DESIGNACAO").toString().size(), 40);
-    EXPECT_EQ(row.value(0, "GERAR").toString(), "S");
-    EXPECT_EQ(row.value(0, "OFNRO1").toString(), "S");
-    EXPECT_TRUE(row.value(0, "OFNRO2").isNull());
+    const kv::db::NamedRows row(bed.scenario().rows(
+        bed.scenario().applicationDatabase(), "SELECT DESIGNACAO, GERAR, FICTEC, OFNRO1, OFNRO2 FROM TEMPENCCLIDET "
+                                              "WHERE UTIL = 'ANA'"));
+    EXPECT_EQ(row[0]["DESIGNACAO"].toString().size(), 40);
+    EXPECT_EQ(row[0]["GERAR"].toString(), "S");
+    EXPECT_EQ(row[0]["OFNRO1"].toString(), "S");
+    EXPECT_TRUE(row[0]["OFNRO2"].isNull());
     // An unticked row is not generated and its line stays open.
     bed.application().exec("UPDATE TEMPENCCLIDET SET GERAR = 'N' WHERE UTIL = 'ANA'");
     EXPECT_EQ(ana->generate(), 0);
@@ -432,14 +432,14 @@ TEST_P(Generation, ModelTInsertsTheMissingSubQuotesOnly)
     auto generation = bed.generation(QStringLiteral("ANA"), true);
     bed.buildWorkList(*generation);
     EXPECT_EQ(generation->generate(), 1);
-    const auto rows = bed.scenario().rows(bed.scenario().applicationDatabase(),
-                                          "SELECT SUBORC, QUANTIDADE, PRODUZ, ACTSTK, IMPR, QTDPROD, CLISIGLA FROM "
-                                          "ORDFABRICO WHERE ORDNRO = 3050 ORDER BY SUBORC");
-    ASSERT_EQ(rows.rows.size(), 2u);
-    EXPECT_EQ(rows.value(0, "QUANTIDADE").toDouble(), 99); // left alone
-    EXPECT_EQ(rows.value(1, "QUANTIDADE").toDouble(), 5);
-    EXPECT_EQ(rows.value(1, "ACTSTK").toString(), "N");
-    EXPECT_EQ(rows.value(1, "CLISIGLA").toString(), "CARTGER");
+    const kv::db::NamedRows rows(bed.scenario().rows(
+        bed.scenario().applicationDatabase(), "SELECT SUBORC, QUANTIDADE, PRODUZ, ACTSTK, IMPR, QTDPROD, CLISIGLA FROM "
+                                              "ORDFABRICO WHERE ORDNRO = 3050 ORDER BY SUBORC"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["QUANTIDADE"].toDouble(), 99); // left alone
+    EXPECT_EQ(rows[1]["QUANTIDADE"].toDouble(), 5);
+    EXPECT_EQ(rows[1]["ACTSTK"].toString(), "N");
+    EXPECT_EQ(rows[1]["CLISIGLA"].toString(), "CARTGER");
     EXPECT_EQ(bed.scalar(bed.application(), "SELECT COUNT(*) FROM ORCCONSUMOS WHERE CODIGO IN (3050, 3051)"), 0);
     EXPECT_EQ(bed.scalar(bed.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO IN (3050, 3051) AND ORDFAB > 0"),
               2);

@@ -5,6 +5,7 @@
 
 #include "production/core/OrderIssue.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
@@ -146,19 +147,19 @@ TEST_P(OrderIssueRun, numbersTheCopiesThroughTheRunAndMarksWholeSlots)
         4);
     EXPECT_EQ(progressed, (std::vector<qint64>{100, 103}));
 
-    const kv::db::QueryResult queue = issueQueueRows(*app, QStringLiteral("ANA"));
-    ASSERT_EQ(queue.rows.size(), 4u);
+    const kv::db::NamedRows queue(issueQueueRows(*app, QStringLiteral("ANA")));
+    ASSERT_EQ(queue.size(), 4u);
     const char* expected[4][3] = {{"Produção", "10010", "100"},
                                   {"Qualidade", "10010", "100"},
                                   {"Produção", "10310", "103"},
                                   {"Qualidade", "10310", "103"}};
     for (std::size_t r = 0; r < 4; ++r) {
-        EXPECT_EQ(queue.value(r, "REGISTO").toInt(), static_cast<int>(r) + 1);
-        EXPECT_EQ(queue.value(r, "VIA").toString(), QString::fromUtf8(expected[r][0]));
-        EXPECT_EQ(queue.value(r, "ORDFABRICO").toString(), QString::fromLatin1(expected[r][1]));
-        EXPECT_EQ(queue.value(r, "ORDNRO").toString(), QString::fromLatin1(expected[r][2]));
-        EXPECT_EQ(queue.value(r, "ANO").toString(), QStringLiteral("2024"));
-        EXPECT_EQ(queue.value(r, "SEMANA").toString(), QStringLiteral("11"));
+        EXPECT_EQ(queue[r]["REGISTO"].toInt(), static_cast<int>(r) + 1);
+        EXPECT_EQ(queue[r]["VIA"].toString(), QString::fromUtf8(expected[r][0]));
+        EXPECT_EQ(queue[r]["ORDFABRICO"].toString(), QString::fromLatin1(expected[r][1]));
+        EXPECT_EQ(queue[r]["ORDNRO"].toString(), QString::fromLatin1(expected[r][2]));
+        EXPECT_EQ(queue[r]["ANO"].toString(), QStringLiteral("2024"));
+        EXPECT_EQ(queue[r]["SEMANA"].toString(), QStringLiteral("11"));
     }
     // The accessory of slot 1 is marked with its slot though outside the list;
     // slot 2 of the same order is not.
@@ -175,9 +176,9 @@ TEST_P(OrderIssueRun, aNewRunReplacesOnlyTheUsersOwnQueue)
     OrderIssue issue(*app, QStringLiteral("ANA"), IssueModel::Detail);
     issue.queue({{"2024", "11", 103, 1, 0}}, {"Produção"});
     issue.queue({{"2024", "11", 103, 1, 0}}, {"Qualidade"});
-    const kv::db::QueryResult mine = issueQueueRows(*app, QStringLiteral("ANA"));
-    ASSERT_EQ(mine.rows.size(), 1u);
-    EXPECT_EQ(mine.value(0, "VIA").toString(), QStringLiteral("Qualidade"));
+    const kv::db::NamedRows mine(issueQueueRows(*app, QStringLiteral("ANA")));
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]["VIA"].toString(), QStringLiteral("Qualidade"));
     EXPECT_EQ(issueQueueRows(*app, QStringLiteral("RUI")).rows.size(), 3u);
 }
 
@@ -188,9 +189,9 @@ TEST_P(OrderIssueRun, aFailedRunIsRolledBackWhole)
     // The marks fail: the run's emptying and queueing are undone with them.
     app->exec(QStringLiteral("DROP TABLE ORDFABDET"));
     EXPECT_THROW(issue.queue({{"2024", "11", 100, 1, 0}}, {"Qualidade", "Arquivo"}), kv::db::DbError);
-    const kv::db::QueryResult queue = issueQueueRows(*app, QStringLiteral("ANA"));
-    ASSERT_EQ(queue.rows.size(), 1u);
-    EXPECT_EQ(queue.value(0, "ORDNRO").toInt(), 103);
+    const kv::db::NamedRows queue(issueQueueRows(*app, QStringLiteral("ANA")));
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0]["ORDNRO"].toInt(), 103);
 }
 
 TEST_P(OrderIssueRun, modelTQueuesTheOrdersYearAndMarksNumberAndLine)
@@ -202,11 +203,11 @@ TEST_P(OrderIssueRun, modelTQueuesTheOrdersYearAndMarksNumberAndLine)
                           {"2024", 300, 0, 1, "N", "N"}});
     OrderIssue issue(*app, QStringLiteral("ANA"), IssueModel::ModelT);
     EXPECT_EQ(issue.queue({{"2023", {}, 300, 1, 0}}, {"Produção"}, QStringLiteral("07")), 1);
-    const kv::db::QueryResult queue = issueQueueRows(*app, QStringLiteral("ANA"));
-    ASSERT_EQ(queue.rows.size(), 1u);
-    EXPECT_EQ(queue.value(0, "ANO").toString(), QStringLiteral("2023"));
-    EXPECT_EQ(queue.value(0, "SEMANA").toString(), QStringLiteral("07"));
-    EXPECT_TRUE(queue.value(0, "ORDFABRICO").toString().isEmpty());
+    const kv::db::NamedRows queue(issueQueueRows(*app, QStringLiteral("ANA")));
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0]["ANO"].toString(), QStringLiteral("2023"));
+    EXPECT_EQ(queue[0]["SEMANA"].toString(), QStringLiteral("07"));
+    EXPECT_TRUE(queue[0]["ORDFABRICO"].toString().isEmpty());
     QStringList marked;
     for (const auto& row : app->query(QStringLiteral("SELECT ANO, SUBORC, DETAIL FROM ORDFABRICO WHERE IMPR = 'S' "
                                                      "ORDER BY ANO, DETAIL, SUBORC"))

@@ -3,6 +3,7 @@
 // failures at each step finished by the next run, and a second workstation.
 
 #include "production/StockFixture.h"
+#include "platform/db/NamedRows.h"
 
 #include "support/Engines.h"
 #include "support/TableRows.h"
@@ -69,13 +70,14 @@ TEST_P(ProductionClosingTest, WholeOrdersGoIntoOneDocumentAndAreMarkedPosted)
     EXPECT_EQ(outcome.closed, 2);
     EXPECT_EQ(progress, (std::vector<int>{50, 100}));
     EXPECT_EQ(f.counter(), StockFixture::FirstDocument);
-    const auto lines = f.invoicing().query("SELECT DOCNRO, DETAIL, ARTNRO, TRSTIP, ORDFAB FROM STKMOV ORDER BY DETAIL");
-    ASSERT_EQ(lines.rows.size(), 4u);
+    const kv::db::NamedRows lines(
+        f.invoicing().query("SELECT DOCNRO, DETAIL, ARTNRO, TRSTIP, ORDFAB FROM STKMOV ORDER BY DETAIL"));
+    ASSERT_EQ(lines.size(), 4u);
     const char* expected[] = {"901|1|CART-1|SAI|501", "901|2|CAIXA-1|ENT|501", "901|3|CART-1|SAI|502",
                               "901|4|CAIXA-1|ENT|502"};
     for (std::size_t i = 0; i < 4; ++i) {
         QStringList values;
-        for (const QVariant& v : lines.rows[i])
+        for (const QVariant& v : lines[i].values())
             values << v.toString();
         EXPECT_EQ(values.join('|'), expected[i]);
     }
@@ -96,20 +98,20 @@ TEST_P(ProductionClosingTest, SlotOrdersClosePartlyThenInFull)
     f.addSlotOrder(601, 1000, 400);
     ProductionClosing closing = f.closing(ClosingModel::OrderSlots);
     const auto order = [&] {
-        return f.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601");
+        return kv::db::NamedRows(f.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601"));
     };
     const auto consumed = [&] {
         return f.value(f.application(), "SELECT CONSUMIDO FROM ORCCONSUMOS WHERE CODIGO = 601").toDouble();
     };
 
     EXPECT_EQ(closing.run({slotOrder(601, 400, 300, 120)}).document, 901);
-    EXPECT_DOUBLE_EQ(order().value(0, "QTDPROD").toDouble(), 700);
-    EXPECT_EQ(order().value(0, "PRODUZ").toString(), "N");
+    EXPECT_DOUBLE_EQ(order()[0]["QTDPROD"].toDouble(), 700);
+    EXPECT_EQ(order()[0]["PRODUZ"].toString(), "N");
     EXPECT_DOUBLE_EQ(consumed(), 120);
 
     EXPECT_EQ(closing.run({slotOrder(601, 700, 300, 35)}).document, 902);
-    EXPECT_DOUBLE_EQ(order().value(0, "QTDPROD").toDouble(), 1000);
-    EXPECT_EQ(order().value(0, "PRODUZ").toString(), "S");
+    EXPECT_DOUBLE_EQ(order()[0]["QTDPROD"].toDouble(), 1000);
+    EXPECT_EQ(order()[0]["PRODUZ"].toString(), "S");
     EXPECT_DOUBLE_EQ(consumed(), 155);
     EXPECT_EQ(count(f.invoicing(), "SELECT COUNT(*) FROM STKMOV"), 2);
 }
@@ -209,8 +211,8 @@ TEST_P(ProductionClosingTest, TheRefusedSideOfTwoSlotClosingsIsToldWhatHappened)
         const ClosingOutcome outcome = second.run({slotOrder(601, 400, 50, 35)});
         EXPECT_EQ(outcome.skipped, 1);
         EXPECT_EQ(f.messages.notices, QStringList{c.told});
-        const auto row = f.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601");
-        EXPECT_EQ(row.value(0, "QTDPROD").toString() + "|" + row.value(0, "PRODUZ").toString(), c.order);
+        const kv::db::NamedRows row(f.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601"));
+        EXPECT_EQ(row[0]["QTDPROD"].toString() + "|" + row[0]["PRODUZ"].toString(), c.order);
         EXPECT_DOUBLE_EQ(f.value(f.application(), "SELECT CONSUMIDO FROM ORCCONSUMOS WHERE CODIGO = 601").toDouble(),
                          120);
         EXPECT_EQ(count(f.invoicing(), "SELECT COUNT(*) FROM STKMOV"), 1);
@@ -286,10 +288,11 @@ TEST_P(ProductionClosingTest, AClashOnADocumentLineIsRetried)
     EXPECT_FALSE(outcome.stopped) << f.messages.errors.join('\n').toStdString();
     EXPECT_EQ(outcome.document, StockFixture::FirstDocument);
     EXPECT_EQ(f.counter(), StockFixture::FirstDocument);
-    const auto lines = f.invoicing().query("SELECT DETAIL, ARTNRO FROM STKMOV WHERE DOCNRO = 901 ORDER BY DETAIL");
-    ASSERT_EQ(lines.rows.size(), 3u);
-    EXPECT_EQ(lines.value(0, "ARTNRO").toString(), "OUTRO");
-    EXPECT_EQ(lines.value(1, "DETAIL").toInt() * 10 + lines.value(2, "DETAIL").toInt(), 23);
+    const kv::db::NamedRows lines(
+        f.invoicing().query("SELECT DETAIL, ARTNRO FROM STKMOV WHERE DOCNRO = 901 ORDER BY DETAIL"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["ARTNRO"].toString(), "OUTRO");
+    EXPECT_EQ(lines[1]["DETAIL"].toInt() * 10 + lines[2]["DETAIL"].toInt(), 23);
 }
 
 // Order numbers repeat across years: the closing changes the listed year's
@@ -308,11 +311,11 @@ TEST_P(ProductionClosingTest, TheListedYearsOrderIsClosed)
                          {{"2023", 501, 0, 1, "N", "N"}});
     f.closing(ClosingModel::OrderSlots).run({slotOrder(601, 0, 1000, 0)});
     f.closing(ClosingModel::WholeOrders).run({wholeOrder(501)});
-    const auto rows =
-        f.application().query("SELECT ANO, QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601 ORDER BY ANO");
-    ASSERT_EQ(rows.rows.size(), 2u);
-    EXPECT_EQ(rows.value(0, "PRODUZ").toString() + rows.value(1, "PRODUZ").toString(), "NS");
-    EXPECT_DOUBLE_EQ(rows.value(0, "QTDPROD").toDouble(), 0);
+    const kv::db::NamedRows rows(
+        f.application().query("SELECT ANO, QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = 601 ORDER BY ANO"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["PRODUZ"].toString() + rows[1]["PRODUZ"].toString(), "NS");
+    EXPECT_DOUBLE_EQ(rows[0]["QTDPROD"].toDouble(), 0);
     EXPECT_EQ(f.value(f.application(), "SELECT PRODUZ || ACTSTK FROM ORDFABRICO WHERE ORDNRO = 501 AND ANO = '2023'")
                   .toString(),
               "NN");

@@ -1,6 +1,7 @@
 // An older company's production records brought to the records with a year
 // in every order key and the per-user generation work list.
 #include "shell/LoginState.h"
+#include "platform/db/NamedRows.h"
 #include "shell/VersionUpdate.h"
 #include "support/Scenario.h"
 
@@ -47,14 +48,14 @@ TEST_P(ProductionRecordsStep, OlderCompanyKeepsItsConsumptionUnderTheYear)
     update.readRecordedVersion();
     ASSERT_TRUE(update.run().isEmpty());
 
-    const auto rows =
-        scenario.rows(db, "SELECT ANO, CODIGO, DESIGN, CONSUMO, CONSUMIDO FROM ORCCONSUMOS ORDER BY CODIGO");
-    ASSERT_EQ(rows.rows.size(), 2u);
-    EXPECT_EQ(rows.value(0, "ANO").toString(), "2024");
-    EXPECT_EQ(rows.value(0, "CONSUMO").toDouble(), 12.5);
-    EXPECT_EQ(rows.value(0, "CONSUMIDO").toDouble(), 3);
-    EXPECT_EQ(rows.value(1, "ANO").toString(), "");
-    EXPECT_TRUE(rows.value(1, "CONSUMIDO").isNull());
+    const kv::db::NamedRows rows(
+        scenario.rows(db, "SELECT ANO, CODIGO, DESIGN, CONSUMO, CONSUMIDO FROM ORCCONSUMOS ORDER BY CODIGO"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["ANO"].toString(), "2024");
+    EXPECT_EQ(rows[0]["CONSUMO"].toDouble(), 12.5);
+    EXPECT_EQ(rows[0]["CONSUMIDO"].toDouble(), 3);
+    EXPECT_EQ(rows[1]["ANO"].toString(), "");
+    EXPECT_TRUE(rows[1]["CONSUMIDO"].isNull());
     EXPECT_FALSE(db->tableExists("ORCCONSUMOS_ANTERIOR"));
     // The same order number of the other year now has rows of its own.
     db->exec("INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL) VALUES ('2023', 40, 0, 1, 1)");

@@ -1,6 +1,7 @@
 // The requirements calculation on both engines: the pre-selection, the
 // netting of both variants, and the supplier proposal.
 #include "production/RequirementsFixture.h"
+#include "platform/db/NamedRows.h"
 
 #include "support/TableRows.h"
 
@@ -36,17 +37,18 @@ TEST_P(PreselectionTest, PairsOfOpenLinesInsideTheLimits)
     limits.customerTo = 50;
     RequirementsCalculation calc = f.calculation(RequirementVariant::Requisition);
     ASSERT_TRUE(calc.preselect(limits));
-    const auto rows = f.scenario.rows(f.scenario.applicationDatabase(),
-                                      "SELECT CLINRO, ARTIGO, CLISIGLA, DESIGN, QTDENC, EXIQTD, QUANTIDADE, PROCESSAR, "
-                                      "COMPRIM FROM LOGSELENC ORDER BY CLINRO");
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.value(0, "CLISIGLA").toString(), "QNOVA");
-    EXPECT_EQ(rows.value(0, "DESIGN").toString(), "Caixa A");
-    EXPECT_DOUBLE_EQ(rows.value(0, "QTDENC").toDouble(), 1500);
-    EXPECT_DOUBLE_EQ(rows.value(0, "EXIQTD").toDouble(), 200);
-    EXPECT_DOUBLE_EQ(rows.value(0, "QUANTIDADE").toDouble(), 1300);
-    EXPECT_EQ(rows.value(0, "PROCESSAR").toString(), "S");
-    EXPECT_DOUBLE_EQ(rows.value(0, "COMPRIM").toDouble(), 30);
+    const kv::db::NamedRows rows(
+        f.scenario.rows(f.scenario.applicationDatabase(),
+                        "SELECT CLINRO, ARTIGO, CLISIGLA, DESIGN, QTDENC, EXIQTD, QUANTIDADE, PROCESSAR, "
+                        "COMPRIM FROM LOGSELENC ORDER BY CLINRO"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["CLISIGLA"].toString(), "QNOVA");
+    EXPECT_EQ(rows[0]["DESIGN"].toString(), "Caixa A");
+    EXPECT_DOUBLE_EQ(rows[0]["QTDENC"].toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(rows[0]["EXIQTD"].toDouble(), 200);
+    EXPECT_DOUBLE_EQ(rows[0]["QUANTIDADE"].toDouble(), 1300);
+    EXPECT_EQ(rows[0]["PROCESSAR"].toString(), "S");
+    EXPECT_DOUBLE_EQ(rows[0]["COMPRIM"].toDouble(), 30);
 }
 
 TEST_P(PreselectionTest, StockCoveringTheOrderGivesNothingToProcessUnticked)
@@ -209,11 +211,12 @@ TEST_P(RequirementsTest, OrderLimitColumnsAndTheOpenSupplierLines)
     EXPECT_DOUBLE_EQ(f.requirement("MP-1", "QTDAENC").toDouble(), 435);
     EXPECT_DOUBLE_EQ(f.requirement("MP-1", "TOTCONSUMO").toDouble(), 400);
     // the open lines of the requirement articles only
-    const auto lines = f.scenario.rows(f.scenario.applicationDatabase(),
-                                       "SELECT CODIGOMP, ENCDETAIL, FRNNOME, QTDCAR FROM LOGFRNENC ORDER BY ENCDETAIL");
-    ASSERT_EQ(lines.rows.size(), 2u);
-    EXPECT_EQ(lines.value(0, "FRNNOME").toString(), "Cartonagem");
-    EXPECT_EQ(lines.value(1, "ENCDETAIL").toInt(), 2);
+    const kv::db::NamedRows lines(
+        f.scenario.rows(f.scenario.applicationDatabase(),
+                        "SELECT CODIGOMP, ENCDETAIL, FRNNOME, QTDCAR FROM LOGFRNENC ORDER BY ENCDETAIL"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["FRNNOME"].toString(), "Cartonagem");
+    EXPECT_EQ(lines[1]["ENCDETAIL"].toInt(), 2);
 }
 
 // A new calculation replaces the user's rows; another user's stay.
@@ -260,16 +263,17 @@ TEST_P(RequirementsTest, ProposalPricesFromEachSource)
     for (const Expected& e : {Expected{"MP-1", 12, 0.715, 2, "S"}, Expected{"MP-2", 45, 1.2346, 0, "S"},
                               Expected{"MP-3", 0, 2.3457, 0, "N"}, Expected{"MP-4", 0, 0, 0, "N"}}) {
         SCOPED_TRACE(e.article);
-        const auto row = f.scenario.rows(f.scenario.applicationDatabase(),
-                                         "SELECT FORNECEDOR, PRECO, DESCTO, PROCESSAR, DATAENTRG FROM LOGARTGFORN "
-                                         "WHERE ARTIGO = :A",
-                                         {{"A", e.article}});
-        ASSERT_EQ(row.rows.size(), 1u);
-        EXPECT_EQ(row.value(0, "FORNECEDOR").toInt(), e.supplier);
-        EXPECT_DOUBLE_EQ(row.value(0, "PRECO").toDouble(), e.price);
-        EXPECT_DOUBLE_EQ(row.value(0, "DESCTO").toDouble(), e.discount);
-        EXPECT_EQ(row.value(0, "PROCESSAR").toString(), e.ticked);
-        EXPECT_EQ(row.value(0, "DATAENTRG").toDateTime(), RequirementsFixture::WorkingDate.startOfDay());
+        const kv::db::NamedRows row(
+            f.scenario.rows(f.scenario.applicationDatabase(),
+                            "SELECT FORNECEDOR, PRECO, DESCTO, PROCESSAR, DATAENTRG FROM LOGARTGFORN "
+                            "WHERE ARTIGO = :A",
+                            {{"A", e.article}}));
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row[0]["FORNECEDOR"].toInt(), e.supplier);
+        EXPECT_DOUBLE_EQ(row[0]["PRECO"].toDouble(), e.price);
+        EXPECT_DOUBLE_EQ(row[0]["DESCTO"].toDouble(), e.discount);
+        EXPECT_EQ(row[0]["PROCESSAR"].toString(), e.ticked);
+        EXPECT_EQ(row[0]["DATAENTRG"].toDateTime(), RequirementsFixture::WorkingDate.startOfDay());
     }
 }
 

@@ -2,6 +2,7 @@
 // checks before posting, partial and final closings and the document.
 
 #include "production/StockFixture.h"
+#include "platform/db/NamedRows.h"
 
 #include "production/core/SlotClosing.h"
 #include "support/Engines.h"
@@ -70,9 +71,9 @@ struct SlotBed {
 
     QString order(int number)
     {
-        const auto row =
-            stock.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = :N", {{"N", number}});
-        return row.value(0, "QTDPROD").toString() + "|" + row.value(0, "PRODUZ").toString();
+        const kv::db::NamedRows row(
+            stock.application().query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = :N", {{"N", number}}));
+        return row[0]["QTDPROD"].toString() + "|" + row[0]["PRODUZ"].toString();
     }
 
     StockFixture stock;
@@ -90,18 +91,19 @@ TEST_P(SlotClosingTest, ListsWhatIsLeftToProduceAndTheBoardLines)
     bed.addOrder(702, 500, 0, false);
     bed.list.rebuild(bed.limits);
 
-    const auto listed = bed.stock.application().query(
-        "SELECT ANO, SEMANA, ORDNRO, QUANTIDADE, QTDPROD, CCOL_MAT1, CCOL_TMAT1 FROM WORKORDFAB WHERE UTIL = 'ANA'");
-    ASSERT_EQ(listed.rows.size(), 1u); // the order without a quote row is not listed
-    EXPECT_EQ(listed.value(0, "ORDNRO").toInt(), 701);
-    EXPECT_EQ(listed.value(0, "ANO").toString(), "2024");
-    EXPECT_DOUBLE_EQ(listed.value(0, "QUANTIDADE").toDouble(), 600);
-    EXPECT_DOUBLE_EQ(listed.value(0, "QTDPROD").toDouble(), 0);
-    EXPECT_EQ(listed.value(0, "CCOL_MAT1").toInt(), 3);
-    EXPECT_EQ(listed.value(0, "CCOL_TMAT1").toInt(), 8);
-    const auto lines = bed.stock.application().query("SELECT WRK_DETAIL, ARTIGO FROM WORKORDFABDET WHERE UTIL = 'ANA'");
-    ASSERT_EQ(lines.rows.size(), 1u); // boards only
-    EXPECT_EQ(lines.value(0, "ARTIGO").toString(), "CART-1");
+    const kv::db::NamedRows listed(bed.stock.application().query(
+        "SELECT ANO, SEMANA, ORDNRO, QUANTIDADE, QTDPROD, CCOL_MAT1, CCOL_TMAT1 FROM WORKORDFAB WHERE UTIL = 'ANA'"));
+    ASSERT_EQ(listed.size(), 1u); // the order without a quote row is not listed
+    EXPECT_EQ(listed[0]["ORDNRO"].toInt(), 701);
+    EXPECT_EQ(listed[0]["ANO"].toString(), "2024");
+    EXPECT_DOUBLE_EQ(listed[0]["QUANTIDADE"].toDouble(), 600);
+    EXPECT_DOUBLE_EQ(listed[0]["QTDPROD"].toDouble(), 0);
+    EXPECT_EQ(listed[0]["CCOL_MAT1"].toInt(), 3);
+    EXPECT_EQ(listed[0]["CCOL_TMAT1"].toInt(), 8);
+    const kv::db::NamedRows lines(
+        bed.stock.application().query("SELECT WRK_DETAIL, ARTIGO FROM WORKORDFABDET WHERE UTIL = 'ANA'"));
+    ASSERT_EQ(lines.size(), 1u); // boards only
+    EXPECT_EQ(lines[0]["ARTIGO"].toString(), "CART-1");
 }
 
 // One number, sub-quote and slot in three years and two weeks: each order is
@@ -141,9 +143,9 @@ TEST_P(SlotClosingTest, OrdersSharingANumberAcrossWeeksAndYearsCloseApart)
     EXPECT_FALSE(outcome.stopped);
     for (const Case& c : cases) {
         const kv::db::Params key{{"A", c.year}, {"S", c.week}};
-        const auto row =
-            db.query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ANO = :A AND SEMANA = :S AND ORDNRO = 750", key);
-        EXPECT_EQ(row.value(0, "QTDPROD").toString() + "|" + row.value(0, "PRODUZ").toString(), c.expected)
+        const kv::db::NamedRows row(
+            db.query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ANO = :A AND SEMANA = :S AND ORDNRO = 750", key));
+        EXPECT_EQ(row[0]["QTDPROD"].toString() + "|" + row[0]["PRODUZ"].toString(), c.expected)
             << c.year << "/" << c.week;
         if (c.withLine) {
             EXPECT_DOUBLE_EQ(
@@ -205,15 +207,15 @@ TEST_P(SlotClosingTest, TwoBoardLinesGoIntoOneDocumentAndRaiseTheirConsumption)
     EXPECT_EQ(bed.list.checkConsumptions(posting), 0);
     const ClosingOutcome outcome = bed.run();
     EXPECT_EQ(outcome.document, StockFixture::FirstDocument);
-    const auto moves = bed.stock.invoicing().query("SELECT DOCNRO, QUANTIDADE FROM STKMOV ORDER BY DETAIL");
-    ASSERT_EQ(moves.rows.size(), 2u);
-    EXPECT_DOUBLE_EQ(moves.value(0, "QUANTIDADE").toDouble(), 120);
-    EXPECT_DOUBLE_EQ(moves.value(1, "QUANTIDADE").toDouble(), 35);
-    EXPECT_EQ(moves.value(1, "DOCNRO").toInt(), StockFixture::FirstDocument);
-    const auto consumed =
-        bed.stock.application().query("SELECT CONSUMIDO FROM ORCCONSUMOS WHERE CODIGO = 720 ORDER BY DETAIL");
-    EXPECT_DOUBLE_EQ(consumed.value(0, "CONSUMIDO").toDouble(), 120);
-    EXPECT_DOUBLE_EQ(consumed.value(1, "CONSUMIDO").toDouble(), 35);
+    const kv::db::NamedRows moves(bed.stock.invoicing().query("SELECT DOCNRO, QUANTIDADE FROM STKMOV ORDER BY DETAIL"));
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_DOUBLE_EQ(moves[0]["QUANTIDADE"].toDouble(), 120);
+    EXPECT_DOUBLE_EQ(moves[1]["QUANTIDADE"].toDouble(), 35);
+    EXPECT_EQ(moves[1]["DOCNRO"].toInt(), StockFixture::FirstDocument);
+    const kv::db::NamedRows consumed(
+        bed.stock.application().query("SELECT CONSUMIDO FROM ORCCONSUMOS WHERE CODIGO = 720 ORDER BY DETAIL"));
+    EXPECT_DOUBLE_EQ(consumed[0]["CONSUMIDO"].toDouble(), 120);
+    EXPECT_DOUBLE_EQ(consumed[1]["CONSUMIDO"].toDouble(), 35);
     EXPECT_EQ(bed.order(720), "200|N");
 }
 
@@ -235,14 +237,14 @@ TEST_P(SlotClosingTest, ChecksBeforePostingStopTheRun)
     EXPECT_EQ(bed.list.checkConsumptions(posting), 1);
     bed.stock.application().exec("UPDATE ORCPARGER SET TRS_SAIDA = 99, ARM_SAIDA = 98 WHERE CODIGO = 1");
     EXPECT_EQ(bed.list.checkConsumptions(posting), 3); // rows written afresh
-    const auto errors = bed.stock.application().query(
-        "SELECT ORDNRO, CODTAB, DETAIL, ERRO FROM ACTUALFECHOOF WHERE UTIL = 'ANA' ORDER BY DETAIL");
-    ASSERT_EQ(errors.rows.size(), 3u);
-    EXPECT_EQ(errors.value(0, "ERRO").toString(), "Cod.Movimento de Saida inexistente ...99");
-    EXPECT_EQ(errors.value(1, "ERRO").toString(), "Armazem Matéria Prima Inexistente 98");
-    EXPECT_EQ(errors.value(2, "ERRO").toString(), "Artigo Inexistente -> NAO-HA");
-    EXPECT_EQ(errors.value(2, "ORDNRO").toInt(), 730);
-    EXPECT_EQ(errors.value(2, "CODTAB").toInt(), 0);
+    const kv::db::NamedRows errors(bed.stock.application().query(
+        "SELECT ORDNRO, CODTAB, DETAIL, ERRO FROM ACTUALFECHOOF WHERE UTIL = 'ANA' ORDER BY DETAIL"));
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0]["ERRO"].toString(), "Cod.Movimento de Saida inexistente ...99");
+    EXPECT_EQ(errors[1]["ERRO"].toString(), "Armazem Matéria Prima Inexistente 98");
+    EXPECT_EQ(errors[2]["ERRO"].toString(), "Artigo Inexistente -> NAO-HA");
+    EXPECT_EQ(errors[2]["ORDNRO"].toInt(), 730);
+    EXPECT_EQ(errors[2]["CODTAB"].toInt(), 0);
 }
 
 TEST_P(SlotClosingTest, CancelDropsTicksQuantitiesAndConsumptions)

@@ -2,6 +2,7 @@
 // engines: what each row holds, what is left out, and that one user's map
 // never touches another's.
 #include "production/core/ConsumptionForecast.h"
+#include "platform/db/NamedRows.h"
 #include "production/core/CustomerStockMap.h"
 #include "production/StockMapTestSupport.h"
 #include "shell/LoginState.h"
@@ -93,19 +94,19 @@ TEST_P(StockMaps, ForecastGroupsMaterialsWithStockAndOpenSupplierOrders)
     const Expected expected[] = {{"CART01", "Cartolina", 100.0, 1000.0, 200.0},
                                  {"COLA01", "Cola", 0.25, 0.0, 0.0},
                                  {"TINTA01", "Tinta azul", 4.0, 30.0, 5.0}};
-    const auto rows =
+    const kv::db::NamedRows rows(
         scenario.rows(app, "SELECT UPPER(ARTIGO) AS ARTIGO, DESIGNACAO, CONSUMO, EXIQTD, QTDENC, UNIDADE, "
-                           "PROGRAMA FROM IMPCONSUMOS WHERE UTIL = 'ANA' ORDER BY 1");
-    ASSERT_EQ(rows.rows.size(), std::size(expected));
+                           "PROGRAMA FROM IMPCONSUMOS WHERE UTIL = 'ANA' ORDER BY 1"));
+    ASSERT_EQ(rows.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].article);
-        EXPECT_EQ(rows.value(i, "ARTIGO").toString(), expected[i].article);
-        EXPECT_EQ(rows.value(i, "DESIGNACAO").toString(), QString::fromUtf8(expected[i].designation));
-        EXPECT_DOUBLE_EQ(rows.value(i, "CONSUMO").toDouble(), expected[i].consumption);
-        EXPECT_DOUBLE_EQ(rows.value(i, "EXIQTD").toDouble(), expected[i].stock);
-        EXPECT_DOUBLE_EQ(rows.value(i, "QTDENC").toDouble(), expected[i].onOrder);
-        EXPECT_EQ(rows.value(i, "UNIDADE").toString(), "Kgs");
-        EXPECT_EQ(rows.value(i, "PROGRAMA").toString(), "ORCP104");
+        EXPECT_EQ(rows[i]["ARTIGO"].toString(), expected[i].article);
+        EXPECT_EQ(rows[i]["DESIGNACAO"].toString(), QString::fromUtf8(expected[i].designation));
+        EXPECT_DOUBLE_EQ(rows[i]["CONSUMO"].toDouble(), expected[i].consumption);
+        EXPECT_DOUBLE_EQ(rows[i]["EXIQTD"].toDouble(), expected[i].stock);
+        EXPECT_DOUBLE_EQ(rows[i]["QTDENC"].toDouble(), expected[i].onOrder);
+        EXPECT_EQ(rows[i]["UNIDADE"].toString(), "Kgs");
+        EXPECT_EQ(rows[i]["PROGRAMA"].toString(), "ORCP104");
     }
 }
 
@@ -122,17 +123,17 @@ TEST_P(StockMaps, ForecastReplacesOnlyTheUsersOwnRows)
     kv::production::ConsumptionForecast forecast(*app, *inv);
     for (int run = 0; run < 2; ++run)
         forecast.build("ANA", QDate(2024, 5, 1), QDate(2024, 5, 31));
-    const auto rows = scenario.rows(app, "SELECT UTIL, PROGRAMA, CONSUMO FROM IMPCONSUMOS ORDER BY UTIL, PROGRAMA");
-    ASSERT_EQ(rows.rows.size(), 3u);
-    EXPECT_EQ(rows.value(0, "PROGRAMA").toString(), "ORCP104");
-    EXPECT_DOUBLE_EQ(rows.value(0, "CONSUMO").toDouble(), 10.0);
-    EXPECT_DOUBLE_EQ(rows.value(1, "CONSUMO").toDouble(), 66.0);
-    EXPECT_EQ(rows.value(2, "UTIL").toString(), "RUI");
-    EXPECT_DOUBLE_EQ(rows.value(2, "CONSUMO").toDouble(), 77.0);
+    const kv::db::NamedRows rows(
+        scenario.rows(app, "SELECT UTIL, PROGRAMA, CONSUMO FROM IMPCONSUMOS ORDER BY UTIL, PROGRAMA"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["PROGRAMA"].toString(), "ORCP104");
+    EXPECT_DOUBLE_EQ(rows[0]["CONSUMO"].toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(rows[1]["CONSUMO"].toDouble(), 66.0);
+    EXPECT_EQ(rows[2]["UTIL"].toString(), "RUI");
+    EXPECT_DOUBLE_EQ(rows[2]["CONSUMO"].toDouble(), 77.0);
     // An empty range leaves the user with no rows.
     EXPECT_EQ(forecast.build("ANA", QDate(2023, 1, 1), QDate(2023, 1, 2)).articles, 0);
-    EXPECT_EQ(scenario.rows(app, "SELECT * FROM IMPCONSUMOS WHERE PROGRAMA = 'ORCP104' AND UTIL = 'ANA'").rows.size(),
-              0u);
+    EXPECT_EQ(scenario.rows(app, "SELECT * FROM IMPCONSUMOS WHERE PROGRAMA = 'ORCP104' AND UTIL = 'ANA'").size(), 0u);
 }
 
 class CustomerStockMaps : public StockMaps {
@@ -181,22 +182,22 @@ TEST_P(CustomerStockMaps, RowsHoldStocksOrdersAndDifference)
                                  {300, "NAO-STOCK", 0, 0, 9, -9}};
     for (const Expected& e : expected) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(e.customer).arg(QLatin1String(e.article)).toStdString());
-        const auto rows = map.articles("ANA", e.customer);
+        const kv::db::NamedRows rows(map.articles("ANA", e.customer));
         int found = -1;
-        for (std::size_t i = 0; i < rows.rows.size(); ++i)
-            if (rows.value(i, "ARTIGO").toString() == QLatin1String(e.article))
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]["ARTIGO"].toString() == QLatin1String(e.article))
                 found = static_cast<int>(i);
         ASSERT_GE(found, 0);
         const auto row = static_cast<std::size_t>(found);
-        EXPECT_DOUBLE_EQ(rows.value(row, "EXIQTD_PRD").toDouble(), e.product);
-        EXPECT_DOUBLE_EQ(rows.value(row, "EXIQTD_MTP").toDouble(), e.raw);
-        EXPECT_DOUBLE_EQ(rows.value(row, "QTDENC").toDouble(), e.ordered);
-        EXPECT_DOUBLE_EQ(rows.value(row, "QTD_DIF").toDouble(), e.difference);
+        EXPECT_DOUBLE_EQ(rows[row]["EXIQTD_PRD"].toDouble(), e.product);
+        EXPECT_DOUBLE_EQ(rows[row]["EXIQTD_MTP"].toDouble(), e.raw);
+        EXPECT_DOUBLE_EQ(rows[row]["QTDENC"].toDouble(), e.ordered);
+        EXPECT_DOUBLE_EQ(rows[row]["QTD_DIF"].toDouble(), e.difference);
     }
-    const auto customers = map.customers("ANA");
-    ASSERT_EQ(customers.rows.size(), 3u);
-    EXPECT_EQ(customers.value(0, "NOME").toString(), "O'Neil, Lda");
-    EXPECT_EQ(map.articles("ANA", 100).value(0, "MATDESCRI").toString(), "Plano 1");
+    const kv::db::NamedRows customers(map.customers("ANA"));
+    ASSERT_EQ(customers.size(), 3u);
+    EXPECT_EQ(customers[0]["NOME"].toString(), "O'Neil, Lda");
+    EXPECT_EQ(kv::db::NamedRows(map.articles("ANA", 100))[0]["MATDESCRI"].toString(), "Plano 1");
 }
 
 // Limits and typed patterns (quotes, the user's wildcards, any letter case)
@@ -242,11 +243,9 @@ TEST_P(CustomerStockMaps, LimitsAndPatternsChooseTheSheets)
         SCOPED_TRACE(c.label);
         map.build("ANA", c.limits);
         QStringList got;
-        for (const auto& row : scenario
-                                   .rows(app, "SELECT CLIENTE, ARTIGO FROM WORKRELCXA WHERE UTIL = 'ANA' "
-                                              "ORDER BY CLIENTE, ARTIGO")
-                                   .rows)
-            got << QStringLiteral("%1/%2").arg(row.at(0).toInt()).arg(row.at(1).toString());
+        for (const auto& row : scenario.rows(app, "SELECT CLIENTE, ARTIGO FROM WORKRELCXA WHERE UTIL = 'ANA' "
+                                                  "ORDER BY CLIENTE, ARTIGO"))
+            got << QStringLiteral("%1/%2").arg(row["CLIENTE"].toInt()).arg(row["ARTIGO"].toString());
         EXPECT_EQ(got.join(' '), QString::fromUtf8(c.expected));
     }
 }
@@ -262,7 +261,7 @@ TEST_P(CustomerStockMaps, TwoUsersKeepSeparateRows)
     map.build("ANA", {});
     EXPECT_EQ(map.customers("RUI").rows.size(), 1u);
     EXPECT_EQ(map.customers("ANA").rows.size(), 3u);
-    EXPECT_EQ(scenario.rows(app, "SELECT * FROM WORKRELCXA WHERE UTIL = 'ANA'").rows.size(), 4u);
+    EXPECT_EQ(scenario.rows(app, "SELECT * FROM WORKRELCXA WHERE UTIL = 'ANA'").size(), 4u);
 }
 
 // An older company gets both maps' tables from the version update.

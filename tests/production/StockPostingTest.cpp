@@ -3,6 +3,7 @@
 // and month marker, the document lines and the clean-up.
 
 #include "production/StockFixture.h"
+#include "platform/db/NamedRows.h"
 
 #include "support/Engines.h"
 #include "support/TableRows.h"
@@ -215,36 +216,37 @@ TEST_P(PostingRulesTest, MovementArticleAndWarehouse)
         transaction.commit();
     }
 
-    const auto mov = inv.query("SELECT TRSTIP, QUANTIDADE, PRECO, VALOR, EXIQTD, EXIVAL, PMC, PUE, QTD_CONSUMO, "
-                               "VAL_CONSUMO, TRSDESCRI, ANO, MES, ORDFAB, CLINRO, ARMNRO_1 FROM STKMOV");
-    ASSERT_EQ(mov.rows.size(), 1u);
-    EXPECT_EQ(mov.value(0, "TRSTIP").toString(), c.type);
-    EXPECT_DOUBLE_EQ(mov.value(0, "PRECO").toDouble(), c.price);
-    EXPECT_DOUBLE_EQ(mov.value(0, "VALOR").toDouble(), c.price * c.quantity);
-    EXPECT_DOUBLE_EQ(mov.value(0, "QTD_CONSUMO").toDouble(), c.consumed);
-    EXPECT_DOUBLE_EQ(mov.value(0, "VAL_CONSUMO").toDouble(), c.consumed * c.price);
-    EXPECT_NEAR(mov.value(0, "EXIQTD").toDouble(), c.after.quantity, 1e-9);
-    EXPECT_NEAR(mov.value(0, "EXIVAL").toDouble(), c.after.value, 1e-9);
-    EXPECT_NEAR(mov.value(0, "PMC").toDouble(), c.after.averageCost, 1e-9);
-    EXPECT_NEAR(mov.value(0, "PUE").toDouble(), c.after.lastEntryPrice, 1e-9);
-    EXPECT_EQ(mov.value(0, "TRSDESCRI").toString(), "Teste");
-    EXPECT_EQ(mov.value(0, "ANO").toString() + mov.value(0, "MES").toString(), "202403");
-    EXPECT_EQ(mov.value(0, "ORDFAB").toInt() * 1000 + mov.value(0, "CLINRO").toInt() * 10
-                  + mov.value(0, "ARMNRO_1").toInt(),
-              77051);
+    const kv::db::NamedRows mov(
+        inv.query("SELECT TRSTIP, QUANTIDADE, PRECO, VALOR, EXIQTD, EXIVAL, PMC, PUE, QTD_CONSUMO, "
+                  "VAL_CONSUMO, TRSDESCRI, ANO, MES, ORDFAB, CLINRO, ARMNRO_1 FROM STKMOV"));
+    ASSERT_EQ(mov.size(), 1u);
+    EXPECT_EQ(mov[0]["TRSTIP"].toString(), c.type);
+    EXPECT_DOUBLE_EQ(mov[0]["PRECO"].toDouble(), c.price);
+    EXPECT_DOUBLE_EQ(mov[0]["VALOR"].toDouble(), c.price * c.quantity);
+    EXPECT_DOUBLE_EQ(mov[0]["QTD_CONSUMO"].toDouble(), c.consumed);
+    EXPECT_DOUBLE_EQ(mov[0]["VAL_CONSUMO"].toDouble(), c.consumed * c.price);
+    EXPECT_NEAR(mov[0]["EXIQTD"].toDouble(), c.after.quantity, 1e-9);
+    EXPECT_NEAR(mov[0]["EXIVAL"].toDouble(), c.after.value, 1e-9);
+    EXPECT_NEAR(mov[0]["PMC"].toDouble(), c.after.averageCost, 1e-9);
+    EXPECT_NEAR(mov[0]["PUE"].toDouble(), c.after.lastEntryPrice, 1e-9);
+    EXPECT_EQ(mov[0]["TRSDESCRI"].toString(), "Teste");
+    EXPECT_EQ(mov[0]["ANO"].toString() + mov[0]["MES"].toString(), "202403");
+    EXPECT_EQ(mov[0]["ORDFAB"].toInt() * 1000 + mov[0]["CLINRO"].toInt() * 10 + mov[0]["ARMNRO_1"].toInt(), 77051);
 
-    const auto art = inv.query("SELECT EXIQTD, EXIVAL, PMCUSTO, PULENTRA FROM ARTIGOSCLS WHERE CODIGO = 'CART-1'");
-    EXPECT_NEAR(art.value(0, "EXIQTD").toDouble(), c.after.quantity, 1e-9);
-    EXPECT_NEAR(art.value(0, "EXIVAL").toDouble(), c.after.value, 1e-9);
-    EXPECT_NEAR(art.value(0, "PMCUSTO").toDouble(), c.after.averageCost, 1e-9);
-    EXPECT_NEAR(art.value(0, "PULENTRA").toDouble(), c.after.lastEntryPrice, 1e-9);
+    const kv::db::NamedRows art(
+        inv.query("SELECT EXIQTD, EXIVAL, PMCUSTO, PULENTRA FROM ARTIGOSCLS WHERE CODIGO = 'CART-1'"));
+    EXPECT_NEAR(art[0]["EXIQTD"].toDouble(), c.after.quantity, 1e-9);
+    EXPECT_NEAR(art[0]["EXIVAL"].toDouble(), c.after.value, 1e-9);
+    EXPECT_NEAR(art[0]["PMCUSTO"].toDouble(), c.after.averageCost, 1e-9);
+    EXPECT_NEAR(art[0]["PULENTRA"].toDouble(), c.after.lastEntryPrice, 1e-9);
 
-    const auto armz = inv.query("SELECT EXIQTD, EXIVAL, EXIQTD00 FROM STKARTGARMZ WHERE ARTIGO = 'CART-1' AND "
-                                "ANO = '2024' AND CODIGO = 1");
-    ASSERT_EQ(armz.rows.size(), c.warehouseRow ? 1u : 0u);
+    const kv::db::NamedRows armz(
+        inv.query("SELECT EXIQTD, EXIVAL, EXIQTD00 FROM STKARTGARMZ WHERE ARTIGO = 'CART-1' AND "
+                  "ANO = '2024' AND CODIGO = 1"));
+    ASSERT_EQ(armz.size(), c.warehouseRow ? 1u : 0u);
     if (c.warehouseRow) {
-        EXPECT_DOUBLE_EQ(armz.value(0, "EXIQTD").toDouble(), c.warehouseQuantity);
-        EXPECT_DOUBLE_EQ(armz.value(0, "EXIQTD00").toDouble(), 0);
+        EXPECT_DOUBLE_EQ(armz[0]["EXIQTD"].toDouble(), c.warehouseQuantity);
+        EXPECT_DOUBLE_EQ(armz[0]["EXIQTD00"].toDouble(), 0);
     }
 }
 
@@ -271,13 +273,13 @@ TEST_P(StockPostingTest, SequenceAndMonthMarkerAcrossDates)
             posting.post(901, line++, {"CART-1", 1, 10, 1, 5, 77, date});
         transaction.commit();
     }
-    const auto rows = inv.query("SELECT DETAIL, SEQNRO, ARTIGOSMES, MES FROM STKMOV ORDER BY DETAIL");
-    ASSERT_EQ(rows.rows.size(), 5u);
+    const kv::db::NamedRows rows(inv.query("SELECT DETAIL, SEQNRO, ARTIGOSMES, MES FROM STKMOV ORDER BY DETAIL"));
+    ASSERT_EQ(rows.size(), 5u);
     const int expectedSequence[] = {1, 2, 1, 1, 3};
     const int expectedMarker[] = {0, 0, 1, 0, 1}; // March's last is line 5 (the 20th, sequence 3)
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(rows.value(i, "SEQNRO").toInt(), expectedSequence[i]) << "line " << i + 1;
-        EXPECT_EQ(rows.value(i, "ARTIGOSMES").toInt(), expectedMarker[i]) << "line " << i + 1;
+        EXPECT_EQ(rows[i]["SEQNRO"].toInt(), expectedSequence[i]) << "line " << i + 1;
+        EXPECT_EQ(rows[i]["ARTIGOSMES"].toInt(), expectedMarker[i]) << "line " << i + 1;
     }
 }
 
@@ -352,10 +354,10 @@ TEST_P(StockPostingTest, CleanUpFillsTheEmptyColumnsOfTheWorkingYear)
                             "PRECO_MOEM2";
     const QString expected = "0|0||0|||0|0|0||0|0|0|N||0|0|0|0|0||0|0|0|0|0";
     const auto line = [&](int doc, int detail) {
-        const auto rows = inv.query("SELECT " + columns + " FROM STKMOV WHERE DOCNRO = :D AND DETAIL = :L",
-                                    {{"D", doc}, {"L", detail}});
+        const kv::db::NamedRows rows(inv.query("SELECT " + columns + " FROM STKMOV WHERE DOCNRO = :D AND DETAIL = :L",
+                                               {{"D", doc}, {"L", detail}}));
         QStringList values;
-        for (const QVariant& v : rows.rows.at(0))
+        for (const QVariant& v : rows[0].values())
             values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
         return values.join('|');
     };

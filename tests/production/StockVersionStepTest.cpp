@@ -3,6 +3,7 @@
 
 #include "production/StockFixture.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "shell/ShellDataModules.h"
 #include "shell/VersionUpdate.h"
@@ -68,15 +69,15 @@ TEST_P(DemoStockTest, TheDemoCompanyPostsItsFirstDocument)
     const auto connections = session.dataModules().connections();
     kv::db::Connection& app = *connections.DbKavorime;
     kv::db::Connection& inv = *connections.DbFacturacao;
-    const auto parameters =
-        app.query("SELECT TRS_SAIDA, ARM_SAIDA, TRS_ENTRADA, ARM_ENTRADA FROM ORCPARGER WHERE CODIGO = 1");
+    const kv::db::NamedRows parameters(
+        app.query("SELECT TRS_SAIDA, ARM_SAIDA, TRS_ENTRADA, ARM_ENTRADA FROM ORCPARGER WHERE CODIGO = 1"));
     ASSERT_FALSE(parameters.isEmpty());
     const QString year = QString::number(session.state().WData.year());
     StockPosting posting(inv, session.state().WUtil, year, StockPosting::costMethodOf(inv, year));
-    ASSERT_TRUE(posting.transaction(parameters.value(0, "TRS_SAIDA").toInt()));
-    ASSERT_TRUE(posting.transaction(parameters.value(0, "TRS_ENTRADA").toInt()));
-    EXPECT_TRUE(posting.warehouseExists(parameters.value(0, "ARM_SAIDA").toInt()));
-    EXPECT_TRUE(posting.warehouseExists(parameters.value(0, "ARM_ENTRADA").toInt()));
+    ASSERT_TRUE(posting.transaction(parameters[0]["TRS_SAIDA"].toInt()));
+    ASSERT_TRUE(posting.transaction(parameters[0]["TRS_ENTRADA"].toInt()));
+    EXPECT_TRUE(posting.warehouseExists(parameters[0]["ARM_SAIDA"].toInt()));
+    EXPECT_TRUE(posting.warehouseExists(parameters[0]["ARM_ENTRADA"].toInt()));
     for (const char* material : {"CT-CAR01", "CO-AMI01", "TI-CIA01"}) {
         const auto article = posting.article(material);
         ASSERT_TRUE(article) << material;
@@ -91,8 +92,8 @@ TEST_P(DemoStockTest, TheDemoCompanyPostsItsFirstDocument)
     kv::db::Transaction transaction(inv);
     const int document = posting.takeDocument();
     posting.post(document, posting.nextLine(document),
-                 {"CO-AMI01", 10, parameters.value(0, "TRS_SAIDA").toInt(), parameters.value(0, "ARM_SAIDA").toInt(), 0,
-                  0, session.state().WData});
+                 {"CO-AMI01", 10, parameters[0]["TRS_SAIDA"].toInt(), parameters[0]["ARM_SAIDA"].toInt(), 0, 0,
+                  session.state().WData});
     transaction.commit();
     EXPECT_EQ(document, 901);
     EXPECT_DOUBLE_EQ(inv.scalar("SELECT EXIQTD FROM ARTIGOSCLS WHERE CODIGO = 'CO-AMI01'").toDouble(), 390);

@@ -7,6 +7,7 @@
 
 #include "support/TableRows.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/report/Export.h"
 #include "platform/report/ReportRegistry.h"
@@ -67,31 +68,31 @@ TEST_P(SupplierDocumentsTest, RequisitionOfTwoSuppliersWithADiscountedLine)
     EXPECT_DOUBLE_EQ(f.inv().scalar("SELECT VALMERC FROM FRNREQMAS WHERE REQNRO = 8").toDouble(), 35.43);
     EXPECT_EQ(f.inv().scalar("SELECT DEPARTAMENTO FROM FRNREQMAS WHERE REQNRO = 8").toString(), "COMPRAS");
     EXPECT_EQ(f.inv().scalar("SELECT PRINTE FROM FRNREQMAS WHERE REQNRO = 8").toString(), "N");
-    const auto lines =
+    const kv::db::NamedRows lines(
         f.scenario.rows(f.scenario.invoicingDatabase(),
                         "SELECT DETAIL, FRNNRO, ARTIGO, VALILIQUIDO, VALLIQUIDO, PRCDESCRI, SEMANA, ANO, "
-                        "UNVEND, APROVADO, DATAENTRG FROM FRNREQDET WHERE REQNRO = 8 ORDER BY DETAIL");
-    ASSERT_EQ(lines.rows.size(), 2u);
-    EXPECT_EQ(lines.value(0, "FRNNRO").toInt(), 3);
-    EXPECT_DOUBLE_EQ(lines.value(0, "VALLIQUIDO").toDouble(), 20);
-    EXPECT_EQ(lines.value(0, "PRCDESCRI").toString(), "");
-    EXPECT_EQ(lines.value(1, "FRNNRO").toInt(), 7);
-    EXPECT_DOUBLE_EQ(lines.value(1, "VALILIQUIDO").toDouble(), 15.43);
-    EXPECT_DOUBLE_EQ(lines.value(1, "VALLIQUIDO").toDouble(), 13.89);
-    EXPECT_EQ(lines.value(1, "PRCDESCRI").toString(), "10,00 %");
-    EXPECT_EQ(lines.value(1, "SEMANA").toString(), "12");
-    EXPECT_EQ(lines.value(1, "ANO").toString(), "2024");
-    EXPECT_EQ(lines.value(1, "UNVEND").toString(), "KG");
-    EXPECT_EQ(lines.value(1, "APROVADO").toString(), "N");
-    EXPECT_EQ(lines.value(1, "DATAENTRG").toDateTime(), QDate(2024, 3, 18).startOfDay());
+                        "UNVEND, APROVADO, DATAENTRG FROM FRNREQDET WHERE REQNRO = 8 ORDER BY DETAIL"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["FRNNRO"].toInt(), 3);
+    EXPECT_DOUBLE_EQ(lines[0]["VALLIQUIDO"].toDouble(), 20);
+    EXPECT_EQ(lines[0]["PRCDESCRI"].toString(), "");
+    EXPECT_EQ(lines[1]["FRNNRO"].toInt(), 7);
+    EXPECT_DOUBLE_EQ(lines[1]["VALILIQUIDO"].toDouble(), 15.43);
+    EXPECT_DOUBLE_EQ(lines[1]["VALLIQUIDO"].toDouble(), 13.89);
+    EXPECT_EQ(lines[1]["PRCDESCRI"].toString(), "10,00 %");
+    EXPECT_EQ(lines[1]["SEMANA"].toString(), "12");
+    EXPECT_EQ(lines[1]["ANO"].toString(), "2024");
+    EXPECT_EQ(lines[1]["UNVEND"].toString(), "KG");
+    EXPECT_EQ(lines[1]["APROVADO"].toString(), "N");
+    EXPECT_EQ(lines[1]["DATAENTRG"].toDateTime(), QDate(2024, 3, 18).startOfDay());
 
     // the print: the named copies queued, the requisition marked printed
     EXPECT_EQ(f.documents().queueRequisition(8), 2);
-    const auto queue = f.scenario.rows(f.scenario.invoicingDatabase(),
-                                       "SELECT TIPDOC, DOCNRO, VIA FROM FRNENCIMPR WHERE UTIL = 'ANA' ORDER BY VIA");
-    ASSERT_EQ(queue.rows.size(), 2u);
-    EXPECT_EQ(queue.value(0, "TIPDOC").toInt(), 1);
-    EXPECT_EQ(queue.value(0, "VIA").toString(), "Arquivo");
+    const kv::db::NamedRows queue(f.scenario.rows(
+        f.scenario.invoicingDatabase(), "SELECT TIPDOC, DOCNRO, VIA FROM FRNENCIMPR WHERE UTIL = 'ANA' ORDER BY VIA"));
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0]["TIPDOC"].toInt(), 1);
+    EXPECT_EQ(queue[0]["VIA"].toString(), "Arquivo");
     EXPECT_EQ(f.inv().scalar("SELECT PRINTE FROM FRNREQMAS WHERE REQNRO = 8").toString(), "S");
 }
 
@@ -181,40 +182,40 @@ TEST_P(SupplierDocumentsTest, PurchaseOrdersOnePerSupplierWithNumbersCounterAndT
     const PurchaseOrderRun run = f.documents().writePurchaseOrders();
     ASSERT_EQ(run.numbers, (std::vector<int>{503, 504})) << f.messages.errors.join("; ").toStdString();
     EXPECT_EQ(f.inv().scalar("SELECT EFNRO2 FROM STKPARGER WHERE ANO = '2024'").toInt(), 504);
-    const auto headers = f.scenario.rows(
+    const kv::db::NamedRows headers(f.scenario.rows(
         f.scenario.invoicingDatabase(),
         "SELECT ENCNRO, FRNNRO, FRNNOM, VALMERC, VALDESC, VALTOT, VALLIQUIDO, VALLIQCAR, TOTQTD, QTDCAR, "
         "DESC_LOCALIDADE, DESC_MORADA1, LOCDESCARGA, TIPOENC, PRINTE, UTILIZADOR, ANO, DATEMI, DATAABERTURA, "
-        "HORAABERTURA FROM FRNENCMAS WHERE ENCNRO > 502 ORDER BY ENCNRO");
-    ASSERT_EQ(headers.rows.size(), 2u);
+        "HORAABERTURA FROM FRNENCMAS WHERE ENCNRO > 502 ORDER BY ENCNRO"));
+    ASSERT_EQ(headers.size(), 2u);
     // the dates whole, not their year
-    EXPECT_EQ(headers.value(0, "DATEMI").toDateTime(), RequirementsFixture::WorkingDate.startOfDay());
-    const QDateTime opened = headers.value(0, "HORAABERTURA").toDateTime();
+    EXPECT_EQ(headers[0]["DATEMI"].toDateTime(), RequirementsFixture::WorkingDate.startOfDay());
+    const QDateTime opened = headers[0]["HORAABERTURA"].toDateTime();
     EXPECT_LE(std::abs(opened.secsTo(QDateTime::currentDateTime())), 600);
-    EXPECT_EQ(headers.value(0, "DATAABERTURA").toDateTime(), opened.date().startOfDay());
-    EXPECT_EQ(headers.value(0, "FRNNRO").toInt(), 12);
-    EXPECT_DOUBLE_EQ(headers.value(0, "VALMERC").toDouble(), 150);
-    EXPECT_DOUBLE_EQ(headers.value(0, "VALDESC").toDouble(), 5);
+    EXPECT_EQ(headers[0]["DATAABERTURA"].toDateTime(), opened.date().startOfDay());
+    EXPECT_EQ(headers[0]["FRNNRO"].toInt(), 12);
+    EXPECT_DOUBLE_EQ(headers[0]["VALMERC"].toDouble(), 150);
+    EXPECT_DOUBLE_EQ(headers[0]["VALDESC"].toDouble(), 5);
     for (const char* column : {"VALTOT", "VALLIQUIDO", "VALLIQCAR"})
-        EXPECT_DOUBLE_EQ(headers.value(0, column).toDouble(), 145) << column;
-    EXPECT_DOUBLE_EQ(headers.value(0, "TOTQTD").toDouble(), 210);
-    EXPECT_DOUBLE_EQ(headers.value(0, "QTDCAR").toDouble(), 210);
-    EXPECT_EQ(headers.value(0, "DESC_LOCALIDADE").toString(), "Maia");
-    EXPECT_EQ(headers.value(0, "DESC_MORADA1").toString(), "Armazém");
-    EXPECT_EQ(headers.value(0, "TIPOENC").toString(), "M");
-    EXPECT_EQ(headers.value(0, "UTILIZADOR").toString(), User);
-    EXPECT_EQ(headers.value(1, "FRNNRO").toInt(), 30);
-    EXPECT_DOUBLE_EQ(headers.value(1, "VALTOT").toDouble(), 6);
-    const auto lines = f.scenario.rows(f.scenario.invoicingDatabase(),
-                                       "SELECT ENCNRO, DETAIL, ARTIGO, VALLIQUIDO, PRCDESCRI, QTDCAR, TOTENT, SEMANA "
-                                       "FROM FRNENCDET ORDER BY ENCNRO, DETAIL");
-    ASSERT_EQ(lines.rows.size(), 3u);
-    EXPECT_EQ(lines.value(0, "ARTIGO").toString(), "MP-1");
-    EXPECT_DOUBLE_EQ(lines.value(0, "VALLIQUIDO").toDouble(), 95);
-    EXPECT_EQ(lines.value(0, "PRCDESCRI").toString(), "5,00 %");
-    EXPECT_EQ(lines.value(1, "DETAIL").toInt(), 2);
-    EXPECT_EQ(lines.value(2, "ENCNRO").toInt(), 504);
-    EXPECT_EQ(lines.value(2, "DETAIL").toInt(), 1);
+        EXPECT_DOUBLE_EQ(headers[0][column].toDouble(), 145) << column;
+    EXPECT_DOUBLE_EQ(headers[0]["TOTQTD"].toDouble(), 210);
+    EXPECT_DOUBLE_EQ(headers[0]["QTDCAR"].toDouble(), 210);
+    EXPECT_EQ(headers[0]["DESC_LOCALIDADE"].toString(), "Maia");
+    EXPECT_EQ(headers[0]["DESC_MORADA1"].toString(), "Armazém");
+    EXPECT_EQ(headers[0]["TIPOENC"].toString(), "M");
+    EXPECT_EQ(headers[0]["UTILIZADOR"].toString(), User);
+    EXPECT_EQ(headers[1]["FRNNRO"].toInt(), 30);
+    EXPECT_DOUBLE_EQ(headers[1]["VALTOT"].toDouble(), 6);
+    const kv::db::NamedRows lines(f.scenario.rows(
+        f.scenario.invoicingDatabase(), "SELECT ENCNRO, DETAIL, ARTIGO, VALLIQUIDO, PRCDESCRI, QTDCAR, TOTENT, SEMANA "
+                                        "FROM FRNENCDET ORDER BY ENCNRO, DETAIL"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["ARTIGO"].toString(), "MP-1");
+    EXPECT_DOUBLE_EQ(lines[0]["VALLIQUIDO"].toDouble(), 95);
+    EXPECT_EQ(lines[0]["PRCDESCRI"].toString(), "5,00 %");
+    EXPECT_EQ(lines[1]["DETAIL"].toInt(), 2);
+    EXPECT_EQ(lines[2]["ENCNRO"].toInt(), 504);
+    EXPECT_EQ(lines[2]["DETAIL"].toInt(), 1);
 
     // the print queues the run's unprinted orders, one row per copy
     EXPECT_EQ(f.documents().queuePurchaseOrders(run), 2);

@@ -3,6 +3,7 @@
 // document over two orders.
 
 #include "production/StockFixture.h"
+#include "platform/db/NamedRows.h"
 
 #include "production/core/WholeOrderClosing.h"
 #include "calculation/CostTables.h"
@@ -130,15 +131,15 @@ TEST_P(WholeOrderClosingTest, OneDocumentOverTwoOrdersWithIssuesAndEntries)
         closing.run(bed.list.orders(StockFixture::Day), {}, [&closed](int order) { closed.push_back(order); });
     EXPECT_EQ(closed, (std::vector<int>{801, 802}));
     EXPECT_EQ(outcome.document, StockFixture::FirstDocument);
-    const auto lines =
-        bed.stock.invoicing().query("SELECT DOCNRO, DETAIL, ARTNRO, QUANTIDADE, ORDFAB FROM STKMOV ORDER BY DETAIL");
-    ASSERT_EQ(lines.rows.size(), 4u);
+    const kv::db::NamedRows lines(
+        bed.stock.invoicing().query("SELECT DOCNRO, DETAIL, ARTNRO, QUANTIDADE, ORDFAB FROM STKMOV ORDER BY DETAIL"));
+    ASSERT_EQ(lines.size(), 4u);
     // A = 0.5 x 1 m2, G = 0.2: 0.1 kg a sheet.
     const double expected[] = {1.3, 25, 5, 100};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(lines.value(i, "DOCNRO").toInt(), StockFixture::FirstDocument);
-        EXPECT_EQ(lines.value(i, "DETAIL").toInt(), static_cast<int>(i) + 1);
-        EXPECT_NEAR(lines.value(i, "QUANTIDADE").toDouble(), expected[i], 1e-9) << i;
+        EXPECT_EQ(lines[i]["DOCNRO"].toInt(), StockFixture::FirstDocument);
+        EXPECT_EQ(lines[i]["DETAIL"].toInt(), static_cast<int>(i) + 1);
+        EXPECT_NEAR(lines[i]["QUANTIDADE"].toDouble(), expected[i], 1e-9) << i;
     }
     EXPECT_EQ(
         bed.stock.application().scalar("SELECT COUNT(*) FROM ORDFABRICO WHERE PRODUZ = 'S' AND ACTSTK = 'S'").toInt(),
@@ -183,13 +184,13 @@ TEST_P(WholeOrderClosingTest, ChecksBeforePostingTellWhatIsWrong)
 
     StockPosting posting = bed.stock.posting();
     EXPECT_EQ(bed.list.checkMaterials(posting), 1);
-    auto errors = bed.stock.application().query(
-        "SELECT ORDNRO, CODTAB, DETAIL, DESIGNACAO, ERRO FROM ACTUALFECHOOF WHERE UTIL = 'ANA' ORDER BY DETAIL");
-    ASSERT_EQ(errors.rows.size(), 1u);
-    EXPECT_EQ(errors.value(0, "ORDNRO").toInt(), 812);
-    EXPECT_EQ(errors.value(0, "CODTAB").toInt(), 9002);
-    EXPECT_EQ(errors.value(0, "DESIGNACAO").toString(), "");
-    EXPECT_EQ(errors.value(0, "ERRO").toString(), "Cola Inexistente ...");
+    const kv::db::NamedRows errors(bed.stock.application().query(
+        "SELECT ORDNRO, CODTAB, DETAIL, DESIGNACAO, ERRO FROM ACTUALFECHOOF WHERE UTIL = 'ANA' ORDER BY DETAIL"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["ORDNRO"].toInt(), 812);
+    EXPECT_EQ(errors[0]["CODTAB"].toInt(), 9002);
+    EXPECT_EQ(errors[0]["DESIGNACAO"].toString(), "");
+    EXPECT_EQ(errors[0]["ERRO"].toString(), "Cola Inexistente ...");
 
     // Mended: a glue that is no stock article, a quote without units per
     // sheet and a finished article that is no stock article are reported.
@@ -198,10 +199,11 @@ TEST_P(WholeOrderClosingTest, ChecksBeforePostingTellWhatIsWrong)
     bed.stock.application().exec("UPDATE ORCMAS SET UNDPLANO = 0 WHERE CODIGO = 8812");
     bed.stock.application().exec("UPDATE WORKORDFAB SET ARTIGO = 'NAO-HA' WHERE ORDNRO = 812");
     EXPECT_EQ(bed.list.checkMaterials(posting), 3);
-    errors = bed.stock.application().query("SELECT ERRO FROM ACTUALFECHOOF WHERE UTIL = 'ANA' ORDER BY DETAIL");
-    EXPECT_EQ(errors.value(0, "ERRO").toString(), "Unidades por Plano Inexistentes ...");
-    EXPECT_EQ(errors.value(1, "ERRO").toString(), "Artigo Inexistente : COLA-X");
-    EXPECT_EQ(errors.value(2, "ERRO").toString(), "Artigo Inexistente : NAO-HA");
+    const kv::db::NamedRows later(
+        bed.stock.application().query("SELECT ERRO FROM ACTUALFECHOOF WHERE UTIL = 'ANA' ORDER BY DETAIL"));
+    EXPECT_EQ(later[0]["ERRO"].toString(), "Unidades por Plano Inexistentes ...");
+    EXPECT_EQ(later[1]["ERRO"].toString(), "Artigo Inexistente : COLA-X");
+    EXPECT_EQ(later[2]["ERRO"].toString(), "Artigo Inexistente : NAO-HA");
 }
 
 KV_ENGINE_SUITE(WholeOrderClosingTest);

@@ -1,4 +1,5 @@
 #include "quotes/CollectingMessages.h"
+#include "platform/db/NamedRows.h"
 #include "quotes/QuoteDatabase.h"
 #include "quotes/QuoteFixture.h"
 
@@ -337,11 +338,12 @@ TEST_P(QuoteEngineTest, aQuoteWithoutCustomerStoresCustomerZero)
     row.set("NOME", QStringLiteral("Quinta Nova"));
     ASSERT_TRUE(e.start(row, 6));
     ASSERT_TRUE(e.totals(7, 0, QVariant(2)));
-    const auto stored = db->query("SELECT SUBCODIGO, CLINRO FROM ORCMAS WHERE CODIGO = 7 ORDER BY SUBCODIGO");
-    ASSERT_EQ(stored.rows.size(), 2u);
-    for (std::size_t r = 0; r < stored.rows.size(); ++r) {
-        EXPECT_FALSE(stored.value(r, "CLINRO").isNull()) << stored.value(r, "SUBCODIGO").toInt();
-        EXPECT_EQ(stored.value(r, "CLINRO").toInt(), 0);
+    const kv::db::NamedRows stored(
+        db->query("SELECT SUBCODIGO, CLINRO FROM ORCMAS WHERE CODIGO = 7 ORDER BY SUBCODIGO"));
+    ASSERT_EQ(stored.size(), 2u);
+    for (std::size_t r = 0; r < stored.size(); ++r) {
+        EXPECT_FALSE(stored[r]["CLINRO"].isNull()) << stored[r]["SUBCODIGO"].toInt();
+        EXPECT_EQ(stored[r]["CLINRO"].toInt(), 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "quotes/CollectingMessages.h"
+#include "platform/db/NamedRows.h"
 #include "quotes/QuoteDatabase.h"
 
 #include "quotes/core/QuoteHeader.h"
@@ -320,12 +321,12 @@ TEST_P(QuoteHeaderTest, copyFollowsTheColumnRulesAndRaisesTheCounter)
     for (const char* empty : {"MARGEMLIQ1", "ENCNRO", "MANUAL_AUTO", "NPLANOS1", "ORCBASE"})
         EXPECT_TRUE(r.isNull(empty)) << empty;
     EXPECT_EQ(w->row(130, 99)->number("QTDADJUD"), 0.0);
-    const auto line = w->db->query("SELECT DESIGN, VALQTD1, TMPACERTO, TMPPREV FROM ORCDET "
-                                   "WHERE CODIGO = 130 AND SUBCODIGO = 0 AND DETAIL = 2");
-    ASSERT_EQ(line.rows.size(), 1u);
-    EXPECT_EQ(line.value(0, "VALQTD1").toDouble(), 12.25);
-    EXPECT_TRUE(line.value(0, "TMPACERTO").isNull());
-    EXPECT_TRUE(line.value(0, "TMPPREV").isNull());
+    const kv::db::NamedRows line(w->db->query("SELECT DESIGN, VALQTD1, TMPACERTO, TMPPREV FROM ORCDET "
+                                              "WHERE CODIGO = 130 AND SUBCODIGO = 0 AND DETAIL = 2"));
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0]["VALQTD1"].toDouble(), 12.25);
+    EXPECT_TRUE(line[0]["TMPACERTO"].isNull());
+    EXPECT_TRUE(line[0]["TMPPREV"].isNull());
     EXPECT_EQ(w->linesOf(7), 3); // the base is untouched
     ASSERT_GE(status.size(), 7);
     EXPECT_EQ(status[0], QStringLiteral("GERAÇÃO DE ORÇAMENTO EM CURSO !!!"));

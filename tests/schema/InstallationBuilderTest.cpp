@@ -1,4 +1,5 @@
 #include "support/Engines.h"
+#include "platform/db/NamedRows.h"
 
 #include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
@@ -103,17 +104,17 @@ TEST_P(FreshInstallation, IsCreatedAndReopenedThroughItsAliases)
         return Connection::open(settings);
     };
     auto general = open(InstallationBuilder::generalAlias());
-    const auto row = general->query("SELECT EMPNRO, NOME, BDFACTURA, BDCONTAB, BDESPECIF01 FROM EMPRESAS");
-    ASSERT_EQ(row.rows.size(), 1u);
-    EXPECT_EQ(row.value(0, "EMPNRO").toInt(), 1);
-    EXPECT_EQ(row.value(0, "BDFACTURA").toString(), company.invoicing);
-    EXPECT_EQ(row.value(0, "BDCONTAB").toString(), company.accounting);
-    EXPECT_EQ(row.value(0, "BDESPECIF01").toString(), company.application);
+    const kv::db::NamedRows row(general->query("SELECT EMPNRO, NOME, BDFACTURA, BDCONTAB, BDESPECIF01 FROM EMPRESAS"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0]["EMPNRO"].toInt(), 1);
+    EXPECT_EQ(row[0]["BDFACTURA"].toString(), company.invoicing);
+    EXPECT_EQ(row[0]["BDCONTAB"].toString(), company.accounting);
+    EXPECT_EQ(row[0]["BDESPECIF01"].toString(), company.application);
 
     // Each alias that EMPRESAS names leads to its database with its tables.
-    const std::vector<std::pair<QString, QString>> expectations = {{row.value(0, "BDESPECIF01").toString(), "TIPOTAB"},
-                                                                   {row.value(0, "BDFACTURA").toString(), "CLIENTES"},
-                                                                   {row.value(0, "BDCONTAB").toString(), "CNTPMOEDA"}};
+    const std::vector<std::pair<QString, QString>> expectations = {{row[0]["BDESPECIF01"].toString(), "TIPOTAB"},
+                                                                   {row[0]["BDFACTURA"].toString(), "CLIENTES"},
+                                                                   {row[0]["BDCONTAB"].toString(), "CNTPMOEDA"}};
     for (const auto& [alias, table] : expectations)
         EXPECT_TRUE(open(alias)->tableExists(table)) << alias.toStdString() << " " << table.toStdString();
     auto application = open(company.application);
@@ -388,13 +389,13 @@ TEST_P(DemoInstallationOn, HoldsItsRowsWhereAnInstallationThatIsNoDemoHasNone)
               demo.count(Database::Application, "SELECT COUNT(*) FROM TIPOTAB"));
 
     const QDate today = QDate::currentDate();
-    const auto login = demo.open(Database::General)->query("SELECT * FROM PARAMUTIL");
-    ASSERT_EQ(login.rows.size(), 1u);
-    EXPECT_EQ(login.value(0, "COMP_NAME").toString(), "DEMO");
-    EXPECT_EQ(login.value(0, "UTIL").toString(), DemoInstallation::user());
-    EXPECT_EQ(login.value(0, "PASSWOR").toString(), DemoInstallation::password());
-    EXPECT_EQ(login.value(0, "DATA").toDateTime().date(), today);
-    EXPECT_EQ(login.value(0, "ANO").toString(), QString::number(today.year()));
+    const kv::db::NamedRows login(demo.open(Database::General)->query("SELECT * FROM PARAMUTIL"));
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0]["COMP_NAME"].toString(), "DEMO");
+    EXPECT_EQ(login[0]["UTIL"].toString(), DemoInstallation::user());
+    EXPECT_EQ(login[0]["PASSWOR"].toString(), DemoInstallation::password());
+    EXPECT_EQ(login[0]["DATA"].toDateTime().date(), today);
+    EXPECT_EQ(login[0]["ANO"].toString(), QString::number(today.year()));
     const QString year = QString::number(today.year());
     for (const char* table : {"PARGER", "FACTURAOBS", "ENCPARGER"})
         EXPECT_EQ(demo.count(Database::Invoicing, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ANO = :A").arg(table),
@@ -435,13 +436,13 @@ TEST_P(DemoInstallationOn, CalendarGivesEachDayItsWeekdayWorkingDayAndIsoWeek)
         EXPECT_EQ(invoicing->scalar("SELECT COUNT(*) FROM CALENDARIO WHERE ANO = :A", {{"A", year}}).toInt(), days)
             << year;
     for (const CalendarCase& c : cases) {
-        const auto row = invoicing->query("SELECT ANO, DIASEM, TIPODIA, SEMANA FROM CALENDARIO WHERE DATA = :D",
-                                          {{"D", c.date.startOfDay()}});
-        ASSERT_EQ(row.rows.size(), 1u) << c.date.toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(row.value(0, "ANO").toString(), QString::number(c.date.year()));
-        EXPECT_EQ(row.value(0, "DIASEM").toString(), QString::fromUtf8(c.weekday));
-        EXPECT_EQ(row.value(0, "TIPODIA").toString(), c.dayType);
-        EXPECT_EQ(row.value(0, "SEMANA").toInt(), c.week) << c.date.toString(Qt::ISODate).toStdString();
+        const kv::db::NamedRows row(invoicing->query(
+            "SELECT ANO, DIASEM, TIPODIA, SEMANA FROM CALENDARIO WHERE DATA = :D", {{"D", c.date.startOfDay()}}));
+        ASSERT_EQ(row.size(), 1u) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(row[0]["ANO"].toString(), QString::number(c.date.year()));
+        EXPECT_EQ(row[0]["DIASEM"].toString(), QString::fromUtf8(c.weekday));
+        EXPECT_EQ(row[0]["TIPODIA"].toString(), c.dayType);
+        EXPECT_EQ(row[0]["SEMANA"].toInt(), c.week) << c.date.toString(Qt::ISODate).toStdString();
     }
 }
 
@@ -455,11 +456,10 @@ TEST_P(DemoInstallationOn, OrdersCarryTheWeekAndMonthOfTheirDate)
     const auto weekOf = [&](const QVariant& day) {
         return invoicing->scalar("SELECT SEMANA FROM CALENDARIO WHERE DATA = :D", {{"D", day.toDateTime()}}).toInt();
     };
-    const auto headers = invoicing->query("SELECT ENCNRO, DATEMI, MES FROM ENCCLIMAS");
-    ASSERT_FALSE(headers.rows.empty());
-    for (std::size_t r = 0; r < headers.rows.size(); ++r)
-        EXPECT_EQ(headers.value(r, "MES").toInt(), headers.value(r, "DATEMI").toDate().month())
-            << headers.value(r, "ENCNRO").toInt();
+    const kv::db::NamedRows headers(invoicing->query("SELECT ENCNRO, DATEMI, MES FROM ENCCLIMAS"));
+    ASSERT_FALSE(headers.isEmpty());
+    for (std::size_t r = 0; r < headers.size(); ++r)
+        EXPECT_EQ(headers[r]["MES"].toInt(), headers[r]["DATEMI"].toDate().month()) << headers[r]["ENCNRO"].toInt();
     const struct {
         std::shared_ptr<Connection> db;
         const char* sql;
@@ -472,10 +472,10 @@ TEST_P(DemoInstallationOn, OrdersCarryTheWeekAndMonthOfTheirDate)
                       "AND D.SEMANA = E.SEMANA AND D.ORDNRO = E.ORDNRO AND D.DETAIL = E.DETAIL"},
     };
     for (const auto& w : weeks) {
-        const auto rows = w.db->query(w.sql);
-        ASSERT_FALSE(rows.rows.empty()) << w.sql;
-        for (std::size_t r = 0; r < rows.rows.size(); ++r)
-            EXPECT_EQ(rows.value(r, "SEMANA").toInt(), weekOf(rows.value(r, "DIA"))) << w.sql;
+        const kv::db::NamedRows rows(w.db->query(w.sql));
+        ASSERT_FALSE(rows.isEmpty()) << w.sql;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(rows[r]["SEMANA"].toInt(), weekOf(rows[r]["DIA"])) << w.sql;
     }
 }
 
@@ -493,10 +493,10 @@ TEST_P(DemoInstallationOn, MovesToANewYearWithThatYearsRows)
     ASSERT_TRUE(DemoInstallation::moveToDate(demo.installation, january));
     ASSERT_TRUE(DemoInstallation::moveToDate(demo.installation, january)); // twice adds nothing
 
-    const auto login = demo.open(Database::General)->query("SELECT DATA, ANO, PASSWOR FROM PARAMUTIL");
-    EXPECT_EQ(login.value(0, "DATA").toDateTime().date(), january);
-    EXPECT_EQ(login.value(0, "PASSWOR").toString(), "NOVA");
-    EXPECT_EQ(login.value(0, "ANO").toString(), QString::number(year + 1));
+    const kv::db::NamedRows login(demo.open(Database::General)->query("SELECT DATA, ANO, PASSWOR FROM PARAMUTIL"));
+    EXPECT_EQ(login[0]["DATA"].toDateTime().date(), january);
+    EXPECT_EQ(login[0]["PASSWOR"].toString(), "NOVA");
+    EXPECT_EQ(login[0]["ANO"].toString(), QString::number(year + 1));
     for (const char* table : {"PARGER", "FACTURAOBS", "ENCPARGER"})
         EXPECT_EQ(demo.count(Database::Invoicing, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 2) << table;
     for (const int calendarYear : {year + 1, year + 2})

@@ -1,4 +1,5 @@
 #include "support/Engines.h"
+#include "platform/db/NamedRows.h"
 
 #include "schema/Schema.h"
 
@@ -41,9 +42,9 @@ TableColumns readBack(kv::db::Connection& connection)
         const auto names = connection.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         for (const auto& row : names.rows) {
             const QString table = row[0].toString().toUpper();
-            const auto info = connection.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-            for (std::size_t i = 0; i < info.rows.size(); ++i) {
-                const QString decl = info.value(i, QStringLiteral("type")).toString().toUpper();
+            const kv::db::NamedRows info(connection.query(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
+            for (std::size_t i = 0; i < info.size(); ++i) {
+                const QString decl = info[i][QStringLiteral("type")].toString().toUpper();
                 QString type = decl == "SMALLINT"           ? "int16"
                                : decl == "INTEGER"          ? "int32"
                                : decl == "BIGINT"           ? "int64"
@@ -54,15 +55,15 @@ TableColumns readBack(kv::db::Connection& connection)
                                                             : decl;
                 if (decl.startsWith("VARCHAR("))
                     type = QStringLiteral("text ") + decl.mid(8).chopped(1);
-                tables[table].emplace_back(info.value(i, QStringLiteral("name")).toString().toUpper(), type);
+                tables[table].emplace_back(info[i][QStringLiteral("name")].toString().toUpper(), type);
             }
         }
     } else {
-        const auto info = connection.query(QStringLiteral(
+        const kv::db::NamedRows info(connection.query(QStringLiteral(
             "SELECT table_name, column_name, data_type, character_maximum_length FROM information_schema.columns "
-            "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position"));
-        for (std::size_t i = 0; i < info.rows.size(); ++i) {
-            const QString data = info.value(i, QStringLiteral("data_type")).toString();
+            "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position")));
+        for (std::size_t i = 0; i < info.size(); ++i) {
+            const QString data = info[i][QStringLiteral("data_type")].toString();
             QString type = data == "smallint"             ? "int16"
                            : data == "integer"            ? "int32"
                            : data == "bigint"             ? "int64"
@@ -72,9 +73,9 @@ TableColumns readBack(kv::db::Connection& connection)
                            : data == "bytea"              ? "blob"
                                                           : data;
             if (data == "character varying")
-                type = QStringLiteral("text %1").arg(info.value(i, QStringLiteral("character_maximum_length")).toInt());
-            tables[info.value(i, QStringLiteral("table_name")).toString().toUpper()].emplace_back(
-                info.value(i, QStringLiteral("column_name")).toString().toUpper(), type);
+                type = QStringLiteral("text %1").arg(info[i][QStringLiteral("character_maximum_length")].toInt());
+            tables[info[i][QStringLiteral("table_name")].toString().toUpper()].emplace_back(
+                info[i][QStringLiteral("column_name")].toString().toUpper(), type);
         }
     }
     return tables;
@@ -250,15 +251,15 @@ TEST_P(SchemaOnEngine, RowsTakeTypedValuesAndPlaceholders)
                          "  8 | o'Neil; -- x | ${VALOR} | ${DATA} | Ç\n");
     schema.create(*connection, Database::Application,
                   {{"NOME", "Águeda"}, {"VALOR", 1.25}, {"DATA", QDate(2024, 3, 1).startOfDay()}});
-    const auto r = connection->query("SELECT A, B, C, D, E FROM T ORDER BY A");
-    ASSERT_EQ(r.rows.size(), 2u);
-    EXPECT_EQ(r.value(0, "B").toString(), "Águeda");
-    EXPECT_DOUBLE_EQ(r.value(0, "C").toDouble(), 2.5);
-    EXPECT_EQ(r.value(0, "D").toDateTime().date(), QDate(2024, 2, 29));
-    EXPECT_TRUE(r.value(0, "E").isNull());
-    EXPECT_EQ(r.value(1, "B").toString(), "o'Neil; -- x");
-    EXPECT_DOUBLE_EQ(r.value(1, "C").toDouble(), 1.25);
-    EXPECT_EQ(r.value(1, "D").toDateTime().date(), QDate(2024, 3, 1));
+    const kv::db::NamedRows r(connection->query("SELECT A, B, C, D, E FROM T ORDER BY A"));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0]["B"].toString(), "Águeda");
+    EXPECT_DOUBLE_EQ(r[0]["C"].toDouble(), 2.5);
+    EXPECT_EQ(r[0]["D"].toDateTime().date(), QDate(2024, 2, 29));
+    EXPECT_TRUE(r[0]["E"].isNull());
+    EXPECT_EQ(r[1]["B"].toString(), "o'Neil; -- x");
+    EXPECT_DOUBLE_EQ(r[1]["C"].toDouble(), 1.25);
+    EXPECT_EQ(r[1]["D"].toDateTime().date(), QDate(2024, 3, 1));
 }
 
 struct BadRow {

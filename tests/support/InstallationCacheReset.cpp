@@ -2,6 +2,7 @@
 // PostgreSQL databases of its originals. CTest runs it before the first and
 // after the last test of a run, so every run builds its originals afresh.
 #include "support/Engines.h"
+#include "platform/db/NamedRows.h"
 #include "support/InstallationClones.h"
 
 #include <QDir>
@@ -22,12 +23,12 @@ int main(int argc, char** argv)
         if (!kv::test::postgresAvailable())
             return 0;
         auto server = kv::db::Connection::open(kv::test::serverSettings(QStringLiteral("postgres")));
-        const auto databases =
+        const kv::db::NamedRows databases(
             server->query(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE :TAG"),
-                          {{QStringLiteral("TAG"), kv::test::installationCacheTag(cache) + QLatin1Char('%')}});
-        for (std::size_t i = 0; i < databases.rows.size(); ++i)
+                          {{QStringLiteral("TAG"), kv::test::installationCacheTag(cache) + QLatin1Char('%')}}));
+        for (std::size_t i = 0; i < databases.size(); ++i)
             server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                             .arg(databases.value(i, QStringLiteral("datname")).toString()));
+                             .arg(databases[i][QStringLiteral("datname")].toString()));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

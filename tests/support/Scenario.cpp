@@ -376,10 +376,10 @@ std::shared_ptr<Connection> Scenario::openDatabase(const QString& name)
     return Connection::open(settings);
 }
 
-kv::db::QueryResult Scenario::rows(const std::shared_ptr<Connection>& connection, const QString& sql,
-                                   const kv::db::Params& params)
+kv::db::NamedRows Scenario::rows(const std::shared_ptr<Connection>& connection, const QString& sql,
+                                 const kv::db::Params& params)
 {
-    return connection->query(sql, params);
+    return kv::db::NamedRows(connection->query(sql, params));
 }
 
 FormDriver Scenario::open(const QString& className)

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessages.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/NamedRows.h"
 #include "platform/install/Installation.h"
 #include "platform/ui/FormRegistry.h"
 #include "schema/InstallationBuilder.h"
@@ -94,9 +95,9 @@ public:
     // An empty database of the scenario's own, for tests of the platform
     // layers (same engine choice).
     std::shared_ptr<kv::db::Connection> emptyDatabase(const QString& name = QStringLiteral("vazia"));
-    // Rows of a statement, read through a connection.
-    kv::db::QueryResult rows(const std::shared_ptr<kv::db::Connection>& connection, const QString& sql,
-                             const kv::db::Params& params = {});
+    // Rows of a statement, read through a connection, by column name.
+    kv::db::NamedRows rows(const std::shared_ptr<kv::db::Connection>& connection, const QString& sql,
+                           const kv::db::Params& params = {});
 
     // --- windows ---
     // The form registry `open` creates from: once logged in, the main

@@ -1,4 +1,5 @@
 #include "useradmin/AdminTestCompany.h"
+#include "platform/db/NamedRows.h"
 
 #include "useradmin/forms/UserAdminForms.h"
 
@@ -109,9 +110,9 @@ QString AdminTestCompany::applicationAlias() const { return schema::CompanyAlias
 
 void AdminTestCompany::openCompany(int number)
 {
-    const db::QueryResult row =
-        general()->query(QStringLiteral("SELECT NOME, BDESPECIF01 FROM EMPRESAS WHERE EMPNRO = :N"), {{"N", number}});
-    m_session->setCompany({number, row.value(0, "NOME").toString(), row.value(0, "BDESPECIF01").toString()});
+    const kv::db::NamedRows row(
+        general()->query(QStringLiteral("SELECT NOME, BDESPECIF01 FROM EMPRESAS WHERE EMPNRO = :N"), {{"N", number}}));
+    m_session->setCompany({number, row[0]["NOME"].toString(), row[0]["BDESPECIF01"].toString()});
     m_session->connectApplication();
 }
 

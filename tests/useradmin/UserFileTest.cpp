@@ -1,4 +1,5 @@
 #include "useradmin/AdminTestCompany.h"
+#include "platform/db/NamedRows.h"
 
 #include "useradmin/core/UserFile.h"
 
@@ -158,16 +159,16 @@ TEST_P(UserFile, ANewUserIsWrittenWithItsValuesWhenTheGridTakesTheFocus)
 
     EXPECT_TRUE(t.scenario.messages().transcript().isEmpty())
         << t.scenario.messages().transcript().join('|').toStdString();
-    const auto rows =
-        t.scenario.rows(t.company.application(), "SELECT NRO, NOM, PASSWOR, SUPUTIL, UPGRADE_LICENSE, DATABERT "
-                                                 "FROM UTILIZADORES WHERE NRO = 'maria'");
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.value(0, "NRO").toString(), "maria");
-    EXPECT_EQ(rows.value(0, "NOM").toString(), "Maria Costa");
-    EXPECT_EQ(rows.value(0, "PASSWOR").toString(), "SEGREDO");
-    EXPECT_EQ(rows.value(0, "SUPUTIL").toString(), "S");
-    EXPECT_EQ(rows.value(0, "UPGRADE_LICENSE").toString(), "N");
-    const QDateTime created = rows.value(0, "DATABERT").toDateTime();
+    const kv::db::NamedRows rows(t.scenario.rows(t.company.application(),
+                                                 "SELECT NRO, NOM, PASSWOR, SUPUTIL, UPGRADE_LICENSE, DATABERT "
+                                                 "FROM UTILIZADORES WHERE NRO = 'maria'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["NRO"].toString(), "maria");
+    EXPECT_EQ(rows[0]["NOM"].toString(), "Maria Costa");
+    EXPECT_EQ(rows[0]["PASSWOR"].toString(), "SEGREDO");
+    EXPECT_EQ(rows[0]["SUPUTIL"].toString(), "S");
+    EXPECT_EQ(rows[0]["UPGRADE_LICENSE"].toString(), "N");
+    const QDateTime created = rows[0]["DATABERT"].toDateTime();
     EXPECT_TRUE(created >= before && created <= after) << created.toString().toStdString();
     // Reopened, insert mode off: the code field follows the grid again.
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 2);

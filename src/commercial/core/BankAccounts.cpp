@@ -1,5 +1,6 @@
 #include "commercial/core/BankAccounts.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -49,11 +50,11 @@ void BankAccounts::close()
 
 std::optional<QString> BankAccounts::kindDescription(const QString& kind) const
 {
-    const kv::db::QueryResult found = m_connection->query(
-        QStringLiteral("SELECT SALDO_DESCRI FROM BANCOSTABSALDOS WHERE CLASSIF = :CLASSIF"), {{"CLASSIF", kind}});
+    const kv::db::NamedRows found(m_connection->query(
+        QStringLiteral("SELECT SALDO_DESCRI FROM BANCOSTABSALDOS WHERE CLASSIF = :CLASSIF"), {{"CLASSIF", kind}}));
     if (found.isEmpty())
         return std::nullopt;
-    return found.value(0, QStringLiteral("SALDO_DESCRI")).toString();
+    return found[0][QStringLiteral("SALDO_DESCRI")].toString();
 }
 
 bool BankAccounts::has(const QString& kind) const

@@ -1,5 +1,6 @@
 #include "commercial/core/SalesObjectives.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -96,19 +97,19 @@ std::optional<ObjectiveFault> firstObjectiveFault(const ObjectiveRow& row,
 
 std::optional<ObjectiveRow> SalesObjectives::read(const QString& year, int salesman) const
 {
-    const kv::db::QueryResult rows =
+    const kv::db::NamedRows rows(
         m_db->query(QStringLiteral("SELECT * FROM VNDQUOTAS WHERE ANO = :ANO AND CODIGO = :CODIGO"),
-                    {{QStringLiteral("ANO"), year}, {QStringLiteral("CODIGO"), salesman}});
+                    {{QStringLiteral("ANO"), year}, {QStringLiteral("CODIGO"), salesman}}));
     if (rows.isEmpty())
         return std::nullopt;
     ObjectiveRow row;
     row.year = year;
     row.salesman = salesman;
-    row.name = rows.value(0, QStringLiteral("NOME")).toString();
+    row.name = rows[0][QStringLiteral("NOME")].toString();
     for (int month = 1; month <= ObjectiveMonths; ++month)
         for (int tier = 1; tier <= ObjectiveTiers; ++tier) {
-            const QVariant value = rows.value(0, objectiveValueColumn(tier, month));
-            const QVariant rate = rows.value(0, objectiveRateColumn(tier, month));
+            const QVariant value = rows[0][objectiveValueColumn(tier, month)];
+            const QVariant rate = rows[0][objectiveRateColumn(tier, month)];
             ObjectiveTier& t = row.at(tier, month);
             if (!value.isNull())
                 t.value = value.toDouble();

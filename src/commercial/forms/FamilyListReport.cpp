@@ -3,6 +3,7 @@
 #include "commercial/core/ArticleFamilies.h"
 #include "shell/tableforms/TableListReport.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/ReportRegistry.h"
@@ -120,13 +121,13 @@ void buildPurchases(kv::report::Report& report, const std::shared_ptr<PurchaseRo
 void QRBand2BeforePrint(PurchaseRows& purchases, kv::report::BandContext& context)
 {
     const QString family = context.value(QStringLiteral("FAMILIA")).toString();
-    const kv::db::QueryResult rows = familyPurchaseRows(*purchases.invoicing, family);
-    purchases.rows = std::make_unique<kv::report::MemoryRowSource>(rows.columns);
+    const kv::db::NamedRows rows(familyPurchaseRows(*purchases.invoicing, family));
+    purchases.rows = std::make_unique<kv::report::MemoryRowSource>(rows.columnNames());
     purchases.band->setSource(purchases.rows.get());
     bool printed = false;
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-        purchases.rows->append(rows.rows[i]);
-        const auto has = [&](const QString& column) { return !rows.value(i, column).toString().trimmed().isEmpty(); };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        purchases.rows->append(rows[i].values());
+        const auto has = [&](const QString& column) { return !rows[i][column].toString().trimmed().isEmpty(); };
         printed = printed
                   || (has(QStringLiteral("FAMILIA"))
                       && std::any_of(purchaseAccountColumns().cbegin(), purchaseAccountColumns().cend(), has));

@@ -2,6 +2,7 @@
 
 #include "costing/core/SqlName.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
 
@@ -85,11 +86,11 @@ std::vector<CounterKept> GeneralParameters::save(const std::vector<ParameterChan
         throw DbError(DbError::Kind::NotFound, missingRowMessage());
     if (!typedCounters.isEmpty()) {
         // Read inside the transaction that wrote them: what this save left.
-        const kv::db::QueryResult stored = m_db.query(
-            QStringLiteral("SELECT %1 FROM ORCPARGER WHERE CODIGO = 1").arg(typedCounters.join(QStringLiteral(", "))));
+        const kv::db::NamedRows stored(m_db.query(
+            QStringLiteral("SELECT %1 FROM ORCPARGER WHERE CODIGO = 1").arg(typedCounters.join(QStringLiteral(", ")))));
         for (qsizetype i = 0; i < typedCounters.size(); ++i) {
             const qint64 typed = params.value(typedCounters[i]).toLongLong();
-            const qint64 now = counterValue(stored.value(0, typedCounters[i]));
+            const qint64 now = counterValue(stored.firstOrNulls()[typedCounters[i]]);
             if (now != typed)
                 kept.push_back({typedCounters[i], typed, now});
         }

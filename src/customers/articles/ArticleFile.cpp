@@ -1,6 +1,7 @@
 #include "customers/articles/ArticleFile.h"
 #include "customers/articles/ArticleRecord.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
@@ -65,12 +66,12 @@ QVariantMap ArticleFile::codeRow(const QString& table, const QStringList& keyCol
         conditions << QStringLiteral("%1 = :K%2").arg(keyColumns.at(i)).arg(i);
         params.set(QStringLiteral("K%1").arg(i), keys.at(i));
     }
-    const kv::db::QueryResult rows = m_db->query(
-        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, conditions.join(QStringLiteral(" AND "))), params);
+    const kv::db::NamedRows rows(m_db->query(
+        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, conditions.join(QStringLiteral(" AND "))), params));
     QVariantMap row;
     if (!rows.isEmpty())
-        for (qsizetype c = 0; c < rows.columns.size(); ++c)
-            row.insert(rows.columns.at(c).toUpper(), rows.rows.front().at(static_cast<std::size_t>(c)));
+        for (const QString& column : rows.columnNames())
+            row.insert(column.toUpper(), rows.front()[column]);
     return row;
 }
 
@@ -93,13 +94,13 @@ std::array<QString, 9> ArticleFile::groupTables(const QString& group)
     std::array<QString, 9> names;
     if (group.isEmpty())
         return names;
-    const kv::db::QueryResult rows =
-        m_db->query(QStringLiteral("SELECT TABCOD, TABNOM FROM PARGRUPOS WHERE TABGRUPO = :G"), {{"G", group}});
-    for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+    const kv::db::NamedRows rows(
+        m_db->query(QStringLiteral("SELECT TABCOD, TABNOM FROM PARGRUPOS WHERE TABGRUPO = :G"), {{"G", group}}));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         bool ok = false;
-        const int n = rows.value(r, QStringLiteral("TABCOD")).toString().trimmed().toInt(&ok);
+        const int n = rows[r][QStringLiteral("TABCOD")].toString().trimmed().toInt(&ok);
         if (ok && n >= 1 && n <= 9)
-            names[static_cast<std::size_t>(n - 1)] = rows.value(r, QStringLiteral("TABNOM")).toString().trimmed();
+            names[static_cast<std::size_t>(n - 1)] = rows[r][QStringLiteral("TABNOM")].toString().trimmed();
     }
     return names;
 }
@@ -120,12 +121,12 @@ QString ArticleFile::costCentreName(const QString& year, const QString& code)
 {
     if (!m_accounting || code.trimmed().isEmpty())
         return {};
-    const kv::db::QueryResult rows =
+    const kv::db::NamedRows rows(
         m_accounting->query(QStringLiteral("SELECT DESIGN FROM CCUSTO WHERE ANO = :A AND CODIGO = :C AND TIPO = 'L'"),
-                            {{"A", year}, {"C", code}});
+                            {{"A", year}, {"C", code}}));
     if (rows.isEmpty())
         return {};
-    const QString name = rows.value(0, QStringLiteral("DESIGN")).toString().trimmed();
+    const QString name = rows[0][QStringLiteral("DESIGN")].toString().trimmed();
     return name.isEmpty() ? QStringLiteral(" ") : name;
 }
 

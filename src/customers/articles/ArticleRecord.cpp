@@ -1,5 +1,6 @@
 #include "customers/articles/ArticleRecord.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 
 namespace kv::customers {
@@ -13,10 +14,10 @@ std::optional<ArticleRecord> ArticleRecord::read(kv::db::Connection& invoicing, 
                                  "WHERE CODIGO = :CODIGO");
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND ") + condition;
-    const kv::db::QueryResult rows = invoicing.query(sql, {{QStringLiteral("CODIGO"), code}});
+    const kv::db::NamedRows rows(invoicing.query(sql, {{QStringLiteral("CODIGO"), code}}));
     if (rows.isEmpty())
         return std::nullopt;
-    const auto value = [&rows](const QString& column) { return rows.value(0, column); };
+    const auto value = [&rows](const QString& column) { return rows[0][column]; };
     ArticleRecord article;
     article.code = value(QStringLiteral("CODIGO"));
     article.designation = value(QStringLiteral("DESIGNACAO"));

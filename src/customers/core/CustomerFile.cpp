@@ -2,6 +2,7 @@
 
 #include "customers/core/CustomerSaveStep.h"
 #include "customers/parts/PostalCodes.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlDialect.h"
@@ -127,14 +128,14 @@ QVariantMap CustomerFile::codeRow(const QString& table, const QStringList& keyCo
         conditions << QStringLiteral("%1 = :K%2").arg(kv::db::sql::identifier(db.dialect(), keyColumns.at(i))).arg(i);
         params.set(QStringLiteral("K%1").arg(i), key);
     }
-    const kv::db::QueryResult rows =
+    const kv::db::NamedRows rows(
         db.query(QStringLiteral("SELECT * FROM %1 WHERE %2")
                      .arg(kv::db::sql::identifier(db.dialect(), table), conditions.join(QStringLiteral(" AND "))),
-                 params);
+                 params));
     if (rows.isEmpty())
         return row;
-    for (const QString& column : rows.columns)
-        row.insert(column.toUpper(), rows.value(0, column));
+    for (const QString& column : rows.columnNames())
+        row.insert(column.toUpper(), rows[0][column]);
     return row;
 }
 

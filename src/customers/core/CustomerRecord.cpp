@@ -1,19 +1,20 @@
 #include "customers/core/CustomerRecord.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 
 namespace kv::customers {
 
 std::optional<CustomerRecord> CustomerRecord::read(kv::db::Connection& invoicing, qint64 code)
 {
-    const kv::db::QueryResult rows =
+    const kv::db::NamedRows rows(
         invoicing.query(QStringLiteral("SELECT CODIGO, NOME, SIGLA, MORADA1, MORADA2, CODPOSTAL, CNDPGT, VENDEDOR, "
                                        "AGENTE, SIGLANIF, NIF, ISEIVA, MOEDA, METEXPEDICAO, CODDES, DESFIX, FORMA "
                                        "FROM CLIENTES WHERE CODIGO = :CODIGO"),
-                        {{QStringLiteral("CODIGO"), code}});
+                        {{QStringLiteral("CODIGO"), code}}));
     if (rows.isEmpty())
         return std::nullopt;
-    const auto value = [&rows](const QString& column) { return rows.value(0, column); };
+    const auto value = [&rows](const QString& column) { return rows[0][column]; };
     CustomerRecord customer;
     customer.code = value(QStringLiteral("CODIGO"));
     customer.name = value(QStringLiteral("NOME"));

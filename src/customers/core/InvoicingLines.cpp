@@ -1,6 +1,7 @@
 #include "customers/core/InvoicingLines.h"
 #include "customers/articles/ArticleRecord.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Params.h"
@@ -90,17 +91,17 @@ kv::db::Params lineParams(const InvoicingLine& line)
 InvoiceSettings InvoicingLines::invoiceSettings(int customer, int invoice)
 {
     InvoiceSettings settings;
-    const kv::db::QueryResult rows =
+    const kv::db::NamedRows rows(
         m_db->query(QStringLiteral("SELECT PERIOD, DIA, DATULTFAC, DATINICONTRACTO, DATFIMCONTRACTO FROM CLIFACAUTO "
                                    "WHERE CODIGO = :CODIGO AND DETAIL = :DETAIL ORDER BY POSICAO LIMIT 1"),
-                    {{QStringLiteral("CODIGO"), customer}, {QStringLiteral("DETAIL"), invoice}});
+                    {{QStringLiteral("CODIGO"), customer}, {QStringLiteral("DETAIL"), invoice}}));
     if (rows.isEmpty())
         return settings;
-    settings.period = rows.value(0, QStringLiteral("PERIOD")).toString().trimmed();
-    settings.day = rows.value(0, QStringLiteral("DIA")).toInt();
-    settings.lastInvoice = rows.value(0, QStringLiteral("DATULTFAC")).toDate();
-    settings.contractStart = rows.value(0, QStringLiteral("DATINICONTRACTO")).toDate();
-    settings.contractEnd = rows.value(0, QStringLiteral("DATFIMCONTRACTO")).toDate();
+    settings.period = rows[0][QStringLiteral("PERIOD")].toString().trimmed();
+    settings.day = rows[0][QStringLiteral("DIA")].toInt();
+    settings.lastInvoice = rows[0][QStringLiteral("DATULTFAC")].toDate();
+    settings.contractStart = rows[0][QStringLiteral("DATINICONTRACTO")].toDate();
+    settings.contractEnd = rows[0][QStringLiteral("DATFIMCONTRACTO")].toDate();
     return settings;
 }
 

@@ -1,4 +1,5 @@
 #include "customers/parts/CustomerAccounts.h"
+#include "platform/db/NamedRows.h"
 #include "customers/parts/PostalCodes.h"
 
 #include "platform/notify/MessageSink.h"
@@ -123,18 +124,19 @@ bool writeAccount(kv::db::Connection& accounting, const QVariantMap& data, bool 
     return true;
 }
 
-std::optional<CountryAccounts> countryFromRow(const kv::db::QueryResult& result)
+std::optional<CountryAccounts> countryFromRow(const kv::db::QueryResult& resultRead)
 {
+    const kv::db::NamedRows result(resultRead);
     if (result.isEmpty())
         return std::nullopt;
     CountryAccounts country;
-    country.country = text(result.value(0, QStringLiteral("PAIS")));
-    country.taxPrefix = text(result.value(0, QStringLiteral("SIGLA")));
-    country.market = text(result.value(0, QStringLiteral("MERCADO")));
+    country.country = text(result[0][QStringLiteral("PAIS")]);
+    country.taxPrefix = text(result[0][QStringLiteral("SIGLA")]);
+    country.market = text(result[0][QStringLiteral("MERCADO")]);
     for (int n = 1; n <= 5; ++n) {
-        country.roots[n - 1] = text(result.value(0, QStringLiteral("CLICONTA%1").arg(n))).trimmed();
-        country.digits[n - 1] = result.value(0, QStringLiteral("CLIDIG%1").arg(n)).toInt();
-        country.openFlags[n - 1] = text(result.value(0, QStringLiteral("CLIOPEN%1").arg(n)));
+        country.roots[n - 1] = text(result[0][QStringLiteral("CLICONTA%1").arg(n)]).trimmed();
+        country.digits[n - 1] = result[0][QStringLiteral("CLIDIG%1").arg(n)].toInt();
+        country.openFlags[n - 1] = text(result[0][QStringLiteral("CLIOPEN%1").arg(n)]);
     }
     return country;
 }
@@ -292,17 +294,17 @@ BulkRunResult CustomerAccounts::openAll(kv::db::TwoDatabaseWork& work, const QSt
     QHash<QString, PostalCode> postalCodes;
     long long last = std::numeric_limits<int>::min();
     for (;;) {
-        const auto page = m_invoicing->query(
+        const kv::db::NamedRows page(m_invoicing->query(
             QStringLiteral("SELECT CODIGO, NOME, MOEDA, NIF, SIGLANIF, MORADA1, MORADA2, CODPOSTAL, CONTA1, CONTA2, "
                            "CONTA3, CONTA4, CONTA5 FROM CLIENTES WHERE CODIGO > :WLast ORDER BY CODIGO LIMIT %1")
                 .arg(PageSize),
-            {{QStringLiteral("WLast"), last}});
+            {{QStringLiteral("WLast"), last}}));
         if (page.isEmpty())
             break;
-        for (std::size_t r = 0; r < page.rows.size(); ++r) {
-            const int code = page.value(r, QStringLiteral("CODIGO")).toInt();
+        for (std::size_t r = 0; r < page.size(); ++r) {
+            const int code = page[r][QStringLiteral("CODIGO")].toInt();
             last = code;
-            const QString postalCode = text(page.value(r, QStringLiteral("CODPOSTAL")));
+            const QString postalCode = text(page[r][QStringLiteral("CODPOSTAL")]);
             if (!postalCodes.contains(postalCode)) {
                 const PostalPlace place = postalPlace(*m_invoicing, postalCode);
                 PostalCode entry;
@@ -334,23 +336,22 @@ BulkRunResult CustomerAccounts::openAll(kv::db::TwoDatabaseWork& work, const QSt
                 if (!exists(built.account) && countryRow->openFlags[n - 1] == QLatin1String("N"))
                     continue;
                 setStatus(QStringLiteral("ABERTURA/ALTERAÇÃO DA CONTA : ") + built.account);
-                const QVariantMap data{
-                    {QStringLiteral("ANO"), m_year},
-                    {QStringLiteral("CONTA"), built.account},
-                    {QStringLiteral("INDICE"), n},
-                    {QStringLiteral("ANTERIOR"), text(page.value(r, QStringLiteral("CONTA%1").arg(n)))},
-                    {QStringLiteral("NOME"), text(page.value(r, QStringLiteral("NOME")))},
-                    {QStringLiteral("GRAU"), built.level},
-                    {QStringLiteral("MOEDA"), text(page.value(r, QStringLiteral("MOEDA")))},
-                    {QStringLiteral("INTEGRA"), built.root},
-                    {QStringLiteral("SIGLANIF"), countryRow->taxPrefix},
-                    {QStringLiteral("NIF"), text(page.value(r, QStringLiteral("NIF")))},
-                    {QStringLiteral("PAIS"), countryRow->country},
-                    {QStringLiteral("CODIGO"), code},
-                    {QStringLiteral("MORADA1"), text(page.value(r, QStringLiteral("MORADA1")))},
-                    {QStringLiteral("MORADA2"), text(page.value(r, QStringLiteral("MORADA2")))},
-                    {QStringLiteral("CODPOSTAL"), postalCode},
-                    {QStringLiteral("LOCALIDADE"), postal.locality}};
+                const QVariantMap data{{QStringLiteral("ANO"), m_year},
+                                       {QStringLiteral("CONTA"), built.account},
+                                       {QStringLiteral("INDICE"), n},
+                                       {QStringLiteral("ANTERIOR"), text(page[r][QStringLiteral("CONTA%1").arg(n)])},
+                                       {QStringLiteral("NOME"), text(page[r][QStringLiteral("NOME")])},
+                                       {QStringLiteral("GRAU"), built.level},
+                                       {QStringLiteral("MOEDA"), text(page[r][QStringLiteral("MOEDA")])},
+                                       {QStringLiteral("INTEGRA"), built.root},
+                                       {QStringLiteral("SIGLANIF"), countryRow->taxPrefix},
+                                       {QStringLiteral("NIF"), text(page[r][QStringLiteral("NIF")])},
+                                       {QStringLiteral("PAIS"), countryRow->country},
+                                       {QStringLiteral("CODIGO"), code},
+                                       {QStringLiteral("MORADA1"), text(page[r][QStringLiteral("MORADA1")])},
+                                       {QStringLiteral("MORADA2"), text(page[r][QStringLiteral("MORADA2")])},
+                                       {QStringLiteral("CODPOSTAL"), postalCode},
+                                       {QStringLiteral("LOCALIDADE"), postal.locality}};
                 const kv::db::TwoDatabaseResult outcome = work.run(
                     BulkKind, QStringLiteral("Conta %1 do cliente %2").arg(built.account).arg(code), user,
                     [&](kv::db::Connection& invoicing) {

@@ -19,7 +19,7 @@ QList<OrderBookMonth> CustomerOrderValues::orderBook(kv::db::Connection& invoici
     const kv::db::Dialect dialect = invoicing.dialect();
     const QString year = kv::db::sql::yearOf(dialect, QStringLiteral("ENCD.DATAENTRG"));
     const QString month = kv::db::sql::monthOf(dialect, QStringLiteral("ENCD.DATAENTRG"));
-    const auto result = invoicing.query(
+    const kv::db::QueryResult result = invoicing.query(
         QStringLiteral("SELECT %1 AS ANO, %2 AS MES, SUM(ENCD.VALLIQCAR) AS VALOR, SUM(ENCD.QTDCAR) AS QTDCAR "
                        "FROM ENCCLIDET ENCD JOIN ENCCLIMAS ENCM ON ENCM.ENCNRO = ENCD.ENCNRO "
                        "JOIN CLIENTES CLI ON CLI.CODIGO = ENCM.CLINRO "
@@ -88,16 +88,16 @@ std::optional<MonthlyOrderValues> CustomerOrderValues::monthly(kv::db::Connectio
     QStringList columns;
     for (int month = 1; month <= 13; ++month)
         columns << monthColumn(month);
-    const auto result = invoicing.query(
+    const kv::db::NamedRows result(invoicing.query(
         QStringLiteral("SELECT %1 FROM ENCVALCLI WHERE UTIL = :WUtil AND ANO = :WAno AND CODIGO = :Codigo")
             .arg(columns.join(", ")),
-        {{QStringLiteral("WUtil"), user}, {QStringLiteral("WAno"), year}, {QStringLiteral("Codigo"), customer}});
+        {{QStringLiteral("WUtil"), user}, {QStringLiteral("WAno"), year}, {QStringLiteral("Codigo"), customer}}));
     if (result.isEmpty())
         return std::nullopt;
     MonthlyOrderValues values;
     for (std::size_t i = 0; i < 12; ++i)
-        values.months[i] = result.value(0, monthColumn(static_cast<int>(i) + 1)).toDouble();
-    values.total = result.value(0, monthColumn(13)).toDouble();
+        values.months[i] = result[0][monthColumn(static_cast<int>(i) + 1)].toDouble();
+    values.total = result[0][monthColumn(13)].toDouble();
     return values;
 }
 

@@ -123,15 +123,15 @@ Receivables CustomerTotals::receivables(kv::db::Connection& invoicing, int custo
         return result;
     static const std::array<const char*, 9> columns{"DEB0",      "DEB30",  "DEB3060", "DEB6090", "DEB90120",
                                                     "DEB120180", "DEB180", "TITULOS", "PREDAT"};
-    const auto row =
+    const kv::db::NamedRows row(
         invoicing.query(QStringLiteral("SELECT DEB0, DEB30, DEB3060, DEB6090, DEB90120, DEB120180, DEB180, "
                                        "TITULOS, PREDAT FROM CLIVALCOB WHERE CODIGO = :WCodigo"),
-                        {{QStringLiteral("WCodigo"), customer}});
+                        {{QStringLiteral("WCodigo"), customer}}));
     if (row.isEmpty())
         return result;
     result.found = true;
     for (std::size_t i = 0; i < result.amounts.size(); ++i)
-        result.amounts[i] = row.value(0, QString::fromLatin1(columns[i])).toDouble();
+        result.amounts[i] = row[0][QString::fromLatin1(columns[i])].toDouble();
     return result;
 }
 

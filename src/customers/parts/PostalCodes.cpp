@@ -46,16 +46,14 @@ PostalPlace postalPlace(kv::db::Connection& invoicing, const QString& postalCode
     const QString code = postalCode.trimmed();
     if (code.isEmpty())
         return place;
-    const kv::db::QueryResult rows = invoicing.query(
+    const kv::db::NamedRows rows(invoicing.query(
         QStringLiteral("SELECT C.LOCALIDADE, C.ZONAGEOGRAF, C.REGIAO, C.PROVINCIA, C.TELCODZONA, C.PAIS, "
                        "P.PAIS AS PAISPAIS, P.MERCADO, P.SIGLA, P.TELCODPAIS "
                        "FROM CODPOSTAL C LEFT JOIN PAISES P ON P.PAIS = C.PAIS WHERE C.CODPOSTAL = :CODPOSTAL"),
-        {{QStringLiteral("CODPOSTAL"), code}});
+        {{QStringLiteral("CODPOSTAL"), code}}));
     if (rows.isEmpty())
         return place;
-    const auto value = [&](const char* column) {
-        return rows.value(0, QString::fromLatin1(column)).toString().trimmed();
-    };
+    const auto value = [&](const char* column) { return rows[0][QString::fromLatin1(column)].toString().trimmed(); };
     place.found = true;
     place.locality = value("LOCALIDADE");
     place.zone = value("ZONAGEOGRAF");
@@ -63,7 +61,7 @@ PostalPlace postalPlace(kv::db::Connection& invoicing, const QString& postalCode
     place.province = value("PROVINCIA");
     place.zonePrefix = value("TELCODZONA");
     place.country = value("PAIS");
-    place.countryFound = !rows.value(0, QStringLiteral("PAISPAIS")).isNull();
+    place.countryFound = !rows[0][QStringLiteral("PAISPAIS")].isNull();
     if (place.countryFound) {
         place.market = value("MERCADO");
         place.taxPrefix = value("SIGLA");

@@ -18,28 +18,6 @@
 
 namespace kv::db {
 
-int QueryResult::columnIndex(const QString& name) const
-{
-    // Callers nearly always spell a column as the statement does: that exact
-    // match is a plain comparison, where one without regard to case folds
-    // every character, for each value read by name.
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        if (columns[i] == name)
-            return int(i);
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-
-QVariant QueryResult::value(std::size_t row, const QString& column) const
-{
-    const int index = columnIndex(column);
-    if (row >= rows.size() || index < 0)
-        return {};
-    return rows[row][std::size_t(index)];
-}
-
 struct Connection::Impl {
     ConnectionSettings settings;
     QString qtName;

@@ -27,13 +27,12 @@ struct ConnectionSettings {
     bool mustExist = false;
 };
 
-// Rows of an ad-hoc read ("scratch query"): small results read at once.
+// Rows of an ad-hoc read ("scratch query"): small results read at once, and
+// read by column name through `NamedRows`.
 struct QueryResult {
     QStringList columns;
     std::vector<std::vector<QVariant>> rows;
 
-    int columnIndex(const QString& name) const; // without regard to case; -1 when absent
-    QVariant value(std::size_t row, const QString& column) const;
     bool isEmpty() const { return rows.empty(); }
 };
 

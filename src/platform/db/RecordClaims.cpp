@@ -1,3 +1,4 @@
+#include "platform/db/NamedRows.h"
 #include "platform/db/RecordClaims.h"
 
 #include "platform/db/DbError.h"
@@ -29,10 +30,10 @@ RecordClaims::Outcome RecordClaims::claim(const QString& table, const QString& c
                         {{QStringLiteral("CHAVE"), key}})
                  .isEmpty())
             return Outcome::Stored;
-        const QueryResult holder = m_db.query(
-            QStringLiteral("SELECT POSTO FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE"), claimParams);
+        const kv::db::NamedRows holder(m_db.query(
+            QStringLiteral("SELECT POSTO FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE"), claimParams));
         if (!holder.isEmpty())
-            return holder.value(0, QStringLiteral("POSTO")).toString().trimmed() == m_workstation.trimmed()
+            return holder[0][QStringLiteral("POSTO")].toString().trimmed() == m_workstation.trimmed()
                        ? Outcome::Claimed
                        : Outcome::HeldElsewhere;
         Params row = claimParams;

@@ -1,3 +1,4 @@
+#include "platform/db/NamedRows.h"
 #include "platform/db/TwoDatabaseWork.h"
 
 #include "platform/db/DbError.h"
@@ -22,12 +23,11 @@ struct JournalRow {
 
 JournalRow readJournal(Connection& second, const QString& id)
 {
-    const QueryResult rows =
-        second.query(QStringLiteral("SELECT ESTADO, MOTIVO FROM OPERDIARIO WHERE OPERID = :OPERID"), {{"OPERID", id}});
+    const kv::db::NamedRows rows(
+        second.query(QStringLiteral("SELECT ESTADO, MOTIVO FROM OPERDIARIO WHERE OPERID = :OPERID"), {{"OPERID", id}}));
     if (rows.isEmpty())
         return {};
-    return {true, rows.value(0, QStringLiteral("ESTADO")).toString(),
-            rows.value(0, QStringLiteral("MOTIVO")).toString()};
+    return {true, rows[0][QStringLiteral("ESTADO")].toString(), rows[0][QStringLiteral("MOTIVO")].toString()};
 }
 
 // Writes the journal row unless one is there; true when this call wrote it.
@@ -209,18 +209,18 @@ std::vector<TwoDatabaseResult> TwoDatabaseWork::recover()
         Connection& first = *m_databases.value(role);
         if (!first.tableExists(QStringLiteral("OPERPENDENTE")))
             continue;
-        const QueryResult rows = first.query(QStringLiteral(
-            "SELECT OPERID, TIPO, DESCRICAO, DADOS, UTIL, DATAHORA FROM OPERPENDENTE ORDER BY DATAHORA, OPERID"));
-        for (std::size_t row = 0; row < rows.rows.size(); ++row) {
+        const kv::db::NamedRows rows(first.query(QStringLiteral(
+            "SELECT OPERID, TIPO, DESCRICAO, DADOS, UTIL, DATAHORA FROM OPERPENDENTE ORDER BY DATAHORA, OPERID")));
+        for (std::size_t row = 0; row < rows.size(); ++row) {
             TwoDatabaseOperation operation;
-            operation.id = rows.value(row, QStringLiteral("OPERID")).toString();
-            operation.kind = rows.value(row, QStringLiteral("TIPO")).toString();
-            operation.description = rows.value(row, QStringLiteral("DESCRICAO")).toString();
-            operation.user = rows.value(row, QStringLiteral("UTIL")).toString();
-            operation.time = rows.value(row, QStringLiteral("DATAHORA")).toDateTime();
+            operation.id = rows[row][QStringLiteral("OPERID")].toString();
+            operation.kind = rows[row][QStringLiteral("TIPO")].toString();
+            operation.description = rows[row][QStringLiteral("DESCRICAO")].toString();
+            operation.user = rows[row][QStringLiteral("UTIL")].toString();
+            operation.time = rows[row][QStringLiteral("DATAHORA")].toDateTime();
             QJsonParseError parsed;
             const QJsonDocument data =
-                QJsonDocument::fromJson(rows.value(row, QStringLiteral("DADOS")).toString().toUtf8(), &parsed);
+                QJsonDocument::fromJson(rows[row][QStringLiteral("DADOS")].toString().toUtf8(), &parsed);
             const TwoDatabaseKind* kind = m_kinds.find(operation.kind);
             if (!kind || kind->first != role) {
                 results.push_back(

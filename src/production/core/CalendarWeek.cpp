@@ -1,6 +1,7 @@
 #include "production/core/CalendarWeek.h"
 
 #include "domain/CompanyCalendar.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/notify/MessageSink.h"
 
@@ -30,15 +31,15 @@ QDate dateWithinCalendar(kv::db::Connection& invoicing, const QDate& date, bool 
     if (!invoicing.query(QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA >= :FIRST AND DATA < :NEXT"), day)
              .isEmpty())
         return date;
-    const kv::db::QueryResult nearest =
+    const kv::db::NamedRows nearest(
         from ? invoicing.query(QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA >= :NEXT ORDER BY DATA LIMIT 1"),
                                {{QStringLiteral("NEXT"), date.addDays(1).startOfDay()}})
              : invoicing.query(
                  QStringLiteral("SELECT DATA FROM CALENDARIO WHERE DATA < :FIRST ORDER BY DATA DESC LIMIT 1"),
-                 {{QStringLiteral("FIRST"), date.startOfDay()}});
+                 {{QStringLiteral("FIRST"), date.startOfDay()}}));
     if (nearest.isEmpty())
         return date;
-    const QDate found = nearest.value(0, QStringLiteral("DATA")).toDateTime().date();
+    const QDate found = nearest[0][QStringLiteral("DATA")].toDateTime().date();
     return found.isValid() ? found : date;
 }
 

@@ -3,6 +3,7 @@
 #include "domain/CostClass.h"
 #include "domain/MachineType.h"
 #include "domain/TableType.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "calculation/CostTables.h"
 #include "calculation/LineFormulas.h"
@@ -76,14 +77,14 @@ ConsumptionLines::ConsumptionLines(kv::db::Connection& application, SelectedOrde
 
 std::vector<ConsumptionLine> ConsumptionLines::read() const
 {
-    const auto r =
+    const kv::db::NamedRows r(
         m_application.query(QStringLiteral("SELECT * FROM ORCCONSUMOS WHERE %1 ORDER BY TIPOTABELA, ENTRADA, DETAIL")
                                 .arg(QLatin1String(kItemKey)),
-                            itemParams(m_order));
+                            itemParams(m_order)));
     std::vector<ConsumptionLine> lines;
-    lines.reserve(r.rows.size());
-    for (std::size_t n = 0; n < r.rows.size(); ++n) {
-        auto v = [&](const char* c) { return r.value(n, QLatin1String(c)); };
+    lines.reserve(r.size());
+    for (std::size_t n = 0; n < r.size(); ++n) {
+        auto v = [&](const char* c) { return r[n][QLatin1String(c)]; };
         ConsumptionLine l;
         l.detail = v("DETAIL").toInt();
         l.tableType = v("TIPOTABELA").toInt();

@@ -1,6 +1,7 @@
 #include "production/core/ModelTFilling.h"
 
 #include "domain/TableType.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
@@ -169,19 +170,19 @@ std::optional<FillRefusal> ModelTFilling::check(const QString& column, QHash<QSt
             if (!number)
                 return FillRefusal{kv::text::notAnIntegerMessage(text), column, true};
             const bool glue = tableKind(kindText) == typeCode(TableType::Glue);
-            const auto r =
+            const kv::db::NamedRows r(
                 m_application.query(QStringLiteral("SELECT DESIGNACAO, %1 FROM %2 WHERE CODIGO = :C")
                                         .arg(glue ? QStringLiteral("'' AS TIPOCALC") : QStringLiteral("TIPOCALC"),
                                              glue ? QStringLiteral("COLAS") : QStringLiteral("PAPEIS")),
-                                    {{"C", static_cast<int>(*number)}});
+                                    {{"C", static_cast<int>(*number)}}));
             if (r.isEmpty())
                 return glue ? tRefuse("Cola inexistente ...", column)
                             : tRefuse("Tipo de papel inexistente ...", column);
-            texts[tColumn("DESIGN", n)] = r.value(0, QStringLiteral("DESIGNACAO")).toString();
+            texts[tColumn("DESIGN", n)] = r[0][QStringLiteral("DESIGNACAO")].toString();
             texts[tColumn("KIND", n)] = glue ? QStringLiteral("C") : QStringLiteral("P");
             // Leaving the code proposes the unit; the planner may change a board's afterwards.
             if (propose) {
-                const bool byWeight = glue || r.value(0, QStringLiteral("TIPOCALC")).toString() == QLatin1String("1");
+                const bool byWeight = glue || r[0][QStringLiteral("TIPOCALC")].toString() == QLatin1String("1");
                 texts[tColumn("CCOL_UND", n)] = byWeight ? QStringLiteral("K") : QStringLiteral("P");
             }
             return std::nullopt;

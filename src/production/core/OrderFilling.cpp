@@ -3,6 +3,7 @@
 #include "customers/articles/ArticleRecord.h"
 #include "customers/core/CustomerRecord.h"
 #include "domain/CompanyCalendar.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
@@ -108,11 +109,12 @@ const char* const kOrderKey =
 
 std::optional<QHash<QString, QVariant>> firstRowOf(const kv::db::QueryResult& result)
 {
-    if (result.isEmpty())
+    const kv::db::NamedRows rows(result);
+    if (rows.isEmpty())
         return std::nullopt;
     QHash<QString, QVariant> row;
-    for (int c = 0; c < result.columns.size(); ++c)
-        row.insert(result.columns[c].toUpper(), result.rows[0][static_cast<std::size_t>(c)]);
+    for (const QString& column : rows.columnNames())
+        row.insert(column.toUpper(), rows.front()[column]);
     return row;
 }
 
@@ -129,13 +131,12 @@ std::optional<FillingQuote> OrderFilling::readQuote() const
 
 std::optional<FillingQuote> OrderFilling::quoteRow(kv::db::Connection& application, int quote, int subQuote)
 {
-    const auto r = application.query(
+    const kv::db::NamedRows r(application.query(
         QStringLiteral("SELECT UNIDADE, PESOJANELAS FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = :S"),
-        {{"C", quote}, {"S", subQuote}});
+        {{"C", quote}, {"S", subQuote}}));
     if (r.isEmpty())
         return std::nullopt;
-    return FillingQuote{r.value(0, QStringLiteral("UNIDADE")).toString(),
-                        r.value(0, QStringLiteral("PESOJANELAS")).toDouble()};
+    return FillingQuote{r[0][QStringLiteral("UNIDADE")].toString(), r[0][QStringLiteral("PESOJANELAS")].toDouble()};
 }
 
 QString OrderFilling::quoteDeletedMessage(int quote, int subQuote)

@@ -1,6 +1,7 @@
 #include "production/core/OrderIssue.h"
 
 #include "domain/CompanyCalendar.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
@@ -64,16 +65,15 @@ kv::db::Params OrderIssue::listParams(const OrderIssueSelection& s)
 
 std::vector<IssueItem> OrderIssue::listed(const OrderIssueSelection& selection) const
 {
-    const kv::db::QueryResult result = m_db.query(listSql(m_model, selection), listParams(selection));
+    const kv::db::NamedRows result(m_db.query(listSql(m_model, selection), listParams(selection)));
     std::vector<IssueItem> items;
-    items.reserve(result.rows.size());
+    items.reserve(result.size());
     const bool detail = m_model == IssueModel::Detail;
-    for (std::size_t r = 0; r < result.rows.size(); ++r)
-        items.push_back({result.value(r, QStringLiteral("ANO")).toString(),
-                         detail ? result.value(r, QStringLiteral("SEMANA")).toString() : QString(),
-                         result.value(r, QStringLiteral("ORDNRO")).toLongLong(),
-                         result.value(r, QStringLiteral("DETAIL")).toInt(),
-                         result.value(r, QStringLiteral("SUBORC")).toInt()});
+    for (std::size_t r = 0; r < result.size(); ++r)
+        items.push_back({result[r][QStringLiteral("ANO")].toString(),
+                         detail ? result[r][QStringLiteral("SEMANA")].toString() : QString(),
+                         result[r][QStringLiteral("ORDNRO")].toLongLong(), result[r][QStringLiteral("DETAIL")].toInt(),
+                         result[r][QStringLiteral("SUBORC")].toInt()});
     return items;
 }
 
@@ -149,14 +149,14 @@ void OrderIssue::emptyQueue() { kv::db::PrintQueue(m_db, queueTable(), m_user).e
 
 std::optional<QStringList> OrderIssue::copyNames(kv::db::Connection& application)
 {
-    const kv::db::QueryResult row = application.query(
+    const kv::db::NamedRows row(application.query(
         QStringLiteral("SELECT OFVIA1, OFVIA2, OFVIA3, OFVIA4, OFVIA5, OFVIA6, OFVIA7, OFVIA8 FROM ORCPARGER "
-                       "WHERE CODIGO = 1"));
+                       "WHERE CODIGO = 1")));
     if (row.isEmpty())
         return std::nullopt;
     QStringList names;
     for (int copy = 1; copy <= 8; ++copy)
-        names << row.value(0, QStringLiteral("OFVIA%1").arg(copy)).toString().left(15);
+        names << row[0][QStringLiteral("OFVIA%1").arg(copy)].toString().left(15);
     return names;
 }
 
@@ -187,11 +187,11 @@ bool OrderIssue::customisationParametersExist(kv::db::Connection& invoicing)
 
 std::optional<QString> OrderIssue::pictureFolder(kv::db::Connection& invoicing, const QString& year)
 {
-    const kv::db::QueryResult row =
-        invoicing.query(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = :A"), {{QStringLiteral("A"), year}});
+    const kv::db::NamedRows row(
+        invoicing.query(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = :A"), {{QStringLiteral("A"), year}}));
     if (row.isEmpty())
         return std::nullopt;
-    return row.value(0, QStringLiteral("PATHFOTO")).toString();
+    return row[0][QStringLiteral("PATHFOTO")].toString();
 }
 
 } // namespace kv::production

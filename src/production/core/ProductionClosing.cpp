@@ -1,5 +1,6 @@
 #include "production/core/ProductionClosing.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
 
@@ -120,11 +121,11 @@ void closeOrder(Connection& app, const ClosingOrder& order, const QVariantMap& d
     if (changed == 0) {
         const QString table = wholeOrders(data) ? QStringLiteral("ORDFABRICO") : QStringLiteral("ORDFABDET");
         const QString produced = wholeOrders(data) ? QStringLiteral("0") : QStringLiteral("COALESCE(QTDPROD, 0)");
-        const kv::db::QueryResult now = app.query(
+        const kv::db::NamedRows now(app.query(
             QStringLiteral("SELECT PRODUZ, %1 AS FEITO FROM %2 WHERE ").arg(produced, table) + orderCondition(data),
-            orderKey(data));
-        const bool closed = now.isEmpty() || now.value(0, "PRODUZ").toString() != QLatin1String("N");
-        throw ClosedElsewhere(closed, closed ? 0.0 : now.value(0, "FEITO").toDouble());
+            orderKey(data)));
+        const bool closed = now.isEmpty() || now[0]["PRODUZ"].toString() != QLatin1String("N");
+        throw ClosedElsewhere(closed, closed ? 0.0 : now[0]["FEITO"].toDouble());
     }
     changeConsumed(app, data, 1);
 }

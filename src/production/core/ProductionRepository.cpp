@@ -1,5 +1,6 @@
 #include "production/core/ProductionRepository.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "quotes/core/QuoteRow.h"
 
@@ -32,12 +33,13 @@ const char* const WorkListWhere =
 
 QVariant dateParameter(const QDate& date) { return date.isValid() ? QVariant(date.startOfDay()) : QVariant(); }
 
-OrderLine OrderLine::fromRow(const kv::db::QueryResult& rows, std::size_t row)
+OrderLine OrderLine::fromRow(const kv::db::QueryResult& rowsRead, std::size_t row)
 {
-    auto text = [&](const char* column) { return rows.value(row, QLatin1String(column)).toString().trimmed(); };
-    auto number = [&](const char* column) { return rows.value(row, QLatin1String(column)).toDouble(); };
-    auto integer = [&](const char* column) { return rows.value(row, QLatin1String(column)).toInt(); };
-    auto date = [&](const char* column) { return rows.value(row, QLatin1String(column)).toDateTime().date(); };
+    const kv::db::NamedRows rows(rowsRead);
+    auto text = [&](const char* column) { return rows[row][QLatin1String(column)].toString().trimmed(); };
+    auto number = [&](const char* column) { return rows[row][QLatin1String(column)].toDouble(); };
+    auto integer = [&](const char* column) { return rows[row][QLatin1String(column)].toInt(); };
+    auto date = [&](const char* column) { return rows[row][QLatin1String(column)].toDateTime().date(); };
     OrderLine l;
     l.year = text("ANO");
     l.week = text("SEMANA");
@@ -98,23 +100,23 @@ void ProductionRepository::insertWorkListRow(const QString& user, const OrderLin
 
 std::vector<WorkListRow> ProductionRepository::workList(const QString& user)
 {
-    const kv::db::QueryResult r = m_db.query(workListSql(), {{"UTIL", user}});
+    const kv::db::NamedRows r(m_db.query(workListSql(), {{"UTIL", user}}));
     std::vector<WorkListRow> rows;
-    for (std::size_t i = 0; i < r.rows.size(); ++i) {
-        auto text = [&](const QString& column) { return r.value(i, column).toString().trimmed(); };
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        auto text = [&](const QString& column) { return r[i][column].toString().trimmed(); };
         WorkListRow w;
         w.year = text("ANO");
         w.week = text("SEMANA");
-        w.orderNumber = r.value(i, "ENCNRO").toInt();
-        w.detail = r.value(i, "DETAIL").toInt();
+        w.orderNumber = r[i]["ENCNRO"].toInt();
+        w.detail = r[i]["DETAIL"].toInt();
         w.article = text("ARTIGO");
         w.designation = text("DESIGNACAO");
         w.salesUnit = text("UNVEND");
-        w.compri = r.value(i, "COMPRI").toDouble();
-        w.largur = r.value(i, "LARGUR").toDouble();
-        w.quantity = r.value(i, "QTDCAR").toDouble();
-        w.delivery = r.value(i, "DATENT").toDateTime().date();
-        w.customer = r.value(i, "CLINRO").toInt();
+        w.compri = r[i]["COMPRI"].toDouble();
+        w.largur = r[i]["LARGUR"].toDouble();
+        w.quantity = r[i]["QTDCAR"].toDouble();
+        w.delivery = r[i]["DATENT"].toDateTime().date();
+        w.customer = r[i]["CLINRO"].toInt();
         w.generate = text("GERAR") == QLatin1String("S");
         for (int slot = 1; slot <= 5 && w.slot == 0; ++slot)
             if (text(QStringLiteral("OFNRO%1").arg(slot)) == QLatin1String("S"))
@@ -132,22 +134,22 @@ void ProductionRepository::removeWorkListRow(const QString& user, const WorkList
 std::optional<StoredOrderRow> ProductionRepository::lockOrderRow(const OrderRowKey& key)
 {
     const QString lock = m_db.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-    const kv::db::QueryResult r = m_db.query(
+    const kv::db::NamedRows r(m_db.query(
         QStringLiteral("SELECT ORCNRO, ARTIGO, QUANTIDADE, DATAENT, DATENT2, DATENT3, DATENT4, DATENT5, QTD1, QTD2, "
                        "QTD3, QTD4, QTD5 FROM ORDFABDET")
             + QLatin1String(OrderRowWhere) + lock,
-        keyParams(key));
+        keyParams(key)));
     if (r.isEmpty())
         return std::nullopt;
     StoredOrderRow s;
-    s.quoteNumber = r.value(0, "ORCNRO").toInt();
-    s.article = r.value(0, "ARTIGO").toString().trimmed();
-    s.quantity = r.value(0, "QUANTIDADE").toDouble();
-    s.firstDelivery = r.value(0, "DATAENT").toDateTime().date();
+    s.quoteNumber = r[0]["ORCNRO"].toInt();
+    s.article = r[0]["ARTIGO"].toString().trimmed();
+    s.quantity = r[0]["QUANTIDADE"].toDouble();
+    s.firstDelivery = r[0]["DATAENT"].toDateTime().date();
     for (int k = 0; k < 5; ++k) {
-        s.deliveryQuantity[k] = r.value(0, QStringLiteral("QTD%1").arg(k + 1)).toDouble();
+        s.deliveryQuantity[k] = r[0][QStringLiteral("QTD%1").arg(k + 1)].toDouble();
         s.deliveryDate[k] =
-            r.value(0, k == 0 ? QStringLiteral("DATAENT") : QStringLiteral("DATENT%1").arg(k + 1)).toDateTime().date();
+            r[0][k == 0 ? QStringLiteral("DATAENT") : QStringLiteral("DATENT%1").arg(k + 1)].toDateTime().date();
     }
     return s;
 }

@@ -119,12 +119,12 @@ PurchaseOrderPrint PurchaseOrderPrint::read(kv::db::Connection& invoicing, const
         if (found != byNumber.end())
             print.documents.push_back({r[copy].toString(), static_cast<int>(found->second)});
     }
-    const auto closing =
+    const kv::db::NamedRows closing(
         invoicing.query(QStringLiteral("SELECT NENCOBSERV1, NENCOBSERV2 FROM STKPARGER WHERE ANO = :ANO"),
-                        {{QStringLiteral("ANO"), year}});
+                        {{QStringLiteral("ANO"), year}}));
     if (!closing.isEmpty()) {
-        print.closing1 = closing.value(0, QStringLiteral("NENCOBSERV1")).toString();
-        print.closing2 = closing.value(0, QStringLiteral("NENCOBSERV2")).toString();
+        print.closing1 = closing[0][QStringLiteral("NENCOBSERV1")].toString();
+        print.closing2 = closing[0][QStringLiteral("NENCOBSERV2")].toString();
     }
     return print;
 }

@@ -2,6 +2,7 @@
 
 #include "customers/core/CustomerRecord.h"
 #include "customers/parts/PostalCodes.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/text/NumberText.h"
 
@@ -101,24 +102,24 @@ std::optional<QString> customerName(kv::db::Connection& invoicing, int customer)
 
 std::optional<QString> supplierName(kv::db::Connection& invoicing, int supplier)
 {
-    const auto rows = invoicing.query(QStringLiteral("SELECT NOME FROM FORNECEDORES WHERE CODIGO = :CODIGO"),
-                                      {{QStringLiteral("CODIGO"), supplier}});
+    const kv::db::NamedRows rows(invoicing.query(QStringLiteral("SELECT NOME FROM FORNECEDORES WHERE CODIGO = :CODIGO"),
+                                                 {{QStringLiteral("CODIGO"), supplier}}));
     if (rows.isEmpty())
         return std::nullopt;
-    return rows.value(0, QStringLiteral("NOME")).toString();
+    return rows[0][QStringLiteral("NOME")].toString();
 }
 
 QString paymentConditionText(kv::db::Connection& invoicing, int code)
 {
-    const auto rows =
+    const kv::db::NamedRows rows(
         invoicing.query(QStringLiteral("SELECT NRDIAS, TIPDOC, DESCRI, PRCDESC FROM CNDPGT WHERE CODIGO = :CODIGO"),
-                        {{QStringLiteral("CODIGO"), code}});
+                        {{QStringLiteral("CODIGO"), code}}));
     if (rows.isEmpty())
         return {};
-    const double discount = rows.value(0, QStringLiteral("PRCDESC")).toDouble();
-    QString text = kv::text::plain(rows.value(0, QStringLiteral("NRDIAS")).toDouble()) + QLatin1Char(' ')
-                   + rows.value(0, QStringLiteral("TIPDOC")).toString() + QLatin1Char(' ')
-                   + rows.value(0, QStringLiteral("DESCRI")).toString();
+    const double discount = rows[0][QStringLiteral("PRCDESC")].toDouble();
+    QString text = kv::text::plain(rows[0][QStringLiteral("NRDIAS")].toDouble()) + QLatin1Char(' ')
+                   + rows[0][QStringLiteral("TIPDOC")].toString() + QLatin1Char(' ')
+                   + rows[0][QStringLiteral("DESCRI")].toString();
     if (discount > 0)
         text += QLatin1Char(' ') + kv::text::plain(discount) + QLatin1Char('%');
     return text;

@@ -12,17 +12,18 @@ RequisitionPrint RequisitionPrint::read(kv::db::Connection& invoicing, const QSt
     RequisitionPrint print;
     print.number = number;
     print.user = user;
-    const auto queue = invoicing.query(QStringLiteral("SELECT VIA FROM FRNENCIMPR WHERE DOCNRO = :REQNRO AND "
-                                                      "UTIL = :UTIL AND TIPDOC = 1 ORDER BY DOCNRO, VIA"),
-                                       key);
-    for (std::size_t row = 0; row < queue.rows.size(); ++row)
-        print.copies << queue.value(row, QStringLiteral("VIA")).toString();
-    const auto header = invoicing.query(QStringLiteral("SELECT DATEMI, DEPARTAMENTO FROM FRNREQMAS "
-                                                       "WHERE UTILIZADOR = :UTIL AND REQNRO = :REQNRO"),
-                                        key);
+    const kv::db::NamedRows queue(
+        invoicing.query(QStringLiteral("SELECT VIA FROM FRNENCIMPR WHERE DOCNRO = :REQNRO AND "
+                                       "UTIL = :UTIL AND TIPDOC = 1 ORDER BY DOCNRO, VIA"),
+                        key));
+    for (std::size_t row = 0; row < queue.size(); ++row)
+        print.copies << queue[row][QStringLiteral("VIA")].toString();
+    const kv::db::NamedRows header(invoicing.query(QStringLiteral("SELECT DATEMI, DEPARTAMENTO FROM FRNREQMAS "
+                                                                  "WHERE UTILIZADOR = :UTIL AND REQNRO = :REQNRO"),
+                                                   key));
     if (!header.isEmpty()) {
-        print.issued = header.value(0, QStringLiteral("DATEMI")).toDate();
-        print.department = header.value(0, QStringLiteral("DEPARTAMENTO")).toString();
+        print.issued = header[0][QStringLiteral("DATEMI")].toDate();
+        print.department = header[0][QStringLiteral("DEPARTAMENTO")].toString();
     }
     const QVariant decimals = invoicing.scalar(QStringLiteral("SELECT PRC_DECIMAIS FROM STKPARGER WHERE ANO = :ANO"),
                                                {{QStringLiteral("ANO"), year}});

@@ -1,6 +1,7 @@
 #include "production/core/SlotClosing.h"
 
 #include "domain/TableType.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "production/core/StockPosting.h"
 
@@ -87,11 +88,11 @@ QString SlotClosing::checkProduced()
 
 ClosingParameters ClosingParameters::read(kv::db::Connection& application)
 {
-    const kv::db::QueryResult row = application.query(
-        QStringLiteral("SELECT TRS_ENTRADA, TRS_SAIDA, ARM_ENTRADA, ARM_SAIDA FROM ORCPARGER WHERE CODIGO = 1"));
+    const kv::db::NamedRows row(application.query(
+        QStringLiteral("SELECT TRS_ENTRADA, TRS_SAIDA, ARM_ENTRADA, ARM_SAIDA FROM ORCPARGER WHERE CODIGO = 1")));
     if (row.isEmpty())
         return {};
-    auto code = [&row](const char* column) { return row.value(0, QLatin1String(column)).toInt(); };
+    auto code = [&row](const char* column) { return row[0][QLatin1String(column)].toInt(); };
     return {code("TRS_ENTRADA"), code("TRS_SAIDA"), code("ARM_ENTRADA"), code("ARM_SAIDA"), true};
 }
 
@@ -99,12 +100,12 @@ int SlotClosing::checkConsumptions(StockPosting& posting)
 {
     const Params user{{"WUtil", m_user}};
     const ClosingParameters issue = ClosingParameters::read(m_db);
-    const kv::db::QueryResult lines = m_db.query(
+    const kv::db::NamedRows lines(m_db.query(
         QStringLiteral("SELECT L.ORDNRO, L.ARTIGO FROM WORKORDFAB W JOIN WORKORDFABDET L ON L.UTIL = W.UTIL "
                        "AND L.ANO = W.ANO AND L.SEMANA = W.SEMANA AND L.ORDNRO = W.ORDNRO AND L.SUBORC = W.SUBORC "
                        "AND L.DETAIL = W.DETAIL WHERE W.UTIL = :WUtil AND COALESCE(L.QUANTIDADE, 0) <> 0 "
                        "ORDER BY W.DATAENT, W.ANO, W.SEMANA, W.ORDNRO, W.SUBORC, W.DETAIL, L.WRK_DETAIL"),
-        user);
+        user));
     kv::db::Transaction transaction(m_db);
     m_db.exec(QStringLiteral("DELETE FROM ACTUALFECHOOF WHERE UTIL = :WUtil"), user);
     int errors = 0;
@@ -116,15 +117,15 @@ int SlotClosing::checkConsumptions(StockPosting& posting)
     // Without the issue transaction or the raw-material warehouse no
     // consumption could be posted: say so before anything is written.
     if (!lines.isEmpty() && !posting.transaction(issue.issueTransaction))
-        insertError(lines.value(0, QStringLiteral("ORDNRO")),
+        insertError(lines[0][QStringLiteral("ORDNRO")],
                     QStringLiteral("Cod.Movimento de Saida inexistente ...") + QString::number(issue.issueTransaction));
     if (!lines.isEmpty() && !posting.warehouseExists(issue.issueWarehouse))
-        insertError(lines.value(0, QStringLiteral("ORDNRO")),
+        insertError(lines[0][QStringLiteral("ORDNRO")],
                     QStringLiteral("Armazem Matéria Prima Inexistente ") + QString::number(issue.issueWarehouse));
-    for (std::size_t i = 0; i < lines.rows.size(); ++i) {
-        const QString article = lines.value(i, QStringLiteral("ARTIGO")).toString();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QString article = lines[i][QStringLiteral("ARTIGO")].toString();
         if (!posting.article(article))
-            insertError(lines.value(i, QStringLiteral("ORDNRO")), QStringLiteral("Artigo Inexistente -> ") + article);
+            insertError(lines[i][QStringLiteral("ORDNRO")], QStringLiteral("Artigo Inexistente -> ") + article);
     }
     transaction.commit();
     return errors;
@@ -134,19 +135,19 @@ std::vector<ClosingOrder> SlotClosing::orders(const QDate& movementDate)
 {
     const Params user{{"WUtil", m_user}};
     const ClosingParameters issue = ClosingParameters::read(m_db);
-    const kv::db::QueryResult listed = m_db.query(
+    const kv::db::NamedRows listed(m_db.query(
         QStringLiteral(
             "SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, CLINRO, PRODUZ, QTDPROD, LISTQTDPROD FROM WORKORDFAB "
             "WHERE UTIL = :WUtil ORDER BY DATAENT, ANO, SEMANA, ORDNRO, SUBORC, DETAIL"),
-        user);
-    const kv::db::QueryResult lines = m_db.query(
+        user));
+    const kv::db::NamedRows lines(m_db.query(
         QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, WRK_DETAIL, ARTIGO, QUANTIDADE FROM WORKORDFABDET "
                        "WHERE UTIL = :WUtil AND COALESCE(QUANTIDADE, 0) <> 0 ORDER BY WRK_DETAIL"),
-        user);
+        user));
     std::vector<ClosingOrder> orders;
-    for (std::size_t i = 0; i < listed.rows.size(); ++i) {
-        auto text = [&](const char* column) { return listed.value(i, QLatin1String(column)).toString(); };
-        auto number = [&](const char* column) { return listed.value(i, QLatin1String(column)).toInt(); };
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        auto text = [&](const char* column) { return listed[i][QLatin1String(column)].toString(); };
+        auto number = [&](const char* column) { return listed[i][QLatin1String(column)].toInt(); };
         ClosingOrder order;
         order.year = text("ANO");
         order.week = text("SEMANA");
@@ -154,18 +155,18 @@ std::vector<ClosingOrder> SlotClosing::orders(const QDate& movementDate)
         order.subQuote = number("SUBORC");
         order.detail = number("DETAIL");
         order.ticked = text("PRODUZ") == QLatin1String("S");
-        order.produced = listed.value(i, QStringLiteral("QTDPROD")).toDouble();
-        order.listedProduced = listed.value(i, QStringLiteral("LISTQTDPROD")).toDouble();
-        for (std::size_t j = 0; j < lines.rows.size(); ++j) {
-            auto lineText = [&](const char* column) { return lines.value(j, QLatin1String(column)).toString(); };
+        order.produced = listed[i][QStringLiteral("QTDPROD")].toDouble();
+        order.listedProduced = listed[i][QStringLiteral("LISTQTDPROD")].toDouble();
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+            auto lineText = [&](const char* column) { return lines[j][QLatin1String(column)].toString(); };
             if (lineText("ANO") != order.year || lineText("SEMANA") != order.week
-                || lines.value(j, QStringLiteral("ORDNRO")).toInt() != order.orderNumber
-                || lines.value(j, QStringLiteral("SUBORC")).toInt() != order.subQuote
-                || lines.value(j, QStringLiteral("DETAIL")).toInt() != order.detail)
+                || lines[j][QStringLiteral("ORDNRO")].toInt() != order.orderNumber
+                || lines[j][QStringLiteral("SUBORC")].toInt() != order.subQuote
+                || lines[j][QStringLiteral("DETAIL")].toInt() != order.detail)
                 continue;
-            const double quantity = lines.value(j, QStringLiteral("QUANTIDADE")).toDouble();
+            const double quantity = lines[j][QStringLiteral("QUANTIDADE")].toDouble();
             order.consumptions.push_back(
-                {lines.value(j, QStringLiteral("WRK_DETAIL")).toInt(), lineText("ARTIGO"), quantity});
+                {lines[j][QStringLiteral("WRK_DETAIL")].toInt(), lineText("ARTIGO"), quantity});
             order.movements.push_back({lineText("ARTIGO"), quantity, issue.issueTransaction, issue.issueWarehouse,
                                        number("CLINRO"), order.orderNumber, movementDate});
         }

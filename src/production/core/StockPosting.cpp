@@ -1,5 +1,6 @@
 #include "production/core/StockPosting.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NumberAllocator.h"
 
@@ -95,13 +96,13 @@ QString StockPosting::costMethodOf(Connection& invoicing, const QString& working
 
 std::optional<StockTransaction> StockPosting::transaction(int code)
 {
-    const kv::db::QueryResult rows =
+    const kv::db::NamedRows rows(
         m_db.query(QStringLiteral("SELECT TRSTIP, DEVOLUCAO, TRSCALC, PMCUST, PULENT, CONSUMO, REDNOM FROM STKTRS "
                                   "WHERE TRSCOD = :TRSCOD"),
-                   {{"TRSCOD", code}});
+                   {{"TRSCOD", code}}));
     if (rows.isEmpty())
         return std::nullopt;
-    const auto text = [&](const char* column) { return rows.value(0, QString::fromLatin1(column)).toString(); };
+    const auto text = [&](const char* column) { return rows[0][QString::fromLatin1(column)].toString(); };
     return StockTransaction{code,           text("TRSTIP"), text("DEVOLUCAO"), text("TRSCALC"),
                             text("PMCUST"), text("PULENT"), text("CONSUMO"),   text("REDNOM")};
 }
@@ -114,16 +115,16 @@ bool StockPosting::warehouseExists(int code)
 
 std::optional<StockArticle> StockPosting::article(const QString& code)
 {
-    const kv::db::QueryResult rows = m_db.query(
+    const kv::db::NamedRows rows(m_db.query(
         QStringLiteral("SELECT CODIGO, DESIGNACAO, EXIQTD, EXIVAL, PMCUSTO, PULENTRA, CUSTOPADRAO FROM ARTIGOSCLS "
                        "WHERE CODIGO = :CODIGO AND COALESCE(TIPOARTIGO, '') <> '3' AND COALESCE(GRELHA, 'N') = 'N'")
             + (m_db.inTransaction() ? rowLock(m_db) : QString()),
-        {{"CODIGO", code}});
+        {{"CODIGO", code}}));
     if (rows.isEmpty())
         return std::nullopt;
-    const auto number = [&](const char* column) { return rows.value(0, QString::fromLatin1(column)).toDouble(); };
-    return StockArticle{rows.value(0, QStringLiteral("CODIGO")).toString(),
-                        rows.value(0, QStringLiteral("DESIGNACAO")).toString(),
+    const auto number = [&](const char* column) { return rows[0][QString::fromLatin1(column)].toDouble(); };
+    return StockArticle{rows[0][QStringLiteral("CODIGO")].toString(),
+                        rows[0][QStringLiteral("DESIGNACAO")].toString(),
                         number("EXIQTD"),
                         number("EXIVAL"),
                         number("PMCUSTO"),
@@ -245,15 +246,14 @@ void StockPosting::markLastOfMonth(const StockMovement& movement)
     m_db.exec(QStringLiteral("UPDATE STKMOV SET ARTIGOSMES = 0 WHERE ANO = :ANO AND MES = :MES AND ARTNRO = :ARTNRO "
                              "AND ARTIGOSMES <> 0"),
               month);
-    const kv::db::QueryResult last =
+    const kv::db::NamedRows last(
         m_db.query(QStringLiteral("SELECT DOCNRO, DETAIL, SEQNRO FROM STKMOV WHERE ANO = :ANO AND MES = :MES AND "
                                   "ARTNRO = :ARTNRO ORDER BY DATMOV DESC, SEQNRO DESC LIMIT 1"),
-                   month);
-    if (last.isEmpty() || last.value(0, QStringLiteral("SEQNRO")).toInt() == 0)
+                   month));
+    if (last.isEmpty() || last[0][QStringLiteral("SEQNRO")].toInt() == 0)
         return;
-    m_db.exec(
-        QStringLiteral("UPDATE STKMOV SET ARTIGOSMES = 1 WHERE DOCNRO = :DOCNRO AND DETAIL = :DETAIL"),
-        {{"DOCNRO", last.value(0, QStringLiteral("DOCNRO"))}, {"DETAIL", last.value(0, QStringLiteral("DETAIL"))}});
+    m_db.exec(QStringLiteral("UPDATE STKMOV SET ARTIGOSMES = 1 WHERE DOCNRO = :DOCNRO AND DETAIL = :DETAIL"),
+              {{"DOCNRO", last[0][QStringLiteral("DOCNRO")]}, {"DETAIL", last[0][QStringLiteral("DETAIL")]}});
 }
 
 void StockPosting::cleanUp()

@@ -149,11 +149,10 @@ QString SupplierDocuments::parametersProblem() const
              .scalar(QStringLiteral("SELECT 1 FROM PARGER WHERE ANO = :ANO"), {{QStringLiteral("ANO"), m_context.year}})
              .isValid())
         return QStringLiteral("Parâmetros Gestão Comercial Inexistentes !!");
-    const kv::db::QueryResult general =
-        m_app.query(QStringLiteral("SELECT DEPARTAMENTO FROM ORCPARGER WHERE CODIGO = 1"));
+    const kv::db::NamedRows general(m_app.query(QStringLiteral("SELECT DEPARTAMENTO FROM ORCPARGER WHERE CODIGO = 1")));
     if (general.isEmpty())
         return QStringLiteral("Parâmentos Gerais Inexistentes ... !");
-    if (general.value(0, QStringLiteral("DEPARTAMENTO")).toString().trimmed().isEmpty())
+    if (general[0][QStringLiteral("DEPARTAMENTO")].toString().trimmed().isEmpty())
         return QStringLiteral("Departamento de Compras não está parametrizado ... !");
     return {};
 }
@@ -161,12 +160,11 @@ QString SupplierDocuments::parametersProblem() const
 std::optional<QString> SupplierDocuments::userSeries(bool purchaseOrders) const
 {
     const QString column = purchaseOrders ? QStringLiteral("SERIEFRN") : QStringLiteral("SERIEREQ");
-    const kv::db::QueryResult row =
-        m_inv.query(QStringLiteral("SELECT %1 FROM UTILIZADORES WHERE NRO = :UTIL").arg(column),
-                    {{QStringLiteral("UTIL"), m_context.user}});
+    const kv::db::NamedRows row(m_inv.query(QStringLiteral("SELECT %1 FROM UTILIZADORES WHERE NRO = :UTIL").arg(column),
+                                            {{QStringLiteral("UTIL"), m_context.user}}));
     if (row.isEmpty())
         return std::nullopt;
-    return row.value(0, column).toString().trimmed();
+    return row[0][column].toString().trimmed();
 }
 
 QString SupplierDocuments::deliveryDateProblem(const QVariant& date) const
@@ -381,10 +379,10 @@ PurchaseOrderRun SupplierDocuments::writePurchaseOrders()
                             .arg(series, m_context.user));
         return {};
     }
-    const kv::db::QueryResult place = m_inv.query(QStringLiteral(
+    const kv::db::NamedRows place(m_inv.query(QStringLiteral(
         "SELECT L.CODIGO, C.CODPOSTAL FROM LOCCARGA L LEFT JOIN CODPOSTAL C ON C.CODPOSTAL = L.CODPOSTAL "
-        "WHERE L.CODIGO = 1"));
-    if (place.isEmpty() || place.value(0, QStringLiteral("CODPOSTAL")).isNull()) {
+        "WHERE L.CODIGO = 1")));
+    if (place.isEmpty() || place[0][QStringLiteral("CODPOSTAL")].isNull()) {
         m_messages.fail(place.isEmpty() ? QStringLiteral("LOCAL DE DESCARGA 1 INEXISTENTE !!!")
                                         : QStringLiteral("CÓDIGO POSTAL DO LOCAL DE DESCARGA 1 INEXISTENTE !!!"));
         return {};
@@ -514,16 +512,16 @@ QStringList SupplierDocuments::copyNames(const QString& prefix)
     QStringList columns;
     for (int slot = 1; slot <= kv::db::PrintQueue::CopySlots; ++slot)
         columns << prefix + QString::number(slot);
-    const kv::db::QueryResult row =
+    const kv::db::NamedRows row(
         m_inv.query(QStringLiteral("SELECT %1 FROM STKPARGER WHERE ANO = :ANO").arg(columns.join(QStringLiteral(", "))),
-                    {{QStringLiteral("ANO"), m_context.year}});
+                    {{QStringLiteral("ANO"), m_context.year}}));
     if (row.isEmpty()) {
         m_messages.fail(NoParameters);
         return {};
     }
     QStringList names;
     for (const QString& column : columns) {
-        const QString name = row.value(0, column).toString().trimmed();
+        const QString name = row[0][column].toString().trimmed();
         if (!name.isEmpty())
             names << name;
     }

@@ -1,4 +1,5 @@
 #include "production/core/WholeOrderClosing.h"
+#include "platform/db/NamedRows.h"
 
 #include "production/core/StockPosting.h"
 #include "calculation/CostTables.h"
@@ -17,16 +18,16 @@ constexpr int GlueTable = 4;
 constexpr int BoardTable = 8;
 
 // The material slots of an order row in checking order: (code, table type).
-std::vector<std::pair<int, int>> wholeOrderSlots(const kv::db::QueryResult& rows, std::size_t row)
+std::vector<std::pair<int, int>> wholeOrderSlots(const kv::db::NamedRows& rows, std::size_t row)
 {
     std::vector<std::pair<int, int>> found;
     for (int i = 1; i <= 5; ++i) {
-        const int code = rows.value(row, QStringLiteral("CCOL_MAT%1").arg(i)).toInt();
+        const int code = rows[row][QStringLiteral("CCOL_MAT%1").arg(i)].toInt();
         if (code != 0)
-            found.emplace_back(code, rows.value(row, QStringLiteral("CCOL_TMAT%1").arg(i)).toInt());
+            found.emplace_back(code, rows[row][QStringLiteral("CCOL_TMAT%1").arg(i)].toInt());
     }
     for (const char* glue : {"COL_MAT1", "COL_MAT2"}) {
-        const int code = rows.value(row, QLatin1String(glue)).toInt();
+        const int code = rows[row][QLatin1String(glue)].toInt();
         if (code != 0)
             found.emplace_back(code, GlueTable);
     }
@@ -135,14 +136,14 @@ kv::db::QueryResult WholeOrderClosing::ticked()
 std::vector<kv::calculation::WasteBand> WholeOrderClosing::bands()
 {
     std::vector<kv::calculation::WasteBand> bands;
-    const kv::db::QueryResult rows =
-        m_db.query(QStringLiteral("SELECT CODIGO, QTD1, QTD2, PRCACAB1A FROM TIRAGLIQ ORDER BY CODIGO"));
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+    const kv::db::NamedRows rows(
+        m_db.query(QStringLiteral("SELECT CODIGO, QTD1, QTD2, PRCACAB1A FROM TIRAGLIQ ORDER BY CODIGO")));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         kv::calculation::WasteBand band;
-        band.code = rows.value(i, QStringLiteral("CODIGO")).toInt();
-        band.from = rows.value(i, QStringLiteral("QTD1")).toDouble();
-        band.to = rows.value(i, QStringLiteral("QTD2")).toDouble();
-        band.finishingNormal = rows.value(i, QStringLiteral("PRCACAB1A")).toDouble();
+        band.code = rows[i][QStringLiteral("CODIGO")].toInt();
+        band.from = rows[i][QStringLiteral("QTD1")].toDouble();
+        band.to = rows[i][QStringLiteral("QTD2")].toDouble();
+        band.finishingNormal = rows[i][QStringLiteral("PRCACAB1A")].toDouble();
         bands.push_back(band);
     }
     return bands;
@@ -151,23 +152,23 @@ std::vector<kv::calculation::WasteBand> WholeOrderClosing::bands()
 WholeOrderClosing::Material WholeOrderClosing::material(int tableType, int code)
 {
     const bool glue = tableType == GlueTable;
-    const kv::db::QueryResult row = m_db.query(
+    const kv::db::NamedRows row(m_db.query(
         glue ? QStringLiteral("SELECT ARTIGO, DESIGNACAO, GRAMAGEM, PERC, TIPOCALC FROM COLAS WHERE CODIGO = :C")
              : QStringLiteral("SELECT ARTIGO, DESIGNACAO, GRAMAGEM, 0 AS PERC, TIPOCALC FROM PAPEIS WHERE CODIGO = :C"),
-        {{"C", code}});
+        {{"C", code}}));
     if (row.isEmpty())
         return {};
     return {true,
-            row.value(0, QStringLiteral("ARTIGO")).toString(),
-            row.value(0, QStringLiteral("DESIGNACAO")).toString(),
-            row.value(0, QStringLiteral("GRAMAGEM")).toDouble(),
-            row.value(0, QStringLiteral("PERC")).toDouble(),
-            row.value(0, QStringLiteral("TIPOCALC")).toString()};
+            row[0][QStringLiteral("ARTIGO")].toString(),
+            row[0][QStringLiteral("DESIGNACAO")].toString(),
+            row[0][QStringLiteral("GRAMAGEM")].toDouble(),
+            row[0][QStringLiteral("PERC")].toDouble(),
+            row[0][QStringLiteral("TIPOCALC")].toString()};
 }
 
 int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function<void(int)>& working)
 {
-    const kv::db::QueryResult rows = ticked();
+    const kv::db::NamedRows rows(ticked());
     const std::vector<kv::calculation::WasteBand> waste = bands();
     const ClosingParameters parameters = ClosingParameters::read(m_db);
     kv::db::Transaction transaction(m_db);
@@ -184,7 +185,7 @@ int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function
                    {"ERRO", text.left(50)}});
     };
     if (!rows.isEmpty()) {
-        const QVariant first = rows.value(0, QStringLiteral("ORDNRO"));
+        const QVariant first = rows[0][QStringLiteral("ORDNRO")];
         if (!posting.transaction(parameters.issueTransaction))
             insertError(first, 0, {},
                         QStringLiteral("Cod.Movimento de Saida inexistente ...")
@@ -198,18 +199,18 @@ int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function
         if (!posting.warehouseExists(parameters.entryWarehouse))
             insertError(first, 0, {}, QStringLiteral("Parametrização de Armazém Produtos Acabados Inexistente ..."));
     }
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-        const QVariant order = rows.value(i, QStringLiteral("ORDNRO"));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QVariant order = rows[i][QStringLiteral("ORDNRO")];
         if (working)
             working(order.toInt());
         // Without the quote's units per sheet or a waste band there is no
         // sheet count: posting the order would issue the wrong quantities.
-        if (!rows.value(i, QStringLiteral("QUOTE")).isValid() || rows.value(i, QStringLiteral("QUOTE")).isNull())
+        if (!rows[i][QStringLiteral("QUOTE")].isValid() || rows[i][QStringLiteral("QUOTE")].isNull())
             insertError(order, 0, {}, QStringLiteral("Orçamento Inexistente ..."));
-        else if (rows.value(i, QStringLiteral("UNDPLANO")).toInt() == 0)
+        else if (rows[i][QStringLiteral("UNDPLANO")].toInt() == 0)
             insertError(order, 0, {}, QStringLiteral("Unidades por Plano Inexistentes ..."));
-        else if (!grossSheets(rows.value(i, QStringLiteral("QTDPROD")).toDouble(),
-                              rows.value(i, QStringLiteral("UNDPLANO")).toInt(), waste))
+        else if (!grossSheets(rows[i][QStringLiteral("QTDPROD")].toDouble(),
+                              rows[i][QStringLiteral("UNDPLANO")].toInt(), waste))
             insertError(order, 0, {}, QStringLiteral("Tiragem fora dos escalões de desperdício ..."));
         for (const auto& [code, type] : wholeOrderSlots(rows, i)) {
             if (type != GlueTable && type != BoardTable)
@@ -227,9 +228,9 @@ int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function
             else if (!posting.article(m.article))
                 insertError(order, code, m.designation, QStringLiteral("Artigo Inexistente : ") + m.article);
         }
-        const QString finished = rows.value(i, QStringLiteral("ARTIGO")).toString();
+        const QString finished = rows[i][QStringLiteral("ARTIGO")].toString();
         if (!posting.article(finished))
-            insertError(order, 0, rows.value(i, QStringLiteral("DESIGNACAO")).toString(),
+            insertError(order, 0, rows[i][QStringLiteral("DESIGNACAO")].toString(),
                         QStringLiteral("Artigo Inexistente : ") + finished);
     }
     transaction.commit();
@@ -238,25 +239,25 @@ int WholeOrderClosing::checkMaterials(StockPosting& posting, const std::function
 
 std::vector<ClosingOrder> WholeOrderClosing::orders(const QDate& movementDate)
 {
-    const kv::db::QueryResult rows = ticked();
+    const kv::db::NamedRows rows(ticked());
     const std::vector<kv::calculation::WasteBand> waste = bands();
     const ClosingParameters parameters = ClosingParameters::read(m_db);
     std::vector<ClosingOrder> orders;
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         ClosingOrder order;
-        order.year = rows.value(i, QStringLiteral("ANO")).toString();
-        order.orderNumber = rows.value(i, QStringLiteral("ORDNRO")).toInt();
-        order.subQuote = rows.value(i, QStringLiteral("SUBORC")).toInt();
-        order.detail = rows.value(i, QStringLiteral("DETAIL")).toInt();
+        order.year = rows[i][QStringLiteral("ANO")].toString();
+        order.orderNumber = rows[i][QStringLiteral("ORDNRO")].toInt();
+        order.subQuote = rows[i][QStringLiteral("SUBORC")].toInt();
+        order.detail = rows[i][QStringLiteral("DETAIL")].toInt();
         order.ticked = true;
-        order.produced = rows.value(i, QStringLiteral("QTDPROD")).toDouble();
-        const int customer = rows.value(i, QStringLiteral("CLINRO")).toInt();
+        order.produced = rows[i][QStringLiteral("QTDPROD")].toDouble();
+        const int customer = rows[i][QStringLiteral("CLINRO")].toInt();
         SheetFigures figures;
         figures.produced = order.produced;
-        figures.area = rows.value(i, QStringLiteral("PLCOMPRI")).toDouble() / 100
-                       * rows.value(i, QStringLiteral("PLLARGUR")).toDouble() / 100;
+        figures.area =
+            rows[i][QStringLiteral("PLCOMPRI")].toDouble() / 100 * rows[i][QStringLiteral("PLLARGUR")].toDouble() / 100;
         figures.grossSheets =
-            grossSheets(order.produced, rows.value(i, QStringLiteral("UNDPLANO")).toInt(), waste).value_or(0);
+            grossSheets(order.produced, rows[i][QStringLiteral("UNDPLANO")].toInt(), waste).value_or(0);
         for (const auto& [code, type] : wholeOrderSlots(rows, i)) {
             if (type != GlueTable && type != BoardTable)
                 continue;
@@ -267,7 +268,7 @@ std::vector<ClosingOrder> WholeOrderClosing::orders(const QDate& movementDate)
                 order.movements.push_back({m.article, quantity, parameters.issueTransaction, parameters.issueWarehouse,
                                            customer, order.orderNumber, movementDate});
         }
-        order.movements.push_back({rows.value(i, QStringLiteral("ARTIGO")).toString(), order.produced,
+        order.movements.push_back({rows[i][QStringLiteral("ARTIGO")].toString(), order.produced,
                                    parameters.entryTransaction, parameters.entryWarehouse, customer, order.orderNumber,
                                    movementDate});
         orders.push_back(std::move(order));

@@ -13,15 +13,15 @@ bool ArticleClassification::readGroups()
     QString columns;
     for (int type = 1; type <= 10; ++type)
         columns += (type > 1 ? QStringLiteral(", GRUPOTIPO") : QStringLiteral("GRUPOTIPO")) + QString::number(type);
-    const auto result =
-        m_db.query(QStringLiteral("SELECT %1 FROM PARCUSTOM WHERE CODIGO = :Codigo").arg(columns), {{"Codigo", "1"}});
+    const kv::db::NamedRows result(
+        m_db.query(QStringLiteral("SELECT %1 FROM PARCUSTOM WHERE CODIGO = :Codigo").arg(columns), {{"Codigo", "1"}}));
     if (result.isEmpty()) {
         m_groups.reset();
         return false;
     }
     std::array<QString, 10> groups;
     for (std::size_t i = 0; i < groups.size(); ++i)
-        groups[i] = result.value(0, QStringLiteral("GRUPOTIPO%1").arg(i + 1)).toString();
+        groups[i] = result[0][QStringLiteral("GRUPOTIPO%1").arg(i + 1)].toString();
     m_groups = groups;
     return true;
 }

@@ -69,15 +69,15 @@ QString CustomerOrderPrint::paymentText(double days, const QString& description,
 std::optional<CustomerOrderPrint> CustomerOrderPrint::load(kv::db::Connection& invoicing, qint64 number,
                                                            const QString& year)
 {
-    const auto header = invoicing.query(
+    const kv::db::NamedRows header(invoicing.query(
         QStringLiteral(
             "SELECT ENCNRO, CLINRO, DATEMI, VOSENC, VENDEDOR, AGENTE, AGENTE2, CNDPGT, FORMA, CLINOM, MORADA1, "
             "MORADA2, CODPOSTAL, PAIS, DESC_MORADA1, DESC_MORADA2, DESC_CODPOSTAL, DESC_LOCALIDADE, "
             "VALMERC, VALDESC, VALLIQUIDO FROM ENCCLIMAS WHERE ENCNRO = :WEncNro"),
-        {{QStringLiteral("WEncNro"), number}});
+        {{QStringLiteral("WEncNro"), number}}));
     if (header.isEmpty())
         return std::nullopt;
-    auto h = [&header](const char* column) { return header.value(0, QString::fromLatin1(column)); };
+    auto h = [&header](const char* column) { return header[0][QString::fromLatin1(column)]; };
     CustomerOrderPrint order;
     order.number = number;
     order.customer = h("CLINRO").toInt();
@@ -104,22 +104,22 @@ std::optional<CustomerOrderPrint> CustomerOrderPrint::load(kv::db::Connection& i
     order.agent1 = lookupName(invoicing, QStringLiteral("SELECT NOME FROM AGENTES WHERE CODIGO = :K"), h("AGENTE"));
     order.agent2 = lookupName(invoicing, QStringLiteral("SELECT NOME FROM AGENTES WHERE CODIGO = :K"), h("AGENTE2"));
     // A condition that is not in the table gives no text and no discount.
-    const auto condition =
+    const kv::db::NamedRows condition(
         invoicing.query(QStringLiteral("SELECT NRDIAS, DESCRI, PRCDESC FROM CNDPGT WHERE CODIGO = :K"),
-                        {{QStringLiteral("K"), h("CNDPGT")}});
+                        {{QStringLiteral("K"), h("CNDPGT")}}));
     if (!condition.isEmpty()) {
-        order.financialDiscountPercent = condition.value(0, QStringLiteral("PRCDESC")).toDouble();
+        order.financialDiscountPercent = condition[0][QStringLiteral("PRCDESC")].toDouble();
         order.paymentCondition =
-            paymentText(condition.value(0, QStringLiteral("NRDIAS")).toDouble(),
-                        condition.value(0, QStringLiteral("DESCRI")).toString(), order.financialDiscountPercent);
+            paymentText(condition[0][QStringLiteral("NRDIAS")].toDouble(),
+                        condition[0][QStringLiteral("DESCRI")].toString(), order.financialDiscountPercent);
         order.financialDiscountPercent = std::max(0.0, order.financialDiscountPercent);
     }
-    const auto transport =
+    const kv::db::NamedRows transport(
         invoicing.query(QStringLiteral("SELECT DESIGNFORMA, DESIGNLOCALIDADE FROM FORMAS WHERE FORMA = :K"),
-                        {{QStringLiteral("K"), h("FORMA")}});
+                        {{QStringLiteral("K"), h("FORMA")}}));
     if (!transport.isEmpty()) {
-        order.transport = transport.value(0, QStringLiteral("DESIGNFORMA")).toString();
-        order.transportPlace = transport.value(0, QStringLiteral("DESIGNLOCALIDADE")).toString();
+        order.transport = transport[0][QStringLiteral("DESIGNFORMA")].toString();
+        order.transportPlace = transport[0][QStringLiteral("DESIGNLOCALIDADE")].toString();
     }
     order.quantityDecimals = invoicing
                                  .scalar(QStringLiteral("SELECT DECIMAISQTD FROM PARGER WHERE ANO = :WAno"),

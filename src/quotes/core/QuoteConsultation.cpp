@@ -166,17 +166,17 @@ long long QuoteConsultation::count(kv::db::Connection& application, const Consul
 
 std::optional<ViewerParameters> QuoteConsultation::viewerParameters(kv::db::Connection& invoicing, const QString& year)
 {
-    const auto result = invoicing.query(QStringLiteral("SELECT PRC_DECIMAIS, PATHFOTO FROM PARGER WHERE ANO = :WAno"),
-                                        {{"WAno", year}});
+    const kv::db::NamedRows result(invoicing.query(
+        QStringLiteral("SELECT PRC_DECIMAIS, PATHFOTO FROM PARGER WHERE ANO = :WAno"), {{"WAno", year}}));
     if (result.isEmpty())
         return std::nullopt;
-    return ViewerParameters{static_cast<int>(result.value(0, QStringLiteral("PRC_DECIMAIS")).toLongLong()),
-                            result.value(0, QStringLiteral("PATHFOTO")).toString()};
+    return ViewerParameters{static_cast<int>(result[0][QStringLiteral("PRC_DECIMAIS")].toLongLong()),
+                            result[0][QStringLiteral("PATHFOTO")].toString()};
 }
 
 std::vector<RawMaterialLine> QuoteConsultation::rawMaterialLines(kv::db::Connection& application, int quote)
 {
-    const auto result = application.query(
+    const kv::db::QueryResult result = application.query(
         QStringLiteral("SELECT TIPOCUSTO, DESIGN, CONSUM1, PRECO, VALQTD1 FROM ORCDET WHERE CODIGO = :Codigo AND "
                        "SUBCODIGO <> 99 AND TIPOCUSTO = :TipoCusto ORDER BY CODIGO, SUBCODIGO, DETAIL"),
         {{"Codigo", quote}, {"TipoCusto", kv::domain::costClassCode(kv::domain::CostClass::RawMaterial)}});

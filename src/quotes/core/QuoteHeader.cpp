@@ -243,11 +243,12 @@ SubQuoteOpening QuoteHeader::openSubQuote(int quoteNumber, int subQuote, const Q
         row.set(QStringLiteral("SUBCODIGO"), 0);
         row.set(QStringLiteral("DATEMI"), QDateTime(workingDate, QTime(0, 0)));
         applyNewRowDefaults(row);
-        const auto result = m_db.query(QStringLiteral("SELECT COMISSAO1, COMISSAO2, COMISSAO3 FROM ORCPARGER "
-                                                      "WHERE CODIGO = 1"));
+        const kv::db::NamedRows result(
+            m_db.query(QStringLiteral("SELECT COMISSAO1, COMISSAO2, COMISSAO3 FROM ORCPARGER "
+                                      "WHERE CODIGO = 1")));
         for (int n = 1; n <= 3; ++n)
             row.set(quantityColumn("PRCCOM", n),
-                    result.rows.empty() ? 0.0 : result.value(0, QStringLiteral("COMISSAO%1").arg(n)).toDouble());
+                    result.isEmpty() ? 0.0 : result[0][QStringLiteral("COMISSAO%1").arg(n)].toDouble());
         return opening;
     }
     opening.row = *stored;
@@ -354,11 +355,11 @@ bool QuoteHeader::remove(int quoteNumber)
 
 std::optional<int> QuoteHeader::priceDecimals(kv::db::Connection& invoicing, const QString& year)
 {
-    const auto result =
-        invoicing.query(QStringLiteral("SELECT PRC_DECIMAIS FROM PARGER WHERE ANO = :WAno"), {{"WAno", year}});
-    if (result.rows.empty())
+    const kv::db::NamedRows result(
+        invoicing.query(QStringLiteral("SELECT PRC_DECIMAIS FROM PARGER WHERE ANO = :WAno"), {{"WAno", year}}));
+    if (result.isEmpty())
         return std::nullopt;
-    return static_cast<int>(result.value(0, QStringLiteral("PRC_DECIMAIS")).toLongLong());
+    return static_cast<int>(result[0][QStringLiteral("PRC_DECIMAIS")].toLongLong());
 }
 
 } // namespace kv::quotes

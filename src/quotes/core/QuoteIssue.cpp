@@ -121,32 +121,32 @@ void QuoteIssue::emptyQueue() { kv::db::PrintQueue(m_db, queueTable(), m_user).e
 
 std::optional<LetterTexts> QuoteIssue::readTexts(kv::db::Connection& application, int priceDecimals)
 {
-    const kv::db::QueryResult row = application.query(
+    const kv::db::NamedRows row(application.query(
         QStringLiteral("SELECT CNDPGT1, CNDPGT2, CNDPGT3, CNDPGT4, CNDPGT5, TRANSPORTE, PRZENT, OBSERV1, OBSERV2, "
-                       "OBSERV3, OBSERV4 FROM ORCPARGER WHERE CODIGO = 1"));
+                       "OBSERV3, OBSERV4 FROM ORCPARGER WHERE CODIGO = 1")));
     if (row.isEmpty())
         return std::nullopt;
     LetterTexts texts;
     for (int i = 1; i <= 5; ++i)
-        texts.paymentConditions << row.value(0, QStringLiteral("CNDPGT%1").arg(i)).toString();
-    texts.transport = row.value(0, QStringLiteral("TRANSPORTE")).toString();
-    texts.deliveryTerm = row.value(0, QStringLiteral("PRZENT")).toString();
+        texts.paymentConditions << row[0][QStringLiteral("CNDPGT%1").arg(i)].toString();
+    texts.transport = row[0][QStringLiteral("TRANSPORTE")].toString();
+    texts.deliveryTerm = row[0][QStringLiteral("PRZENT")].toString();
     for (int i = 1; i <= 4; ++i)
-        texts.saleConditions << row.value(0, QStringLiteral("OBSERV%1").arg(i)).toString();
+        texts.saleConditions << row[0][QStringLiteral("OBSERV%1").arg(i)].toString();
     texts.priceDecimals = priceDecimals;
     return texts;
 }
 
 std::optional<QStringList> QuoteIssue::copyNames(kv::db::Connection& application)
 {
-    const kv::db::QueryResult row = application.query(
+    const kv::db::NamedRows row(application.query(
         QStringLiteral("SELECT ORCVIA1, ORCVIA2, ORCVIA3, ORCVIA4, ORCVIA5, ORCVIA6, ORCVIA7, ORCVIA8 FROM ORCPARGER "
-                       "WHERE CODIGO = 1"));
+                       "WHERE CODIGO = 1")));
     if (row.isEmpty())
         return std::nullopt;
     QStringList names;
     for (int copy = 1; copy <= 8; ++copy)
-        names << row.value(0, QStringLiteral("ORCVIA%1").arg(copy)).toString();
+        names << row[0][QStringLiteral("ORCVIA%1").arg(copy)].toString();
     return names;
 }
 
@@ -165,14 +165,13 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
     const std::vector<kv::db::PrintQueueRow> queued = queue.rows(selection.fromNumber, selection.toNumber, copies);
 
     // The summary rows of the queued quotes in one read, by number.
-    const kv::db::QueryResult summaries = m_db.query(
+    const kv::db::NamedRows summary(m_db.query(
         QStringLiteral("SELECT %1 FROM ORCMAS WHERE SUBCODIGO = 99 AND CODIGO IN (SELECT ORCNRO FROM ORCAMIMPR "
                        "WHERE UTIL = :WUtil AND ORCNRO >= :WOrcNro1 AND ORCNRO <= :WOrcNro2)")
             .arg(QLatin1String(summaryColumns)),
         {{QStringLiteral("WUtil"), m_user},
          {QStringLiteral("WOrcNro1"), selection.fromNumber},
-         {QStringLiteral("WOrcNro2"), selection.toNumber}});
-    const kv::db::NamedRows summary(summaries);
+         {QStringLiteral("WOrcNro2"), selection.toNumber}}));
     const auto column = [&summary](const QString& name) { return summary.column(name); };
     const auto numbered = [&column](const char* stem, int count) {
         std::vector<kv::db::Column> columns;

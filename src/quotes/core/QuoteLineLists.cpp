@@ -1,5 +1,6 @@
 #include "quotes/core/QuoteLineLists.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -52,11 +53,11 @@ void QuoteLineLists::reopenChosen()
 
 std::optional<QString> QuoteLineLists::tableTypeName(int type)
 {
-    const auto result = m_db->query(QStringLiteral("SELECT DESIGNACAO FROM TIPOTAB WHERE CODIGO = :CODIGO"),
-                                    {{QStringLiteral("CODIGO"), type}});
-    if (result.rows.empty())
+    const kv::db::NamedRows result(m_db->query(QStringLiteral("SELECT DESIGNACAO FROM TIPOTAB WHERE CODIGO = :CODIGO"),
+                                               {{QStringLiteral("CODIGO"), type}}));
+    if (result.isEmpty())
         return std::nullopt;
-    return result.value(0, QStringLiteral("DESIGNACAO")).toString().trimmed();
+    return result[0][QStringLiteral("DESIGNACAO")].toString().trimmed();
 }
 
 } // namespace kv::quotes

@@ -52,22 +52,27 @@ std::vector<QuoteRow> toRows(const kv::db::QueryResult& result)
     // "SELECT *" gives the columns in the table's order, which the layout
     // follows: each is looked for where the previous one left off before
     // the whole list is searched (a row has some 130 columns).
-    std::vector<int> from;
-    int next = 0;
+    // A statement of some columns leaves the others unset.
+    const kv::db::NamedRows named(result);
+    const QStringList& names = named.columnNames();
+    std::vector<std::optional<kv::db::Column>> from;
+    std::size_t next = 0;
     for (const RecordColumn& c : layout.columns()) {
-        int index = next < result.columns.size() && result.columns[next].compare(c.name, Qt::CaseInsensitive) == 0
-                        ? next
-                        : result.columnIndex(c.name);
-        from.push_back(index);
-        if (index >= 0)
-            next = index + 1;
+        const std::optional<kv::db::Column> column =
+            next < static_cast<std::size_t>(names.size())
+                    && names[static_cast<qsizetype>(next)].compare(c.name, Qt::CaseInsensitive) == 0
+                ? kv::db::Column{next}
+                : named.findColumn(c.name);
+        from.push_back(column);
+        if (column)
+            next = column->index + 1;
     }
     std::vector<QuoteRow> rows;
-    for (const auto& values : result.rows) {
+    for (const kv::db::NamedRows::Row values : named) {
         QuoteRow row;
         for (int i = 0; i < layout.size(); ++i)
-            if (from[static_cast<std::size_t>(i)] >= 0)
-                row.setAt(i, values[static_cast<std::size_t>(from[static_cast<std::size_t>(i)])]);
+            if (const std::optional<kv::db::Column>& column = from[static_cast<std::size_t>(i)])
+                row.setAt(i, values[*column]);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -195,11 +200,11 @@ kv::db::Counter seriesCounterColumn(int series)
 
 std::optional<long long> QuoteRepository::seriesCounter(int series)
 {
-    const auto result =
-        m_db.query(QStringLiteral("SELECT %1 FROM ORCPARGER WHERE CODIGO = 1").arg(seriesColumn(series)));
-    if (result.rows.empty())
+    const kv::db::NamedRows result(
+        m_db.query(QStringLiteral("SELECT %1 FROM ORCPARGER WHERE CODIGO = 1").arg(seriesColumn(series))));
+    if (result.isEmpty())
         return std::nullopt;
-    return result.value(0, seriesColumn(series)).toLongLong();
+    return result[0][seriesColumn(series)].toLongLong();
 }
 
 int QuoteRepository::claimQuoteNumber(int series, int wanted)
@@ -241,15 +246,16 @@ std::vector<calculation::CostLine> QuoteRepository::quoteLines(int quoteNumber)
 
 std::vector<calculation::CostLine> QuoteRepository::toLines(const kv::db::QueryResult& result)
 {
-    std::vector<int> at;
+    const kv::db::NamedRows named(result);
+    std::vector<std::optional<kv::db::Column>> at;
     for (const QString& c : lineColumns())
-        at.push_back(result.columnIndex(c));
+        at.push_back(named.findColumn(c));
     std::vector<calculation::CostLine> out;
-    out.reserve(result.rows.size());
-    for (const auto& values : result.rows) {
+    out.reserve(named.size());
+    for (const kv::db::NamedRows::Row values : named) {
         auto v = [&](int i) {
-            const int index = at[static_cast<std::size_t>(i)];
-            return index < 0 ? QVariant() : values[static_cast<std::size_t>(index)];
+            const std::optional<kv::db::Column>& column = at[static_cast<std::size_t>(i)];
+            return column ? values[*column] : QVariant();
         };
         auto d = [&](int i) { return v(i).toDouble(); };
         auto n = [&](int i) { return static_cast<int>(v(i).toLongLong()); };
@@ -325,7 +331,7 @@ QString QuoteRepository::procedureName(int code)
 
 std::vector<int> QuoteRepository::chosenProcedures(const QString& user)
 {
-    const auto result = m_db.query(
+    const kv::db::QueryResult result = m_db.query(
         QStringLiteral("SELECT CODIGO FROM PROCMASTEMP WHERE UTIL = :WUtil ORDER BY UTIL, CODIGO"), {{"WUtil", user}});
     const kv::db::NamedRows rows(result);
     const kv::db::Column code = rows.column(QStringLiteral("CODIGO"));
@@ -354,10 +360,11 @@ void QuoteRepository::clearChosenProcedures(const QString& user)
 
 std::vector<ProcedureLine> QuoteRepository::chosenProcedureLines(const QString& user)
 {
-    const auto result = m_db.query(QStringLiteral("SELECT D.CODIGO, D.DETAIL, D.TIPOTABELA, D.CODTAB, D.DESTAB "
-                                                  "FROM PROCMASTEMP T JOIN PROCDET D ON D.CODIGO = T.CODIGO "
-                                                  "WHERE T.UTIL = :WUtil ORDER BY T.CODIGO, D.DETAIL"),
-                                   {{"WUtil", user}});
+    const kv::db::QueryResult result =
+        m_db.query(QStringLiteral("SELECT D.CODIGO, D.DETAIL, D.TIPOTABELA, D.CODTAB, D.DESTAB "
+                                  "FROM PROCMASTEMP T JOIN PROCDET D ON D.CODIGO = T.CODIGO "
+                                  "WHERE T.UTIL = :WUtil ORDER BY T.CODIGO, D.DETAIL"),
+                   {{"WUtil", user}});
     const kv::db::NamedRows rows(result);
     const kv::db::Column procedure = rows.column(QStringLiteral("CODIGO"));
     const kv::db::Column detail = rows.column(QStringLiteral("DETAIL"));
@@ -379,15 +386,15 @@ std::vector<ProcedureLine> QuoteRepository::chosenProcedureLines(const QString& 
 
 std::optional<CommercialParameters> QuoteRepository::commercialParameters()
 {
-    const auto result = m_db.query(QStringLiteral("SELECT * FROM ORCPARGER WHERE CODIGO = 1"));
+    const kv::db::NamedRows result(m_db.query(QStringLiteral("SELECT * FROM ORCPARGER WHERE CODIGO = 1")));
     if (result.isEmpty())
         return std::nullopt;
     CommercialParameters p;
     for (int k = 0; k < 3; ++k) {
-        p.name[k] = result.value(0, QStringLiteral("DESIGNCOM%1").arg(k + 1)).toString().trimmed();
-        p.incidence[k] = result.value(0, QStringLiteral("TIPINCID%1").arg(k + 1)).toString().trimmed().toUpper();
+        p.name[k] = result[0][QStringLiteral("DESIGNCOM%1").arg(k + 1)].toString().trimmed();
+        p.incidence[k] = result[0][QStringLiteral("TIPINCID%1").arg(k + 1)].toString().trimmed().toUpper();
     }
-    p.subsidiaryInCost3 = result.value(0, QStringLiteral("COMPS1")).toString().trimmed() == QLatin1String("S");
+    p.subsidiaryInCost3 = result[0][QStringLiteral("COMPS1")].toString().trimmed() == QLatin1String("S");
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include "customers/core/CustomerRecord.h"
 #include "customers/parts/PostalCodes.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
@@ -13,9 +14,9 @@ namespace kv::quotes {
 
 namespace {
 
-QString trimmed(const kv::db::QueryResult& result, const char* column)
+QString trimmed(const kv::db::NamedRows& result, const char* column)
 {
-    return result.value(0, QString::fromLatin1(column)).toString().trimmed();
+    return result.firstOrNulls()[QString::fromLatin1(column)].toString().trimmed();
 }
 
 double numberOf(const QVariant& value) { return value.isNull() ? 0.0 : value.toDouble(); }
@@ -50,18 +51,18 @@ kv::customers::PostalPlace WorksheetReferences::postalCode(const QString& code) 
 
 std::optional<QString> WorksheetReferences::paymentCondition(qint64 code) const
 {
-    const auto r = m_invoicing.query(
-        QStringLiteral("SELECT NRDIAS, DESCRI, PRCDESC FROM CNDPGT WHERE CODIGO = :CODIGO"), {{"CODIGO", code}});
+    const kv::db::NamedRows r(m_invoicing.query(
+        QStringLiteral("SELECT NRDIAS, DESCRI, PRCDESC FROM CNDPGT WHERE CODIGO = :CODIGO"), {{"CODIGO", code}}));
     if (r.isEmpty())
         return std::nullopt;
-    return kv::text::plain(numberOf(r.value(0, QStringLiteral("NRDIAS")))) + QLatin1Char(' ') + trimmed(r, "DESCRI")
-           + QLatin1Char(' ') + kv::text::plain(numberOf(r.value(0, QStringLiteral("PRCDESC")))) + QLatin1Char('%');
+    return kv::text::plain(numberOf(r[0][QStringLiteral("NRDIAS")])) + QLatin1Char(' ') + trimmed(r, "DESCRI")
+           + QLatin1Char(' ') + kv::text::plain(numberOf(r[0][QStringLiteral("PRCDESC")])) + QLatin1Char('%');
 }
 
 std::optional<QString> WorksheetReferences::salesman(qint64 code) const
 {
-    const auto r =
-        m_invoicing.query(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = :CODIGO"), {{"CODIGO", code}});
+    const kv::db::NamedRows r(
+        m_invoicing.query(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = :CODIGO"), {{"CODIGO", code}}));
     if (r.isEmpty())
         return std::nullopt;
     return trimmed(r, "NOME");
@@ -69,11 +70,11 @@ std::optional<QString> WorksheetReferences::salesman(qint64 code) const
 
 std::optional<QString> WorksheetReferences::vatRate(qint64 code) const
 {
-    const auto r =
-        m_invoicing.query(QStringLiteral("SELECT PRCIVA FROM IVA WHERE CODIGO = :CODIGO"), {{"CODIGO", code}});
+    const kv::db::NamedRows r(
+        m_invoicing.query(QStringLiteral("SELECT PRCIVA FROM IVA WHERE CODIGO = :CODIGO"), {{"CODIGO", code}}));
     if (r.isEmpty())
         return std::nullopt;
-    return kv::text::plain(numberOf(r.value(0, QStringLiteral("PRCIVA")))) + QLatin1Char('%');
+    return kv::text::plain(numberOf(r[0][QStringLiteral("PRCIVA")])) + QLatin1Char('%');
 }
 
 QString WorksheetReferences::productCondition(const kv::db::Connection& invoicing)
@@ -104,8 +105,8 @@ std::optional<ArticleFacts> WorksheetReferences::article(const QString& code, bo
 
 std::optional<QString> WorksheetReferences::board(qint64 code) const
 {
-    const auto r =
-        m_application.query(QStringLiteral("SELECT DESIGNACAO FROM PAPEIS WHERE CODIGO = :CODIGO"), {{"CODIGO", code}});
+    const kv::db::NamedRows r(m_application.query(
+        QStringLiteral("SELECT DESIGNACAO FROM PAPEIS WHERE CODIGO = :CODIGO"), {{"CODIGO", code}}));
     if (r.isEmpty())
         return std::nullopt;
     return trimmed(r, "DESIGNACAO");

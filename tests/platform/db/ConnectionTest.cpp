@@ -1,3 +1,4 @@
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbTestFixture.h"
 
 #include "platform/db/SqlDialect.h"
@@ -46,15 +47,15 @@ TEST_P(ConnectionTest, QueryReadsTypedValues)
     db->exec(QStringLiteral("INSERT INTO ARTIGOS VALUES (:C, :D, :P, :T)"),
              {{"C", 7}, {"D", QStringLiteral("Cartão")}, {"P", 12.5}, {"T", when}});
     db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (8)"));
-    const QueryResult r =
-        db->query(QStringLiteral("SELECT CODIGO, DESIGNACAO, PRECO, DATA FROM ARTIGOS ORDER BY CODIGO"));
-    ASSERT_EQ(r.rows.size(), 2u);
-    EXPECT_EQ(r.columnIndex(QStringLiteral("designacao")), 1);
-    EXPECT_EQ(r.value(0, QStringLiteral("CODIGO")).toInt(), 7);
-    EXPECT_EQ(r.value(0, QStringLiteral("DESIGNACAO")).toString(), QStringLiteral("Cartão"));
-    EXPECT_DOUBLE_EQ(r.value(0, QStringLiteral("PRECO")).toDouble(), 12.5);
-    EXPECT_EQ(r.value(0, QStringLiteral("DATA")).toDateTime(), when);
-    EXPECT_TRUE(r.value(1, QStringLiteral("DESIGNACAO")).isNull());
+    const kv::db::NamedRows r(
+        db->query(QStringLiteral("SELECT CODIGO, DESIGNACAO, PRECO, DATA FROM ARTIGOS ORDER BY CODIGO")));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r.column(QStringLiteral("designacao")).index, 1u);
+    EXPECT_EQ(r[0][QStringLiteral("CODIGO")].toInt(), 7);
+    EXPECT_EQ(r[0][QStringLiteral("DESIGNACAO")].toString(), QStringLiteral("Cartão"));
+    EXPECT_DOUBLE_EQ(r[0][QStringLiteral("PRECO")].toDouble(), 12.5);
+    EXPECT_EQ(r[0][QStringLiteral("DATA")].toDateTime(), when);
+    EXPECT_TRUE(r[1][QStringLiteral("DESIGNACAO")].isNull());
     EXPECT_FALSE(db->scalar(QStringLiteral("SELECT CODIGO FROM ARTIGOS WHERE CODIGO = 99")).isValid());
 }
 
@@ -69,10 +70,10 @@ TEST_P(ConnectionTest, ARepeatedReadTakesItsValuesAndTheTableAsItIsNow)
     db->exec(QStringLiteral("INSERT INTO ARTIGOS VALUES (2, 'Tabuleiro', 2.5, NULL)"));
     const QString read = QStringLiteral("SELECT DESIGNACAO, DATA FROM ARTIGOS WHERE CODIGO = :C");
     for (const auto& [code, name] : {std::pair{1, "Caixa"}, std::pair{2, "Tabuleiro"}, std::pair{1, "Caixa"}}) {
-        const QueryResult r = db->query(read, {{"C", code}});
-        ASSERT_EQ(r.rows.size(), 1u) << code;
-        EXPECT_EQ(r.value(0, QStringLiteral("DESIGNACAO")).toString(), QLatin1String(name));
-        EXPECT_EQ(r.value(0, QStringLiteral("DATA")).isNull(), code == 2);
+        const kv::db::NamedRows r(db->query(read, {{"C", code}}));
+        ASSERT_EQ(r.size(), 1u) << code;
+        EXPECT_EQ(r[0][QStringLiteral("DESIGNACAO")].toString(), QLatin1String(name));
+        EXPECT_EQ(r[0][QStringLiteral("DATA")].isNull(), code == 2);
     }
     EXPECT_TRUE(db->query(read, {{"C", 3}}).isEmpty());
     // The table made again, its date now a text: nothing of the read holds it.
@@ -80,10 +81,10 @@ TEST_P(ConnectionTest, ARepeatedReadTakesItsValuesAndTheTableAsItIsNow)
     db->exec(QStringLiteral("CREATE TABLE ARTIGOS (CODIGO INTEGER NOT NULL PRIMARY KEY, DESIGNACAO VARCHAR(60), "
                             "DATA VARCHAR(20))"));
     db->exec(QStringLiteral("INSERT INTO ARTIGOS VALUES (1, 'Caixa nova', '2024-02-29 nota')"));
-    const QueryResult r = db->query(read, {{"C", 1}});
-    ASSERT_EQ(r.rows.size(), 1u);
-    EXPECT_EQ(r.value(0, QStringLiteral("DESIGNACAO")).toString(), QStringLiteral("Caixa nova"));
-    EXPECT_EQ(r.value(0, QStringLiteral("DATA")).toString(), QStringLiteral("2024-02-29 nota"));
+    const kv::db::NamedRows r(db->query(read, {{"C", 1}}));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][QStringLiteral("DESIGNACAO")].toString(), QStringLiteral("Caixa nova"));
+    EXPECT_EQ(r[0][QStringLiteral("DATA")].toString(), QStringLiteral("2024-02-29 nota"));
 }
 
 TEST_P(ConnectionTest, TableAndColumnExistenceIgnoresCase)
@@ -139,10 +140,10 @@ TEST_P(ConnectionTest, TransactionRollsBackUnlessCommittedAndNests)
         }
         outer.commit();
     }
-    const QueryResult r = db->query(QStringLiteral("SELECT CODIGO FROM ARTIGOS ORDER BY CODIGO"));
-    ASSERT_EQ(r.rows.size(), 2u);
-    EXPECT_EQ(r.rows[0][0].toInt(), 1);
-    EXPECT_EQ(r.rows[1][0].toInt(), 3);
+    const kv::db::NamedRows r(db->query(QStringLiteral("SELECT CODIGO FROM ARTIGOS ORDER BY CODIGO")));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].values()[0].toInt(), 1);
+    EXPECT_EQ(r[1].values()[0].toInt(), 3);
 }
 
 TEST_P(ConnectionTest, ConstraintViolationHasItsOwnKind)
@@ -167,10 +168,10 @@ TEST_P(ConnectionTest, TextSortsWithoutCaseAndWithPortugueseAccents)
     db->exec(QStringLiteral("CREATE TABLE PALAVRAS (P VARCHAR(20) COLLATE %1)").arg(sql::textCollation(dialect())));
     for (const char* w : {"zona", "Zebra", "árvore", "abade", "Águeda"})
         db->exec(QStringLiteral("INSERT INTO PALAVRAS VALUES (:P)"), {{"P", QString::fromUtf8(w)}});
-    const QueryResult r = db->query(QStringLiteral("SELECT P FROM PALAVRAS ORDER BY P"));
+    const kv::db::NamedRows r(db->query(QStringLiteral("SELECT P FROM PALAVRAS ORDER BY P")));
     QStringList order;
-    for (const auto& row : r.rows)
-        order << row[0].toString();
+    for (const auto row : r)
+        order << row.values().front().toString();
     EXPECT_EQ(order, (QStringList{"abade", QString::fromUtf8("Águeda"), QString::fromUtf8("árvore"), "Zebra", "zona"}));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PALAVRAS WHERE P = :P"), {{"P", "ZONA"}}).toInt(), 1);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PALAVRAS WHERE P = :P"), {{"P", "arvore"}}).toInt(), 0);
@@ -187,14 +188,14 @@ TEST_P(ConnectionTest, DialectHelpers)
     db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO, DESIGNACAO, DATA) VALUES (1, 'Caixa', :T)"),
              {{"T", QDateTime(QDate(2023, 11, 5), QTime(8, 0))}});
     const Dialect d = dialect();
-    const QueryResult r = db->query(QStringLiteral("SELECT %1, %2, %3, %4 FROM ARTIGOS")
-                                        .arg(sql::yearOf(d, "DATA"), sql::monthOf(d, "DATA"), sql::dayOf(d, "DATA"),
-                                             sql::concat(d, {"DESIGNACAO", "'-'", "PRECO"})));
-    ASSERT_EQ(r.rows.size(), 1u);
-    EXPECT_EQ(r.rows[0][0].toInt(), 2023);
-    EXPECT_EQ(r.rows[0][1].toInt(), 11);
-    EXPECT_EQ(r.rows[0][2].toInt(), 5);
-    EXPECT_EQ(r.rows[0][3].toString(), QStringLiteral("Caixa-"));
+    const kv::db::NamedRows r(db->query(QStringLiteral("SELECT %1, %2, %3, %4 FROM ARTIGOS")
+                                            .arg(sql::yearOf(d, "DATA"), sql::monthOf(d, "DATA"), sql::dayOf(d, "DATA"),
+                                                 sql::concat(d, {"DESIGNACAO", "'-'", "PRECO"}))));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].values()[0].toInt(), 2023);
+    EXPECT_EQ(r[0].values()[1].toInt(), 11);
+    EXPECT_EQ(r[0].values()[2].toInt(), 5);
+    EXPECT_EQ(r[0].values()[3].toString(), QStringLiteral("Caixa-"));
 
     const QString upsert = sql::upsert(d, "ARTIGOS", {"CODIGO"}, {"DESIGNACAO"});
     db->exec(upsert, {{"CODIGO", 1}, {"DESIGNACAO", "Tampa"}});

@@ -68,4 +68,24 @@ TEST_P(NamedRowsTest, AMissingColumnIsRefusedByName)
     }
 }
 
+// A single-row read by name: a result the reader keeps, a row past the
+// last refused instead of read out of bounds, a parameters row the company
+// lacks read as nulls, and a column an older table lacks found as absent.
+TEST_P(NamedRowsTest, SingleRowsAreReadByNameAndAnAbsentRowIsNeverReadPastItsEnd)
+{
+    const NamedRows one(db->query(QStringLiteral("SELECT ARTIGO, QUANTID FROM LINHAS WHERE DETAIL = 1")));
+    EXPECT_EQ(one[0][QStringLiteral("artigo")].toString(), QStringLiteral("CX1"));
+    EXPECT_DOUBLE_EQ(one.firstOrNulls().number(QStringLiteral("QUANTID")), 12.5);
+    EXPECT_THROW(static_cast<void>(one[1]), std::out_of_range);
+    EXPECT_THROW(static_cast<void>(one[0][QStringLiteral("DESIGNACAO")]), std::out_of_range);
+    EXPECT_FALSE(one.findColumn(QStringLiteral("DESIGNACAO")).has_value());
+    EXPECT_EQ(one.findColumn(QStringLiteral("quantid"))->index, 1u);
+
+    const NamedRows none(db->query(QStringLiteral("SELECT ARTIGO, QUANTID FROM LINHAS WHERE DETAIL = 9")));
+    EXPECT_THROW(static_cast<void>(none[0]), std::out_of_range);
+    EXPECT_TRUE(none.firstOrNulls()[QStringLiteral("ARTIGO")].isNull());
+    EXPECT_DOUBLE_EQ(none.firstOrNulls().number(QStringLiteral("QUANTID")), 0.0);
+    EXPECT_THROW(static_cast<void>(none.firstOrNulls()[QStringLiteral("DESIGNACAO")]), std::out_of_range);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // and customer forms and to the customer form itself, a quote approved
 // elsewhere meanwhile, and a whole approval confirmed.
 #include "quotes/approval/ApprovalFixture.h"
+#include "platform/db/NamedRows.h"
 
 #include "quotes/approval/forms/QuoteApprovalForm.h"
 
@@ -315,15 +316,15 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
     EXPECT_EQ(d.text("LabelCliNro"), "20");
     EXPECT_EQ(d.text("LabelCliNome"), "Adega do Monte");
     EXPECT_EQ(f.form->outcome()->customer, 20);
-    const auto order = f.rows(f.invoicing(), "SELECT CLINRO, CLINOM FROM ENCCLIMAS");
-    ASSERT_EQ(order.rows.size(), 1u);
-    EXPECT_EQ(order.value(0, "CLINRO").toInt(), 20);
-    EXPECT_EQ(order.value(0, "CLINOM").toString(), "Adega do Monte");
+    const kv::db::NamedRows order(f.rows(f.invoicing(), "SELECT CLINRO, CLINOM FROM ENCCLIMAS"));
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0]["CLINRO"].toInt(), 20);
+    EXPECT_EQ(order[0]["CLINOM"].toString(), "Adega do Monte");
     EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE CLINRO = 20"), 1);
-    const auto quote = f.rows(f.application(), "SELECT CLINRO, NOME FROM ORCMAS WHERE CODIGO = 700");
-    for (std::size_t r = 0; r < quote.rows.size(); ++r) {
-        EXPECT_EQ(quote.value(r, "CLINRO").toInt(), 20);
-        EXPECT_EQ(quote.value(r, "NOME").toString(), "Adega do Monte");
+    const kv::db::NamedRows quote(f.rows(f.application(), "SELECT CLINRO, NOME FROM ORCMAS WHERE CODIGO = 700"));
+    for (std::size_t r = 0; r < quote.size(); ++r) {
+        EXPECT_EQ(quote[r]["CLINRO"].toInt(), 20);
+        EXPECT_EQ(quote[r]["NOME"].toString(), "Adega do Monte");
     }
 }
 
@@ -388,12 +389,13 @@ TEST_P(ApprovalFormTest, ConfirmWritesTheOrderAndHandsTheOutcomeBack)
     ASSERT_TRUE(f.form->outcome().has_value());
     EXPECT_EQ(f.form->outcome()->orderNumber, 11);
     EXPECT_DOUBLE_EQ(f.form->outcome()->marginPercent, 65.87);
-    const auto order = f.rows(f.invoicing(), "SELECT VALMERC, DESC_MORADA1, DESC_LOCALIDADE, VOSENC FROM ENCCLIMAS");
-    ASSERT_EQ(order.rows.size(), 1u);
-    EXPECT_DOUBLE_EQ(order.value(0, "VALMERC").toDouble(), 1800);
-    EXPECT_EQ(order.value(0, "DESC_MORADA1").toString(), "Armazém 3");
-    EXPECT_EQ(order.value(0, "DESC_LOCALIDADE").toString(), "MAIA");
-    EXPECT_EQ(order.value(0, "VOSENC").toString(), "PED-77");
+    const kv::db::NamedRows order(
+        f.rows(f.invoicing(), "SELECT VALMERC, DESC_MORADA1, DESC_LOCALIDADE, VOSENC FROM ENCCLIMAS"));
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_DOUBLE_EQ(order[0]["VALMERC"].toDouble(), 1800);
+    EXPECT_EQ(order[0]["DESC_MORADA1"].toString(), "Armazém 3");
+    EXPECT_EQ(order[0]["DESC_LOCALIDADE"].toString(), "MAIA");
+    EXPECT_EQ(order[0]["VOSENC"].toString(), "PED-77");
     EXPECT_EQ(f.application().scalar("SELECT APROVADO FROM ORCMAS WHERE CODIGO = 700 AND SUBCODIGO = 99").toString(),
               "S");
 }
@@ -450,11 +452,11 @@ TEST_P(ApprovalHandOverTest, ArticleAndCustomerFormsCodeWhatTheQuoteLacks)
     EXPECT_FALSE(f.form->isVisible());
     if (c.message.isEmpty()) {
         EXPECT_TRUE(f.form->outcome().has_value()) << f.scenario.messages().texts().join("; ").toStdString();
-        const auto quote =
-            f.rows(f.application(), "SELECT NOSREF, CLINRO FROM ORCMAS WHERE CODIGO = 700 ORDER BY SUBCODIGO");
-        for (std::size_t r = 0; r < quote.rows.size(); ++r) {
-            EXPECT_EQ(quote.value(r, "NOSREF").toString(), "ART-1");
-            EXPECT_EQ(quote.value(r, "CLINRO").toInt(), 10);
+        const kv::db::NamedRows quote(
+            f.rows(f.application(), "SELECT NOSREF, CLINRO FROM ORCMAS WHERE CODIGO = 700 ORDER BY SUBCODIGO"));
+        for (std::size_t r = 0; r < quote.size(); ++r) {
+            EXPECT_EQ(quote[r]["NOSREF"].toString(), "ART-1");
+            EXPECT_EQ(quote[r]["CLINRO"].toInt(), 10);
         }
         EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIDET WHERE ARTIGO = 'ART-1' AND CLINRO = 10"), 1);
     } else {
@@ -512,12 +514,13 @@ TEST_P(ApprovalFormTest, AnArticleCodedBeforeTheApprovalStoppedIsTakenByTheNext)
     ASSERT_TRUE(f.form);
     EXPECT_FALSE(f.form->outcome().has_value());
     EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
-    const auto kept = f.rows(f.application(), "SELECT NOSREF, CLINRO, APROVADO FROM ORCMAS WHERE CODIGO = 700");
-    ASSERT_FALSE(kept.rows.empty());
-    for (std::size_t r = 0; r < kept.rows.size(); ++r) {
-        EXPECT_EQ(kept.value(r, "NOSREF").toString().trimmed(), "ART-1");
-        EXPECT_EQ(kept.value(r, "CLINRO").toInt(), 0);
-        EXPECT_NE(kept.value(r, "APROVADO").toString(), "S");
+    const kv::db::NamedRows kept(
+        f.rows(f.application(), "SELECT NOSREF, CLINRO, APROVADO FROM ORCMAS WHERE CODIGO = 700"));
+    ASSERT_FALSE(kept.isEmpty());
+    for (std::size_t r = 0; r < kept.size(); ++r) {
+        EXPECT_EQ(kept[r]["NOSREF"].toString().trimmed(), "ART-1");
+        EXPECT_EQ(kept[r]["CLINRO"].toInt(), 0);
+        EXPECT_NE(kept[r]["APROVADO"].toString(), "S");
     }
     delete f.form.data();
 

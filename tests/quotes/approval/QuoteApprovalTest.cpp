@@ -7,6 +7,7 @@
 
 #include "quotes/approval/core/OrderCalendar.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NumberAllocator.h"
 
@@ -95,19 +96,19 @@ TEST_P(QuoteApprovalTest, FirstApprovalWritesTheOrderAndTheQuoteMarks)
             EXPECT_EQ(value.toString(), expected.toString()) << column;
     }
 
-    const kv::db::QueryResult lines = f.rows(
+    const kv::db::NamedRows lines(f.rows(
         f.invoicing(), "SELECT DETAIL, ANO, SEMANA, DATAENTRG, DATAPROD, DATENTPEDIDA, SEMANAPEDIDA, QUANTID, QTDCAR, "
                        "ANTQTDCAR, DATEMI, CLINRO, ARTIGO, DESIGNACAO, PRECOVENDA, UNVEND, COMPRI, LARGUR, ALTURA, "
                        "VOSREF, VALLIQUIDO, VALILIQUIDO, VALLIQCAR, VALILIQCAR, TIPOREG, TOTENT, ANULA, MARGEMPRC, "
-                       "MARGEMVALOR, ORCNRO, ORDFAB FROM ENCCLIDET WHERE ENCNRO = 11 ORDER BY DETAIL");
-    ASSERT_EQ(lines.rows.size(), 2u);
+                       "MARGEMVALOR, ORCNRO, ORDFAB FROM ENCCLIDET WHERE ENCNRO = 11 ORDER BY DETAIL"));
+    ASSERT_EQ(lines.size(), 2u);
     const struct {
         int detail;
         QDate date;
         double quantity, value;
     } expected[] = {{1, QDate(2024, 3, 15), 8, 1200}, {3, QDate(2024, 3, 22), 4, 600}};
     for (std::size_t r = 0; r < 2; ++r) {
-        const auto v = [&](const char* c) { return lines.value(r, QString::fromLatin1(c)); };
+        const auto v = [&](const char* c) { return lines[r][QString::fromLatin1(c)]; };
         EXPECT_EQ(v("DETAIL").toInt(), expected[r].detail);
         EXPECT_EQ(v("ANO").toString(), "2024");
         EXPECT_EQ(v("SEMANA").toString(), "11");
@@ -642,10 +643,10 @@ TEST_P(DemoApprovalTest, TheDemoQuoteIsApprovedWithTheNextNumber)
     EXPECT_EQ(context.summary.customer, 102);
     EXPECT_EQ(context.summary.article, "PR-OVOS12");
     EXPECT_FALSE(context.summary.approved);
-    const kv::db::QueryResult earlier =
-        inv.query(previousOrdersSql(), {{"WCLINRO", context.summary.customer}, {"WARTNRO", context.summary.article}});
-    ASSERT_EQ(earlier.rows.size(), 1u);
-    EXPECT_DOUBLE_EQ(earlier.value(0, "PRECOVENDA").toDouble(), 640);
+    const kv::db::NamedRows earlier(
+        inv.query(previousOrdersSql(), {{"WCLINRO", context.summary.customer}, {"WARTNRO", context.summary.article}}));
+    ASSERT_EQ(earlier.size(), 1u);
+    EXPECT_DOUBLE_EQ(earlier[0]["PRECOVENDA"].toDouble(), 640);
 
     const QDate day = inv.scalar("SELECT MIN(DATA) FROM CALENDARIO WHERE DATA >= :D AND TIPODIA = 'TB'",
                                  {{"D", state.WData.startOfDay()}})
@@ -683,17 +684,17 @@ TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
     kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
     const kv::calculation::CostTables tables = kv::calculation::CostTables::load(app);
     for (const int quote : {1, 2, 3, 4, 5}) {
-        const kv::db::QueryResult summary = app.query(
-            "SELECT QTDORC1, PRECOCLI1, MARGEMPRC1 FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99", {{"C", quote}});
-        ASSERT_EQ(summary.rows.size(), 1u) << quote;
+        const kv::db::NamedRows summary(app.query(
+            "SELECT QTDORC1, PRECOCLI1, MARGEMPRC1 FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99", {{"C", quote}}));
+        ASSERT_EQ(summary.size(), 1u) << quote;
         kv::quotes::test::CollectingMessages messages;
         const auto result =
             ApprovalCalculator(tables, messages, 2)
-                .calculate(ApprovalQuote::read(app, quote), {summary.value(0, "QTDORC1").toDouble(),
-                                                             summary.value(0, "PRECOCLI1").toDouble(), false, true});
+                .calculate(ApprovalQuote::read(app, quote),
+                           {summary[0]["QTDORC1"].toDouble(), summary[0]["PRECOCLI1"].toDouble(), false, true});
         ASSERT_TRUE(result) << quote << messages.errors.join("; ").toStdString();
         EXPECT_TRUE(messages.errors.isEmpty()) << quote << messages.errors.join("; ").toStdString();
-        EXPECT_NEAR(result->marginPercent, summary.value(0, "MARGEMPRC1").toDouble(), 0.1) << quote;
+        EXPECT_NEAR(result->marginPercent, summary[0]["MARGEMPRC1"].toDouble(), 0.1) << quote;
     }
 }
 
@@ -709,34 +710,33 @@ TEST_P(DemoApprovalTest, EveryDemoOrderLineComesFromAnApprovedQuote)
     const auto connections = session.dataModules().connections();
     kv::db::Connection& app = *connections.DbKavorime;
     kv::db::Connection& inv = *connections.DbFacturacao;
-    const kv::db::QueryResult lines =
-        inv.query("SELECT ORCNRO, ENCNRO, QUANTID FROM ENCCLIDET WHERE ORCNRO > 0 ORDER BY ORCNRO, ENCNRO, DETAIL");
+    const kv::db::NamedRows lines(
+        inv.query("SELECT ORCNRO, ENCNRO, QUANTID FROM ENCCLIDET WHERE ORCNRO > 0 ORDER BY ORCNRO, ENCNRO, DETAIL"));
     ASSERT_FALSE(lines.isEmpty());
     std::map<int, std::map<int, double>> ordersOfQuote; // quote -> order -> quantity
-    for (std::size_t row = 0; row < lines.rows.size(); ++row)
-        ordersOfQuote[lines.value(row, "ORCNRO").toInt()][lines.value(row, "ENCNRO").toInt()] +=
-            lines.value(row, "QUANTID").toDouble();
+    for (std::size_t row = 0; row < lines.size(); ++row)
+        ordersOfQuote[lines[row]["ORCNRO"].toInt()][lines[row]["ENCNRO"].toInt()] += lines[row]["QUANTID"].toDouble();
     for (const auto& [quote, orders] : ordersOfQuote) {
         const int first = orders.begin()->first;
         const int latest = orders.rbegin()->first;
-        const kv::db::QueryResult rows =
+        const kv::db::NamedRows rows(
             app.query("SELECT SUBCODIGO, APROVADO, ENCNRO, QTDADJUD, PRECOADJUD, VALORADJUD, ANO, SEMANA FROM ORCMAS "
                       "WHERE CODIGO = :C ORDER BY SUBCODIGO",
-                      {{"C", quote}});
-        ASSERT_GE(rows.rows.size(), 2u) << quote;
-        for (std::size_t row = 0; row < rows.rows.size(); ++row) {
-            const bool summary = rows.value(row, "SUBCODIGO").toInt() == 99;
-            const int order = rows.value(row, "ENCNRO").toInt();
-            EXPECT_EQ(order, summary ? first : latest) << quote << "/" << rows.value(row, "SUBCODIGO").toInt();
-            EXPECT_FALSE(rows.value(row, "ANO").toString().isEmpty()) << quote;
-            EXPECT_FALSE(rows.value(row, "SEMANA").toString().isEmpty()) << quote;
-            EXPECT_GT(rows.value(row, "VALORADJUD").toDouble(), 0) << quote;
+                      {{"C", quote}}));
+        ASSERT_GE(rows.size(), 2u) << quote;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const bool summary = rows[row]["SUBCODIGO"].toInt() == 99;
+            const int order = rows[row]["ENCNRO"].toInt();
+            EXPECT_EQ(order, summary ? first : latest) << quote << "/" << rows[row]["SUBCODIGO"].toInt();
+            EXPECT_FALSE(rows[row]["ANO"].toString().isEmpty()) << quote;
+            EXPECT_FALSE(rows[row]["SEMANA"].toString().isEmpty()) << quote;
+            EXPECT_GT(rows[row]["VALORADJUD"].toDouble(), 0) << quote;
             if (!summary)
                 continue;
-            EXPECT_EQ(rows.value(row, "APROVADO").toString(), "S") << quote;
-            EXPECT_DOUBLE_EQ(rows.value(row, "QTDADJUD").toDouble(), orders.at(first)) << quote;
-            EXPECT_NEAR(rows.value(row, "QTDADJUD").toDouble() * rows.value(row, "PRECOADJUD").toDouble(),
-                        rows.value(row, "VALORADJUD").toDouble(), 0.005)
+            EXPECT_EQ(rows[row]["APROVADO"].toString(), "S") << quote;
+            EXPECT_DOUBLE_EQ(rows[row]["QTDADJUD"].toDouble(), orders.at(first)) << quote;
+            EXPECT_NEAR(rows[row]["QTDADJUD"].toDouble() * rows[row]["PRECOADJUD"].toDouble(),
+                        rows[row]["VALORADJUD"].toDouble(), 0.005)
                 << quote;
         }
     }

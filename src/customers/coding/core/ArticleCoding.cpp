@@ -50,23 +50,23 @@ ArticleCoding::ArticleCoding(std::shared_ptr<kv::db::Connection> invoicing, QStr
 
 std::optional<CodingParameters> ArticleCoding::readParameters()
 {
-    const auto result = m_db->query(QStringLiteral("SELECT * FROM PARCUSTOM WHERE CODIGO = :Codigo"),
-                                    {{QStringLiteral("Codigo"), QStringLiteral("1")}});
+    const kv::db::NamedRows result(m_db->query(QStringLiteral("SELECT * FROM PARCUSTOM WHERE CODIGO = :Codigo"),
+                                               {{QStringLiteral("Codigo"), QStringLiteral("1")}}));
     if (result.isEmpty())
         return std::nullopt;
-    const auto text = [&result](const QString& column) { return result.value(0, column).toString().trimmed(); };
+    const auto text = [&result](const QString& column) { return result[0][column].toString().trimmed(); };
     CodingParameters parameters;
     for (int type = 1; type <= 11; ++type)
         parameters.groups[type - 1] = text(QStringLiteral("GRUPOTIPO%1").arg(type));
     for (int group = 1; group <= 9; ++group) {
         SequenceSettings& s = parameters.sequences[group - 1];
         s.mode = modeOf(text(QStringLiteral("REFER%1").arg(group)));
-        s.position = result.value(0, QStringLiteral("SEQREFINI%1").arg(group)).toInt();
-        s.width = result.value(0, QStringLiteral("REFDIG%1").arg(group)).toInt();
+        s.position = result[0][QStringLiteral("SEQREFINI%1").arg(group)].toInt();
+        s.width = result[0][QStringLiteral("REFDIG%1").arg(group)].toInt();
     }
     // Read where the column is there: an older company may not have it yet.
-    if (result.columnIndex(QStringLiteral("PAISBASE")) >= 0)
-        parameters.baseCountry = text(QStringLiteral("PAISBASE"));
+    if (const auto baseCountry = result.findColumn(QStringLiteral("PAISBASE")))
+        parameters.baseCountry = result[0][*baseCountry].toString().trimmed();
     return parameters;
 }
 
@@ -81,9 +81,10 @@ std::optional<QString> ArticleCoding::groupOfType(const CodingParameters& parame
 
 std::vector<CodingTable> ArticleCoding::tables(const QString& group)
 {
-    const auto result = m_db->query(QStringLiteral("SELECT TABCOD, TABNOM, SEQREF, REFER, PAIS FROM PARGRUPOS "
-                                                   "WHERE TABGRUPO = :WtabGrupo ORDER BY TABGRUPO, SEQREF, TABCOD"),
-                                    {{QStringLiteral("WtabGrupo"), group}});
+    const kv::db::QueryResult result =
+        m_db->query(QStringLiteral("SELECT TABCOD, TABNOM, SEQREF, REFER, PAIS FROM PARGRUPOS "
+                                   "WHERE TABGRUPO = :WtabGrupo ORDER BY TABGRUPO, SEQREF, TABCOD"),
+                    {{QStringLiteral("WtabGrupo"), group}});
     const kv::db::NamedRows rows(result);
     const kv::db::Column tableCode = rows.column(QStringLiteral("TABCOD"));
     const kv::db::Column tableName = rows.column(QStringLiteral("TABNOM"));
@@ -106,18 +107,18 @@ std::vector<CodingTable> ArticleCoding::tables(const QString& group)
 
 std::optional<CodingValue> ArticleCoding::value(const QString& group, int table, int number)
 {
-    const auto result =
+    const kv::db::NamedRows result(
         m_db->query(QStringLiteral("SELECT DESIGNACAO, REDUZCODIGO, REDUZDESIGN FROM CUSTARTG WHERE TABGRUPO = "
                                    ":WtabGrupo AND PAIS = :Pais AND TABCOD = :WTabCod AND CODIGO = :Codigo"),
                     {{QStringLiteral("WtabGrupo"), group},
                      {QStringLiteral("Pais"), Portugal},
                      {QStringLiteral("WTabCod"), QString::number(table)},
-                     {QStringLiteral("Codigo"), number}});
+                     {QStringLiteral("Codigo"), number}}));
     if (result.isEmpty())
         return std::nullopt;
-    return CodingValue{result.value(0, QStringLiteral("DESIGNACAO")).toString().trimmed(),
-                       result.value(0, QStringLiteral("REDUZCODIGO")).toString().trimmed(),
-                       result.value(0, QStringLiteral("REDUZDESIGN")).toString().trimmed()};
+    return CodingValue{result[0][QStringLiteral("DESIGNACAO")].toString().trimmed(),
+                       result[0][QStringLiteral("REDUZCODIGO")].toString().trimmed(),
+                       result[0][QStringLiteral("REDUZDESIGN")].toString().trimmed()};
 }
 
 BuiltCode ArticleCoding::build(const QString& group, const SequenceSettings& sequence, const CodingFields& fields,

@@ -1,5 +1,6 @@
 #include "customers/coding/core/CustomisationTables.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 
 namespace kv::customers {
@@ -8,20 +9,21 @@ CustomisationTables::CustomisationTables(std::shared_ptr<kv::db::Connection> inv
 
 std::optional<CustomisationTable> CustomisationTables::read(const QString& group, const QString& table)
 {
-    const auto tables = m_db->query(QStringLiteral("SELECT TABNOM, PAIS FROM PARGRUPOS WHERE TABGRUPO = :WTabGrupo "
-                                                   "AND TABCOD = :WTabCod"),
-                                    {{QStringLiteral("WTabGrupo"), group}, {QStringLiteral("WTabCod"), table}});
-    const auto parameters = m_db->query(QStringLiteral("SELECT * FROM PARCUSTOM WHERE CODIGO = :Codigo"),
-                                        {{QStringLiteral("Codigo"), QStringLiteral("1")}});
+    const kv::db::NamedRows tables(
+        m_db->query(QStringLiteral("SELECT TABNOM, PAIS FROM PARGRUPOS WHERE TABGRUPO = :WTabGrupo "
+                                   "AND TABCOD = :WTabCod"),
+                    {{QStringLiteral("WTabGrupo"), group}, {QStringLiteral("WTabCod"), table}}));
+    const kv::db::NamedRows parameters(m_db->query(QStringLiteral("SELECT * FROM PARCUSTOM WHERE CODIGO = :Codigo"),
+                                                   {{QStringLiteral("Codigo"), QStringLiteral("1")}}));
     if (tables.isEmpty() || parameters.isEmpty())
         return std::nullopt;
     CustomisationTable found{group,
                              table,
-                             tables.value(0, QStringLiteral("TABNOM")).toString().trimmed(),
-                             tables.value(0, QStringLiteral("PAIS")).toString().trimmed() != QLatin1String("N"),
+                             tables[0][QStringLiteral("TABNOM")].toString().trimmed(),
+                             tables[0][QStringLiteral("PAIS")].toString().trimmed() != QLatin1String("N"),
                              {}};
-    if (parameters.columnIndex(QStringLiteral("PAISBASE")) >= 0)
-        found.baseCountry = parameters.value(0, QStringLiteral("PAISBASE")).toString().trimmed();
+    if (const auto baseCountry = parameters.findColumn(QStringLiteral("PAISBASE")))
+        found.baseCountry = parameters[0][*baseCountry].toString().trimmed();
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include "calculation/MachineFormulas.h"
 #include "calculation/SheetCount.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/notify/MessageSink.h"
 #include "platform/text/DecimalRounding.h"
@@ -45,14 +46,14 @@ ApprovalQuote ApprovalQuote::read(kv::db::Connection& application, int quoteNumb
 {
     ApprovalQuote quote;
     quote.number = quoteNumber;
-    const kv::db::QueryResult rows = application.query(
+    const kv::db::NamedRows rows(application.query(
         QStringLiteral("SELECT SUBCODIGO, UNIDADE, UNDPLANO, NROCORES, ACABNORMAL, RELEVO, SUPERFIMPR, PESOJANELAS, "
                        "PLNCOMPRIM1, PLNLARGURA1, PLNCOMPRIM2, PLNLARGURA2, QTDORC1 FROM ORCMAS "
                        "WHERE CODIGO = :CODIGO AND SUBCODIGO <> 99 ORDER BY SUBCODIGO"),
-        {{QStringLiteral("CODIGO"), quoteNumber}});
+        {{QStringLiteral("CODIGO"), quoteNumber}}));
     double firstQuantity = 0;
-    for (std::size_t r = 0; r < rows.rows.size(); ++r) {
-        const auto value = [&rows, r](const char* column) { return rows.value(r, QString::fromLatin1(column)); };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto value = [&rows, r](const char* column) { return rows[r][QString::fromLatin1(column)]; };
         ApprovalSubQuote s;
         s.subQuote = value("SUBCODIGO").toInt();
         s.unit = value("UNIDADE").toString().trimmed();
@@ -71,12 +72,12 @@ ApprovalQuote ApprovalQuote::read(kv::db::Connection& application, int quoteNumb
             s.factor = quantity / firstQuantity;
         quote.subQuotes.push_back(std::move(s));
     }
-    const kv::db::QueryResult lines = application.query(
+    const kv::db::NamedRows lines(application.query(
         QStringLiteral("SELECT SUBCODIGO, DETAIL, TIPOTABELA, CODTAB, PRECO, PERC, QUANTID, NROPASSAGENS, CODPRDHOR, "
                        "CODACERTO FROM ORCDET WHERE CODIGO = :CODIGO AND SUBCODIGO <> 99 ORDER BY SUBCODIGO, DETAIL"),
-        {{QStringLiteral("CODIGO"), quoteNumber}});
-    for (std::size_t r = 0; r < lines.rows.size(); ++r) {
-        const auto value = [&lines, r](const char* column) { return lines.value(r, QString::fromLatin1(column)); };
+        {{QStringLiteral("CODIGO"), quoteNumber}}));
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        const auto value = [&lines, r](const char* column) { return lines[r][QString::fromLatin1(column)]; };
         const int subQuote = value("SUBCODIGO").toInt();
         const auto owner = std::find_if(quote.subQuotes.begin(), quote.subQuotes.end(),
                                         [subQuote](const ApprovalSubQuote& s) { return s.subQuote == subQuote; });
@@ -94,18 +95,18 @@ ApprovalQuote ApprovalQuote::read(kv::db::Connection& application, int quoteNumb
         l.makeReadyChoice = value("CODACERTO").toInt();
         owner->lines.push_back(l);
     }
-    const kv::db::QueryResult summary = application.query(
+    const kv::db::NamedRows summary(application.query(
         QStringLiteral("SELECT PRCCOM1, PRCCOM2 FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
-        {{QStringLiteral("CODIGO"), quoteNumber}});
+        {{QStringLiteral("CODIGO"), quoteNumber}}));
     if (!summary.isEmpty())
-        quote.commission = {summary.value(0, QStringLiteral("PRCCOM1")).toDouble(),
-                            summary.value(0, QStringLiteral("PRCCOM2")).toDouble()};
-    const kv::db::QueryResult parameters =
-        application.query(QStringLiteral("SELECT TIPINCID1, TIPINCID2 FROM ORCPARGER WHERE CODIGO = 1"));
+        quote.commission = {summary[0][QStringLiteral("PRCCOM1")].toDouble(),
+                            summary[0][QStringLiteral("PRCCOM2")].toDouble()};
+    const kv::db::NamedRows parameters(
+        application.query(QStringLiteral("SELECT TIPINCID1, TIPINCID2 FROM ORCPARGER WHERE CODIGO = 1")));
     quote.parametersFound = !parameters.isEmpty();
     if (quote.parametersFound)
-        quote.incidence = {parameters.value(0, QStringLiteral("TIPINCID1")).toString().trimmed(),
-                           parameters.value(0, QStringLiteral("TIPINCID2")).toString().trimmed()};
+        quote.incidence = {parameters[0][QStringLiteral("TIPINCID1")].toString().trimmed(),
+                           parameters[0][QStringLiteral("TIPINCID2")].toString().trimmed()};
     return quote;
 }
 

@@ -1,5 +1,6 @@
 #include "quotes/approval/core/ApprovalContext.h"
 
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 
 namespace kv::quotes::approval {
@@ -20,16 +21,16 @@ QuoteApprovalMarks QuoteApprovalMarks::read(kv::db::Connection& application, int
     // SQLite's write transaction already keeps every other writer out.
     const QString rowLock =
         lock && application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-    const kv::db::QueryResult rows = application.query(
+    const kv::db::NamedRows rows(application.query(
         QStringLiteral("SELECT SUBCODIGO, ENCNRO, APROVADO FROM ORCMAS WHERE CODIGO = :CODIGO ORDER BY SUBCODIGO")
             + rowLock,
-        {{QStringLiteral("CODIGO"), quoteNumber}});
+        {{QStringLiteral("CODIGO"), quoteNumber}}));
     QuoteApprovalMarks marks;
-    for (std::size_t r = 0; r < rows.rows.size(); ++r) {
-        const int subQuote = rows.value(r, QStringLiteral("SUBCODIGO")).toInt();
-        marks.orders.emplace_back(subQuote, rows.value(r, QStringLiteral("ENCNRO")).toInt());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int subQuote = rows[r][QStringLiteral("SUBCODIGO")].toInt();
+        marks.orders.emplace_back(subQuote, rows[r][QStringLiteral("ENCNRO")].toInt());
         if (subQuote == 99)
-            marks.approved = rows.value(r, QStringLiteral("APROVADO")).toString() == QLatin1String("S");
+            marks.approved = rows[r][QStringLiteral("APROVADO")].toString() == QLatin1String("S");
     }
     return marks;
 }
@@ -38,15 +39,15 @@ ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quote
 {
     ApprovalContext context;
     context.moneyDecimals = moneyDecimals;
-    const kv::db::QueryResult row = application.query(
+    const kv::db::NamedRows row(application.query(
         QStringLiteral("SELECT DATEMI, CLINRO, NOME, NOSREF, DESIGN1, VNDNRO, UNIDADE, QTDORC1, QTDORC2, QTDORC3, "
                        "PRECOCLI1, PRECOCLI2, PRECOCLI3, VALCOM3A, VALCOM3B, VALCOM3C, MARGEMPRC, PRCCOM1, PRCCOM2, "
                        "APROVADO, VOSREF, UNDVND, COMPRIM, LARGURA, ALTURA, CODIVA, MORADA1, MORADA2, CODPOSTAL, "
                        "CNDPGT FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
-        {{QStringLiteral("CODIGO"), quoteNumber}});
+        {{QStringLiteral("CODIGO"), quoteNumber}}));
     if (row.isEmpty())
         return context;
-    const auto value = [&row](const char* column) { return row.value(0, QString::fromLatin1(column)); };
+    const auto value = [&row](const char* column) { return row[0][QString::fromLatin1(column)]; };
     context.quoteNumber = quoteNumber;
     ApprovalSummary& s = context.summary;
     s.issued = value("DATEMI").toDate();
@@ -58,9 +59,9 @@ ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quote
     s.unit = value("UNIDADE").toString();
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
-        s.quantities[i] = row.value(0, QStringLiteral("QTDORC") + n).toDouble();
-        s.clientPrices[i] = row.value(0, QStringLiteral("PRECOCLI") + n).toDouble();
-        s.marginValues[i] = row.value(0, QStringLiteral("VALCOM3") + QChar(u'A' + i)).toDouble();
+        s.quantities[i] = row[0][QStringLiteral("QTDORC") + n].toDouble();
+        s.clientPrices[i] = row[0][QStringLiteral("PRECOCLI") + n].toDouble();
+        s.marginValues[i] = row[0][QStringLiteral("VALCOM3") + QChar(u'A' + i)].toDouble();
     }
     s.marginPercent = value("MARGEMPRC").toDouble();
     s.commission1 = value("PRCCOM1").toDouble();

@@ -6,6 +6,7 @@
 #include "customers/articles/ArticleRecord.h"
 #include "customers/core/CustomerRecord.h"
 #include "customers/parts/PostalCodes.h"
+#include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NumberAllocator.h"
@@ -152,17 +153,17 @@ QVariantList previousRows(Connection& application, int quote)
 {
     const QString rowLock =
         application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-    const kv::db::QueryResult rows =
+    const kv::db::NamedRows rows(
         application.query(QStringLiteral("SELECT SUBCODIGO, %1 FROM ORCMAS WHERE CODIGO = :CODIGO ORDER BY SUBCODIGO")
                                   .arg(MarkedColumns.join(QStringLiteral(", ")))
                               + rowLock,
-                          {{QStringLiteral("CODIGO"), quote}});
+                          {{QStringLiteral("CODIGO"), quote}}));
     QVariantList list;
-    for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         QVariantMap row;
-        row.insert(QStringLiteral("SUBCODIGO"), rows.value(r, QStringLiteral("SUBCODIGO")));
+        row.insert(QStringLiteral("SUBCODIGO"), rows[r][QStringLiteral("SUBCODIGO")]);
         for (const QString& c : MarkedColumns)
-            row.insert(c, rows.value(r, c));
+            row.insert(c, rows[r][c]);
         list << row;
     }
     return list;
@@ -189,13 +190,13 @@ QuoteApprovalMarks marksOf(const QVariantList& rows)
 void markQuote(Connection& application, const PreparedApproval& p, const ApprovalSettings& settings)
 {
     const OrderRequest& r = p.request;
-    const kv::db::QueryResult summary = application.query(
+    const kv::db::NamedRows summary(application.query(
         QStringLiteral("SELECT DATADJUD, QTDADJUD, PRECOADJUD FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
-        {{QStringLiteral("CODIGO"), r.quoteNumber}});
-    const double summaryQuantity = summary.isEmpty() ? 0.0 : summary.value(0, QStringLiteral("QTDADJUD")).toDouble();
-    const double summaryPrice = summary.isEmpty() ? 0.0 : summary.value(0, QStringLiteral("PRECOADJUD")).toDouble();
-    const QVariant summaryDate = summaryQuantity == 0.0 ? QVariant(settings.workingDate.startOfDay())
-                                                        : summary.value(0, QStringLiteral("DATADJUD"));
+        {{QStringLiteral("CODIGO"), r.quoteNumber}}));
+    const double summaryQuantity = summary.isEmpty() ? 0.0 : summary[0][QStringLiteral("QTDADJUD")].toDouble();
+    const double summaryPrice = summary.isEmpty() ? 0.0 : summary[0][QStringLiteral("PRECOADJUD")].toDouble();
+    const QVariant summaryDate =
+        summaryQuantity == 0.0 ? QVariant(settings.workingDate.startOfDay()) : summary[0][QStringLiteral("DATADJUD")];
     application.exec(QStringLiteral("UPDATE ORCMAS SET DATADJUD = :DATADJUD, QTDADJUD = :QTDADJUD, "
                                     "PRECOADJUD = :PRECOADJUD WHERE CODIGO = :CODIGO AND SUBCODIGO <> 99"),
                      {{QStringLiteral("CODIGO"), r.quoteNumber},
@@ -393,9 +394,9 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
         fail(refused->day.statusText);
         return std::nullopt;
     }
-    const kv::db::QueryResult quote = m_application.query(
+    const kv::db::NamedRows quote(m_application.query(
         QStringLiteral("SELECT CLINRO, NOME, DESIGN1, VNDNRO FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
-        {{QStringLiteral("CODIGO"), r.quoteNumber}});
+        {{QStringLiteral("CODIGO"), r.quoteNumber}}));
     if (quote.isEmpty()) {
         fail(QStringLiteral("Erro Fatal .. Aprovação mal gerada <Orc %1>").arg(r.quoteNumber));
         return std::nullopt;
@@ -430,8 +431,8 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
     p.orderWeek = day.week;
     // The quote names its own customer; one coded at approval is named as
     // the customer file names it, on the order and on the quote alike.
-    p.renamesQuote = quote.value(0, QStringLiteral("CLINRO")).toInt() != r.customer;
-    p.customerName = p.renamesQuote ? customer->name.toString() : quote.value(0, QStringLiteral("NOME")).toString();
+    p.renamesQuote = quote[0][QStringLiteral("CLINRO")].toInt() != r.customer;
+    p.customerName = p.renamesQuote ? customer->name.toString() : quote[0][QStringLiteral("NOME")].toString();
 
     const QDateTime now = QDateTime::currentDateTime();
     Fixed4 total;
@@ -458,7 +459,7 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
                          {QStringLiteral("DATEMI"), m_settings.workingDate.startOfDay()},
                          {QStringLiteral("CLINRO"), r.customer},
                          {QStringLiteral("ARTIGO"), r.article},
-                         {QStringLiteral("DESIGNACAO"), quote.value(0, QStringLiteral("DESIGN1"))},
+                         {QStringLiteral("DESIGNACAO"), quote[0][QStringLiteral("DESIGN1")]},
                          {QStringLiteral("PRECOVENDA"), r.input.price},
                          {QStringLiteral("COMPRI"), article->length},
                          {QStringLiteral("LARGUR"), article->width},
@@ -492,7 +493,7 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
                 {QStringLiteral("CNDPGT"), customer->paymentCondition},
                 {QStringLiteral("SIGLA"), customer->taxPrefix},
                 {QStringLiteral("NIF"), customer->taxpayer},
-                {QStringLiteral("VENDEDOR"), quote.value(0, QStringLiteral("VNDNRO"))},
+                {QStringLiteral("VENDEDOR"), quote[0][QStringLiteral("VNDNRO")]},
                 {QStringLiteral("AGENTE"), customer->agent},
                 {QStringLiteral("METEXPEDICAO"), customer->shippingMethod},
                 {QStringLiteral("CODDES"), customer->discountCode},

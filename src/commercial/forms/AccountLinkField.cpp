@@ -1,5 +1,6 @@
 #include "commercial/forms/AccountLinkField.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldWidth.h"
@@ -199,7 +200,7 @@ bool AccountLinkField::lookup()
     if (dialog.exec() != QDialog::Accepted || list.isEmpty())
         return false;
     const QVariant chosen = list.value(m_set->codeColumn());
-    try {
+    const bool done = kv::ui::guarded([&] {
         if (m_dataset && !m_column.isEmpty()) {
             if (m_dataset->state() == kv::db::DatasetState::Browse)
                 m_dataset->edit();
@@ -207,10 +208,9 @@ bool AccountLinkField::lookup()
         } else {
             m_edit->setText(chosen.toString());
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return false;
-    }
     showName(chosen.toString());
     return true;
 }

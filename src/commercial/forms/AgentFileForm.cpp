@@ -2,6 +2,8 @@
 
 #include "customers/partforms/ContactsBlock.h"
 #include "customers/parts/PostalCodes.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/notes/NotesEditor.h"
@@ -22,6 +24,8 @@
 #include <QTextEdit>
 
 namespace kv::commercial {
+
+using kv::ui::gridColumn;
 
 using kv::tableforms::DescribedTableForm;
 using kv::tableforms::FieldDescription;
@@ -83,18 +87,16 @@ AgentFileForm::AgentFileForm(const TableDescription& member, kv::shell::FormCont
     pages()->addTab(m_notes, QString::fromUtf8(" Informações "));
     connect(pages(), &QTabWidget::currentChanged, this, &AgentFileForm::tabChanged);
 
-    const auto column = [](const char* name, const char* title, int width) {
-        return kv::ui::GridColumn{QString::fromUtf8(name), QString::fromUtf8(title), width, {}};
-    };
     addCodeLookup(QStringLiteral("Edit_CodPostal"), AgentPostalCodes, QStringLiteral("CODPOSTAL"),
-                  {column("CODPOSTAL", "COD.POSTAL", 10), column("LOCALIDADE", "LOCALIDADE", 30)},
+                  {gridColumn("CODPOSTAL", "COD.POSTAL", 10), gridColumn("LOCALIDADE", "LOCALIDADE", 30)},
                   [this] { showLocality(); });
     addCodeLookup(QStringLiteral("Edit_Comissao"), Commissions, AgentKey,
-                  {column("CODIGO", "CÓDIGO", 8), column("PRCCOM", "% COMISSÃO", 10)}, [this] { showCommission(); });
-    addCodeLookup(
-        QStringLiteral("Edit_Banco"), Banks, AgentKey,
-        {column("CODIGO", "CÓD.BANCO", 8), column("NOME", "NOME BANCO", 30), column("AGENCIA", "AGÊNCIA", 20)},
-        [this] { showBank(); });
+                  {gridColumn("CODIGO", "CÓDIGO", 8), gridColumn("PRCCOM", "% COMISSÃO", 10)},
+                  [this] { showCommission(); });
+    addCodeLookup(QStringLiteral("Edit_Banco"), Banks, AgentKey,
+                  {gridColumn("CODIGO", "CÓD.BANCO", 8), gridColumn("NOME", "NOME BANCO", 30),
+                   gridColumn("AGENCIA", "AGÊNCIA", 20)},
+                  [this] { showBank(); });
     m_doors = {addSideDoor(QStringLiteral("Edit_CodPostal"), QStringLiteral("BotCodPostal"),
                            QString::fromUtf8("Códigos Postais"), QStringLiteral("TFACF008"),
                            {AgentPostalCodes, AgentCountries}, [this] { showLocality(); }),
@@ -204,11 +206,7 @@ void AgentFileForm::showAgent()
         m_notes->confirmSave();
     }
     m_agentShown = agent;
-    try {
-        m_contacts->setBlocks(m_file.contacts().read(*environment().invoicing(), agent));
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    kv::ui::guarded([&] { m_contacts->setBlocks(m_file.contacts().read(*environment().invoicing(), agent)); });
     showLocality();
     showCommission();
     showBank();

@@ -6,6 +6,7 @@
 #include "commercial/forms/AccountLinkField.h"
 #include "customers/parts/PostalCodes.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/text/TextLength.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -230,16 +231,14 @@ void BankFileForm::setUpOnActivation()
 {
     const auto& env = environment();
     bool yearFound = false;
-    try {
+    kv::ui::guarded([&] {
         yearFound = workingYearExists(*env.invoicing(), env.state().WAno);
         if (yearFound) {
             m_linkOn = accountingLinkOn(*env.invoicing(), env.state().WAno);
             m_lookups = std::make_unique<AccountLookups>(env.accounting(), env.state().WAno, m_linkOn);
             m_ledger->activate(m_lookups->accounts(AccountRange::bankAccounts()));
         }
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
     if (!yearFound) {
         kv::ui::messages().beep();
         kv::ui::messages().error(QString::fromUtf8("PARÂMETROS GERAIS INEXISTENTES"));
@@ -333,7 +332,7 @@ int BankFileForm::bankToSave() const
 void BankFileForm::showBank(int bank)
 {
     m_accountKind.clear();
-    try {
+    kv::ui::guarded([&] {
         m_accounts.openFor(bank);
         // A bank whose save was refused is not stored as shown: its
         // account waits for that save.
@@ -347,9 +346,7 @@ void BankFileForm::showBank(int bank)
                 kv::ui::messages().fail(missingKindMessage(DemandDepositKind));
         }
         m_accounts.rows().first();
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
     showAccount();
 }
 
@@ -397,7 +394,7 @@ bool BankFileForm::applyChanges()
     enableKindButtons(false);
     enableAccountFields(false);
     const int bank = bankToSave();
-    try {
+    const bool done = kv::ui::guarded([&] {
         if (editing(table()) && table().value(QStringLiteral("SALDO_RECON")).isNull())
             table().setValue(QStringLiteral("SALDO_RECON"), 0.0);
         // The bank and the demand-deposit account it lacks: both or neither.
@@ -407,10 +404,9 @@ bool BankFileForm::applyChanges()
             m_accounts.startMissingDemandAccount(QDateTime::currentDateTime(), kindMissing);
         if (kindMissing)
             kv::ui::messages().fail(missingKindMessage(DemandDepositKind));
-    } catch (const DbError& error) {
-        showError(error);
+    });
+    if (!done)
         return false;
-    }
     if (applyWithCompanions({&table(), &m_accounts.rows()}))
         return true;
     m_accounts.rows().cancelUpdates();
@@ -533,7 +529,8 @@ void BankFileForm::kindClicked(int digit)
         return;
     const int bank = table().value(Code).toInt();
     const QString kind = QString::number(digit);
-    try {
+    bool located = false;
+    kv::ui::guarded([&] {
         m_accounts.openFor(bank);
         enableAccountFields(true);
         const std::optional<QString> description = m_accounts.kindDescription(kind);
@@ -548,10 +545,10 @@ void BankFileForm::kindClicked(int digit)
             m_accounts.openFor(bank);
         }
         m_accounts.locate(kind);
-    } catch (const DbError& error) {
-        showError(error);
+        located = true;
+    });
+    if (!located)
         return;
-    }
     showAccount();
     pages()->setCurrentIndex(1);
     focusField(m_manager);

@@ -2,6 +2,7 @@
 
 #include "commercial/forms/AccountLinkField.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DbCheckBox.h"
@@ -139,13 +140,11 @@ void CountryTableForm::setUpOnActivation()
         return;
     const auto& env = environment();
     LookupSet* set = nullptr;
-    try {
+    kv::ui::guarded([&] {
         m_lookups = std::make_unique<AccountLookups>(env.accounting(), env.state().WAno,
                                                      accountingLinkOn(*env.invoicing(), env.state().WAno));
         set = m_lookups->accounts(AccountRange::countryRoots());
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
     for (AccountLinkField* root : m_roots)
         root->activate(set);
     // With the link off the pages can still be shown by the market, not clicked.

@@ -4,6 +4,7 @@
 #include "commercial/forms/AccountLinkField.h"
 #include "commercial/forms/FamilyListReport.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
@@ -294,15 +295,13 @@ void FamilyTableForm::setUpOnActivation()
     LookupSet* sales = nullptr;
     LookupSet* purchases = nullptr;
     LookupSet* centres = nullptr;
-    try {
+    kv::ui::guarded([&] {
         m_lookups = std::make_unique<AccountLookups>(env.accounting(), env.state().WAno,
                                                      accountingLinkOn(*env.invoicing(), env.state().WAno));
         sales = m_lookups->accounts(AccountRange::familySales());
         purchases = m_lookups->accounts(AccountRange::familyPurchases());
         centres = m_lookups->costCentres();
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
     const bool linked = sales != nullptr;
     for (AccountLinkField* field : m_salesCentres)
         field->activate(centres);
@@ -345,14 +344,12 @@ void FamilyTableForm::openPurchases(const QString& family)
     for (kv::ui::GlyphButton* button : m_typeButtons)
         button->SetDown(false);
     enablePurchaseFields(false);
-    try {
+    kv::ui::guarded([&] {
         m_purchases.close();
         m_purchases.setParam(QStringLiteral("WFamilia"), family);
         m_purchases.open();
         m_purchases.setFiltered(true);
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
 }
 
 void FamilyTableForm::closePurchases()
@@ -448,7 +445,7 @@ void FamilyTableForm::chooseType(std::size_t index)
                     return;
                 }
     }
-    try {
+    const bool done = kv::ui::guarded([&] {
         if (editing(m_purchases))
             m_purchases.post();
         m_type = QString::fromUtf8(type.type);
@@ -461,10 +458,9 @@ void FamilyTableForm::chooseType(std::size_t index)
         } else {
             m_purchases.edit();
         }
-    } catch (const DbError& error) {
-        showError(error);
+    });
+    if (!done)
         return;
-    }
     for (std::size_t i = 0; i < m_typeButtons.size(); ++i)
         m_typeButtons[i]->SetDown(i == index);
     // "Diversos" has no consumption cost centre.
@@ -527,7 +523,7 @@ void FamilyTableForm::deleteCurrent()
 {
     // The family and its purchase rows of every type, in one transaction.
     const QString family = table().value(Family).toString();
-    try {
+    const bool done = kv::ui::guarded([&] {
         openPurchases(family);
         m_purchases.setFiltered(false);
         while (!m_purchases.isEmpty()) {
@@ -535,17 +531,14 @@ void FamilyTableForm::deleteCurrent()
             m_purchases.deleteRecord();
         }
         table().deleteRecord();
-    } catch (const DbError& error) {
-        showError(error);
+    });
+    if (!done)
         return;
-    }
     if (applyBoth(true)) {
-        try {
+        kv::ui::guarded([&] {
             table().close();
             table().open();
-        } catch (const DbError& error) {
-            showError(error);
-        }
+        });
     }
     closePurchases();
     refreshSalesLabels();
@@ -556,13 +549,12 @@ void FamilyTableForm::deleteCurrent()
 
 void FamilyTableForm::printReport()
 {
-    try {
+    const bool done = kv::ui::guarded([&] {
         // The list compares the purchase accounts as texts: none stays NULL.
         clearEmptyPurchaseAccounts(*environment().invoicing());
-    } catch (const DbError& error) {
-        showError(error);
+    });
+    if (!done)
         return;
-    }
     const FamilyListInputs purchases{environment().invoicing()};
     previewList(kv::report::ReportContext().with(purchases));
 }
@@ -574,13 +566,12 @@ void FamilyTableForm::showCopyList()
     // The accounts are the link's: without it there is nothing to copy.
     if (!m_sides->isEnabled() || table().isEmpty())
         return;
-    try {
+    const bool done = kv::ui::guarded([&] {
         m_copySource.close();
         m_copySource.open();
-    } catch (const DbError& error) {
-        showError(error);
+    });
+    if (!done)
         return;
-    }
     m_copyList->setVisible(true);
     // Leaving the family grid puts the current family into edit.
     focusField(m_copyList);
@@ -611,7 +602,7 @@ void FamilyTableForm::updateArticles()
     setStatusText(0, {});
     kv::ui::MessageServiceSink sink;
     int shown = 0;
-    try {
+    kv::ui::guarded([&] {
         updateArticleCostCentres(
             *environment().invoicing(), sink, [this, &shown](const QString& article, const QString& centre) {
                 // The progress in panel 0, the window kept painted; the user's input waits.
@@ -620,9 +611,7 @@ void FamilyTableForm::updateArticles()
                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 }
             });
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
     setStatusText(0, {});
     refreshSalesLabels();
 }

@@ -1,5 +1,6 @@
 #include "commercial/forms/SalesObjectivesForm.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
@@ -191,12 +192,10 @@ void SalesObjectivesForm::attachHandlers()
 void SalesObjectivesForm::setUpOnActivation()
 {
     setMakerTag(m_environment.state().WMarca);
-    try {
+    kv::ui::guarded([&] {
         if (!m_rates.isOpen())
             m_rates.open();
-    } catch (const DbError& error) {
-        messages().fail(error.fullText());
-    }
+    });
     EnableEvents();
     showQuota();
 }
@@ -211,11 +210,7 @@ void SalesObjectivesForm::showQuota()
 {
     const QString& year = m_environment.state().WAno;
     std::optional<ObjectiveRow> stored;
-    try {
-        stored = m_store.read(year, m_salesman);
-    } catch (const DbError& error) {
-        messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { stored = m_store.read(year, m_salesman); });
     m_exists = stored.has_value();
     if (stored) {
         m_row = *stored;
@@ -376,13 +371,9 @@ void SalesObjectivesForm::saveRecord()
         focusField(fault->onRate() ? c.rate : c.value);
         return;
     }
-    try {
-        m_store.save(m_row);
-    } catch (const DbError& error) {
-        // The database's own word; the row stays as typed.
-        messages().fail(error.fullText());
+    // The database's own word; the row stays as typed.
+    if (!kv::ui::guarded([&] { m_store.save(m_row); }))
         return;
-    }
     showQuota();
 }
 
@@ -392,12 +383,9 @@ void SalesObjectivesForm::deleteRecord()
 {
     if (!m_exists)
         return;
-    try {
-        m_store.remove(m_row.year, m_salesman);
-    } catch (const DbError& error) {
-        messages().fail(error.fullText());
+    const bool done = kv::ui::guarded([&] { m_store.remove(m_row.year, m_salesman); });
+    if (!done)
         return;
-    }
     showQuota();
 }
 
@@ -405,22 +393,19 @@ void SalesObjectivesForm::importObjectives()
 {
     std::unique_ptr<kv::db::Dataset> others;
     std::optional<ObjectiveRow> chosen;
-    try {
+    // Cancel, no other salesman with a name or a database error: nothing is taken.
+    kv::ui::guarded([&] {
         others = m_store.otherSalesmen(m_environment.state().WAno, m_salesman);
         kv::ui::LookupDialog dialog(*others,
                                     {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 10, {}},
                                      {QStringLiteral("NOME"), QStringLiteral("Nome Vendedor"), 40, {}}},
                                     this);
-        // Cancel, or no other salesman with a name: nothing is taken.
         if (dialog.exec() != QDialog::Accepted || others->isEmpty()
             || others->value(QStringLiteral("NOME")).toString().isEmpty())
             return;
         chosen = m_store.read(m_environment.state().WAno,
                               static_cast<int>(others->value(QStringLiteral("CODIGO")).toLongLong()));
-    } catch (const DbError& error) {
-        messages().fail(error.fullText());
-        return;
-    }
+    });
     if (!chosen)
         return;
     m_row.takePairs(*chosen);

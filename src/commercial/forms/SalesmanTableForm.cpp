@@ -2,12 +2,11 @@
 
 #include "commercial/forms/SalesObjectivesForm.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldWidth.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QDateTime>
@@ -195,11 +194,7 @@ void SalesmanTableForm::openObjectives()
         SalesObjectivesForm objectives(environment(), code, name, this);
         objectives.exec();
     }
-    try {
-        rates.open();
-    } catch (const kv::db::DbError& error) {
-        showError(error);
-    }
+    kv::ui::guarded([&] { rates.open(); });
     showRate(table().value(QStringLiteral("COMISSAO")).toString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "commercial/forms/AccountLinkField.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DbEdit.h"
@@ -144,7 +145,7 @@ void VatTableForm::setUpOnActivation()
     if (!table().isOpen())
         return;
     const auto& env = environment();
-    try {
+    kv::ui::guarded([&] {
         m_lookups = std::make_unique<AccountLookups>(env.accounting(), env.state().WAno,
                                                      accountingLinkOn(*env.invoicing(), env.state().WAno));
         LookupSet* accounts = m_lookups->accounts(AccountRange::vatAccounts());
@@ -153,9 +154,7 @@ void VatTableForm::setUpOnActivation()
             m_salesSide[i]->activate(i < 2 ? accounts : codes);
         for (AccountLinkField* link : m_purchaseSide)
             link->activate(accounts);
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
     showPurchasesOf(table().value(QStringLiteral("CODIGO")).toLongLong());
 }
 
@@ -217,15 +216,13 @@ void VatTableForm::checkKey()
     const QVariant code = table().value(QStringLiteral("CODIGO"));
     if (code.isNull())
         return;
-    try {
+    kv::ui::guarded([&] {
         m_purchases.cancel();
         m_code = code.toLongLong();
         m_purchases.setFiltered(true);
         m_purchases.append();
         m_purchases.setValue(QStringLiteral("CODIVA"), code);
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
 }
 
 void VatTableForm::cancelEdit()
@@ -240,7 +237,7 @@ void VatTableForm::editStarted()
     // The row just put into edit: its purchase row with it, started when missing.
     if (!inserting() && !table().isEmpty() && !editing(m_purchases)) {
         const QVariant code = table().value(QStringLiteral("CODIGO"));
-        try {
+        kv::ui::guarded([&] {
             showPurchasesOf(code.toLongLong());
             if (m_purchases.isEmpty()) {
                 m_purchases.append();
@@ -248,9 +245,7 @@ void VatTableForm::editStarted()
             } else {
                 m_purchases.edit();
             }
-        } catch (const DbError& error) {
-            showError(error);
-        }
+        });
     }
     DescribedTableForm::editStarted();
 }
@@ -289,25 +284,22 @@ void VatTableForm::afterApply()
 void VatTableForm::deleteCurrent()
 {
     const QVariant code = table().value(QStringLiteral("CODIGO"));
-    try {
+    const bool done = kv::ui::guarded([&] {
         showPurchasesOf(code.toLongLong());
         if (!m_purchases.isEmpty())
             m_purchases.deleteRecord();
         table().deleteRecord();
-    } catch (const DbError& error) {
-        showError(error);
+    });
+    if (!done)
         return;
-    }
     // The purchase row first, then the code, in one transaction.
     if (applyBoth(true)) {
-        try {
+        kv::ui::guarded([&] {
             m_purchases.close();
             m_purchases.open();
             table().close();
             table().open();
-        } catch (const DbError& error) {
-            showError(error);
-        }
+        });
     }
     showPurchasesOf(table().value(QStringLiteral("CODIGO")).toLongLong());
     focusField(grid());

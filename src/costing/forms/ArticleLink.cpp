@@ -1,10 +1,10 @@
 #include "costing/forms/ArticleLink.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
 #include "platform/db/DbError.h"
-#include "platform/ui/MessageService.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
@@ -80,13 +80,11 @@ void ArticleLink::lookup(bool alphabetic)
                                              {QStringLiteral("TIPOARTIGO"), QStringLiteral("Tipo artigo"), 2, {}}};
     if (!kv::ui::runLookup(list, columns, &m_form) || list.isEmpty())
         return;
-    try {
+    kv::ui::guarded([&] {
         if (table.state() == kv::db::DatasetState::Browse)
             table.edit();
         table.setValue(m_form.member().field(m_spec.field)->column, list.value(CodeColumn));
-    } catch (const DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 } // namespace kv::costing

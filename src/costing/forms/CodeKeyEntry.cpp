@@ -3,6 +3,7 @@
 #include "costing/forms/CodeTableDescription.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
@@ -29,14 +30,13 @@ bool CodeKeyEntry::offer()
     std::optional<qint64> highest;
     if (table.last())
         highest = table.value(member.keyColumn).toLongLong();
-    try {
+    const bool done = kv::ui::guarded([&] {
         // The new row goes in before the last one; saved, it takes its place
         // in code order.
         table.insert();
-    } catch (const DbError& error) {
-        f.showError(error);
+    });
+    if (!done)
         return false;
-    }
     key->setText(QString::number(proposeKey(highest)));
     f.focusField(key);
     return true;

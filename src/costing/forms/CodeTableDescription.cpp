@@ -6,7 +6,7 @@
 #include "costing/forms/ListPrintDialog.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
-#include "platform/db/DbError.h"
+#include "platform/ui/Guarded.h"
 #include "platform/text/NumberText.h"
 
 namespace kv::costing {
@@ -38,13 +38,11 @@ void printList(const CodeTableDescription& member, DescribedTableForm& form)
         dialog.setMakerTag(environment.state().WMarca);
         dialog.exec();
     }
-    try {
+    kv::ui::guarded([&] {
         form.table().close();
         form.table().setSql(form.member().statement);
         form.table().open();
-    } catch (const kv::db::DbError& error) {
-        form.showError(error);
-    }
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "costing/forms/CostingRights.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLookup.h"
 
@@ -434,7 +435,7 @@ void GeneralParametersForm::finishForm()
         }
     }
     std::vector<CounterKept> kept;
-    try {
+    const bool done = kv::ui::guarded([&] {
         m_params.post();
         std::vector<ParameterChange> changes;
         for (int i = 0; i < m_params.fieldCount(); ++i) {
@@ -442,10 +443,9 @@ void GeneralParametersForm::finishForm()
             changes.push_back({field.name(), field.oldValue(), field.value()});
         }
         kept = GeneralParameters(*m_environment.application()).save(changes);
-    } catch (const DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     for (const CounterKept& counter : kept)
         kv::ui::messages().information(GeneralParameters::counterKeptMessage(counter));
     m_params.cancelUpdates();

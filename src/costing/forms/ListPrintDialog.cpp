@@ -1,10 +1,10 @@
 #include "costing/forms/ListPrintDialog.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/CodeListReport.h"
 
-#include "platform/db/DbError.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ListFooter.h"
 #include "platform/ui/MessageService.h"
@@ -112,11 +112,7 @@ QLineEdit* ListPrintDialog::addRangeField(const QString& name, QLabel** designat
 void ListPrintDialog::setUpOnActivation()
 {
     if (m_articles) {
-        try {
-            m_articles->open();
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
-        }
+        kv::ui::guarded([&] { m_articles->open(); });
         Edit_Artigo1->clear();
         Edit_Artigo2->setText(lastArticleCode());
         Edit_Artigo2->setCursorPosition(0);
@@ -186,16 +182,15 @@ void ListPrintDialog::openList(ListOrder order)
                                 ? articleRangeStatement(m_member.table, order, from, to)
                                 : orderStatement(m_member.table, order, m_spec.numericOrder, m_spec.alphabeticOrder);
     kv::db::Dataset& table = m_environment.dataset(m_member.dataset);
-    try {
+    const bool done = kv::ui::guarded([&] {
         table.close();
         table.setSql(query.sql);
         for (const QString& name : query.params.names())
             table.setParam(name, query.params.value(name));
         table.open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     preview(table, order, from, to);
 }
 

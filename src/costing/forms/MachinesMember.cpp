@@ -1,10 +1,10 @@
 #include "costing/forms/MachinesMember.h"
 
 #include "shell/tableforms/DescribedTableForm.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/MachinesReport.h"
 
-#include "platform/db/DbError.h"
 #include "costing/core/MachineRules.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/MessageService.h"
@@ -117,13 +117,11 @@ void search(DescribedTableForm& form, kv::db::Dataset& list, std::vector<kv::ui:
         return;
     if (!kv::ui::runLookup(list, std::move(columns), &form) || list.isEmpty())
         return;
-    try {
+    kv::ui::guarded([&] {
         if (form.table().state() == kv::db::DatasetState::Browse)
             form.table().edit();
         form.table().setValue(column, list.value(QStringLiteral("CODIGO")));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 FieldSpec field(const char* name, const char* column, const char* caption, const QString& page = {})
@@ -141,14 +139,13 @@ bool activate(DescribedTableForm& form)
     auto* own = lookups(form);
     if (!own)
         own = new MachineLookups(form);
-    try {
+    const bool done = kv::ui::guarded([&] {
         own->centres.open(form.environment().state().WAno);
         own->glues->close();
         own->glues->open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return false;
-    }
     if (QWidget* field = form.control(QStringLiteral("Edit_CCusto")); field && !field->property("kvSearch").toBool()) {
         field->setProperty("kvSearch", true);
         // The designation has no label of its own: the key's lights up for it.

@@ -2,6 +2,7 @@
 
 #include "costing/forms/CostingRights.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/ProceduresListReport.h"
 #include "platform/ui/TableButtons.h"
@@ -306,13 +307,11 @@ void ProcedureLinesForm::deleteRecord()
         return;
     if (!kv::ui::messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
-    try {
+    kv::ui::guarded([&] {
         deleteProcedureLine(*m_environment.application(), m_lines->value(Code).toInt(),
                             m_lines->value(QStringLiteral("DETAIL")).toInt());
         reopenLines();
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
 }
 
 void ProcedureLinesForm::printReport()
@@ -391,7 +390,7 @@ void ProcedureLinesForm::search(ListOrder order)
         return;
     kv::db::Dataset& rows = m_environment.dataset(table->dataset);
     bool chosen = false;
-    try {
+    const bool done = kv::ui::guarded([&] {
         rows.close();
         rows.setSql(table->statement(order));
         rows.open();
@@ -406,10 +405,9 @@ void ProcedureLinesForm::search(ListOrder order)
                 m_line.tableName = m_types->value(Designation).toString();
         }
         rows.close();
-    } catch (const DbError& error) {
-        showError(error);
+    });
+    if (!done)
         return;
-    }
     if (!chosen)
         return;
     Edit_CodTab->setText(QString::number(m_line.tableCode));

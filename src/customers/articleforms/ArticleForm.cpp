@@ -2,6 +2,8 @@
 
 #include "customers/articleforms/ArticlePicturesPage.h"
 #include "customers/articles/ArticlePictureFiles.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/DataModule.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -36,6 +38,8 @@
 
 namespace kv::customers {
 
+using kv::ui::gridColumn;
+
 const QString ArticleForm::kClassName = QStringLiteral("TORCF032ART");
 
 using kv::ui::messages;
@@ -59,11 +63,6 @@ const char* const TypeNames[] = {"Produto",
                                  "Materiais Diversos",
                                  "Embal. Consumo",
                                  "Diversos"};
-
-kv::ui::GridColumn col(const char* field, const char* title, int width)
-{
-    return kv::ui::GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, {}, false, {}};
-}
 
 kv::ui::GlyphButton* button(const QString& caption, const QString& name, const QString& hint = {})
 {
@@ -580,12 +579,10 @@ void ArticleForm::takeCodingResult()
             setText(customName(n), QString::number(value));
     m_changingCustom = false;
     // The code the coding built is this workstation's to open, as one typed.
-    try {
+    kv::ui::guarded([&] {
         if (m_file.acceptCode(coding.code) == ArticleCodeCheck::Accepted)
             m_claimedCode = coding.code;
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
-    }
+    });
 }
 
 // --- steps ------------------------------------------------------------------------
@@ -680,11 +677,7 @@ void ArticleForm::showGroup()
 {
     m_articles.WArtTabCod = QStringLiteral("1");
     std::array<QString, 9> names;
-    try {
-        names = m_file.groupTables(m_articles.WArtTabGrupo);
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { names = m_file.groupTables(m_articles.WArtTabGrupo); });
     for (std::size_t i = 0; i < 9; ++i) {
         const bool used = !names[i].isEmpty();
         const int n = static_cast<int>(i) + 1;
@@ -710,11 +703,7 @@ void ArticleForm::customChanged(int n)
     const std::optional<qint64> value = kv::text::parseInteger(text(customName(n)));
     if (!value || *value == 0)
         return;
-    try {
-        name->setText(m_file.customisationName(m_articles.WArtTabGrupo, n, *value));
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { name->setText(m_file.customisationName(m_articles.WArtTabGrupo, n, *value)); });
 }
 
 void ArticleForm::leaveCustom(int n)
@@ -737,13 +726,11 @@ void ArticleForm::openCustomisationTable(int n)
     m_articles.WArtTabCod = QString::number(n);
     runCustomisationTable(m_env, this, CustomisationOpener::ArticleForm, m_articles.WArtTabGrupo,
                           m_articles.WArtTabCod);
-    try {
+    kv::ui::guarded([&] {
         const QVariantMap parameters = m_file.customisationParameters();
         if (!parameters.isEmpty())
             m_parameters = parameters;
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
-    }
+    });
     const QString group = ArticleFile::groupOfType(m_parameters, text(QStringLiteral("Edit_TipoArtigo")));
     if (!group.isEmpty())
         m_articles.WArtTabGrupo = group;
@@ -912,38 +899,39 @@ void ArticleForm::lookup(const QString& field)
         spec = {QStringLiteral("Localizar"),
                 ArticleFile::familyListSql(),
                 false,
-                {col("FAMILIA", "FAMÍLIA", 20)},
+                {gridColumn("FAMILIA", "FAMÍLIA", 20)},
                 QStringLiteral("FAMILIA")};
     } else if (field == QLatin1String("Edit_CCusto")) {
         spec = {QStringLiteral("Procurar Conta"),
                 ArticleFile::costCentreListSql(),
                 true,
-                {col("CODIGO", "C.CUSTO", 8), col("DESIGN", "DESIGNAÇÃO", 40)},
+                {gridColumn("CODIGO", "C.CUSTO", 8), gridColumn("DESIGN", "DESIGNAÇÃO", 40)},
                 QStringLiteral("CODIGO")};
         params.set(QStringLiteral("ANO"), m_env.state().WAno);
     } else if (field == QLatin1String("Edit_Composicao")) {
         spec = {QStringLiteral("Procurar"),
                 ArticleFile::compositionListSql(),
                 false,
-                {col("CODIGO", "CÓDIGO", 7), col("DESIGNACAO", "DESIGNAÇÃO", 30)},
+                {gridColumn("CODIGO", "CÓDIGO", 7), gridColumn("DESIGNACAO", "DESIGNAÇÃO", 30)},
                 QStringLiteral("CODIGO")};
     } else if (field == QLatin1String("Edit_Codiva")) {
         spec = {QStringLiteral("Localizar"),
                 ArticleFile::vatRateListSql(),
                 false,
-                {col("CODIGO", "Código", 5), col("PRCIVA", "Taxa", 22)},
+                {gridColumn("CODIGO", "Código", 5), gridColumn("PRCIVA", "Taxa", 22)},
                 QStringLiteral("CODIGO")};
     } else if (field == QLatin1String("Edit_PosPautal")) {
         spec = {QStringLiteral("Localizar"),
                 ArticleFile::tariffPositionListSql(),
                 false,
-                {col("CODIGO", "P.Pautal Nº", 18), col("DESIGN", "Descrição", 40), col("MLIQUIDA", "Massa Líquida", 1)},
+                {gridColumn("CODIGO", "P.Pautal Nº", 18), gridColumn("DESIGN", "Descrição", 40),
+                 gridColumn("MLIQUIDA", "Massa Líquida", 1)},
                 QStringLiteral("CODIGO")};
     } else if (field.startsWith(QLatin1String("Edit_Custom"))) {
         spec = {QStringLiteral("Procurar"),
                 ArticleFile::customisationValueListSql(),
                 false,
-                {col("CODIGO", "CODIGO", 10), col("DESIGNACAO", "DESIGNACAO", 20)},
+                {gridColumn("CODIGO", "CODIGO", 10), gridColumn("DESIGNACAO", "DESIGNACAO", 20)},
                 QStringLiteral("CODIGO")};
         params.set(QStringLiteral("G"), m_articles.WArtTabGrupo);
         params.set(QStringLiteral("T"), field.right(1));
@@ -955,13 +943,12 @@ void ArticleForm::lookup(const QString& field)
     list.setSql(spec.sql);
     for (const QString& name : params.names())
         list.setParam(name, params.value(name));
-    try {
+    const bool done = kv::ui::guarded([&] {
         list.open();
         list.locate(spec.copied, text(field));
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     kv::ui::LookupDialog dialog(list, spec.columns, this, spec.caption);
     // Cancel hands nothing back: the field keeps what it had.
     if (dialog.exec() != QDialog::Accepted || list.isEmpty())
@@ -1087,13 +1074,14 @@ void ArticleForm::done(int result)
 bool ArticleForm::save()
 {
     const QString code = text(QStringLiteral("Edit_Codigo"));
-    try {
+    bool stored = false;
+    kv::ui::guarded([&] {
         // A code typed and never left is checked and claimed now.
         if (code != m_claimedCode) {
             if (m_file.acceptCode(code) != ArticleCodeCheck::Accepted) {
                 messages().fail(ArticleOpened);
                 focusField(m_edits.at(QStringLiteral("Edit_Codigo")));
-                return false;
+                return;
             }
             if (!m_claimedCode.isEmpty())
                 m_file.releaseCode(m_claimedCode);
@@ -1112,12 +1100,12 @@ bool ArticleForm::save()
                         showPage(m_pageOf[name]);
                     focusField(m_edits.at(name));
                 }
-            return false;
+            return;
         }
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
+        stored = true;
+    });
+    if (!stored)
         return false;
-    }
     m_saved = true;
     m_claimedCode.clear();
     // Handed to the approval only once the article is stored.

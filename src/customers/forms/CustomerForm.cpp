@@ -5,6 +5,8 @@
 #include "customers/forms/InvoicingLinesPage.h"
 #include "customers/forms/CustomerSearchDialog.h"
 #include "customers/parts/PostalCodes.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/DataModule.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -38,6 +40,8 @@
 #include <QVBoxLayout>
 
 namespace kv::customers {
+
+using kv::ui::gridColumn;
 
 const QString CustomerForm::kClassName = QStringLiteral("Torcf032cli");
 
@@ -73,11 +77,6 @@ const QString FicheirosBase = QStringLiteral("Ficheiros Base");
 const QString LookupHint = QStringLiteral("Tecla <Insert> Procurar Tabela");
 // How the approval gets its customer, shown while the list has the focus.
 const QString ChooseHint = QStringLiteral("Click 2x no Cliente para o seleccionar ... <Inserir> Novo Cliente");
-
-kv::ui::GridColumn col(const char* field, const char* title, int width = 0)
-{
-    return kv::ui::GridColumn{QString::fromUtf8(field), QString::fromUtf8(title), width, {}, false, {}};
-}
 
 kv::ui::GlyphButton* button(const QString& caption, const QString& name, const QString& hint = {})
 {
@@ -141,7 +140,7 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
             c.table = QStringLiteral("CUSTCLI");
             c.key = {QStringLiteral("TABCOD"), QStringLiteral("CODIGO")};
             c.shown = {QStringLiteral("DESIGNACAO")};
-            c.lookupColumns = {col("CODIGO", "CODIGO"), col("DESIGNACAO", "DESIGNACAO")};
+            c.lookupColumns = {gridColumn("CODIGO", "CODIGO"), gridColumn("DESIGNACAO", "DESIGNACAO")};
             c.copied = QStringLiteral("CODIGO");
             c.emptyField = false;
             f.push_back(c);
@@ -153,7 +152,7 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("RAMOACTIV"),
              {QStringLiteral("RAMOACTIV")},
              {},
-             {col("RAMOACTIV", "Ramo de Actividade")},
+             {gridColumn("RAMOACTIV", "Ramo de Actividade")},
              QStringLiteral("RAMOACTIV"),
              true,
              false,
@@ -170,7 +169,7 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("CNTPMOEDA"),
              {QStringLiteral("ANO"), QStringLiteral("DESCRI")},
              {},
-             {col("DESCRI", "MOEDA")},
+             {gridColumn("DESCRI", "MOEDA")},
              QStringLiteral("DESCRI"),
              true,
              false,
@@ -187,7 +186,7 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("METEXPEDICAO"),
              {QStringLiteral("METEXPEDICAO")},
              {},
-             {col("METEXPEDICAO", "DESCRIÇÃO")},
+             {gridColumn("METEXPEDICAO", "DESCRIÇÃO")},
              QStringLiteral("METEXPEDICAO"),
              true,
              false,
@@ -204,7 +203,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("FORMAS"),
              {QStringLiteral("FORMA")},
              {QStringLiteral("DESIGNFORMA"), QStringLiteral("DESIGNLOCALIDADE")},
-             {col("FORMA", "COD."), col("DESIGNFORMA", "DESIGNAÇÃO"), col("DESIGNLOCALIDADE", "LOCALIDADE")},
+             {gridColumn("FORMA", "COD."), gridColumn("DESIGNFORMA", "DESIGNAÇÃO"),
+              gridColumn("DESIGNLOCALIDADE", "LOCALIDADE")},
              QStringLiteral("FORMA"),
              false,
              false,
@@ -221,7 +221,7 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("VENDEDORES"),
              {QStringLiteral("CODIGO")},
              {QStringLiteral("NOME")},
-             {col("CODIGO", "CODIGO"), col("NOME", "NOME")},
+             {gridColumn("CODIGO", "CODIGO"), gridColumn("NOME", "NOME")},
              QStringLiteral("CODIGO"),
              false,
              false,
@@ -238,7 +238,7 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("AGENTES"),
              {QStringLiteral("CODIGO")},
              {QStringLiteral("NOME")},
-             {col("CODIGO", "CODIGO"), col("NOME", "NOME")},
+             {gridColumn("CODIGO", "CODIGO"), gridColumn("NOME", "NOME")},
              QStringLiteral("CODIGO"),
              false,
              false,
@@ -256,7 +256,7 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("DESCMERC"),
              {QStringLiteral("CODIGO")},
              {QStringLiteral("DESCRI")},
-             {col("CODIGO", "COD."), col("DESCRI", "DESCONTO")},
+             {gridColumn("CODIGO", "COD."), gridColumn("DESCRI", "DESCONTO")},
              QStringLiteral("CODIGO"),
              true,
              false,
@@ -273,7 +273,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("CNDPGT"),
              {QStringLiteral("CODIGO")},
              {QStringLiteral("NRDIAS"), QStringLiteral("DESCRI"), QStringLiteral("PRCDESC")},
-             {col("CODIGO", "COD."), col("NRDIAS", "N.DIAS"), col("DESCRI", "DESCRIÇÃO"), col("PRCDESC", "%DESCTO.")},
+             {gridColumn("CODIGO", "COD."), gridColumn("NRDIAS", "N.DIAS"), gridColumn("DESCRI", "DESCRIÇÃO"),
+              gridColumn("PRCDESC", "%DESCTO.")},
              QStringLiteral("CODIGO"),
              false,
              true,
@@ -290,7 +291,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("BANCOS"),
              {QStringLiteral("CODIGO")},
              {QStringLiteral("NOME"), QStringLiteral("AGENCIA")},
-             {col("CODIGO", "COD."), col("NOME", "BANCO"), col("AGENCIA", "AGÊNCIA"), col("NIB", "NIB")},
+             {gridColumn("CODIGO", "COD."), gridColumn("NOME", "BANCO"), gridColumn("AGENCIA", "AGÊNCIA"),
+              gridColumn("NIB", "NIB")},
              QStringLiteral("CODIGO"),
              false,
              false,
@@ -468,7 +470,7 @@ void CustomerForm::buildHeader(QWidget* left)
         postalField.table = QStringLiteral("CODPOSTAL");
         postalField.key = {QStringLiteral("CODPOSTAL")};
         postalField.copied = QStringLiteral("CODPOSTAL");
-        postalField.lookupColumns = {col("CODPOSTAL", "C.POSTAL"), col("LOCALIDADE", "LOCALIDADE")};
+        postalField.lookupColumns = {gridColumn("CODPOSTAL", "C.POSTAL"), gridColumn("LOCALIDADE", "LOCALIDADE")};
         lookup(postalField);
     });
     postal->addAction(find);
@@ -664,7 +666,8 @@ void CustomerForm::buildList(QWidget* right)
     m_grid = new kv::ui::DbGrid;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setToolTip(QStringLiteral("Click 2x para seleccionar um cliente já aberto"));
-    m_grid->setDataset(&m_customers, {col("CODIGO", "Cliente Nº", 10), col("NOME", "Nome do Cliente", 40)});
+    m_grid->setDataset(&m_customers,
+                       {gridColumn("CODIGO", "Cliente Nº", 10), gridColumn("NOME", "Nome do Cliente", 40)});
     connect(m_grid, &kv::ui::DbGrid::rowActivated, this, [this](int) { chooseCustomer(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
     setKeyHint(m_grid, ChooseHint);
@@ -898,12 +901,9 @@ void CustomerForm::refreshCode(const CodeField& field, bool leaving)
     else if (field.table == QLatin1String("CNTPMOEDA"))
         keys.prepend(m_env.state().WAno);
     QVariantMap row;
-    try {
-        row = m_file.codeRow(field.table, field.key, keys);
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
+    const bool done = kv::ui::guarded([&] { row = m_file.codeRow(field.table, field.key, keys); });
+    if (!done)
         return;
-    }
     if (row.isEmpty()) {
         // A code that no longer exists is emptied on display too, so the
         // next save stores the empty code.
@@ -1063,13 +1063,12 @@ void CustomerForm::lookup(const CodeField& field)
     else if (field.table == QLatin1String("CNTPMOEDA"))
         list.setParam(QStringLiteral("ANO"), m_env.state().WAno);
     list.setSql(CustomerFile::codeListSql(field.table, field.key.last()));
-    try {
+    const bool done = kv::ui::guarded([&] {
         list.open();
         list.locate(field.copied, m_customers.value(field.column));
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     kv::ui::LookupDialog dialog(list, field.lookupColumns, this);
     // Cancel hands nothing back: the field keeps its code.
     if (dialog.exec() != QDialog::Accepted || list.isEmpty())
@@ -1299,13 +1298,10 @@ bool CustomerForm::save()
         return false;
     }
     bool stored = false;
-    try {
+    kv::ui::guarded([&] {
         m_parts->beforeSave();
         stored = m_file.store(m_customers, isNew, m_saveSteps);
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
-        stored = false;
-    }
+    });
     if (!stored) {
         // Nothing handed back: the form stays open on the row.
         return false;
@@ -1372,10 +1368,10 @@ void CustomerForm::moveList(int which)
 
 void CustomerForm::searchByNumber()
 {
-    kv::ui::LookupDialog dialog(
-        m_customers,
-        {col("CODIGO", "CÓDIGO", 10), col("NOME", "NOME", 40), col("MERCADO", "Merc?", 5), col("VENDEDOR", "Vnd?", 5)},
-        this);
+    kv::ui::LookupDialog dialog(m_customers,
+                                {gridColumn("CODIGO", "CÓDIGO", 10), gridColumn("NOME", "NOME", 40),
+                                 gridColumn("MERCADO", "Merc?", 5), gridColumn("VENDEDOR", "Vnd?", 5)},
+                                this);
     dialog.setSearchQuery([this](const QString& field, const QString& text) {
         if (field.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) != 0)
             return false;
@@ -1399,7 +1395,7 @@ void CustomerForm::searchByName()
                                         {},
                                         {QStringLiteral("NOME"), QStringLiteral("CODIGO")}});
     window.openFirst();
-    kv::ui::LookupDialog dialog(names, {col("NOME", "NOME", 40), col("CODIGO", "CÓDIGO", 10)}, this);
+    kv::ui::LookupDialog dialog(names, {gridColumn("NOME", "NOME", 40), gridColumn("CODIGO", "CÓDIGO", 10)}, this);
     dialog.setSearchQuery([&window](const QString& field, const QString& text) {
         if (field.compare(QLatin1String("NOME"), Qt::CaseInsensitive) != 0)
             return false;

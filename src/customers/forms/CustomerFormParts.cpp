@@ -5,12 +5,11 @@
 #include "customers/partforms/BulkAccountsRun.h"
 #include "customers/partforms/ContactsBlock.h"
 #include "customers/partforms/CustomerViews.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/notes/NotesEditor.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/LookupDialog.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/GlyphButton.h"
 
@@ -239,11 +238,7 @@ void CustomerFormParts::openButton(int n)
 {
     CustomerAccounts accounts(m_env.invoicing(), m_env.accounting(), m_env.state().WAno, *m_sink,
                               [this](const QString& text) { m_form.setStatusText(0, text); });
-    try {
-        applyStep(n, accounts.openButton(n, accountCustomer(), m_form.entry().inserting()));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { applyStep(n, accounts.openButton(n, accountCustomer(), m_form.entry().inserting())); });
 }
 
 void CustomerFormParts::lookupAccount(int n)
@@ -262,13 +257,12 @@ void CustomerFormParts::lookupAccount(int n)
     const kv::db::Params params = accounts.postingAccountsParams();
     for (const QString& name : params.names())
         list.setParam(name, params.value(name));
-    try {
+    const bool done = kv::ui::guarded([&] {
         list.open();
         list.locate(QStringLiteral("CONTA"), row.value(QStringLiteral("CONTA%1").arg(n)));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     kv::ui::LookupDialog dialog(list,
                                 {{QStringLiteral("NOME"), QStringLiteral("Nome da Conta"), 35, {}},
                                  {QStringLiteral("CONTA"), QString::fromUtf8("Nº Conta"), 20, {}},

@@ -1,12 +1,11 @@
 #include "customers/forms/CustomerSearchDialog.h"
 
 #include "customers/core/CustomerFile.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/FieldWidth.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QGridLayout>
@@ -56,14 +55,12 @@ void CustomerSearchDialog::search()
 {
     if (m_pattern->text().isEmpty())
         m_pattern->setText(QStringLiteral("%"));
-    try {
+    kv::ui::guarded([&] {
         m_customers.close();
         m_customers.setSql(m_file.nameSearchSql());
         m_customers.setParam(QStringLiteral("EDIT_NOMECLI.TEXT"), m_pattern->text());
         m_customers.open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void CustomerSearchDialog::cleanUpOnClose()

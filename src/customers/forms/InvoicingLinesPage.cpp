@@ -1,8 +1,8 @@
 #include "customers/forms/InvoicingLinesPage.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Form.h"
@@ -164,11 +164,7 @@ void InvoicingLinesPage::reopen()
 void InvoicingLinesPage::showCustomer(int customer)
 {
     m_customer = customer;
-    try {
-        reopen();
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { reopen(); });
     clearEdits();
     showLine();
 }
@@ -280,14 +276,12 @@ void InvoicingLinesPage::deleteLine()
         return;
     if (!messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
-    try {
+    kv::ui::guarded([&] {
         m_lines.remove(m_customer, m_rows->value(QStringLiteral("DETAIL")).toInt(),
                        m_rows->value(QStringLiteral("POSICAO")).toInt(),
                        m_rows->value(QStringLiteral("ARTIGO")).toString());
         reopen();
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
-    }
+    });
     m_form.focusField(m_grid);
 }
 
@@ -393,16 +387,15 @@ void InvoicingLinesPage::writeLine()
     line.lastInvoice = dateOf(LastInvoice);
     line.contractStart = dateOf(Start);
     line.contractEnd = dateOf(End);
-    try {
+    const bool done = kv::ui::guarded([&] {
         if (m_mode == Mode::New)
             m_lines.insert(line);
         else
             m_lines.update(line, m_oldArticle);
         reopen();
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     m_mode = Mode::None;
     m_form.focusField(m_grid);
 }

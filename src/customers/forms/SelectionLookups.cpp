@@ -2,29 +2,25 @@
 
 #include "customers/parts/SelectionLists.h"
 #include "domain/CompanyCalendar.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 
 namespace kv::customers {
 
+using kv::ui::gridColumn;
+
 SelectionLookups::SelectionLookups(kv::shell::FormContext& context) : m_environment(context) {}
 
 SelectionLookups::~SelectionLookups() = default;
 
-kv::ui::GridColumn SelectionLookups::column(const char* field, const char* title, int width)
-{
-    kv::ui::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    return c;
-}
-
 kv::db::Dataset* SelectionLookups::ownList(std::unique_ptr<kv::db::Dataset>& list, const QString& name,
                                            const QString& sql)
 {
-    try {
+    kv::db::Dataset* opened = nullptr;
+    kv::ui::guarded([&] {
         if (!list) {
             list = std::make_unique<kv::db::Dataset>(name);
             list->setMode(kv::db::DatasetMode::ReadOnly);
@@ -34,24 +30,21 @@ kv::db::Dataset* SelectionLookups::ownList(std::unique_ptr<kv::db::Dataset>& lis
         }
         if (!list->isOpen())
             list->open();
-        return list.get();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-        return nullptr;
-    }
+        opened = list.get();
+    });
+    return opened;
 }
 
 kv::db::Dataset* SelectionLookups::sharedList(const QString& name)
 {
-    try {
+    kv::db::Dataset* opened = nullptr;
+    kv::ui::guarded([&] {
         kv::db::Dataset& list = m_environment.modules().dataset(name);
         if (!list.isOpen())
             list.open();
-        return &list;
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-        return nullptr;
-    }
+        opened = &list;
+    });
+    return opened;
 }
 
 // Each search gives the code of the row chosen.
@@ -60,10 +53,10 @@ void SelectionLookups::add(kv::ui::LimitFields& fields, const QString& shared, c
                            std::unique_ptr<kv::db::Dataset>& own, const QString& ownSql)
 {
     fields.simple.list = [this, shared] { return sharedList(shared); };
-    fields.simple.columns = {column("CODIGO", codeTitle, codeWidth), column(nameField, nameTitle, nameWidth)};
+    fields.simple.columns = {gridColumn("CODIGO", codeTitle, codeWidth), gridColumn(nameField, nameTitle, nameWidth)};
     fields.simple.keyField = QStringLiteral("CODIGO");
     fields.alphabetic.list = [this, &own, ownSql, shared] { return ownList(own, shared, ownSql); };
-    fields.alphabetic.columns = {column(nameField, nameTitle, 40), column("CODIGO", codeTitle, 10)};
+    fields.alphabetic.columns = {gridColumn(nameField, nameTitle, 40), gridColumn("CODIGO", codeTitle, 10)};
     fields.alphabetic.keyField = QStringLiteral("CODIGO");
 }
 
@@ -93,8 +86,8 @@ kv::ui::DateLookup SelectionLookups::calendar()
     lookup.calendar = [this] {
         return ownList(m_calendar, QStringLiteral("CALENDARIO"), kv::domain::calendarListSql());
     };
-    lookup.columns = {column("DATA", "Data", 10), column("SEMANA", "Semana", 10), column("DIASEM", "Dia Semana", 3),
-                      column("TIPODIA", "Tipo de Dia", 2)};
+    lookup.columns = {gridColumn("DATA", "Data", 10), gridColumn("SEMANA", "Semana", 10),
+                      gridColumn("DIASEM", "Dia Semana", 3), gridColumn("TIPODIA", "Tipo de Dia", 2)};
     return lookup;
 }
 

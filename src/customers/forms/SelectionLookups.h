@@ -24,8 +24,6 @@ public:
     explicit SelectionLookups(kv::shell::FormContext& context);
     ~SelectionLookups();
 
-    static kv::ui::GridColumn column(const char* field, const char* title, int width);
-
     // Customers ("DTFILES.CLIENTES"), salesmen and articles; the numeric
     // search's name column is `nameWidth` wide.
     void customers(kv::ui::LimitFields& fields, int nameWidth = 35);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -19,5 +20,21 @@ struct GridColumn {
     // Where the text stands in the cell; by default numbers right, texts left.
     Qt::Alignment alignment = {};
 };
+
+// Where a form makes its columns: `field` under `title` (UTF-8 text, empty for
+// the field name), `width` characters wide, shown through `format` when given.
+inline GridColumn gridColumn(QAnyStringView field, QAnyStringView title, int width = 0,
+                             std::function<QString(const QVariant&)> format = {})
+{
+    return GridColumn{field.toString(), title.toString(), width, std::move(format), false, {}};
+}
+
+// A column of check boxes the user may tick.
+inline GridColumn tickColumn(QAnyStringView field, QAnyStringView title, int width)
+{
+    GridColumn column = gridColumn(field, title, width);
+    column.checkBox = true;
+    return column;
+}
 
 } // namespace kv::ui

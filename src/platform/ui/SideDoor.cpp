@@ -1,9 +1,8 @@
 #include "platform/ui/SideDoor.h"
 
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/MessageService.h"
+#include "platform/ui/Guarded.h"
 
 #include <QDialog>
 #include <memory>
@@ -70,11 +69,7 @@ bool openFromSideDoor(const FormRegistry& forms, QWidget* opener, const QString&
         form->exec();
     }
     for (const Bookmark& b : marks) {
-        try {
-            restore(b);
-        } catch (const kv::db::DbError& error) {
-            messages().fail(error.fullText());
-        }
+        guarded([&] { restore(b); });
     }
     return true;
 }

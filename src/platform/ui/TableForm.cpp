@@ -7,6 +7,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
 #include "platform/ui/TableButtons.h"
+#include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -150,11 +151,7 @@ void TableForm::saveAndBrowse()
         return;
     setGridMode(true);
     if (applies && applyChanges()) {
-        try {
-            afterApply();
-        } catch (const DbError& error) {
-            showError(error);
-        }
+        guarded([&] { afterApply(); });
     }
     m_insertMark = false;
     m_cancelMark = false;

@@ -1,5 +1,6 @@
 #include "production/forms/ConsumptionForecastForm.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportError.h"
@@ -122,7 +123,7 @@ void ConsumptionForecastForm::showWeek(QLineEdit* date, QLineEdit* week, QLineEd
         kv::ui::messages().fail(kv::text::notADateMessage(date->text()));
         return;
     }
-    try {
+    kv::ui::guarded([&] {
         const auto calendar = ConsumptionForecast::calendarDay(*m_environment.invoicing(), *day);
         if (!calendar) {
             kv::ui::messages().beep();
@@ -131,9 +132,7 @@ void ConsumptionForecastForm::showWeek(QLineEdit* date, QLineEdit* week, QLineEd
         }
         week->setText(calendar->week);
         weekday->setText(calendar->weekday);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void ConsumptionForecastForm::showFirstWeek() { showWeek(Edit_DatEnt1, Edit_SemEnt1, Edit_DiaSemEnt1); }
@@ -162,8 +161,7 @@ bool ConsumptionForecastForm::buildForecast()
     setStatusText(0, {});
     Gauge1->setValue(0);
     Gauge1->show();
-    bool built = true;
-    try {
+    const bool built = kv::ui::guarded([&] {
         ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
         forecast.build(m_environment.state().WUtil, m_first, m_last, [this](int percent, int order) {
             Gauge1->setValue(percent);
@@ -171,10 +169,7 @@ bool ConsumptionForecastForm::buildForecast()
                 setStatusText(0, QStringLiteral("Ordem de Fabrico Nº : ") + QString::number(order));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-        built = false;
-    }
+    });
     Gauge1->hide();
     return built;
 }
@@ -182,7 +177,7 @@ bool ConsumptionForecastForm::buildForecast()
 void ConsumptionForecastForm::previewForecast()
 {
     if (buildForecast()) {
-        try {
+        kv::ui::guarded([&] {
             ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
             const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);
             const ForecastReportInputs inputs{m_first, m_last, m_environment.companyName()};
@@ -191,9 +186,7 @@ void ConsumptionForecastForm::previewForecast()
             kv::report::ReportRegistry::preview(
                 reports.render(StockMapReports::kForecastClass, kv::report::ReportContext().with(rows).with(inputs)),
                 StockMapReports::kForecastTitle, this, [](const QString& text) { kv::ui::messages().fail(text); });
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
-        }
+        });
     }
     setStatusText(0, {});
     focusField(Edit_DatEnt1);

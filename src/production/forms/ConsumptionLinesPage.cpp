@@ -4,6 +4,7 @@
 #include "domain/TableType.h"
 #include "production/core/QuantityText.h"
 #include "costing/core/ProcedureLines.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -276,11 +277,7 @@ void ConsumptionLinesPage::deleteLine()
     const ConsumptionLine* l = currentLine();
     if (m_mode != Mode::Browsing || !l)
         return;
-    try {
-        m_store.remove(l->detail);
-    } catch (const kv::db::DbError& e) {
-        messages().fail(e.fullText());
-    }
+    kv::ui::guarded([&] { m_store.remove(l->detail); });
     reload();
     focusGrid();
 }
@@ -403,15 +400,14 @@ void ConsumptionLinesPage::leaveEntry()
 void ConsumptionLinesPage::saveLine()
 {
     int detail = m_line.detail;
-    try {
+    const bool done = kv::ui::guarded([&] {
         if (m_mode == Mode::Adding)
             detail = m_store.insert(m_line, m_figures());
         else
             m_store.update(m_line);
-    } catch (const kv::db::DbError& e) {
-        messages().fail(e.fullText());
+    });
+    if (!done)
         return;
-    }
     m_mode = Mode::Browsing;
     reload(detail);
     focusGrid();
@@ -422,14 +418,13 @@ void ConsumptionLinesPage::searchType()
     if (m_mode != Mode::Adding)
         return;
     kv::db::Dataset list;
-    try {
+    const bool done = kv::ui::guarded([&] {
         list.setConnection(m_connection);
         list.setSql(ConsumptionLines::tableTypesSql());
         list.open();
-    } catch (const kv::db::DbError& e) {
-        messages().fail(e.fullText());
+    });
+    if (!done)
         return;
-    }
     kv::ui::LookupDialog dialog(list,
                                 {{QStringLiteral("CODIGO"), linesText("Tabela Nº"), 4, {}},
                                  {QStringLiteral("DESIGNACAO"), QStringLiteral("Nome Tabela"), 25, {}}},
@@ -452,14 +447,13 @@ void ConsumptionLinesPage::searchCode(bool alphabetic)
         return;
     const bool byName = alphabetic && type != typeCode(TableType::FixedCost);
     kv::db::Dataset list;
-    try {
+    const bool done = kv::ui::guarded([&] {
         list.setConnection(m_connection);
         list.setSql(table->statement(byName ? kv::costing::ListOrder::Alphabetic : kv::costing::ListOrder::Numeric));
         list.open();
-    } catch (const kv::db::DbError& e) {
-        messages().fail(e.fullText());
+    });
+    if (!done)
         return;
-    }
     std::vector<kv::ui::GridColumn> columns;
     for (const kv::costing::SearchColumn& c : alphabetic ? table->alphabetic : table->numeric)
         columns.push_back({c.column, c.title, c.width, {}});

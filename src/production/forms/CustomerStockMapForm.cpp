@@ -2,6 +2,8 @@
 
 #include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/PictureBox.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/report/PreviewWindow.h"
@@ -32,15 +34,12 @@
 
 namespace kv::production {
 
+using kv::ui::gridColumn;
+
 const QString CustomerStockMapForm::kClassName = QStringLiteral("TORCF110");
 namespace {
 
 const QString AllText = QStringLiteral("%");
-
-kv::ui::GridColumn stockColumn(const char* field, const char* title, int width)
-{
-    return kv::customers::SelectionLookups::column(field, title, width);
-}
 
 } // namespace
 
@@ -70,7 +69,7 @@ CustomerStockMapForm::CustomerStockMapForm(kv::shell::FormContext& context, QWid
     m_lookups->customers(customerFields);
     customerFields.simple.caption = QStringLiteral("Procura Simples");
     customerFields.alphabetic.caption = QStringLiteral("Procura Alfabética");
-    customerFields.simple.columns.push_back(stockColumn("PAIS", "PAÍS", 15));
+    customerFields.simple.columns.push_back(gridColumn("PAIS", "PAÍS", 15));
     kv::ui::LimitFields articleFields(QStringLiteral("articles"), QStringLiteral("Limite Artigos : "),
                                       QStringLiteral("Edit_ArtNro1"), QStringLiteral("Edit_ArtNro2"), 16);
     articleFields.maxLength = 16;
@@ -110,12 +109,11 @@ CustomerStockMapForm::CustomerStockMapForm(kv::shell::FormContext& context, QWid
         return g;
     };
     auto* lists = new QVBoxLayout;
-    DBGrid1 =
-        grid(QStringLiteral("DBGrid1"), {stockColumn("CLIENTE", "Cliente Nº", 10), stockColumn("NOME", "Nome", 40)},
-             m_customers.get(), lists);
+    DBGrid1 = grid(QStringLiteral("DBGrid1"), {gridColumn("CLIENTE", "Cliente Nº", 10), gridColumn("NOME", "Nome", 40)},
+                   m_customers.get(), lists);
     DBGrid2 = grid(QStringLiteral("DBGrid2"),
-                   {stockColumn("ARTIGO", "Código do Artigo", 16), stockColumn("DESIGNACAO", "Designação", 30),
-                    stockColumn("MATPRM", "Mat.Prima", 16), stockColumn("MATDESCRI", "Designação", 30)},
+                   {gridColumn("ARTIGO", "Código do Artigo", 16), gridColumn("DESIGNACAO", "Designação", 30),
+                    gridColumn("MATPRM", "Mat.Prima", 16), gridColumn("MATDESCRI", "Designação", 30)},
                    m_articles.get(), lists);
     ML1 = new kv::imaging::PictureBox;
     ML1->setObjectName(QStringLiteral("ML1"));
@@ -156,16 +154,14 @@ void CustomerStockMapForm::setUpOnActivation()
         m_limits->showDefaults();
         Edit_Design->setText(AllText);
         Edit_NomeCli->setText(AllText);
-        try {
+        kv::ui::guarded([&] {
             kv::db::Dataset& parameters = m_environment.modules().dataset(QStringLiteral("DTTABELAS.FACPARGER"));
             if (!parameters.isOpen())
                 parameters.open();
             // The shared parameters stand on the working year's row.
             parameters.locate(QStringLiteral("ANO"), state.WAno);
             m_pathFoto = parameters.isEmpty() ? QString() : parameters.value(QStringLiteral("PATHFOTO")).toString();
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
-        }
+        });
         rebuildMap();
         setExitHandler(Edit_Design, [this] { applyCustomerPattern(Edit_Design); });
         setExitHandler(Edit_NomeCli, [this] { applyCustomerPattern(Edit_NomeCli); });
@@ -218,16 +214,14 @@ void CustomerStockMapForm::rebuildMap()
     const std::optional<StockMapLimits> limits = fieldLimits();
     if (!limits)
         return;
-    try {
+    kv::ui::guarded([&] {
         CustomerStockMap(*m_environment.application(), *m_environment.invoicing())
             .build(m_environment.state().WUtil, *limits);
         m_customers->setParam(QStringLiteral("WUTIL"), m_environment.state().WUtil);
         m_articles->setParam(QStringLiteral("WUTIL"), m_environment.state().WUtil);
         m_customers->open();
         m_articles->open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void CustomerStockMapForm::showArticlePicture()
@@ -268,15 +262,14 @@ std::optional<kv::report::Document> CustomerStockMapForm::render()
     inputs.customerName = limits->customerName;
     inputs.companyName = m_environment.companyName();
     inputs.footerText = m_environment.state().WRodape;
-    try {
+    std::optional<kv::report::Document> rendered;
+    kv::ui::guarded([&] {
         CustomerStockMap map(*m_environment.application(), *m_environment.invoicing());
         const kv::db::QueryResult rows = map.reportRows(m_environment.state().WUtil);
-        return kv::report::ReportRegistry::program().render(StockMapReports::kCustomerStockClass,
-                                                            kv::report::ReportContext().with(rows).with(inputs));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-        return std::nullopt;
-    }
+        rendered = kv::report::ReportRegistry::program().render(StockMapReports::kCustomerStockClass,
+                                                                kv::report::ReportContext().with(rows).with(inputs));
+    });
+    return rendered;
 }
 
 void CustomerStockMapForm::previewMap()

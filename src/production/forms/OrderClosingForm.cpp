@@ -1,6 +1,8 @@
 #include "production/core/OrderRangeLimits.h"
 #include "production/forms/OrderClosingForm.h"
 
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/DateText.h"
@@ -37,22 +39,15 @@
 
 namespace kv::production {
 
+using kv::ui::gridColumn;
+using kv::ui::tickColumn;
+
 namespace {
 
 const QString ClosingCustomers = QStringLiteral("customers");
 const QString ClosingNumbers = QStringLiteral("numbers");
 const QString ClosingDeliveries = QStringLiteral("deliveries");
 const QString ClosingArticles = QStringLiteral("articles");
-
-kv::ui::GridColumn closingColumn(const char* field, const char* title, int width, bool checkBox = false)
-{
-    kv::ui::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.checkBox = checkBox;
-    return c;
-}
 
 // Titles over runs of a grid's columns (first to last index), kept over
 // them as the columns are sized or the grid scrolled.
@@ -155,12 +150,12 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::FormContext& c
                             ? QStringLiteral("<Ins> -Confirmar ; <F7> - Cancelar")
                             : QStringLiteral("<F1> - Registar Consumos ; <Ins> -Confirmar ; <F7> - Cancelar"));
     DbGrid1->setDataset(m_orders.get(),
-                        {closingColumn("ORDNRO", "Ord.Fab.Nº", 7), closingColumn("SUBORC", "TP", 2),
-                         closingColumn("CLISIGLA", "Cliente", 12), closingColumn("ARTIGO", "Artigo", 14),
-                         closingColumn("DESIGNACAO", "Designação", 22), closingColumn("DATAENT", "Data Ent.", 10),
-                         closingColumn("PLCOMPRI", "Compri.", 6), closingColumn("PLLARGUR", "Largura", 6),
-                         closingColumn("QUANTIDADE", "A Produzir ", 9), closingColumn("QTDPROD", "Produzida ", 9),
-                         closingColumn("PRODUZ", " Prod.?", 5, true)});
+                        {gridColumn("ORDNRO", "Ord.Fab.Nº", 7), gridColumn("SUBORC", "TP", 2),
+                         gridColumn("CLISIGLA", "Cliente", 12), gridColumn("ARTIGO", "Artigo", 14),
+                         gridColumn("DESIGNACAO", "Designação", 22), gridColumn("DATAENT", "Data Ent.", 10),
+                         gridColumn("PLCOMPRI", "Compri.", 6), gridColumn("PLLARGUR", "Largura", 6),
+                         gridColumn("QUANTIDADE", "A Produzir ", 9), gridColumn("QTDPROD", "Produzida ", 9),
+                         tickColumn("PRODUZ", " Prod.?", 5)});
     DbGrid1->setEditableFields(typed);
     outer->addWidget(
         closingHeadings(DbGrid1, {{QStringLiteral("Formato Plano "), 6, 7}, {QStringLiteral("Quantidades"), 8, 9}}));
@@ -182,9 +177,8 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::FormContext& c
     DBGrid3 = new kv::ui::DbGrid;
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setToolTip(QStringLiteral("<Ins> -Confirmar ; <F7> - Cancelar"));
-    DBGrid3->setDataset(m_lines.get(),
-                        {closingColumn("ARTIGO", "Artigo", 14), closingColumn("DESIGNACAO", "Designação", 24),
-                         closingColumn("QUANTIDADE", "Qtd. Consumida", 10)});
+    DBGrid3->setDataset(m_lines.get(), {gridColumn("ARTIGO", "Artigo", 14), gridColumn("DESIGNACAO", "Designação", 24),
+                                        gridColumn("QUANTIDADE", "Qtd. Consumida", 10)});
     DBGrid3->setEditableFields({QStringLiteral("QUANTIDADE")});
     DBGrid3->setContextMenuPolicy(Qt::ActionsContextMenu);
     addGridAction(DBGrid3, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { confirmConsumption(); });
@@ -193,9 +187,9 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::FormContext& c
     DBGrid3->setVisible(!wholeOrders());
     DBGrid2 = new kv::ui::DbGrid;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setDataset(m_errors.get(), {closingColumn("ORDNRO", "O.F. Nº", 7), closingColumn("CODTAB", "Cod.", 5),
-                                         closingColumn("DESIGNACAO", "Designação Artigo", 20),
-                                         closingColumn("ERRO", "Erro de Actualização ", 26)});
+    DBGrid2->setDataset(m_errors.get(), {gridColumn("ORDNRO", "O.F. Nº", 7), gridColumn("CODTAB", "Cod.", 5),
+                                         gridColumn("DESIGNACAO", "Designação Artigo", 20),
+                                         gridColumn("ERRO", "Erro de Actualização ", 26)});
     lower->addWidget(DBGrid2, 1);
     outer->addLayout(lower, 2);
     Gauge1 = new QProgressBar;
@@ -245,10 +239,8 @@ void OrderClosingForm::buildLimits()
                                       QStringLiteral("Edit_ArtNro2"), 16);
     articleFields.maxLength = 16;
     m_lookups->articles(articleFields);
-    articleFields.simple.columns = {kv::customers::SelectionLookups::column("CODIGO", "CÓDIGO", 16),
-                                    kv::customers::SelectionLookups::column("DESIGNACAO", "DESIGNAÇÃO", 35),
-                                    kv::customers::SelectionLookups::column("CORDES", "CÔR", 15),
-                                    kv::customers::SelectionLookups::column("TAMDES", "TAM", 7)};
+    articleFields.simple.columns = {gridColumn("CODIGO", "CÓDIGO", 16), gridColumn("DESIGNACAO", "DESIGNAÇÃO", 35),
+                                    gridColumn("CORDES", "CÔR", 15), gridColumn("TAMDES", "TAM", 7)};
     m_limits = new kv::ui::RangeLimitsBlock(*this, {customers, numbers, dates, articles},
                                             {customerFields, numberFields, dateFields, articleFields}, body());
     m_limits->setObjectName(QStringLiteral("RangeLimits"));
@@ -298,14 +290,12 @@ void OrderClosingForm::showWeek(bool first)
     const auto date = kv::text::parseDate(field->text());
     if (!date)
         return;
-    try {
+    kv::ui::guarded([&] {
         kv::ui::MessageServiceSink sink;
         const CalendarWeek found = calendarWeek(*m_context.modules().connections().DbFacturacao, *date, sink);
         week->setText(found.week);
         day->setText(found.weekday);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 // A year ahead may lie beyond the calendar the company keeps: the opening
@@ -313,7 +303,7 @@ void OrderClosingForm::showWeek(bool first)
 // day of its own choosing.
 void OrderClosingForm::keepWithinCalendar()
 {
-    try {
+    kv::ui::guarded([&] {
         kv::db::Connection& invoicing = *m_context.modules().connections().DbFacturacao;
         for (const kv::text::LimitSide side : {kv::text::LimitSide::From, kv::text::LimitSide::To}) {
             const bool from = side == kv::text::LimitSide::From;
@@ -326,9 +316,7 @@ void OrderClosingForm::keepWithinCalendar()
             (from ? m_limits->fromField(ClosingDeliveries) : m_limits->toField(ClosingDeliveries))
                 ->setText(kv::text::date(kept));
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void OrderClosingForm::setUpOnActivation()
@@ -380,11 +368,7 @@ void OrderClosingForm::cleanUpOnClose()
 {
     const kv::shell::LoginState& state = m_context.state();
     const auto connections = m_context.modules().connections();
-    try {
-        StockPosting(*connections.DbFacturacao, state.WUtil, state.WAno, {}).cleanUp();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { StockPosting(*connections.DbFacturacao, state.WUtil, state.WAno, {}).cleanUp(); });
 }
 
 ClosingLimits OrderClosingForm::currentLimits() const
@@ -405,7 +389,7 @@ ClosingLimits OrderClosingForm::currentLimits() const
 void OrderClosingForm::rebuildOrders()
 {
     const QString user = m_context.state().WUtil;
-    try {
+    kv::ui::guarded([&] {
         m_lines->close();
         m_orders->close();
         kv::db::Connection& application = *m_context.modules().connections().DbKavorime;
@@ -416,9 +400,7 @@ void OrderClosingForm::rebuildOrders()
         m_orders->setParam(QStringLiteral("WUtil"), user);
         m_orders->open();
         openLines();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 // The lines of the order row left keep what was typed into them: a row
@@ -435,12 +417,9 @@ void OrderClosingForm::openLines()
     m_lines->setParam(QStringLiteral("WUtil"), m_context.state().WUtil);
     for (const char* key : {"ANO", "SEMANA", "ORDNRO", "SUBORC", "DETAIL"})
         m_lines->setParam(QString::fromLatin1(key), m_orders->value(QString::fromLatin1(key)));
-    try {
-        m_lines->open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    const bool done = kv::ui::guarded([&] { m_lines->open(); });
+    if (!done)
         return;
-    }
     // The quantity is the one column typed into: the cursor stands on it.
     DBGrid3->setCurrentField(QStringLiteral("QUANTIDADE"));
 }
@@ -449,15 +428,11 @@ bool OrderClosingForm::writeTyped(kv::db::Dataset& rows)
 {
     if (!rows.isOpen())
         return true;
-    try {
+    return kv::ui::guarded([&] {
         if (rows.state() == kv::db::DatasetState::Edit || rows.state() == kv::db::DatasetState::Insert)
             rows.post();
         rows.applyUpdates();
-        return true;
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-        return false;
-    }
+    });
 }
 
 bool OrderClosingForm::keepLines()
@@ -515,12 +490,10 @@ void OrderClosingForm::confirmLine()
 void OrderClosingForm::cancelConsumption()
 {
     DBGrid3->discardEdit();
-    try {
+    kv::ui::guarded([&] {
         if (m_lines->isOpen())
             m_lines->cancelUpdates();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     focusField(DbGrid1);
 }
 
@@ -533,7 +506,7 @@ void OrderClosingForm::showErrors()
 
 void OrderClosingForm::cancelEdit()
 {
-    try {
+    kv::ui::guarded([&] {
         if (m_orders->isOpen())
             m_orders->cancelUpdates();
         if (m_lines->isOpen())
@@ -548,9 +521,7 @@ void OrderClosingForm::cancelEdit()
             m_orders->first();
             openLines();
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void OrderClosingForm::showWorking(const QString& pass, int order)

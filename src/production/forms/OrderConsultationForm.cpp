@@ -3,6 +3,8 @@
 
 #include "production/core/CalendarWeek.h"
 #include "production/forms/StatisticsListReport.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ReportRegistry.h"
 
@@ -45,6 +47,8 @@
 #include <QVBoxLayout>
 
 namespace kv::production {
+
+using kv::ui::gridColumn;
 
 using kv::text::LimitSide;
 
@@ -167,38 +171,31 @@ OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::FormCo
     DBGrid1 = new kv::ui::DbGrid(listPage);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setToolTip(QStringLiteral("Click 2 vezes para visualizar Orçamento"));
-    auto column = [](const char* field, const char* title, int width) {
-        kv::ui::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        return c;
-    };
     std::vector<kv::ui::GridColumn> columns;
     if (bySlots())
-        columns = {column("ANO", "Ano", 4),
-                   column("SEMANA", "Sm", 2),
-                   column("ORDNRO", "OF Nº", 7),
-                   column("SUBORC", "T", 2),
-                   column("CLINRO", "Cli.Nº", 6),
-                   column("CLISIGLA", "Cliente", 15),
-                   column("ARTIGO", "Artigo", 16),
-                   column("DESIGNACAO", "Designação", 30),
-                   column("QUANTIDADE", "Qtd.Enc.", 10),
-                   column("UNVEND", "Und", 3),
-                   column("DATAENT", "Dat.Ent.", 10),
-                   column("DATAPROD", "Dat.Prod.", 10),
-                   column("SEMANAPROD", "Smp", 3)};
+        columns = {gridColumn("ANO", "Ano", 4),
+                   gridColumn("SEMANA", "Sm", 2),
+                   gridColumn("ORDNRO", "OF Nº", 7),
+                   gridColumn("SUBORC", "T", 2),
+                   gridColumn("CLINRO", "Cli.Nº", 6),
+                   gridColumn("CLISIGLA", "Cliente", 15),
+                   gridColumn("ARTIGO", "Artigo", 16),
+                   gridColumn("DESIGNACAO", "Designação", 30),
+                   gridColumn("QUANTIDADE", "Qtd.Enc.", 10),
+                   gridColumn("UNVEND", "Und", 3),
+                   gridColumn("DATAENT", "Dat.Ent.", 10),
+                   gridColumn("DATAPROD", "Dat.Prod.", 10),
+                   gridColumn("SEMANAPROD", "Smp", 3)};
     else
-        columns = {column("ORDNRO", "OF Nº", 7),
-                   column("SUBORC", "T", 2),
-                   column("DATAENT", "Dat.Ent.", 10),
-                   column("CLINRO", "Cli.Nº", 6),
-                   column("CLISIGLA", "Cliente", 15),
-                   column("ARTIGO", "Artigo", 16),
-                   column("DESIGNACAO", "Designação", 30),
-                   column("QUANTIDADE", "Qtd.Enc.", 10),
-                   column("UNVEND", "Und", 3)};
+        columns = {gridColumn("ORDNRO", "OF Nº", 7),
+                   gridColumn("SUBORC", "T", 2),
+                   gridColumn("DATAENT", "Dat.Ent.", 10),
+                   gridColumn("CLINRO", "Cli.Nº", 6),
+                   gridColumn("CLISIGLA", "Cliente", 15),
+                   gridColumn("ARTIGO", "Artigo", 16),
+                   gridColumn("DESIGNACAO", "Designação", 30),
+                   gridColumn("QUANTIDADE", "Qtd.Enc.", 10),
+                   gridColumn("UNVEND", "Und", 3)};
     DBGrid1->setDataset(m_list.get(), columns);
     listLayout->addWidget(DBGrid1, 1);
     auto* side = new QVBoxLayout;
@@ -306,10 +303,8 @@ void OrderConsultationForm::buildLimits()
                                       QStringLiteral("Edit_ArtNro2"), 16);
     articleFields.maxLength = 16;
     m_lookups->articles(articleFields);
-    articleFields.simple.columns = {kv::customers::SelectionLookups::column("CODIGO", "CÓDIGO", 16),
-                                    kv::customers::SelectionLookups::column("DESIGNACAO", "DESIGNAÇÃO", 35),
-                                    kv::customers::SelectionLookups::column("CORDES", "CÔR", 15),
-                                    kv::customers::SelectionLookups::column("TAMDES", "TAM", 7)};
+    articleFields.simple.columns = {gridColumn("CODIGO", "CÓDIGO", 16), gridColumn("DESIGNACAO", "DESIGNAÇÃO", 35),
+                                    gridColumn("CORDES", "CÔR", 15), gridColumn("TAMDES", "TAM", 7)};
 
     std::vector<LimitPair> pairs{customers, numbers, dates(Deliveries, defaults.deliveryFrom, defaults.deliveryTo)};
     std::vector<kv::ui::LimitFields> fields{
@@ -484,14 +479,12 @@ void OrderConsultationForm::showWeek(const QString& pair, LimitSide side)
     const auto date = kv::text::parseDate(field->text());
     if (!date)
         return;
-    try {
+    kv::ui::guarded([&] {
         kv::ui::MessageServiceSink sink;
         const CalendarWeek found = calendarWeek(*m_context.modules().connections().DbFacturacao, *date, sink);
         week->setText(found.week);
         day->setText(found.weekday);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 // A year ahead may lie beyond the calendar the company keeps: the opening
@@ -499,7 +492,7 @@ void OrderConsultationForm::showWeek(const QString& pair, LimitSide side)
 // day of its own choosing.
 void OrderConsultationForm::keepWithinCalendar(const QString& pair)
 {
-    try {
+    kv::ui::guarded([&] {
         kv::db::Connection& invoicing = *m_context.modules().connections().DbFacturacao;
         for (const LimitSide side : {LimitSide::From, LimitSide::To}) {
             const bool from = side == LimitSide::From;
@@ -510,9 +503,7 @@ void OrderConsultationForm::keepWithinCalendar(const QString& pair)
             m_limits->limits().set(pair, side, kept);
             (from ? m_limits->fromField(pair) : m_limits->toField(pair))->setText(kv::text::date(kept));
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void OrderConsultationForm::readLimits()
@@ -540,23 +531,19 @@ void OrderConsultationForm::enterCustomerFrom()
     if (!bySlots())
         return;
     hideStatistics();
-    try {
+    kv::ui::guarded([&] {
         OrderConsultation::clearStatistics(*m_context.modules().connections().DbKavorime, m_context.state().WUtil);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void OrderConsultationForm::openList()
 {
     readLimits();
-    try {
+    kv::ui::guarded([&] {
         OrderConsultation::open(*m_window, m_model, m_selection);
         Label_NroOF->setText(QString::number(OrderConsultation::count(*m_window, m_model, m_selection)));
         Label_NroOF->setVisible(true);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     showCurrentPicture();
 }
 
@@ -610,14 +597,13 @@ void OrderConsultationForm::processSelection()
     if (!bySlots())
         return;
     hideStatistics();
-    try {
-        OrderConsultation::process(*m_context.modules().connections().DbKavorime, m_context.state().WUtil, m_selection);
+    kv::ui::guarded([&] {
+        OrderConsultation::process(*m_context.modules().connections().DbKavorime, m_context.state().WUtil,
+                                   m_selection);
         if (m_list->isOpen())
             m_window->openLast();
         showStatistics();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     setStatusText(0, {});
 }
 
@@ -661,16 +647,17 @@ bool OrderConsultationForm::relocate(const OrderKey& key, int subQuote)
 {
     if (!m_list->isOpen())
         return false;
-    try {
+    bool moved = false;
+    kv::ui::guarded([&] {
         const QVariantList at =
             OrderConsultation::listKey(*m_context.modules().connections().DbKavorime, m_model, key, subQuote);
         if (at.isEmpty())
-            return false;
+            return;
         m_window->openAt(at);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+        moved = true;
+    });
+    if (!moved)
         return false;
-    }
     return !m_list->isEmpty() && currentKey().number == key.number && currentKey().year == key.year
            && currentKey().slot == key.slot && currentKey().week == key.week
            && m_list->value(QStringLiteral("SUBORC")).toInt() == subQuote;
@@ -711,7 +698,8 @@ void OrderConsultationForm::fillSelectedOrder()
     const QString article = m_list->value(QStringLiteral("ARTIGO")).toString();
     const qint64 customer = m_list->value(QStringLiteral("CLINRO")).toLongLong();
     auto& invoicing = *m_context.modules().connections().DbFacturacao;
-    try {
+    bool bothExist = false;
+    kv::ui::guarded([&] {
         if (!OrderConsultation::articleExists(invoicing, article)) {
             kv::ui::messages().beep();
             kv::ui::messages().error(QStringLiteral("Artigo Inexistente ") + article);
@@ -722,10 +710,10 @@ void OrderConsultationForm::fillSelectedOrder()
             kv::ui::messages().error(QStringLiteral("Cliente Inexistente ") + QString::number(customer));
             return;
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+        bothExist = true;
+    });
+    if (!bothExist)
         return;
-    }
     const OrderKey key = currentKey();
     const int subQuote = static_cast<int>(m_list->value(QStringLiteral("SUBORC")).toLongLong());
     if (!runChild(m_openers.fill, selectedOrder()))
@@ -769,12 +757,8 @@ void OrderConsultationForm::deleteSelectedOrder()
     openList();
     if (!m_list->isOpen())
         return;
-    try {
-        m_window->openAt(at);
-    } catch (const kv::db::DbError& error) {
-        messages.fail(error.fullText());
+    if (!kv::ui::guarded([&] { m_window->openAt(at); }))
         return;
-    }
     if (!m_list->isEmpty() && m_list->value(QStringLiteral("ORDNRO")).toInt() == key.number
         && m_list->value(QStringLiteral("ANO")).toString() == key.year
         && m_list->value(QStringLiteral("SUBORC")).toInt() == subQuote)

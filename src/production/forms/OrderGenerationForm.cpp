@@ -5,6 +5,8 @@
 
 #include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/PictureBox.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -28,6 +30,9 @@
 #include <QVBoxLayout>
 
 namespace kv::production {
+
+using kv::ui::gridColumn;
+using kv::ui::tickColumn;
 
 const QString OrderGenerationForm::kClassName = QStringLiteral("TORCF100");
 
@@ -62,26 +67,15 @@ std::vector<LimitPair> generationPairs(const QDate& today)
     return pairs;
 }
 
-kv::ui::GridColumn genColumn(const char* field, const char* title, int width, bool checkBox = false)
-{
-    kv::ui::GridColumn c = kv::customers::SelectionLookups::column(field, title, width);
-    c.checkBox = checkBox;
-    return c;
-}
-
 // Both grids are empty when the window opens at its natural size: the
 // designation is declared as long as the work list keeps it, so that the
 // window opens wide enough for it beside the work list's five slots.
 constexpr int DesignationWidth = 40;
 
 // The order dates are days: no time shown.
-kv::ui::GridColumn genDateColumn(const char* field, const char* title)
+QString dayText(const QVariant& value)
 {
-    kv::ui::GridColumn c = genColumn(field, title, 12);
-    c.format = [](const QVariant& value) {
-        return value.isNull() ? QString() : value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    };
-    return c;
+    return value.isNull() ? QString() : value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -143,11 +137,11 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& context, kv::db
     DBGrid1 = new kv::ui::DbGrid(this->body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataset(m_lines.get(),
-                        {genColumn("CLINRO", "Cli. Nº", 6), genColumn("ENCNRO", "Enc.Nº", 7),
-                         genDateColumn("DATEMI", "Data Emi."), genColumn("ARTIGO", "Artigo Nº", 16),
-                         genColumn("DESIGNACAO", "Designação", DesignationWidth), genColumn("QUANTID", "Qtd.Enc.", 9),
-                         genColumn("QTDCAR", "Qtd.Cart.", 9), genColumn("UNVEND", "Und", 4),
-                         genColumn("SEMANA", "Sem", 4), genDateColumn("DATAENTRG", "Dat.Ent.")});
+                        {gridColumn("CLINRO", "Cli. Nº", 6), gridColumn("ENCNRO", "Enc.Nº", 7),
+                         gridColumn("DATEMI", "Data Emi.", 12, dayText), gridColumn("ARTIGO", "Artigo Nº", 16),
+                         gridColumn("DESIGNACAO", "Designação", DesignationWidth), gridColumn("QUANTID", "Qtd.Enc.", 9),
+                         gridColumn("QTDCAR", "Qtd.Cart.", 9), gridColumn("UNVEND", "Und", 4),
+                         gridColumn("SEMANA", "Sem", 4), gridColumn("DATAENTRG", "Dat.Ent.", 12, dayText)});
     body->addWidget(DBGrid1, 1);
     LabelEncomendas = new QLabel(QStringLiteral("Nº Encomendas : 0"), this->body());
     LabelEncomendas->setObjectName(QStringLiteral("LabelEncomendas"));
@@ -169,13 +163,13 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& context, kv::db
     DBGrid2 = new kv::ui::DbGrid(m_workArea);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     std::vector<kv::ui::GridColumn> workColumns = {
-        genColumn("ENCNRO", "Enc. Nº", 7),   genDateColumn("DATENT", "Dat.Ent."),
-        genColumn("ARTIGO", "Artigo", 16),   genColumn("DESIGNACAO", "Designação", DesignationWidth),
-        genColumn("QTDCAR", "Quant.", 9),    genColumn("UNVEND", "Und.", 4),
-        genColumn("COMPRI", "Comp.", 6),     genColumn("LARGUR", "Larg.", 6),
-        genColumn("GERAR", "GERAR", 6, true)};
+        gridColumn("ENCNRO", "Enc. Nº", 7), gridColumn("DATENT", "Dat.Ent.", 12, dayText),
+        gridColumn("ARTIGO", "Artigo", 16), gridColumn("DESIGNACAO", "Designação", DesignationWidth),
+        gridColumn("QTDCAR", "Quant.", 9),  gridColumn("UNVEND", "Und.", 4),
+        gridColumn("COMPRI", "Comp.", 6),   gridColumn("LARGUR", "Larg.", 6),
+        tickColumn("GERAR", "GERAR", 6)};
     for (int slot = 1; slot <= 5; ++slot) {
-        kv::ui::GridColumn c = genColumn("", "", 5, true);
+        kv::ui::GridColumn c = tickColumn("", "", 5);
         c.field = QStringLiteral("OFNRO%1").arg(slot);
         c.title = QStringLiteral("OF-%1").arg(slot);
         workColumns.push_back(c);
@@ -202,12 +196,10 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& context, kv::db
     // A tick is written at once, so that generation reads what the grid shows.
     connect(m_workList.get(), &kv::db::Dataset::rowChanged, this, [this] {
         QTimer::singleShot(0, this, [this] {
-            try {
+            kv::ui::guarded([&] {
                 if (m_workList->isOpen())
                     m_workList->applyUpdates();
-            } catch (const kv::db::DbError& error) {
-                kv::ui::messages().fail(error.fullText());
-            }
+            });
         });
     });
     connect(m_lines.get(), &kv::db::Dataset::currentChanged, this, [this] { showCurrent(m_lines.get()); });
@@ -258,12 +250,10 @@ void OrderGenerationForm::setUpOnActivation()
         kv::ui::messages().error(text);
     m_limits->showDefaults();
     bool parameters = false;
-    try {
+    kv::ui::guarded([&] {
         parameters = generation().commercialParametersExist(state.WAno);
         m_pictureFolder = OrderIssue::pictureFolder(*m_environment.invoicing(), state.WAno).value_or(QString());
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     if (!parameters) {
         kv::ui::messages().beep();
         kv::ui::messages().error(QStringLiteral("PARAMETROS GERAIS, Inexistentes"));
@@ -299,16 +289,14 @@ GenerationLimits OrderGenerationForm::limits() const
 
 void OrderGenerationForm::listLines()
 {
-    try {
+    kv::ui::guarded([&] {
         m_lines->close();
         const kv::db::Params params = OrderGeneration::openLineParams(limits());
         for (const QString& name : params.names())
             m_lines->setParam(name, params.value(name));
         m_lines->open();
         LabelEncomendas->setText(QStringLiteral("Nº Encomendas : %1").arg(m_lines->recordCount()));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void OrderGenerationForm::closeLines()
@@ -369,27 +357,23 @@ void OrderGenerationForm::createOrders()
     if (!kv::ui::messages().question(QStringLiteral("Criação de Ordens de Fabrico !!! Confirma ?")))
         return;
     int created = 0;
-    try {
+    kv::ui::guarded([&] {
         if (m_workList->isOpen())
             m_workList->applyUpdates();
         Gauge2->setValue(0);
         Gauge2->show();
         created = generation().generate([this](int percent) { Gauge2->setValue(percent); });
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     Gauge2->hide();
     if (created == 0)
         kv::ui::messages().information(QStringLiteral("Não foram geradas Ordens de Fabrico"));
     else
         kv::ui::messages().information(QStringLiteral("Foram Criadas %1 Ordens de Fabrico").arg(created));
-    try {
+    kv::ui::guarded([&] {
         m_workList->refresh();
         LabelOfs->setText(QStringLiteral("Ordens de Fabrico a Processar : %1").arg(m_workList->recordCount()));
         listLines();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void OrderGenerationForm::showCurrent(kv::db::Dataset* rows)
@@ -399,13 +383,11 @@ void OrderGenerationForm::showCurrent(kv::db::Dataset* rows)
         Foto->setImageName({});
         return;
     }
-    try {
+    kv::ui::guarded([&] {
         const auto customer = kv::customers::CustomerRecord::read(*m_environment.invoicing(),
                                                                   rows->value(QStringLiteral("CLINRO")).toLongLong());
         NomeCliente->setText(customer ? customer->name.toString() : QString());
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     QString path;
     if (ChkFoto->isChecked())
         path = kv::customers::articlePicturePath(m_environment.installation(), m_pictureFolder,

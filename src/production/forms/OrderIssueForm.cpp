@@ -7,6 +7,7 @@
 
 #include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/PictureBox.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -304,7 +305,7 @@ void OrderIssueForm::showWeek(const QString& pair, LimitSide side)
     const QDate day = QDate::fromString(field->text(), QStringLiteral("dd/MM/yyyy"));
     if (!day.isValid())
         return;
-    try {
+    kv::ui::guarded([&] {
         const auto found = OrderIssue::calendarWeek(*m_environment.invoicing(), day);
         if (!found) {
             kv::ui::messages().beep();
@@ -314,9 +315,7 @@ void OrderIssueForm::showWeek(const QString& pair, LimitSide side)
         m_weeks[index]->setText(found->first);
         m_weekdays[index]->setText(found->second);
         m_lastWeek = found->first;
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void OrderIssueForm::setUpOnActivation()
@@ -396,15 +395,13 @@ void OrderIssueForm::openList()
 {
     const OrderIssueSelection s = selection();
     closeList();
-    try {
+    kv::ui::guarded([&] {
         m_list->setSql(OrderIssue::listSql(m_model, s));
         const kv::db::Params params = OrderIssue::listParams(s);
         for (const QString& name : params.names())
             m_list->setParam(name, params.value(name));
         m_list->open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void OrderIssueForm::showPicture()
@@ -466,16 +463,8 @@ void OrderIssueForm::print()
         return;
     }
     Gauge1->hide();
-    try {
-        previewDocuments();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
-    try {
-        issue.emptyQueue();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { previewDocuments(); });
+    kv::ui::guarded([&] { issue.emptyQueue(); });
     setStatusText(0, {});
     focusField(m_limits->fromField(Customers));
 }

@@ -1,5 +1,6 @@
 #include "production/forms/OrderQuoteForm.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/MessageService.h"
@@ -117,7 +118,7 @@ void OrderQuoteForm::showView()
     std::optional<kv::quotes::QuoteRow> quote;
     kv::quotes::ClassifiedArticle article;
     QString salesman;
-    try {
+    const bool done = kv::ui::guarded([&] {
         quote = kv::quotes::QuoteRepository(*m_environment.application()).row(m_quoteNumber, 99);
         if (quote) {
             if (m_classification)
@@ -127,10 +128,9 @@ void OrderQuoteForm::showView()
         }
         m_information->showQuote(quote, article, salesman);
         m_values->showValues(quote);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     m_pictures->showPictures(article.found ? article.code : QString());
     if (TB->currentIndex() == PhotoPage)
         m_pictures->showLarge(1);

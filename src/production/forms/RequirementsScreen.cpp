@@ -44,6 +44,9 @@
 
 namespace kv::production {
 
+using kv::ui::gridColumn;
+using kv::ui::tickColumn;
+
 using kv::db::Dataset;
 using kv::ui::GridColumn;
 using kv::ui::messages;
@@ -56,25 +59,8 @@ const QString EmptyDate = QStringLiteral("  /  /    ");
 
 QString threeDecimals(const QVariant& v) { return kv::text::fixed(v.toDouble(), 3); }
 
-GridColumn col(const char* field, const char* title, int width = 0)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, {}, false, {}};
-}
-
-// A column of planned quantities, with the consumptions' decimals.
-GridColumn quantity(const char* field, const char* title)
-{
-    GridColumn column = col(field, title, 12);
-    column.format = [](const QVariant& v) { return plannedQuantityText(v.toDouble()); };
-    return column;
-}
-
-GridColumn tick(const char* field)
-{
-    GridColumn column = col(field, "S/N", 4);
-    column.checkBox = true;
-    return column;
-}
+// Planned quantities, with the consumptions' decimals.
+QString plannedQuantity(const QVariant& v) { return plannedQuantityText(v.toDouble()); }
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
@@ -264,10 +250,11 @@ QWidget* RequirementsScreen::buildPreselectionPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     DBGrid1 = grid("DBGrid1", LOGSELENC1,
-                   {col("CLISIGLA", "Nome do Cliente", 15), col("ARTIGO", "Artigo", 16),
-                    col("DESIGN", "Designação", 30), col("COMPRIM", "Comp", 6), col("LARGURA", "Larg.", 6),
-                    col("ALTURA", "Alt.", 6), col("QTDENC", "Encomendado", 11), col("EXIQTD", "Existência", 11),
-                    col("QUANTIDADE", "A Processar", 11), tick("PROCESSAR")});
+                   {gridColumn("CLISIGLA", "Nome do Cliente", 15), gridColumn("ARTIGO", "Artigo", 16),
+                    gridColumn("DESIGN", "Designação", 30), gridColumn("COMPRIM", "Comp", 6),
+                    gridColumn("LARGURA", "Larg.", 6), gridColumn("ALTURA", "Alt.", 6),
+                    gridColumn("QTDENC", "Encomendado", 11), gridColumn("EXIQTD", "Existência", 11),
+                    gridColumn("QUANTIDADE", "A Processar", 11), tickColumn("PROCESSAR", "S/N", 4)});
     DBGrid1->setEditableFields({QStringLiteral("QUANTIDADE")});
     layout->addWidget(DBGrid1, 2);
     auto* customer = new QHBoxLayout;
@@ -284,9 +271,10 @@ QWidget* RequirementsScreen::buildPreselectionPage()
     layout->addLayout(customer);
     layout->addWidget(
         grid("DBGrid2", ENCCLIDETCONS,
-             {col("ORCNRO", "Orcam. Nº", 9), col("ENCNRO", "Enc.Nº", 9), col("DATEMI", "Data Emiss.", 10),
-              col("DATAENTRG", "Data Entrg.", 10), col("SEMANA", "Sem.", 4), col("UNVEND", "Und", 4),
-              col("PRECOVENDA", "Preço", 10), col("QTDCAR", "Qtd.Cart.", 11), col("VALLIQCAR", "Valor Cart.", 11)}),
+             {gridColumn("ORCNRO", "Orcam. Nº", 9), gridColumn("ENCNRO", "Enc.Nº", 9),
+              gridColumn("DATEMI", "Data Emiss.", 10), gridColumn("DATAENTRG", "Data Entrg.", 10),
+              gridColumn("SEMANA", "Sem.", 4), gridColumn("UNVEND", "Und", 4), gridColumn("PRECOVENDA", "Preço", 10),
+              gridColumn("QTDCAR", "Qtd.Cart.", 11), gridColumn("VALLIQCAR", "Valor Cart.", 11)}),
         1);
     setEnterHandler(DBGrid1, [this] {
         if (LOGSELENC1->isOpen() && !LOGSELENC1->isEmpty())
@@ -309,10 +297,12 @@ QWidget* RequirementsScreen::buildConsumptionPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     DBGridConsumos = grid("DBGridConsumos", LOGARTIGOS,
-                          {col("ARTIGO", "Artigo", 16), col("DESIGN", "Designação", 30), col("UNIDADE", "Und", 4),
-                           quantity("QUANTIDADE", "Consumo"), quantity("TOTEXIQTD", "Existência"),
-                           quantity("TOTQTDENCFRN", "Encom.Forn."), quantity("QTDREQINT", "Requisitado"),
-                           quantity("TOTCONSUMO", "A Processar")});
+                          {gridColumn("ARTIGO", "Artigo", 16), gridColumn("DESIGN", "Designação", 30),
+                           gridColumn("UNIDADE", "Und", 4), gridColumn("QUANTIDADE", "Consumo", 12, plannedQuantity),
+                           gridColumn("TOTEXIQTD", "Existência", 12, plannedQuantity),
+                           gridColumn("TOTQTDENCFRN", "Encom.Forn.", 12, plannedQuantity),
+                           gridColumn("QTDREQINT", "Requisitado", 12, plannedQuantity),
+                           gridColumn("TOTCONSUMO", "A Processar", 12, plannedQuantity)});
     layout->addWidget(DBGridConsumos, 1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -368,9 +358,10 @@ QWidget* RequirementsScreen::buildSupplierOrdersPage()
     head->addWidget(Label_TotEnc);
     layout->addLayout(head);
     DBGridFrnEnc = grid("DBGridFrnEnc", LOGFRNENC,
-                        {col("ENCNRO", "N/Enc.Nº", 9), col("DATEMI", "Emissão", 10), col("DATAENTRG", "Dat.Entrg", 10),
-                         col("FRNNRO", "Forn.Nº", 7), col("FRNNOME", "Nome Fornecedor", 30),
-                         col("QTDENC", "Qtd.Enc.", 12), col("QTDCAR", "Carteira", 12)});
+                        {gridColumn("ENCNRO", "N/Enc.Nº", 9), gridColumn("DATEMI", "Emissão", 10),
+                         gridColumn("DATAENTRG", "Dat.Entrg", 10), gridColumn("FRNNRO", "Forn.Nº", 7),
+                         gridColumn("FRNNOME", "Nome Fornecedor", 30), gridColumn("QTDENC", "Qtd.Enc.", 12),
+                         gridColumn("QTDCAR", "Carteira", 12)});
     layout->addWidget(DBGridFrnEnc, 1);
     PageEncFornecedores->addTab(lines, QStringLiteral("Enc.Fornecedores"));
 
@@ -390,10 +381,11 @@ QWidget* RequirementsScreen::buildSupplierOrdersPage()
     orderLayout->addLayout(header);
     orderLayout->addWidget(
         grid("DBGridFrnEncDet", FRNENCDET,
-             {col("ARTIGO", "Artigo", 16), col("DESIGNACAO", "Designação", 30), col("COMPRI", "Compr.", 7),
-              col("LARGUR", "Largura", 7), col("ALTURA", "Altura", 7), col("DATAENTRG", "Data Entrg.", 10),
-              col("QUANTID", "Qtd.Enc.", 11), col("UNVEND", "Un.", 4), col("PRCDESCRI", "Descto", 8),
-              col("PRECOVENDA", "Preço €", 10), col("VALLIQUIDO", "Valor €", 11)}),
+             {gridColumn("ARTIGO", "Artigo", 16), gridColumn("DESIGNACAO", "Designação", 30),
+              gridColumn("COMPRI", "Compr.", 7), gridColumn("LARGUR", "Largura", 7), gridColumn("ALTURA", "Altura", 7),
+              gridColumn("DATAENTRG", "Data Entrg.", 10), gridColumn("QUANTID", "Qtd.Enc.", 11),
+              gridColumn("UNVEND", "Un.", 4), gridColumn("PRCDESCRI", "Descto", 8),
+              gridColumn("PRECOVENDA", "Preço €", 10), gridColumn("VALLIQUIDO", "Valor €", 11)}),
         1);
     PageEncFornecedores->addTab(order, QStringLiteral("N/ Encomenda"));
 
@@ -454,13 +446,13 @@ QWidget* RequirementsScreen::buildProposalPage()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    GridColumn delivery = col("DATAENTRG", "Entrega", 10);
+    GridColumn delivery = gridColumn("DATAENTRG", "Entrega", 10);
     delivery.format = [](const QVariant& v) { return kv::text::date(v.toDate()); };
-    DBGridArtgForn =
-        grid("DBGridArtgForn", LOGARTGFORN1,
-             {col("ARTIGO", "Artigo", 16), col("DESIGN", "Designação", 30), col("QUANTIDADE", "Quantidade", 11),
-              col("FORNECEDOR", "Forn.Nº", 7), col("NOME", "Nome Fornecedor", 30), col("PRECO", "Preço €", 10),
-              delivery, tick("PROCESSAR")});
+    DBGridArtgForn = grid("DBGridArtgForn", LOGARTGFORN1,
+                          {gridColumn("ARTIGO", "Artigo", 16), gridColumn("DESIGN", "Designação", 30),
+                           gridColumn("QUANTIDADE", "Quantidade", 11), gridColumn("FORNECEDOR", "Forn.Nº", 7),
+                           gridColumn("NOME", "Nome Fornecedor", 30), gridColumn("PRECO", "Preço €", 10), delivery,
+                           tickColumn("PROCESSAR", "S/N", 4)});
     DBGridArtgForn->setEditableFields({QStringLiteral("QUANTIDADE"), QStringLiteral("FORNECEDOR"),
                                        QStringLiteral("PRECO"), QStringLiteral("DATAENTRG")});
     layout->addWidget(DBGridArtgForn, 1);
@@ -710,8 +702,9 @@ void RequirementsScreen::orderLookup(int order)
     ENCCLIMAS1->close();
     ENCCLIMAS1->setSql(Data::openOrders(static_cast<Data::OrderLookupOrder>(order)));
     ENCCLIMAS1->open();
-    const GridColumn number = col("ENCNRO", "Enc.Nº", 9), date = col("DATEMI", "Data Emissão", 10),
-                     customer = col("CLINRO", "Cliente Nº", 9), name = col("CLINOM", "Nome de Cliente", 30);
+    const GridColumn number = gridColumn("ENCNRO", "Enc.Nº", 9), date = gridColumn("DATEMI", "Data Emissão", 10),
+                     customer = gridColumn("CLINRO", "Cliente Nº", 9),
+                     name = gridColumn("CLINOM", "Nome de Cliente", 30);
     const std::vector<GridColumn> columns[] = {
         {number, date, customer, name}, {name, number, date}, {date, customer, name, number}, {date, name, number}};
     kv::ui::LookupDialog dialog(*ENCCLIMAS1, columns[order], this, QStringLiteral("Localizar"));
@@ -724,7 +717,8 @@ void RequirementsScreen::articleLookup()
 {
     if (!ENCCLIDET->isOpen())
         openOrderLines();
-    kv::ui::LookupDialog dialog(*ENCCLIDET, {col("ARTIGO", "Artigo", 16), col("DESIGNACAO", "Designação", 30)}, this);
+    kv::ui::LookupDialog dialog(*ENCCLIDET,
+                                {gridColumn("ARTIGO", "Artigo", 16), gridColumn("DESIGNACAO", "Designação", 30)}, this);
     if (dialog.exec() == QDialog::Accepted && !ENCCLIDET->isEmpty())
         m_edits[m_lastArticleEdit]->setText(ENCCLIDET->value(QStringLiteral("ARTIGO")).toString());
 }
@@ -922,7 +916,8 @@ void RequirementsScreen::priceListLookup()
     STKARTGFORN->close();
     STKARTGFORN->setParam(QStringLiteral("CODARTG"), LOGARTGFORN1->value(QStringLiteral("ARTIGO")));
     STKARTGFORN->open();
-    kv::ui::LookupDialog dialog(*STKARTGFORN, {col("CODFORN", "Fornecedor Nº", 9), col("NOME", "Nome", 30)}, this);
+    kv::ui::LookupDialog dialog(*STKARTGFORN,
+                                {gridColumn("CODFORN", "Fornecedor Nº", 9), gridColumn("NOME", "Nome", 30)}, this);
     if (dialog.exec() != QDialog::Accepted || STKARTGFORN->isEmpty())
         return;
     auto v = [this](const QString& f) { return STKARTGFORN->value(f).toDouble(); };
@@ -955,7 +950,7 @@ void RequirementsScreen::supplierLookup(bool byName)
     FORNECEDORES->close();
     FORNECEDORES->setSql(Data::suppliers(byName));
     FORNECEDORES->open();
-    const GridColumn code = col("CODIGO", "Fornecedor", 9), name = col("NOME", "Nome", 30);
+    const GridColumn code = gridColumn("CODIGO", "Fornecedor", 9), name = gridColumn("NOME", "Nome", 30);
     kv::ui::LookupDialog dialog(
         *FORNECEDORES, byName ? std::vector<GridColumn>{name, code} : std::vector<GridColumn>{code, name}, this);
     if (dialog.exec() != QDialog::Accepted || FORNECEDORES->isEmpty())

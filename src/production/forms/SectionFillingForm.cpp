@@ -2,11 +2,10 @@
 
 #include "costing/core/ProcedureLines.h"
 #include "domain/TableType.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/LookupDialog.h"
-#include "platform/ui/MessageService.h"
 #include "production/forms/FillingFormParts.h"
 
 #include <QGridLayout>
@@ -24,8 +23,6 @@ namespace kv::production {
 const QString SectionFillingForm::kClassName = QStringLiteral("TORCF105A");
 
 namespace {
-
-using kv::ui::messages;
 
 QString tCaption(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -258,15 +255,14 @@ void SectionFillingForm::searchCode(const QString& column, bool alphabetic)
     const kv::costing::TableSearch* table = kv::costing::tableSearch(
         kind == kv::domain::typeCode(TableType::Glue) ? kind : kv::domain::typeCode(TableType::Board));
     kv::db::Dataset list;
-    try {
+    const bool done = kv::ui::guarded([&] {
         list.setConnection(m_environment.application());
         list.setSql(
             table->statement(alphabetic ? kv::costing::ListOrder::Alphabetic : kv::costing::ListOrder::Numeric));
         list.open();
-    } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     std::vector<kv::ui::GridColumn> columns;
     for (const kv::costing::SearchColumn& c : alphabetic ? table->alphabetic : table->numeric)
         columns.push_back({c.column, c.title, c.width, {}});

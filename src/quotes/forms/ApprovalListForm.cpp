@@ -14,6 +14,7 @@
 #include "quotes/print/CustomerOrderReport.h"
 #include "quotes/print/InternalQuotePages.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/report/ReportRegistry.h"
 
 #include "customers/partforms/CustomerViews.h"
@@ -53,17 +54,11 @@
 
 namespace kv::quotes {
 
+using kv::ui::gridColumn;
+
 const QString ApprovalListForm::kClassName = QStringLiteral("TORCF032");
 
 namespace {
-
-kv::ui::GridColumn gridColumn(const char* field, const char* title, int width,
-                              std::function<QString(const QVariant&)> format = {})
-{
-    kv::ui::GridColumn c = kv::customers::SelectionLookups::column(field, title, width);
-    c.format = std::move(format);
-    return c;
-}
 
 } // namespace
 
@@ -428,12 +423,10 @@ void ApprovalListForm::openList()
     m_selection.order = RadArtigo->isChecked()     ? ConsultationSelection::Order::Article
                         : RadVendedor->isChecked() ? ConsultationSelection::Order::Salesman
                                                    : ConsultationSelection::Order::Date;
-    try {
+    kv::ui::guarded([&] {
         QuoteConsultation::open(*m_list, m_selection);
         setListShown(true);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 int ApprovalListForm::currentQuoteNumber() const
@@ -451,7 +444,7 @@ void ApprovalListForm::showCurrentRow()
     m_rowRest->stop();
     const int number = currentQuoteNumber();
     ClassifiedArticle article;
-    try {
+    const bool done = kv::ui::guarded([&] {
         m_summary = number > 0 ? QuoteRepository(*m_environment.application()).row(number, 99) : std::nullopt;
         if (m_summary && m_classification)
             article = m_classification->article(m_summary->text(QStringLiteral("NOSREF")));
@@ -464,10 +457,9 @@ void ApprovalListForm::showCurrentRow()
         showInformation(m_summary, article);
         m_quoteValues->showValues(m_summary);
         showStock();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     m_classificationView->showArticle(article);
     const QString picture = m_summary ? kv::customers::articlePicturePath(m_environment.installation(), m_pictureFolder,
                                                                           m_summary->text(QStringLiteral("NOSREF")), 1)
@@ -521,7 +513,7 @@ void ApprovalListForm::showStock()
         return;
     m_values.value(QStringLiteral("Label_ExiQtd"))->clear();
     m_warehouses->setRows({});
-    try {
+    kv::ui::guarded([&] {
         const ArticleStock stock =
             ArticleStock::read(*m_environment.invoicing(), m_article, m_environment.state().WAno);
         if (!stock.found)
@@ -532,9 +524,7 @@ void ApprovalListForm::showStock()
         for (const WarehouseStock& w : stock.warehouses)
             rows.push_back({QString::number(w.warehouse), kv::text::number(w.quantity, 4), kv::text::plain(w.value)});
         m_warehouses->setRows(rows);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void ApprovalListForm::showRawMaterials()
@@ -543,29 +533,25 @@ void ApprovalListForm::showRawMaterials()
     const int number = currentQuoteNumber();
     if (number <= 0)
         return;
-    try {
+    kv::ui::guarded([&] {
         QList<QStringList> rows;
         for (const RawMaterialLine& line : QuoteConsultation::rawMaterialLines(*m_environment.application(), number))
             rows.push_back({line.costType, line.designation, kv::text::number(line.consumption, 4),
                             kv::text::number(line.price, 4), kv::text::money(line.value, m_priceDecimals)});
         m_rawMaterials->setRows(rows);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void ApprovalListForm::showCostChart(int set)
 {
     if (!m_summary)
         return;
-    try {
+    kv::ui::guarded([&] {
         ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state().WUtil,
                        QString::fromLatin1(kChartProgram));
         rows.replace(ChartRows::costSlices(set, *m_summary), 2);
         DBChart1->showRows(rows);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void ApprovalListForm::showFichaPage(int index)
@@ -601,13 +587,11 @@ void ApprovalListForm::approveSelectedQuote()
         return;
     }
     std::optional<approval::ApprovalOutcome> outcome;
-    try {
+    kv::ui::guarded([&] {
         if (m_openApproval)
             outcome = m_openApproval(
                 approval::ApprovalContext::read(*m_environment.application(), number, m_priceDecimals), this);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     if (outcome)
         rebuildOrderValues();
     openList();
@@ -619,12 +603,10 @@ void ApprovalListForm::approveSelectedQuote()
 void ApprovalListForm::rebuildOrderValues()
 {
     setStatusText(0, QStringLiteral("Verificação de valores totais em curso ... Aguarde p/favor ..."));
-    try {
+    kv::ui::guarded([&] {
         kv::customers::CustomerOrderValues::rebuildMonthly(*m_environment.invoicing(), m_environment.state().WUtil,
                                                            m_environment.state().WAno);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     setStatusText(0, {});
 }
 
@@ -638,7 +620,7 @@ void ApprovalListForm::previewTechnicalSheet()
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_priceDecimals;
     inputs.companyName = m_environment.state().WEmpNom;
-    try {
+    kv::ui::guarded([&] {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
         const QString prefix = QStringLiteral("TORCFPR032");
@@ -654,9 +636,7 @@ void ApprovalListForm::previewTechnicalSheet()
         inputs.approved = true;
         InternalQuotePages::preview(prefix, InternalPage::Totals, kv::report::ReportContext().with(quote).with(inputs),
                                     this);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void ApprovalListForm::previewCustomerOrder()
@@ -664,7 +644,7 @@ void ApprovalListForm::previewCustomerOrder()
     const int number = currentQuoteNumber();
     if (number <= 0)
         return;
-    try {
+    kv::ui::guarded([&] {
         const std::optional<QuoteRow> summary = QuoteRepository(*m_environment.application()).row(number, 99);
         const qint64 order = summary ? summary->integer(QStringLiteral("ENCNRO")) : 0;
         if (order == 0)
@@ -688,9 +668,7 @@ void ApprovalListForm::previewCustomerOrder()
                     kv::report::ReportContext().with(*printed).withText(QStringLiteral("empresa"), state.WEmpNom), this,
                     [](const QString& text) { kv::ui::messages().fail(text); });
         setStatusText(0, {});
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 } // namespace kv::quotes

@@ -10,6 +10,7 @@
 #include "quotes/print/InternalQuotePages.h"
 #include "quotes/print/QuoteListReport.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ReportRegistry.h"
 
@@ -39,6 +40,8 @@
 #include <QVBoxLayout>
 
 namespace kv::quotes {
+
+using kv::ui::gridColumn;
 
 const QString QuoteConsultationForm::kClassName = QStringLiteral("TORCF031");
 
@@ -179,21 +182,12 @@ QWidget* QuoteConsultationForm::buildListPage()
         return v.isNull() ? QString() : kv::text::number(v.toDouble(), m_priceDecimals);
     };
     auto shortDate = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::date(v.toDate()); };
-    auto column = [](const char* field, const char* title, int width,
-                     std::function<QString(const QVariant&)> format = {}) {
-        kv::ui::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.format = std::move(format);
-        return c;
-    };
-    DBGrid1->setDataset(m_list.get(),
-                        {column("CODIGO", "Orc.Nº", 8), column("DATEMI", "Data", 10, shortDate),
-                         column("CLINRO", "Cli.Nº", 8), column("NOME", "", 30), column("VNDNRO", "Vd", 4),
-                         column("NOSREF", "", 16), column("DESIGN1", "Designação Artigo", 30),
-                         column("MARGEMPRC", "%Marg.", 6, percent), column("PRECOADJUD", "Prç. Aprov", 10, price),
-                         column("APROVADO", "Sit", 3), column("MANUAL_AUTO", "", 3)});
+    DBGrid1->setDataset(
+        m_list.get(), {gridColumn("CODIGO", "Orc.Nº", 8), gridColumn("DATEMI", "Data", 10, shortDate),
+                       gridColumn("CLINRO", "Cli.Nº", 8), gridColumn("NOME", "", 30), gridColumn("VNDNRO", "Vd", 4),
+                       gridColumn("NOSREF", "", 16), gridColumn("DESIGN1", "Designação Artigo", 30),
+                       gridColumn("MARGEMPRC", "%Marg.", 6, percent), gridColumn("PRECOADJUD", "Prç. Aprov", 10, price),
+                       gridColumn("APROVADO", "Sit", 3), gridColumn("MANUAL_AUTO", "", 3)});
     connect(DBGrid1, &kv::ui::DbGrid::rowActivated, this, [this] { previewSelectedQuote(); });
     layout->addWidget(DBGrid1, 1);
     auto* bottom = new QHBoxLayout;
@@ -259,12 +253,10 @@ void QuoteConsultationForm::cleanUpOnClose()
 void QuoteConsultationForm::openSelection()
 {
     QuoteViewerSteps::readLimits(*m_limits, m_selection);
-    try {
+    kv::ui::guarded([&] {
         QuoteConsultation::open(*m_list, m_selection);
         Label_NroOrc->setText(QString::number(QuoteConsultation::count(*m_environment.application(), m_selection)));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 // Read by key once the cursor rests: the quote's summary row, its article
@@ -275,7 +267,7 @@ void QuoteConsultationForm::showCurrentQuote()
     m_rowRest->stop();
     std::optional<QuoteRow> quote;
     ClassifiedArticle article;
-    try {
+    const bool done = kv::ui::guarded([&] {
         if (m_list->isOpen() && !m_list->isEmpty()) {
             quote = QuoteRepository(*m_environment.application())
                         .row(static_cast<int>(m_list->value(QStringLiteral("CODIGO")).toLongLong()), 99);
@@ -284,10 +276,9 @@ void QuoteConsultationForm::showCurrentQuote()
         }
         showInformation(quote, article);
         m_values->showValues(quote);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     m_pictures->showPictures(article.found ? article.code : QString());
     if (currentPage() == PhotoPage)
         m_pictures->showLarge(1);
@@ -329,14 +320,12 @@ void QuoteConsultationForm::previewQuoteList()
     inputs.selection = m_selection;
     inputs.companyName = m_environment.state().WEmpNom;
     inputs.priceDecimals = m_priceDecimals;
-    try {
+    kv::ui::guarded([&] {
         kv::report::DatasetRowSource rows(*m_list);
         kv::report::ReportRegistry::program().preview(QuoteListReport::kClass,
                                                       kv::report::ReportContext().with(inputs).withRows(rows), this,
                                                       [](const QString& text) { kv::ui::messages().fail(text); });
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void QuoteConsultationForm::previewSelectedQuote()
@@ -349,14 +338,12 @@ void QuoteConsultationForm::previewSelectedQuote()
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_priceDecimals;
     inputs.companyName = m_environment.state().WEmpNom;
-    try {
+    kv::ui::guarded([&] {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
         InternalQuotePages::previewAll(QStringLiteral("TORCFPR031"),
                                        kv::report::ReportContext().with(quote).with(inputs), this);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 } // namespace kv::quotes

@@ -5,6 +5,7 @@
 #include "quotes/core/QuoteIssue.h"
 #include "quotes/print/QuoteLetterReport.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/report/ReportRegistry.h"
 
 #include "platform/db/Connection.h"
@@ -153,12 +154,9 @@ kv::db::Dataset* QuoteIssueForm::customersByName()
 
 QString QuoteIssueForm::customerName(qint64 code)
 {
-    try {
-        return QuoteIssue::customerName(*m_environment.invoicing(), code);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-        return {};
-    }
+    QString name;
+    kv::ui::guarded([&] { name = QuoteIssue::customerName(*m_environment.invoicing(), code); });
+    return name;
 }
 
 void QuoteIssueForm::closeAtActivation(const QString& message)
@@ -236,16 +234,14 @@ QStringList QuoteIssueForm::chosenCopies() const
 void QuoteIssueForm::openSelection()
 {
     const QuoteIssueSelection s = selection();
-    try {
+    kv::ui::guarded([&] {
         m_orcmas->close();
         m_orcmas->setSql(QuoteIssue::selectionSql(s));
         const kv::db::Params params = QuoteIssue::selectionParams(s);
         for (const QString& name : params.names())
             m_orcmas->setParam(name, params.value(name));
         m_orcmas->open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void QuoteIssueForm::print()
@@ -261,13 +257,12 @@ void QuoteIssueForm::print()
     }
     std::optional<kv::shell::Letterhead> letterhead;
     std::optional<LetterTexts> texts;
-    try {
+    const bool read = kv::ui::guarded([&] {
         letterhead = kv::shell::Letterhead::read(*m_environment.invoicing(), state.WAno);
         texts = QuoteIssue::readTexts(*m_environment.application(), m_priceDecimals);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!read)
         return;
-    }
     if (!letterhead) {
         kv::ui::messages().beep();
         kv::ui::messages().error(QStringLiteral("CABEÇALHO DOS DOCUMENTOS DO ANO %1 INEXISTENTE !!!").arg(state.WAno));
@@ -311,11 +306,7 @@ void QuoteIssueForm::print()
                        kv::report::ReportContext().with(pages).with(*letterhead).with(logoFile)),
         QuoteLetterReport::kTitle, this, [](const QString& text) { kv::ui::messages().fail(text); });
 
-    try {
-        issue.emptyQueue();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { issue.emptyQueue(); });
     setStatusText(0, {});
     restoreDefaults();
     focusField(m_limits->fromField(Customer));

@@ -2,10 +2,9 @@
 
 #include "quotes/print/ChartRowsPie.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QFrame>
@@ -135,15 +134,13 @@ void QuoteValuesPage::showChart(int quantity)
 {
     if (!m_shown || !m_application)
         return;
-    try {
+    kv::ui::guarded([&] {
         m_shown->writeChart(*m_application, m_user, m_program, quantity);
         if (m_ownChart) {
             ChartRows rows(*m_application, ChartRows::Table::Saldos, m_user, m_program);
             DBChart2->showRows(rows);
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 } // namespace kv::quotes

@@ -9,6 +9,7 @@
 #include "quotes/print/ChartRowsPie.h"
 #include "quotes/print/InternalQuotePages.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/report/ReportRegistry.h"
 
 #include "platform/ui/ButtonBar.h"
@@ -905,11 +906,7 @@ void QuoteWorksheetForm::drawChart()
 {
     ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos, m_environment.state().WUtil,
                    QuoteEngine::kChartProgram);
-    try {
-        ChartTotais->showRows(rows);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { ChartTotais->showRows(rows); });
 }
 
 // The internal print's three pages in turn, read by key from the stored
@@ -920,14 +917,12 @@ void QuoteWorksheetForm::printInternalQuote()
     inputs.priceDecimals = m_w.priceDecimals;
     // The company of the login row, as the login wrote it.
     inputs.companyName = m_environment.state().WEmpNom;
-    try {
+    kv::ui::guarded([&] {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), m_w.quoteNumber);
         InternalQuotePages::previewAll(QStringLiteral("TORCFPR021"),
                                        kv::report::ReportContext().with(quote).with(inputs), this);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 } // namespace kv::quotes

@@ -8,6 +8,8 @@
 
 #include "costing/core/ListStatement.h"
 #include "costing/core/ProcedureLines.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
 
 #include "platform/db/Dataset.h"
@@ -35,6 +37,8 @@
 
 namespace kv::quotes {
 
+using kv::ui::gridColumn;
+
 namespace {
 
 const QString Quantity1Message = QStringLiteral("Quantidade Inválida");
@@ -50,11 +54,6 @@ struct CodeLookup {
     QString caption = QStringLiteral("Localizar");
 };
 
-kv::ui::GridColumn column(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, {}};
-}
-
 const CodeLookup* codeLookup(int type)
 {
     static const std::vector<CodeLookup> all = [] {
@@ -65,42 +64,44 @@ const CodeLookup* codeLookup(int type)
             return columns;
         };
         auto article = [&](int tableType) {
-            std::vector<kv::ui::GridColumn> n{column("CODIGO", "Artigo Nº", 10), column("DESIGNACAO", "Designação", 30),
-                                              column("PRECO", "Preço", 10)};
+            std::vector<kv::ui::GridColumn> n{gridColumn("CODIGO", "Artigo Nº", 10),
+                                              gridColumn("DESIGNACAO", "Designação", 30),
+                                              gridColumn("PRECO", "Preço", 10)};
             return CodeLookup{tableType, n, designationFirst(n), byName};
         };
         std::vector<CodeLookup> list;
-        const std::vector<kv::ui::GridColumn> machines{column("CODIGO", "Máquina Nº", 10),
-                                                       column("DESIGNACAO", "Designação", 30)};
+        const std::vector<kv::ui::GridColumn> machines{gridColumn("CODIGO", "Máquina Nº", 10),
+                                                       gridColumn("DESIGNACAO", "Designação", 30)};
         list.push_back({1, machines, designationFirst(machines), byName});
         list.push_back(article(2));
         list.push_back(article(3));
         const std::vector<kv::ui::GridColumn> glues{
-            column("CODIGO", "Artigo Nº", 10), column("DESIGNACAO", "Designação", 30),
-            column("PERC", "( % )", 6),        column("PRECO", "Preço", 10),
-            column("TIPOCALC", "T.C.", 3),     column("TIPOCALCDES", "Rotina Cálculo", 30)};
+            gridColumn("CODIGO", "Artigo Nº", 10), gridColumn("DESIGNACAO", "Designação", 30),
+            gridColumn("PERC", "( % )", 6),        gridColumn("PRECO", "Preço", 10),
+            gridColumn("TIPOCALC", "T.C.", 3),     gridColumn("TIPOCALCDES", "Rotina Cálculo", 30)};
         list.push_back({4, glues, designationFirst(glues), byName});
         list.push_back(article(5));
         list.push_back(article(6));
-        const std::vector<kv::ui::GridColumn> finishes{column("CODIGO", "Código Nº", 10),
-                                                       column("DESIGNACAO", "Designação", 30),
-                                                       column("CUSTOFIXO", "Custo Fixo", 10)};
+        const std::vector<kv::ui::GridColumn> finishes{gridColumn("CODIGO", "Código Nº", 10),
+                                                       gridColumn("DESIGNACAO", "Designação", 30),
+                                                       gridColumn("CUSTOFIXO", "Custo Fixo", 10)};
         list.push_back({7, finishes, designationFirst(finishes), byName});
-        const std::vector<kv::ui::GridColumn> boards{column("CODIGO", "Artigo Nº", 10),
-                                                     column("DESIGNACAO", "Designação", 30),
-                                                     column("GRAMAGEM", "Gramagem", 8), column("PRECO", "Preço", 10)};
+        const std::vector<kv::ui::GridColumn> boards{
+            gridColumn("CODIGO", "Artigo Nº", 10), gridColumn("DESIGNACAO", "Designação", 30),
+            gridColumn("GRAMAGEM", "Gramagem", 8), gridColumn("PRECO", "Preço", 10)};
         list.push_back({8, boards, {boards[1], boards[2], boards[3]}, byName});
-        const std::vector<kv::ui::GridColumn> cuttings{column("CODIGO", "Código Nº", 10),
-                                                       column("DESIGNACAO", "Designação", 30),
-                                                       column("CUSTOPPLANO", "Custo P/Plano", 10)};
+        const std::vector<kv::ui::GridColumn> cuttings{gridColumn("CODIGO", "Código Nº", 10),
+                                                       gridColumn("DESIGNACAO", "Designação", 30),
+                                                       gridColumn("CUSTOPPLANO", "Custo P/Plano", 10)};
         list.push_back({9, cuttings, designationFirst(cuttings), byCode});
-        const std::vector<kv::ui::GridColumn> fixed{
-            column("CODIGO", "Código", 10), column("DESIGNACAO", "Designação", 30), column("PRECO", "Preço", 10)};
+        const std::vector<kv::ui::GridColumn> fixed{gridColumn("CODIGO", "Código", 10),
+                                                    gridColumn("DESIGNACAO", "Designação", 30),
+                                                    gridColumn("PRECO", "Preço", 10)};
         list.push_back({10, fixed, designationFirst(fixed), byCode});
         list.push_back({11, fixed, {fixed[1], fixed[2]}, byName, QStringLiteral("Localiar")});
-        const std::vector<kv::ui::GridColumn> transport{column("CODIGO", "Codigo", 10), column("PAIS", "País", 20),
-                                                        column("REGIAO", "Região", 20),
-                                                        column("PROVINCIA", "Província", 20)};
+        const std::vector<kv::ui::GridColumn> transport{
+            gridColumn("CODIGO", "Codigo", 10), gridColumn("PAIS", "País", 20), gridColumn("REGIAO", "Região", 20),
+            gridColumn("PROVINCIA", "Província", 20)};
         list.push_back({99,
                         transport,
                         {transport[1], transport[2], transport[3]},
@@ -193,7 +194,8 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
     m_lists = std::make_unique<QuoteLineLists>(m_environment.application(), m_environment.state().WUtil);
     DBGrid1->setDataset(&m_lists->lines(), lineColumns({}));
     BotNavig->setDataset(&m_lists->lines());
-    DBGrid2->setDataset(&m_lists->chosen(), {column("CODIGO", "Proc.Nº", 8), column("DESIGNACAO", "Designação", 30)});
+    DBGrid2->setDataset(&m_lists->chosen(),
+                        {gridColumn("CODIGO", "Proc.Nº", 8), gridColumn("DESIGNACAO", "Designação", 30)});
     connect(&m_lists->lines(), &kv::db::Dataset::currentChanged, this, [this] { showCurrentLine(); });
     connect(&m_lists->lines(), &kv::db::Dataset::reset, this, [this] { showCurrentLine(); });
 
@@ -394,10 +396,12 @@ QWidget* WorksheetDetailPage::buildLineFields()
 std::vector<kv::ui::GridColumn> WorksheetDetailPage::lineColumns(const QStringList& valueTitles) const
 {
     std::vector<kv::ui::GridColumn> columns{
-        column("CODTAB", "Cód", 6),           column("DESIGN", "Designação", 30),  column("QUANTID", "Kms", 6),
-        column("NROPASSAGENS", "NP", 3),      column("PRDHOR", "Prd.Hora", 8),     column("ACERTO", "Acerto", 7),
-        column("TIPOCUSTO", "T.C.", 4),       column("PRECO", "Preço ", 10),       column("VALQTD1", "Quantid - 1", 12),
-        column("VALQTD2", "Quantid - 2", 12), column("VALQTD3", "Quantid - 3", 12)};
+        gridColumn("CODTAB", "Cód", 6),           gridColumn("DESIGN", "Designação", 30),
+        gridColumn("QUANTID", "Kms", 6),          gridColumn("NROPASSAGENS", "NP", 3),
+        gridColumn("PRDHOR", "Prd.Hora", 8),      gridColumn("ACERTO", "Acerto", 7),
+        gridColumn("TIPOCUSTO", "T.C.", 4),       gridColumn("PRECO", "Preço ", 10),
+        gridColumn("VALQTD1", "Quantid - 1", 12), gridColumn("VALQTD2", "Quantid - 2", 12),
+        gridColumn("VALQTD3", "Quantid - 3", 12)};
     for (int n = 0; n < valueTitles.size() && n < 3; ++n)
         columns[static_cast<std::size_t>(8 + n)].title = valueTitles[n];
     // Money as the worksheet shows it, whatever the column's type.
@@ -492,11 +496,7 @@ void WorksheetDetailPage::showMoney()
 
 void WorksheetDetailPage::showLines(int detail)
 {
-    try {
-        m_lists->showLines(quoteNumber(), subQuote(), detail);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { m_lists->showLines(quoteNumber(), subQuote(), detail); });
 }
 
 void WorksheetDetailPage::enter()
@@ -627,7 +627,8 @@ void WorksheetDetailPage::lookUpProcedure()
     kv::db::Dataset& list = m_lists->procedures();
     list.close();
     list.open();
-    if (!kv::ui::runLookup(list, {column("CODIGO", "Procedim.Nº", 8), column("DESIGNACAO", "Designação", 30)}, &m_form))
+    if (!kv::ui::runLookup(list, {gridColumn("CODIGO", "Procedim.Nº", 8), gridColumn("DESIGNACAO", "Designação", 30)},
+                           &m_form))
         return;
     Edit_Procedim->setText(integerText(list.value(QStringLiteral("CODIGO")).toLongLong()));
 }
@@ -671,12 +672,11 @@ void WorksheetDetailPage::calculateQuote()
     if (!text.isEmpty()) {
         const auto code = kv::text::parseInteger(text);
         bool exists = false;
-        try {
+        const bool done = kv::ui::guarded([&] {
             exists = code && (*code == 0 || QuoteRepository(*m_environment.application()).procedureExists(*code));
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
+        });
+        if (!done)
             return;
-        }
         if (!exists) {
             kv::ui::messages().fail(ProcedureMissing);
             m_form.focusField(Edit_Procedim);
@@ -686,12 +686,9 @@ void WorksheetDetailPage::calculateQuote()
     }
     m_callbacks.enableQuoteCancel(false);
     std::optional<SubQuote> calculated;
-    try {
-        calculated = m_callbacks.start(procedure);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    const bool done = kv::ui::guarded([&] { calculated = m_callbacks.start(procedure); });
+    if (!done)
         return;
-    }
     m_lists->reopenChosen();
     if (calculated)
         m_state.row = calculated->row;
@@ -746,15 +743,13 @@ void WorksheetDetailPage::recalculateAndBrowse()
     BotTotais->setEnabled(stored);
     if (stored && gridEntryRecalculates(m_state.mode)) {
         std::optional<SubQuote> recalculated;
-        try {
+        kv::ui::guarded([&] {
             // The row as the page holds it (quantities changed through
             // "&Quantidades") is stored with its lines recalculated.
             store(*m_state.row);
             recalculated = m_lists->lines().isEmpty() ? m_callbacks.engine().recalculate(quoteNumber(), subQuote())
                                                       : m_callbacks.start(0);
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
-        }
+        });
         m_state.mode = WorksheetMode::Settled;
         if (recalculated)
             m_state.row = recalculated->row;
@@ -1042,11 +1037,7 @@ void WorksheetDetailPage::storeLine()
     if (m_adding)
         line.detail = 0;
     std::optional<SubQuote> stored;
-    try {
-        stored = m_callbacks.engine().enterLine(quoteNumber(), subQuote(), line);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { stored = m_callbacks.engine().enterLine(quoteNumber(), subQuote(), line); });
     int detail = m_line.detail;
     if (stored) {
         m_state.row = stored->row;
@@ -1066,15 +1057,14 @@ void WorksheetDetailPage::changeLine()
         return;
     const int detail = lines.value(QStringLiteral("DETAIL")).toInt();
     std::optional<calculation::CostLine> line;
-    try {
+    const bool done = kv::ui::guarded([&] {
         for (const calculation::CostLine& l :
              QuoteRepository(*m_environment.application()).lines(quoteNumber(), subQuote()))
             if (l.detail == detail)
                 line = l;
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     m_state.mode = WorksheetMode::Recalculate;
     if (!line || !LineEntry::exists(m_callbacks.tables(), line->tableType, line->tableCode)) {
         kv::ui::messages().beep();
@@ -1117,11 +1107,7 @@ void WorksheetDetailPage::deleteCurrentLine()
         return;
     const int detail = lines.value(QStringLiteral("DETAIL")).toInt();
     std::optional<SubQuote> stored;
-    try {
-        stored = m_callbacks.engine().deleteLine(quoteNumber(), subQuote(), detail);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { stored = m_callbacks.engine().deleteLine(quoteNumber(), subQuote(), detail); });
     if (stored)
         m_state.row = stored->row;
     showMoney();
@@ -1138,7 +1124,8 @@ void WorksheetDetailPage::lookUpTableType()
     kv::db::Dataset& types = m_lists->tableTypes();
     types.close();
     types.open();
-    if (!kv::ui::runLookup(types, {column("CODIGO", "Tabela Nº", 8), column("DESIGNACAO", "Nome Tabela", 25)}, &m_form))
+    if (!kv::ui::runLookup(types, {gridColumn("CODIGO", "Tabela Nº", 8), gridColumn("DESIGNACAO", "Nome Tabela", 25)},
+                           &m_form))
         return;
     Edit_TipoTab->setText(integerText(types.value(QStringLiteral("CODIGO")).toLongLong()));
 }
@@ -1153,15 +1140,14 @@ void WorksheetDetailPage::lookUpTableCode(bool alphabetic)
     if (!lookup || !search)
         return;
     kv::db::Dataset& table = m_environment.modules().dataset(search->dataset);
-    try {
+    const bool done = kv::ui::guarded([&] {
         table.close();
         table.setSql(kv::costing::tableStatement(search->table, alphabetic ? lookup->alphabeticOrder
                                                                            : QStringList{QStringLiteral("CODIGO")}));
         table.open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     if (std::find(m_searchedTypes.begin(), m_searchedTypes.end(), lookup->type) == m_searchedTypes.end())
         m_searchedTypes.push_back(lookup->type);
     kv::ui::LookupDialog dialog(table, alphabetic ? lookup->alphabetic : lookup->numeric, &m_form, lookup->caption);

@@ -2,6 +2,7 @@
 
 #include "shell/tableforms/BaseTableRights.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
@@ -479,7 +480,7 @@ void DescribedTableForm::applyRights()
 
 bool DescribedTableForm::openDatasets()
 {
-    try {
+    const bool done = kv::ui::guarded([&] {
         for (const QString& name : m_member.lookupDatasets)
             if (!m_environment.dataset(name).isOpen())
                 m_environment.dataset(name).open();
@@ -492,10 +493,9 @@ bool DescribedTableForm::openDatasets()
         sizeUnboundFields();
         for (const auto& behaviour : m_behaviours)
             behaviour->opened();
-    } catch (const DbError& error) {
-        showError(error);
+    });
+    if (!done)
         return false;
-    }
     return true;
 }
 
@@ -516,11 +516,7 @@ void DescribedTableForm::setUpOnActivation()
         showMakerTag();
     if (!m_member.workingYearMessage.isEmpty()) {
         bool found = false;
-        try {
-            found = !m_member.workingYearFound || m_member.workingYearFound(m_environment);
-        } catch (const DbError& error) {
-            showError(error);
-        }
+        kv::ui::guarded([&] { found = !m_member.workingYearFound || m_member.workingYearFound(m_environment); });
         if (!found) {
             kv::ui::messages().error(m_member.workingYearMessage);
             QTimer::singleShot(0, this, &QDialog::reject);
@@ -817,13 +813,11 @@ void DescribedTableForm::deleteCurrent()
 {
     if (m_member.hooks.deleteRow) {
         // The member deletes the row with what hangs on it, in its own transaction.
-        try {
+        kv::ui::guarded([&] {
             m_member.hooks.deleteRow(*this);
             table().close();
             table().open();
-        } catch (const DbError& error) {
-            showError(error);
-        }
+        });
         return;
     }
     if (m_member.skipsApplyAfterDelete || m_member.applyOnReturn == ApplyOnReturn::UnlessSkipped)
@@ -832,11 +826,7 @@ void DescribedTableForm::deleteCurrent()
         m_skipApply = true;
     if (!m_member.deletionAtOnce) {
         // Left pending: the next apply (a return to the grid, the close) writes it.
-        try {
-            table().deleteRecord();
-        } catch (const DbError& error) {
-            showError(error);
-        }
+        kv::ui::guarded([&] { table().deleteRecord(); });
         focusField(grid());
         return;
     }
@@ -930,13 +920,11 @@ void DescribedTableForm::insertKeyLookup(std::size_t index)
     kv::ui::LookupDialog dialog(list, std::move(columns), this);
     if (dialog.exec() != QDialog::Accepted)
         return; // Cancel: the field keeps what it had
-    try {
+    kv::ui::guarded([&] {
         if (table().state() == DatasetState::Browse)
             table().edit();
         table().setValue(spec.column, list.value(spec.lookup->column));
-    } catch (const DbError& error) {
-        showError(error);
-    }
+    });
 }
 
 void DescribedTableForm::addCodeLookup(const QString& field, const QString& list, const QString& listColumn,

@@ -1,13 +1,12 @@
 #include "costing/forms/members/CustomerArticlesMember.h"
 
 #include "shell/tableforms/DescribedTableForm.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/CostTableChecks.h"
 #include "costing/core/CustomerArticleLists.h"
-#include "platform/db/DbError.h"
-#include "platform/ui/MessageService.h"
 
 #include <QKeySequence>
 
@@ -172,12 +171,9 @@ void showRow(DescribedTableForm& form, bool hasRow)
 
 bool openLists(DescribedTableForm& form)
 {
-    try {
-        lists(form).open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    const bool done = kv::ui::guarded([&] { lists(form).open(); });
+    if (!done)
         return false;
-    }
     return true;
 }
 

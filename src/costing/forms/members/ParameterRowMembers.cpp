@@ -4,7 +4,7 @@
 #include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/CostTableChecks.h"
-#include "platform/db/DbError.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 namespace kv::costing {
@@ -14,12 +14,11 @@ namespace {
 bool parametersDefined(DescribedTableForm& form)
 {
     bool defined = false;
-    try {
+    const bool done = kv::ui::guarded([&] {
         defined = generalParametersDefined(form.environment().dataset(QStringLiteral("ZURIVAVEZA.ORCPARGER")));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return false;
-    }
     if (!defined)
         kv::ui::messages().fail(parametersUndefinedMessage());
     return defined;

@@ -1,12 +1,12 @@
 #include "costing/forms/members/TransportMember.h"
 
 #include "shell/tableforms/DescribedTableForm.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
 #include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/CostTableChecks.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/MessageService.h"
 
 namespace kv::costing {
 
@@ -91,14 +91,13 @@ void destinationLookup(DescribedTableForm& form, const DestinationField& d)
 
 bool openLists(DescribedTableForm& form)
 {
-    try {
+    const bool done = kv::ui::guarded([&] {
         for (const DestinationField& d : destinations())
             if (!list(form, d).isOpen())
                 list(form, d).open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return false;
-    }
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "customers/coding/forms/ArticleCodingForm.h"
 
-#include "customers/coding/forms/GridColumns.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/db/WindowedList.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
@@ -22,6 +22,8 @@
 #include <QTimer>
 
 namespace kv::customers {
+
+using kv::ui::gridColumn;
 
 const QString ArticleCodingForm::kClassName = QStringLiteral("TORCF032CODIF");
 
@@ -162,11 +164,7 @@ void ArticleCodingForm::buildLayout()
 void ArticleCodingForm::setUpOnActivation()
 {
     setMakerTag(m_environment.state().WMarca);
-    try {
-        m_parameters = m_coding.readParameters();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { m_parameters = m_coding.readParameters(); });
     if (!m_parameters) {
         kv::ui::messages().error(QStringLiteral("VERIFIQUE A PARAMETRIZAÇÃO!!"));
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -230,11 +228,7 @@ void ArticleCodingForm::showGroup()
         row.button->hide();
     }
     std::vector<CodingTable> tables;
-    try {
-        tables = m_coding.tables(group());
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { tables = m_coding.tables(group()); });
     for (const CodingTable& table : tables)
         m_rows[static_cast<std::size_t>(table.table - 1)].caption->setText(table.name);
     for (int n = 1; n <= 9; ++n) {
@@ -276,12 +270,10 @@ void ArticleCodingForm::refreshField(int n)
     if (!number)
         return;
     m_result.custom[static_cast<std::size_t>(n - 1)] = value;
-    try {
+    kv::ui::guarded([&] {
         if (const auto found = m_coding.value(group(), n, value))
             row.valueName->setText(found->designation);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void ArticleCodingForm::refreshFields()
@@ -312,12 +304,9 @@ void ArticleCodingForm::lookupValue()
     values.setParam(QStringLiteral("WTabCod"), QString::number(n));
     values.setDisplayLabel(QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"));
     values.setDisplayLabel(QStringLiteral("CODIGO"), QStringLiteral("Código"));
-    try {
-        values.open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    const bool done = kv::ui::guarded([&] { values.open(); });
+    if (!done)
         return;
-    }
     kv::ui::LookupDialog lookup(
         values, {gridColumn(QStringLiteral("DESIGNACAO"), {}, 20), gridColumn(QStringLiteral("CODIGO"), {}, 10)}, this);
     // Cancel hands nothing back: the field keeps what it had.
@@ -333,11 +322,7 @@ void ArticleCodingForm::openTable(int n)
 {
     m_tableCode = QString::number(n);
     runCustomisationTable(m_environment, this, CustomisationOpener::CodingForm, group(), QString::number(n));
-    try {
-        m_parameters = m_coding.readParameters().value_or(*m_parameters);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { m_parameters = m_coding.readParameters().value_or(*m_parameters); });
 }
 
 void ArticleCodingForm::manualNumberLeft()
@@ -373,16 +358,14 @@ void ArticleCodingForm::buildCode()
 {
     Edit_Design->clear();
     Edit_RefCodigo->clear();
-    try {
+    kv::ui::guarded([&] {
         const BuiltCode built = m_coding.build(group(), m_sequence, fieldValues(), Edit_ReferNum->text());
         Edit_RefCodigo->setText(built.code);
         Edit_Design->setText(built.designation);
         showSeries(built);
         if (built.badlyParameterised)
             kv::ui::messages().error(QStringLiteral("CODIFICAÇÃO DE ARTIGO MAL PARAMETRIZADA!!!"));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     BitTerminar->setEnabled(true);
 }
 
@@ -415,12 +398,9 @@ void ArticleCodingForm::confirm()
     const QString code = Edit_RefCodigo->text();
     if (!code.isEmpty()) {
         ArticleCoding::Confirmation outcome = ArticleCoding::Confirmation::Taken;
-        try {
-            outcome = m_coding.confirm(code);
-        } catch (const kv::db::DbError& error) {
-            kv::ui::messages().fail(error.fullText());
+        const bool done = kv::ui::guarded([&] { outcome = m_coding.confirm(code); });
+        if (!done)
             return;
-        }
         if (outcome == ArticleCoding::Confirmation::TooLong) {
             kv::ui::messages().fail(
                 QStringLiteral("O CÓDIGO DO ARTIGO TEM MAIS DE %1 CARACTERES !!!").arg(ArticleCoding::CodeLength));

@@ -7,6 +7,7 @@
 #include "customers/coding/forms/ArticleCodingForm.h"
 #include "customers/coding/forms/ArticleCountriesForm.h"
 #include "customers/coding/forms/CustomisationListDialog.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
@@ -49,12 +50,10 @@ bool runArticleCountries(kv::shell::FormContext& context, QWidget* opener, const
     if (articleCode.trimmed().isEmpty())
         return false;
     std::optional<long long> added;
-    try {
-        added = ArticleCountries::addMissing(*context.invoicing(), articleCode);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    const bool done =
+        kv::ui::guarded([&] { added = ArticleCountries::addMissing(*context.invoicing(), articleCode); });
+    if (!done)
         return false;
-    }
     if (!added) {
         kv::ui::messages().fail(QStringLiteral("NÃO ABRIU A TABELA DE PAISES !!!"));
         return false;

@@ -3,13 +3,13 @@
 #include "shell/ShellDataModules.h"
 
 #include "customers/coding/core/ArticleCountries.h"
-#include "customers/coding/forms/GridColumns.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
 #include "platform/ui/UpdateErrorDialog.h"
 
@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 namespace kv::customers {
+
+using kv::ui::gridColumn;
 
 const QString ArticleCountriesForm::kClassName = QStringLiteral("TORCF032PAIS");
 
@@ -57,15 +59,12 @@ ArticleCountriesForm::ArticleCountriesForm(kv::shell::FormContext& context, QStr
     DbgridPais = new kv::ui::DbGrid;
     DbgridPais->setObjectName(QStringLiteral("DbgridPais"));
     DbgridPais->setToolTip(QStringLiteral("Tecla <Insert> para sair"));
-    const auto price = [](const char* field, const char* title) {
-        kv::ui::GridColumn column = gridColumn(QString::fromLatin1(field), QString::fromUtf8(title), 11);
-        column.format = priceText;
-        return column;
-    };
     DbgridPais->setDataset(m_rows.get(), {gridColumn(QStringLiteral("PAIS"), QStringLiteral("País"), 23),
                                           gridColumn(QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 47),
-                                          price("PRECO1", "Preço I"), price("PRECO2", "Preco II"),
-                                          price("PRECO3", "Preço III"), price("PRECO4", "Preço IV")});
+                                          gridColumn("PRECO1", "Preço I", 11, priceText),
+                                          gridColumn("PRECO2", "Preco II", 11, priceText),
+                                          gridColumn("PRECO3", "Preço III", 11, priceText),
+                                          gridColumn("PRECO4", "Preço IV", 11, priceText)});
     // The country is the row's key: never typed into.
     DbgridPais->setEditableFields({QStringLiteral("DESIGNACAO"), QStringLiteral("PRECO1"), QStringLiteral("PRECO2"),
                                    QStringLiteral("PRECO3"), QStringLiteral("PRECO4")});
@@ -87,11 +86,7 @@ void ArticleCountriesForm::setUpOnActivation()
 {
     setMakerTag(m_environment.state().WMarca);
     m_rows->setParam(QStringLiteral("WMoeArtigo"), m_article);
-    try {
-        m_rows->open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { m_rows->open(); });
     EnableEvents();
     focusField(DbgridPais);
 }

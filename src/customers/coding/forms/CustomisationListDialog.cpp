@@ -2,8 +2,8 @@
 
 #include "customers/coding/core/CustomisationTables.h"
 #include "customers/coding/forms/CustomisationListReport.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ListFooter.h"
 #include "platform/report/PreviewWindow.h"
@@ -88,11 +88,7 @@ void CustomisationListDialog::setUpOnActivation()
 {
     m_rows->setParam(QStringLiteral("WTabGrupo"), m_group);
     m_rows->setParam(QStringLiteral("WTabCod"), m_table);
-    try {
-        m_rows->open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { m_rows->open(); });
     EnableEvents();
 }
 

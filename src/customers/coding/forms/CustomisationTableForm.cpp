@@ -2,7 +2,8 @@
 
 #include "customers/coding/forms/CustomisationListDialog.h"
 #include "customers/coding/forms/CustomisationListReport.h"
-#include "customers/coding/forms/GridColumns.h"
+#include "platform/ui/GridColumn.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ReportRegistry.h"
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace kv::customers {
+
+using kv::ui::gridColumn;
 
 using kv::tableforms::ApplyOnReturn;
 using kv::tableforms::DescribedTableForm;
@@ -294,16 +297,14 @@ void CustomisationTableForm::countryLeft()
         rejectField(QStringLiteral("TEM QUE INDICAR O PAÍS !!!"), false);
         return;
     }
-    try {
+    kv::ui::guarded([&] {
         switch (m_tables.choose(*m_table, typed)) {
         case CustomisationTables::CountryChoice::Maintain: maintain(typed); return;
         // The first rows of a table are "PORTUGAL"'s whatever was typed.
         case CustomisationTables::CountryChoice::FirstUse: maintain(CustomisationTables::Portugal); return;
         case CustomisationTables::CountryChoice::NeedsBase: focusField(Edit_PaisBase); return;
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void CustomisationTableForm::baseLeft()
@@ -311,16 +312,14 @@ void CustomisationTableForm::baseLeft()
     const QString country = Edit_Pais->text().trimmed();
     if (country.isEmpty())
         return;
-    try {
+    kv::ui::guarded([&] {
         if (m_tables.seed(*m_table, country, Edit_PaisBase->text().trimmed())
             == CustomisationTables::Seeding::MissingBase) {
             rejectField(QStringLiteral("PAIS DE BASE INEXISTENTE NA TABELA !!!"), false);
             return;
         }
         maintain(country);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void CustomisationTableForm::lookupCountry()
@@ -328,13 +327,12 @@ void CustomisationTableForm::lookupCountry()
     if (!m_lookupTarget)
         return;
     kv::db::Dataset& countries = environment().dataset(QStringLiteral("DTTABELAS.PAISES"));
-    try {
+    const bool done = kv::ui::guarded([&] {
         if (!countries.isOpen())
             countries.open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     kv::ui::LookupDialog lookup(countries, {gridColumn(QStringLiteral("PAIS"), QStringLiteral("PAÍS"), 20)}, this);
     // Cancel hands nothing back.
     if (lookup.exec() == QDialog::Accepted && !countries.isEmpty())
@@ -354,12 +352,9 @@ bool CustomisationTableForm::handleFormKey(QKeyEvent* event)
 void CustomisationTableForm::maintain(const QString& country)
 {
     m_country = country;
-    try {
-        openRows(&m_country);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    const bool done = kv::ui::guarded([&] { openRows(&m_country); });
+    if (!done)
         return;
-    }
     Panel2->hide();
     Panel2->setEnabled(false);
     enableRows(true);
@@ -380,11 +375,7 @@ void CustomisationTableForm::finish()
         accept();
         return;
     }
-    try {
-        openRows(nullptr);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { openRows(nullptr); });
     showCountryPanel();
 }
 

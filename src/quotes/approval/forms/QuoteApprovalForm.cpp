@@ -3,6 +3,7 @@
 #include "quotes/approval/core/OrderCalendar.h"
 #include "quotes/approval/core/QuoteApproval.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/DateText.h"
@@ -452,11 +453,7 @@ void QuoteApprovalForm::clearOrderPage()
 
 void QuoteApprovalForm::proposeNumber()
 {
-    try {
-        Edit_EncNro->setText(QString::number(m_approval->proposeNumber(Edit_Serie->text())));
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    kv::ui::guarded([&] { Edit_EncNro->setText(QString::number(m_approval->proposeNumber(Edit_Serie->text()))); });
 }
 
 ApprovalInput QuoteApprovalForm::input() const
@@ -479,13 +476,11 @@ void QuoteApprovalForm::recalculate()
     }
     kv::ui::MessageServiceSink sink;
     std::optional<ApprovalResult> result;
-    try {
+    kv::ui::guarded([&] {
         result = ApprovalCalculator(*m_tables, sink, m_context.moneyDecimals)
                      .calculate(
                          ApprovalQuote::read(*m_program.modules().connections().DbKavorime, m_context.quoteNumber), in);
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
     setStatusText(0, {});
     if (!result) {
         Label_MargemFinal->clear();
@@ -502,13 +497,11 @@ void QuoteApprovalForm::postalCodeLeft()
     const QString code = Edit_CodPostal->text().trimmed();
     if (code.isEmpty())
         return;
-    try {
-        if (const auto place = m_approval->locality(code)) {
-            Edit_LDLocalidade->setText(*place);
-            return;
-        }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    std::optional<QString> place;
+    kv::ui::guarded([&] { place = m_approval->locality(code); });
+    if (place) {
+        Edit_LDLocalidade->setText(*place);
+        return;
     }
     Edit_CodPostal->clear();
     rejectField();
@@ -517,13 +510,12 @@ void QuoteApprovalForm::postalCodeLeft()
 void QuoteApprovalForm::findPostalCode()
 {
     kv::db::Dataset& list = m_program.modules().dataset(QStringLiteral("DTTABELAS.CODPOSTAL"));
-    try {
+    const bool done = kv::ui::guarded([&] {
         if (!list.isOpen())
             list.open();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    });
+    if (!done)
         return;
-    }
     kv::ui::LookupDialog lookup(list,
                                 {{QStringLiteral("CODPOSTAL"), QStringLiteral("Cod.Postal"), 10, {}, false, {}},
                                  {QStringLiteral("LOCALIDADE"), QStringLiteral("Localidade"), 30, {}, false, {}}},
@@ -542,7 +534,8 @@ void QuoteApprovalForm::orderDateLeft()
         rejectField(QStringLiteral("Data Inválida !!!"));
         return;
     }
-    try {
+    bool accepted = false;
+    kv::ui::guarded([&] {
         const CalendarDay day = readCalendar(*m_program.modules().connections().DbFacturacao, *date);
         if (!day.workingDay()) {
             setStatusText(0, day.statusText);
@@ -555,10 +548,10 @@ void QuoteApprovalForm::orderDateLeft()
             focusField(Edit_Serie);
             return;
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+        accepted = true;
+    });
+    if (!accepted)
         return;
-    }
     Edit_PrzEnt[0]->setText(kv::text::date(*date));
     const double first = m_plan.takeOrderDate();
     Edit_QtdEnc[0]->setText(first > 0 ? plainNumber(first) : QString());
@@ -577,14 +570,12 @@ void QuoteApprovalForm::deliveryDateLeft(int index)
         rejectField(DeliveryPlan::invalidDateMessage(index));
         return;
     }
-    try {
+    kv::ui::guarded([&] {
         const CalendarDay day = readCalendar(*m_program.modules().connections().DbFacturacao, *date);
         setStatusText(0, day.statusText);
         if (!day.workingDay())
             rejectField();
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 void QuoteApprovalForm::deliveryQuantityLeft(int index)
@@ -692,15 +683,14 @@ void QuoteApprovalForm::confirm()
         focusField(refusal->dateField ? Edit_PrzEnt[refusal->index] : Edit_QtdEnc[refusal->index]);
         return;
     }
-    try {
-        if (const auto refused = deliveryOutsideCalendar(*m_program.modules().connections().DbFacturacao, planned)) {
-            kv::ui::messages().beep();
-            setStatusText(0, refused->day.statusText);
-            focusField(Edit_PrzEnt[refused->index]);
-            return;
-        }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
+    std::optional<RefusedDelivery> refused;
+    if (!kv::ui::guarded(
+            [&] { refused = deliveryOutsideCalendar(*m_program.modules().connections().DbFacturacao, planned); }))
+        return;
+    if (refused) {
+        kv::ui::messages().beep();
+        setStatusText(0, refused->day.statusText);
+        focusField(Edit_PrzEnt[refused->index]);
         return;
     }
     OrderRequest request;
@@ -722,7 +712,7 @@ void QuoteApprovalForm::confirm()
     QuoteApproval approval(*connections.DbKavorime, *connections.DbFacturacao, sink,
                            ApprovalSettings{m_program.state().WUtil, m_program.state().WData, m_program.state().WAno,
                                             m_context.moneyDecimals});
-    try {
+    kv::ui::guarded([&] {
         const std::optional<PreparedApproval> prepared = approval.prepare(request, *m_tables);
         if (!prepared) {
             // Approved elsewhere since the form opened: nothing more to do here.
@@ -753,9 +743,7 @@ void QuoteApprovalForm::confirm()
             reject();
             return;
         }
-    } catch (const kv::db::DbError& error) {
-        kv::ui::messages().fail(error.fullText());
-    }
+    });
 }
 
 } // namespace kv::quotes::approval

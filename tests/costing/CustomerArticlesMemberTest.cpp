@@ -2,6 +2,7 @@
 // that key a new row, checked against the invoicing database; one row per
 // customer and product; the raw material, the only thing an existing row
 // changes; the list by customer number or name.
+#include "platform/db/NamedRows.h"
 #include "costing/FormFixtures.h"
 #include "support/TableRows.h"
 
@@ -163,10 +164,10 @@ TEST(CustomerArticles, RowsTakeTheNamesAndExistingRowsTheirRawMaterialOnly)
         table.typeAndEnter(form, "Edit_MatPrm", "MP-2");
         auto rows = table.stored();
         ASSERT_EQ(rows.rows.size(), 2u) << engineName(engine);
-        EXPECT_EQ(rows.value(1, "CLIENTE").toInt(), 102);
-        EXPECT_EQ(rows.value(1, "NOME").toString(), "Alfa Doces, Lda");
-        EXPECT_EQ(rows.value(1, "DESIGNACAO").toString(), "Caixa de Doces");
-        EXPECT_EQ(rows.value(1, "MATDESCRI").toString(), "Cartolina Branca");
+        EXPECT_EQ(kv::db::NamedRows(rows)[1]["CLIENTE"].toInt(), 102);
+        EXPECT_EQ(kv::db::NamedRows(rows)[1]["NOME"].toString(), "Alfa Doces, Lda");
+        EXPECT_EQ(kv::db::NamedRows(rows)[1]["DESIGNACAO"].toString(), "Caixa de Doces");
+        EXPECT_EQ(kv::db::NamedRows(rows)[1]["MATDESCRI"].toString(), "Cartolina Branca");
 
         // The first row: its product field is shown only.
         form.clickRow("DBGrid1", 0);
@@ -178,9 +179,9 @@ TEST(CustomerArticles, RowsTakeTheNamesAndExistingRowsTheirRawMaterialOnly)
         table.typeAndEnter(form, "Edit_MatPrm", "MP-2");
         rows = table.stored();
         ASSERT_EQ(rows.rows.size(), 2u);
-        EXPECT_EQ(rows.value(0, "ARTIGO").toString(), "PR-A") << engineName(engine);
-        EXPECT_EQ(rows.value(0, "MATPRIMA").toString(), "MP-2") << engineName(engine);
-        EXPECT_EQ(rows.value(0, "MATDESCRI").toString(), "Cartolina Branca") << engineName(engine);
+        EXPECT_EQ(kv::db::NamedRows(rows)[0]["ARTIGO"].toString(), "PR-A") << engineName(engine);
+        EXPECT_EQ(kv::db::NamedRows(rows)[0]["MATPRIMA"].toString(), "MP-2") << engineName(engine);
+        EXPECT_EQ(kv::db::NamedRows(rows)[0]["MATDESCRI"].toString(), "Cartolina Branca") << engineName(engine);
         EXPECT_TRUE(table.scenario.messages().transcript().isEmpty());
     }
 }

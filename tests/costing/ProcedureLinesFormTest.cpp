@@ -290,8 +290,8 @@ TEST_P(RefusedLine, StaysAsTyped)
         p.scenario.wait();
         const kv::db::QueryResult lines = p.lines(2);
         ASSERT_EQ(lines.rows.size(), 2u);
-        EXPECT_EQ(lines.value(1, "TIPOTABELA").toInt(), 1);
-        EXPECT_EQ(lines.value(1, "CODTAB").toLongLong(), 2);
+        EXPECT_EQ(kv::db::NamedRows(lines)[1]["TIPOTABELA"].toInt(), 1);
+        EXPECT_EQ(kv::db::NamedRows(lines)[1]["CODTAB"].toLongLong(), 2);
         EXPECT_EQ(form.focused(), "DBGrid1");
         EXPECT_EQ(form.gridRowCount("DBGrid1"), 2);
         EXPECT_TRUE(form.isEnabled("BotInserir"));

@@ -3,6 +3,7 @@
 // field checks, the customisation fields of the type's group, the save when
 // it closes (refused, failed, retried, two workstations), the pictures and
 // the notes of the article.
+#include "platform/db/NamedRows.h"
 #include "customers/articleforms/ArticleForms.h"
 #include "customers/articleforms/ArticleSessionState.h"
 #include "customers/articleforms/ArticleForm.h"
@@ -957,7 +958,8 @@ struct DemoApproval {
         const kv::db::QueryResult quote = scenario.applicationDatabase()->query(
             "SELECT DESIGN1, VOSREF, UNDVND, COMPRIM, LARGURA, ALTURA, CODIVA FROM ORCMAS "
             "WHERE CODIGO = 2 AND SUBCODIGO = 99");
-        const auto value = [&quote](const char* column) { return quote.value(0, QString::fromLatin1(column)); };
+        const kv::db::NamedRows read(quote);
+        const auto value = [&read](const char* column) { return read[0][QString::fromLatin1(column)]; };
         return openArticle(scenario, session, *state,
                            {0.55, kv::customers::QuotedArticle{value("DESIGN1").toString(), value("VOSREF").toString(),
                                                                value("UNDVND").toString(), value("COMPRIM").toDouble(),

@@ -555,7 +555,7 @@ TEST_P(CustomerFormTest, InvoicingLinesOfACancelledNewCustomerGoWithIt)
         Approval a(GetParam());
         kv::test::insertRows(*a.inv, "CLIFACAUTO", {"CODIGO", "DETAIL", "POSICAO", "ARTIGO", "DESIGN", "PERIOD"},
                              {{10, 1, 1, "", "Avença de Zulmira", "M"}});
-        FormDriver form = a.scenario.open("Torcf032cli");
+        FormDriver form = a.open();
         form.click("BotInserir");
         form.focus("NOME"); // the proposed number 41 left
         a.scenario.settle();

@@ -508,8 +508,7 @@ TEST(PictureBox, DemoPicturesAreFoundThroughTheDriveMap)
     const QString folder =
         scenario
             .rows(scenario.invoicingDatabase(), QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = :ANO"),
-                  {{"ANO", QString::number(today.year())}})
-            .value(0, QStringLiteral("PATHFOTO"))
+                  {{"ANO", QString::number(today.year())}})[0][QStringLiteral("PATHFOTO")]
             .toString()
             .trimmed();
     ASSERT_EQ(folder, "X:\\Fotos");

@@ -84,7 +84,8 @@ struct ApprovalList {
         for (const QuoteSpec& q : Quotes)
             app->exec("INSERT INTO ORCMAS (CODIGO, SUBCODIGO, DATEMI, CLINRO, NOME, VNDNRO, NOSREF, DESIGN1, "
                       "MANUAL_AUTO, APROVADO, ENCNRO, QTDORC1, QTDORC2, QTDORC3, VALMP1, VALCM1, VALTR1, VALCOM1A, "
-                      "MARGEMVALOR, PRECOADJUD, QTDADJUD, MARGEMPRC, UNIDADE, VALORADJUD) VALUES (:C, 99, :D, :Cli, 'Cliente', "
+                      "MARGEMVALOR, PRECOADJUD, QTDADJUD, MARGEMPRC, UNIDADE, VALORADJUD) VALUES (:C, 99, :D, :Cli, "
+                      "'Cliente', "
                       ":Vnd, :Art, 'Caixa', :M, 'N', :Enc, 1000, 2000, 0, 100.5, 50.25, 10, 5, 20, 0.25, 4000, 12.5, "
                       "'M', 1234.5)",
                       {{"C", q.number},

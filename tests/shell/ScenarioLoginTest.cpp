@@ -40,8 +40,7 @@ TEST_P(ScenarioLogin, LeavesTheCompanyOpenAsTheProgramDoes)
     EXPECT_TRUE(scenario.messages().texts().isEmpty()) << scenario.messages().texts().join(" / ").toStdString();
     // The login row is written, so reports name the company; the version update ran once, before the copy.
     auto application = scenario.connect(session.state().WBdEspecif01);
-    EXPECT_EQ(scenario.rows(application, "SELECT EMPNOM FROM PARAMTMP WHERE UTIL = :U", {{"U", c.user}})
-                  .value(0, "EMPNOM")
+    EXPECT_EQ(scenario.rows(application, "SELECT EMPNOM FROM PARAMTMP WHERE UTIL = :U", {{"U", c.user}})[0]["EMPNOM"]
                   .toString(),
               c.companyName);
     EXPECT_TRUE(application->tableExists("SUBCONTRATO"));

@@ -371,8 +371,12 @@ TEST_P(Version, EveryStepLeavesTheDefinitionsTablesAndColumns)
         {kv::schema::Database::Accounting, accounting.get()}};
     for (const auto& [database, connection] : databases) {
         QHash<QString, QStringList> wanted;
-        for (const kv::schema::Table* table : kv::schema::Schema::standard().tables(database))
-            wanted.insert(table->name, table->columnNames());
+        for (const kv::schema::Table* table : kv::schema::Schema::standard().tables(database)) {
+            QStringList names;
+            for (const kv::schema::Column& column : table->columns)
+                names << column.name;
+            wanted.insert(table->name, names);
+        }
         QHash<QString, QStringList> present;
         const QHash<QString, QStringList> found = connection->tableColumns();
         for (auto it = found.cbegin(); it != found.cend(); ++it) {

@@ -598,8 +598,7 @@ void OrderConsultationForm::processSelection()
         return;
     hideStatistics();
     kv::ui::guarded([&] {
-        OrderConsultation::process(*m_context.modules().connections().DbKavorime, m_context.state().WUtil,
-                                   m_selection);
+        OrderConsultation::process(*m_context.modules().connections().DbKavorime, m_context.state().WUtil, m_selection);
         if (m_list->isOpen())
             m_window->openLast();
         showStatistics();

@@ -1,6 +1,7 @@
 // A keyed set moved between two databases: every row and value arrives,
 // in batches, inside the target's transaction, into a work table that joins
 // the target's own tables.
+#include "platform/db/NamedRows.h"
 #include "platform/db/DbTestFixture.h"
 
 #include "platform/db/BulkTransfer.h"
@@ -112,7 +113,7 @@ TEST_P(BulkTransferTest, RowsReadByKeysInBatches)
         codes.push_back(row.at(0).toInt());
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<int>{10, 20, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110}));
-    EXPECT_EQ(read.columnIndex(QStringLiteral("CODIGO")), 0);
+    EXPECT_NO_THROW(kv::db::NamedRows(read).column(QStringLiteral("CODIGO")));
     EXPECT_TRUE(queryByKeys(*db, "SELECT CODIGO FROM ORIGEM WHERE ARTIGO IN (%1)", {}).rows.empty());
     EXPECT_THROW(queryByKeys(*db, "SELECT CODIGO FROM ORIGEM WHERE ARTIGO IN (%1) AND CODIGO > :C", keys), DbError);
 }

@@ -118,7 +118,7 @@ TEST(Harness, FreshInstallationCanBeReadAndItsDatabasesAreSeparate)
     EXPECT_EQ(general->dialect(), scenario.usesPostgres() ? kv::db::Dialect::Postgres : kv::db::Dialect::Sqlite);
     EXPECT_TRUE(general->tableExists(QStringLiteral("EMPRESAS")));
     const auto companies = scenario.rows(general, QStringLiteral("SELECT * FROM EMPRESAS"));
-    EXPECT_EQ(companies.rows.size(), 1u);
+    EXPECT_EQ(companies.size(), 1u);
     EXPECT_NE(general.get(), application.get());
     EXPECT_EQ(scenario.connect(QStringLiteral("QXRGERAL")).get(), general.get()) << "one connection per alias";
 }

@@ -50,8 +50,7 @@ bool runArticleCountries(kv::shell::FormContext& context, QWidget* opener, const
     if (articleCode.trimmed().isEmpty())
         return false;
     std::optional<long long> added;
-    const bool done =
-        kv::ui::guarded([&] { added = ArticleCountries::addMissing(*context.invoicing(), articleCode); });
+    const bool done = kv::ui::guarded([&] { added = ArticleCountries::addMissing(*context.invoicing(), articleCode); });
     if (!done)
         return false;
     if (!added) {

@@ -22,7 +22,7 @@ std::vector<DatasetDeclaration> quoteDatasets()
     constexpr auto App = CompanyDatabase::Application;
     const char* Z = "ZURIVAVEZA";
     std::vector<DatasetDeclaration> c;
-    c.push_back(declareDataset(Z, App, "ORCMAS", "ORCMAS", 'C', "CODIGO,SUBCODIGO"));
+    c.push_back(markUnused(declareDataset(Z, App, "ORCMAS", "ORCMAS", 'C', "CODIGO,SUBCODIGO")));
     c.push_back(markUnused(declareDataset(Z, App, "ORCDET", "ORCDET", 'C', "Codigo,SubCodigo,Detail",
                                           "Codigo = :Codigo AND SubCodigo = :SubCodigo")));
     c.push_back(markUnused(declareDataset(Z, App, "PROCMASTEMP", "PROCMASTEMP", 'X', "UTIL,CODIGO", "UTIL = :WUtil")));

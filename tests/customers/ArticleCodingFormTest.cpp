@@ -422,6 +422,15 @@ TEST_P(Tables, ANewCountryIsSeededFromTheBase)
     EXPECT_TRUE(form.isVisible("Panel2"));
     EXPECT_EQ(form.focused(), "Edit_Pais");
     EXPECT_EQ(form.text("Edit_PaisBase"), "PORTUGAL");
+    // While a country is chosen one Terminar shows, the panel's, which
+    // closes; the rows' buttons wait with the rows.
+    auto oneTerminar = [&form](bool choosing) {
+        EXPECT_EQ(form.isVisible("BitFim"), choosing);
+        EXPECT_EQ(form.isVisible("BitTerminar"), !choosing);
+        for (const char* button : {"BotInserir", "BotCancelar", "BotDelete", "BotPrint"})
+            EXPECT_EQ(form.isEnabled(button), !choosing) << button;
+    };
+    oneTerminar(true);
 
     form.tab();
     EXPECT_EQ(demo.scenario.messages().lastText(), "TEM QUE INDICAR O PAÍS !!!");
@@ -433,10 +442,12 @@ TEST_P(Tables, ANewCountryIsSeededFromTheBase)
     EXPECT_EQ(form.text("Edit_TabPais"), "FRANCA");
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 3);
     EXPECT_EQ(demo.count("SELECT COUNT(*) FROM CUSTARTG WHERE PAIS = 'FRANCA' AND DESIGNACAO = 'Caixa Americana'"), 1);
+    oneTerminar(false);
 
     // Terminar returns to the country panel; a country with rows opens at once.
     form.click("BitTerminar");
     EXPECT_TRUE(form.isVisible("Panel2"));
+    oneTerminar(true);
     form.type("Edit_Pais", "ESPANHA");
     form.tab();
     EXPECT_EQ(form.text("Edit_TabPais"), "ESPANHA");

@@ -102,6 +102,42 @@ TEST_P(Coding, AProductGetsTheNextNumberOfItsSeries)
     EXPECT_EQ(demo.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'CXA002MC4CM'"), 1);
 }
 
+// Before a type names its group, no table row shows and a line says what
+// to do first; a group shows only its tables' rows; the form cleared after a
+// refused code hides them again.
+TEST_P(Coding, OnlyTheRowsOfTheGroupsTablesShow)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Demo demo(GetParam());
+    FormDriver form = demo.scenario.open(QStringLiteral("TORCF032CODIF"));
+    auto shownRows = [&form] {
+        QList<int> shown;
+        for (int n = 1; n <= 9; ++n) {
+            const bool row = form.isVisible(QStringLiteral("Edit_RefCustom%1").arg(n));
+            EXPECT_EQ(form.isVisible(QStringLiteral("Label_RefTab%1").arg(n)), row) << n;
+            EXPECT_EQ(form.isVisible(QStringLiteral("Edit_RefTab%1").arg(n)), row) << n;
+            if (row)
+                shown << n;
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownRows(), QList<int>{});
+    EXPECT_TRUE(form.isVisible("Label_Indicacao"));
+    EXPECT_TRUE(form.text("Label_Indicacao").startsWith("Indique primeiro o tipo de artigo"));
+
+    form.type(QStringLiteral("Edit_RefTipArt"), QStringLiteral("1"));
+    form.tab();
+    EXPECT_EQ(shownRows(), (QList<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(form.isVisible("Label_Indicacao"));
+    for (int n = 5; n <= 9; ++n)
+        EXPECT_FALSE(form.isVisible(QStringLiteral("BotRefCustom%1").arg(n))) << n;
+
+    form.click("BotCancelar");
+    EXPECT_EQ(shownRows(), QList<int>{});
+    EXPECT_TRUE(form.isVisible("Label_Indicacao"));
+    EXPECT_EQ(form.focused(), "Edit_RefTipArt");
+}
+
 // A series longer than the window of rows the grid reads: a row chosen at
 // the window's edge, or the scroll bar taken to an end, reads on, so that
 // every article of the series can be reached.

@@ -102,6 +102,42 @@ TEST_P(Coding, AProductGetsTheNextNumberOfItsSeries)
     EXPECT_EQ(demo.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'CXA002MC4CM'"), 1);
 }
 
+// Before a type names its group, no table row shows and a line says what
+// to do first; a group shows only its tables' rows; the form cleared after a
+// refused code hides them again.
+TEST_P(Coding, OnlyTheRowsOfTheGroupsTablesShow)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Demo demo(GetParam());
+    FormDriver form = demo.scenario.open(QStringLiteral("TORCF032CODIF"));
+    auto shownRows = [&form] {
+        QList<int> shown;
+        for (int n = 1; n <= 9; ++n) {
+            const bool row = form.isVisible(QStringLiteral("Edit_RefCustom%1").arg(n));
+            EXPECT_EQ(form.isVisible(QStringLiteral("Label_RefTab%1").arg(n)), row) << n;
+            EXPECT_EQ(form.isVisible(QStringLiteral("Edit_RefTab%1").arg(n)), row) << n;
+            if (row)
+                shown << n;
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownRows(), QList<int>{});
+    EXPECT_TRUE(form.isVisible("Label_Indicacao"));
+    EXPECT_TRUE(form.text("Label_Indicacao").startsWith("Indique primeiro o tipo de artigo"));
+
+    form.type(QStringLiteral("Edit_RefTipArt"), QStringLiteral("1"));
+    form.tab();
+    EXPECT_EQ(shownRows(), (QList<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(form.isVisible("Label_Indicacao"));
+    for (int n = 5; n <= 9; ++n)
+        EXPECT_FALSE(form.isVisible(QStringLiteral("BotRefCustom%1").arg(n))) << n;
+
+    form.click("BotCancelar");
+    EXPECT_EQ(shownRows(), QList<int>{});
+    EXPECT_TRUE(form.isVisible("Label_Indicacao"));
+    EXPECT_EQ(form.focused(), "Edit_RefTipArt");
+}
+
 // A series longer than the window of rows the grid reads: a row chosen at
 // the window's edge, or the scroll bar taken to an end, reads on, so that
 // every article of the series can be reached.
@@ -422,6 +458,15 @@ TEST_P(Tables, ANewCountryIsSeededFromTheBase)
     EXPECT_TRUE(form.isVisible("Panel2"));
     EXPECT_EQ(form.focused(), "Edit_Pais");
     EXPECT_EQ(form.text("Edit_PaisBase"), "PORTUGAL");
+    // While a country is chosen one Terminar shows, the panel's, which
+    // closes; the rows' buttons wait with the rows.
+    auto oneTerminar = [&form](bool choosing) {
+        EXPECT_EQ(form.isVisible("BitFim"), choosing);
+        EXPECT_EQ(form.isVisible("BitTerminar"), !choosing);
+        for (const char* button : {"BotInserir", "BotCancelar", "BotDelete", "BotPrint"})
+            EXPECT_EQ(form.isEnabled(button), !choosing) << button;
+    };
+    oneTerminar(true);
 
     form.tab();
     EXPECT_EQ(demo.scenario.messages().lastText(), "TEM QUE INDICAR O PAÍS !!!");
@@ -433,10 +478,12 @@ TEST_P(Tables, ANewCountryIsSeededFromTheBase)
     EXPECT_EQ(form.text("Edit_TabPais"), "FRANCA");
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 3);
     EXPECT_EQ(demo.count("SELECT COUNT(*) FROM CUSTARTG WHERE PAIS = 'FRANCA' AND DESIGNACAO = 'Caixa Americana'"), 1);
+    oneTerminar(false);
 
     // Terminar returns to the country panel; a country with rows opens at once.
     form.click("BitTerminar");
     EXPECT_TRUE(form.isVisible("Panel2"));
+    oneTerminar(true);
     form.type("Edit_Pais", "ESPANHA");
     form.tab();
     EXPECT_EQ(form.text("Edit_TabPais"), "ESPANHA");

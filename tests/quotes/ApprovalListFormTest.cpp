@@ -216,6 +216,46 @@ TEST_P(ApprovalListFormTest, startsEmptyAndTheSecondCustomerFieldOpensTheDaysQuo
     EXPECT_FALSE(form.isVisible("TBCons"));
 }
 
+// Where no quote is there to show, the detail box says what to do: open the
+// list, or change limits that hold none. The chart stands beside the values
+// pages, and only over a quote.
+TEST_P(ApprovalListFormTest, anEmptyListSaysWhatToDoAndTheChartWaitsForAQuote)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalList t(GetParam());
+    t.addQuotes();
+    FormDriver form = t.open();
+    EXPECT_TRUE(form.isVisible("Label_Indicacao"));
+    EXPECT_TRUE(form.text("Label_Indicacao").startsWith("Indique os limites da selecção"));
+    EXPECT_FALSE(form.isVisible("Label_VndNro"));
+
+    form.type("Edit_CliNro2", "1");
+    t.openList(form);
+    EXPECT_EQ(form.gridRowCount("DBGrid1"), 0);
+    EXPECT_TRUE(form.isVisible("Label_Indicacao"));
+    EXPECT_TRUE(form.text("Label_Indicacao").startsWith("Nenhum orçamento dentro dos limites"));
+    auto* sheets = form.find<QTabWidget>("NBFICTEC");
+    form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
+    sheets->setCurrentIndex(ApprovalListForm::CommercialCost);
+    t.scenario.settle();
+    EXPECT_TRUE(form.isVisible("Label_Valor7_1")); // the values page, empty
+    EXPECT_FALSE(form.isVisible("DBChart1"));
+
+    form.focus("Edit_CliNro1");
+    form.type("Edit_CliNro2", "999999999");
+    t.openList(form);
+    t.showRow(form, 0);
+    EXPECT_FALSE(form.isVisible("Label_Indicacao"));
+    EXPECT_TRUE(form.isVisible("Label_VndNro"));
+    form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
+    sheets->setCurrentIndex(ApprovalListForm::CommercialCost);
+    t.scenario.settle();
+    EXPECT_TRUE(form.isVisible("DBChart1"));
+    sheets->setCurrentIndex(ApprovalListForm::Information);
+    t.scenario.settle();
+    EXPECT_FALSE(form.isVisible("DBChart1"));
+}
+
 struct ListCase {
     std::string label;
     std::function<void(FormDriver&)> change; // before the list opens

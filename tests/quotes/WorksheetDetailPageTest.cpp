@@ -233,13 +233,17 @@ TEST_P(DetailPageForm, chosenProcedureIsListedAndDeleted)
     EXPECT_EQ(p.form.gridRowCount("DBGrid2"), 0);
 }
 
-TEST_P(DetailPageForm, moneyFieldsAreShownDisabled)
+// The amounts the page works out are values, never typed nor reached by the focus.
+TEST_P(DetailPageForm, moneyFieldsAreReadOnlyValues)
 {
     KV_SKIP_WITHOUT(GetParam());
     DetailPage p(GetParam());
     p.open(2);
-    for (const char* name : {"Edit_PrecoOrc1", "Edit_ValorOrc3", "Edit_Total1"})
-        EXPECT_FALSE(p.form.isEnabled(QString::fromLatin1(name))) << name;
+    for (const char* name : {"Edit_PrecoOrc1", "Edit_ValorOrc3", "Edit_Total1"}) {
+        const auto* edit = p.form.find<QLineEdit>(QString::fromLatin1(name));
+        EXPECT_TRUE(edit->isReadOnly()) << name;
+        EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus) << name;
+    }
     EXPECT_NE(p.form.text("Edit_ValorOrc1"), "");
 }
 

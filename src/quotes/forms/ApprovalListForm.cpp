@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStackedLayout>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -90,7 +91,9 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::Ap
     top->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), ML1));
     outer->addLayout(top);
 
-    auto* middle = new QHBoxLayout;
+    auto* middleArea = new QWidget(body());
+    auto* middle = new QHBoxLayout(middleArea);
+    middle->setContentsMargins(0, 0, 0, 0);
     NBOrcam = new QTabWidget(body());
     NBOrcam->setObjectName(QStringLiteral("NBOrcam"));
     NBOrcam->addTab(buildListPage(), QStringLiteral("Orçamentos"));
@@ -101,7 +104,9 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::Ap
     // The figures take the width their pages' tabs need; the quotes the rest.
     m_customerViews->setSizePolicy(QSizePolicy::Maximum, m_customerViews->sizePolicy().verticalPolicy());
     middle->addWidget(m_customerViews);
-    outer->addLayout(middle, 1);
+    // While the customer's figures are hidden the quotes' notebook has their
+    // room; the window widens, within the screen, when they appear.
+    outer->addWidget(middleArea, 1);
 
     kv::ui::ButtonBar buttons(*this);
     BotAprova =
@@ -119,13 +124,11 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::Ap
         showCurrentRow();
         showFichaPage(NBFICTEC->currentIndex());
     });
-    // What the closed list hides keeps its room: the window opens at the size
-    // the listed quotes need and does not widen when they appear.
-    for (QWidget* listed : {static_cast<QWidget*>(m_customerViews), static_cast<QWidget*>(ML1), m_detailFields}) {
-        QSizePolicy policy = listed->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        listed->setSizePolicy(policy);
-    }
+    // The picture keeps its room while the list is closed, so the limits do
+    // not move.
+    QSizePolicy picturePolicy = ML1->sizePolicy();
+    picturePolicy.setRetainSizeWhenHidden(true);
+    ML1->setSizePolicy(picturePolicy);
     setListShown(false);
 }
 
@@ -290,7 +293,7 @@ QWidget* ApprovalListForm::buildFichaPage()
         (new QVBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
         NBFICTEC->addTab(holder, QString::fromUtf8(caption));
     }
-    NBFICTEC->widget(BaseCost)->layout()->addWidget(m_quoteValues);
+    placeValuesPage(BaseCost);
     layout->addWidget(NBFICTEC);
     DBChart1 = new ChartRowsPie(page);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
@@ -300,8 +303,14 @@ QWidget* ApprovalListForm::buildFichaPage()
     DBChart1->chart()->legend()->setAlignment(Qt::AlignRight);
     DBChart1->setLegendValues(false);
     DBChart1->setMinimumSize(260, 220);
-    layout->addWidget(DBChart1->inFrame(), 1);
+    m_chartFrame = DBChart1->inFrame();
+    layout->addWidget(m_chartFrame, 1);
+    m_chartFrame->hide();
     connect(NBFICTEC, &QTabWidget::currentChanged, this, &ApprovalListForm::showFichaPage);
+    // The values page and the chart follow the page shown, however it was
+    // turned: a value tab never shows empty for want of its handler.
+    for (int index = 0; index < NBFICTEC->count(); ++index)
+        NBFICTEC->widget(index)->installEventFilter(this);
     return page;
 }
 
@@ -314,10 +323,16 @@ QWidget* ApprovalListForm::buildDetailNotebook()
     // The page holds the fields, which the closed list hides.
     auto* detailPage = new QWidget;
     m_detailFields = new QWidget(detailPage);
-    auto* detailLayout = new QVBoxLayout(detailPage);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    detailLayout->addWidget(m_detailFields);
-    detailLayout->addStretch(1);
+    // Where the fields stand, until a quote is there to show, a line says
+    // what opens the list.
+    Label_Indicacao = new QLabel(detailPage);
+    Label_Indicacao->setObjectName(QStringLiteral("Label_Indicacao"));
+    Label_Indicacao->setWordWrap(true);
+    Label_Indicacao->setAlignment(Qt::AlignCenter);
+    Label_Indicacao->setMargin(6);
+    m_detailPlace = new QStackedLayout(detailPage);
+    m_detailPlace->addWidget(m_detailFields);
+    m_detailPlace->addWidget(Label_Indicacao);
     auto* grid = new QGridLayout(m_detailFields);
     grid->setVerticalSpacing(2);
     int row = 0;
@@ -405,7 +420,29 @@ void ApprovalListForm::setListShown(bool shown)
 {
     m_customerViews->setVisible(shown);
     ML1->setVisible(shown);
-    m_detailFields->setVisible(shown);
+    showGuidance();
+}
+
+// The detail box says what to do while there is no quote to show: open the
+// list, or change limits that hold no quote.
+void ApprovalListForm::showGuidance()
+{
+    const bool listed = m_list->isOpen();
+    const bool empty = !listed || m_list->isEmpty();
+    Label_Indicacao->setText(
+        listed ? QStringLiteral("Nenhum orçamento dentro dos limites indicados: altere os limites da selecção.")
+               : QStringLiteral("Indique os limites da selecção: a lista de orçamentos abre ao sair do segundo "
+                                "campo do cliente ou das datas."));
+    m_detailPlace->setCurrentWidget(empty ? static_cast<QWidget*>(Label_Indicacao) : m_detailFields);
+    showChart();
+}
+
+// The chart stands beside the values pages it sums up, and only over a
+// quote; elsewhere the page's notebook takes its room.
+void ApprovalListForm::showChart()
+{
+    const int page = NBFICTEC->currentIndex();
+    m_chartFrame->setVisible(m_summary.has_value() && page >= BaseCost && page <= OrderTotal);
 }
 
 void ApprovalListForm::closeList()
@@ -427,6 +464,7 @@ void ApprovalListForm::openList()
         QuoteConsultation::open(*m_list, m_selection);
         setListShown(true);
     });
+    showGuidance();
 }
 
 int ApprovalListForm::currentQuoteNumber() const
@@ -458,6 +496,7 @@ void ApprovalListForm::showCurrentRow()
         m_quoteValues->showValues(m_summary);
         showStock();
     });
+    showGuidance();
     if (!done)
         return;
     m_classificationView->showArticle(article);
@@ -560,18 +599,36 @@ void ApprovalListForm::showFichaPage(int index)
     case TechnicalSheets: showRawMaterials(); break;
     case BaseCost:
     case CommercialCost:
-    case OrderTotal: {
-        // The three tabs show the one values page.
-        QWidget* page = NBFICTEC->widget(index);
-        if (m_quoteValues->parentWidget() != page) {
-            page->layout()->addWidget(m_quoteValues);
-            m_quoteValues->show();
-        }
+    case OrderTotal:
+        placeValuesPage(index);
         showCostChart(index - BaseCost + 1);
         break;
-    }
     default: break;
     }
+    showChart();
+}
+
+// The three tabs show the one values page.
+void ApprovalListForm::placeValuesPage(int index)
+{
+    QWidget* page = NBFICTEC->widget(index);
+    if (m_quoteValues->parentWidget() != page) {
+        // At its own width: the figures stay by their captions, the chart beside them.
+        static_cast<QBoxLayout*>(page->layout())->addWidget(m_quoteValues, 0, Qt::AlignLeft);
+        m_quoteValues->show();
+    }
+}
+
+bool ApprovalListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        const int index = NBFICTEC->indexOf(qobject_cast<QWidget*>(watched));
+        if (index >= BaseCost && index <= OrderTotal)
+            placeValuesPage(index);
+        if (index >= 0)
+            showChart();
+    }
+    return kv::ui::Form::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------------ approval

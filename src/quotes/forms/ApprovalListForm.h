@@ -16,6 +16,7 @@
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class QStackedLayout;
 class QTabWidget;
 class QTimer;
 
@@ -85,6 +86,7 @@ public:
 protected:
     void setUpOnActivation() override;
     void cleanUpOnClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLimits();
@@ -94,6 +96,9 @@ private:
     QWidget* buildInformationPage();
     QWidget* buildDetailNotebook();
     void setListShown(bool shown);
+    void showGuidance();
+    void showChart();
+    void placeValuesPage(int index);
     void showInformation(const std::optional<QuoteRow>& quote, const ClassifiedArticle& article);
     void showStock();
     void showRawMaterials();
@@ -131,6 +136,9 @@ private:
     QuoteValuesPage* m_quoteValues = nullptr;
     QTabWidget* NB = nullptr;
     QWidget* m_detailFields = nullptr;
+    QLabel* Label_Indicacao = nullptr;
+    QStackedLayout* m_detailPlace = nullptr;
+    QWidget* m_chartFrame = nullptr;
     kv::ui::ListTable* m_warehouses = nullptr;
     kv::imaging::PictureBox* ML1 = nullptr;
     kv::customers::CustomerViews* m_customerViews = nullptr;

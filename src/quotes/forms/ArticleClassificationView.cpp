@@ -2,6 +2,8 @@
 
 #include "platform/ui/FieldWidth.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -34,9 +36,14 @@ ArticleClassificationView::ArticleClassificationView(QWidget* parent) : QWidget(
         grid->addWidget(code, n - 1, 1);
         grid->addWidget(value, n - 1, 2);
     }
+    m_none = new QLabel(this);
+    m_none->setObjectName(QStringLiteral("Label_SemClassificacao"));
+    m_none->setWordWrap(true);
+    m_none->setMargin(6);
+    grid->addWidget(m_none, 9, 0, 1, 4, Qt::AlignTop);
     grid->setColumnStretch(3, 1);
     // The lines keep their height however tall the page: room to spare stays below them.
-    grid->setRowStretch(9, 1);
+    grid->setRowStretch(10, 1);
     // No article yet: no table to caption a line.
     showArticle({});
 }
@@ -53,6 +60,12 @@ void ArticleClassificationView::showArticle(const ClassifiedArticle& article)
         Edit_Custom[n]->setText(article.found ? QString::number(article.codes[n]) : QString());
         Label_NomeCustom[n]->setText(article.valueNames[n]);
     }
+    const bool any = std::any_of(std::begin(article.tableNames), std::end(article.tableNames),
+                                 [](const QString& name) { return !name.isEmpty(); });
+    m_none->setText(article.found ? QStringLiteral("O artigo deste orçamento não tem tabelas de classificação.")
+                                  : QStringLiteral("Escolha na lista um orçamento de um artigo do ficheiro: a sua "
+                                                   "classificação aparece aqui."));
+    m_none->setVisible(!any);
 }
 
 } // namespace kv::quotes

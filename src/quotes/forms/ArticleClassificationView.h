@@ -25,6 +25,7 @@ private:
     QLabel* LabelArtigo[9] = {};
     QLabel* Edit_Custom[9] = {};
     QLabel* Label_NomeCustom[9] = {};
+    QLabel* m_none = nullptr; // said on a page with no table to show
 };
 
 } // namespace kv::quotes

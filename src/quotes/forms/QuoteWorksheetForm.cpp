@@ -157,7 +157,7 @@ QWidget* QuoteWorksheetForm::buildHeader()
     Edit_SubCodigo = edit(QStringLiteral("Edit_SubCodigo"), 2, number);
     auto* date = new QLabel(QStringLiteral("Data Emissão : "));
     Edit_DatEmi = edit(QStringLiteral("Edit_DatEmi"), 10, date);
-    Edit_DatEmi->setReadOnly(true); // the date is set by "&D", never typed
+    kv::ui::setValueBox(Edit_DatEmi); // the date is set by "&D", never typed
     BotData = new kv::ui::GlyphButton(QStringLiteral("&D"), PanelHeader);
     BotData->setObjectName(QStringLiteral("BotData"));
     BotData->setToolTip(QStringLiteral("Data do Sistema"));

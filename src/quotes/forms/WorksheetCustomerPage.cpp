@@ -7,6 +7,7 @@
 
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldLookup.h"
+#include "platform/ui/FieldWidth.h"
 #include "imaging/forms/PictureBox.h"
 
 #include "platform/db/Dataset.h"
@@ -21,6 +22,7 @@
 #include "shell/AccessRights.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -37,11 +39,13 @@ const QString CodeSearchHint = QStringLiteral("Tecla <Insert> Procurar");
 
 QLabel* caption(const char* text) { return WorksheetPageFields::caption(text); }
 
+// The name looked up for a typed code: a value, in the form's value box.
 QLabel* codeLabel(const char* name, int characters)
 {
     auto* label = new QLabel;
     label->setObjectName(QString::fromLatin1(name));
-    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * characters);
+    kv::ui::setValueBox(label);
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * characters + 8);
     return label;
 }
 
@@ -121,15 +125,27 @@ WorksheetCustomerPage::~WorksheetCustomerPage() = default;
 
 QWidget* WorksheetCustomerPage::buildFields()
 {
+    // The customer at the left, the product beside it, each in its frame, the
+    // notes across both under them: the page reads in the order the fields
+    // are entered, its lines spaced so that the page is filled evenly.
     auto* panel = new QWidget;
-    auto* grid = new QGridLayout(panel);
-    grid->setVerticalSpacing(3);
-    // The customer at the left, the product beside it, the notes across
-    // both under them: the page reads in the order the fields are entered.
+    auto* page = new QVBoxLayout(panel);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* frames = new QHBoxLayout;
+    page->addLayout(frames);
+    constexpr int LineGap = 10;
+    auto frame = [&](const char* title) {
+        auto* box = new QGroupBox(QString::fromUtf8(title));
+        auto* grid = new QGridLayout(box);
+        grid->setVerticalSpacing(LineGap);
+        grid->setColumnStretch(1, 1);
+        frames->addWidget(box, 1);
+        return grid;
+    };
+    QGridLayout* grid = frame("Cliente");
     int r = 0;
-    int column = 0;
     auto row = [&](QLabel* label, std::initializer_list<QWidget*> widgets) {
-        WorksheetPageFields::addRow(grid, r, label, widgets, column);
+        WorksheetPageFields::addRow(grid, r, label, widgets, 0);
     };
     QLabel* l = caption("Cliente Nº : ");
     Edit_CliNro = m_fields.add(QStringLiteral("Edit_CliNro"), QStringLiteral("CLINRO"), Kind::Integer, 8, l);
@@ -160,9 +176,10 @@ QWidget* WorksheetCustomerPage::buildFields()
     Label_Vendedor = codeLabel("Label_Vendedor", 36);
     BotVendedor = doorButton("BotVendedor", "Vendedores");
     row(l, {Edit_VndNro, BotVendedor, Label_Vendedor});
-    const int customerRows = r;
+    grid->setRowStretch(r, 1);
+
+    grid = frame("Produto");
     r = 0;
-    column = 2;
     l = caption("N/ Referência : ");
     Edit_NosRef = m_fields.add(QStringLiteral("Edit_NosRef"), QStringLiteral("NOSREF"), Kind::Text, 16, l);
     row(l, {Edit_NosRef});
@@ -186,17 +203,22 @@ QWidget* WorksheetCustomerPage::buildFields()
     Edit_Largura = m_fields.add(QStringLiteral("Edit_Largura"), QStringLiteral("LARGURA"), Kind::Number, 8, l);
     Edit_Altura = m_fields.add(QStringLiteral("Edit_Altura"), QStringLiteral("ALTURA"), Kind::Number, 8, l);
     row(l, {Edit_Comprim, new QLabel(QStringLiteral("x")), Edit_Largura, new QLabel(QStringLiteral("x")), Edit_Altura});
-    r = std::max(r, customerRows);
-    column = 0;
+    grid->setRowStretch(r, 1);
+
+    auto* notes = new QGridLayout;
+    notes->setVerticalSpacing(LineGap);
+    notes->setContentsMargins(10, LineGap, 0, 0);
+    grid = notes;
+    r = 0;
     l = caption("Observações : ");
     for (int i = 0; i < 3; ++i) {
         Edit_Observ[i] = m_fields.add(QStringLiteral("Edit_Observ%1").arg(i + 1), QStringLiteral("OBSERV%1").arg(i + 1),
                                       Kind::Text, 50, l);
         row(i == 0 ? l : new QLabel, {Edit_Observ[i]});
     }
-    grid->setRowStretch(r, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    notes->setColumnStretch(1, 1);
+    page->addLayout(notes);
+    page->addStretch(1);
     return panel;
 }
 

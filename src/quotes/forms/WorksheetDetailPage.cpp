@@ -256,8 +256,8 @@ QLineEdit* WorksheetDetailPage::field(const QString& name, int characters, QLabe
 QLineEdit* WorksheetDetailPage::readOnly(const QString& name, int characters)
 {
     QLineEdit* e = field(name, characters, nullptr);
-    e->setEnabled(false);
     e->setFocusPolicy(Qt::NoFocus);
+    kv::ui::setValueBox(e);
     return e;
 }
 

@@ -51,9 +51,7 @@ QLineEdit* WorksheetPageFields::box(const QString& name, int characters)
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     kv::ui::setFieldWidth(edit, characters);
-    QPalette grey = edit->palette();
-    grey.setColor(QPalette::Base, QColor(0xc0, 0xc0, 0xc0));
-    edit->setPalette(grey);
+    kv::ui::setValueBox(edit);
     return edit;
 }
 

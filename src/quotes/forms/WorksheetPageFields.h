@@ -32,7 +32,7 @@ public:
     // A field of `characters` width editing `column`; its caption lights up
     // while it is edited.
     QLineEdit* add(const QString& name, const QString& column, Kind kind, int characters, QLabel* caption);
-    // A grey read-only box the page fills itself.
+    // A read-only value the page fills itself, in the form's value box.
     static QLineEdit* box(const QString& name, int characters);
 
     void load(const QuoteRow& row) const;

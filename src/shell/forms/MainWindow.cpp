@@ -19,17 +19,20 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -40,6 +43,9 @@ const QString MainWindow::kClassName = QStringLiteral("TFACFMENU");
 namespace {
 
 const QColor Red(255, 0, 0);
+// The toolbar's tiles: their picture's side and the room between them.
+constexpr int TileIcon = 48;
+constexpr int TileGap = 8;
 
 void paint(QWidget* widget, const QColor& colour)
 {
@@ -73,7 +79,7 @@ const QHash<QString, QString>& iconNames()
         {QStringLiteral("BotParProcedim"), QStringLiteral("preferences-system")},
         {QStringLiteral("BotOrcam"), QStringLiteral("accessories-text-editor")},
         {QStringLiteral("BotConsOrc"), QStringLiteral("folder-saved-search")},
-        {QStringLiteral("BotAprova"), QStringLiteral("emblem-favorite")},
+        {QStringLiteral("BotAprova"), QStringLiteral("x-office-document")},
         {QStringLiteral("BotGeraOf"), QStringLiteral("document-new")},
         {QStringLiteral("BotConsOf"), QStringLiteral("system-search")},
         {QStringLiteral("BotFecho"), QStringLiteral("system-log-out")},
@@ -86,16 +92,48 @@ const QHash<QString, QString>& iconNames()
     return names;
 }
 
+// A badge drawn over the lower right of a button's picture, where the
+// picture alone would say another function's thing: the approved quote is
+// the quote's sheet with the desktop's tick of a thing done.
+const QHash<QString, QString>& badgeNames()
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("BotAprova"), QStringLiteral("emblem-default")},
+    };
+    return names;
+}
+
+QImage buttonPicture(const QString& name, int size)
+{
+    const QIcon icon = ui::themeIcon(iconNames().value(name));
+    if (icon.isNull())
+        return {};
+    const QIcon badge = ui::themeIcon(badgeNames().value(name));
+    if (badge.isNull())
+        return icon.pixmap(size, size).toImage();
+    // The sheet a little smaller, so that the badge stands out of its
+    // corner: its outline is its own even greyed out.
+    QImage picture(size, size, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const int sheet = size * 4 / 5;
+    painter.drawPixmap(0, 0, icon.pixmap(sheet, sheet));
+    const int side = size / 2;
+    painter.drawPixmap(size - side, size - side, badge.pixmap(side, side));
+    painter.end();
+    return picture;
+}
+
 ui::GlyphButton* glyphButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent,
-                             int iconSize = 24)
+                             int iconSize = 24, ui::GlyphLayout layout = ui::GlyphLayout::GlyphTop)
 {
     auto* button = new ui::GlyphButton(caption, parent);
     button->setObjectName(name);
     button->SetHint(hint);
-    button->SetLayout(ui::GlyphLayout::GlyphTop);
-    const QIcon icon = ui::themeIcon(iconNames().value(name));
-    if (!icon.isNull())
-        button->SetGlyph(icon.pixmap(iconSize, iconSize).toImage());
+    button->SetLayout(layout);
+    const QImage picture = buttonPicture(name, iconSize);
+    if (!picture.isNull())
+        button->SetGlyph(picture);
     return button;
 }
 
@@ -182,44 +220,56 @@ void MainWindow::buildToolbar()
         auto* heading = new QLabel(page, widget);
         kv::ui::makeHeading(heading);
         auto* grid = new QGridLayout;
+        grid->setSpacing(TileGap);
+        // The tiles in the middle of the page, whatever their number: a
+        // page of three reads as one block, not as a row lost at the top.
+        auto* centred = new QHBoxLayout;
+        centred->addStretch(1);
+        centred->addLayout(grid);
+        centred->addStretch(1);
         auto* layout = new QVBoxLayout(widget);
         layout->addWidget(heading);
-        layout->addLayout(grid);
-        layout->addStretch();
+        layout->addStretch(1);
+        layout->addLayout(centred);
+        layout->addStretch(2);
         grids.insert(page, grid);
         NB->addTab(widget, page);
     }
     // Toolbar buttons: the picture over the caption, in rows of a few.
-    constexpr int PerRow = 5;
-    QMap<QString, int> placed;
-    auto place = [this, &grids, &placed](const MenuFunction& f) {
+    QMap<QString, QList<ui::GlyphButton*>> tiles;
+    auto make = [this, &grids, &tiles](const MenuFunction& f) {
         if (f.button.isEmpty())
             return;
-        QGridLayout* grid = grids.value(f.page);
-        QWidget* page = grid->parentWidget();
+        QWidget* page = grids.value(f.page)->parentWidget();
         const QString caption =
             f.hint.isEmpty() ? f.caption.mid(f.caption.indexOf(QLatin1Char('-')) + 1).trimmed() : f.hint;
-        auto* button = glyphButton(f.button, caption, f.hint, page, 32);
-        const int index = placed[f.page]++;
-        grid->addWidget(button, index / PerRow, index % PerRow);
+        auto* button = glyphButton(f.button, caption, f.hint, page, TileIcon);
+        tiles[f.page] << button;
         m_buttons.insert(f.button, button);
         connect(button, &ui::GlyphButton::clicked, this, [this, item = f.item] { openFunction(item); });
     };
     for (const MainMenu::Menu& m : MainMenu::menus()) {
         for (const auto* list : {&m.functions, &m.submenuFunctions, &m.afterSubmenu})
             for (const MenuFunction& f : *list)
-                place(f);
+                make(f);
     }
-    // One size for the buttons of a page, the widest one's.
-    for (QGridLayout* grid : grids) {
-        QSize widest;
-        for (int i = 0; i < grid->count(); ++i)
-            if (QWidget* w = grid->itemAt(i)->widget())
-                widest = widest.expandedTo(w->sizeHint());
-        for (int i = 0; i < grid->count(); ++i)
-            if (QWidget* w = grid->itemAt(i)->widget())
-                w->setFixedSize(widest);
-        grid->setColumnStretch(PerRow, 1);
+    // One size for every tile of every page, the widest one's with room
+    // around its picture and caption: the pages read alike as they turn.
+    QSize tile(TileIcon * 4, TileIcon * 2);
+    for (const QList<ui::GlyphButton*>& page : tiles)
+        for (ui::GlyphButton* button : page)
+            tile = tile.expandedTo(button->sizeHint() + QSize(TileGap * 2, TileGap * 2));
+    // Five to a row, fewer where a large desktop font would make a row
+    // wider than the screen.
+    const QScreen* desktop = QGuiApplication::primaryScreen();
+    const int room = desktop ? desktop->availableGeometry().width() - 8 * TileGap : tile.width() * 5;
+    const int perRow = std::clamp(room / (tile.width() + TileGap), 3, 5);
+    for (auto page = tiles.cbegin(); page != tiles.cend(); ++page) {
+        QGridLayout* grid = grids.value(page.key());
+        for (qsizetype i = 0; i < page.value().size(); ++i) {
+            page.value()[i]->setFixedSize(tile);
+            grid->addWidget(page.value()[i], int(i / perRow), int(i % perRow));
+        }
     }
     NB->setCurrentIndex(MainMenu::pages().indexOf(MainMenu::startPage()));
 }
@@ -227,45 +277,52 @@ void MainWindow::buildToolbar()
 QWidget* MainWindow::buildStatusPanels()
 {
     auto* bar = new QWidget(this);
-    auto* layout = new QGridLayout(bar);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
 
+    // Who works where, in which company: read as values, the company first.
     auto* panel1 = new QWidget(bar);
     panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* p1 = new QVBoxLayout(panel1);
-    Label_Computador = new QLabel(panel1);
-    Label_Computador->setObjectName(QStringLiteral("Label_Computador"));
-    Label_Computador->setAlignment(Qt::AlignCenter);
+    auto* p1 = new QGridLayout(panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
     Edit_EmpNom = new QLineEdit(panel1);
     Edit_EmpNom->setObjectName(QStringLiteral("Edit_EmpNom"));
-    Edit_EmpNom->setReadOnly(true);
     Edit_EmpNom->setFocusPolicy(Qt::NoFocus);
+    kv::ui::makeHeading(Edit_EmpNom, 1.2);
     ui::setFieldWidth(Edit_EmpNom, 40); // EMPNOM's size
-    p1->addWidget(Label_Computador);
-    p1->addWidget(Edit_EmpNom);
+    ui::setValueBox(Edit_EmpNom);
+    Label_Computador = new QLabel(panel1);
+    Label_Computador->setObjectName(QStringLiteral("Label_Computador"));
+    ui::setValueBox(Label_Computador);
+    Label_Computador->setMinimumWidth(Label_Computador->fontMetrics().averageCharWidth() * 30 + 8); // WComputador's
 
-    PanelData = new QWidget(bar);
-    PanelData->setObjectName(QStringLiteral("PanelData"));
-    paint(PanelData, ui::formColour());
-    auto* pd = new QVBoxLayout(PanelData);
-    Edit_Data = new QCalendarWidget(PanelData);
-    Edit_Data->setObjectName(QStringLiteral("Edit_Data"));
-    Edit_Data->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    ui::setUpMonthCalendar(*Edit_Data);
-    pd->addWidget(Edit_Data);
-
-    BotPassord = glyphButton(QStringLiteral("BotPassord"), {}, QStringLiteral("Alterar Palavra Passe"), bar);
+    BotPassord = glyphButton(QStringLiteral("BotPassord"), {}, QStringLiteral("Alterar Palavra Passe"), panel1, 24,
+                             ui::GlyphLayout::GlyphLeft);
     BotBusca = glyphButton(QStringLiteral("BotBusca"), QStringLiteral("Actualizar"),
-                           QStringLiteral("Procurar actualizações"), bar);
+                           QStringLiteral("Procurar actualizações"), panel1, 24, ui::GlyphLayout::GlyphLeft);
     BotPdf = glyphButton(QStringLiteral("BotPdf"), QStringLiteral("Inform, Pdf"),
-                         QStringLiteral("Informação s/ últimas alterações"), bar);
+                         QStringLiteral("Informação s/ últimas alterações"), panel1, 24, ui::GlyphLayout::GlyphLeft);
     connect(BotPassord, &ui::GlyphButton::clicked, this, &MainWindow::changeUserPassword);
     connect(BotBusca, &ui::GlyphButton::clicked, this, [this] { m_session.checkForUpdates(); });
     connect(BotPdf, &ui::GlyphButton::clicked, this, &MainWindow::openChangesDocument);
     m_buttons.insert(QStringLiteral("BotPdf"), BotPdf);
 
-    auto* panel6 = new QWidget(bar);
+    auto caption = [panel1](const char* text) { return new QLabel(QString::fromUtf8(text), panel1); };
+    p1->addWidget(caption("Empresa : "), 0, 0);
+    p1->addWidget(Edit_EmpNom, 0, 1, 1, 3, Qt::AlignLeft);
+    p1->addWidget(caption("Posto : "), 1, 0);
+    p1->addWidget(Label_Computador, 1, 1, 1, 3, Qt::AlignLeft);
+    p1->addWidget(caption("Utilizador : "), 2, 0);
+    // The user's own button and the program's two, one row of one kind.
+    p1->addWidget(BotPassord, 2, 1);
+    p1->addWidget(BotBusca, 2, 2);
+    p1->addWidget(BotPdf, 2, 3);
+    p1->setColumnStretch(4, 1);
+
+    auto* panel6 = new QWidget(panel1);
     panel6->setObjectName(QStringLiteral("Panel6"));
     auto* p6 = new QHBoxLayout(panel6);
+    p6->setContentsMargins(0, 0, 0, 0);
     p6->addWidget(new QLabel(QStringLiteral("Consulte a nossa página : "), panel6));
     auto* Label10 = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(makerWebAddress()), panel6);
     Label10->setObjectName(QStringLiteral("Label10"));
@@ -273,15 +330,23 @@ QWidget* MainWindow::buildStatusPanels()
     Label10->setOpenExternalLinks(true);
     p6->addWidget(Label10);
     p6->addStretch();
+    p1->setRowStretch(3, 1);
+    p1->addWidget(panel6, 4, 0, 1, 5);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(BotPassord);
-    buttons->addWidget(BotBusca);
-    buttons->addWidget(BotPdf);
-    layout->addWidget(panel1, 0, 0);
-    layout->addLayout(buttons, 0, 1);
-    layout->addWidget(PanelData, 0, 2);
-    layout->addWidget(panel6, 1, 0, 1, 3);
+    PanelData = new QWidget(bar);
+    PanelData->setObjectName(QStringLiteral("PanelData"));
+    paint(PanelData, ui::formColour());
+    auto* pd = new QVBoxLayout(PanelData);
+    pd->setContentsMargins(4, 4, 4, 4);
+    Edit_Data = new QCalendarWidget(PanelData);
+    Edit_Data->setObjectName(QStringLiteral("Edit_Data"));
+    Edit_Data->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    ui::setUpMonthCalendar(*Edit_Data);
+    pd->addWidget(Edit_Data);
+    PanelData->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    layout->addWidget(panel1, 1);
+    layout->addWidget(PanelData);
     return bar;
 }
 

@@ -96,9 +96,16 @@ void ArticleCodingForm::buildLayout()
     addField(QStringLiteral("Designação : "), Edit_Design, ArticleCoding::DesignationLength,
              QStringLiteral("Edit_Design"));
 
+    // Until a type names its group's tables, a line says what to do first
+    // where their rows will stand.
+    Label_Indicacao = new QLabel;
+    Label_Indicacao->setObjectName(QStringLiteral("Label_Indicacao"));
+    Label_Indicacao->setWordWrap(true);
+    grid->addWidget(Label_Indicacao, line, 0, 1, 4);
+    ++line;
     for (int n = 1; n <= 9; ++n) {
         Row& row = m_rows[static_cast<std::size_t>(n - 1)];
-        row.caption = new QLabel(QStringLiteral("Custom %1 :").arg(n));
+        row.caption = new QLabel;
         row.caption->setObjectName(QStringLiteral("Label_RefTab%1").arg(n));
         row.field = new QLineEdit;
         row.field->setObjectName(QStringLiteral("Edit_RefCustom%1").arg(n));
@@ -108,9 +115,9 @@ void ArticleCodingForm::buildLayout()
         setKeyHint(row.field, QStringLiteral("Tecla <Ins> Procurar"));
         row.valueName = new QLineEdit;
         row.valueName->setObjectName(QStringLiteral("Edit_RefTab%1").arg(n));
-        row.valueName->setReadOnly(true);
         row.valueName->setFocusPolicy(Qt::NoFocus);
         kv::ui::setFieldWidth(row.valueName, 20);
+        kv::ui::setValueBox(row.valueName);
         row.button =
             kv::ui::lookupButton(QStringLiteral("BotRefCustom%1").arg(n), QStringLiteral("Tabela de Customização"));
         row.button->hide();
@@ -122,6 +129,7 @@ void ArticleCodingForm::buildLayout()
         ++line;
     }
     grid->setColumnStretch(5, 1);
+    showRows(false);
 
     m_series = std::make_unique<kv::db::Dataset>(QStringLiteral("ARTIGOSCLS"));
     m_series->setConnection(m_environment.invoicing());
@@ -231,6 +239,7 @@ void ArticleCodingForm::showGroup()
     kv::ui::guarded([&] { tables = m_coding.tables(group()); });
     for (const CodingTable& table : tables)
         m_rows[static_cast<std::size_t>(table.table - 1)].caption->setText(table.name);
+    showRows(true);
     for (int n = 1; n <= 9; ++n) {
         Row& row = m_rows[static_cast<std::size_t>(n - 1)];
         const bool captioned = !row.caption->text().isEmpty();
@@ -248,6 +257,27 @@ void ArticleCodingForm::showGroup()
     Edit_ReferNum->show();
     Edit_ReferNum->setEnabled(true);
     focusField(Edit_ReferNum);
+}
+
+// Only the rows of the group's tables show, each under its table's name; a
+// form with none says what the user is to do.
+void ArticleCodingForm::showRows(bool groupChosen)
+{
+    bool any = false;
+    for (Row& row : m_rows) {
+        const bool captioned = !row.caption->text().isEmpty();
+        any = any || captioned;
+        for (QWidget* part : {static_cast<QWidget*>(row.caption), static_cast<QWidget*>(row.field),
+                              static_cast<QWidget*>(row.valueName)})
+            part->setVisible(captioned);
+        if (!captioned)
+            row.button->hide();
+    }
+    Label_Indicacao->setText(
+        groupChosen ? QStringLiteral("O grupo deste tipo de artigo não tem tabelas de classificação.")
+                    : QStringLiteral("Indique primeiro o tipo de artigo (1 a 10): aparecem então as tabelas de "
+                                     "classificação do seu grupo."));
+    Label_Indicacao->setVisible(!any);
 }
 
 QWidget* ArticleCodingForm::firstCaptionedField() const
@@ -437,6 +467,7 @@ void ArticleCodingForm::cancel()
         row.valueName->clear();
         row.caption->clear();
     }
+    showRows(false);
     EnableEvents();
     m_result = CodingResult{};
     focusField(Edit_RefTipArt);

@@ -63,6 +63,7 @@ private:
 
     void buildLayout();
     void attachHandlers();
+    void showRows(bool groupChosen);
     void typeEntered();
     void typeLeft();
     void showGroup();
@@ -93,6 +94,7 @@ private:
     QLineEdit* Edit_RefCodigo = nullptr;
     QLineEdit* Edit_Design = nullptr;
     std::array<Row, 9> m_rows;
+    QLabel* Label_Indicacao = nullptr; // what to do while no table's row shows
     kv::ui::DbGrid* DBGrid1 = nullptr;
     std::unique_ptr<kv::db::Dataset> m_series;
     std::unique_ptr<kv::db::WindowedList> m_seriesList;

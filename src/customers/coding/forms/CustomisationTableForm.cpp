@@ -10,10 +10,12 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/GlyphButton.h"
+#include "platform/ui/HeadingFont.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UpdateErrorDialog.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,7 +146,7 @@ CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& context, 
 {
     auto* updateError = new kv::ui::UpdateErrorDialog(this);
     this->table().setErrorHandler(updateError->handler());
-    buildCountryPanel(m_countryClearedOnEntry);
+    buildCountryPanel();
     // Terminar goes back to the country panel of a table kept per country.
     disconnect(BitTerminar, nullptr, this, nullptr);
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { finish(); });
@@ -152,7 +154,7 @@ CustomisationTableForm::CustomisationTableForm(kv::shell::FormContext& context, 
 
 CustomisationTableForm::~CustomisationTableForm() = default;
 
-void CustomisationTableForm::buildCountryPanel(bool captionsLightUp)
+void CustomisationTableForm::buildCountryPanel()
 {
     auto* top = new QWidget(this);
     auto* layout = new QVBoxLayout(top);
@@ -173,18 +175,22 @@ void CustomisationTableForm::buildCountryPanel(bool captionsLightUp)
         edit->setToolTip(QStringLiteral("Tecla <Ins> Procurar País"));
         setKeyHint(edit, QStringLiteral("Tecla <Ins> Procurar País"));
     }
-    if (captionsLightUp) {
-        setCaptionLabel(Edit_Pais, countryCaption);
-        setCaptionLabel(Edit_PaisBase, baseCaption);
-    }
-    BitFim = new kv::ui::GlyphButton(QStringLiteral("&Terminar"), Panel2);
+    // The field being typed in shows by its caption, in both openers' windows.
+    setCaptionLabel(Edit_Pais, countryCaption);
+    setCaptionLabel(Edit_PaisBase, baseCaption);
+    // The panel's own Terminar, which closes the form, stands where the
+    // bar's stands while a country is kept: one Terminar shows at a time.
+    BitFim = new kv::ui::GlyphButton(QStringLiteral("&Terminar"), buttonBar());
     BitFim->setObjectName(QStringLiteral("BitFim"));
+    BitFim->SetHint(QStringLiteral("Fechar a tabela"));
     connect(BitFim, &kv::ui::GlyphButton::clicked, this, &QDialog::accept);
+    if (auto* bar = qobject_cast<QBoxLayout*>(buttonBar()->layout()))
+        bar->insertWidget(bar->indexOf(BitTerminar) + 1, BitFim);
+    BitFim->hide();
     panel->addWidget(countryCaption, 0, 0);
     panel->addWidget(Edit_Pais, 0, 1, Qt::AlignLeft);
     panel->addWidget(baseCaption, 1, 0);
     panel->addWidget(Edit_PaisBase, 1, 1, Qt::AlignLeft);
-    panel->addWidget(BitFim, 1, 2, Qt::AlignRight);
     panel->setColumnStretch(2, 1);
     layout->addWidget(Panel2);
 
@@ -193,12 +199,13 @@ void CustomisationTableForm::buildCountryPanel(bool captionsLightUp)
     shown->setContentsMargins(0, 0, 0, 0);
     m_heading = new QLabel(m_shown);
     m_heading->setObjectName(QStringLiteral("Label_Titulo"));
+    kv::ui::makeHeading(m_heading, 1.2);
     shown->addWidget(m_heading, 0, 0, 1, 3);
     Edit_TabPais = new QLineEdit(m_shown);
     Edit_TabPais->setObjectName(QStringLiteral("Edit_TabPais"));
-    Edit_TabPais->setReadOnly(true);
     Edit_TabPais->setFocusPolicy(Qt::NoFocus);
     kv::ui::setFieldWidth(Edit_TabPais, 20);
+    kv::ui::setValueBox(Edit_TabPais);
     shown->addWidget(new QLabel(QStringLiteral("País : "), m_shown), 1, 0);
     shown->addWidget(Edit_TabPais, 1, 1, Qt::AlignLeft);
     shown->setColumnStretch(2, 1);
@@ -206,7 +213,6 @@ void CustomisationTableForm::buildCountryPanel(bool captionsLightUp)
     addAboveFields(top);
 
     QWidget::setTabOrder(Edit_Pais, Edit_PaisBase);
-    QWidget::setTabOrder(Edit_PaisBase, BitFim);
     setEnterHandler(Edit_Pais, [this] { countryEntered(); });
     setExitHandler(Edit_Pais, [this] { countryLeft(); });
     setEnterHandler(Edit_PaisBase, [this] { m_lookupTarget = Edit_PaisBase; });
@@ -268,13 +274,21 @@ void CustomisationTableForm::enableRows(bool on)
     }
     for (const auto& [widget, enabled] : m_rowsEnabled)
         widget->setEnabled(on && enabled);
-    m_shown->setEnabled(on);
+    // What the rows' bar does waits for a country as the rows do; its
+    // Terminar closes the form meanwhile.
+    setGridMode(on);
+    BotCancelar->setEnabled(on);
+    BitTerminar->setVisible(on);
+    BitFim->setVisible(!on);
 }
 
 void CustomisationTableForm::showCountryPanel()
 {
     m_country.clear();
     enableRows(false);
+    // The table's name over its rows whatever is being chosen; no country yet.
+    m_heading->setText(CustomisationTables::title(m_table->name));
+    Edit_TabPais->clear();
     Panel2->show();
     Panel2->setEnabled(true);
     Edit_PaisBase->setText(m_table->baseCountry);

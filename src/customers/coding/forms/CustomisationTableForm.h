@@ -51,7 +51,7 @@ protected:
 
 private:
     static kv::tableforms::TableDescription describe(CustomisationOpener opener);
-    void buildCountryPanel(bool captionsLightUp);
+    void buildCountryPanel();
     void showCountryPanel();
     void enableRows(bool on);
     void countryEntered();

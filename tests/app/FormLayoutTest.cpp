@@ -87,6 +87,7 @@
 #include "useradmin/forms/UserAdminForms.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -124,6 +125,8 @@ struct DemoCompany {
     // Every right, so that every button of the forms is shown.
     DemoCompany()
     {
+        // The title bars show the main program's name after each title.
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Kavorimetas"));
         chooseAdminCompany();
         kv::useradmin::registerUserAdminForms(admin, scenario.forms());
         QStringList programs{QStringLiteral("Parametros Gerais"), QStringLiteral("Parametrizacao de Procedimentos")};

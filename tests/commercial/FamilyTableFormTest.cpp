@@ -1,6 +1,6 @@
 // The article families with their purchase rows and the articles' cost
 // centres, on the demo company (accounting link on; CAIXAS CANELADO with
-// cost centres CC10, CC11, CC12 and a goods purchase row; COLAS without one).
+// cost centres CC10, CC11, CC12 and a goods purchase row; COLAS with a raw-materials one).
 #include "commercial/CommercialSession.h"
 
 #include "commercial/core/ArticleFamilies.h"
@@ -14,7 +14,9 @@
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/Document.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/GlyphButton.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 
@@ -56,15 +58,34 @@ struct Families {
 
 class FamilyForm : public ::testing::TestWithParam<Engine> {};
 
-// Until a type is chosen no button is down and the purchase fields are
-// empty and disabled; a type pressed gets its row, empty, at the save.
+// The purchase page shows a type's row, its button down: browsing, the
+// family's first type with a row, read only; once the family is edited,
+// the same row to change. A type pressed without a row gets one, empty, at
+// the save.
 TEST_P(FamilyForm, PressedTypeGetsItsPurchaseRow)
 {
     KV_SKIP_WITHOUT(GetParam());
     Families f(GetParam());
-    f.purchasesOf("COLAS");
-    EXPECT_FALSE(f.form.isEnabled("Edit_ComprasCmp"));
+    f.stand("COLAS");
+    f.form.find<QTabWidget>("TabVndCmp")->setCurrentIndex(1);
+    f.scenario.settle();
+    auto down = [&f](const char* button) { return f.form.find<kv::ui::GlyphButton>(button)->Down(); };
+    EXPECT_TRUE(down("BotMatPrm"));
+    EXPECT_FALSE(down("BotMerc"));
+    EXPECT_EQ(f.form.text("Edit_ComprasCmp"), "3121");
+    EXPECT_TRUE(f.form.find<QLineEdit>("Edit_ComprasCmp")->isReadOnly());
+    f.form.click("BotMerc");
+    f.scenario.settle();
+    EXPECT_TRUE(down("BotMerc"));
     EXPECT_EQ(f.form.text("Edit_ComprasCmp"), "");
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM CONTAB_FAMILIAS WHERE FAMILIA = 'COLAS'"), 1);
+    f.form.click("BotMatPrm");
+    f.form.find<QTabWidget>("TabVndCmp")->setCurrentIndex(0);
+    f.purchasesOf("COLAS");
+    EXPECT_TRUE(down("BotMatPrm"));
+    EXPECT_TRUE(f.form.isEnabled("Edit_ComprasCmp"));
+    EXPECT_FALSE(f.form.find<QLineEdit>("Edit_ComprasCmp")->isReadOnly());
+    EXPECT_EQ(f.form.text("Edit_ComprasCmp"), "3121");
     f.form.click("BotMerc");
     f.scenario.settle();
     EXPECT_TRUE(f.form.isEnabled("Edit_ComprasCmp"));

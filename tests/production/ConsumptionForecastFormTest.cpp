@@ -98,7 +98,9 @@ TEST_P(ForecastForm, DateChecksTellWhatIsWrong)
 }
 
 // The map covers the range stored when the second date was last left: a
-// first date changed afterwards does not count until then.
+// first date changed afterwards does not count until then. The progress
+// gauge shown meanwhile takes room the window kept for it: the window
+// keeps its size and its buttons stay under the pointer.
 TEST_P(ForecastForm, PreviewPrintsTheMapOfTheStoredRange)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -125,8 +127,10 @@ TEST_P(ForecastForm, PreviewPrintsTheMapOfTheStoredRange)
         preview = qobject_cast<kv::report::PreviewWindow*>(window.window())->document();
         window.close();
     });
+    const QSize opened = form.window()->size();
     form.click("BitPreview");
     scenario.settle();
+    EXPECT_EQ(form.window()->size(), opened);
     ASSERT_EQ(preview.pageCount(), 1) << scenario.messages().transcript().join('\n').toStdString();
     const QString text = stockMapPdfText(preview, scenario.tempPath("mapa.pdf"));
     for (const char* expected : {"MAPA DE PREVISÃO DE CONSUMOS", "Datas de Entrega de : 14/03/2024 a 15/03/2024",

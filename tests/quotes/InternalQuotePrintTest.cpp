@@ -141,7 +141,7 @@ TEST_P(InternalPrint, technicalSheetHasAPagePerSubQuoteWithItsCaptionsAndConsump
                                   "Tinta Offset Magenta Processo|KG|0,3190|0,0000|0,0000",
                                   "Tinta Offset Amarelo Processo|KG|0,3190|0,0000|0,0000",
                                   "Tinta Offset Preto Processo|KG|0,2924|0,0000|0,0000",
-                                  "Verniz Acrílico Base Água Brilho|KG|1,5508|0,0000|0,0000",
+                                  "Verniz Acrílico Aquoso Brilho|KG|1,5508|0,0000|0,0000",
                                   "Cola Vinílica Colagem Lateral|KG|0,0000|0,0000|0,0000",
                                   "Cartolina GC1 Branca 300g|KG|633,0000|0,0000|0,0000"}));
 

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QDialog>
 #include <QDir>
+#include <QFrame>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsTextItem>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -395,6 +397,98 @@ void checkCharts(QWidget* window, QStringList& faults)
     }
 }
 
+// A window narrower than its title bar needs: the desktop shortens the
+// title, with the program's name it adds, to "Confi... metas". The bar's
+// bold letters, its icon and three boxes.
+void checkTitle(QWidget* window, QStringList& faults)
+{
+    if (!window->isWindow() || window->windowTitle().isEmpty())
+        return;
+    QString title = window->windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.contains(program))
+        title += QStringLiteral(" \u2014 ") + program;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    constexpr int Controls = 4 * 28 + 16;
+    const int needed = QFontMetrics(bold).horizontalAdvance(title) + Controls;
+    const QScreen* screen = window->screen();
+    const int widest = screen ? usableArea(screen->geometry().size()).width() : needed;
+    if (window->width() < std::min(needed, widest))
+        faults << QStringLiteral("título \"%1\" cortado na barra (%2 px para %3 px)")
+                      .arg(title)
+                      .arg(window->width())
+                      .arg(needed);
+}
+
+// A grid or a framed box that scrolls or is cut in a window whose content
+// leaves more than half of it blank: the window had the room the grid or
+// box was denied.
+bool compound(const QWidget* widget)
+{
+    return (qobject_cast<const QAbstractScrollArea*>(widget) && !qobject_cast<const QScrollArea*>(widget))
+           || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+           || qobject_cast<const QCalendarWidget*>(widget) || qobject_cast<const QTabBar*>(widget);
+}
+
+void checkBlankWindow(QWidget* window, QStringList& faults)
+{
+    QStringList squeezed;
+    for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+        if (!shown(area) || partOfControl(area) || qobject_cast<QScrollArea*>(area))
+            continue;
+        const QScrollBar* across = area->horizontalScrollBar();
+        const QScrollBar* down = area->verticalScrollBar();
+        if (across->maximum() > across->minimum() || down->maximum() > down->minimum())
+            squeezed << QStringLiteral("%1 desloca-se").arg(nameOf(area));
+    }
+    for (QFrame* box : window->findChildren<QFrame*>()) {
+        if (!shown(box) || partOfControl(box) || compound(box) || qobject_cast<QLabel*>(box) || insideScroller(box))
+            continue;
+        if (!qobject_cast<QGroupBox*>(box) && box->frameShape() == QFrame::NoFrame)
+            continue;
+        const QSize least = box->minimumSizeHint();
+        const QRect placed(box->mapTo(window, QPoint(0, 0)), box->size());
+        if (box->width() < least.width() || box->height() < least.height() || !window->rect().contains(placed))
+            squeezed << QStringLiteral("%1 cortado(a) (%2x%3 px para %4x%5 px)")
+                            .arg(nameOf(box))
+                            .arg(box->width())
+                            .arg(box->height())
+                            .arg(least.width())
+                            .arg(least.height());
+    }
+    squeezed.removeDuplicates();
+    if (squeezed.isEmpty())
+        return;
+    // What the window shows: its controls, each a whole; a holder of others
+    // shows only what they show.
+    QRegion shownArea;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!shown(widget) || widget->isWindow() || partOfControl(widget))
+            continue;
+        bool holder = !compound(widget);
+        if (holder) {
+            holder = false;
+            for (QObject* child : widget->children())
+                if (auto* inner = qobject_cast<QWidget*>(child); inner && !inner->isWindow() && shown(inner)) {
+                    holder = true;
+                    break;
+                }
+        }
+        if (!holder)
+            shownArea += QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    }
+    shownArea &= window->rect();
+    long long covered = 0;
+    for (const QRect& part : shownArea)
+        covered += static_cast<long long>(part.width()) * part.height();
+    const long long whole = static_cast<long long>(window->width()) * window->height();
+    if (whole > 0 && 2 * covered < whole)
+        faults << QStringLiteral("janela com %1% da área vazia, mas %2")
+                      .arg(100 - covered * 100 / whole)
+                      .arg(squeezed.join(QStringLiteral("; ")));
+}
+
 void checkWindow(QWidget* window, QStringList& faults)
 {
     const QScreen* screen = window->screen();
@@ -479,34 +573,47 @@ QList<QTabWidget*> outerNotebooks(QWidget* scope)
     return outer;
 }
 
-// Opens, one notebook at a time, every page of the notebooks inside `scope`
-// that a user can open, and the pages of the notebooks on each page while
-// it is open; runs `look` on each page opened. A tab the form hides or
-// disables is not opened. Every notebook is left on its page.
+void visitPages(QWidget* scope, const std::function<void()>& look);
+
+// Opens every page of one notebook that a user can open, and the notebooks
+// on each page while it is open (the page itself when it is a notebook);
+// runs `look` on each page opened. A tab the form hides or disables is not
+// opened. The notebook is left on its page.
+void visitNotebook(QTabWidget* pages, const std::function<void()>& look)
+{
+    if (!pages->isVisible())
+        return;
+    const int current = pages->currentIndex();
+    for (int i = 0; i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i) || !pages->isTabEnabled(i))
+            continue;
+        if (i != current) {
+            // Quietly: a page change may have handlers of the form.
+            const QSignalBlocker quiet(pages);
+            pages->setCurrentIndex(i);
+            settleLayouts();
+            look();
+        }
+        // A notebook that is itself the page has no notebook among its
+        // children to find: it is opened as one.
+        if (auto* inner = qobject_cast<QTabWidget*>(pages->widget(i)))
+            visitNotebook(inner, look);
+        else
+            visitPages(pages->widget(i), look);
+    }
+    if (pages->currentIndex() != current) {
+        const QSignalBlocker quiet(pages);
+        pages->setCurrentIndex(current);
+        settleLayouts();
+    }
+}
+
+// Opens, one notebook at a time, the notebooks inside `scope` that no other
+// notebook inside it holds, as visitNotebook does.
 void visitPages(QWidget* scope, const std::function<void()>& look)
 {
-    for (QTabWidget* pages : outerNotebooks(scope)) {
-        if (!pages->isVisible())
-            continue;
-        const int current = pages->currentIndex();
-        for (int i = 0; i < pages->count(); ++i) {
-            if (!pages->isTabVisible(i) || !pages->isTabEnabled(i))
-                continue;
-            if (i != current) {
-                // Quietly: a page change may have handlers of the form.
-                const QSignalBlocker quiet(pages);
-                pages->setCurrentIndex(i);
-                settleLayouts();
-                look();
-            }
-            visitPages(pages->widget(i), look);
-        }
-        if (pages->currentIndex() != current) {
-            const QSignalBlocker quiet(pages);
-            pages->setCurrentIndex(current);
-            settleLayouts();
-        }
-    }
+    for (QTabWidget* pages : outerNotebooks(scope))
+        visitNotebook(pages, look);
 }
 
 // Runs `look` on the window as it opened, then on every page visitPages opens.
@@ -571,6 +678,7 @@ QStringList layoutFaults(QWidget* window)
 {
     QStringList faults;
     checkWindow(window, faults);
+    checkTitle(window, faults);
     checkDesktop(window, faults);
     const QSize opened = window->size();
     onEveryPage(window, [&](int) {
@@ -583,6 +691,7 @@ QStringList layoutFaults(QWidget* window)
         checkGridBands(window, faults);
         checkFieldValues(window, faults);
         checkCharts(window, faults);
+        checkBlankWindow(window, faults);
     });
     checkGrowth(window, opened, faults);
     faults.removeDuplicates();

@@ -54,8 +54,12 @@ void placeOn(QWidget* window, QScreen* screen);
 // or a grid cut value while the window opened narrower than the desktop
 // leaves it and that width would have been enough; a grid with lines to
 // scroll to over a blank band of the window several lines high; a field showing the end of a value longer than it; a
-// chart text (legend entry, axis caption) shortened to three dots. Every page of a notebook a user can open is looked
-// at, and the pages of the notebooks on it, the notebooks left as they were.
+// chart text (legend entry, axis caption) shortened to three dots; a window
+// narrower than its title bar needs to show its title whole; a grid or framed
+// box that scrolls or is cut in a window whose content leaves more than half
+// of it blank. Every page of a notebook a user can open is looked at, and the
+// pages of the notebooks on it (a notebook that is itself a page too), the
+// notebooks left as they were.
 QStringList layoutFaults(QWidget* window);
 
 // Saves PNG pictures of the window into `folder`: `name`.png, and one per

@@ -76,7 +76,7 @@ BankFileForm::BankFileForm(const TableDescription& member, kv::shell::FormContex
 
     if (auto* reconciled = qobject_cast<kv::ui::DbEdit*>(control(QStringLiteral("Edit_SaldoRecon"))))
         reconciled->setDisplayFormat(AmountFormat);
-    pages()->addTab(accountsPage(), QString::fromUtf8("&B -  Contas e Plafonds"));
+    pages()->addTab(accountsPage(), QString::fromUtf8("&B - Contas e Plafonds"));
     QWidget* previous = control(QStringLiteral("Edit_SaldoRecon"));
     for (QLineEdit* edit : m_accountEdits) {
         QWidget::setTabOrder(previous, edit);
@@ -307,9 +307,16 @@ void BankFileForm::enableKindButtons(bool on)
 
 void BankFileForm::enableAccountFields(bool on)
 {
+    // Browsing, the account's values are read, not typed: shown read only
+    // in the form's own colours (a disabled field greys them out), out of the
+    // Enter order and the mouse's reach.
+    const auto open = [on](QLineEdit* edit) {
+        edit->setReadOnly(!on);
+        edit->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    };
     for (QLineEdit* edit : m_accountEdits)
-        edit->setEnabled(on);
-    m_ledger->setEnabled(on);
+        open(edit);
+    open(m_ledger->edit());
 }
 
 // ------------------------------------------------------------------ banks

@@ -9,7 +9,9 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -81,14 +83,41 @@ CountryTableForm::CountryTableForm(const TableDescription& member, kv::shell::Fo
 
 CountryTableForm::~CountryTableForm() = default;
 
+namespace {
+
+// Keeps a head as wide as the field it stands over, whenever the field is
+// given its width.
+class WidthFollower : public QObject {
+public:
+    WidthFollower(QLabel* head, QWidget* field) : QObject(field), m_head(head) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_head->setFixedWidth(static_cast<QWidget*>(watched)->width());
+        return false;
+    }
+
+private:
+    QLabel* m_head;
+};
+
+} // namespace
+
 QWidget* CountryTableForm::rootsPage(const QString& group, const QString& editPrefix, bool byColumn, QWidget* parent)
 {
     auto* page = new QWidget(parent);
     auto* grid = new QGridLayout(page);
     const char* heads[] = {"Conta Nº", "Nome da Conta", "Digitos", "Auto"};
+    // The two heads over the root's two parts, the code's box and its name:
+    // laid out as the field is, the first as wide as the box.
     auto* rootHead = new QLabel(QString::fromUtf8(heads[0]), page);
-    grid->addWidget(rootHead, 0, 0);
-    grid->addWidget(new QLabel(QString::fromUtf8(heads[1]), page), 0, 1);
+    auto* headRow = new QHBoxLayout;
+    headRow->setContentsMargins(0, 0, 0, 0);
+    headRow->addWidget(rootHead);
+    headRow->addWidget(new QLabel(QString::fromUtf8(heads[1]), page));
+    headRow->addStretch(1);
+    grid->addLayout(headRow, 0, 0, 1, 2);
     grid->addWidget(new QLabel(QString::fromUtf8(heads[2]), page), 0, 2);
     grid->addWidget(new QLabel(QString::fromUtf8(heads[3]), page), 0, 3);
     // Columns: CLICONTA1 / CLIDIG1 / CLIOPEN1, or FRNCONTAI1 / FRNDIGI1 / FRNOPENI1.
@@ -118,6 +147,8 @@ QWidget* CountryTableForm::rootsPage(const QString& group, const QString& editPr
         flags.push_back(open);
         m_roots.push_back(root);
     }
+    if (!roots.empty())
+        roots.front()->installEventFilter(new WidthFollower(rootHead, roots.front()));
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);
     std::vector<QWidget*> order;

@@ -231,6 +231,19 @@ QWidget* FamilyTableForm::purchasePage(QWidget* parent)
         buttons->addWidget(button, static_cast<int>(i / 5), static_cast<int>(i % 5));
         m_typeButtons.push_back(button);
     }
+    // Two even rows of five: every button as wide as the widest caption.
+    int widest = 0;
+    for (kv::ui::GlyphButton* button : m_typeButtons)
+        widest = std::max(widest, button->sizeHint().width());
+    // The type shown stands out: its button's pressed face in the selection's tint.
+    QPalette pressed = m_typeButtons.front()->palette();
+    pressed.setColor(QPalette::Light, pressed.color(QPalette::Highlight).lighter(170));
+    for (kv::ui::GlyphButton* button : m_typeButtons) {
+        button->setMinimumWidth(widest);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        button->setPalette(pressed);
+    }
+    buttons->setColumnStretch(5, 1);
     layout->addLayout(buttons);
 
     auto* centres = new QGridLayout;
@@ -319,6 +332,7 @@ void FamilyTableForm::setUpOnActivation()
     m_articles->setEnabled(linked);
     enablePurchaseFields(false);
     refreshSalesLabels();
+    showPurchases();
 }
 
 void FamilyTableForm::cleanUpOnClose()
@@ -352,6 +366,39 @@ void FamilyTableForm::openPurchases(const QString& family)
     });
 }
 
+void FamilyTableForm::showPurchases()
+{
+    // While browsing the page shows a type's row as stored, read only: the
+    // first type the family has a row of, else the first type.
+    if (!m_sides->isEnabled() || editing(table()) || inserting() || table().isEmpty())
+        return;
+    // A purchase row still to be saved is never dropped for the view.
+    if (m_purchases.isOpen() && (editing(m_purchases) || m_purchases.hasPendingChanges()))
+        return;
+    openPurchases(table().value(Family).toString());
+    if (!m_purchases.isOpen())
+        return;
+    const auto& types = purchaseArticleTypes();
+    std::size_t shown = 0;
+    while (shown < types.size() && !hasPurchaseRow(QString::fromUtf8(types[shown].type)))
+        ++shown;
+    showStoredType(shown < types.size() ? shown : 0);
+}
+
+void FamilyTableForm::showStoredType(std::size_t index)
+{
+    m_type = QString::fromUtf8(purchaseArticleTypes()[index].type);
+    kv::ui::guarded([&] { m_purchases.setFiltered(true); });
+    for (std::size_t i = 0; i < m_typeButtons.size(); ++i)
+        m_typeButtons[i]->SetDown(i == index);
+    for (const auto* group : {&m_purchaseCentres, &m_purchaseAccounts})
+        for (AccountLinkField* field : *group) {
+            field->setEnabled(true);
+            field->edit()->setReadOnly(true);
+            field->refresh();
+        }
+}
+
 void FamilyTableForm::closePurchases()
 {
     m_type.clear();
@@ -366,6 +413,12 @@ void FamilyTableForm::enablePurchaseFields(bool on, bool consumptionCentre)
     setAllEnabled(m_purchaseAccounts, on);
     m_purchaseCentres[0]->setEnabled(on);
     m_purchaseCentres[1]->setEnabled(on && consumptionCentre);
+    for (const auto* group : {&m_purchaseCentres, &m_purchaseAccounts})
+        for (AccountLinkField* field : *group) {
+            field->edit()->setReadOnly(false);
+            if (!on && field->nameLabel())
+                field->nameLabel()->clear();
+        }
 }
 
 // ------------------------------------------------------------------ rows
@@ -384,6 +437,7 @@ void FamilyTableForm::rowShown()
 {
     if (!inserting())
         refreshSalesLabels();
+    showPurchases();
 }
 
 void FamilyTableForm::returned(bool applied)
@@ -395,8 +449,15 @@ void FamilyTableForm::returned(bool applied)
 void FamilyTableForm::editStarted()
 {
     m_articles->setEnabled(false);
-    if (!inserting() && !table().isEmpty())
+    if (!inserting() && !table().isEmpty()) {
+        // The type the page showed stays chosen when the family has its row.
+        const QString shown = m_type;
         openPurchases(table().value(Family).toString());
+        const auto& types = purchaseArticleTypes();
+        for (std::size_t i = 0; i < types.size() && !shown.isEmpty(); ++i)
+            if (QString::fromUtf8(types[i].type) == shown && hasPurchaseRow(shown))
+                showType(i, false);
+    }
     DescribedTableForm::editStarted();
     // Asked for a copy from the grid: the focus is the copy list's.
     if (m_sides->isEnabled() && !m_copyList->isVisible())
@@ -431,7 +492,11 @@ void FamilyTableForm::checkKey()
 
 void FamilyTableForm::chooseType(std::size_t index)
 {
-    const PurchaseArticleType& type = purchaseArticleTypes()[index];
+    if (!editing(table()) && !inserting() && m_purchases.isOpen()) {
+        // Browsing: the type's row as stored.
+        showStoredType(index);
+        return;
+    }
     if (!editing(table()) || !m_purchases.isOpen()) {
         m_typeButtons[index]->SetDown(false);
         return;
@@ -445,6 +510,28 @@ void FamilyTableForm::chooseType(std::size_t index)
                     return;
                 }
     }
+    showType(index, true);
+}
+
+bool FamilyTableForm::hasPurchaseRow(const QString& type)
+{
+    if (!m_purchases.isOpen())
+        return false;
+    const QString shown = m_type;
+    m_type = type;
+    bool found = false;
+    kv::ui::guarded([&] {
+        m_purchases.setFiltered(true);
+        found = !m_purchases.isEmpty();
+    });
+    m_type = shown;
+    kv::ui::guarded([&] { m_purchases.setFiltered(true); });
+    return found;
+}
+
+void FamilyTableForm::showType(std::size_t index, bool focus)
+{
+    const PurchaseArticleType& type = purchaseArticleTypes()[index];
     const bool done = kv::ui::guarded([&] {
         if (editing(m_purchases))
             m_purchases.post();
@@ -469,7 +556,8 @@ void FamilyTableForm::chooseType(std::size_t index)
         for (AccountLinkField* field : *group)
             field->refresh();
     m_purchaseMarkets->setCurrentIndex(0);
-    focusField(m_purchaseCentres[0]->edit());
+    if (focus)
+        focusField(m_purchaseCentres[0]->edit());
 }
 
 bool FamilyTableForm::checkFields()
@@ -508,6 +596,7 @@ void FamilyTableForm::afterApply()
     DescribedTableForm::afterApply();
     m_sides->setCurrentIndex(0);
     refreshSalesLabels();
+    showPurchases();
 }
 
 void FamilyTableForm::cancelEdit()
@@ -517,6 +606,7 @@ void FamilyTableForm::cancelEdit()
     closePurchases();
     DescribedTableForm::cancelEdit();
     refreshSalesLabels();
+    showPurchases();
 }
 
 void FamilyTableForm::deleteCurrent()
@@ -542,6 +632,7 @@ void FamilyTableForm::deleteCurrent()
     }
     closePurchases();
     refreshSalesLabels();
+    showPurchases();
     focusField(grid());
 }
 

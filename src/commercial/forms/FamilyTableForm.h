@@ -55,6 +55,12 @@ private:
     void openPurchases(const QString& family);
     void closePurchases();
     void chooseType(std::size_t index);
+    // The row of a type read (or begun) for editing, its button down.
+    void showType(std::size_t index, bool focus);
+    bool hasPurchaseRow(const QString& type);
+    // Browsing: a type's row as stored, shown read only with its button down.
+    void showPurchases();
+    void showStoredType(std::size_t index);
     void enablePurchaseFields(bool on, bool consumptionCentre = true);
     void refreshSalesLabels();
     bool applyBoth(bool purchasesFirst);

@@ -636,6 +636,9 @@ QWidget* CustomerForm::buildAccountsPage()
                                 m_fieldLines[QStringLiteral("CONTA5")]});
     kv::ui::DbEdit* opened =
         addEdit(page, grid, row++, QStringLiteral("DATAABERTURA"), QStringLiteral("Data/Hora Abertura : "));
+    // The moment of opening, date and time, whole.
+    opened->setDisplayWidth(19);
+    kv::ui::setFieldWidth(opened, 19, QStringLiteral("00/00/0000 00:00:00"));
     kv::ui::setValueBox(opened);
     opened->setFocusPolicy(Qt::NoFocus);
     grid->setRowStretch(grid->rowCount(), 1);

@@ -2,6 +2,8 @@
 
 #include <QScrollArea>
 
+class QLabel;
+
 namespace kv::imaging {
 
 class PictureBox;
@@ -10,7 +12,8 @@ class PictureBox;
 // The box takes the room its page gives it; the picture control inside
 // fills that room, or, while it stretches its picture, the largest part of
 // it with the picture's proportions, so that a page grown with its window
-// shows the picture larger and never distorted. "Tam.Real" gives the
+// shows the picture larger and never distorted. Empty, it says "Sem
+// fotografia". "Tam.Real" gives the
 // control the picture's own size, with the box's scroll bars past the room.
 class PictureScrollBox : public QScrollArea {
     Q_OBJECT
@@ -33,8 +36,11 @@ protected:
 
 private:
     void placeInRoom();
+    // "Sem fotografia" over the view while the control shows nothing.
+    void showState();
 
     PictureBox* m_box;
+    QLabel* m_empty = nullptr;
     bool m_followsRoom = true;
 };
 

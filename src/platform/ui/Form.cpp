@@ -7,6 +7,7 @@
 #include "platform/ui/FormColours.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TitleBar.h"
 #include "platform/db/DbError.h"
 
 #include <QAction>
@@ -304,7 +305,12 @@ void Form::fitToScreen()
         own->activate();
     const QRect available = screen->availableGeometry();
     const QSize frame = frameExtent(this);
-    const QSize size = sizeHint().expandedTo(minimumSizeHint()).boundedTo(available.size() - frame);
+    // Wide enough for the desktop to show the title whole.
+    const int title = std::min(titleBarWidth(this), available.width() - frame.width());
+    if (minimumWidth() == maximumWidth() && maximumWidth() < title)
+        setFixedWidth(title);
+    const QSize size =
+        sizeHint().expandedTo(minimumSizeHint()).expandedTo(QSize(title, 0)).boundedTo(available.size() - frame);
     resize(size);
     // Centred on the window the form opened from, within the screen.
     QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();

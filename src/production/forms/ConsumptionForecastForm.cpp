@@ -68,6 +68,11 @@ ConsumptionForecastForm::ConsumptionForecastForm(kv::shell::FormContext& context
     Gauge1 = new QProgressBar;
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setRange(0, 100);
+    // Its room is kept while it is hidden: the window opens at the size it
+    // has while the map is built, and its buttons stay under the pointer.
+    QSizePolicy gaugeRoom = Gauge1->sizePolicy();
+    gaugeRoom.setRetainSizeWhenHidden(true);
+    Gauge1->setSizePolicy(gaugeRoom);
     Gauge1->hide();
     grid->addWidget(Gauge1, row++, 0, 1, 4);
     grid->setColumnStretch(4, 1);

@@ -63,8 +63,8 @@ AccessRightsForm::AccessRightsForm(AdminSession& session, const QString& formCla
 
     // Its way out on a screen without a window manager, as every other window
     // of the program has one; the ticks are written as the close box writes them.
-    auto* terminar =
-        ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("Terminar"), QStringLiteral("Terminar"));
+    auto* terminar = ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"),
+                                              QStringLiteral("Terminar"));
     connect(terminar, &ui::GlyphButton::clicked, this, &QDialog::accept);
 
     connect(&UTIL, &db::Dataset::currentChanged, this, [this] {

@@ -4,6 +4,7 @@
 #include "useradmin/forms/GridFit.h"
 #include "useradmin/forms/ConnectionFailure.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
@@ -35,23 +36,16 @@ CompanyChoiceDialog::CompanyChoiceDialog(AdminSession& session, QWidget* parent)
     number.alignment = Qt::AlignHCenter;
     DBGrid1->setDataset(&EMPRESAS, {number, {QStringLiteral("NOME"), QStringLiteral("Nome da Empresa"), 40, {}}});
 
-    auto* select = new ui::GlyphButton(QStringLiteral("Ok"), body());
-    select->setObjectName(QStringLiteral("BotSelect"));
-    select->SetHint(QStringLiteral("Entrar Aplicação"));
-    auto* quit = new ui::GlyphButton(QStringLiteral("Sair"), body());
-    quit->setObjectName(QStringLiteral("BitTerminar"));
-    quit->SetHint(QStringLiteral("Sair"));
+    // The commands at the right, with their Alt letters, as the main program's forms have them.
+    ui::ButtonBar bar(*this);
+    auto* select = bar.add(QStringLiteral("BotSelect"), QStringLiteral("&OK"), QStringLiteral("Entrar Aplicação"));
+    auto* quit = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Sair"), QStringLiteral("Sair"));
     connect(select, &ui::GlyphButton::clicked, this, &CompanyChoiceDialog::chooseCompany);
     connect(quit, &ui::GlyphButton::clicked, this, &CompanyChoiceDialog::finishForm);
     connect(DBGrid1, &ui::DbGrid::rowActivated, this, &CompanyChoiceDialog::chooseCompany);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(select);
-    buttons->addWidget(quit);
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(DBGrid1);
-    layout->addLayout(buttons);
     fitGridToColumns(DBGrid1, 10);
     setFixedSize(sizeHint());
 }
@@ -61,7 +55,7 @@ CompanyChoiceDialog::~CompanyChoiceDialog() { DBGrid1->setDataset(nullptr); }
 void CompanyChoiceDialog::setUpOnActivation()
 {
     // The window connects once. A later activation (one the window system
-    // delivers after "Ok" closed it, for one) must neither ask for the login
+    // delivers after "OK" closed it, for one) must neither ask for the login
     // again nor undo the choice made.
     if (m_connected)
         return;

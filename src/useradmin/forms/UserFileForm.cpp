@@ -2,6 +2,7 @@
 
 #include "useradmin/forms/GridFit.h"
 
+#include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/DbGrid.h"
@@ -24,14 +25,6 @@ const QString UserFileForm::kClassName = QStringLiteral("TKAVFUTIL001");
 namespace {
 
 const QString NRO = QStringLiteral("NRO");
-
-ui::GlyphButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent)
-{
-    auto* b = new ui::GlyphButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetHint(hint);
-    return b;
-}
 
 } // namespace
 
@@ -113,24 +106,20 @@ UserFileForm::UserFileForm(AdminSession& session, QWidget* parent)
     fitGridToColumns(DBGrid1, 12);
     setTabOrder(previous, DBGrid1);
 
-    BotInserir = button("BotInserir", QStringLiteral("Inserir"), QStringLiteral("Inserir"), body());
-    BotCancelar = button("BotCancelar", QStringLiteral("Cancelar"), QStringLiteral("Cancelar"), body());
-    BotDelete = button("BotDelete", QStringLiteral("Eliminar"), QStringLiteral("Eliminar"), body());
-    BitTerminar = button("BitTerminar", QStringLiteral("Terminar"), QStringLiteral("Terminar"), body());
+    // The commands at the right, with their Alt letters, as the main program's forms have them.
+    ui::ButtonBar bar(*this);
+    BotInserir = bar.add(QStringLiteral("BotInserir"), QStringLiteral("&Inserir"), QStringLiteral("Inserir"));
+    BotCancelar = bar.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"));
+    BotDelete = bar.add(QStringLiteral("BotDelete"), QStringLiteral("&Eliminar"), QStringLiteral("Eliminar"));
+    BitTerminar = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"), QStringLiteral("Terminar"));
     connect(BotInserir, &ui::GlyphButton::clicked, this, &UserFileForm::insertRecord);
     connect(BotCancelar, &ui::GlyphButton::clicked, this, &UserFileForm::cancelEdit);
     connect(BotDelete, &ui::GlyphButton::clicked, this, &UserFileForm::deleteRecord);
     connect(BitTerminar, &ui::GlyphButton::clicked, this, &UserFileForm::finishForm);
-    auto* buttons = new QHBoxLayout;
-    for (QWidget* b : std::initializer_list<QWidget*>{BotInserir, BotCancelar, BotDelete})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(BitTerminar);
 
     auto* layout = new QVBoxLayout(body());
     layout->addLayout(fields);
     layout->addWidget(DBGrid1, 1, Qt::AlignLeft);
-    layout->addLayout(buttons);
 
     setEnterHandler(DBGrid1, [this] { saveAndBrowse(); });
     setExitHandler(DBGrid1, [this] { editCurrentRow(); });

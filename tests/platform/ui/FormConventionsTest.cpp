@@ -14,6 +14,7 @@
 #include "platform/ui/GlyphButton.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -1029,9 +1030,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the layout check opens and what it sees in grids and values: every
 // page a user can open, an inner notebook's pages on a page not shown first
-// among them, never a hidden tab; a grid value cut or a column past the
-// grid while the grid has room for all of them, a grid value cut while the
-// window could have opened wide enough for it; a field showing a long
+// among them, a notebook that is itself a page, never a hidden tab; a grid
+// value cut or a column past the grid while the grid has room for all of
+// them, a grid value cut while the window could have opened wide enough for
+// it; a grid that scrolls in a window mostly blank; a field showing a long
 // value's end.
 struct SeenCase {
     const char* label;
@@ -1119,8 +1121,25 @@ void gridBesideATallColumn(QWidget* body, bool held)
     }
     row->addLayout(left);
     auto* tall = new QWidget(body);
-    tall->setFixedSize(50, 400);
+    tall->setFixedSize(300, 400);
     row->addWidget(tall);
+}
+
+// A grid of 20 lines held 100 px high, `blank` px of nothing beside it.
+void scrollingGrid(QWidget* body, int blank)
+{
+    auto* model = new QStandardItemModel(20, 1, body);
+    model->setHorizontalHeaderLabels({QStringLiteral("Código")});
+    for (int line = 0; line < 20; ++line)
+        model->setItem(line, 0, new QStandardItem(QString::number(line + 1)));
+    auto* table = new QTableView(body);
+    table->setObjectName(QStringLiteral("Grelha"));
+    table->setModel(model);
+    table->setFixedSize(160, 100);
+    auto* row = new QHBoxLayout(body);
+    row->addWidget(table);
+    if (blank > 0)
+        row->addSpacing(blank);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1136,6 +1155,23 @@ INSTANTIATE_TEST_SUITE_P(
                      inRow(body, outer);
                  },
                  QStringLiteral("Edit_SemLargura: campo sem largura declarada")},
+        SeenCase{"PageThatIsANotebook",
+                 [](QWidget* body) {
+                     auto* outer = new QTabWidget(body);
+                     outer->addTab(new QLabel(QStringLiteral("Primeira"), outer), QStringLiteral("Primeira"));
+                     outer->addTab(twoPages(outer, undeclaredField(outer)), QStringLiteral("Segunda"));
+                     inRow(body, outer);
+                 },
+                 QStringLiteral("Edit_SemLargura: campo sem largura declarada")},
+        SeenCase{"GridScrollingInAMostlyBlankWindow", [](QWidget* body) { scrollingGrid(body, 900); },
+                 QStringLiteral("da área vazia, mas Body/Grelha desloca-se")},
+        SeenCase{"GridScrollingInAWindowItFills", [](QWidget* body) { scrollingGrid(body, 0); }, {}},
+        SeenCase{"TitleWiderThanTheContent",
+                 [](QWidget* body) {
+                     body->window()->setWindowTitle(QStringLiteral("Confirmação da Gravação das Metas de Vendas"));
+                     inRow(body, new QLabel(QStringLiteral("Sim?"), body));
+                 },
+                 {}},
         SeenCase{"HiddenTab",
                  [](QWidget* body) {
                      QTabWidget* pages = twoPages(body, undeclaredField(body));
@@ -1155,7 +1191,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("coluna \"Designação\" fora da área visível")},
         SeenCase{"GridWithoutRoomForItsValues",
                  [](QWidget* body) {
-                     inRow(body, grid(body, 200, {80, 120}, {QStringLiteral("1"), longValue}));
+                     (new QHBoxLayout(body))
+                         ->addWidget(grid(body, 0, {80, 120}, {QStringLiteral("1"), longValue.repeated(6)}));
                  },
                  {},
                  true},
@@ -1189,6 +1226,47 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {}}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// A window that is no form and leaves its title no room: the desktop
+// would cut it.
+TEST(LayoutCheckTitle, NamesAWindowTooNarrowForItsTitle)
+{
+    Scenario scenario;
+    auto* dialog = new QDialog;
+    dialog->setWindowTitle(QStringLiteral("Confirmação da Gravação das Metas de Vendas"));
+    (new QVBoxLayout(dialog))->addWidget(new QLabel(QStringLiteral("Sim?"), dialog));
+    kv::test::placeOn(dialog, kv::test::screenOfSize(kv::test::smallScreen()));
+    FormDriver driver = scenario.show(dialog);
+    scenario.wait();
+    dialog->resize(120, dialog->height());
+    scenario.settle();
+    const QStringList faults = kv::test::layoutFaults(dialog);
+    ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+    EXPECT_TRUE(faults[0].startsWith(QStringLiteral("título \"Confirmação da Gravação"))) << faults[0].toStdString();
+}
+
+// The program's real message boxes, a short text under a long title: the
+// box is as wide as the title bar needs.
+TEST(RealMessageBoxTitle, HasRoomForTheWholeTitle)
+{
+    for (const bool question : {false, true}) {
+        Scenario scenario;
+        auto previous = kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
+        QStringList faults;
+        scenario.onDialog([&](FormDriver& box) {
+            faults = kv::test::layoutFaults(box.window());
+            box.clickButton(question ? QStringLiteral("Sim") : QStringLiteral("OK"));
+        });
+        const QString title = QStringLiteral("Confirmação da Gravação das Metas de Vendas");
+        if (question)
+            kv::ui::messages().question(QStringLiteral("Gravar?"), title);
+        else
+            kv::ui::messages().message(kv::ui::MessageService::Kind::Information, QStringLiteral("Gravado."), title);
+        scenario.settle();
+        kv::ui::MessageService::install(previous);
+        EXPECT_TRUE(faults.filter(QStringLiteral("título")).isEmpty()) << question << faults.join('\n').toStdString();
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(FormConventions, FormOnScreen,
                          ::testing::Values(SizeCase{"short", 3, false}, SizeCase{"taller than the screen", 60, true}),

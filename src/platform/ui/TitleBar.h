@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace kv::ui {
+
+// The width a window needs for the desktop to show its title whole: the
+// title with the program's name the desktop adds after it, in the title
+// bar's bold letters, beside the window's icon and its minimise, maximise
+// and close boxes. A window narrower than this shows "Confi... metas".
+int titleBarWidth(const QWidget* window);
+
+} // namespace kv::ui

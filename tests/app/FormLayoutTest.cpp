@@ -89,6 +89,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -1040,9 +1041,9 @@ kv::report::ReportContext customisationList(DemoCompany& demo, std::vector<std::
 kv::report::ReportContext statisticsList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
 {
     using kv::production::StatisticsColumn;
-    const std::vector<StatisticsColumn> columns{{"Ano", "ANO", 12},       {"Sem", "SEMANA", 10},
-                                                {"Artigo", "ARTIGO", 35}, {"Designacao", "DESIGNACAO", 75},
-                                                {"Qtd", "QUANTID", 30},   {"Und.", "UNIDADE", 12}};
+    const std::vector<StatisticsColumn> columns{{"Ano", "ANO", 12},           {"Sem", "SEMANA", 10},
+                                                {"Artigo", "ARTIGO", 35},     {"Designação", "DESIGNACAO", 75},
+                                                {"Qtd", "QUANTID", 30, true}, {"Und.", "UNIDADE", 12}};
     auto rows = std::make_shared<kv::report::MemoryRowSource>(
         QStringList{"ANO", "SEMANA", "ARTIGO", "DESIGNACAO", "QUANTID", "UNIDADE"});
     const kv::db::NamedRows found(demo.session.invoicing()->query(
@@ -1111,8 +1112,16 @@ std::map<QString, DemoInputs> demoInputs()
 }
 
 // Where a text item is painted, in millimetres: its words as the page
-// painter lays them in its frame (the frame does not clip them).
-QRectF paintedText(const kv::report::RenderedItem& item)
+// painter lays them in its frame (the frame does not clip them), and the
+// baseline and height of its first line.
+struct PaintedText {
+    QString text;
+    QRectF box;
+    double baseline = 0;
+    double lineHeight = 0;
+};
+
+PaintedText paintedText(const kv::report::RenderedItem& item)
 {
     static QImage probe = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
@@ -1124,15 +1133,65 @@ QRectF paintedText(const kv::report::RenderedItem& item)
     painter.setFont(item.font);
     const QRectF frame(item.rect.topLeft() * 10, item.rect.size() * 10);
     const QRectF box = painter.boundingRect(frame, item.flags | Qt::TextDontClip, item.text);
-    return QRectF(box.topLeft() / 10, box.size() / 10);
+    const QFontMetricsF metrics = painter.fontMetrics();
+    return {item.text, QRectF(box.topLeft() / 10, box.size() / 10), (box.top() + metrics.ascent()) / 10,
+            metrics.height() / 10};
+}
+
+// The frame and box lines of a band, each a segment across or down the page.
+struct Rule {
+    QPointF from;
+    QPointF to;
+    bool across() const { return std::abs(to.y() - from.y()) < 0.05; }
+    bool down() const { return std::abs(to.x() - from.x()) < 0.05; }
+};
+
+std::vector<Rule> rulesOf(const kv::report::RenderedBand& band)
+{
+    std::vector<Rule> rules;
+    for (const kv::report::RenderedItem& item : band.items) {
+        if (item.kind == kv::report::RenderedItem::Kind::Rectangle) {
+            const QRectF r = item.rect.normalized();
+            rules.push_back({r.topLeft(), r.topRight()});
+            rules.push_back({r.bottomLeft(), r.bottomRight()});
+            rules.push_back({r.topLeft(), r.bottomLeft()});
+            rules.push_back({r.topRight(), r.bottomRight()});
+        } else if (item.kind == kv::report::RenderedItem::Kind::Line) {
+            rules.push_back({item.rect.topLeft(), item.rect.bottomRight()});
+        }
+    }
+    return rules;
+}
+
+// Whether a rule touches or runs through a painted text: a line down the
+// page nearer than a third of a millimetre to its words, a line across
+// running through its lines.
+bool crosses(const Rule& rule, const QRectF& text)
+{
+    constexpr double Clear = 0.3;
+    auto overlap = [](double a0, double a1, double b0, double b1) {
+        return std::min(std::max(a0, a1), std::max(b0, b1)) - std::max(std::min(a0, a1), std::min(b0, b1));
+    };
+    if (rule.down())
+        return overlap(rule.from.y(), rule.to.y(), text.top(), text.bottom()) > Clear
+               && rule.from.x() > text.left() - Clear && rule.from.x() < text.right() + Clear;
+    if (rule.across())
+        return overlap(rule.from.x(), rule.to.x(), text.left(), text.right()) > Clear
+               && rule.from.y() > text.top() + Clear && rule.from.y() < text.bottom() - Clear;
+    return false;
 }
 
 // What is wrong with a laid-out page: two texts of one band painted over
-// each other, anything drawn beyond the page's margins. A tenth of a
-// millimetre is no fault (a line's leading, a rule on the margin).
+// each other or touching, a text touching or crossing a frame or box line
+// of its band, a value off its caption's or unit's baseline, anything drawn
+// beyond the page's margins. A few tenths of a millimetre are no fault (a
+// line's leading, a rule on the margin).
 QStringList pageFaults(const kv::report::RenderedPage& page)
 {
     constexpr double Slack = 0.3;
+    constexpr double Touching = 0.5; // closer than a space of the smallest type
+    constexpr double Beside = 3.0; // a value and its unit, read as one
+    constexpr double CaptionReach = 60.0; // a caption and the value it names
     const QSizeF size = page.setup.sizeMm();
     const QMarginsF margins = page.setup.margins();
     const QRectF printable = QRectF(QPointF(0, 0), size).marginsRemoved(margins).adjusted(-Slack, -Slack, Slack, Slack);
@@ -1141,12 +1200,14 @@ QStringList pageFaults(const kv::report::RenderedPage& page)
         return QStringLiteral("pág. %1, banda %2").arg(page.number).arg(band.name);
     };
     for (const kv::report::RenderedBand& band : page.bands) {
-        std::vector<std::pair<QString, QRectF>> texts;
+        std::vector<PaintedText> texts;
+        const std::vector<Rule> rules = rulesOf(band);
         for (const kv::report::RenderedItem& item : band.items) {
             const bool text = item.kind == kv::report::RenderedItem::Kind::Text;
             if (text && item.text.trimmed().isEmpty())
                 continue;
-            const QRectF drawn = text ? paintedText(item) : item.rect.normalized();
+            const PaintedText painted = text ? paintedText(item) : PaintedText{item.text, item.rect.normalized()};
+            const QRectF drawn = painted.box;
             // By its edges: a rule has no height, which a rectangle's test would refuse.
             if (drawn.left() < printable.left() || drawn.right() > printable.right() || drawn.top() < printable.top()
                 || drawn.bottom() > printable.bottom())
@@ -1156,21 +1217,61 @@ QStringList pageFaults(const kv::report::RenderedPage& page)
                               .arg(drawn.top(), 0, 'f', 1)
                               .arg(drawn.right(), 0, 'f', 1)
                               .arg(drawn.bottom(), 0, 'f', 1);
-            if (text)
-                texts.emplace_back(item.text, drawn);
+            if (!text)
+                continue;
+            texts.push_back(painted);
+            for (const Rule& rule : rules)
+                if (crosses(rule, drawn)) {
+                    faults << QStringLiteral("%1: \"%2\" toca numa linha (%3,%4 a %5,%6 mm)")
+                                  .arg(where(band), item.text)
+                                  .arg(rule.from.x(), 0, 'f', 1)
+                                  .arg(rule.from.y(), 0, 'f', 1)
+                                  .arg(rule.to.x(), 0, 'f', 1)
+                                  .arg(rule.to.y(), 0, 'f', 1);
+                    break;
+                }
         }
         for (std::size_t i = 0; i < texts.size(); ++i)
-            for (std::size_t j = i + 1; j < texts.size(); ++j) {
-                const QRectF common = texts[i].second.intersected(texts[j].second);
-                if (common.width() > Slack && common.height() > Slack)
-                    faults
-                        << QStringLiteral("%1: \"%2\" sobre \"%3\"").arg(where(band), texts[i].first, texts[j].first);
+            for (std::size_t j = 0; j < texts.size(); ++j) {
+                if (i == j)
+                    continue;
+                const PaintedText& a = texts[i];
+                const PaintedText& b = texts[j];
+                const QRectF common = a.box.intersected(b.box);
+                if (i < j && common.width() > Slack && common.height() > Slack) {
+                    faults << QStringLiteral("%1: \"%2\" sobre \"%3\"").arg(where(band), a.text, b.text);
+                    continue;
+                }
+                // b follows a on a's first line?
+                const double firstLines = std::min(a.box.top() + a.lineHeight, b.box.top() + b.lineHeight)
+                                          - std::max(a.box.top(), b.box.top());
+                const double gap = b.box.left() - a.box.right();
+                if (firstLines < std::min(a.lineHeight, b.lineHeight) / 2 || gap < -Slack)
+                    continue;
+                if (gap < Touching) {
+                    faults << QStringLiteral("%1: \"%2\" encostado a \"%3\"").arg(where(band), a.text, b.text);
+                    continue;
+                }
+                const bool caption = a.text.trimmed().endsWith(QLatin1Char(':'));
+                if ((gap < Beside || (caption && gap < CaptionReach)) && std::abs(a.baseline - b.baseline) > Slack) {
+                    // A caption names the nearest value at its right only.
+                    bool nearest = true;
+                    for (std::size_t k = 0; k < texts.size() && caption && gap >= Beside; ++k)
+                        if (k != i && k != j && texts[k].box.left() >= a.box.right() - Slack
+                            && texts[k].box.left() < b.box.left()
+                            && std::abs(texts[k].box.top() - b.box.top()) < b.lineHeight / 2)
+                            nearest = false;
+                    if (nearest)
+                        faults << QStringLiteral("%1: \"%2\" fora da linha de base de \"%3\" (%4 mm)")
+                                      .arg(where(band), b.text, a.text)
+                                      .arg(b.baseline - a.baseline, 0, 'f', 1);
+                }
             }
     }
     return faults;
 }
 
-TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingOrOutsideTheMargins)
+TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingTouchingOrOutsideTheMargins)
 {
     DemoCompany& demo = company();
     const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();

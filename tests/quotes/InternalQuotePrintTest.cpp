@@ -145,10 +145,19 @@ TEST_P(InternalPrint, technicalSheetHasAPagePerSubQuoteWithItsCaptionsAndConsump
                                   "Cola Vinílica Colagem Lateral|KG|0,0000|0,0000|0,0000",
                                   "Cartolina GC1 Branca 300g|KG|633,0000|0,0000|0,0000"}));
 
+    // Only what the quote gives: demo quote 1 quotes one quantity and has no
+    // sizes or second sheet format.
+    for (const QString& text : base) {
+        EXPECT_FALSE(text.startsWith("0 x 0")) << text.toStdString();
+        EXPECT_FALSE(text.contains(" ; ")) << text.toStdString();
+    }
+
     const Document two = p.page(2, InternalPage::TechnicalSheet);
     ASSERT_EQ(two.pageCount(), 1);
     EXPECT_TRUE(texts(two).contains("MILHEIRO"));
     EXPECT_TRUE(texts(two).contains("1.471,0000"));
+    EXPECT_TRUE(texts(two).contains("100 x 70"));
+    EXPECT_TRUE(texts(two).contains("1471 ; 2943 ; 5618"));
 }
 
 TEST_P(InternalPrint, missingPostalCodeAndSalesmanLeaveTheirTextsEmptyAndFoundOnesShow)
@@ -373,9 +382,9 @@ const char* const InternalTitle = "Emissão Orçamento Interno";
 const MenuReportsCase kMenuReports[] = {
     {"worksheet",
      {{"TORCFPR021micro", InternalTitle}, {"TORCFPR021Amicro", InternalTitle}, {"TORCFPR021Bmicro", InternalTitle}}},
-    {"lettersOfLayout1", {{"TORCFPR022QUAL", "Emissao de Orcamentos"}}},
-    {"lettersOfLayoutM", {{"TORCFPR022MICRO", "Emissao de Orcamentos"}}},
-    {"lettersOfLayoutT", {{"TORCFPR022CONT", "Emissao de Orcamentos"}}},
+    {"lettersOfLayout1", {{"TORCFPR022QUAL", "Emissão de Orçamentos"}}},
+    {"lettersOfLayoutM", {{"TORCFPR022MICRO", "Emissão de Orçamentos"}}},
+    {"lettersOfLayoutT", {{"TORCFPR022CONT", "Emissão de Orçamentos"}}},
     {"consultation",
      {{"TORCFPR031A", "Listagem de Orçamentos"},
       {"TORCFPR031micro", InternalTitle},

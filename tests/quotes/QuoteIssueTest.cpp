@@ -242,7 +242,8 @@ TEST_P(IssueQueue, lettersReadBackPageByPage)
         {LetterLayout::Quality, 0, "PRECO2", ""},
         {LetterLayout::Quality, 0, "PRECO1", "12,35 €"},
         {LetterLayout::Quality, 0, "MEDIDAS", "300 x 200 x 100"},
-        {LetterLayout::Micro, 0, "QTD2", "0"},
+        {LetterLayout::Micro, 0, "QTD2", ""}, // a quantity not used is left out in every layout
+        {LetterLayout::Carton, 0, "QTD2", ""},
         {LetterLayout::Micro, 0, "QTD3", "3000,5"},
         {LetterLayout::Carton, 2, "LOCALIDADE", ""},
         {LetterLayout::Carton, 2, "PRECO3", "11,00 €"},
@@ -268,6 +269,26 @@ TEST_P(IssueQueue, lettersReadBackPageByPage)
                   .value(2, QStringLiteral("PRECO1"))
                   .toString(),
               kv::text::money(443.09, 2));
+    // Only what the quote gives: sizes not given and a sale unit not given print nothing.
+    struct GivenCase {
+        const char* update;
+        const char* field;
+        const char* text;
+    };
+    const GivenCase given[] = {
+        {"UPDATE ORCMAS SET ALTURA = 0 WHERE CODIGO = 2", "MEDIDAS", "300 x 200"},
+        {"UPDATE ORCMAS SET COMPRIM = 0, LARGURA = 0, ALTURA = 0 WHERE CODIGO = 2", "MEDIDAS", ""},
+        {"UPDATE ORCMAS SET UNDVND = NULL WHERE CODIGO = 2", "QTDHEAD", "Quantidades"},
+        {"UPDATE ORCMAS SET UNDVND = '' WHERE CODIGO = 2", "QTDHEAD", "Quantidades"},
+    };
+    for (const GivenCase& c : given) {
+        db().exec(QString::fromLatin1(c.update));
+        EXPECT_EQ(issue.pages(issueDayOf(), copies, texts, LetterLayout::Micro, *invoicing)
+                      .value(2, QString::fromLatin1(c.field))
+                      .toString(),
+                  QString::fromLatin1(c.text))
+            << c.update;
+    }
 }
 
 KV_ENGINE_SUITE(IssueQueue);

@@ -65,8 +65,8 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
     kv::report::Band& header = list->pageHeader();
     header.setHeight(16);
     const double right = width - 60;
-    // Centred on the page, clear of the range and order at the right.
-    const double titleMargin = spec.articleRange || spec.orderChoice ? width - right : 0;
+    // Centred on the page, a few millimetres clear of the range and order at the right.
+    const double titleMargin = spec.articleRange || spec.orderChoice ? width - right + 4 : 0;
     TextElement& title =
         header.addText(spec.reportTitle, QRectF(titleMargin, 2, width - 2 * titleMargin, 7), QStringLiteral("Titulo"));
     title.setAlignment(Qt::AlignHCenter | Qt::AlignTop).setPointSize(14).setBold(true).shrinkToFit(9);
@@ -87,8 +87,14 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
         kv::report::DataBand& detail = list->detail();
         detail.setHeight(5).setStretch(true);
         double x = 0;
+        bool afterRightAligned = false;
         for (const ReportColumnSpec& column : spec.columns) {
-            const QRectF cell(x, 0.5, column.width - 1, 4.5);
+            // A column read from its left that follows one read from its right
+            // starts a little in, so that two headings do not read as one.
+            const bool leftAligned = (column.alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+            const double indent = afterRightAligned && leftAligned ? 2.5 : 0;
+            afterRightAligned = (column.alignment & Qt::AlignHorizontal_Mask) == Qt::AlignRight;
+            const QRectF cell(x + indent, 0.5, column.width - 1 - indent, 4.5);
             titles.addText(column.title, cell)
                 .setAlignment(column.alignment)
                 .setBold(true)

@@ -76,8 +76,14 @@ std::vector<Span> columnsOf(const Document& document)
     return merged;
 }
 
+// A text that starts a column has a cell of its own (a form-style line's
+// caption, value and unit each in theirs); another goes to the column it
+// overlaps most.
 std::size_t columnFor(const std::vector<Span>& columns, const QRectF& rect)
 {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (std::abs(rect.left() - columns[i].left) < 0.5)
+            return i;
     std::size_t best = 0;
     double bestOverlap = 0.0;
     double bestDistance = 1e18;

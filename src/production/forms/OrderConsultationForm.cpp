@@ -67,6 +67,7 @@ struct StatisticsField {
     const char* title;
     int characters;
     double millimetres;
+    const char* printedTitle = nullptr; // the list's, where the grid's lacks its accents
 };
 
 const std::vector<StatisticsField>& productionFields()
@@ -85,9 +86,10 @@ const std::vector<StatisticsField>& timesFields()
 
 const std::vector<StatisticsField>& consumptionFields()
 {
-    static const std::vector<StatisticsField> fields{{"ANO", "Ano", 4, 12},        {"SEMANA", "Sem", 3, 10},
-                                                     {"ARTIGO", "Artigo", 16, 35}, {"DESIGNACAO", "Designacao", 35, 75},
-                                                     {"QUANTID", "Qtd", 12, 30},   {"UNIDADE", "Und.", 4, 12}};
+    static const std::vector<StatisticsField> fields{
+        {"ANO", "Ano", 4, 12},        {"SEMANA", "Sem", 3, 10},
+        {"ARTIGO", "Artigo", 16, 35}, {"DESIGNACAO", "Designacao", 35, 75, "Designação"},
+        {"QUANTID", "Qtd", 12, 30},   {"UNIDADE", "Und.", 4, 12}};
     return fields;
 }
 
@@ -108,7 +110,8 @@ std::vector<StatisticsColumn> printColumns(const std::vector<StatisticsField>& f
 {
     std::vector<StatisticsColumn> columns;
     for (const StatisticsField& f : fields)
-        columns.push_back({QString::fromUtf8(f.title), QString::fromLatin1(f.field), f.millimetres});
+        columns.push_back({QString::fromUtf8(f.printedTitle ? f.printedTitle : f.title), QString::fromLatin1(f.field),
+                           f.millimetres, QByteArrayView(f.field) == "QUANTID"});
     return columns;
 }
 

@@ -41,7 +41,8 @@ PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
     const bool training = company && company->training;
     const QStringList fields{QStringLiteral("VOSREF"),  QStringLiteral("ARTIGO"),  QStringLiteral("DESIGNACAO"),
                              QStringLiteral("QUANTID"), QStringLiteral("PRECO"),   QStringLiteral("PRCDESCRI"),
-                             QStringLiteral("VALOR"),   QStringLiteral("ENTREGA"), QStringLiteral("NET")};
+                             QStringLiteral("VALOR"),   QStringLiteral("ENTREGA"), QStringLiteral("SEMANA"),
+                             QStringLiteral("NET")};
     std::vector<std::shared_ptr<kv::report::Report>> reports;
     for (const PurchaseOrderPrint::Document& document : print.documents) {
         const PurchaseOrderPrint::Order& order = print.orders[static_cast<std::size_t>(document.order)];
@@ -54,7 +55,7 @@ PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
             source->append({l.supplierReference, l.article, designation,
                             kv::text::number(l.quantity, 3) + QLatin1Char(' ') + l.unit, kv::text::money(l.price, 4),
                             l.discountText, known ? orderMoney(l.net) : QString(),
-                            known ? kv::text::date(l.delivery) + QLatin1Char(' ') + l.week : QString(), l.net});
+                            known ? kv::text::date(l.delivery) : QString(), known ? l.week : QString(), l.net});
         }
         auto run = std::make_shared<OrderRun>();
         auto held = std::make_shared<kv::report::ReportWithRows>(kCaption);
@@ -67,12 +68,13 @@ PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
         header.setHeight(100);
         addLetterheadLines(header);
         boxedText(header, document.copy, QRectF(130, 0, 71, 7), QStringLiteral("QRVia"), true);
-        boxedText(header, QStringLiteral("N/ENCOMENDA Nº "), QRectF(130, 9, 30, 6));
-        boxedText(header, QStringLiteral("Data Emissão "), QRectF(160, 9, 26, 6));
-        boxedText(header, QStringLiteral("Pág"), QRectF(186, 9, 15, 6));
-        boxedText(header, QString::number(order.number), QRectF(130, 15, 30, 6));
-        boxedText(header, kv::text::date(order.issued), QRectF(160, 15, 26, 6));
-        boxedText(header, QString(), QRectF(186, 15, 15, 6), QStringLiteral("QRPagina"));
+        // Each heading clear of its box's sides: the page's number needs the least room.
+        boxedText(header, QStringLiteral("N/ENCOMENDA Nº "), QRectF(130, 9, 34, 6));
+        boxedText(header, QStringLiteral("Data Emissão "), QRectF(164, 9, 25, 6));
+        boxedText(header, QStringLiteral("Pág"), QRectF(189, 9, 12, 6));
+        boxedText(header, QString::number(order.number), QRectF(130, 15, 34, 6));
+        boxedText(header, kv::text::date(order.issued), QRectF(164, 15, 25, 6));
+        boxedText(header, QString(), QRectF(189, 15, 12, 6), QStringLiteral("QRPagina"));
         header
             .addText(training ? QStringLiteral("DOCUMENTO EMITIDO PARA FINS DE FORMAÇÃO") : QString(),
                      QRectF(110, 23, 91, 5))
@@ -92,12 +94,12 @@ PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
                                  QStringLiteral("DESIGNAÇÃO"),   QStringLiteral("QUANTIDADE"),
                                  QStringLiteral("PREÇO"),        QStringLiteral("DESCONTO"),
                                  QStringLiteral("VAL.LÍQUIDO"),  QStringLiteral("ENTREGA")};
-        const double lefts[] = {0, 22, 44, 100, 125, 143, 160, 180, 201};
-        // The headings in the lines' type, so that each fits its box.
+        const double lefts[] = {0, 22, 44, 98, 123, 141, 158, 179, 201};
+        // The headings a point smaller than the lines, clear of their boxes' sides.
         for (int i = 0; i < titles.size(); ++i) {
             const QString name = QStringLiteral("QRTitulo%1").arg(i + 1);
             boxedText(header, titles[i], QRectF(lefts[i], 92, lefts[i + 1] - lefts[i], 7), name);
-            report->find<TextElement>(name)->setPointSize(8);
+            report->find<TextElement>(name)->setPointSize(7);
         }
         header.setBeforePrint([run](BandContext& context) {
             ++run->page;
@@ -109,14 +111,20 @@ PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
         detail.setSource(source.get());
         detail.setHeight(4.5);
         detail.setStretch(true);
+        // Each value inside its heading's column, a millimetre from either side;
+        // the week at the right of the delivery date.
         for (int i = 0; i < 8; ++i) {
-            auto& item = detail.addField(fields[i], QRectF(lefts[i], 0, lefts[i + 1] - lefts[i] - 0.5, 4.5));
+            const double right = i == 7 ? lefts[i + 1] - 6 : lefts[i + 1] - 1;
+            auto& item = detail.addField(fields[i], QRectF(lefts[i] + 1, 0, right - lefts[i] - 1, 4.5));
             item.setPointSize(8);
             if (i == 2)
                 item.setWordWrap(true);
             if (i == 3 || i == 4 || i == 6)
                 item.setAlignment(Qt::AlignRight | Qt::AlignTop);
         }
+        detail.addField(fields[8], QRectF(lefts[8] - 5, 0, 4, 4.5))
+            .setPointSize(8)
+            .setAlignment(Qt::AlignRight | Qt::AlignTop);
 
         Band& totals = report->summary();
         totals.setHeight(30);

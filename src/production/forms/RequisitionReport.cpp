@@ -69,18 +69,18 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
     const std::function<void(const QString&)> missingArticle = missing ? missing->tell : nullptr;
     // Each value under its heading's box, none running into the next.
     const std::vector<ReqColumn> columns =
-        coloursAndSizes ? std::vector<ReqColumn>{{"ARTIGO", 0, 24, false},      {"DESIGNACAO", 24, 50, false},
-                                                 {"CELL1", 74, 17, false},      {"CELL2", 91, 11, false},
-                                                 {"QUANTID", 102, 17, true},    {"UNVEND", 120, 7, false},
-                                                 {"PRECO", 127, 17, true},      {"MOEDA", 145, 7, false},
-                                                 {"PRCDESCRI", 152, 11, false}, {"VALOR", 164, 17, true},
-                                                 {"DATAENTRG", 183, 14, false}, {"SEMANA", 197, 4, true}}
+        coloursAndSizes ? std::vector<ReqColumn>{{"ARTIGO", 1, 22, false},      {"DESIGNACAO", 25, 46, false},
+                                                 {"CELL1", 73, 13, false},      {"CELL2", 87, 12, false},
+                                                 {"QUANTID", 101, 15, true},    {"UNVEND", 117, 6, false},
+                                                 {"PRECO", 125, 16, true},      {"MOEDA", 142, 6, false},
+                                                 {"PRCDESCRI", 150, 10, false}, {"VALOR", 162, 17, true},
+                                                 {"DATAENTRG", 181, 14, false}, {"SEMANA", 196, 4, true}}
                         : std::vector<ReqColumn>{
-                            {"ARTIGO", 0, 24, false},      {"DESIGNACAO", 24, 36, false}, {"CELL1", 61, 12, true},
-                            {"CELL2", 74, 13, true},       {"CELL3", 88, 12, true},       {"QUANTID", 101, 18, true},
-                            {"UNVEND", 120, 7, false},     {"PRECO", 127, 17, true},      {"MOEDA", 145, 7, false},
-                            {"PRCDESCRI", 152, 11, false}, {"VALOR", 164, 17, true},      {"DATAENTRG", 183, 14, false},
-                            {"SEMANA", 197, 4, true}};
+                            {"ARTIGO", 1, 22, false},      {"DESIGNACAO", 25, 34, false}, {"CELL1", 61, 12, true},
+                            {"CELL2", 74, 12, true},       {"CELL3", 87, 13, true},       {"QUANTID", 101, 15, true},
+                            {"UNVEND", 117, 6, false},     {"PRECO", 125, 16, true},      {"MOEDA", 142, 6, false},
+                            {"PRCDESCRI", 150, 10, false}, {"VALOR", 162, 17, true},      {"DATAENTRG", 181, 14, false},
+                            {"SEMANA", 196, 4, true}};
     QStringList fields;
     for (const ReqColumn& c : columns)
         fields << QString::fromLatin1(c.field);
@@ -152,10 +152,9 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
                                                                  QStringLiteral("Descto."),
                                                                  QStringLiteral("Valor Líquido"),
                                                                  QStringLiteral("Entrega")};
-        const double titleLeft[] = {0,   24, coloursAndSizes ? 74.0 : 60.0, coloursAndSizes ? 102.0 : 101.0, 127, 152,
-                                    164, 182};
-        const double titleRight[] = {
-            24, coloursAndSizes ? 74.0 : 60.0, coloursAndSizes ? 102.0 : 101.0, 127, 152, 164, 182, 201};
+        const double designationRight = coloursAndSizes ? 72.0 : 60.0;
+        const double titleLeft[] = {0, 24, designationRight, 101, 124, 149, 161, 180};
+        const double titleRight[] = {24, designationRight, 101, 124, 149, 161, 180, 201};
         // The headings in the lines' type, so that each fits its box.
         for (int i = 0; i < titles.size(); ++i) {
             const QString name = QStringLiteral("QRTitulo%1").arg(i + 1);
@@ -175,8 +174,8 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
         for (const ReqColumn& c : columns) {
             auto& item = detail.addField(QString::fromLatin1(c.field), QRectF(c.left, 0, c.width, LineHeight));
             item.setPointSize(8);
-            if (c.right)
-                item.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // On one baseline: a value beside its unit or currency.
+            item.setAlignment((c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
             if (QLatin1String(c.field) == QLatin1String("ARTIGO"))
                 item.setBold(true);
         }

@@ -31,9 +31,15 @@ std::shared_ptr<kv::report::Report> StatisticsListReport::build(const kv::report
     kv::report::DataBand& detail = report->detail();
     detail.setHeight(4);
     double x = 0;
+    // A column of numbers keeps a gap before the column that follows it.
+    const kv::report::FieldFormat grouped = kv::report::FieldFormat::pattern(QStringLiteral("#,##0.###"));
     for (const StatisticsColumn& c : inputs.columns) {
-        titles.addText(c.title, QRectF(x, 0.5, c.width - 1, 4)).setPointSize(8).setBold(true);
-        detail.addField(c.field, QRectF(x, 0.2, c.width - 1, 3.6), {}).setPointSize(8);
+        const QRectF cell(x, 0.5, c.width - (c.numbers ? 4 : 1), 4);
+        const Qt::Alignment alignment = (c.numbers ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        titles.addText(c.title, cell).setPointSize(8).setBold(true).setAlignment(alignment);
+        detail.addField(c.field, cell.adjusted(0, -0.3, 0, -0.4), c.numbers ? grouped : kv::report::FieldFormat())
+            .setPointSize(8)
+            .setAlignment(alignment);
         x += c.width;
     }
 

@@ -11,11 +11,13 @@ class ReportContext;
 
 namespace kv::production {
 
-// A column of a statistics page's list: title, field, width in millimetres.
+// A column of a statistics page's list: title, field, width in millimetres;
+// a column of numbers prints them right-aligned with thousands grouped.
 struct StatisticsColumn {
     QString title;
     QString field;
     double width = 20;
+    bool numbers = false;
 };
 
 // What a statistics page's list prints besides its rows.

@@ -673,8 +673,16 @@ struct OrderDocumentReports::Parts {
         if (!look.logoFile.isEmpty() && QFileInfo::exists(look.logoFile))
             p.addImage(look.logoFile, QRectF(0, 0, 190, 30), QStringLiteral("QRImage1"));
         box(p, 0, 32, 130, 12);
-        text(p, QStringLiteral("CLIENTE :"), 1, 33, 20).setBold(true);
-        field(p, QStringLiteral("ENC_CLINOM"), 22, 33, 106, 8).setPointSize(13).setBold(true);
+        // The caption on the customer's name's baseline: both at the foot of
+        // their frames, the caption's raised by what the name's larger type
+        // reaches further below it.
+        text(p, QStringLiteral("CLIENTE :"), 1, 33, 20, 7.6)
+            .setBold(true)
+            .setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        field(p, QStringLiteral("ENC_CLINOM"), 22, 33, 106, 8)
+            .setPointSize(13)
+            .setBold(true)
+            .setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         box(p, 131, 32, 59, 12);
         text(p, QStringLiteral("DATA EMB.: "), 132, 33, 20).setBold(true);
         text(p, QStringLiteral("___/___/____"), 152, 37, 36);
@@ -708,7 +716,7 @@ struct OrderDocumentReports::Parts {
             text(p, QString::fromUtf8(cells[i].title), x + 1, y + 1, 90).setBold(true);
             const QString caption = QString::fromUtf8(cells[i].caption);
             if (!caption.isEmpty())
-                text(p, caption, x + 1, y + 12, 10).setPointSize(12);
+                text(p, caption, x + 1, y + 10, 10, 10).setPointSize(12);
             if (cells[i].value)
                 p.addExpression(cells[i].value, QRectF(x + 1 + (caption.isEmpty() ? 0 : 10), y + 10, 90, 10))
                     .setPointSize(12)

@@ -34,14 +34,14 @@ const char* summaryColumns = "CODIGO, DATEMI, VNDNRO, NOME, MORADA1, MORADA2, CO
 QDateTime dayStart(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
 
 // The quantity of a letter: layout "1" formats it (whole units for "U",
-// else three decimals) and prints nothing for 0; the others print the
-// stored value as it stands, a zero too.
+// else three decimals), the others print the stored value as it stands. A
+// quantity not used (0) prints nothing, as its price does not.
 QString quantityText(double quantity, const QString& unit, LetterLayout layout)
 {
-    if (layout != LetterLayout::Quality)
-        return kv::text::plain(quantity);
     if (quantity == 0)
         return {};
+    if (layout != LetterLayout::Quality)
+        return kv::text::plain(quantity);
     return kv::text::number(quantity, unit == QLatin1String("U") ? 0 : 3);
 }
 
@@ -224,15 +224,14 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
         QVariantList row;
         row << v[number] << kv::text::date(v[issued].toDate()) << v[salesman] << v[customerName] << v[address1]
             << v[address2] << locality(v[postalCode].toString()) << v[ourReference]
-            << QStringLiteral("%1 x %2 x %3")
-                   .arg(kv::text::plain(v[length].toDouble()), kv::text::plain(v[width].toDouble()),
-                        kv::text::plain(v[height].toDouble()))
-            << v[yourReference];
+            << sizesText({v[length].toDouble(), v[width].toDouble(), v[height].toDouble()}) << v[yourReference];
         for (const kv::db::Column c : designs)
             row << v[c];
         for (const kv::db::Column c : remarks)
             row << v[c];
-        row << QStringLiteral("Quantidades (%1)").arg(v[saleUnit].toString());
+        const QString saleUnitText = v[saleUnit].toString().trimmed();
+        row << (saleUnitText.isEmpty() ? QStringLiteral("Quantidades")
+                                       : QStringLiteral("Quantidades (%1)").arg(saleUnitText));
         const QString unit = v[quantityUnit].toString();
         QVariantList prices;
         for (std::size_t i = 0; i < quantities.size(); ++i) {

@@ -48,11 +48,15 @@ std::vector<OrderColumn> orderColumns(int quantityDecimals)
             {"Sem", "SEMANA", 270, 7, {}, true}};
 }
 
+// A caption in bold and its value in the lines' smaller type, both at the
+// foot of their frames: on one baseline.
+constexpr Qt::Alignment OnBaseline = Qt::AlignBottom;
+
 void addHeadingPair(Band& band, const QString& caption, const QString& value, double x, double y, double captionWidth,
                     double valueWidth)
 {
-    band.addText(caption, QRectF(x, y, captionWidth, OrderLineHeight)).setBold(true);
-    band.addText(value, QRectF(x + captionWidth, y, valueWidth, OrderLineHeight));
+    band.addText(caption, QRectF(x, y, captionWidth, OrderLineHeight)).setBold(true).setAlignment(OnBaseline);
+    band.addText(value, QRectF(x + captionWidth, y, valueWidth, OrderLineHeight)).setAlignment(OnBaseline);
 }
 
 void buildOrderHeading(Band& header, const CustomerOrderPrint& order, const std::vector<OrderColumn>& columns)
@@ -103,14 +107,16 @@ void buildOrderTotals(Band& summary, const CustomerOrderPrint& order)
     const auto money = [](double value) { return kv::text::money(value, OrderMoneyDecimals); };
     summary.setHeight(7 * OrderLineHeight + 2);
     double y = 1;
-    summary.addText(QStringLiteral("Total Quantidades : "), QRectF(110, y, 50, OrderLineHeight)).setBold(true);
+    summary.addText(QStringLiteral("Total Quantidades : "), QRectF(110, y, 50, OrderLineHeight))
+        .setBold(true)
+        .setAlignment(OnBaseline);
     summary
         .addText(quantity(order.quantityTotal()), QRectF(159, y, 22, OrderLineHeight), QStringLiteral("TotalQuantid"))
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
+        .setAlignment(Qt::AlignRight | OnBaseline);
     summary
         .addText(quantity(order.quantityCvTotal()), QRectF(188, y, 21, OrderLineHeight),
                  QStringLiteral("TotalQtdEncCv"))
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
+        .setAlignment(Qt::AlignRight | OnBaseline);
     const std::pair<const char*, double> rows[] = {{"Mercadoria  : ", order.goods},
                                                    {"Desc.Comerciais : ", order.discounts},
                                                    {"Valor Bruto : ", order.gross},
@@ -118,8 +124,10 @@ void buildOrderTotals(Band& summary, const CustomerOrderPrint& order)
                                                    {"Total da Encomenda : ", order.orderTotal()}};
     for (const auto& [caption, value] : rows) {
         y += OrderLineHeight;
-        summary.addText(QString::fromUtf8(caption), QRectF(200, y, 46, OrderLineHeight)).setBold(true);
-        summary.addText(money(value), QRectF(246, y, 31, OrderLineHeight)).setAlignment(Qt::AlignRight | Qt::AlignTop);
+        summary.addText(QString::fromUtf8(caption), QRectF(200, y, 46, OrderLineHeight))
+            .setBold(true)
+            .setAlignment(OnBaseline);
+        summary.addText(money(value), QRectF(246, y, 31, OrderLineHeight)).setAlignment(Qt::AlignRight | OnBaseline);
     }
 }
 

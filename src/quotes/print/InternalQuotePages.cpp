@@ -51,14 +51,6 @@ QString quantityText(const QuoteRow& row, int n)
     return quantityCaption(row.quantity(n), row.text(QStringLiteral("UNIDADE")).trimmed());
 }
 
-QString dimensions(const QuoteRow& row, std::initializer_list<const char*> columns)
-{
-    QStringList parts;
-    for (const char* c : columns)
-        parts << kv::text::plain(row.number(QString::fromLatin1(c)));
-    return parts.join(QStringLiteral(" x "));
-}
-
 void setup(Report& report)
 {
     report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(10, 10, 10, 10);
@@ -166,17 +158,20 @@ void buildTechnicalSheet(PageReport& page, const QuotePrintData& data)
         const PrintedSubQuote& sub = data.subQuotes[i];
         const QuoteRow& r = sub.row;
         std::vector<QVariant> values = headingValues(i, sub);
+        const auto size = [&r](const char* column) { return r.number(QString::fromLatin1(column)); };
+        // The sheets of the quantities quoted; one not used (0) says nothing.
         QStringList sheets;
         for (int n = 1; n <= 3; ++n)
-            sheets << kv::text::plain(r.number(quantityColumn("NPLANOS", n)));
+            if (n == 1 || r.quantity(n) != 0)
+                sheets << kv::text::plain(r.number(quantityColumn("NPLANOS", n)));
         for (const QVariant& v :
              {QVariant(r.text(QStringLiteral("NOME"))), QVariant(sub.locality), r.value(QStringLiteral("VNDNRO")),
               QVariant(sub.salesman), r.value(QStringLiteral("DESIGN1")), r.value(QStringLiteral("DESIGN2")),
               r.value(QStringLiteral("DESIGN3")), r.value(QStringLiteral("DESIGN4")),
               r.value(QStringLiteral("DESIGN5")), r.value(QStringLiteral("DESIGN6")),
-              QVariant(dimensions(r, {"COMPRIM", "LARGURA", "ALTURA"})),
-              QVariant(dimensions(r, {"PLNCOMPRIM1", "PLNLARGURA1"})),
-              QVariant(dimensions(r, {"PLNCOMPRIM2", "PLNLARGURA2"})), r.value(QStringLiteral("UNDPLANO")),
+              QVariant(sizesText({size("COMPRIM"), size("LARGURA"), size("ALTURA")})),
+              QVariant(sizesText({size("PLNCOMPRIM1"), size("PLNLARGURA1")})),
+              QVariant(sizesText({size("PLNCOMPRIM2"), size("PLNLARGURA2")})), r.value(QStringLiteral("UNDPLANO")),
               QVariant(sheets.join(QStringLiteral(" ; "))), r.value(QStringLiteral("NROCORES")),
               QVariant(kv::text::plain(r.number(QStringLiteral("SUPERFIMPR"))) + QStringLiteral(" % "))})
             values.push_back(v);

@@ -68,7 +68,7 @@ void addLetterhead(Band& band, LetterLayout layout, double top)
 
 } // namespace
 
-const QString QuoteLetterReport::kTitle = QStringLiteral("Emissao de Orcamentos");
+const QString QuoteLetterReport::kTitle = QStringLiteral("Emissão de Orçamentos");
 
 QString QuoteLetterReport::reportClass(LetterLayout layout)
 {

@@ -15,7 +15,7 @@ class ReportContext;
 
 namespace kv::quotes {
 
-// The customer quote letter "Emissao de Orcamentos" of a layout: one A4
+// The customer quote letter "Emissão de Orçamentos" of a layout: one A4
 // page per queued copy, the letterhead at the top left (layout "T" with the
 // company logo above it), the copy name at the top right, the quote, the
 // quantities and prices, the conditions and the closing.
@@ -24,7 +24,7 @@ namespace kv::quotes {
 // `LetterLogo`.
 class QuoteLetterReport {
 public:
-    static const QString kTitle; // "Emissao de Orcamentos"
+    static const QString kTitle; // "Emissão de Orçamentos"
     // The report of a layout: TORCFPR022QUAL, TORCFPR022MICRO, TORCFPR022CONT.
     static QString reportClass(LetterLayout layout);
 

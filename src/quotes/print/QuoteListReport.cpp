@@ -26,18 +26,18 @@ std::vector<ListColumn> columns(int priceDecimals)
     const FieldFormat money = FieldFormat::money(priceDecimals);
     const FieldFormat quantity = FieldFormat::number(0);
     return {{"Orc.Nº", "CODIGO", 14, {}},
-            {"Data", "DATEMI", 16, FieldFormat::date()},
+            {"Data", "DATEMI", 15, FieldFormat::date()},
             {"Cliente Nº", "CLINRO", 14, {}},
-            {"Nome do Cliente", "NOME", 40, {}},
+            {"Nome do Cliente", "NOME", 44, {}},
             {"Artigo Nº", "NOSREF", 22, {}},
             {"Designação do Artigo", "DESIGN1", 42, {}},
             {"Vend.Nº", "VNDNRO", 10, {}},
             {"Und", "UNDVND", 7, {}},
-            {"Qtd - 1", "QTDORC1", 14, quantity},
+            {"Qtd - 1", "QTDORC1", 13, quantity},
             {"Preço - 1", "PRECOCLI1", 17, money},
-            {"Qtd - 2", "QTDORC2", 14, quantity},
+            {"Qtd - 2", "QTDORC2", 13, quantity},
             {"Preço - 2", "PRECOCLI2", 17, money},
-            {"Qtd - 3", "QTDORC3", 14, quantity},
+            {"Qtd - 3", "QTDORC3", 13, quantity},
             {"Preço - 3", "PRECOCLI3", 17, money},
             {"%Marg.", "PRCCOM3", 11, FieldFormat::number(1)},
             {"Apr?", "APROVADO", 7, {}}};
@@ -86,15 +86,20 @@ std::shared_ptr<kv::report::Report> QuoteListReport::build(const kv::report::Rep
     kv::report::DataBand& detail = report.detail();
     detail.setHeight(4);
     double x = 0;
+    bool afterNumber = false;
     for (const ListColumn& c : columns(inputs.priceDecimals)) {
         const bool number = c.format.kind() != FieldFormat::Kind::Auto || QLatin1String(c.field) == "CODIGO"
                             || QLatin1String(c.field) == "CLINRO" || QLatin1String(c.field) == "VNDNRO";
         const Qt::Alignment align = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        titles.addText(QString::fromUtf8(c.title), QRectF(x, 0.5, c.width - 1, 4))
+        // A text column after a column of numbers starts a little in, so
+        // that the two headings do not read as one.
+        const double indent = afterNumber && !number ? 2 : 0;
+        afterNumber = number;
+        titles.addText(QString::fromUtf8(c.title), QRectF(x + indent, 0.5, c.width - 1 - indent, 4))
             .setPointSize(7)
             .setBold(true)
             .setAlignment(align);
-        detail.addField(QString::fromLatin1(c.field), QRectF(x, 0.2, c.width - 1, 3.6), c.format)
+        detail.addField(QString::fromLatin1(c.field), QRectF(x + indent, 0.2, c.width - 1 - indent, 3.6), c.format)
             .setPointSize(7)
             .setAlignment(align);
         x += c.width;

@@ -118,6 +118,56 @@ TEST_F(ReportExport, CsvHasTheSameRowsWithPlainNumbers)
     EXPECT_EQ(lines[4], QStringLiteral("2;TN0002;Designação com acentos;350;-7,125"));
 }
 
+// A form-style list (a record a block of caption and value lines): each
+// caption, value and unit in a cell of its own, values as numbers, even
+// where a longer text of another line spans their columns.
+TEST_F(ReportExport, SpreadsheetCellsOfAFormStyleListHoldOneTextOrNumberEach)
+{
+    MemoryRowSource rows({QStringLiteral("CODIGO"), QStringLiteral("CENTRO"), QStringLiteral("FACTOR1"),
+                          QStringLiteral("FACTOR2"), QStringLiteral("MINIMO"), QStringLiteral("MAXIMO")});
+    rows.append({7, QStringLiteral("10 Impressão Offset"), 5000, 2.5, 15, 40});
+    Report form;
+    form.page().setMargins(10, 10, 10, 10);
+    DataBand& detail = form.detail();
+    detail.setSource(&rows);
+    detail.setHeight(15);
+    detail.addText(QStringLiteral("Máquina : "), {0, 0, 20, 4.5});
+    detail.addField(QStringLiteral("CODIGO"), {20, 0, 12, 4.5});
+    detail.addField(QStringLiteral("CENTRO"), {20, 4.5, 90, 4.5}); // spans the columns below
+    detail.addText(QStringLiteral("Factor I : "), {24, 9, 24, 4.5});
+    detail.addField(QStringLiteral("FACTOR1"), {48, 9, 20, 4.5});
+    detail.addField(QStringLiteral("MINIMO"), {72, 9, 20, 4.5});
+    detail.addText(QStringLiteral("Factor II : "), {79, 9, 24, 4.5});
+    detail.addField(QStringLiteral("FACTOR2"), {103, 9, 28, 4.5});
+    const Document document = ReportEngine::render(form);
+
+    const QString csv = path(QStringLiteral("maquinas.csv"));
+    exportDocument(document, ExportFormat::Csv, csv);
+    QFile in(csv);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    // Texts with edge spaces are quoted; the cells as a spreadsheet reads them.
+    auto cells = [](const QString& line) { return line.split(u';').replaceInStrings(QStringLiteral("\""), QString()); };
+    const QStringList factors = cells(lines[2]);
+    for (const char* cell : {"Factor I : ", "5000", "15", "Factor II : ", "2,5"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(factors.count(QString::fromUtf8(cell)), 1);
+    }
+    EXPECT_EQ(cells(lines[0]).filter(QStringLiteral("Máquina")), QStringList{QStringLiteral("Máquina : ")});
+
+    const QString xlsx = path(QStringLiteral("maquinas.xlsx"));
+    exportDocument(document, ExportFormat::Xlsx, xlsx);
+    const QString sheet = QString::fromUtf8(
+        runProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")}));
+    for (const char* number : {"5000", "15", "2.5", "7"}) {
+        SCOPED_TRACE(number);
+        const QRegularExpression numeric(QStringLiteral("<c r=\"[A-Z]+[13]\"( s=\"\\d+\")?><v>%1</v></c>")
+                                             .arg(QRegularExpression::escape(QLatin1String(number))));
+        EXPECT_TRUE(numeric.match(sheet).hasMatch()) << sheet.toStdString();
+    }
+}
+
 TEST_F(ReportExport, HtmlPlacesEscapedTextsOnEachPage)
 {
     const QString html = exported(ExportFormat::Html);

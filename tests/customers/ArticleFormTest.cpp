@@ -752,12 +752,37 @@ struct Pictures : Approval {
         image.save(source, "BMP");
     }
     QString file(const QString& name) const { return pictures + QLatin1Char('/') + name; }
+    // SANE's test device through a private configuration: an 80 x 100 mm page
+    // at 50 dpi. SANE reads it once per process: every test of this file that
+    // scans sets the same.
+    void useSaneTestDevice()
+    {
+        const QString sane = scenario.tempPath("sane");
+        QDir().mkpath(sane);
+        for (const auto& [name, text] :
+             {std::pair{"dll.conf", "test\n"},
+              std::pair{"test.conf",
+                        "number_of_devices 1\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n"}}) {
+            QFile file(sane + QLatin1Char('/') + QString::fromLatin1(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        qputenv("SANE_CONFIG_DIR", sane.toUtf8());
+    }
     void choose(const QString& path)
     {
         scenario.onDialog([path](FormDriver& dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog.window());
             ASSERT_NE(files, nullptr);
-            EXPECT_TRUE(files->nameFilters().join(' ').contains("*.bmp"));
+            // Every picture the control reads, all of them offered first.
+            const QStringList filters = files->nameFilters();
+            ASSERT_FALSE(filters.isEmpty());
+            EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Todas as imagens ("))) << filters[0].toStdString();
+            EXPECT_EQ(files->selectedNameFilter(), QStringLiteral("Todas as imagens")); // its patterns hidden
+            for (const char* pattern : {"*.bmp", "*.Bmp", "*.BMP", "*.png", "*.pcx", "*.eps", "*.wmf", "*.dxf"}) {
+                EXPECT_TRUE(filters[0].contains(QLatin1String(pattern))) << pattern;
+                EXPECT_EQ(filters.filter(QLatin1String(pattern)).size(), 2) << pattern; // and its format's own
+            }
             // Typed, as a user picks a file by name.
             auto* name = files->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);
@@ -803,23 +828,59 @@ TEST_P(ArticlePictures, AnImportWritesThePictureOfTheNumberChosen)
     EXPECT_FALSE(QFile::exists(p.file("N13.Bmp")));
 }
 
+TEST_P(ArticlePictures, AnyPictureTheControlReadsIsImported)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pictures p(GetParam());
+    p.grant("Ficheiros Base", "Artigos", "S");
+    QImage green(6, 4, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString png = p.scenario.tempPath("verde.png");
+    ASSERT_TRUE(green.save(png, "PNG"));
+    FormDriver form = p.open();
+    p.acceptCode(form, "N1");
+    p.showPage(form, 2);
+    p.choose(png);
+    form.click("BotLocalizar");
+    // Kept under the article's picture name; the content decides how it is read.
+    EXPECT_TRUE(QFile::exists(p.file("N11.Bmp")));
+    auto* large = form.find<kv::imaging::PictureBox>("M1");
+    ASSERT_TRUE(large->hasPicture());
+    EXPECT_EQ(large->picture().size(), QSize(6, 4));
+}
+
+// The scanner choice is the program's: in Portuguese, and a cancelled one
+// says nothing (no scanner at all: ArticleScannerTest.cpp, whose process
+// starts SANE without one).
+TEST_P(ArticlePictures, ACancelledScannerChoiceSaysNothing)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pictures p(GetParam());
+    p.grant("Ficheiros Base", "Artigos", "S");
+    p.useSaneTestDevice();
+    qputenv("KAVORIMETAS_IMAGING_SETTINGS", p.scenario.tempPath().toUtf8());
+    FormDriver form = p.open();
+    p.acceptCode(form, "N1");
+    p.showPage(form, 2);
+    p.scenario.messages().clear();
+    QString title;
+    p.scenario.onDialog([&title](FormDriver& dialog) {
+        title = dialog.window()->windowTitle();
+        dialog.clickButton(QStringLiteral("Cancelar"));
+    });
+    form.click("BotScanSelect");
+    qunsetenv("SANE_CONFIG_DIR");
+    qunsetenv("KAVORIMETAS_IMAGING_SETTINGS");
+    EXPECT_EQ(title, QStringLiteral("Seleccionar Scanner"));
+    EXPECT_TRUE(p.scenario.messages().texts().isEmpty()) << p.scenario.messages().texts().join('|').toStdString();
+}
+
 TEST_P(ArticlePictures, AScanReplacesThePictureOfTheNumberWithoutAQuestion)
 {
     KV_SKIP_WITHOUT(GetParam());
     Pictures p(GetParam());
     p.grant("Ficheiros Base", "Artigos", "S");
-    // SANE's test device through a private configuration: an 80 x 100 mm page at 50 dpi.
-    const QString sane = p.scenario.tempPath("sane");
-    QDir().mkpath(sane);
-    for (const auto& [name, text] :
-         {std::pair{"dll.conf", "test\n"},
-          std::pair{"test.conf",
-                    "number_of_devices 1\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n"}}) {
-        QFile file(sane + QLatin1Char('/') + QString::fromLatin1(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    qputenv("SANE_CONFIG_DIR", sane.toUtf8());
+    p.useSaneTestDevice();
     QFile::copy(p.source, p.file("N13.Bmp"));
     FormDriver form = p.open();
     p.acceptCode(form, "N1");

@@ -224,6 +224,36 @@ TEST(PictureBox, CaptionRepaintsOnlyOnChangeAndCastsItsShadow)
     EXPECT_TRUE(black);
 }
 
+// "PÁGINA (01)" at the control's top left once lost the top of its accent,
+// above the ascent the font declares, and read "PAGINA (01)": drawn at the
+// top it shows as many rows of ink as drawn lower down.
+TEST(PictureBox, TheCaptionIsDrawnWholeAccentsIncluded)
+{
+    Box b;
+    const auto inkRows = [&b] {
+        const QImage shot = b.shot();
+        int rows = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != shot.pixel(shot.width() - 1, shot.height() - 1)) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    for (int size : {8, 9, 10, 12, 14}) {
+        QFont font = b.box->font();
+        font.setPointSize(size);
+        b.box->setCaptionFont(font, Qt::black);
+        b.box->setText(QStringLiteral("PÁGINA (01)"));
+        b.box->setTextTop(20);
+        const int whole = inkRows();
+        b.box->setTextTop(0);
+        EXPECT_EQ(inkRows(), whole) << size;
+        EXPECT_GE(whole, QFontMetrics(font).tightBoundingRect(QStringLiteral("PÁGINA (01)")).height() - 1) << size;
+    }
+}
+
 TEST(PictureBox, AutoSizeAndEmptyPicture)
 {
     Box b(QSize(50, 50));
@@ -491,7 +521,7 @@ TEST_F(Scanning, ChosenSourceIsKeptInTheSettingsFile)
 {
     b.scenario.onDialog([](kv::test::FormDriver& dialog) {
         dialog.clickRow(QStringLiteral("Sources"), 1);
-        dialog.clickButton(QStringLiteral("Select"));
+        dialog.clickButton(QStringLiteral("Seleccionar"));
     });
     EXPECT_TRUE(b.box->selectScanner(nullptr));
     EXPECT_EQ(iniValue(twainSettingsFile(), "Imaging Twain", "Source"), "test:1");

@@ -157,7 +157,7 @@ TEST(UpdaterUtils, InformationFile)
     EXPECT_EQ(UpdateInfo(QStringLiteral("#version=1\r\n")).date(today), today);
 }
 
-TEST(UpdaterMessages, LanguageFollowsTheSystem)
+TEST(UpdaterMessages, LanguageFollowsTheLocale)
 {
     struct Case {
         QLocale locale;

@@ -3,7 +3,7 @@
 #include "platform/db/DbError.h"
 #include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
-#include "platform/text/QtTranslations.h"
+#include "platform/text/ProgramLanguage.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -124,7 +124,7 @@ int main(int argc, char* argv[])
     // next (a print job's pages after the reads that fed them): see HeapPolicy.h.
     kv::db::keepFreedHeap();
     QCoreApplication app(argc, argv);
-    kv::text::QtTranslations::install();
+    kv::text::ProgramLanguage::install();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return fail(QString::fromUtf8(usage), 2);

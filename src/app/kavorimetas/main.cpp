@@ -11,7 +11,7 @@
 #include "platform/ui/ModalActivation.h"
 #include "platform/ui/QtMessageService.h"
 #include "shell/forms/SplashWindow.h"
-#include "platform/text/QtTranslations.h"
+#include "platform/text/ProgramLanguage.h"
 
 #include <QApplication>
 
@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     // Whatever still ends the program unexpectedly leaves its reason in the log.
     std::set_terminate(kv::program::ProgramApplication::terminated);
     kv::program::ProgramApplication application(argc, argv);
-    kv::text::QtTranslations::install();
+    kv::text::ProgramLanguage::install();
     // Without a window manager no window is activated again when a modal
     // window over it closes.
     kv::ui::ModalActivation::install();

@@ -3,7 +3,7 @@
 // and starts the program again.
 
 #include "updater/installer/UpdateInstaller.h"
-#include "platform/text/QtTranslations.h"
+#include "platform/text/ProgramLanguage.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -11,7 +11,7 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    kv::text::QtTranslations::install();
+    kv::text::ProgramLanguage::install();
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const auto request = kv::updater::InstallRequest::fromArguments(
         QCoreApplication::arguments(), environment.value(QStringLiteral("UPDHELPER_PARENT_PID")),

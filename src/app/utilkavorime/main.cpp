@@ -13,7 +13,7 @@
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/UpdateErrorDialog.h"
 #include "shell/CredentialsLibrary.h"
-#include "platform/text/QtTranslations.h"
+#include "platform/text/ProgramLanguage.h"
 
 #include <QApplication>
 
@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     // next (a print job's pages after the reads that fed them): see HeapPolicy.h.
     kv::db::keepFreedHeap();
     QApplication application(argc, argv);
-    kv::text::QtTranslations::install();
+    kv::text::ProgramLanguage::install();
     // Without a window manager no window is activated again when a modal
     // window over it closes.
     kv::ui::ModalActivation::install();

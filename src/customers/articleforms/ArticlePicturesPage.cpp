@@ -3,6 +3,7 @@
 #include "customers/articles/ArticlePictureFiles.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
@@ -199,11 +200,13 @@ void ArticlePicturesPage::importPictureFile()
     if (!pictures.existing(n).isEmpty()
         && !messages().question(QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?")))
         return;
-    // Bitmaps whatever the letter case of their extension.
-    QFileDialog dialog(window(), QStringLiteral("Localizar Fotografia"), QFileInfo(pictures.path(n)).absolutePath(),
-                       QStringLiteral("All Files (*.Bmp *.bmp *.BMP)"));
+    // Every picture the control reads, whatever the letter case of its
+    // extension: all of them first, then one format at a time.
+    QFileDialog dialog(window(), QStringLiteral("Localizar Fotografia"), QFileInfo(pictures.path(n)).absolutePath());
     dialog.setObjectName(QStringLiteral("OpenPictureDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(kv::imaging::pictureNameFilters());
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    kv::ui::FileDialogs::prepare(dialog);
     dialog.setOption(QFileDialog::ReadOnly);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -240,7 +243,13 @@ void ArticlePicturesPage::scanPicture()
     M1->setImageName(pictures.existing(n));
 }
 
-void ArticlePicturesPage::chooseScanner() { M1->selectScanner(window()); }
+void ArticlePicturesPage::chooseScanner()
+{
+    // A cancelled choice says nothing; no scanner at all is told.
+    if (!M1->selectScanner(window()) && M1->noScannerFound())
+        messages().fail(QStringLiteral("NÃO FOI ENCONTRADO NENHUM SCANNER !!!\n\n"
+                                       "Verifique se o scanner está ligado e instalado."));
+}
 
 void ArticlePicturesPage::deletePicture()
 {

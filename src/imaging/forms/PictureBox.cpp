@@ -22,6 +22,8 @@
 #include <QMap>
 #include <QMetaMethod>
 
+#include <algorithm>
+
 // The control's resources live in a static library: a program registers them
 // itself, or the linker leaves them out and the grab hand has no picture.
 static void registerImagingResources() { Q_INIT_RESOURCE(imaging); }
@@ -808,8 +810,11 @@ void PictureBox::drawCaption(QPainter& painter)
     painter.setFont(m_captionFont);
     painter.translate(m_textLeft, m_textTop);
     painter.rotate(-m_textRotate);
+    // The caption's top is the top of its letters: an accent over a capital
+    // ("PÁGINA") may rise above the ascent the font declares, and would be
+    // cut at the control's edge.
     const QFontMetrics metrics(m_captionFont);
-    const QPoint base(0, metrics.ascent());
+    const QPoint base(0, std::max(metrics.ascent(), -metrics.tightBoundingRect(m_text).top()));
     if (!m_textTransparent) {
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(Qt::white);
@@ -1013,7 +1018,9 @@ void PictureBox::keyPressEvent(QKeyEvent* event)
 bool PictureBox::selectScanner(QWidget* parentWindow)
 {
     bool chosen = false;
+    m_noScanner = false;
     safely([&] { chosen = m_libs.selectSource(parentWindow); });
+    m_noScanner = !chosen && m_libs.lastErrorCode() == abi::kNoScanner;
     return chosen;
 }
 
@@ -1312,6 +1319,36 @@ bool applyFormValues(PictureBox& box, bool yellowCaption)
     box.setCaptionFont(box.font(), yellowCaption ? QColor(Qt::yellow) : QColor(Qt::black));
     box.setImageName(QStringLiteral("file not found"));
     return box.loaded();
+}
+
+QStringList pictureNameFilters()
+{
+    struct Format {
+        const char* name;
+        std::initializer_list<const char*> extensions;
+    };
+    // What the imaging library reads (the content decides, the extension
+    // only offers the file).
+    static const Format formats[] = {
+        {"Imagens BMP", {"bmp"}},       {"Imagens PNG", {"png"}},          {"Imagens JPEG", {"jpg", "jpeg"}},
+        {"Imagens GIF", {"gif"}},       {"Imagens TIFF", {"tif", "tiff"}}, {"Imagens TGA", {"tga"}},
+        {"Imagens PCX", {"pcx"}},       {"Imagens Photo CD", {"pcd"}},     {"Ícones", {"ico"}},
+        {"Metaficheiros WMF", {"wmf"}}, {"PostScript EPS", {"eps"}},       {"Desenhos DXF", {"dxf"}},
+    };
+    QStringList filters;
+    QStringList all;
+    for (const Format& format : formats) {
+        QStringList patterns;
+        for (const char* extension : format.extensions) {
+            const QString lower = QString::fromLatin1(extension);
+            for (const QString& written : {lower, lower.left(1).toUpper() + lower.mid(1), lower.toUpper()})
+                patterns << QStringLiteral("*.") + written;
+        }
+        all << patterns;
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format.name), patterns.join(u' '));
+    }
+    filters.prepend(QStringLiteral("Todas as imagens (%1)").arg(all.join(u' ')));
+    return filters;
 }
 
 } // namespace kv::imaging

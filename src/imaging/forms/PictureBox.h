@@ -147,6 +147,9 @@ public:
 
     // Scanning, saving, clipboard.
     bool selectScanner(QWidget* parentWindow);
+    // The last source choice found no scanner at all (rather than being
+    // cancelled or failing): the form tells the user so.
+    bool noScannerFound() const { return m_noScanner; }
     void scanImage(QWidget* parentWindow);
     bool saveAsBmp(const QString& path);
     void copyToClipboard();
@@ -291,7 +294,13 @@ private:
     int m_messageFar = 0;
     int m_messageLine = 0;
     QColor m_colorBeforeMessage;
+    bool m_noScanner = false;
 };
+
+// The file dialog's filters for the pictures the control reads: all of them
+// first, then one per format, each extension in its usual cases (".bmp",
+// ".Bmp", ".BMP").
+QStringList pictureNameFilters();
 
 // The values every form gives its picture controls, then loaded(): stretched,
 // scrolling with 12-pixel scroll bars, dithered reads at the screen's depth,

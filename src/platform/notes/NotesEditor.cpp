@@ -5,6 +5,7 @@
 #include "platform/rtf/NotesText.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/ThemeIcon.h"
 
 #include <QActionGroup>
@@ -264,7 +265,7 @@ void NotesEditor::importFile()
         return;
     QFileDialog dialog(window(), QStringLiteral("Importar Ficheiro"), dir, importFilter());
     dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    kv::ui::FileDialogs::prepare(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

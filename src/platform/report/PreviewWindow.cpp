@@ -3,6 +3,7 @@
 #include "platform/report/FontMap.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/ThemeIcon.h"
 
 #include <QAction>
@@ -300,10 +301,14 @@ void PreviewWindow::askExport(ExportFormat format)
     const ExportFormatInfo& info = exportFormatInfo(format);
     QString suggested = m_document.title.isEmpty() ? QStringLiteral("relatorio") : m_document.title;
     suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), suggested + u'.' + info.suffix,
-                                                      QStringLiteral("%1 (*.%2)").arg(info.label, info.suffix));
-    if (path.isEmpty())
+    QFileDialog dialog(this, QStringLiteral("Exportar"), suggested + u'.' + info.suffix,
+                       QStringLiteral("%1 (*.%2)").arg(info.label, info.suffix));
+    dialog.setObjectName(QStringLiteral("ExportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    kv::ui::FileDialogs::prepare(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString path = dialog.selectedFiles().constFirst();
     try {
         exportTo(format, path);
     } catch (const ReportError& error) {

@@ -13,9 +13,9 @@ namespace {
 
 // Loads `catalog` for the nearest of `locales` and installs it; false when
 // none of them has one.
-bool installCatalog(const QString& catalog, const QList<QLocale>& locales, QStringList& installed)
+bool installCatalog(const QString& catalog, const QList<QLocale>& locales, QStringList& installed,
+                    const QString& folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath))
 {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const QLocale& locale : locales) {
         auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
         if (!translator->load(locale, catalog, QStringLiteral("_"), folder))
@@ -41,8 +41,10 @@ QStringList QtTranslations::install(const QLocale& locale)
         if (other.territory() != locale.territory() && other.territory() != QLocale::AnyTerritory)
             base << other;
     installCatalog(QStringLiteral("qtbase"), base, installed);
-    // Installed last, so consulted first.
     installCatalog(QStringLiteral("qt"), {locale}, installed);
+    // Installed last, so consulted first: the program's own wording of what
+    // the distribution's catalogs say in Brazil's words or not at all.
+    installCatalog(QStringLiteral("qtkv"), {locale}, installed, QStringLiteral(":/translations"));
     return installed;
 }
 

@@ -5,16 +5,17 @@
 
 namespace kv::updater {
 
-// The updater speaks the language of the system it runs on, not the
-// program's: Portuguese texts on Portuguese (and Brazilian) systems, English
-// elsewhere. Messages are numbered 0-30.
+// The updater speaks the program's language, the default locale that every
+// program sets at its start (kv::text::ProgramLanguage: Portuguese, whatever
+// the system's), so that its texts never stand in English beside the
+// program's Portuguese buttons. Messages are numbered 0-30.
 class UpdaterMessages {
 public:
     enum Language { Auto = 0, English = 1, Portuguese = 6, PortugueseBrazilian = 7 };
 
     // Picks the language from the locale's language and territory; any
     // language outside the table gives English.
-    static int chooseLanguage(const QLocale& locale = QLocale::system());
+    static int chooseLanguage(const QLocale& locale = QLocale());
 
     explicit UpdaterMessages(int language = chooseLanguage()) : m_language(language) {}
     int language() const { return m_language; }

@@ -270,9 +270,10 @@ std::int16_t chooseScanner(QWidget* parent)
         return abi::kNoScanner;
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("SelectSource"));
-    dialog.setWindowTitle(QStringLiteral("Select Source"));
+    // The program's user reads it: in the program's language.
+    dialog.setWindowTitle(QStringLiteral("Seleccionar Scanner"));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Sources:"), &dialog));
+    layout->addWidget(new QLabel(QStringLiteral("Scanners:"), &dialog));
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("Sources"));
     const QByteArray current = chosenDevice();
@@ -288,7 +289,8 @@ std::int16_t chooseScanner(QWidget* parent)
         list->setCurrentRow(0);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Select"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Seleccionar"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);

@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace {
@@ -98,4 +104,30 @@ TEST(ProgramLanguage, PortugueseWhateverTheSystem)
     EXPECT_EQ(updater.language(), kv::updater::UpdaterMessages::Portuguese);
     EXPECT_EQ(updater.text(0), QStringLiteral("Actualização do Software"));
     EXPECT_EQ(updater.text(19), QStringLiteral("&Não"));
+}
+
+// The print dialog as the user meets it: none of Brazil's words where
+// Portugal has others.
+TEST(QtTranslations, ThePrintDialogHasNoBrazilianWords)
+{
+    Application app;
+    kv::text::ProgramLanguage::install();
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QGroupBox* box : dialog.findChildren<QGroupBox*>())
+        texts << box->title();
+    for (const QComboBox* combo : dialog.findChildren<QComboBox*>())
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_FALSE(texts.filter(QStringLiteral("Ficheiro")).isEmpty()) << texts.join(u'|').toStdString();
+    for (const char* brazilian : {"Arquivo", "arquivo", "Salvar", "Configurações", "atual", "Controle"})
+        EXPECT_TRUE(texts.filter(QString::fromUtf8(brazilian)).isEmpty())
+            << brazilian << ": " << texts.filter(QString::fromUtf8(brazilian)).join(u'|').toStdString();
 }

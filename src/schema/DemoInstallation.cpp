@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <vector>
 
 namespace kv::schema {
 
@@ -136,7 +137,7 @@ bool DemoInstallation::moveToDate(const kv::install::Installation& installation,
         const std::pair<Database, const char*> databases[] = {{Database::Application, "BDESPECIF01"},
                                                               {Database::Invoicing, "BDFACTURA"},
                                                               {Database::Accounting, "BDCONTAB"}};
-        QString userPassword;
+        std::vector<std::pair<QString, QString>> userPasswords; // user, password he has now
         for (const auto& [database, column] : databases) {
             const QString alias = companies[row][QString::fromLatin1(column)].toString().trimmed();
             auto company = Connection::open(installation.alias(alias, userLine, passwordLine));
@@ -146,21 +147,26 @@ bool DemoInstallation::moveToDate(const kv::install::Installation& installation,
             if (database == Database::Invoicing)
                 addAgentNotes(installation, *company, date.year());
             if (database == Database::Application)
-                userPassword = company
-                                   ->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = :UTIL"),
-                                            {{"UTIL", user()}})
-                                   .toString();
+                for (const QString& demoUser : {user(), estimator()})
+                    userPasswords.emplace_back(
+                        demoUser, company
+                                      ->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = :UTIL"),
+                                               {{"UTIL", demoUser}})
+                                      .toString());
         }
-        // The user logs in at the workstation with the password he has now,
-        // also after changing it in the program.
-        db::Params moved = demoRows;
-        moved.set(QStringLiteral("EMPNRO"), companies[row][QStringLiteral("EMPNRO")]);
-        moved.set(QStringLiteral("DATA"), date.startOfDay());
-        moved.set(QStringLiteral("ANO"), yearText(date.year()));
-        moved.set(QStringLiteral("PASSWOR"), userPassword.isEmpty() ? password() : userPassword);
-        general->exec(QStringLiteral("UPDATE PARAMUTIL SET DATA = :DATA, ANO = :ANO, PASSWOR = :PASSWOR "
-                                     "WHERE UTIL = :UTIL AND APLICACAO = :APLICACAO AND EMPNRO = :EMPNRO"),
-                      moved);
+        // Each demo user logs in at his workstation on the new date with the
+        // password he has now, also after changing it in the program.
+        for (const auto& [demoUser, userPassword] : userPasswords) {
+            db::Params moved{{"UTIL", demoUser}, {"APLICACAO", QStringLiteral("KAVORIMETAS")}};
+            moved.set(QStringLiteral("EMPNRO"), companies[row][QStringLiteral("EMPNRO")]);
+            moved.set(QStringLiteral("DATA"), date.startOfDay());
+            moved.set(QStringLiteral("ANO"), yearText(date.year()));
+            moved.set(QStringLiteral("PASSWOR"),
+                      userPassword.isEmpty() && demoUser == user() ? password() : userPassword);
+            general->exec(QStringLiteral("UPDATE PARAMUTIL SET DATA = :DATA, ANO = :ANO, PASSWOR = :PASSWOR "
+                                         "WHERE UTIL = :UTIL AND APLICACAO = :APLICACAO AND EMPNRO = :EMPNRO"),
+                          moved);
+        }
     }
     return true;
 }

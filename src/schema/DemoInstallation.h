@@ -18,6 +18,8 @@ class DemoInstallation {
 public:
     static QString user() { return QStringLiteral("DEMO"); }
     static QString password() { return QStringLiteral("DEMO"); }
+    // The demo's estimator, logged in at the workstation of the same name.
+    static QString estimator() { return QStringLiteral("ORCAM"); }
 
     // Adds to `database` the demo rows of `year` it does not hold yet: the
     // definition's yearly demo rows and, in the invoicing database, the

@@ -389,13 +389,23 @@ TEST_P(DemoInstallationOn, HoldsItsRowsWhereAnInstallationThatIsNoDemoHasNone)
               demo.count(Database::Application, "SELECT COUNT(*) FROM TIPOTAB"));
 
     const QDate today = QDate::currentDate();
-    const kv::db::NamedRows login(demo.open(Database::General)->query("SELECT * FROM PARAMUTIL"));
-    ASSERT_EQ(login.size(), 1u);
-    EXPECT_EQ(login[0]["COMP_NAME"].toString(), "DEMO");
-    EXPECT_EQ(login[0]["UTIL"].toString(), DemoInstallation::user());
+    // The demo user's workstation, and the estimator's beside it.
+    const kv::db::NamedRows login(demo.open(Database::General)->query("SELECT * FROM PARAMUTIL ORDER BY COMP_NAME"));
+    ASSERT_EQ(login.size(), 2u);
+    const std::pair<QString, QString> logins[] = {{"DEMO", DemoInstallation::user()},
+                                                  {"ORCAM", DemoInstallation::estimator()}};
+    for (std::size_t row = 0; row < 2; ++row) {
+        EXPECT_EQ(login[row]["COMP_NAME"].toString(), logins[row].first);
+        EXPECT_EQ(login[row]["UTIL"].toString(), logins[row].second);
+        EXPECT_EQ(login[row]["DATA"].toDateTime().date(), today);
+        EXPECT_EQ(login[row]["ANO"].toString(), QString::number(today.year()));
+    }
     EXPECT_EQ(login[0]["PASSWOR"].toString(), DemoInstallation::password());
-    EXPECT_EQ(login[0]["DATA"].toDateTime().date(), today);
-    EXPECT_EQ(login[0]["ANO"].toString(), QString::number(today.year()));
+    EXPECT_EQ(login[1]["PASSWOR"].toString(),
+              demo.open(Database::Application)
+                  ->scalar("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = :U", {{"U", DemoInstallation::estimator()}})
+                  .toString());
+    EXPECT_EQ(demo.count(Database::General, "SELECT COUNT(*) FROM UTILPASSWORD"), 2);
     const QString year = QString::number(today.year());
     for (const char* table : {"PARGER", "FACTURAOBS", "ENCPARGER"})
         EXPECT_EQ(demo.count(Database::Invoicing, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ANO = :A").arg(table),
@@ -493,10 +503,14 @@ TEST_P(DemoInstallationOn, MovesToANewYearWithThatYearsRows)
     ASSERT_TRUE(DemoInstallation::moveToDate(demo.installation, january));
     ASSERT_TRUE(DemoInstallation::moveToDate(demo.installation, january)); // twice adds nothing
 
+    // Both workstations, the demo user's and the estimator's.
     const kv::db::NamedRows login(demo.open(Database::General)->query("SELECT DATA, ANO, PASSWOR FROM PARAMUTIL"));
-    EXPECT_EQ(login[0]["DATA"].toDateTime().date(), january);
-    EXPECT_EQ(login[0]["PASSWOR"].toString(), "NOVA");
-    EXPECT_EQ(login[0]["ANO"].toString(), QString::number(year + 1));
+    ASSERT_EQ(login.size(), 2u);
+    for (std::size_t row = 0; row < login.size(); ++row) {
+        EXPECT_EQ(login[row]["DATA"].toDateTime().date(), january);
+        EXPECT_EQ(login[row]["PASSWOR"].toString(), "NOVA");
+        EXPECT_EQ(login[row]["ANO"].toString(), QString::number(year + 1));
+    }
     for (const char* table : {"PARGER", "FACTURAOBS", "ENCPARGER"})
         EXPECT_EQ(demo.count(Database::Invoicing, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 2) << table;
     for (const int calendarYear : {year + 1, year + 2})

@@ -26,7 +26,6 @@
 #include "customers/coding/forms/CustomisationTableForm.h"
 #include "customers/coding/forms/CustomisationListDialog.h"
 #include "customers/forms/CustomerForms.h"
-#include "costing/forms/ListPrintDialog.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetRowSource.h"
@@ -131,7 +130,7 @@ struct DemoCompany {
         chooseAdminCompany();
         kv::useradmin::registerUserAdminForms(admin, scenario.forms());
         QStringList programs{QStringLiteral("Parametros Gerais"), QStringLiteral("Parametrizacao de Procedimentos")};
-        for (const kv::costing::CodeTableDescription& member : kv::costing::codeTableMembers())
+        for (const kv::tableforms::TableDescription& member : kv::costing::codeTableMembers())
             programs << member.rightsProgram;
         programs.removeDuplicates();
         for (const QString& program : programs)
@@ -415,20 +414,28 @@ class PrintDialogLayout : public ::testing::TestWithParam<std::tuple<int, bool>>
 TEST_P(PrintDialogLayout, FitsTheSmallScreenWithNothingCut)
 {
     const auto [index, widerFont] = GetParam();
-    const kv::costing::CodeTableDescription& member = kv::costing::codeTableMembers()[static_cast<std::size_t>(index)];
+    const kv::tableforms::TableDescription& member = kv::costing::codeTableMembers()[static_cast<std::size_t>(index)];
     if (!member.print)
         GTEST_SKIP() << "sem listagem";
     DemoCompany& demo = company();
     std::optional<kv::test::WiderFont> font;
     if (widerFont)
         font.emplace();
-    auto* dialog = new kv::costing::ListPrintDialog(member, demo.session.environment());
-    kv::test::placeOn(dialog, kv::test::screenOfSize(kv::test::smallScreen()));
-    kv::test::FormDriver driver = demo.scenario.show(dialog);
+    QDialog* form = demo.createForm(member.formClass);
+    ASSERT_NE(form, nullptr);
+    kv::test::placeOn(form, kv::test::screenOfSize(kv::test::smallScreen()));
+    kv::test::FormDriver driver = demo.showForm(member.formClass, form);
+    QString dialogClass;
+    demo.scenario.onDialog([&](kv::test::FormDriver& dialog) {
+        dialogClass = dialog.window()->objectName();
+        expectLaidOut(dialog.window(), dialogClass, kv::test::smallScreen(), widerFont);
+        dialog.click("BitTerminar");
+    });
+    driver.click("BotPrint");
     demo.scenario.wait();
-    expectLaidOut(dialog, member.print->dialogClass, kv::test::smallScreen(), widerFont);
+    EXPECT_TRUE(dialogClass.startsWith(QStringLiteral("TORCFSPR"))) << dialogClass.toStdString();
     driver.close();
-    delete dialog;
+    delete form;
     demo.scenario.messages().clear();
 }
 
@@ -978,7 +985,7 @@ kv::report::ListFooter demoListFooter(DemoCompany& demo)
 // A costing table's list as its print dialog first prints it: the default
 // range, numeric order; the machines with their names as the form hands them.
 kv::report::ReportContext costingList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
-                                      const kv::costing::CodeTableDescription& member)
+                                      const kv::tableforms::TableDescription& member)
 {
     kv::report::ReportContext context;
     context
@@ -1085,9 +1092,9 @@ std::map<QString, DemoInputs> demoInputs()
     inputs[kv::production::RequisitionReport::kDimensions] = requisition;
     inputs[kv::production::PurchaseOrderReport::kClass] = purchaseOrder;
     inputs[kv::production::RequirementListReport::kClass] = requirementList;
-    for (const kv::costing::CodeTableDescription& member : kv::costing::codeTableMembers())
-        if (member.print)
-            inputs[member.print->reportClass] = [&member](DemoCompany& demo, Keep& keep) {
+    for (const kv::tableforms::TableDescription& member : kv::costing::codeTableMembers())
+        if (!member.report.reportClass.isEmpty())
+            inputs[member.report.reportClass] = [&member](DemoCompany& demo, Keep& keep) {
                 return costingList(demo, keep, member);
             };
     inputs[kv::costing::ProceduresListReport::kClass] = procedureList;

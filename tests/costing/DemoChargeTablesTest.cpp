@@ -5,6 +5,7 @@
 #include "costing/FormFixtures.h"
 #include "platform/db/NamedRows.h"
 
+#include "costing/core/ArticleLists.h"
 #include "costing/forms/CostingForms.h"
 
 #include <functional>
@@ -82,14 +83,14 @@ QStringList transportFaults(CostingSession& session)
 QStringList formRuleFaults(CostingSession& session, const QString& formClass)
 {
     QStringList faults;
-    for (const CodeTableDescription& member : codeTableMembers()) {
+    for (const kv::tableforms::TableDescription& member : codeTableMembers()) {
         if (member.formClass != formClass)
             continue;
-        const kv::db::NamedRows rows(session.application()->query("SELECT * FROM " + member.table));
+        const kv::db::NamedRows rows(session.application()->query(member.statement));
         if (rows.isEmpty())
             faults << "sem linhas";
         for (std::size_t row = 0; row < rows.size(); ++row)
-            for (const FieldSpec& field : member.fields)
+            for (const kv::tableforms::FieldDescription& field : member.fields)
                 if (!field.rule.passes(rows[row][field.column].toString()))
                     faults << rows[row][member.keyColumn].toString() + " " + field.column;
     }

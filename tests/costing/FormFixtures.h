@@ -2,7 +2,7 @@
 
 #include "costing/CostingSession.h"
 
-#include "costing/forms/CodeTableDescription.h"
+#include "costing/forms/CostingForms.h"
 
 #include "platform/report/Document.h"
 #include "support/FormDriver.h"

@@ -9,6 +9,8 @@
 #include "costing/core/ArticleLists.h"
 #include "costing/core/CodeMeanings.h"
 #include "costing/forms/CostingForms.h"
+#include "costing/forms/MaterialMember.h"
+#include "costing/forms/members/MemberDescriptions.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Export.h"
@@ -753,6 +755,8 @@ struct MemberDemoCase {
     QString formClass;
     // A check of one demo row beyond the form's own field checks; "" when it passes.
     std::function<QString(const kv::db::NamedRows&, size_t row, const QVariantMap& article)> check;
+    // The stock articles the form's rows name: its article link's lists; none without a link.
+    std::optional<ArticleLinkSpec> article = {};
     // The column whose field the form leaves locked on some rows, and when.
     QString lockedColumn = {};
     std::function<bool(const kv::db::NamedRows&, size_t row)> locked = {};
@@ -768,16 +772,17 @@ TEST_P(DemoRows, PassTheirFormsChecks)
     SKIP_WITHOUT(engine);
     kv::test::Scenario scenario;
     CostingSession session(scenario, engine, true);
-    const CodeTableDescription* member = nullptr;
-    for (const CodeTableDescription& d : codeTableMembers())
+    const kv::tableforms::TableDescription* member = nullptr;
+    for (const kv::tableforms::TableDescription& d : codeTableMembers())
         if (d.formClass == c.formClass)
             member = &d;
     ASSERT_NE(member, nullptr);
-    const kv::db::NamedRows rows(session.application()->query("SELECT * FROM " + member->table + " ORDER BY CODIGO"));
+    // The table as the form reads it, by code.
+    const kv::db::NamedRows rows(session.application()->query(member->statement));
     ASSERT_FALSE(rows.isEmpty());
     for (size_t row = 0; row < rows.size(); ++row) {
         const QString code = rows[row]["CODIGO"].toString();
-        for (const FieldSpec& field : member->fields) {
+        for (const kv::tableforms::FieldDescription& field : member->fields) {
             if (field.column == c.lockedColumn && c.locked(rows, row))
                 continue;
             const QVariant value = rows[row][field.column];
@@ -785,8 +790,8 @@ TEST_P(DemoRows, PassTheirFormsChecks)
             EXPECT_TRUE(field.rule.passes(text)) << code.toStdString() << " " << field.column.toStdString();
         }
         QVariantMap article;
-        if (member->article) {
-            const QString sql = ArticleLists::numericSql(member->article->lists, session.invoicing()->dialect());
+        if (c.article) {
+            const QString sql = ArticleLists::numericSql(c.article->lists, session.invoicing()->dialect());
             const kv::db::NamedRows list(session.invoicing()->query(sql));
             for (size_t i = 0; i < list.size(); ++i) {
                 if (list[i]["CODIGO"] != rows[row]["ARTIGO"])
@@ -832,19 +837,23 @@ QString finishRow(const kv::db::NamedRows& rows, size_t row, const QVariantMap&)
     return hasCost == !unit.isEmpty() ? QString() : QStringLiteral("unidade do custo fixo");
 }
 
-INSTANTIATE_TEST_SUITE_P(Costing, DemoRows,
-                         ::testing::Combine(::testing::Values(MemberDemoCase{"boards", "TORCF001", boardRow},
-                                                              MemberDemoCase{"varnishes", "TORCF003", {}},
-                                                              MemberDemoCase{"glues", "TORCF004", glueRow},
-                                                              MemberDemoCase{"laminating film", "TORCF005", {}},
-                                                              MemberDemoCase{"window PVC", "TORCF006", {}},
-                                                              MemberDemoCase{
-                                                                  "finishes", "TORCF007", finishRow, "UNIDADE",
-                                                                  [](const kv::db::NamedRows& rows, size_t row) {
-                                                                      return rows[row]["CUSTOFIXO"].isNull();
-                                                                  }},
-                                                              MemberDemoCase{"cutting operations", "TORCF008", {}}),
-                                            ::testing::ValuesIn(engines())),
-                         caseName<MemberDemoCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Costing, DemoRows,
+    ::testing::Combine(::testing::Values(MemberDemoCase{"boards", "TORCF001", boardRow, boardArticles()},
+                                         MemberDemoCase{"varnishes", "TORCF003", {}, materialArticles()},
+                                         MemberDemoCase{"glues", "TORCF004", glueRow, glueArticles()},
+                                         MemberDemoCase{"laminating film", "TORCF005", {}, materialArticles()},
+                                         MemberDemoCase{"window PVC", "TORCF006", {}, materialArticles()},
+                                         MemberDemoCase{"finishes",
+                                                        "TORCF007",
+                                                        finishRow,
+                                                        {},
+                                                        "UNIDADE",
+                                                        [](const kv::db::NamedRows& rows, size_t row) {
+                                                            return rows[row]["CUSTOFIXO"].isNull();
+                                                        }},
+                                         MemberDemoCase{"cutting operations", "TORCF008", {}}),
+                       ::testing::ValuesIn(engines())),
+    caseName<MemberDemoCase>);
 
 } // namespace

@@ -20,14 +20,22 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 
 } // namespace
 
-ArticleLink::ArticleLink(DescribedTableForm& form, const ArticleLinkSpec& spec)
-    : m_form(form), m_spec(spec), m_lists(std::make_unique<ArticleLists>(form.environment().invoicing(), spec.lists))
+ArticleLink::ArticleLink(DescribedTableForm& form, ArticleLinkSpec spec)
+    : m_form(form), m_spec(std::move(spec)),
+      m_lists(std::make_unique<ArticleLists>(form.environment().invoicing(), m_spec.lists))
 {
+}
+
+kv::tableforms::Behaviour articleLink(ArticleLinkSpec spec)
+{
+    return [spec = std::move(spec)](DescribedTableForm& form) -> std::unique_ptr<kv::tableforms::TableBehaviour> {
+        return std::make_unique<ArticleLink>(form, spec);
+    };
 }
 
 ArticleLink::~ArticleLink() = default;
 
-bool ArticleLink::attach(const FieldSpec& spec, QWidget* field)
+bool ArticleLink::attach(const kv::tableforms::FieldDescription& spec, QWidget* field)
 {
     if (spec.name != m_spec.field)
         return false;
@@ -43,7 +51,7 @@ void ArticleLink::opened() { m_lists->open(); }
 
 void ArticleLink::closed() { m_lists->close(); }
 
-bool ArticleLink::fieldPassed(const FieldSpec& spec, QWidget* field)
+bool ArticleLink::fieldPassed(const kv::tableforms::FieldDescription& spec, QWidget* field)
 {
     if (spec.name != m_spec.field)
         return true;

@@ -1,6 +1,5 @@
 #include "costing/forms/CodeKeyEntry.h"
 
-#include "costing/forms/CodeTableDescription.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
 #include "platform/ui/Guarded.h"
@@ -15,11 +14,19 @@ namespace kv::costing {
 
 using kv::db::DbError;
 using kv::tableforms::DescribedTableForm;
+using kv::tableforms::TableDescription;
+
+kv::tableforms::KeyEntryOf codeKeyEntry(KeyCheckOf check)
+{
+    return [check = std::move(check)](DescribedTableForm& form) -> std::unique_ptr<kv::tableforms::KeyEntry> {
+        return std::make_unique<CodeKeyEntry>(form, check);
+    };
+}
 
 bool CodeKeyEntry::offer()
 {
     DescribedTableForm& f = m_form;
-    const CodeTableDescription& member = m_member;
+    const TableDescription& member = f.member();
     kv::db::Dataset& table = f.table();
     QLineEdit* const key = f.keyEdit();
     if (!member.proposeKey) {
@@ -45,7 +52,7 @@ bool CodeKeyEntry::offer()
 bool CodeKeyEntry::exists(qint64 code) const
 {
     kv::db::Dataset& table = m_form.table();
-    const int key = table.fieldIndex(m_member.keyColumn);
+    const int key = table.fieldIndex(m_form.member().keyColumn);
     const int rows = table.recordCount();
     const bool newRow = table.state() == kv::db::DatasetState::Insert;
     for (int row = 0; row < rows; ++row) {
@@ -61,13 +68,13 @@ bool CodeKeyEntry::exists(qint64 code) const
 void CodeKeyEntry::check()
 {
     DescribedTableForm& f = m_form;
-    const CodeTableDescription& member = m_member;
+    const TableDescription& member = f.member();
     kv::db::Dataset& table = f.table();
     const QString typed = f.keyEdit()->text();
     const int key = table.fieldIndex(member.keyColumn);
     const auto taken = [this](qint64 code) { return exists(code); };
-    const KeyCheck check = member.keyCheck ? member.keyCheck(f, typed, taken)
-                                           : checkKey(typed, member.keyBounds, table.fieldDef(key).type, taken);
+    const KeyCheck check = m_check ? m_check(f, typed, taken)
+                                   : checkKey(typed, {member.low, member.high}, table.fieldDef(key).type, taken);
     switch (check.verdict) {
     case KeyVerdict::Empty: f.refuse({}); return;
     case KeyVerdict::Invalid: f.refuse(check.message.isEmpty() ? invalidKeyMessage() : check.message); return;
@@ -89,9 +96,9 @@ void CodeKeyEntry::check()
         f.refuse(error.text());
         return;
     }
-    if (member.rowStarted)
-        member.rowStarted(f);
-    f.moveFocus(member.afterKeyField.isEmpty() ? f.member().focusAfterGridExit : member.afterKeyField);
+    if (member.hooks.rowStarted)
+        member.hooks.rowStarted(f);
+    f.moveFocus(member.focusAfterNewKey.isEmpty() ? member.focusAfterGridExit : member.focusAfterNewKey);
 }
 
 } // namespace kv::costing

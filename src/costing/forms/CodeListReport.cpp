@@ -6,6 +6,7 @@
 #include "platform/report/ListFooter.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/TextElement.h"
+#include "shell/tableforms/TableListReport.h"
 
 namespace kv::costing {
 
@@ -15,18 +16,14 @@ using kv::report::TextElement;
 
 namespace {
 
-FieldFormat formatOf(ValueFormat format)
-{
-    return format == ValueFormat::Money ? FieldFormat::money(2) : FieldFormat();
-}
-
 const QColor LightGrey(192, 192, 192);
 
 // A column's values that may run past its width: texts, which wrap onto
 // further lines; numbers and codes are as wide as their column allows.
-bool wraps(const ReportColumnSpec& column)
+bool wraps(const kv::tableforms::ListColumn& column)
 {
-    return column.format == ValueFormat::Plain && (column.alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+    return column.format.kind() == FieldFormat::Kind::Auto
+           && (column.alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
 }
 
 } // namespace
@@ -46,18 +43,14 @@ void addListFooter(kv::report::Report& report)
         .setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
-QString CodeListReport::caption(const ListPrintSpec& spec)
-{
-    return spec.reportCaption.isEmpty() ? spec.reportTitle : spec.reportCaption;
-}
-
-std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& spec,
+std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::ListReportSpec& spec,
+                                                          const ListPrintOptions& options,
                                                           const kv::report::ReportContext& context)
 {
     const CodeListInputs* given = context.inputIfAny<CodeListInputs>();
     const CodeListInputs inputs = given ? *given : CodeListInputs();
-    auto list = std::make_shared<kv::report::Report>(spec.reportTitle);
-    list->page().setSize(QPageSize::A4).setOrientation(spec.orientation).setMargins(7, 10, 7, 10);
+    auto list = std::make_shared<kv::report::Report>(spec.pageTitle);
+    list->page().setSize(QPageSize::A4).setOrientation(options.orientation).setMargins(7, 10, 7, 10);
     list->setPageHeaderOnFirstPage(true);
     list->setPageFooterOnLastPage(true);
     const double width = list->page().contentWidth();
@@ -66,21 +59,21 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
     header.setHeight(16);
     const double right = width - 60;
     // Centred on the page, a few millimetres clear of the range and order at the right.
-    const double titleMargin = spec.articleRange || spec.orderChoice ? width - right + 4 : 0;
+    const double titleMargin = options.articleRange || options.orderChoice ? width - right + 4 : 0;
     TextElement& title =
-        header.addText(spec.reportTitle, QRectF(titleMargin, 2, width - 2 * titleMargin, 7), QStringLiteral("Titulo"));
+        header.addText(spec.pageTitle, QRectF(titleMargin, 2, width - 2 * titleMargin, 7), QStringLiteral("Titulo"));
     title.setAlignment(Qt::AlignHCenter | Qt::AlignTop).setPointSize(14).setBold(true).shrinkToFit(9);
-    if (spec.articleRange) {
+    if (options.articleRange) {
         header.addText(QStringLiteral("Do Artigo : "), QRectF(right, 1, 22, 4.5));
         header.addText(inputs.from, QRectF(right + 22, 1, 38, 4.5), QStringLiteral("Label_DoArtigo"));
         header.addText(QStringLiteral("Ao Artigo : "), QRectF(right, 5.5, 22, 4.5));
         header.addText(inputs.to, QRectF(right + 22, 5.5, 38, 4.5), QStringLiteral("Label_AoArtigo"));
     }
-    if (spec.orderChoice)
+    if (options.orderChoice)
         header.addText(orderText(inputs.order), QRectF(right + 22, 10, 38, 4.5), QStringLiteral("Label_Ordem"));
 
-    if (spec.customise) {
-        spec.customise(*list, context);
+    if (options.customise) {
+        options.customise(*list, context);
     } else {
         kv::report::Band& titles = list->columnHeader();
         titles.setHeight(6).setColor(LightGrey);
@@ -88,7 +81,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
         detail.setHeight(5).setStretch(true);
         double x = 0;
         bool afterRightAligned = false;
-        for (const ReportColumnSpec& column : spec.columns) {
+        for (const kv::tableforms::ListColumn& column : spec.columns) {
             // A column read from its left that follows one read from its right
             // starts a little in, so that two headings do not read as one.
             const bool leftAligned = (column.alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
@@ -106,7 +99,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
                 value =
                     &detail.addExpression([text](const kv::report::RowView& row) { return QVariant(text(row)); }, cell);
             } else {
-                value = &detail.addField(column.column, cell, formatOf(column.format), column.column);
+                value = &detail.addField(column.column, cell, column.format, column.column);
             }
             value->setAlignment(column.alignment).setPointSize(ListPointSize).setWordWrap(wraps(column));
             x += column.width;
@@ -121,13 +114,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
 
 void registerCostingReports(kv::report::ReportRegistry& reports)
 {
-    for (const CodeTableDescription& member : codeTableMembers()) {
-        if (!member.print)
-            continue;
-        const ListPrintSpec* spec = &*member.print;
-        reports.add(spec->reportClass, CodeListReport::caption(*spec),
-                    [spec](const kv::report::ReportContext& context) { return CodeListReport::build(*spec, context); });
-    }
+    kv::tableforms::registerTableReports(codeTableMembers(), reports);
     reports.add(ProceduresListReport::kClass, ProceduresListReport::kTitle, ProceduresListReport::build);
 }
 

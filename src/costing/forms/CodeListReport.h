@@ -1,7 +1,12 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "costing/core/ListStatement.h"
+#include "shell/tableforms/TableDescription.h"
 
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace kv::report {
@@ -10,7 +15,33 @@ class ReportContext;
 class ReportRegistry;
 } // namespace kv::report
 
+namespace kv::tableforms {
+class DescribedTableForm;
+}
+
 namespace kv::costing {
+
+// What a costing table's list print offers besides its report's columns: the
+// print dialog's choices, the table they read, and the list's page.
+struct ListPrintOptions {
+    QString dialogClass; // "TORCFSPR002"
+    QString table; // "TINTAS"
+    // With a range of article codes (tables linked to stock articles): the
+    // numeric order is the article code's. Without: the order choice alone.
+    bool articleRange = true;
+    QStringList numericOrder{QStringLiteral("CODIGO")}; // rangeless members
+    QStringList alphabeticOrder{QStringLiteral("DESIGNACAO")}; // rangeless members
+    // Without: the dialog offers no order and lists the table in the form's own order.
+    bool orderChoice = true;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    // Members whose report is not a line per row lay their detail out here,
+    // from what their context carries.
+    std::function<void(kv::report::Report&, const kv::report::ReportContext&)> customise = {};
+    // What the member's form hands its list besides the rows (the machines
+    // form: the names of its cost centres and glues); the objects added must
+    // live as long as the form.
+    std::function<void(kv::tableforms::DescribedTableForm&, kv::report::ReportContext&)> handOver = {};
+};
 
 // The page footer of the costing lists: a rule, the company, the date and
 // page, and the login's footer text, filled before each printing from the
@@ -30,16 +61,15 @@ struct CodeListInputs {
 };
 
 // The list report of a costing table (TORCFPR002 for the inks): the table's
-// title, the range and order of the list, the column titles, one line per
-// row (the context's rows) and the page footer. Its context: the rows, the
-// `CodeListInputs`, the `kv::report::ListFooter` and whatever the member's
-// own layout takes (the machines list: its `MachineNames`).
+// title (the spec's page title), the range and order of the list, the column
+// titles, one line per row (the context's rows) and the page footer. Its
+// context: the rows, the `CodeListInputs`, the `kv::report::ListFooter` and
+// whatever the member's own layout takes (the machines list: its `MachineNames`).
 class CodeListReport {
 public:
-    static std::shared_ptr<kv::report::Report> build(const ListPrintSpec& spec,
+    static std::shared_ptr<kv::report::Report> build(const kv::tableforms::ListReportSpec& spec,
+                                                     const ListPrintOptions& options,
                                                      const kv::report::ReportContext& context);
-    // The title of its preview.
-    static QString caption(const ListPrintSpec& spec);
 };
 
 // Every costing list by its class: the code tables' lists and the procedures' (TORCFPR014).

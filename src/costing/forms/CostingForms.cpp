@@ -19,9 +19,9 @@
 
 namespace kv::costing {
 
-const std::vector<CodeTableDescription>& codeTableMembers()
+const std::vector<kv::tableforms::TableDescription>& codeTableMembers()
 {
-    static const std::vector<CodeTableDescription> members{
+    static const std::vector<kv::tableforms::TableDescription> members{
         boardsMember(),         inksMember(),         varnishesMember(), gluesMember(),
         laminatingFilmMember(), windowPvcMember(),    finishesMember(),  cuttingOperationsMember(),
         fixedCostsMember(),     subcontractsMember(), transportMember(), customerArticlesMember(),
@@ -35,13 +35,7 @@ void registerCostingForms(kv::shell::FormContext& context, kv::ui::FormRegistry&
                  [&context](QWidget* parent) -> QDialog* { return new GeneralParametersForm(context, parent); });
     registry.add(ProcedureLinesForm::kClassName,
                  [&context](QWidget* parent) -> QDialog* { return new ProcedureLinesForm(context, parent); });
-    static const std::vector<kv::tableforms::TableDescription> described = [] {
-        std::vector<kv::tableforms::TableDescription> tables;
-        for (const CodeTableDescription& member : codeTableMembers())
-            tables.push_back(member.described());
-        return tables;
-    }();
-    kv::tableforms::registerTableForms(described, context, registry);
+    kv::tableforms::registerTableForms(codeTableMembers(), context, registry);
     registerCostingReports(kv::report::ReportRegistry::program());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
 #include "shell/FormContext.h"
+#include "shell/tableforms/TableDescription.h"
 
 #include <vector>
 
@@ -14,8 +14,8 @@ class FormRegistry;
 
 namespace kv::costing {
 
-// The costing tables kept in the code table form, one description each.
-const std::vector<CodeTableDescription>& codeTableMembers();
+// The costing tables kept in the described table form, one description each.
+const std::vector<kv::tableforms::TableDescription>& codeTableMembers();
 
 // Registers the costing forms in a session's form registry under their class
 // names: TORCF000, TORCF014 and per member its table form (TORCF002); their

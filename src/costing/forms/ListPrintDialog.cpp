@@ -11,6 +11,7 @@
 #include "platform/ui/GlyphButton.h"
 
 #include "platform/ui/FieldWidth.h"
+#include "shell/tableforms/DescribedTableForm.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,13 +39,13 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 
 } // namespace
 
-ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& context,
-                                 kv::report::ReportContext handOver, QWidget* parent)
-    : kv::ui::Form(parent, 1), m_member(member), m_spec(*member.print), m_environment(context),
+ListPrintDialog::ListPrintDialog(const kv::tableforms::TableDescription& member, ListPrintOptions options,
+                                 kv::shell::FormContext& context, kv::report::ReportContext handOver, QWidget* parent)
+    : kv::ui::Form(parent, 1), m_member(member), m_options(std::move(options)), m_environment(context),
       m_handOver(std::move(handOver))
 {
-    setObjectName(m_spec.dialogClass);
-    setWindowTitle(m_spec.dialogCaption);
+    setObjectName(m_options.dialogClass);
+    setWindowTitle(m_member.caption);
     setModal(true);
 
     auto* layout = new QVBoxLayout(body());
@@ -58,9 +59,9 @@ ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::
     orderLayout->addWidget(RadNumerica);
     orderLayout->addWidget(RadAlfabetica);
     layout->addWidget(order);
-    order->setVisible(m_spec.orderChoice);
+    order->setVisible(m_options.orderChoice);
 
-    if (m_spec.articleRange) {
+    if (m_options.articleRange) {
         m_articles = std::make_unique<ArticleLists>(m_environment.invoicing(), dialogArticles());
         auto* range = new QGridLayout;
         range->addWidget(new QLabel(QStringLiteral("Do Artigo Nº : "), body()), 0, 0);
@@ -84,13 +85,43 @@ ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::
     connect(BitPrint, &kv::ui::GlyphButton::clicked, this, &ListPrintDialog::printList);
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { accept(); });
 
-    if (m_spec.articleRange) {
+    if (m_options.articleRange) {
         setExitHandler(Edit_Artigo1, [this] { showFirstArticle(); });
         setExitHandler(Edit_Artigo2, [this] { checkLastArticle(); });
     }
 }
 
 ListPrintDialog::~ListPrintDialog() = default;
+
+void ListPrintDialog::run(const ListPrintOptions& options, kv::tableforms::DescribedTableForm& form)
+{
+    kv::shell::FormContext& environment = form.environment();
+    form.showMakerTag();
+    {
+        kv::report::ReportContext handOver;
+        if (options.handOver)
+            options.handOver(form, handOver);
+        ListPrintDialog dialog(form.member(), options, environment, handOver, &form);
+        dialog.setMakerTag(environment.state().WMarca);
+        dialog.exec();
+    }
+    kv::ui::guarded([&] {
+        form.table().close();
+        form.table().setSql(form.member().statement);
+        form.table().open();
+    });
+}
+
+void setListPrint(kv::tableforms::TableDescription& member, ListPrintOptions options)
+{
+    member.report.build = [options](const kv::tableforms::ListReportSpec& spec,
+                                    const kv::report::ReportContext& context) {
+        return CodeListReport::build(spec, options, context);
+    };
+    member.print = [options = std::move(options)](kv::tableforms::DescribedTableForm& form) {
+        ListPrintDialog::run(options, form);
+    };
+}
 
 QLineEdit* ListPrintDialog::addRangeField(const QString& name, QLabel** designation)
 {
@@ -169,18 +200,18 @@ void ListPrintDialog::printList() { openList(RadNumerica->isChecked() ? ListOrde
 
 void ListPrintDialog::openList(ListOrder order)
 {
-    if (!m_spec.orderChoice) {
+    if (!m_options.orderChoice) {
         // The table as the form lists it, its statement untouched.
         preview(m_environment.dataset(m_member.dataset), order, {}, {});
         return;
     }
     // The report's header shows the range this statement selects, whatever
     // the fields held when they were last left.
-    const QString from = m_spec.articleRange ? Edit_Artigo1->text() : QString();
-    const QString to = m_spec.articleRange ? Edit_Artigo2->text() : QString();
-    const ListQuery query = m_spec.articleRange
-                                ? articleRangeStatement(m_member.table, order, from, to)
-                                : orderStatement(m_member.table, order, m_spec.numericOrder, m_spec.alphabeticOrder);
+    const QString from = m_options.articleRange ? Edit_Artigo1->text() : QString();
+    const QString to = m_options.articleRange ? Edit_Artigo2->text() : QString();
+    const ListQuery query = m_options.articleRange ? articleRangeStatement(m_options.table, order, from, to)
+                                                   : orderStatement(m_options.table, order, m_options.numericOrder,
+                                                                    m_options.alphabeticOrder);
     kv::db::Dataset& table = m_environment.dataset(m_member.dataset);
     const bool done = kv::ui::guarded([&] {
         table.close();
@@ -202,7 +233,7 @@ void ListPrintDialog::preview(kv::db::Dataset& table, ListOrder order, const QSt
     kv::report::ReportContext context = m_handOver;
     context.with(inputs).with(footer).withRows(rows);
     try {
-        kv::report::ReportRegistry::program().previewAlways(m_spec.reportClass, context, this,
+        kv::report::ReportRegistry::program().previewAlways(m_member.report.reportClass, context, this,
                                                             [](const QString& text) { kv::ui::messages().fail(text); });
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "costing/core/ArticleLists.h"
+#include "costing/forms/CodeListReport.h"
 #include "shell/FormContext.h"
+#include "shell/tableforms/TableDescription.h"
 
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/Form.h"
@@ -18,18 +20,23 @@ class GlyphButton;
 
 namespace kv::costing {
 
-// The list print dialog of a costing table (TORCFSPR002 for the inks): the
-// order of the list and, for tables linked to stock articles, a range of
-// article codes with their lookups. Imprimir rewrites the statement of the
-// table's shared dataset and previews the member's list from the report
-// registry, with what its form handed over (`handOver`); the table form puts
-// the statement back when the dialog has closed.
+// The list print dialog of a costing table (TORCFSPR002 for the inks), under
+// the member's caption: the order of the list and, for tables linked to stock
+// articles, a range of article codes with their lookups. Imprimir rewrites
+// the statement of the table's shared dataset and previews the member's list
+// from the report registry, with what its form handed over (`handOver`); the
+// table form puts the statement back when the dialog has closed.
 class ListPrintDialog : public kv::ui::Form {
     Q_OBJECT
 public:
-    ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& context,
-                    kv::report::ReportContext handOver = {}, QWidget* parent = nullptr);
+    ListPrintDialog(const kv::tableforms::TableDescription& member, ListPrintOptions options,
+                    kv::shell::FormContext& context, kv::report::ReportContext handOver = {},
+                    QWidget* parent = nullptr);
     ~ListPrintDialog() override;
+
+    // Imprimir of the member's form: the dialog over the form's table, whose
+    // statement is put back once it has closed.
+    static void run(const ListPrintOptions& options, kv::tableforms::DescribedTableForm& form);
 
 protected:
     void setUpOnActivation() override;
@@ -44,8 +51,8 @@ private:
     void lookup(QLineEdit* field, bool alphabetic);
     QLineEdit* addRangeField(const QString& name, QLabel** designation);
 
-    const CodeTableDescription& m_member;
-    const ListPrintSpec& m_spec;
+    const kv::tableforms::TableDescription& m_member;
+    const ListPrintOptions m_options;
     kv::shell::FormContext& m_environment;
     kv::report::ReportContext m_handOver;
     std::unique_ptr<ArticleLists> m_articles;
@@ -58,5 +65,10 @@ private:
     kv::ui::GlyphButton* BitPrint = nullptr;
     kv::ui::GlyphButton* BitTerminar = nullptr;
 };
+
+// The member prints its list through the dialog: Imprimir opens it, and its
+// report (`member.report`, its class, titles and columns) is laid out as a
+// costing list with these options.
+void setListPrint(kv::tableforms::TableDescription& member, ListPrintOptions options);
 
 } // namespace kv::costing

@@ -3,7 +3,9 @@
 #include "shell/tableforms/DescribedTableForm.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
+#include "costing/forms/ListPrintDialog.h"
 #include "costing/forms/MachinesReport.h"
+#include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/MachineRules.h"
 #include "platform/report/ReportRegistry.h"
@@ -59,12 +61,6 @@ QString text(DescribedTableForm& form, const QString& field)
 {
     auto* edit = qobject_cast<QLineEdit*>(form.control(field));
     return edit ? edit->text() : QString();
-}
-
-void setLabel(DescribedTableForm& form, const QString& name, const QString& value)
-{
-    if (auto* label = qobject_cast<QLabel*>(form.control(name)))
-        label->setText(value);
 }
 
 int typeShown(DescribedTableForm& form)
@@ -124,9 +120,9 @@ void search(DescribedTableForm& form, kv::db::Dataset& list, std::vector<kv::ui:
     });
 }
 
-FieldSpec field(const char* name, const char* column, const char* caption, const QString& page = {})
+FieldDescription field(const char* name, const char* column, const char* caption, const QString& page = {})
 {
-    FieldSpec f;
+    FieldDescription f;
     f.name = QString::fromLatin1(name);
     f.column = QString::fromLatin1(column);
     f.caption = QString::fromUtf8(caption);
@@ -203,17 +199,14 @@ bool beforeSave(DescribedTableForm& form)
 
 } // namespace
 
-CodeTableDescription machinesMember()
+TableDescription machinesMember()
 {
-    CodeTableDescription m;
-    m.formClass = QStringLiteral("TORCF009");
-    m.caption = QStringLiteral("Tabela de Máquinas");
-    m.table = QStringLiteral("MAQUINAS");
-    m.dataset = QStringLiteral("ZURIVAVEZA.MAQUINAS");
-    m.rightsProgram = QStringLiteral("Maquinas");
+    const QString table = QStringLiteral("MAQUINAS");
+    TableDescription m = costingTable(QStringLiteral("TORCF009"), QStringLiteral("Tabela de Máquinas"), table,
+                                      QStringLiteral("Maquinas"));
 
-    FieldSpec designation = field("Edit_Designacao", "DESIGNACAO", "Designação : ");
-    FieldSpec centre = field("Edit_CCusto", "CCUSTO", "C.Custo : ");
+    FieldDescription designation = field("Edit_Designacao", "DESIGNACAO", "Designação : ");
+    FieldDescription centre = field("Edit_CCusto", "CCUSTO", "C.Custo : ");
     centre.hint = QStringLiteral("Tecla <Insert> Para Procurar !!!");
     centre.nameLabel = QStringLiteral("Label_CCusto");
     centre.onExit = [](DescribedTableForm& form) {
@@ -227,7 +220,7 @@ CodeTableDescription machinesMember()
         form.refuse(unknownCostCentreMessage());
         return false;
     };
-    FieldSpec type = field("Edit_TipoMaquina", "TIPOMAQUINA", "Tipo Máquina : ");
+    FieldDescription type = field("Edit_TipoMaquina", "TIPOMAQUINA", "Tipo Máquina : ");
     type.suffix = QStringLiteral("(1-Impressão) (2-Corte e Vinco) (3-Coladora) (4-C.Coladora)");
     type.rule = FieldRule::integerRange(domain::typeCode(domain::FirstMachineType),
                                         domain::typeCode(domain::LastMachineType), invalidMachineTypeMessage());
@@ -235,36 +228,36 @@ CodeTableDescription machinesMember()
         showPage(form, 0);
         return true;
     };
-    FieldSpec colours = field("Edit_Cores", "NROCORES", "Nº de Côres : ");
+    FieldDescription colours = field("Edit_Cores", "NROCORES", "Nº de Côres : ");
     colours.onExit = [](DescribedTableForm& form) {
         if (validColoursPerPass(typeShown(form), text(form, QStringLiteral("Edit_Cores"))))
             return true;
         form.refuse(invalidColoursMessage());
         return false;
     };
-    FieldSpec length = field("Edit_Comprim", "COMPRIM", "Formato (CxL) : ");
-    FieldSpec width = field("Edit_Largura", "LARGURA", "x");
+    FieldDescription length = field("Edit_Comprim", "COMPRIM", "Formato (CxL) : ");
+    FieldDescription width = field("Edit_Largura", "LARGURA", "x");
     width.besidePrevious = true;
 
-    FieldSpec factor1 = field("Edit_Factor1", "FACTOR1", "Factor I : ", ProductionPage);
+    FieldDescription factor1 = field("Edit_Factor1", "FACTOR1", "Factor I : ", ProductionPage);
     factor1.onExit = [](DescribedTableForm& form) {
         if (validFactor(text(form, QStringLiteral("Edit_Factor1"))))
             return true;
         form.refuse(invalidFactorMessage());
         return false;
     };
-    FieldSpec unit = field("Edit_UndProd", "UNDPROD", "Unid.Produção : ", ProductionPage);
+    FieldDescription unit = field("Edit_UndProd", "UNDPROD", "Unid.Produção : ", ProductionPage);
     unit.rule = FieldRule::oneOf({QStringLiteral("U"), QStringLiteral("M")}, productionUnitMessage());
     unit.helpPanel = QStringLiteral("Panel3");
     unit.helpLines = {QStringLiteral("(U) - Unidades"), QStringLiteral("(M) - Milhares")};
-    FieldSpec hourCost = field("Edit_CustoHora", "CUSTOHORA", "Custo Hora : ", ProductionPage);
+    FieldDescription hourCost = field("Edit_CustoHora", "CUSTOHORA", "Custo Hora : ", ProductionPage);
     hourCost.onExit = [](DescribedTableForm& form) {
         showPage(form, 1);
         return true;
     };
-    FieldSpec glueGrams = field("Edit_ConsumoCola", "CONSUMCOLA", "Consumo Cola : ", GluePage);
+    FieldDescription glueGrams = field("Edit_ConsumoCola", "CONSUMCOLA", "Consumo Cola : ", GluePage);
     glueGrams.suffix = QStringLiteral("(Grs)");
-    FieldSpec glue = field("Edit_CodigoCola", "CODIGOCOLA", "Código Cola : ", GluePage);
+    FieldDescription glue = field("Edit_CodigoCola", "CODIGOCOLA", "Código Cola : ", GluePage);
     glue.hint = QStringLiteral("Tecla <Insert> Para Procurar !!!");
     glue.nameLabel = QStringLiteral("Label_Cola");
     glue.onExit = [](DescribedTableForm& form) {
@@ -295,6 +288,7 @@ CodeTableDescription machinesMember()
                 field("Edit_ConsumoCola2", "CONSUMCOLA2", "Cons.Cola c/ Canal B : ", GluePage),
                 field("Edit_ConsumoCola3", "CONSUMCOLA3", "Cons.Cola c/ Placa Cartão : ", GluePage),
                 glue};
+    m.focusAfterGridExit = designation.name;
     const std::tuple<const char*, const char*, const char*> setup[] = {
         {"MaqMin", "ACEMAQMIN", "Acerto Máq. (Min) : "},
         {"MaqMax", "ACEMAQMAX", "Acerto Máq. (Max) : "},
@@ -317,7 +311,7 @@ CodeTableDescription machinesMember()
         {"CortanteMin3", "ACECORTANTEMIN3", "Ace.c/ Cortante III (Min) : "},
         {"CortanteMax3", "ACECORTANTEMAX3", "Ace.c/ Cortante III (Max) : "}};
     for (const auto& [name, column, caption] : setup) {
-        FieldSpec f = field("", column, caption, SetupPage);
+        FieldDescription f = field("", column, caption, SetupPage);
         f.name = QStringLiteral("Edit_Ace") + QString::fromLatin1(name);
         // Each maximum on the line of its minimum, the maxima in a column of their own.
         f.formColumn = f.name.contains(QLatin1String("Max")) ? 1 : 0;
@@ -327,7 +321,7 @@ CodeTableDescription machinesMember()
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Máquina Nº"), 6},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
               {QStringLiteral("CCUSTO"), QStringLiteral("C.Custo"), 10},
-              {QStringLiteral("CUSTOHORA"), QStringLiteral("Custo Hora"), 12, ValueFormat::Money}};
+              {QStringLiteral("CUSTOHORA"), QStringLiteral("Custo Hora"), 12, gridMoney}};
 
     m.hooks.beforeOpen = activate;
     m.hooks.rowShown = [](DescribedTableForm& form) {
@@ -338,7 +332,7 @@ CodeTableDescription machinesMember()
         readCostCentre(form, form.table().value(QStringLiteral("CCUSTO")).toString());
         readGlue(form, form.table().value(QStringLiteral("CODIGOCOLA")));
     };
-    m.rowStarted = [](DescribedTableForm& form) {
+    m.hooks.rowStarted = [](DescribedTableForm& form) {
         for (const char* column : {"CONSUMCOLA", "CONSUMCOLA1", "CONSUMCOLA2", "CONSUMCOLA3", "CODIGOCOLA"})
             form.table().setValue(QString::fromLatin1(column), 0);
     };
@@ -350,18 +344,14 @@ CodeTableDescription machinesMember()
         }
     };
 
-    ListPrintSpec print;
-    print.dialogClass = QStringLiteral("TORCFSPR009");
-    print.dialogCaption = m.caption;
-    print.reportClass = QStringLiteral("TORCFPR009");
-    print.reportTitle = m.caption;
-    print.articleRange = false;
+    m.report = {QStringLiteral("TORCFPR009"), m.caption, m.caption, {}};
+    ListPrintOptions print = orderOnlyOptions(QStringLiteral("009"), table);
     print.customise = layoutMachinesReport;
     print.handOver = [](DescribedTableForm& form, kv::report::ReportContext& context) {
         if (MachineLookups* own = lookups(form))
             context.with(own->names);
     };
-    m.print = print;
+    setListPrint(m, std::move(print));
     return m;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "shell/tableforms/TableDescription.h"
 
 namespace kv::costing {
 
@@ -8,6 +8,6 @@ namespace kv::costing {
 // "Produção", "Consumo de Colas" and "Tempos de Acerto", whose keyboard path
 // follows the machine type, the cost centre of the accounting database and
 // the glue of the machine; its list report prints a block per machine.
-CodeTableDescription machinesMember();
+kv::tableforms::TableDescription machinesMember();
 
 } // namespace kv::costing

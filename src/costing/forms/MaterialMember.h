@@ -1,6 +1,7 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "costing/forms/ArticleLink.h"
+#include "shell/tableforms/TableDescription.h"
 
 namespace kv::costing {
 
@@ -21,9 +22,11 @@ struct MaterialNames {
 
 // A costing table of the material layout: key, article, designation,
 // consumption in grams per square metre and price per kilogram.
-CodeTableDescription materialMember(const MaterialNames& names);
+kv::tableforms::TableDescription materialMember(const MaterialNames& names);
+// The stock articles a material names, and what a new row takes from its article.
+ArticleLinkSpec materialArticles();
 
 // The reference member: the inks table TINTAS in TORCF002.
-CodeTableDescription inksMember();
+kv::tableforms::TableDescription inksMember();
 
 } // namespace kv::costing

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "shell/tableforms/TableDescription.h"
 
 namespace kv::costing {
 
 // The procedure names PROCMAS in TORCF013; deleting a procedure deletes its
 // lines with it.
-CodeTableDescription proceduresMember();
+kv::tableforms::TableDescription proceduresMember();
 
 } // namespace kv::costing

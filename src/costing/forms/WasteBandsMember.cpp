@@ -1,6 +1,8 @@
 #include "costing/forms/WasteBandsMember.h"
 
 #include "costing/forms/CodeListReport.h"
+#include "costing/forms/ListPrintDialog.h"
+#include "costing/forms/members/MemberParts.h"
 
 #include "shell/tableforms/DescribedTableForm.h"
 
@@ -63,9 +65,9 @@ bool answer(DescribedTableForm& form, BandQuantity verdict)
     return false;
 }
 
-FieldSpec field(const QString& name, const QString& column, const QString& caption)
+FieldDescription field(const QString& name, const QString& column, const QString& caption)
 {
-    FieldSpec f;
+    FieldDescription f;
     f.name = name;
     f.column = column;
     f.caption = caption;
@@ -117,23 +119,23 @@ void layoutReport(kv::report::Report& report)
 
 } // namespace
 
-CodeTableDescription wasteBandsMember()
+TableDescription wasteBandsMember()
 {
-    CodeTableDescription m;
-    m.formClass = QStringLiteral("TORCF010");
-    m.caption = QStringLiteral("Tiragem Líquida");
-    m.table = QStringLiteral("TIRAGLIQ");
-    m.dataset = QStringLiteral("ZURIVAVEZA.TIRAGLIQ");
-    m.rightsProgram = QStringLiteral("Tiragem Liquida");
-    m.keyBounds = {1, 999};
+    const QString table = QStringLiteral("TIRAGLIQ");
+    TableDescription m = costingTable(QStringLiteral("TORCF010"), QStringLiteral("Tiragem Líquida"), table,
+                                      QStringLiteral("Tiragem Liquida"));
+    m.dataset = QStringLiteral("ZURIVAVEZA.TIRAGLIQ"); // as costingTable names it; the dataset's one reader
+    setKeyHigh(m, 999);
 
-    FieldSpec from = field(QStringLiteral("Edit_Qtd1"), QStringLiteral("QTD1"), QStringLiteral("Quantidade de : "));
+    FieldDescription from =
+        field(QStringLiteral("Edit_Qtd1"), QStringLiteral("QTD1"), QStringLiteral("Quantidade de : "));
     from.onExit = [](DescribedTableForm& form) { return answer(form, checkBandFrom(text(form, "Edit_Qtd1"))); };
-    FieldSpec to = field(QStringLiteral("Edit_Qtd2"), QStringLiteral("QTD2"), QStringLiteral("Até : "));
+    FieldDescription to = field(QStringLiteral("Edit_Qtd2"), QStringLiteral("QTD2"), QStringLiteral("Até : "));
     to.onExit = [](DescribedTableForm& form) {
         return answer(form, checkBandTo(text(form, "Edit_Qtd2"), text(form, "Edit_Qtd1").trimmed().toLongLong()));
     };
     m.fields = {from, to};
+    m.focusAfterGridExit = from.name;
     // The percentages: the cardstock row, then the micro-flute row.
     for (const QString& board : {QStringLiteral("a"), QStringLiteral("b")}) {
         const QString row = board == QLatin1String("a") ? QStringLiteral("Cartolina") : QStringLiteral("MicroCanelado");
@@ -152,17 +154,13 @@ CodeTableDescription wasteBandsMember()
               {QStringLiteral("QTD2"), QStringLiteral("Quantidade Até"), 12}};
     m.hooks.beforeOpen = createBands;
 
-    ListPrintSpec print;
-    print.dialogClass = QStringLiteral("TORCFSPR010");
-    print.dialogCaption = m.caption;
-    print.reportClass = QStringLiteral("TORCFPR010");
-    print.reportTitle = m.caption;
-    print.articleRange = false;
+    m.report = {QStringLiteral("TORCFPR010"), m.caption, m.caption, {}};
+    ListPrintOptions print = orderOnlyOptions(QStringLiteral("010"), table);
     // The bands have no designation: both orders list them by code.
     print.alphabeticOrder = {QStringLiteral("CODIGO")};
     print.orientation = QPageLayout::Landscape;
     print.customise = [](kv::report::Report& report, const kv::report::ReportContext&) { layoutReport(report); };
-    m.print = print;
+    setListPrint(m, std::move(print));
     return m;
 }
 

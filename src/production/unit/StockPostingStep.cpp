@@ -9,10 +9,10 @@ using kv::schema::Database;
 
 namespace {
 
-// The demo company posts its closings with these transactions and
-// warehouses, the demo user's stock documents numbered from 901, and its
-// boards, glues and inks in stock at their cost. Rows another part of the
-// demo already made are left as they are.
+// The demo company posts its closings with the transactions and warehouses
+// of its declared demo rows, the demo user's stock documents numbered from
+// 901, and its boards, glues and inks in stock at their cost. Rows another
+// part of the demo already made are left as they are.
 void addStockDemo(kv::shell::VersionStepContext& step, kv::db::Connection& invoicing)
 {
     kv::db::Connection& application = step.db();
@@ -21,32 +21,8 @@ void addStockDemo(kv::shell::VersionStepContext& step, kv::db::Connection& invoi
         if (!db.scalar(exists, params).isValid())
             db.exec(insert, params);
     };
-    for (const auto& [code, name] : {std::pair{1, "Armazém de Matérias-Primas"}, {2, "Armazém de Produto Acabado"}})
-        insertMissing(invoicing, QStringLiteral("SELECT CODIGO FROM STKARMAZEM WHERE CODIGO = :CODIGO"),
-                      QStringLiteral("INSERT INTO STKARMAZEM (CODIGO, NOME) VALUES (:CODIGO, :NOME)"),
-                      {{"CODIGO", code}, {"NOME", QString::fromUtf8(name)}});
-    struct DemoTransaction {
-        int code;
-        const char* name;
-        const char* shortName;
-        const char* direction;
-        const char* pricing;
-        const char* lastEntryPrice;
-        const char* consumption;
-    };
-    for (const DemoTransaction& t : {DemoTransaction{51, "Saída para Produção", "Saída Prod.", "S", "3", "N", "S"},
-                                     DemoTransaction{52, "Entrada de Produção", "Entrada Prod.", "E", "1", "S", "N"}})
-        insertMissing(invoicing, QStringLiteral("SELECT TRSCOD FROM STKTRS WHERE TRSCOD = :TRSCOD"),
-                      QStringLiteral("INSERT INTO STKTRS (TRSCOD, TRSNOM, REDNOM, TRSTIP, DEVOLUCAO, TRSCALC, PMCUST, "
-                                     "PULENT, CONSUMO) VALUES (:TRSCOD, :TRSNOM, :REDNOM, :TRSTIP, 'N', :TRSCALC, 'S', "
-                                     ":PULENT, :CONSUMO)"),
-                      {{"TRSCOD", t.code},
-                       {"TRSNOM", QString::fromUtf8(t.name)},
-                       {"REDNOM", QString::fromUtf8(t.shortName)},
-                       {"TRSTIP", QString::fromLatin1(t.direction)},
-                       {"TRSCALC", QString::fromLatin1(t.pricing)},
-                       {"PULENT", QString::fromLatin1(t.lastEntryPrice)},
-                       {"CONSUMO", QString::fromLatin1(t.consumption)}});
+    kv::schema::Schema::standard().addMissingRows(invoicing, Database::Invoicing, kv::schema::RowScope::Demo, {},
+                                                  {QStringLiteral("STKTRS"), QStringLiteral("STKARMAZEM")});
     application.exec(QStringLiteral("UPDATE ORCPARGER SET TRS_ENTRADA = 52, TRS_SAIDA = 51, ARM_ENTRADA = 2, "
                                     "ARM_SAIDA = 1 WHERE CODIGO = 1 AND TRS_ENTRADA IS NULL AND TRS_SAIDA IS NULL"));
 

@@ -801,6 +801,8 @@ void DescribedTableForm::startRow(const QVariant& key)
         for (const auto& [column, value] : m_member.newRowDefaults)
             table().setValue(column, value);
         rowStarted();
+        if (m_member.hooks.rowStarted)
+            m_member.hooks.rowStarted(*this);
     } catch (const DbError& error) {
         refuse(error.text());
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/FieldFormat.h"
 #include "platform/text/FieldRule.h"
 #include "shell/AccessRights.h"
 
@@ -128,6 +129,8 @@ struct ListColumn {
     Qt::Alignment alignment = Qt::AlignLeft;
     // A value worked out from the row before the line prints.
     std::function<QString(const kv::report::RowView&)> text = {};
+    // How the column's value is written (money with its two decimals); the default: as it stands.
+    kv::report::FieldFormat format = {};
 };
 
 struct ListReportSpec {
@@ -160,6 +163,8 @@ struct TableHooks {
     std::function<void(DescribedTableForm&)> rowShown;
     // when Inserir is clicked, before the key is offered or typed.
     std::function<void(DescribedTableForm&)> insertStarted;
+    // when a new row has its key, before the focus moves on from the key.
+    std::function<void(DescribedTableForm&)> rowStarted;
     // on return to the grid, before an apply; false keeps the row being edited.
     std::function<bool(DescribedTableForm&)> beforeSave;
     // at close, after the table's dataset.

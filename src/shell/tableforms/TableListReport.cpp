@@ -47,7 +47,9 @@ void TableListReport::addColumns(kv::report::Report& list, const std::vector<Lis
                 .setPointSize(7)
                 .setAlignment(column.alignment);
         } else {
-            detail.addField(column.column, cell, {}, column.column).setPointSize(7).setAlignment(column.alignment);
+            detail.addField(column.column, cell, column.format, column.column)
+                .setPointSize(7)
+                .setAlignment(column.alignment);
         }
         x += column.width;
     }

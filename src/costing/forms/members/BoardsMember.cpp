@@ -2,6 +2,7 @@
 #include "shell/tableforms/DescribedTableForm.h"
 #include "costing/forms/members/MemberDescriptions.h"
 #include "costing/forms/members/MemberParts.h"
+#include "costing/forms/ListPrintDialog.h"
 
 #include "platform/report/FieldFormat.h"
 #include "platform/report/RowSource.h"
@@ -16,10 +17,10 @@ const QString PaperLabel = QStringLiteral("Label_Tipopap");
 const QString CalculationLabel = QStringLiteral("Label_TipoCalc");
 
 // A one-letter type field, upper-cased, whose meaning shows in a label beside it.
-FieldSpec typeField(const QString& name, const QString& column, const QString& caption, const QString& hint,
-                    const QString& label, const std::vector<CodeMeaning>& meanings, const QString& message)
+FieldDescription typeField(const QString& name, const QString& column, const QString& caption, const QString& hint,
+                           const QString& label, const std::vector<CodeMeaning>& meanings, const QString& message)
 {
-    FieldSpec field = editField(name, column, caption);
+    FieldDescription field = editField(name, column, caption);
     field.hint = hint;
     field.upperCase = true;
     field.nameLabel = label;
@@ -43,13 +44,29 @@ QString columnText(const kv::report::RowView& row, const char* column)
 
 } // namespace
 
-CodeTableDescription boardsMember()
+ArticleLinkSpec boardArticles()
+{
+    // Boards are bought as any kind of article but a service; a new row
+    // takes the sheet format from its article too.
+    ArticleLinkSpec link;
+    link.lists.condition = {ArticleTypeCondition::Op::NotEqual, 3};
+    link.lists.numericColumns << QStringLiteral("COMPRIM") << QStringLiteral("LARGURA");
+    link.copied = {{QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO")},
+                   {QStringLiteral("PRECO"), {}, true},
+                   {QStringLiteral("COMPRI"), QStringLiteral("COMPRIM")},
+                   {QStringLiteral("LARGUR"), QStringLiteral("LARGURA")}};
+    return link;
+}
+
+TableDescription boardsMember()
 {
     const QString caption = QStringLiteral("Micro; Canal B; Placa; Cartolinas");
-    CodeTableDescription m = tableMember(QStringLiteral("TORCF001"), caption, QStringLiteral("PAPEIS"), caption);
+    const QString table = QStringLiteral("PAPEIS");
+    TableDescription m = costingTable(QStringLiteral("TORCF001"), caption, table, caption);
 
     const FieldRule size = FieldRule::notEmpty(QStringLiteral("Medida Inválida !!!"));
-    FieldSpec width = editField(QStringLiteral("Edit_Largur"), QStringLiteral("LARGUR"), QStringLiteral("x"), size);
+    FieldDescription width =
+        editField(QStringLiteral("Edit_Largur"), QStringLiteral("LARGUR"), QStringLiteral("x"), size);
     width.besidePrevious = true; // on the line of the length
     m.fields = {articleField(),
                 designationField(),
@@ -67,6 +84,7 @@ CodeTableDescription boardsMember()
                           QStringLiteral("Tipo de Cálculo : "),
                           QStringLiteral("Digite [1] - Bobinas ; [2] - Resmas ..."), CalculationLabel,
                           boardCalculations(), QStringLiteral("Tipo de Cálculo Inválido !!!"))};
+    m.focusAfterGridExit = QStringLiteral("Edit_Artigo");
     m.note = QStringLiteral("[1];  Área Plano X Gramagem X Nº de Planos X Preço -- [2];  Nº de Planos X Preço");
 
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
@@ -76,19 +94,10 @@ CodeTableDescription boardsMember()
               {QStringLiteral("LARGUR"), QStringLiteral("Larg."), 7},
               {QStringLiteral("GRAMAGEM"), QStringLiteral("Gram."), 7},
               {QStringLiteral("TIPOPAP"), QStringLiteral("Papel"), 5},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, ValueFormat::Money},
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney},
               {QStringLiteral("TIPOCALC"), QStringLiteral("Cálculo"), 7}};
 
-    // Boards are bought as any kind of article but a service; a new row
-    // takes the sheet format from its article too.
-    ArticleLinkSpec link;
-    link.lists.condition = {ArticleTypeCondition::Op::NotEqual, 3};
-    link.lists.numericColumns << QStringLiteral("COMPRIM") << QStringLiteral("LARGURA");
-    link.copied = {{QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO")},
-                   {QStringLiteral("PRECO"), {}, true},
-                   {QStringLiteral("COMPRI"), QStringLiteral("COMPRIM")},
-                   {QStringLiteral("LARGUR"), QStringLiteral("LARGURA")}};
-    m.article = link;
+    m.behaviours.push_back(articleLink(boardArticles()));
 
     m.hooks.beforeOpen = [](DescribedTableForm& form) {
         // Length and width share the one format label.
@@ -105,34 +114,32 @@ CodeTableDescription boardsMember()
         setLabel(form, CalculationLabel, meaningOf(boardCalculations(), code("TIPOCALC")));
     };
 
-    ListPrintSpec print =
-        listPrint(QStringLiteral("TORCFSPR001"), QStringLiteral("TORCFPR001"), caption, caption, true);
-    print.columns = {
-        {QStringLiteral("Código"), QStringLiteral("CODIGO"), 12, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Referência"), QStringLiteral("ARTIGO"), 27},
-        {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 55},
-        {QStringLiteral("Formato (CxL) : "),
-         {},
-         26,
-         ValueFormat::Plain,
-         Qt::AlignLeft,
-         [](const kv::report::RowView& row) {
-             const kv::report::FieldFormat plain;
-             return plain.text(row.value(QStringLiteral("COMPRI"))) + QStringLiteral(" x ")
-                    + plain.text(row.value(QStringLiteral("LARGUR")));
-         }},
-        {QStringLiteral("Gramagem"), QStringLiteral("GRAMAGEM"), 16, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Tipo Papel"),
-         {},
-         18,
-         ValueFormat::Plain,
-         Qt::AlignLeft,
-         [](const kv::report::RowView& row) { return paperTypeListText(columnText(row, "TIPOPAP")); }},
-        {QStringLiteral("Preço"), QStringLiteral("PRECO"), 20, ValueFormat::Money, Qt::AlignRight},
-        {QStringLiteral("Tipo Cálculo"), {}, 22, ValueFormat::Plain, Qt::AlignLeft, [](const kv::report::RowView& row) {
-             return boardCalculationListText(columnText(row, "TIPOCALC"));
-         }}};
-    m.print = print;
+    m.report.reportClass = QStringLiteral("TORCFPR001");
+    m.report.reportTitle = caption;
+    m.report.pageTitle = caption;
+    m.report.columns = {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 12, Qt::AlignRight},
+                        {QStringLiteral("Referência"), QStringLiteral("ARTIGO"), 27},
+                        {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 55},
+                        {QStringLiteral("Formato (CxL) : "),
+                         {},
+                         26,
+                         Qt::AlignLeft,
+                         [](const kv::report::RowView& row) {
+                             const kv::report::FieldFormat plain;
+                             return plain.text(row.value(QStringLiteral("COMPRI"))) + QStringLiteral(" x ")
+                                    + plain.text(row.value(QStringLiteral("LARGUR")));
+                         }},
+                        {QStringLiteral("Gramagem"), QStringLiteral("GRAMAGEM"), 16, Qt::AlignRight},
+                        {QStringLiteral("Tipo Papel"),
+                         {},
+                         18,
+                         Qt::AlignLeft,
+                         [](const kv::report::RowView& row) { return paperTypeListText(columnText(row, "TIPOPAP")); }},
+                        moneyColumn(QStringLiteral("Preço"), QStringLiteral("PRECO"), 20),
+                        {QStringLiteral("Tipo Cálculo"), {}, 22, Qt::AlignLeft, [](const kv::report::RowView& row) {
+                             return boardCalculationListText(columnText(row, "TIPOCALC"));
+                         }}};
+    setListPrint(m, {QStringLiteral("TORCFSPR001"), table});
     return m;
 }
 

@@ -3,6 +3,8 @@
 #include "shell/tableforms/DescribedTableForm.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
+#include "costing/forms/CodeKeyEntry.h"
+#include "costing/forms/ListPrintDialog.h"
 #include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/CostTableChecks.h"
@@ -179,32 +181,32 @@ bool openLists(DescribedTableForm& form)
 
 } // namespace
 
-CodeTableDescription customerArticlesMember()
+TableDescription customerArticlesMember()
 {
-    CodeTableDescription m = tableMember(QStringLiteral("TORCF015"), QStringLiteral("Artigos / Mat.Prima por Cliente"),
-                                         QStringLiteral("PLN_FICTEC"), QStringLiteral("Tintas"));
-    m.order = {Customer, QStringLiteral("ARTIGO")};
+    const QString table = QStringLiteral("PLN_FICTEC");
+    TableDescription m = costingTable(QStringLiteral("TORCF015"), QStringLiteral("Artigos / Mat.Prima por Cliente"),
+                                      table, QStringLiteral("Tintas"), {Customer, QStringLiteral("ARTIGO")});
     m.keyColumn = Customer;
     m.keyCaption = QStringLiteral("Cód. Cliente : ");
     m.proposeKey = false;
-    m.keyCheck = [](DescribedTableForm& form, const QString& text, const std::function<bool(qint64)>&) {
+    m.keyEntry = codeKeyEntry([](DescribedTableForm& form, const QString& text, const std::function<bool(qint64)>&) {
         return customerCheck(form, text);
-    };
+    });
     m.keyActions = customerSearches();
     m.keyNameLabel = QStringLiteral("Label_Nome");
-    m.afterKeyField = QStringLiteral("Edit_Artigo");
-    m.firstField = QStringLiteral("Edit_MatPrm");
-    m.rowStarted = customerChosen;
+    m.focusAfterNewKey = QStringLiteral("Edit_Artigo");
+    m.focusAfterGridExit = QStringLiteral("Edit_MatPrm");
+    m.hooks.rowStarted = customerChosen;
     m.labelsLightUp = false;
     m.hintsOnStatusBar = false;
     m.makerTagInFirstPanel = true;
 
-    FieldSpec product = articleField();
+    FieldDescription product = articleField();
     product.bound = false;
     product.nameLabel = QStringLiteral("Label_Designacao");
     product.onExit = productExit;
     product.actions = articleSearches(product.name, products);
-    FieldSpec material =
+    FieldDescription material =
         editField(QStringLiteral("Edit_MatPrm"), QStringLiteral("MATPRIMA"), QStringLiteral("Matéria prima : "));
     material.nameLabel = QStringLiteral("Label_MatDescri");
     material.hint = QStringLiteral("Tecla <Insert> - Procura Numérica, <Ctrl-Insert> - Procura Alfabética");
@@ -225,18 +227,20 @@ CodeTableDescription customerArticlesMember()
     m.hooks.insertStarted = [](DescribedTableForm& form) { showRow(form, false); };
     m.hooks.closed = [](DescribedTableForm& form) { lists(form).close(); };
 
-    ListPrintSpec print =
-        listPrint(QStringLiteral("TORCFSPR015"), QStringLiteral("TORCFPR015"), m.caption, m.caption, false);
+    m.report = {QStringLiteral("TORCFPR015"),
+                m.caption,
+                m.caption,
+                {{QStringLiteral("Cód.Cliente"), Customer, 22, Qt::AlignRight},
+                 {QStringLiteral("Nome"), QStringLiteral("NOME"), 70},
+                 {QStringLiteral("Artigo"), QStringLiteral("ARTIGO"), 32},
+                 {QStringLiteral("Designação "), QStringLiteral("DESIGNACAO"), 70},
+                 {QStringLiteral("Matéria Prima"), QStringLiteral("MATPRIMA"), 32},
+                 {QStringLiteral("Designação "), QStringLiteral("MATDESCRI"), 56}}};
+    ListPrintOptions print = orderOnlyOptions(QStringLiteral("015"), table);
     print.numericOrder = {Customer, QStringLiteral("ARTIGO")};
     print.alphabeticOrder = {QStringLiteral("NOME"), QStringLiteral("ARTIGO")};
     print.orientation = QPageLayout::Landscape;
-    print.columns = {{QStringLiteral("Cód.Cliente"), Customer, 22, ValueFormat::Plain, Qt::AlignRight},
-                     {QStringLiteral("Nome"), QStringLiteral("NOME"), 70},
-                     {QStringLiteral("Artigo"), QStringLiteral("ARTIGO"), 32},
-                     {QStringLiteral("Designação "), QStringLiteral("DESIGNACAO"), 70},
-                     {QStringLiteral("Matéria Prima"), QStringLiteral("MATPRIMA"), 32},
-                     {QStringLiteral("Designação "), QStringLiteral("MATDESCRI"), 56}};
-    m.print = print;
+    setListPrint(m, std::move(print));
     return m;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "shell/tableforms/TableDescription.h"
 
 namespace kv::costing {
 
@@ -8,6 +8,6 @@ namespace kv::costing {
 // keyed by customer and product, both checked against the invoicing
 // database when the row is made; an existing row is edited in its raw
 // material only.
-CodeTableDescription customerArticlesMember();
+kv::tableforms::TableDescription customerArticlesMember();
 
 } // namespace kv::costing

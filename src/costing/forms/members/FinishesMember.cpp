@@ -15,31 +15,26 @@ const QString UnitField = QStringLiteral("Edit_Unidade");
 const QString FinishUnitMessage = QStringLiteral("INSIRA A UNIDADE PARA CÁLCULO DE CUSTO");
 
 // The unit a cost is given in, with its help panel.
-FieldSpec unitField(const QString& message, const QStringList& helpLines)
+FieldDescription unitField(const QString& message, const QStringList& helpLines)
 {
-    FieldSpec unit = editField(UnitField, QStringLiteral("UNIDADE"), QStringLiteral("Unidade : "),
-                               FieldRule::oneOf({QStringLiteral("U"), QStringLiteral("M")}, message));
+    FieldDescription unit = editField(UnitField, QStringLiteral("UNIDADE"), QStringLiteral("Unidade : "),
+                                      FieldRule::oneOf({QStringLiteral("U"), QStringLiteral("M")}, message));
     unit.helpPanel = QStringLiteral("Panel_Unidade");
     unit.helpLines = helpLines;
     return unit;
 }
 
-// A member without an article link: the order choice alone in its list print.
-ListPrintSpec orderOnlyPrint(const QString& dialogClass, const QString& reportClass, const QString& caption)
-{
-    return listPrint(dialogClass, reportClass, caption, caption, false);
-}
-
 } // namespace
 
-CodeTableDescription finishesMember()
+TableDescription finishesMember()
 {
-    CodeTableDescription m = tableMember(QStringLiteral("TORCF007"), QStringLiteral("Tabela de Acabamentos"),
-                                         QStringLiteral("ACABAMENTO"), QStringLiteral("Acabamentos"));
+    const QString table = QStringLiteral("ACABAMENTO");
+    TableDescription m = costingTable(QStringLiteral("TORCF007"), QStringLiteral("Tabela de Acabamentos"), table,
+                                      QStringLiteral("Acabamentos"));
 
     // Only a fixed cost has a unit: without one the unit is emptied and
     // cannot be typed.
-    FieldSpec fixedCost =
+    FieldDescription fixedCost =
         editField(QStringLiteral("Edit_CustoFixo"), QStringLiteral("CUSTOFIXO"), QStringLiteral("Custo Fixo : "));
     fixedCost.onExit = [](DescribedTableForm& form) {
         QWidget* unit = form.control(UnitField);
@@ -60,7 +55,7 @@ CodeTableDescription finishesMember()
         }
         return true;
     };
-    FieldSpec costType =
+    FieldDescription costType =
         editField(QStringLiteral("Edit_TipoCusto"), QStringLiteral("TIPOCUSTO"), QStringLiteral("Tipo de Custo : "),
                   FieldRule::oneOf(codesOf(finishCostTypes()), QStringLiteral("Tipo de Custo Inválido Inválido !!!")));
     costType.helpPanel = QStringLiteral("Panel_TipoCusto");
@@ -71,6 +66,7 @@ CodeTableDescription finishesMember()
         unitField(FinishUnitMessage, {QStringLiteral("(U) - Unidades"), QStringLiteral("(M) - Milhares")}),
         editField(QStringLiteral("Edit_Perc"), QStringLiteral("PERC"), QStringLiteral("( % ) Incid.Orçamento : ")),
         costType};
+    m.focusAfterGridExit = QStringLiteral("Edit_Designacao");
     // The unit field follows the fixed cost of the row shown, so that a row
     // with a fixed cost never finds its unit locked by the row before.
     m.hooks.rowShown = [](DescribedTableForm& form) {
@@ -93,50 +89,44 @@ CodeTableDescription finishesMember()
 
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("CUSTOFIXO"), QStringLiteral("Custo Fixo"), 12, ValueFormat::Money},
+              {QStringLiteral("CUSTOFIXO"), QStringLiteral("Custo Fixo"), 12, gridMoney},
               {QStringLiteral("PERC"), QStringLiteral("( % ) Incid."), 10},
               {QStringLiteral("TIPOCUSTO"), QStringLiteral("Tipo Custo"), 10}};
 
-    ListPrintSpec print = orderOnlyPrint(QStringLiteral("TORCFSPR007"), QStringLiteral("TORCFPR007"), m.caption);
-    print.columns = {
-        {QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 80},
-        {QStringLiteral("Custo Fixo"), QStringLiteral("CUSTOFIXO"), 30, ValueFormat::Money, Qt::AlignRight},
-        {QStringLiteral("(%) Incid.Orçam."), QStringLiteral("PERC"), 30, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Tipo de Custo"),
-         {},
-         35,
-         ValueFormat::Plain,
-         Qt::AlignLeft,
-         [](const kv::report::RowView& row) {
-             return meaningOf(finishCostTypes(), row.value(QStringLiteral("TIPOCUSTO")).toString());
-         }}};
-    m.print = print;
+    printOrderOnly(m, QStringLiteral("007"), table,
+                   {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, Qt::AlignRight},
+                    {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 80},
+                    moneyColumn(QStringLiteral("Custo Fixo"), QStringLiteral("CUSTOFIXO"), 30),
+                    {QStringLiteral("(%) Incid.Orçam."), QStringLiteral("PERC"), 30, Qt::AlignRight},
+                    {QStringLiteral("Tipo de Custo"), {}, 35, Qt::AlignLeft, [](const kv::report::RowView& row) {
+                         return meaningOf(finishCostTypes(), row.value(QStringLiteral("TIPOCUSTO")).toString());
+                     }}});
     return m;
 }
 
-CodeTableDescription cuttingOperationsMember()
+TableDescription cuttingOperationsMember()
 {
-    CodeTableDescription m = tableMember(QStringLiteral("TORCF008"), QStringLiteral("Tabela de Operações de Corte"),
-                                         QStringLiteral("OPERCORTE"), QStringLiteral("Operacoes de Corte"));
+    const QString table = QStringLiteral("OPERCORTE");
+    TableDescription m = costingTable(QStringLiteral("TORCF008"), QStringLiteral("Tabela de Operações de Corte"), table,
+                                      QStringLiteral("Operacoes de Corte"));
     m.fields = {
         designationField(),
         editField(QStringLiteral("Edit_CustoPPlano"), QStringLiteral("CUSTOPPLANO"), QStringLiteral("Custo : ")),
         unitField(QStringLiteral("INSIRA A UNIDADE DE CUSTO - (U) - (M) !!"),
                   {QStringLiteral("(U) - P/Plano"), QStringLiteral("(M) - P/Mil Planos")})};
+    m.focusAfterGridExit = QStringLiteral("Edit_Designacao");
     m.makerTagOnOpen = false;
 
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("CUSTOPPLANO"), QStringLiteral("Custo "), 12, ValueFormat::Money},
+              {QStringLiteral("CUSTOPPLANO"), QStringLiteral("Custo "), 12, gridMoney},
               {QStringLiteral("UNIDADE"), QStringLiteral("Un."), 3}};
 
-    ListPrintSpec print = orderOnlyPrint(QStringLiteral("TORCFSPR008"), QStringLiteral("TORCFPR008"), m.caption);
-    print.columns = {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, ValueFormat::Plain, Qt::AlignRight},
-                     {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 80},
-                     {QStringLiteral("Custo "), QStringLiteral("CUSTOPPLANO"), 30, ValueFormat::Money, Qt::AlignRight},
-                     {QString(), QStringLiteral("UNIDADE"), 10}};
-    m.print = print;
+    printOrderOnly(m, QStringLiteral("008"), table,
+                   {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, Qt::AlignRight},
+                    {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 80},
+                    moneyColumn(QStringLiteral("Custo "), QStringLiteral("CUSTOPPLANO"), 30),
+                    {QString(), QStringLiteral("UNIDADE"), 10}});
     return m;
 }
 

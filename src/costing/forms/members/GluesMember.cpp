@@ -2,18 +2,28 @@
 #include "shell/tableforms/DescribedTableForm.h"
 #include "costing/forms/members/MemberDescriptions.h"
 #include "costing/forms/members/MemberParts.h"
+#include "costing/forms/ListPrintDialog.h"
 
 #include "platform/db/DbError.h"
 #include "platform/report/RowSource.h"
 
 namespace kv::costing {
 
-CodeTableDescription gluesMember()
+ArticleLinkSpec glueArticles()
 {
-    CodeTableDescription m = tableMember(QStringLiteral("TORCF004"), QStringLiteral("Tabela de Colas"),
-                                         QStringLiteral("COLAS"), QStringLiteral("Colas"));
+    ArticleLinkSpec link;
+    link.lists.numericColumns << QStringLiteral("COMPRIM") << QStringLiteral("LARGURA");
+    link.copied = {{QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO")}, {QStringLiteral("PRECO"), {}, true}};
+    return link;
+}
 
-    FieldSpec rule =
+TableDescription gluesMember()
+{
+    const QString glues = QStringLiteral("COLAS");
+    TableDescription m =
+        costingTable(QStringLiteral("TORCF004"), QStringLiteral("Tabela de Colas"), glues, QStringLiteral("Colas"));
+
+    FieldDescription rule =
         editField(QStringLiteral("Edit_TipoCalc"), QStringLiteral("TIPOCALC"), QStringLiteral("Tipo de Cálculo : "),
                   FieldRule::oneOf(codesOf(glueRules()), QStringLiteral("Tipo de Cálculo Inválido !!!")));
     rule.upperCase = true;
@@ -35,7 +45,7 @@ CodeTableDescription gluesMember()
         }
         return true;
     };
-    FieldSpec formula = editField(QStringLiteral("Edit_TipoCalcDes"), QStringLiteral("TIPOCALCDES"), {});
+    FieldDescription formula = editField(QStringLiteral("Edit_TipoCalcDes"), QStringLiteral("TIPOCALCDES"), {});
     formula.readOnly = true;
     formula.besidePrevious = true; // what the rule's code stands for, beside it
 
@@ -48,41 +58,34 @@ CodeTableDescription gluesMember()
                           FieldRule::notEmpty(QStringLiteral("Preco Inválido !!!"))),
                 rule,
                 formula};
+    m.focusAfterGridExit = QStringLiteral("Edit_Artigo");
 
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("ARTIGO"), QStringLiteral("Artigo Nº"), 16},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
               {QStringLiteral("GRAMAGEM"), QStringLiteral("Cons.M2"), 8},
               {QStringLiteral("PERC"), QStringLiteral("%"), 6},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, ValueFormat::Money},
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney},
               {QStringLiteral("TIPOCALC"), QStringLiteral("Cálculo"), 7},
               {QStringLiteral("TIPOCALCDES"), QStringLiteral("Rotina de Cálculo"), 45}};
 
-    ArticleLinkSpec link;
-    link.lists.numericColumns << QStringLiteral("COMPRIM") << QStringLiteral("LARGURA");
-    link.copied = {{QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO")}, {QStringLiteral("PRECO"), {}, true}};
-    m.article = link;
+    m.behaviours.push_back(articleLink(glueArticles()));
 
-    ListPrintSpec print = listPrint(QStringLiteral("TORCFSPR004"), QStringLiteral("TORCFPR004"), m.caption,
-                                    QStringLiteral("Tabela de Colas"), true);
-    print.columns = {
-        {QStringLiteral("Código"), QStringLiteral("CODIGO"), 11, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Referência"), QStringLiteral("ARTIGO"), 24},
-        {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 44},
-        {QStringLiteral("Grs.(M2)"), QStringLiteral("GRAMAGEM"), 14, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("(%)"), QStringLiteral("PERC"), 10, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Preço (Kg)"), QStringLiteral("PRECO"), 18, ValueFormat::Money, Qt::AlignRight},
-        {QStringLiteral("Tipo Cálc."), QStringLiteral("TIPOCALC"), 13, ValueFormat::Plain, Qt::AlignHCenter},
-        // Worked out from the rule, not read from the stored formula text.
-        {QStringLiteral("Rotina de Cálculo"),
-         {},
-         62,
-         ValueFormat::Plain,
-         Qt::AlignLeft,
-         [](const kv::report::RowView& row) {
-             return meaningOf(glueRules(), row.value(QStringLiteral("TIPOCALC")).toString());
-         }}};
-    m.print = print;
+    m.report = {QStringLiteral("TORCFPR004"),
+                QStringLiteral("Tabela de Colas"),
+                QStringLiteral("Tabela de Colas"),
+                {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 11, Qt::AlignRight},
+                 {QStringLiteral("Referência"), QStringLiteral("ARTIGO"), 24},
+                 {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 44},
+                 {QStringLiteral("Grs.(M2)"), QStringLiteral("GRAMAGEM"), 14, Qt::AlignRight},
+                 {QStringLiteral("(%)"), QStringLiteral("PERC"), 10, Qt::AlignRight},
+                 moneyColumn(QStringLiteral("Preço (Kg)"), QStringLiteral("PRECO"), 18),
+                 {QStringLiteral("Tipo Cálc."), QStringLiteral("TIPOCALC"), 13, Qt::AlignHCenter},
+                 // Worked out from the rule, not read from the stored formula text.
+                 {QStringLiteral("Rotina de Cálculo"), {}, 62, Qt::AlignLeft, [](const kv::report::RowView& row) {
+                      return meaningOf(glueRules(), row.value(QStringLiteral("TIPOCALC")).toString());
+                  }}}};
+    setListPrint(m, {QStringLiteral("TORCFSPR004"), glues});
     return m;
 }
 

@@ -3,7 +3,9 @@
 
 namespace kv::costing {
 
-CodeTableDescription varnishesMember()
+using kv::tableforms::TableDescription;
+
+TableDescription varnishesMember()
 {
     return materialMember({QStringLiteral("TORCF003"), QStringLiteral("Tabela de Vernizes"), QStringLiteral("VERNIZES"),
                            QStringLiteral("Vernizes"), QStringLiteral("( Grs )"), QStringLiteral("Preço Kg : "),
@@ -14,15 +16,15 @@ CodeTableDescription varnishesMember()
 namespace {
 
 // The film and PVC reports print a shorter title than their caption.
-CodeTableDescription withReportCaption(CodeTableDescription member, const QString& caption)
+TableDescription withReportCaption(TableDescription member, const QString& caption)
 {
-    member.print->reportCaption = caption;
+    member.report.reportTitle = caption;
     return member;
 }
 
 } // namespace
 
-CodeTableDescription laminatingFilmMember()
+TableDescription laminatingFilmMember()
 {
     const MaterialNames names{QStringLiteral("TORCF005"),
                               QStringLiteral("Filme para Plasticizar"),
@@ -37,7 +39,7 @@ CodeTableDescription laminatingFilmMember()
     return withReportCaption(materialMember(names), QStringLiteral("Tabela de Filme para Plasticizar"));
 }
 
-CodeTableDescription windowPvcMember()
+TableDescription windowPvcMember()
 {
     const MaterialNames names{QStringLiteral("TORCF006"),    QStringLiteral("Tabela de PVC Janelas"),
                               QStringLiteral("PVC"),         QStringLiteral("PVC Janelas"),

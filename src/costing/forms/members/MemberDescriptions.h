@@ -1,19 +1,24 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "costing/forms/ArticleLink.h"
+#include "shell/tableforms/TableDescription.h"
 
 namespace kv::costing {
 
 // The costing tables of boards and papers, the materials priced per square
 // metre besides the inks, glues, finishes and cutting operations, as
-// members of the code table form.
+// members of the described table form.
 
-CodeTableDescription boardsMember(); // TORCF001, PAPEIS
-CodeTableDescription varnishesMember(); // TORCF003, VERNIZES
-CodeTableDescription gluesMember(); // TORCF004, COLAS
-CodeTableDescription laminatingFilmMember(); // TORCF005, FILMEPLAS
-CodeTableDescription windowPvcMember(); // TORCF006, PVC
-CodeTableDescription finishesMember(); // TORCF007, ACABAMENTO
-CodeTableDescription cuttingOperationsMember(); // TORCF008, OPERCORTE
+kv::tableforms::TableDescription boardsMember(); // TORCF001, PAPEIS
+kv::tableforms::TableDescription varnishesMember(); // TORCF003, VERNIZES
+kv::tableforms::TableDescription gluesMember(); // TORCF004, COLAS
+kv::tableforms::TableDescription laminatingFilmMember(); // TORCF005, FILMEPLAS
+kv::tableforms::TableDescription windowPvcMember(); // TORCF006, PVC
+kv::tableforms::TableDescription finishesMember(); // TORCF007, ACABAMENTO
+kv::tableforms::TableDescription cuttingOperationsMember(); // TORCF008, OPERCORTE
+
+// The stock articles the boards' and the glues' rows name, and what a new row takes from its article.
+ArticleLinkSpec boardArticles();
+ArticleLinkSpec glueArticles();
 
 } // namespace kv::costing

@@ -1,26 +1,60 @@
 #include "costing/forms/members/MemberParts.h"
 
+#include "costing/core/ListStatement.h"
+#include "costing/forms/CodeKeyEntry.h"
+#include "costing/forms/CostingRights.h"
+#include "costing/forms/ListPrintDialog.h"
+#include "platform/report/FieldFormat.h"
+#include "platform/text/NumberText.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
 #include <QLabel>
 
 namespace kv::costing {
 
-CodeTableDescription tableMember(const QString& formClass, const QString& caption, const QString& table,
-                                 const QString& rightsProgram)
+TableDescription costingTable(const QString& formClass, const QString& caption, const QString& table,
+                              const QString& rightsProgram, const QStringList& order)
 {
-    CodeTableDescription m;
+    TableDescription m;
     m.formClass = formClass;
     m.caption = caption;
-    m.table = table;
     m.dataset = QStringLiteral("ZURIVAVEZA.") + table;
+    m.statement = tableStatement(table, order);
+    m.keyColumn = QStringLiteral("CODIGO");
+    m.keyEdit = QStringLiteral("Edit_Codigo");
+    m.keyCaption = QStringLiteral("Código : ");
+    m.proposeKey = true;
+    setKeyHigh(m, 999999);
+    m.keyAlwaysEnabled = true;
+    m.keyEntry = codeKeyEntry();
     m.rightsProgram = rightsProgram;
+    m.formRights = [rightsProgram](const kv::shell::FormContext& context) {
+        return costingRights(context, kv::shell::RightsVariant::R1, rightsProgram);
+    };
+    m.labelsLightUp = true;
+    m.hintsOnStatusBar = true;
+    m.applyOnReturn = kv::tableforms::ApplyOnReturn::UnlessCancelled;
+    m.deletionKeepsFocus = true;
+    m.discardOnClose = true;
+    m.recheckBeforeApply = false;
+    m.emptyTableInserts = true;
+    m.besideGap = 2;
+    m.pagesName = QStringLiteral("Tb");
+    m.pageLineSpacing = 2;
+    m.tabsBeforeGrid = false;
     return m;
 }
 
-FieldSpec editField(const QString& name, const QString& column, const QString& caption, FieldRule rule)
+void setKeyHigh(TableDescription& member, qint64 high)
 {
-    FieldSpec field;
+    member.low = 1;
+    member.high = high;
+    member.keyWidth = static_cast<int>(QString::number(high).size()) + 1;
+}
+
+FieldDescription editField(const QString& name, const QString& column, const QString& caption, FieldRule rule)
+{
+    FieldDescription field;
     field.name = name;
     field.column = column;
     field.caption = caption;
@@ -28,27 +62,36 @@ FieldSpec editField(const QString& name, const QString& column, const QString& c
     return field;
 }
 
-FieldSpec articleField()
+FieldDescription articleField()
 {
     return editField(QStringLiteral("Edit_Artigo"), QStringLiteral("ARTIGO"), QStringLiteral("Referência Artigo : "));
 }
 
-FieldSpec designationField()
+FieldDescription designationField()
 {
     return editField(QStringLiteral("Edit_Designacao"), QStringLiteral("DESIGNACAO"), QStringLiteral("Designação : "),
                      FieldRule::notEmpty(QStringLiteral("Designação Inválida !!!")));
 }
 
-ListPrintSpec listPrint(const QString& dialogClass, const QString& reportClass, const QString& caption,
-                        const QString& title, bool articleRange)
+QString gridMoney(const QVariant& value) { return value.isNull() ? QString() : kv::text::money(value.toDouble(), 2); }
+
+ListColumn moneyColumn(const QString& title, const QString& column, double width)
 {
-    ListPrintSpec print;
-    print.dialogClass = dialogClass;
-    print.dialogCaption = caption;
-    print.reportClass = reportClass;
-    print.reportTitle = title;
-    print.articleRange = articleRange;
-    return print;
+    return {title, column, width, Qt::AlignRight, {}, kv::report::FieldFormat::money(2)};
+}
+
+ListPrintOptions orderOnlyOptions(const QString& number, const QString& table)
+{
+    ListPrintOptions options{QStringLiteral("TORCFSPR") + number, table};
+    options.articleRange = false;
+    return options;
+}
+
+void printOrderOnly(TableDescription& member, const QString& number, const QString& table,
+                    std::vector<ListColumn> columns)
+{
+    member.report = {QStringLiteral("TORCFPR") + number, member.caption, member.caption, std::move(columns)};
+    setListPrint(member, orderOnlyOptions(number, table));
 }
 
 QString fieldText(const DescribedTableForm& form, const QString& field)

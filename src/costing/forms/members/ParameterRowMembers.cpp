@@ -24,35 +24,29 @@ bool parametersDefined(DescribedTableForm& form)
     return defined;
 }
 
-// A list with the order choice alone, by code or by designation.
-ListPrintSpec orderOnlyPrint(const QString& number, const QString& title)
+TableDescription parameterRowMember(const QString& number, const QString& caption, const QString& table,
+                                    const QString& rightsProgram)
 {
-    return listPrint(QStringLiteral("TORCFSPR") + number, QStringLiteral("TORCFPR") + number, title, title, false);
-}
-
-CodeTableDescription parameterRowMember(const QString& number, const QString& caption, const QString& table,
-                                        const QString& rightsProgram)
-{
-    CodeTableDescription m = tableMember(QStringLiteral("TORCF") + number, caption, table, rightsProgram);
-    m.firstField = QStringLiteral("Edit_Designacao");
+    TableDescription m = costingTable(QStringLiteral("TORCF") + number, caption, table, rightsProgram);
+    m.focusAfterGridExit = QStringLiteral("Edit_Designacao");
     m.hooks.beforeOpen = parametersDefined;
-    m.print = orderOnlyPrint(number, caption);
     return m;
 }
 
-FieldSpec field(const char* name, const char* column, const QString& caption, FieldRule rule = {})
+FieldDescription field(const char* name, const char* column, const QString& caption, FieldRule rule = {})
 {
     return editField(QString::fromLatin1(name), QString::fromLatin1(column), caption, std::move(rule));
 }
 
 } // namespace
 
-CodeTableDescription fixedCostsMember()
+TableDescription fixedCostsMember()
 {
-    CodeTableDescription m = parameterRowMember(QStringLiteral("012"), QStringLiteral("Tabela de Custos Fixos"),
-                                                QStringLiteral("CUSTFIXOS"), QStringLiteral("Custos Fixos"));
+    const QString table = QStringLiteral("CUSTFIXOS");
+    TableDescription m = parameterRowMember(QStringLiteral("012"), QStringLiteral("Tabela de Custos Fixos"), table,
+                                            QStringLiteral("Custos Fixos"));
     const FieldRule flag = FieldRule::oneOf(yesNo(), fixedCostFlagMessage());
-    FieldSpec repeats = field("DBEdit1", "LUCROBRUTO", QStringLiteral("Excluido em Repetições ? : "));
+    FieldDescription repeats = field("DBEdit1", "LUCROBRUTO", QStringLiteral("Excluido em Repetições ? : "));
     repeats.labelLightsUp = false;
     m.fields = {designationField(),
                 field("Edit_CustoFixo", "PRECO", QStringLiteral("Preço : ")),
@@ -70,34 +64,35 @@ CodeTableDescription fixedCostsMember()
     }
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, ValueFormat::Money}};
-    m.print->columns = {
-        {QStringLiteral("Código"), QStringLiteral("CODIGO"), 13, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 62},
-        {QStringLiteral("Preco"), QStringLiteral("PRECO"), 22, ValueFormat::Money, Qt::AlignRight},
-        {QStringLiteral("Serv.Terc."), QStringLiteral("SERVTERC"), 15, ValueFormat::Plain, Qt::AlignHCenter},
-        {QStringLiteral("Mát.Prima"), QStringLiteral("MATPRIMA"), 15, ValueFormat::Plain, Qt::AlignHCenter},
-        {QStringLiteral("Embalagem"), QStringLiteral("EMBALAGEM"), 16, ValueFormat::Plain, Qt::AlignHCenter},
-        {QStringLiteral("Mão Obra"), QStringLiteral("MAOOBRA"), 14, ValueFormat::Plain, Qt::AlignHCenter},
-        {QStringLiteral("Prod.Subsid."), QStringLiteral("PRODSUBSID"), 17, ValueFormat::Plain, Qt::AlignHCenter},
-        {QStringLiteral("Exc.Repetições "), QStringLiteral("LUCROBRUTO"), 22, ValueFormat::Plain, Qt::AlignHCenter}};
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney}};
+    printOrderOnly(m, QStringLiteral("012"), table,
+                   {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 13, Qt::AlignRight},
+                    {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 62},
+                    moneyColumn(QStringLiteral("Preco"), QStringLiteral("PRECO"), 22),
+                    {QStringLiteral("Serv.Terc."), QStringLiteral("SERVTERC"), 15, Qt::AlignHCenter},
+                    {QStringLiteral("Mát.Prima"), QStringLiteral("MATPRIMA"), 15, Qt::AlignHCenter},
+                    {QStringLiteral("Embalagem"), QStringLiteral("EMBALAGEM"), 16, Qt::AlignHCenter},
+                    {QStringLiteral("Mão Obra"), QStringLiteral("MAOOBRA"), 14, Qt::AlignHCenter},
+                    {QStringLiteral("Prod.Subsid."), QStringLiteral("PRODSUBSID"), 17, Qt::AlignHCenter},
+                    {QStringLiteral("Exc.Repetições "), QStringLiteral("LUCROBRUTO"), 22, Qt::AlignHCenter}});
     return m;
 }
 
-CodeTableDescription subcontractsMember()
+TableDescription subcontractsMember()
 {
-    CodeTableDescription m = parameterRowMember(QStringLiteral("016"), QStringLiteral("Tabela de Subcontratos"),
-                                                QStringLiteral("SUBCONTRATO"), QStringLiteral("Subcontratos"));
+    const QString table = QStringLiteral("SUBCONTRATO");
+    TableDescription m = parameterRowMember(QStringLiteral("016"), QStringLiteral("Tabela de Subcontratos"), table,
+                                            QStringLiteral("Subcontratos"));
     // The data module names its dataset SUBCONT, not after the table.
     m.dataset = QStringLiteral("ZURIVAVEZA.SUBCONT");
-    FieldSpec accessory = field("Edit_Acessorio", "ACESSORIO", QStringLiteral("Acessório ? :"),
-                                FieldRule::oneOf(yesNo(), accessoryFlagMessage()));
+    FieldDescription accessory = field("Edit_Acessorio", "ACESSORIO", QStringLiteral("Acessório ? :"),
+                                       FieldRule::oneOf(yesNo(), accessoryFlagMessage()));
     accessory.suffix = QStringLiteral("( S/N )");
     accessory.labelLightsUp = false;
-    FieldSpec grams = field("Edit_GrsM2", "GRS_M2", QStringLiteral("Consumo p/ M2 : "));
+    FieldDescription grams = field("Edit_GrsM2", "GRS_M2", QStringLiteral("Consumo p/ M2 : "));
     grams.suffix = QStringLiteral("( Grs )");
     grams.labelLightsUp = false;
-    FieldSpec unit = field("Edit_UndCalc", "UNIDADE", QStringLiteral("Un.Cálculo : "));
+    FieldDescription unit = field("Edit_UndCalc", "UNIDADE", QStringLiteral("Un.Cálculo : "));
     unit.helpPanel = QStringLiteral("Panel_UndCalc");
     unit.helpLines = {QStringLiteral("Unidade de Cálculo"), QStringLiteral("UN - Custo Fixo"),
                       QStringLiteral("UND - P/ Embalagem"), QStringLiteral("MIL - P/ Milheiro"),
@@ -118,14 +113,14 @@ CodeTableDescription subcontractsMember()
                 unit};
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, ValueFormat::Money}};
-    m.print->columns = {
-        {QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 75},
-        {QStringLiteral("Preco"), QStringLiteral("PRECO"), 25, ValueFormat::Money, Qt::AlignRight},
-        {QStringLiteral("Un"), QStringLiteral("UNIDADE"), 12, ValueFormat::Plain, Qt::AlignHCenter},
-        {QStringLiteral("Consumo Grs/M2"), QStringLiteral("GRS_M2"), 28, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Acessório"), QStringLiteral("ACESSORIO"), 20, ValueFormat::Plain, Qt::AlignHCenter}};
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney}};
+    printOrderOnly(m, QStringLiteral("016"), table,
+                   {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, Qt::AlignRight},
+                    {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 75},
+                    moneyColumn(QStringLiteral("Preco"), QStringLiteral("PRECO"), 25),
+                    {QStringLiteral("Un"), QStringLiteral("UNIDADE"), 12, Qt::AlignHCenter},
+                    {QStringLiteral("Consumo Grs/M2"), QStringLiteral("GRS_M2"), 28, Qt::AlignRight},
+                    {QStringLiteral("Acessório"), QStringLiteral("ACESSORIO"), 20, Qt::AlignHCenter}});
     return m;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "shell/tableforms/TableDescription.h"
 
 namespace kv::costing {
 
@@ -8,10 +8,10 @@ namespace kv::costing {
 // row 1: without it the form says so and closes before opening its table.
 
 // Fixed costs: CUSTFIXOS in TORCF012, with their "S"/"N" flags.
-CodeTableDescription fixedCostsMember();
+kv::tableforms::TableDescription fixedCostsMember();
 
 // Subcontracts: SUBCONTRATO (dataset ZURIVAVEZA.SUBCONT) in TORCF016, with
 // the accessory mark and the calculation unit.
-CodeTableDescription subcontractsMember();
+kv::tableforms::TableDescription subcontractsMember();
 
 } // namespace kv::costing

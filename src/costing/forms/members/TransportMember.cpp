@@ -3,6 +3,8 @@
 #include "shell/tableforms/DescribedTableForm.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
+#include "costing/forms/CodeKeyEntry.h"
+#include "costing/forms/ListPrintDialog.h"
 #include "costing/forms/members/MemberParts.h"
 
 #include "costing/core/CostTableChecks.h"
@@ -117,22 +119,23 @@ void showDestination(DescribedTableForm& form)
 
 } // namespace
 
-CodeTableDescription transportMember()
+TableDescription transportMember()
 {
-    CodeTableDescription m = tableMember(QStringLiteral("TORCF011"), QStringLiteral("Custo de Transporte"),
-                                         QStringLiteral("CUSTRANSP"), QStringLiteral("Custos de Transporte"));
-    m.order = {QStringLiteral("PAIS"), QStringLiteral("REGIAO"), QStringLiteral("PROVINCIA")};
+    const QString table = QStringLiteral("CUSTRANSP");
+    TableDescription m = costingTable(QStringLiteral("TORCF011"), QStringLiteral("Custo de Transporte"), table,
+                                      QStringLiteral("Custos de Transporte"),
+                                      {QStringLiteral("PAIS"), QStringLiteral("REGIAO"), QStringLiteral("PROVINCIA")});
     m.proposeKey = false;
-    m.keyCheck = [](DescribedTableForm&, const QString& text, const std::function<bool(qint64)>& exists) {
+    m.keyEntry = codeKeyEntry([](DescribedTableForm&, const QString& text, const std::function<bool(qint64)>& exists) {
         return checkTransportCode(text, exists);
-    };
-    m.afterKeyField = QStringLiteral("Edit_Pais");
+    });
+    m.focusAfterNewKey = QStringLiteral("Edit_Pais");
     // An existing row is edited in its rates; its destination only when the
     // user goes into those fields.
-    m.firstField = QStringLiteral("Edit_PrcOrcam");
+    m.focusAfterGridExit = QStringLiteral("Edit_PrcOrcam");
 
     for (const DestinationField& d : destinations()) {
-        FieldSpec field = editField(QString::fromLatin1(d.field), QString::fromLatin1(d.column), d.caption);
+        FieldDescription field = editField(QString::fromLatin1(d.field), QString::fromLatin1(d.column), d.caption);
         field.bound = false;
         field.hint = QStringLiteral("Tecla <Insert> - Procurar");
         field.onExit = [&d](DescribedTableForm& form) { return destinationExit(form, d); };
@@ -149,22 +152,22 @@ CodeTableDescription transportMember()
               {QStringLiteral("REGIAO"), QStringLiteral("Região"), 20},
               {QStringLiteral("PROVINCIA"), QStringLiteral("Província"), 20},
               {QStringLiteral("PRCORCAM"), QStringLiteral("(% ) s/Orçam"), 10},
-              {QStringLiteral("CUSTOKM"), QStringLiteral("Custo p/ Km"), 12, ValueFormat::Money}};
+              {QStringLiteral("CUSTOKM"), QStringLiteral("Custo p/ Km"), 12, gridMoney}};
     m.hooks.beforeOpen = openLists;
     m.hooks.rowShown = showDestination;
     m.hooks.closed = closeLists;
 
-    ListPrintSpec print =
-        listPrint(QStringLiteral("TORCFSPR011"), QStringLiteral("TORCFPR011"), QStringLiteral("Custo de Transporte"),
-                  QStringLiteral("Custos de Transporte"), false);
+    m.report = {QStringLiteral("TORCFPR011"),
+                QStringLiteral("Custos de Transporte"),
+                QStringLiteral("Custos de Transporte"),
+                {{QStringLiteral("País"), QStringLiteral("PAIS"), 45},
+                 {QStringLiteral("Região"), QStringLiteral("REGIAO"), 45},
+                 {QStringLiteral("Província"), QStringLiteral("PROVINCIA"), 45},
+                 {QStringLiteral("(%) s/ Orçamento"), QStringLiteral("PRCORCAM"), 30, Qt::AlignRight},
+                 moneyColumn(QStringLiteral("Custo p/ Km"), QStringLiteral("CUSTOKM"), 30)}};
+    ListPrintOptions print = orderOnlyOptions(QStringLiteral("011"), table);
     print.orderChoice = false;
-    print.columns = {
-        {QStringLiteral("País"), QStringLiteral("PAIS"), 45},
-        {QStringLiteral("Região"), QStringLiteral("REGIAO"), 45},
-        {QStringLiteral("Província"), QStringLiteral("PROVINCIA"), 45},
-        {QStringLiteral("(%) s/ Orçamento"), QStringLiteral("PRCORCAM"), 30, ValueFormat::Plain, Qt::AlignRight},
-        {QStringLiteral("Custo p/ Km"), QStringLiteral("CUSTOKM"), 30, ValueFormat::Money, Qt::AlignRight}};
-    m.print = print;
+    setListPrint(m, std::move(print));
     return m;
 }
 

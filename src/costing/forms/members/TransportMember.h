@@ -1,6 +1,6 @@
 #pragma once
 
-#include "costing/forms/CodeTableDescription.h"
+#include "shell/tableforms/TableDescription.h"
 
 namespace kv::costing {
 
@@ -8,6 +8,6 @@ namespace kv::costing {
 // typed without a proposal; country, region and province are plain fields
 // checked against the commercial geography tables, and each value that
 // passes its check is written into the row.
-CodeTableDescription transportMember();
+kv::tableforms::TableDescription transportMember();
 
 } // namespace kv::costing

@@ -5,8 +5,8 @@
 // classification read by key), each against the bare statements returning
 // the same rows through the connection.
 #include "support/ShortPass.h"
-#include "quotes/core/ArticleClassification.h"
-#include "quotes/core/QuoteConsultation.h"
+#include "quotes/reading/ArticleClassification.h"
+#include "quotes/reading/QuoteConsultation.h"
 #include "quotes/core/QuoteRepository.h"
 #include "schema/Schema.h"
 

@@ -50,7 +50,7 @@
 #include "production/print/OrderDocumentReports.h"
 #include "quotes/core/CustomerOrderPrint.h"
 #include "shell/Letterhead.h"
-#include "quotes/core/QuoteConsultation.h"
+#include "quotes/reading/QuoteConsultation.h"
 #include "quotes/core/QuoteIssue.h"
 #include "quotes/core/QuotePrintData.h"
 #include "quotes/print/CustomerOrderReport.h"

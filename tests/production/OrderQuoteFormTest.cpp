@@ -6,7 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "production/forms/ProductionForms.h"
 #include "production/forms/OrderFormOpener.h"
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 #include "support/Scenario.h"
 
 #include <QCoreApplication>

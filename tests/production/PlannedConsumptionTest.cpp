@@ -6,7 +6,7 @@
 #include "platform/notify/MessageSink.h"
 #include "calculation/CostTables.h"
 #include "calculation/MachineFormulas.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 
 #include <QComboBox>
 #include <QRegularExpression>

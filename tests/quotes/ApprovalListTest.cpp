@@ -4,7 +4,7 @@
 // discount), one print run's queue and monthly chart rows, the order print's
 // pages and the approved totals page.
 #include "quotes/core/ArticleStock.h"
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 #include "quotes/core/CustomerOrderPrint.h"
 #include "quotes/core/QuotePrintData.h"
 #include "quotes/print/CustomerOrderReport.h"

@@ -2,7 +2,7 @@
 // three pages of the demo quotes read back from the laid-out documents and
 // their exports, the worksheet's closing with and without the print, and
 // the pie chart of the page "Totais".
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 #include "quotes/core/QuotePrintData.h"
 #include "quotes/core/QuoteTotals.h"
 #include "quotes/forms/QuoteForms.h"

@@ -12,7 +12,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/text/DateText.h"
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "quotes/QuoteDatabase.h"
 #include "quotes/QuoteFixture.h"
 
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 #include "quotes/core/CommercialPricing.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/QuoteHeader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calculation/CostTables.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 #include "quotes/core/SubQuote.h"
 
 namespace kv::quotes::test {

@@ -3,9 +3,9 @@
 // article classification.
 #include "quotes/QuoteDatabase.h"
 
-#include "quotes/core/ArticleClassification.h"
-#include "quotes/core/ChartRows.h"
-#include "quotes/core/QuoteConsultation.h"
+#include "quotes/reading/ArticleClassification.h"
+#include "quotes/reading/ChartRows.h"
+#include "quotes/reading/QuoteConsultation.h"
 #include "quotes/core/QuoteValues.h"
 
 #include "platform/db/Dataset.h"

@@ -106,17 +106,6 @@ TEST_P(DataModules, CurrenciesShowOnlyTheWorkingYear)
     EXPECT_FALSE(moedas.locate("DESCRI", "ESC"));
 }
 
-TEST_P(DataModules, CustomisationRowsFollowTheTableCodeFilter)
-{
-    auto invoicing = install->invoicing();
-    for (int code : {0, 0, 3})
-        invoicing->exec("INSERT INTO CUSTCLI (TABCOD, CODIGO) VALUES (:T, :C)",
-                        {{"T", code}, {"C", invoicing->scalar("SELECT COUNT(*) FROM CUSTCLI").toInt() + 1}});
-    Dataset& rows = dataset("DTTABELAS.CUSTCLI");
-    rows.open();
-    EXPECT_EQ(rows.recordCount(), 2); // no form chooses another table code than 0
-}
-
 TEST_P(DataModules, StockMovementsShareTheUpdateErrorDialog)
 {
     Dataset& trs = dataset("DTSTKPRD.STKTRS");

@@ -31,7 +31,8 @@ std::vector<DatasetDeclaration> commercialDatasets()
     add(markUnused(declareDataset(T, Inv, "CORES", "CORES", 'C', "CODIGO")));
     add(declareDataset(T, Inv, "DESCMERC", "DESCMERC", 'C', "CODIGO"));
     add(declareDataset(T, Inv, "IVA", "IVA", 'C', "CODIGO"));
-    add(declareDataset(T, Inv, "CUSTCLI", "CUSTCLI", 'C', "TABCOD,CODIGO")).filter = DatasetFilter::TableCode;
+    add(markUnused(declareDataset(T, Inv, "CUSTCLI", "CUSTCLI", 'C', "TABCOD,CODIGO"))).filter =
+        DatasetFilter::TableCode;
     add(markUnused(declareDataset(T, Inv, "TAMANHOS", "TAMANHOS", 'C', "CODIGO")));
     add(declareDataset(T, Inv, "PAISES", "PAISES", 'C', "PAIS"));
     add(declareDataset(T, Acc, "MOEDAS", "CNTPMOEDA", 'C', "ANO,DESCRI")).filter = DatasetFilter::WorkingYear;

@@ -1,6 +1,6 @@
 #include "production/core/OrderConsultation.h"
 
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 
 #include "customers/articles/ArticleRecord.h"
 #include "customers/core/CustomerRecord.h"

@@ -7,7 +7,7 @@
 #include "platform/notify/MessageSink.h"
 #include "production/core/PlannedConsumption.h"
 #include "calculation/CostTables.h"
-#include "quotes/core/QuoteRepository.h"
+#include "quotes/reading/QuoteReader.h"
 
 #include <set>
 #include <stdexcept>
@@ -228,10 +228,10 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
     }
     auto cached = quotes.find(l.quoteNumber);
     if (cached == quotes.end()) {
-        kv::quotes::QuoteRepository repository(m_application);
+        kv::quotes::QuoteReader reader(m_application);
         QuoteItems items;
-        items.rows = repository.subQuoteRows(l.quoteNumber);
-        for (const kv::calculation::CostLine& costLine : repository.quoteLines(l.quoteNumber))
+        items.rows = reader.subQuoteRows(l.quoteNumber);
+        for (const kv::calculation::CostLine& costLine : reader.quoteLines(l.quoteNumber))
             items.lines[costLine.subQuote].push_back(costLine);
         cached = quotes.emplace(l.quoteNumber, std::move(items)).first;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "production/core/ProductionRepository.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include <QDate>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "calculation/CostTables.h"
 #include "calculation/LineFormulas.h"
 #include "calculation/MachineFormulas.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 #include "calculation/SheetCount.h"
 
 namespace kv::production {

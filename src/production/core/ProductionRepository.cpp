@@ -2,7 +2,7 @@
 
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 namespace kv::production {
 

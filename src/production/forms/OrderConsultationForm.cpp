@@ -9,8 +9,8 @@
 #include "platform/report/ReportRegistry.h"
 
 #include "customers/core/ArticlePictures.h"
-#include "quotes/core/ChartRows.h"
-#include "quotes/core/QuoteConsultation.h"
+#include "quotes/reading/ChartRows.h"
+#include "quotes/reading/QuoteConsultation.h"
 #include "shell/FormContext.h"
 #include "customers/forms/SelectionLookups.h"
 #include "quotes/print/ChartRowsPie.h"

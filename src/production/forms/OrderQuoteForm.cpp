@@ -5,9 +5,9 @@
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
-#include "quotes/core/ArticleClassification.h"
-#include "quotes/core/QuoteConsultation.h"
-#include "quotes/core/QuoteRepository.h"
+#include "quotes/reading/ArticleClassification.h"
+#include "quotes/reading/QuoteConsultation.h"
+#include "quotes/reading/QuoteReader.h"
 #include "imaging/forms/PictureBox.h"
 #include "customers/articleforms/ArticlePictureViewer.h"
 #include "quotes/forms/QuoteInformationPage.h"
@@ -119,7 +119,7 @@ void OrderQuoteForm::showView()
     kv::quotes::ClassifiedArticle article;
     QString salesman;
     const bool done = kv::ui::guarded([&] {
-        quote = kv::quotes::QuoteRepository(*m_environment.application()).row(m_quoteNumber, 99);
+        quote = kv::quotes::QuoteReader(*m_environment.application()).row(m_quoteNumber, 99);
         if (quote) {
             if (m_classification)
                 article = m_classification->article(quote->text(QStringLiteral("NOSREF")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include "platform/text/Fixed4.h"
 

@@ -1,6 +1,6 @@
 #include "quotes/core/CustomerOrderPrint.h"
 
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 
 #include "customers/parts/PostalCodes.h"
 #include "customers/parts/CustomerOrderValues.h"

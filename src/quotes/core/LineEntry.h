@@ -2,7 +2,7 @@
 
 #include "calculation/CostLine.h"
 #include "calculation/CostTables.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "quotes/core/QuoteEngine.h"
 
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/core/QuoteTotals.h"
 #include "quotes/core/SubQuoteCalculator.h"

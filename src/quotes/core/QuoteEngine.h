@@ -3,7 +3,7 @@
 #include "quotes/core/CommercialPricing.h"
 #include "calculation/CostTables.h"
 #include "platform/notify/MessageSink.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 #include "quotes/core/SubQuote.h"
 #include "quotes/core/SubQuoteCalculator.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calculation/CostLine.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include "platform/text/Fixed4.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quotes/core/CommercialPricing.h"
-#include "quotes/core/QuoteRow.h"
 #include "quotes/core/SubQuote.h"
+#include "quotes/reading/QuoteReader.h"
 
 #include <QString>
 #include <optional>
@@ -10,33 +10,25 @@
 
 namespace kv::db {
 class Connection;
-struct QueryResult;
 } // namespace kv::db
 
 namespace kv::quotes {
 
-// The statements over the quote tables (`ORCMAS`, `ORCDET`, `PROCMASTEMP`,
-// `PROCDET`, `ORCPARGER`) of the application database. Each call is one
+// The worksheet's statements over the quote tables (`ORCMAS`, `ORCDET`,
+// `PROCMASTEMP`, `PROCDET`, `ORCPARGER`) of the application database: the
+// reads every subsystem shares (`QuoteReader`) and the writes, numbering,
+// procedures and parameters only the worksheet uses. Each call is one
 // statement or one read; the caller opens the transaction that groups them.
-class QuoteRepository {
+class QuoteRepository : public QuoteReader {
 public:
     explicit QuoteRepository(kv::db::Connection& connection);
 
     // --- quote rows ---
-    std::optional<QuoteRow> row(int quoteNumber, int subQuote);
-    // Only the columns named; the others stay null.
-    std::optional<QuoteRow> row(int quoteNumber, int subQuote, const QStringList& columns);
-    bool rowExists(int quoteNumber, int subQuote);
-    // Sub-quote rows 0 to 9 of a quote in SUBCODIGO order (the summary row excluded).
-    std::vector<QuoteRow> subQuoteRows(int quoteNumber);
     void insertRow(const QuoteRow& row);
     // Updates the row of the same CODIGO and SUBCODIGO; false when there is none.
     bool updateRow(const QuoteRow& row);
     void saveRow(const QuoteRow& row); // update, or insert when new
     void deleteSummaryRow(int quoteNumber);
-    // Every row of a quote, the summary row included, in SUBCODIGO order.
-    std::vector<QuoteRow> quoteRows(int quoteNumber);
-    bool quoteExists(int quoteNumber);
     // Every row and cost line of a quote.
     void deleteQuote(int quoteNumber);
     // Nulls of the second sheet format become 0 in the rows of a quote.
@@ -54,9 +46,6 @@ public:
     bool raiseSeriesCounter(int series, int number);
 
     // --- cost lines ---
-    std::vector<calculation::CostLine> lines(int quoteNumber, int subQuote); // DETAIL order
-    // Every line of a quote in one read, in SUBCODIGO and DETAIL order.
-    std::vector<calculation::CostLine> quoteLines(int quoteNumber);
     void replaceLines(int quoteNumber, int subQuote, const std::vector<calculation::CostLine>& lines);
 
     // --- procedures ---
@@ -74,10 +63,6 @@ public:
     // --- parameters ---
     // The commercial costs of `ORCPARGER` row 1; empty when the row is missing.
     std::optional<CommercialParameters> commercialParameters();
-
-private:
-    static std::vector<calculation::CostLine> toLines(const kv::db::QueryResult& result);
-    kv::db::Connection& m_db;
 };
 
 } // namespace kv::quotes

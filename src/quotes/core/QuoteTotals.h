@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include <initializer_list>
 #include <optional>

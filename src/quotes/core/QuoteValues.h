@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quotes/core/ChartRows.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/ChartRows.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include <array>
 

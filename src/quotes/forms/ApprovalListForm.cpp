@@ -2,7 +2,7 @@
 
 #include "customers/core/ArticlePictures.h"
 #include "quotes/core/ArticleStock.h"
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 #include "quotes/core/CustomerOrderPrint.h"
 #include "quotes/core/QuotePrintData.h"
 #include "quotes/core/QuoteRepository.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "quotes/approval/forms/ApprovalOpener.h"
-#include "quotes/core/ArticleClassification.h"
-#include "quotes/core/QuoteConsultation.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/ArticleClassification.h"
+#include "quotes/reading/QuoteConsultation.h"
+#include "quotes/reading/QuoteRow.h"
 #include "shell/FormContext.h"
 
 #include "platform/install/Installation.h"

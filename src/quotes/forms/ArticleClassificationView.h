@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/ArticleClassification.h"
+#include "quotes/reading/ArticleClassification.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quotes/core/ArticleClassification.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/ArticleClassification.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include <QMap>
 #include <QWidget>

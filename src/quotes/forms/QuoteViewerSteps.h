@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quotes/core/ArticleClassification.h"
-#include "quotes/core/QuoteConsultation.h"
+#include "quotes/reading/ArticleClassification.h"
+#include "quotes/reading/QuoteConsultation.h"
 #include "shell/FormContext.h"
 
 #include "platform/ui/RangeLimitsBlock.h"

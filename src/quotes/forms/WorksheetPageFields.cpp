@@ -1,6 +1,6 @@
 #include "quotes/forms/WorksheetPageFields.h"
 
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include "imaging/forms/PictureFrame.h"
 #include "imaging/forms/PictureBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quotes/core/CommercialPricing.h"
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 #include "quotes/core/WorksheetMode.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 
 #include <QChartView>
 #include <vector>

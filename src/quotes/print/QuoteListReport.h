@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/QuoteConsultation.h"
+#include "quotes/reading/QuoteConsultation.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "quotes/core/Record.h"
+#include "quotes/reading/Record.h"
 
 #include "platform/text/TextLength.h"
 

@@ -1,4 +1,4 @@
-#include "quotes/core/ArticleClassification.h"
+#include "quotes/reading/ArticleClassification.h"
 
 #include "customers/articles/ArticleRecord.h"
 #include "platform/db/Connection.h"

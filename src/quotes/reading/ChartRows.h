@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 #include <QString>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quotes/core/Record.h"
+#include "quotes/reading/Record.h"
 
 namespace kv::quotes {
 

@@ -1,4 +1,4 @@
-#include "quotes/core/ChartRows.h"
+#include "quotes/reading/ChartRows.h"
 
 #include "calculation/Amounts.h"
 

@@ -1,4 +1,4 @@
-#include "quotes/core/QuoteRow.h"
+#include "quotes/reading/QuoteRow.h"
 
 namespace kv::quotes {
 

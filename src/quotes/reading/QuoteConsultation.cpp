@@ -1,4 +1,4 @@
-#include "quotes/core/QuoteConsultation.h"
+#include "quotes/reading/QuoteConsultation.h"
 
 #include "domain/CostClass.h"
 #include "platform/db/Connection.h"

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,19 +43,6 @@ void showLongMessage(const QString& caption, const QString& text)
     dialog.exec();
 }
 
-// A box is as wide as its text and buttons: a short message's box would
-// show its title cut.
-void makeRoomForTitle(QMessageBox& box)
-{
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    const QMargins margins = grid->contentsMargins();
-    const int width = titleBarWidth(&box) - margins.left() - margins.right();
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-}
-
 } // namespace
 
 void QtMessageService::beep() { QApplication::beep(); }
@@ -75,7 +61,8 @@ void QtMessageService::message(Kind kind, const QString& text, const QString& ca
     QMessageBox box(icon, caption.isEmpty() ? defaultCaption(kind) : caption, text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    makeRoomForTitle(box);
+    // A box is as wide as its text and buttons: a short message would cut its title.
+    makeRoomForTitle(&box);
     box.exec();
 }
 
@@ -97,7 +84,8 @@ MessageService::Answer QtMessageService::ask(const QString& text, const QString&
     closed->hide();
     box.setDefaultButton(yes);
     box.setEscapeButton(closed);
-    makeRoomForTitle(box);
+    // A box is as wide as its text and buttons: a short message would cut its title.
+    makeRoomForTitle(&box);
     box.exec();
     if (box.clickedButton() == yes)
         return Answer::Yes;

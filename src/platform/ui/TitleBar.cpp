@@ -1,8 +1,12 @@
 #include "platform/ui/TitleBar.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kv::ui {
 
@@ -24,6 +28,22 @@ int titleBarWidth(const QWidget* window)
     QFont font = QApplication::font();
     font.setBold(true);
     return QFontMetrics(font).horizontalAdvance(title) + TitleBarControls;
+}
+
+void makeRoomForTitle(QWidget* window)
+{
+    const int width = titleBarWidth(window);
+    QLayout* layout = window->layout();
+    if (!layout) {
+        window->setMinimumWidth(std::max(window->minimumWidth(), width));
+        return;
+    }
+    const QMargins margins = layout->contentsMargins();
+    auto* room = new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(room);
 }
 
 } // namespace kv::ui

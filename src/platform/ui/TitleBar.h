@@ -10,4 +10,9 @@ namespace kv::ui {
 // and close boxes. A window narrower than this shows "Confi... metas".
 int titleBarWidth(const QWidget* window);
 
+// Holds a window at least that wide, its title set: a spacer in its layout
+// (which a layout of fixed size or a message box also obeys), or its least
+// width when it has none.
+void makeRoomForTitle(QWidget* window);
+
 } // namespace kv::ui

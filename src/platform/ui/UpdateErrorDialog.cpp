@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/FormColours.h"
+#include "platform/ui/TitleBar.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,7 +81,8 @@ UpdateErrorDialog::UpdateErrorDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(form);
     layout->addWidget(m_updateData, 1);
     layout->addLayout(buttons);
-    setFixedSize(387, 381);
+    // Its size of old, wider where the desktop needs room for the whole title.
+    setFixedSize(std::max(387, titleBarWidth(this)), 381);
 }
 
 QString UpdateErrorDialog::updateKindText(UpdateKind kind)

@@ -1,6 +1,7 @@
 #include "updater/forms/TupAutoUpdaterPasswordForm.h"
 
 #include "platform/ui/FieldWidth.h"
+#include "platform/ui/TitleBar.h"
 #include "updater/core/TupAutoUpdater.h"
 #include "updater/forms/UpdaterPictures.h"
 
@@ -74,6 +75,7 @@ TupAutoUpdaterPasswordForm::TupAutoUpdaterPasswordForm(TupAutoUpdater& updater, 
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    kv::ui::makeRoomForTitle(this);
 }
 
 } // namespace kv::updater

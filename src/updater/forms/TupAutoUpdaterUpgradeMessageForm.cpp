@@ -1,5 +1,6 @@
 #include "updater/forms/TupAutoUpdaterUpgradeMessageForm.h"
 
+#include "platform/ui/TitleBar.h"
 #include "updater/core/UpdaterMessages.h"
 #include "updater/forms/UpdaterPictures.h"
 
@@ -50,6 +51,7 @@ TupAutoUpdaterUpgradeMessageForm::TupAutoUpdaterUpgradeMessageForm(const Updater
     layout->addSpacing(8);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    kv::ui::makeRoomForTitle(this);
 }
 
 } // namespace kv::updater

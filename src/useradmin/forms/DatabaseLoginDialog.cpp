@@ -2,6 +2,7 @@
 
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/GlyphButton.h"
+#include "platform/ui/TitleBar.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -53,6 +54,7 @@ bool DatabaseLoginDialog::ask(const QString& databaseName, QString& user, QStrin
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    kv::ui::makeRoomForTitle(&dialog);
 
     QObject::connect(userEdit, &QLineEdit::returnPressed, passwordEdit, [passwordEdit] { passwordEdit->setFocus(); });
     QObject::connect(passwordEdit, &QLineEdit::returnPressed, &dialog, &QDialog::accept);

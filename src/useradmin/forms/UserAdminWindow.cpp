@@ -8,6 +8,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
+#include "platform/ui/TitleBar.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -82,7 +83,7 @@ UserAdminWindow::UserAdminWindow(AdminSession& session, QWidget* parent) : QMain
     layout->addSpacing(8);
     layout->addLayout(grid);
     layout->addStretch();
-    setFixedSize(sizeHint());
+    setFixedSize(sizeHint().expandedTo(QSize(ui::titleBarWidth(this), 0)));
 }
 
 UserAdminWindow::~UserAdminWindow() = default;

@@ -239,7 +239,9 @@ TEST(UpdateErrorForm, LayoutTextsAndAGridThatCannotBeEdited)
     EXPECT_EQ(driver.text(QStringLiteral("AbortButton")), "&Abortar");
     EXPECT_EQ(driver.find<QTableWidget>(QStringLiteral("UpdateData"))->editTriggers(),
               QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(form->size(), QSize(387, 381));
+    // Its size of old, wider only where its title needs the room.
+    EXPECT_EQ(form->height(), 381);
+    EXPECT_GE(form->width(), 387);
 }
 
 } // namespace

@@ -51,11 +51,14 @@ QString CodeListReport::caption(const ListPrintSpec& spec)
     return spec.reportCaption.isEmpty() ? spec.reportTitle : spec.reportCaption;
 }
 
-std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& spec,
+kv::report::ReportKey<CodeListInputs> CodeListReport::key(const ListPrintSpec& spec)
+{
+    return kv::report::ReportKey<CodeListInputs>(spec.reportClass);
+}
+
+std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& spec, const CodeListInputs& inputs,
                                                           const kv::report::ReportContext& context)
 {
-    const CodeListInputs* given = context.inputIfAny<CodeListInputs>();
-    const CodeListInputs inputs = given ? *given : CodeListInputs();
     auto list = std::make_shared<kv::report::Report>(spec.reportTitle);
     list->page().setSize(QPageSize::A4).setOrientation(spec.orientation).setMargins(7, 10, 7, 10);
     list->setPageHeaderOnFirstPage(true);
@@ -80,7 +83,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const ListPrintSpec& s
         header.addText(orderText(inputs.order), QRectF(right + 22, 10, 38, 4.5), QStringLiteral("Label_Ordem"));
 
     if (spec.customise) {
-        spec.customise(*list, context);
+        spec.customise(*list, inputs);
     } else {
         kv::report::Band& titles = list->columnHeader();
         titles.setHeight(6).setColor(LightGrey);
@@ -119,10 +122,12 @@ void registerCostingReports(kv::report::ReportRegistry& reports)
         if (!member.print)
             continue;
         const ListPrintSpec* spec = &*member.print;
-        reports.add(spec->reportClass, CodeListReport::caption(*spec),
-                    [spec](const kv::report::ReportContext& context) { return CodeListReport::build(*spec, context); });
+        reports.add(CodeListReport::key(*spec), CodeListReport::caption(*spec),
+                    [spec](const CodeListInputs& inputs, const kv::report::ReportContext& context) {
+                        return CodeListReport::build(*spec, inputs, context);
+                    });
     }
-    reports.add(ProceduresListReport::kClass, ProceduresListReport::kTitle, ProceduresListReport::build);
+    reports.add(ProceduresListReport::kKey, ProceduresListReport::kTitle, ProceduresListReport::build);
 }
 
 } // namespace kv::costing

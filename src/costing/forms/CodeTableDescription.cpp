@@ -31,7 +31,7 @@ void printList(const CodeTableDescription& member, DescribedTableForm& form)
     kv::shell::FormContext& environment = form.environment();
     form.showMakerTag();
     {
-        kv::report::ReportContext handOver;
+        CodeListInputs handOver;
         if (member.print->handOver)
             member.print->handOver(form, handOver);
         ListPrintDialog dialog(member, environment, handOver, &form);

@@ -21,6 +21,7 @@ class RowView;
 
 namespace kv::costing {
 
+struct CodeListInputs;
 using kv::tableforms::DescribedTableForm;
 using kv::text::FieldRule;
 
@@ -77,12 +78,12 @@ struct ListPrintSpec {
     bool orderChoice = true;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     // Members whose report is not a line per row lay their detail out here,
-    // from what their context carries.
-    std::function<void(kv::report::Report&, const kv::report::ReportContext&)> customise;
+    // from what their list's inputs carry.
+    std::function<void(kv::report::Report&, const CodeListInputs&)> customise;
     // What the member's form hands its list besides the rows (the machines
-    // form: the names of its cost centres and glues); the objects added must
-    // live as long as the form.
-    std::function<void(DescribedTableForm&, kv::report::ReportContext&)> handOver;
+    // form: the names of its cost centres and glues); what the inputs point
+    // to must live as long as the form.
+    std::function<void(DescribedTableForm&, CodeListInputs&)> handOver;
 };
 
 // A costing reference table: everything in which one member differs from

@@ -39,7 +39,7 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 } // namespace
 
 ListPrintDialog::ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& context,
-                                 kv::report::ReportContext handOver, QWidget* parent)
+                                 CodeListInputs handOver, QWidget* parent)
     : kv::ui::Form(parent, 1), m_member(member), m_spec(*member.print), m_environment(context),
       m_handOver(std::move(handOver))
 {
@@ -196,14 +196,16 @@ void ListPrintDialog::openList(ListOrder order)
 
 void ListPrintDialog::preview(kv::db::Dataset& table, ListOrder order, const QString& from, const QString& to)
 {
-    const CodeListInputs inputs{order, from, to};
+    CodeListInputs inputs = m_handOver;
+    inputs.order = order;
+    inputs.from = from;
+    inputs.to = to;
     const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
     kv::report::DatasetRowSource rows(table);
-    kv::report::ReportContext context = m_handOver;
-    context.with(inputs).with(footer).withRows(rows);
     try {
-        kv::report::ReportRegistry::program().previewAlways(m_spec.reportClass, context, this,
-                                                            [](const QString& text) { kv::ui::messages().fail(text); });
+        kv::report::ReportRegistry::program().previewAlways(
+            CodeListReport::key(m_spec), inputs, kv::report::ReportContext().withFooter(footer).withRows(rows), this,
+            [](const QString& text) { kv::ui::messages().fail(text); });
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "costing/forms/CodeListReport.h"
 #include "costing/forms/CodeTableDescription.h"
 #include "shell/FormContext.h"
 
@@ -27,8 +28,8 @@ namespace kv::costing {
 class ListPrintDialog : public kv::ui::Form {
     Q_OBJECT
 public:
-    ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& context,
-                    kv::report::ReportContext handOver = {}, QWidget* parent = nullptr);
+    ListPrintDialog(const CodeTableDescription& member, kv::shell::FormContext& context, CodeListInputs handOver = {},
+                    QWidget* parent = nullptr);
     ~ListPrintDialog() override;
 
 protected:
@@ -47,7 +48,7 @@ private:
     const CodeTableDescription& m_member;
     const ListPrintSpec& m_spec;
     kv::shell::FormContext& m_environment;
-    kv::report::ReportContext m_handOver;
+    CodeListInputs m_handOver;
     std::unique_ptr<ArticleLists> m_articles;
     QRadioButton* RadNumerica = nullptr;
     QRadioButton* RadAlfabetica = nullptr;

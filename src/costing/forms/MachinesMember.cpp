@@ -3,6 +3,7 @@
 #include "shell/tableforms/DescribedTableForm.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/FieldLookup.h"
+#include "costing/forms/CodeListReport.h"
 #include "costing/forms/MachinesReport.h"
 
 #include "costing/core/MachineRules.h"
@@ -357,9 +358,9 @@ CodeTableDescription machinesMember()
     print.reportTitle = m.caption;
     print.articleRange = false;
     print.customise = layoutMachinesReport;
-    print.handOver = [](DescribedTableForm& form, kv::report::ReportContext& context) {
+    print.handOver = [](DescribedTableForm& form, CodeListInputs& inputs) {
         if (MachineLookups* own = lookups(form))
-            context.with(own->names);
+            inputs.machineNames = &own->names;
     };
     m.print = print;
     return m;

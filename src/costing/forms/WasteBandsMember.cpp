@@ -161,7 +161,7 @@ CodeTableDescription wasteBandsMember()
     // The bands have no designation: both orders list them by code.
     print.alphabeticOrder = {QStringLiteral("CODIGO")};
     print.orientation = QPageLayout::Landscape;
-    print.customise = [](kv::report::Report& report, const kv::report::ReportContext&) { layoutReport(report); };
+    print.customise = [](kv::report::Report& report, const CodeListInputs&) { layoutReport(report); };
     m.print = print;
     return m;
 }

@@ -184,7 +184,7 @@ void ConsumptionForecastForm::previewForecast()
             // The preview opens even when the map has no line.
             const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
             kv::report::ReportRegistry::preview(
-                reports.render(StockMapReports::kForecastClass, kv::report::ReportContext().with(rows).with(inputs)),
+                reports.render(StockMapReports::kForecastKey, ForecastPrint{rows, inputs}),
                 StockMapReports::kForecastTitle, this, [](const QString& text) { kv::ui::messages().fail(text); });
         });
     }
@@ -201,8 +201,7 @@ void ConsumptionForecastForm::printForecast()
             const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);
             const ForecastReportInputs inputs{m_first, m_last, m_environment.companyName()};
             QPrinter printer(QPrinter::HighResolution);
-            kv::report::ReportRegistry::program().print(StockMapReports::kForecastClass,
-                                                        kv::report::ReportContext().with(rows).with(inputs), printer);
+            kv::report::ReportRegistry::program().print(StockMapReports::kForecastKey, {rows, inputs}, {}, printer);
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
         } catch (const kv::report::ReportError& error) {

@@ -614,7 +614,7 @@ void OrderConsultationForm::printPage(kv::db::Dataset& rows, const QString& titl
         kv::report::DatasetRowSource source(rows);
         const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
         kv::report::Document document =
-            reports.render(StatisticsListReport::kClass, kv::report::ReportContext().with(inputs).withRows(source));
+            reports.render(StatisticsListReport::kKey, inputs, kv::report::ReportContext().withRows(source));
         // Nothing printed: no preview.
         if (!document.isEmpty())
             kv::report::ReportRegistry::preview(std::move(document), title, this,

@@ -480,12 +480,12 @@ void OrderIssueForm::previewDocuments()
     if (m_model == IssueModel::Detail) {
         const OrderDocumentData queued =
             readOrderDocuments(*m_environment.application(), *m_environment.invoicing(), state.WUtil);
-        OrderDocumentReports::preview(kv::report::ReportContext().with(queued).with(look), this);
+        OrderDocumentReports::preview({queued, look}, this);
     } else {
         const DocumentRows rows = readModelTDocuments(*m_environment.application(), state.WUtil);
-        documents::showDocuments(kv::report::ReportRegistry::program().render(
-                                     ModelTDocumentReport::kClass, kv::report::ReportContext().with(rows).with(look)),
-                                 OrderDocumentReports::kTitle, this);
+        documents::showDocuments(
+            kv::report::ReportRegistry::program().render(ModelTDocumentReport::kKey, ModelTPrint{rows, look}),
+            OrderDocumentReports::kTitle, this);
     }
 }
 

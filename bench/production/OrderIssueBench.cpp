@@ -97,8 +97,7 @@ void BM_OrderIssueRun(benchmark::State& state)
         OrderIssue issue(app, User, IssueModel::Detail);
         issue.queue(plant.items, Copies);
         const OrderDocumentData data = readOrderDocuments(app, *plant.invoicing.connection, User);
-        const kv::report::Document document =
-            OrderDocumentReports::render(kv::report::ReportContext().with(data).with(Look));
+        const kv::report::Document document = OrderDocumentReports::render({data, Look});
         pages = document.pageCount();
         benchmark::DoNotOptimize(pages);
         issue.emptyQueue();
@@ -113,8 +112,7 @@ void BM_OrderIssueMemory(benchmark::State& state)
     IssuePlant& plant = *issuePlant();
     int pages = 0;
     for (auto _ : state) {
-        const kv::report::Document document =
-            OrderDocumentReports::render(kv::report::ReportContext().with(plant.inMemory).with(Look));
+        const kv::report::Document document = OrderDocumentReports::render({plant.inMemory, Look});
         pages = document.pageCount();
         benchmark::DoNotOptimize(pages);
     }

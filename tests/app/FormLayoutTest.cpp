@@ -75,6 +75,7 @@
 #include "shell/forms/PasswordChangeDialog.h"
 #include "shell/forms/MainWindow.h"
 #include "shell/forms/SplashWindow.h"
+#include "shell/tableforms/TableListReport.h"
 #include "updater/core/TupAutoUpdater.h"
 #include "updater/forms/TupAutoUpdaterPasswordForm.h"
 #include "updater/forms/TupAutoUpdaterUpgradeMessageForm.h"
@@ -707,12 +708,25 @@ INSTANTIATE_TEST_SUITE_P(Registered, FormLayout, ::testing::ValuesIn(cases()),
 // margins. A report registered later needs its demo inputs below (the test
 // says which), and is checked from then on.
 
-// What a report of a family is built from on the demo company; the inputs
-// it points to live in `keep`.
-using DemoInputs = std::function<kv::report::ReportContext(DemoCompany&, std::vector<std::shared_ptr<void>>& keep)>;
+// What a report of a family is built from on the demo company: its input,
+// returned, and its context, filled; what they point to lives in `keep`.
+using Keep = std::vector<std::shared_ptr<void>>;
+// A report laid out on the demo company.
+using DemoReport = std::function<kv::report::Document(DemoCompany&, Keep& keep)>;
+
+// The report of `key` laid out from what `make(demo, keep, context)` gives.
+template <class Input, class Make>
+DemoReport demoReport(const kv::report::ReportKey<Input>& key, Make make)
+{
+    return [key, make](DemoCompany& demo, Keep& keep) {
+        kv::report::ReportContext context;
+        const Input input = make(demo, keep, context);
+        return kv::report::ReportRegistry::program().render(key, input, context);
+    };
+}
 
 template <class T>
-const T& kept(std::vector<std::shared_ptr<void>>& keep, T value)
+const T& kept(Keep& keep, T value)
 {
     auto held = std::make_shared<T>(std::move(value));
     keep.push_back(held);
@@ -727,16 +741,15 @@ kv::shell::Letterhead demoLetterhead(DemoCompany& demo)
         .value_or(kv::shell::Letterhead{});
 }
 
-kv::report::ReportContext internalQuote(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::quotes::InternalQuotePrint internalQuote(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
 {
     const auto& data =
         kept(keep, kv::quotes::QuotePrintData::load(*demo.session.application(), demo.session.invoicing().get(), 2));
     const auto& inputs = kept(keep, kv::quotes::InternalPrintInputs{demoCompanyName(demo), 3, true});
-    return kv::report::ReportContext().with(data).with(inputs);
+    return {data, inputs};
 }
 
-kv::report::ReportContext quoteLetter(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
-                                      kv::quotes::LetterLayout layout)
+kv::quotes::LetterPrint quoteLetter(DemoCompany& demo, Keep& keep, kv::quotes::LetterLayout layout)
 {
     kv::db::Connection& application = *demo.session.application();
     kv::quotes::QuoteIssue issue(application, demo.session.state().WUtil);
@@ -753,10 +766,10 @@ kv::report::ReportContext quoteLetter(DemoCompany& demo, std::vector<std::shared
     issue.emptyQueue();
     const auto& letterhead = kept(keep, demoLetterhead(demo));
     const auto& logo = kept(keep, kv::quotes::LetterLogo{});
-    return kv::report::ReportContext().with(pages).with(letterhead).with(logo);
+    return {pages, letterhead, &logo};
 }
 
-kv::report::ReportContext quoteList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::quotes::QuoteListInputs quoteList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context)
 {
     kv::quotes::QuoteListInputs inputs;
     inputs.selection = kv::quotes::ConsultationSelection::defaults(demo.session.state().WData);
@@ -769,10 +782,11 @@ kv::report::ReportContext quoteList(DemoCompany& demo, std::vector<std::shared_p
     kv::quotes::QuoteConsultation::open(*list, inputs.selection);
     keep.push_back(list);
     auto& rows = kept(keep, std::make_shared<kv::report::DatasetRowSource>(*list));
-    return kv::report::ReportContext().with(kept(keep, inputs)).withRows(*rows);
+    context.withRows(*rows);
+    return inputs;
 }
 
-kv::report::ReportContext customerOrder(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::quotes::CustomerOrderPrint customerOrder(DemoCompany& demo, Keep&, kv::report::ReportContext& context)
 {
     kv::db::Connection& invoicing = *demo.session.invoicing();
     const kv::db::NamedRows first(
@@ -781,9 +795,8 @@ kv::report::ReportContext customerOrder(DemoCompany& demo, std::vector<std::shar
     if (!first.isEmpty())
         order = kv::quotes::CustomerOrderPrint::load(invoicing, first[0][QStringLiteral("ENCNRO")].toLongLong(),
                                                      first[0][QStringLiteral("ANO")].toString());
-    return kv::report::ReportContext()
-        .with(kept(keep, order.value_or(kv::quotes::CustomerOrderPrint{})))
-        .withText(QStringLiteral("empresa"), demoCompanyName(demo));
+    context.withText(QStringLiteral("empresa"), demoCompanyName(demo));
+    return order.value_or(kv::quotes::CustomerOrderPrint{});
 }
 
 kv::production::DocumentLook documentLook(DemoCompany& demo)
@@ -806,7 +819,7 @@ void queueOrders(DemoCompany& demo, kv::production::IssueModel model)
                 QStringLiteral("01"));
 }
 
-kv::report::ReportContext orderDocuments(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::production::OrderDocumentsPrint orderDocuments(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
 {
     queueOrders(demo, kv::production::IssueModel::Detail);
     const auto& data =
@@ -815,10 +828,10 @@ kv::report::ReportContext orderDocuments(DemoCompany& demo, std::vector<std::sha
     kv::production::OrderIssue(*demo.session.application(), demo.session.state().WUtil,
                                kv::production::IssueModel::Detail)
         .emptyQueue();
-    return kv::report::ReportContext().with(data).with(kept(keep, documentLook(demo)));
+    return {data, kept(keep, documentLook(demo))};
 }
 
-kv::report::ReportContext modelTDocument(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::production::ModelTPrint modelTDocument(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
 {
     // The demo's order lines have no production date yet, which the issue's
     // list asks for: each is queued as the list would hand it over.
@@ -841,21 +854,20 @@ kv::report::ReportContext modelTDocument(DemoCompany& demo, std::vector<std::sha
     kv::production::OrderIssue(*demo.session.application(), demo.session.state().WUtil,
                                kv::production::IssueModel::ModelT)
         .emptyQueue();
-    return kv::report::ReportContext().with(rows).with(kept(keep, documentLook(demo)));
+    return {rows, kept(keep, documentLook(demo))};
 }
 
-kv::report::ReportContext forecast(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::production::ForecastPrint forecast(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
 {
     kv::production::ConsumptionForecast map(*demo.session.application(), *demo.session.invoicing());
     const QDate first(2000, 1, 1);
     const QDate last(2100, 1, 1);
     map.build(demo.session.state().WUtil, first, last);
     const auto& rows = kept(keep, map.rows(demo.session.state().WUtil));
-    return kv::report::ReportContext().with(rows).with(
-        kept(keep, kv::production::ForecastReportInputs{first, last, demoCompanyName(demo)}));
+    return {rows, kept(keep, kv::production::ForecastReportInputs{first, last, demoCompanyName(demo)})};
 }
 
-kv::report::ReportContext customerStock(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::production::CustomerStockPrint customerStock(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
 {
     kv::production::CustomerStockMap map(*demo.session.application(), *demo.session.invoicing());
     const kv::production::StockMapLimits limits;
@@ -870,11 +882,11 @@ kv::report::ReportContext customerStock(DemoCompany& demo, std::vector<std::shar
     inputs.customerName = limits.customerName;
     inputs.companyName = demoCompanyName(demo);
     inputs.footerText = demo.session.state().WRodape;
-    return kv::report::ReportContext().with(rows).with(kept(keep, inputs));
+    return {rows, kept(keep, inputs)};
 }
 
 // The demo's first requisition, queued as the requirements screen queues it.
-kv::report::ReportContext requisition(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::production::RequisitionReport::Input requisition(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
 {
     kv::db::Connection& invoicing = *demo.session.invoicing();
     const kv::db::NamedRows first(
@@ -891,14 +903,11 @@ kv::report::ReportContext requisition(DemoCompany& demo, std::vector<std::shared
         print = kv::production::RequisitionPrint::read(invoicing, user, number, year);
         documents.emptyQueue();
     }
-    return kv::report::ReportContext()
-        .with(kept(keep, print))
-        .with(kept(keep, demoLetterhead(demo)))
-        .with(kept(keep, kv::production::MissingArticle{}));
+    return {kept(keep, print), &kept(keep, demoLetterhead(demo)), &kept(keep, kv::production::MissingArticle{})};
 }
 
 // The demo's purchase orders, queued as the requirements screen queues them.
-kv::report::ReportContext purchaseOrder(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::production::PurchaseOrderReport::Input purchaseOrder(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
 {
     kv::db::Connection& invoicing = *demo.session.invoicing();
     const kv::db::NamedRows orders(
@@ -920,14 +929,11 @@ kv::report::ReportContext purchaseOrder(DemoCompany& demo, std::vector<std::shar
         print = kv::production::PurchaseOrderPrint::read(invoicing, user, run.first(), run.last(), year);
         documents.emptyQueue();
     }
-    return kv::report::ReportContext()
-        .with(kept(keep, print))
-        .with(kept(keep, demoLetterhead(demo)))
-        .with(kept(keep, kv::production::TrainingCompany{false}));
+    return {kept(keep, print), &kept(keep, demoLetterhead(demo)), &kept(keep, kv::production::TrainingCompany{false})};
 }
 
 // The requirements of the demo's open orders, worked out as the screen does.
-kv::report::ReportContext requirementList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::production::RequirementLimits requirementList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context)
 {
     const QString user = demo.session.state().WUtil;
     auto limits = kv::production::RequirementLimits::initial(demo.session.state().WData);
@@ -957,15 +963,13 @@ kv::report::ReportContext requirementList(DemoCompany& demo, std::vector<std::sh
         keep.push_back(articles);
         source = articles.get();
     }
-    return kv::report::ReportContext()
-        .with(kept(keep, limits))
-        .withRows(*source)
-        .withText(QStringLiteral("empresa"), demoCompanyName(demo));
+    context.withRows(*source).withText(QStringLiteral("empresa"), demoCompanyName(demo));
+    return limits;
 }
 
 // A shared dataset of the session opened as its table form opens it, for
 // the list printed from it; closed again once the report is laid out.
-kv::report::RowSource& sharedRows(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep, const QString& name)
+kv::report::RowSource& sharedRows(DemoCompany& demo, Keep& keep, const QString& name)
 {
     kv::db::Dataset& rows = demo.session.dataset(name);
     if (!rows.isOpen()) {
@@ -984,47 +988,38 @@ kv::report::ListFooter demoListFooter(DemoCompany& demo)
 
 // A costing table's list as its print dialog first prints it: the default
 // range, numeric order; the machines with their names as the form hands them.
-kv::report::ReportContext costingList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
-                                      const kv::tableforms::TableDescription& member)
+kv::costing::CodeListInputs costingList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context,
+                                        const kv::tableforms::TableDescription& member)
 {
-    kv::report::ReportContext context;
-    context
-        .with(kept(keep, kv::costing::CodeListInputs{kv::costing::ListOrder::Numeric, QString(),
-                                                     kv::costing::lastArticleCode()}))
-        .with(kept(keep, demoListFooter(demo)))
-        .with(kept(keep, kv::costing::MachineNames{
-                             [](const QString&) { return std::optional<QString>(QStringLiteral("Impressão Offset")); },
-                             [](const QVariant&) { return std::optional<QString>(QStringLiteral("Cola Vinílica")); }}))
-        .withRows(sharedRows(demo, keep, member.dataset));
-    return context;
+    context.withFooter(demoListFooter(demo)).withRows(sharedRows(demo, keep, member.dataset));
+    return {kv::costing::ListOrder::Numeric, QString(), kv::costing::lastArticleCode(),
+            &kept(keep, kv::costing::MachineNames{
+                            [](const QString&) { return std::optional<QString>(QStringLiteral("Impressão Offset")); },
+                            [](const QVariant&) { return std::optional<QString>(QStringLiteral("Cola Vinílica")); }})};
 }
 
-kv::report::ReportContext procedureList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::report::NoInput procedureList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context)
 {
-    kv::report::ReportContext context;
-    context.with(kept(keep, demoListFooter(demo)))
+    context.withFooter(demoListFooter(demo))
         .withRows(sharedRows(demo, keep, QStringLiteral("ZURIVAVEZA.PROCMAS")))
         .withRows(sharedRows(demo, keep, QStringLiteral("ZURIVAVEZA.PROCDET")),
                   kv::costing::ProceduresListReport::kLines);
-    return context;
+    return {};
 }
 
-kv::report::ReportContext commercialList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
-                                         const kv::tableforms::TableDescription& member)
+void commercialList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context,
+                    const kv::tableforms::TableDescription& member)
 {
-    kv::report::ReportContext context;
     for (const QString& name : member.lookupDatasets)
         sharedRows(demo, keep, name);
-    context.with(kept(keep, demoListFooter(demo)))
-        .with(kept(keep, kv::commercial::FamilyListInputs{demo.session.invoicing()}))
-        .withRows(sharedRows(demo, keep, member.dataset));
-    return context;
+    context.withFooter(demoListFooter(demo)).withRows(sharedRows(demo, keep, member.dataset));
 }
 
 // The demo's first customisation table, every country, in each of the
 // presentations its lists offer.
-kv::report::ReportContext customisationList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep,
-                                            const kv::customers::CustomisationListReport::Options& options)
+kv::customers::CustomisationListReport::Options
+customisationList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context,
+                  const kv::customers::CustomisationListReport::Options& options)
 {
     const kv::db::NamedRows tables(demo.session.invoicing()->query(
         QStringLiteral("SELECT TABGRUPO, TABCOD FROM PARGRUPOS ORDER BY TABGRUPO, TABCOD")));
@@ -1036,16 +1031,14 @@ kv::report::ReportContext customisationList(DemoCompany& demo, std::vector<std::
     rows->setParam(QStringLiteral("WTabCod"), tables.isEmpty() ? QVariant() : tables[0][QStringLiteral("TABCOD")]);
     rows->open();
     keep.push_back(rows);
-    kv::report::ReportContext context;
-    context.with(kept(keep, options))
-        .with(kept(keep, demoListFooter(demo)))
+    context.withFooter(demoListFooter(demo))
         .withRows(*kept(keep, std::make_shared<kv::report::DatasetRowSource>(*rows)));
-    return context;
+    return options;
 }
 
 // A statistics page of the orders' consultation: its columns as the page
 // prints them and lines with the widest values they hold.
-kv::report::ReportContext statisticsList(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
+kv::production::StatisticsListInputs statisticsList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context)
 {
     using kv::production::StatisticsColumn;
     const std::vector<StatisticsColumn> columns{{"Ano", "ANO", 12},           {"Sem", "SEMANA", 10},
@@ -1059,63 +1052,81 @@ kv::report::ReportContext statisticsList(DemoCompany& demo, std::vector<std::sha
         rows->append({QStringLiteral("2024"), QStringLiteral("52"), found[row][QStringLiteral("CODIGO")],
                       found[row][QStringLiteral("DESIGNACAO")], 123456789.25, found[row][QStringLiteral("UNCOMPRA")]});
     keep.push_back(rows);
-    kv::report::ReportContext context;
-    context
-        .with(kept(keep,
-                   kv::production::StatisticsListInputs{QStringLiteral("Consumos"), columns, demoCompanyName(demo)}))
-        .withRows(*rows);
-    return context;
+    context.withRows(*rows);
+    return {QStringLiteral("Consumos"), columns, demoCompanyName(demo)};
 }
 
-// The demo inputs of each registered report class.
-std::map<QString, DemoInputs> demoInputs()
+// Each registered report class laid out on the demo company.
+std::map<QString, DemoReport> demoReports()
 {
-    using Keep = std::vector<std::shared_ptr<void>>;
-    std::map<QString, DemoInputs> inputs;
+    using kv::report::ReportContext;
+    std::map<QString, DemoReport> reports;
+    auto add = [&reports](const auto& key, auto make) { reports[key.reportClass()] = demoReport(key, make); };
     for (const QString& prefix : kv::quotes::internalQuotePrefixes())
         for (const auto page : {kv::quotes::InternalPage::TechnicalSheet, kv::quotes::InternalPage::CostLines,
                                 kv::quotes::InternalPage::Totals})
-            inputs[kv::quotes::InternalQuotePages::reportClass(prefix, page)] = internalQuote;
+            add(kv::quotes::InternalQuotePages::key(prefix, page), internalQuote);
     for (const auto layout :
          {kv::quotes::LetterLayout::Quality, kv::quotes::LetterLayout::Micro, kv::quotes::LetterLayout::Carton})
-        inputs[kv::quotes::QuoteLetterReport::reportClass(layout)] = [layout](DemoCompany& demo, Keep& keep) {
-            return quoteLetter(demo, keep, layout);
-        };
-    inputs[kv::quotes::QuoteListReport::kClass] = quoteList;
-    inputs[kv::quotes::CustomerOrderReport::kClass] = customerOrder;
-    for (const QString& reportClass : kv::production::OrderDocumentReports::reportClasses())
-        inputs[reportClass] = orderDocuments;
-    inputs[kv::production::ModelTDocumentReport::kClass] = modelTDocument;
-    inputs[kv::production::StockMapReports::kForecastClass] = forecast;
-    inputs[kv::production::StockMapReports::kCustomerStockClass] = customerStock;
-    inputs[kv::production::RequisitionReport::kColoursAndSizes] = requisition;
-    inputs[kv::production::RequisitionReport::kDimensions] = requisition;
-    inputs[kv::production::PurchaseOrderReport::kClass] = purchaseOrder;
-    inputs[kv::production::RequirementListReport::kClass] = requirementList;
-    for (const kv::tableforms::TableDescription& member : kv::costing::codeTableMembers())
-        if (!member.report.reportClass.isEmpty())
-            inputs[member.report.reportClass] = [&member](DemoCompany& demo, Keep& keep) {
-                return costingList(demo, keep, member);
-            };
-    inputs[kv::costing::ProceduresListReport::kClass] = procedureList;
+        add(kv::quotes::QuoteLetterReport::key(layout),
+            [layout](DemoCompany& demo, Keep& keep, ReportContext&) { return quoteLetter(demo, keep, layout); });
+    add(kv::quotes::QuoteListReport::kKey, quoteList);
+    add(kv::quotes::CustomerOrderReport::kKey, customerOrder);
+    for (const auto& key : kv::production::OrderDocumentReports::keys())
+        add(key, orderDocuments);
+    add(kv::production::ModelTDocumentReport::kKey, modelTDocument);
+    add(kv::production::StockMapReports::kForecastKey, forecast);
+    add(kv::production::StockMapReports::kCustomerStockKey, customerStock);
+    add(kv::production::RequisitionReport::kColoursAndSizes, requisition);
+    add(kv::production::RequisitionReport::kDimensions, requisition);
+    add(kv::production::PurchaseOrderReport::kKey, purchaseOrder);
+    add(kv::production::RequirementListReport::kKey, requirementList);
+    for (const kv::tableforms::TableDescription& member : kv::costing::codeTableMembers()) {
+        if (member.report.reportClass.isEmpty())
+            continue;
+        if (member.report.registerList)
+            add(kv::costing::CodeListReport::key(member.report),
+                [&member](DemoCompany& demo, Keep& keep, ReportContext& context) {
+                    return costingList(demo, keep, context, member);
+                });
+        else
+            add(kv::tableforms::TableListReport::key(member.report),
+                [&member](DemoCompany& demo, Keep& keep, ReportContext& context) {
+                    commercialList(demo, keep, context, member);
+                    return kv::report::NoInput{};
+                });
+    }
+    add(kv::costing::ProceduresListReport::kKey, procedureList);
     for (const auto* members : {&kv::commercial::commercialTableMembers(), &kv::commercial::bankingMembers()})
-        for (const kv::tableforms::TableDescription& member : *members)
-            if (!member.report.reportClass.isEmpty())
-                inputs[member.report.reportClass] = [&member](DemoCompany& demo, Keep& keep) {
-                    return commercialList(demo, keep, member);
-                };
+        for (const kv::tableforms::TableDescription& member : *members) {
+            if (member.report.reportClass.isEmpty())
+                continue;
+            if (member.report.registerList) // the families' list, the one of its own
+                add(kv::commercial::FamilyListReport::key(member.report),
+                    [&member](DemoCompany& demo, Keep& keep, ReportContext& context) {
+                        commercialList(demo, keep, context, member);
+                        return kv::commercial::FamilyListInputs{demo.session.invoicing()};
+                    });
+            else
+                add(kv::tableforms::TableListReport::key(member.report),
+                    [&member](DemoCompany& demo, Keep& keep, ReportContext& context) {
+                        commercialList(demo, keep, context, member);
+                        return kv::report::NoInput{};
+                    });
+        }
     using kv::customers::CustomisationListReport;
     const QString title = kv::customers::CustomisationTables::title(QStringLiteral("Cores"));
-    inputs[CustomisationListReport::articleFormList(title).reportClass] = [title](DemoCompany& demo, Keep& keep) {
-        return customisationList(demo, keep, CustomisationListReport::articleFormList(title));
-    };
-    inputs[CustomisationListReport::codingFormList(title, false, QPageLayout::Portrait).reportClass] =
-        [title](DemoCompany& demo, Keep& keep) {
-            return customisationList(demo, keep,
+    add(CustomisationListReport::key(CustomisationListReport::articleFormList(title)),
+        [title](DemoCompany& demo, Keep& keep, ReportContext& context) {
+            return customisationList(demo, keep, context, CustomisationListReport::articleFormList(title));
+        });
+    add(CustomisationListReport::key(CustomisationListReport::codingFormList(title, false, QPageLayout::Portrait)),
+        [title](DemoCompany& demo, Keep& keep, ReportContext& context) {
+            return customisationList(demo, keep, context,
                                      CustomisationListReport::codingFormList(title, true, QPageLayout::Landscape));
-        };
-    inputs[kv::production::StatisticsListReport::kClass] = statisticsList;
-    return inputs;
+        });
+    add(kv::production::StatisticsListReport::kKey, statisticsList);
+    return reports;
 }
 
 // Where a text item is painted, in millimetres: its words as the page
@@ -1282,17 +1293,17 @@ TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingTouchingOrOutsideT
 {
     DemoCompany& demo = company();
     const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
-    const std::map<QString, DemoInputs> inputs = demoInputs();
+    const std::map<QString, DemoReport> demos = demoReports();
     ASSERT_FALSE(reports.classes().isEmpty());
     for (const QString& reportClass : reports.classes()) {
         SCOPED_TRACE(reportClass.toStdString());
-        const auto found = inputs.find(reportClass);
-        if (found == inputs.end()) {
+        const auto found = demos.find(reportClass);
+        if (found == demos.end()) {
             ADD_FAILURE() << reportClass.toStdString() << ": sem dados de demonstração neste teste";
             continue;
         }
         std::vector<std::shared_ptr<void>> keep;
-        const kv::report::Document document = reports.render(reportClass, found->second(demo, keep));
+        const kv::report::Document document = found->second(demo, keep);
         EXPECT_FALSE(document.isEmpty());
         QStringList faults;
         for (const kv::report::RenderedPage& page : document.pages)

@@ -582,8 +582,9 @@ TEST_P(ListReport, NamesTheTransportModes)
     kv::db::Dataset& rows = t.session.dataset("DTTABELAS.METEXPEDICAO");
     rows.open();
     kv::report::DatasetRowSource source(rows);
-    const QStringList lines = detailLines(
-        kv::report::ReportRegistry::program().render("TFACFPR017", kv::report::ReportContext().withRows(source)));
+    const QStringList lines = detailLines(kv::report::ReportRegistry::program().render(
+        kv::report::ReportKey<kv::report::NoInput>(QStringLiteral("TFACFPR017")), {},
+        kv::report::ReportContext().withRows(source)));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("CAMIAO|Rodoviário|"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("PONTE||"))) << lines[1].toStdString();
@@ -599,7 +600,8 @@ TEST_P(ListReport, OfAnEmptyTableHasNoPage)
     rows.open();
     kv::report::DatasetRowSource source(rows);
     EXPECT_EQ(kv::report::ReportRegistry::program()
-                  .render("TFACFPR004A", kv::report::ReportContext().withRows(source))
+                  .render(kv::report::ReportKey<kv::report::NoInput>(QStringLiteral("TFACFPR004A")), {},
+                          kv::report::ReportContext().withRows(source))
                   .pageCount(),
               0);
 }

@@ -271,8 +271,9 @@ TEST_P(FamilyList, PrintsEachFamilyWithItsPurchaseRows)
     kv::report::DatasetRowSource source(rows);
     const kv::commercial::FamilyListInputs purchaseRows{session.invoicing()};
     QStringList printed;
+    const kv::report::ReportKey<kv::commercial::FamilyListInputs> families(QStringLiteral("TFACFPR011"));
     for (const auto& page : kv::report::ReportRegistry::program()
-                                .render("TFACFPR011", kv::report::ReportContext().with(purchaseRows).withRows(source))
+                                .render(families, purchaseRows, kv::report::ReportContext().withRows(source))
                                 .pages)
         for (const auto& band : page.bands) {
             QStringList texts;

@@ -364,11 +364,13 @@ TEST(MachineReport, PrintsTheNamesItIsHandedAndSaysThemMissingWithout)
     const kv::costing::MachineNames names{
         [](const QString& code) { return code == "CC01" ? std::optional<QString>("Impressão") : std::nullopt; },
         [](const QVariant& code) { return code.toInt() == 3 ? std::optional<QString>("Cola PVA") : std::nullopt; }};
-    const QStringList named =
-        detailTexts(reports.render("TORCFPR009", kv::report::ReportContext().with(names).withRows(rows)));
+    const kv::report::ReportKey<kv::costing::CodeListInputs> machines(QStringLiteral("TORCFPR009"));
+    kv::costing::CodeListInputs inputs;
+    inputs.machineNames = &names;
+    const QStringList named = detailTexts(reports.render(machines, inputs, kv::report::ReportContext().withRows(rows)));
     EXPECT_TRUE(named.contains(QString::fromUtf8("CC01 Impressão"))) << named.join('|').toStdString();
     EXPECT_TRUE(named.contains("3 Cola PVA")) << named.join('|').toStdString();
-    const QStringList unnamed = detailTexts(reports.render("TORCFPR009", kv::report::ReportContext().withRows(rows)));
+    const QStringList unnamed = detailTexts(reports.render(machines, {}, kv::report::ReportContext().withRows(rows)));
     EXPECT_TRUE(unnamed.contains("CC01 " + kv::costing::unknownCostCentreMessage())) << unnamed.join('|').toStdString();
     EXPECT_TRUE(unnamed.contains("3 Cola Inexistente")) << unnamed.join('|').toStdString();
 }

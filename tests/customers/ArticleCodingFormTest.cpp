@@ -597,7 +597,8 @@ TEST_P(Tables, TheListsShowTheirRows)
     kv::customers::CustomisationListReport::registerReports(reports);
     kv::report::DatasetRowSource source(rows);
     const auto render = [&] {
-        return reports.render(list.reportClass, kv::report::ReportContext().with(list).withRows(source));
+        return reports.render(kv::customers::CustomisationListReport::key(list), list,
+                              kv::report::ReportContext().withRows(source));
     };
     EXPECT_EQ(render().pageCount(), 1);
 

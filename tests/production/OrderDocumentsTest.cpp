@@ -28,7 +28,7 @@ kv::report::Document orderDocumentsOf(const OrderDocumentData& data, const Docum
 {
     kv::report::ReportRegistry reports;
     registerOrderDocumentReports(reports);
-    return reports.render(OrderDocumentReports::reportClasses(), kv::report::ReportContext().with(data).with(look),
+    return reports.render(OrderDocumentReports::keys(), {data, look}, {},
                           kv::report::ReportEngine::PageNumbers::ThroughJob);
 }
 

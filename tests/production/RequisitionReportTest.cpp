@@ -42,14 +42,13 @@ kv::report::Document requisition(const RequisitionPrint& print, bool coloursAndS
     const kv::production::MissingArticle missing{std::move(missingArticle)};
     return supplierReports().render(coloursAndSizes ? RequisitionReport::kColoursAndSizes
                                                     : RequisitionReport::kDimensions,
-                                    kv::report::ReportContext().with(print).with(missing));
+                                    {print, nullptr, &missing});
 }
 
 kv::report::Document purchaseOrder(const kv::production::PurchaseOrderPrint& print, bool training)
 {
     const kv::production::TrainingCompany company{training};
-    return supplierReports().render(kv::production::PurchaseOrderReport::kClass,
-                                    kv::report::ReportContext().with(print).with(company));
+    return supplierReports().render(kv::production::PurchaseOrderReport::kKey, {print, nullptr, &company});
 }
 
 RequisitionPrint::Line reqLine(const char* article, const char* currency, double price, double length = 0,
@@ -325,8 +324,8 @@ TEST(RequirementListReportTest, ListsTheRequirementsUnderTheLimits)
     limits.orderFrom = 100;
     kv::report::DatasetRowSource source(rows);
     const QStringList pages = reqPdfPages(
-        supplierReports().render(kv::production::RequirementListReport::kClass,
-                                 kv::report::ReportContext().with(limits).withRows(source).withText(
+        supplierReports().render(kv::production::RequirementListReport::kKey, limits,
+                                 kv::report::ReportContext().withRows(source).withText(
                                      QStringLiteral("empresa"), QStringLiteral("Cartonagem do Vale, Lda"))));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("Listagem de Necessidades para Fabrico"));

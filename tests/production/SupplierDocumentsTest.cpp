@@ -248,8 +248,7 @@ TEST_P(SupplierDocumentsTest, OrderObservationsPrintWithTheTotals)
     kv::report::ReportRegistry reports;
     registerProductionReports(reports);
     const TrainingCompany company{false};
-    reports.exportTo(PurchaseOrderReport::kClass, kv::report::ReportContext().with(print).with(company),
-                     kv::report::ExportFormat::Pdf, file);
+    reports.exportTo(PurchaseOrderReport::kKey, {print, nullptr, &company}, {}, kv::report::ExportFormat::Pdf, file);
     QProcess pdf;
     pdf.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     pdf.waitForFinished();

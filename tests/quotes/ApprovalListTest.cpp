@@ -39,8 +39,8 @@ const kv::report::ReportRegistry& approvalReports()
 
 kv::report::Document customerOrder(const CustomerOrderPrint& order, const QString& company)
 {
-    return approvalReports().render(CustomerOrderReport::kClass, kv::report::ReportContext().with(order).withText(
-                                                                     QStringLiteral("empresa"), company));
+    return approvalReports().render(CustomerOrderReport::kKey, order,
+                                    kv::report::ReportContext().withText(QStringLiteral("empresa"), company));
 }
 
 QStringList texts(const kv::report::Document& document, int page = -1)
@@ -357,9 +357,8 @@ TEST_P(ApprovedPage, approvedPriceAndMarginOnlyOnTheApprovalListsPage)
     InternalPrintInputs inputs;
     inputs.priceDecimals = 3;
     inputs.approved = GetParam().approved;
-    const QStringList all = texts(
-        approvalReports().render(InternalQuotePages::reportClass(QStringLiteral("TORCFPR032"), InternalPage::Totals),
-                                 kv::report::ReportContext().with(data).with(inputs)));
+    const QStringList all = texts(approvalReports().render(
+        InternalQuotePages::key(QStringLiteral("TORCFPR032"), InternalPage::Totals), {data, inputs}));
     EXPECT_TRUE(all.contains("PREÇO APROVADO :"));
     EXPECT_EQ(all.contains(kv::text::money(123.456, 3)), GetParam().showsPriceAndMargin);
     EXPECT_EQ(all.contains("12,5 %"), GetParam().showsPriceAndMargin);

@@ -64,9 +64,8 @@ struct DemoPrint {
     {
         const QuotePrintData data = QuotePrintData::load(*db, invoicing.get(), quote);
         const InternalPrintInputs inputs{QStringLiteral("Empresa Demo"), decimals};
-        return kv::report::ReportRegistry::program().render(
-            InternalQuotePages::reportClass(QStringLiteral("TORCFPR021"), page),
-            kv::report::ReportContext().with(data).with(inputs));
+        return kv::report::ReportRegistry::program().render(InternalQuotePages::key(QStringLiteral("TORCFPR021"), page),
+                                                            {data, inputs});
     }
 
     double stored(int quote, int subQuote, const QString& column)
@@ -341,7 +340,7 @@ TEST_P(InternalPrint, reportsAreRegisteredUnderTheirClassNames)
         ASSERT_TRUE(reports.contains(reportClass)) << name;
         EXPECT_EQ(reports.title(reportClass), InternalQuotePages::kTitle);
         const QStringList printed =
-            texts(reports.render(reportClass, kv::report::ReportContext().with(data).with(inputs)));
+            texts(reports.render(InternalQuotePages::key(QStringLiteral("TORCFPR021"), page), {data, inputs}));
         for (const auto& [other, otherPage, otherMarker] : forms)
             EXPECT_EQ(printed.contains(QString::fromUtf8(otherMarker)), otherPage == page) << name << " " << other;
         EXPECT_FALSE(p.scenario.forms().contains(reportClass)) << name; // no form stands for it

@@ -22,8 +22,7 @@ kv::report::Document letterDocument(const LetterPages& pages, const kv::shell::L
     kv::report::ReportRegistry reports;
     registerQuoteReports(reports);
     const LetterLogo logoFile{logo};
-    return reports.render(QuoteLetterReport::reportClass(layout),
-                          kv::report::ReportContext().with(pages).with(letterhead).with(logoFile));
+    return reports.render(QuoteLetterReport::key(layout), {pages, letterhead, &logoFile});
 }
 
 LetterPages onePage()

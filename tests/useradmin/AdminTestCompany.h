@@ -56,7 +56,7 @@ public:
     std::shared_ptr<db::Connection> application();
     QString applicationAlias() const;
 
-    // The company chosen and its database connected, as "OK" leaves them.
+    // The company chosen and its database connected, as "Ok" leaves them.
     void openCompany(int number = 1);
     void addCompany(int number, const QString& name, const QString& alias);
     void addUser(const QString& code, const QString& password);

@@ -16,7 +16,7 @@ using kv::test::Scenario;
 
 namespace {
 
-// ---------------------------------------------------------------- the "OK" rule
+// ---------------------------------------------------------------- the "Ok" rule
 
 struct CheckCase {
     const char* label;
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PickCase {
     const char* label;
     int row;
-    QStringList transcript; // after "OK"
+    QStringList transcript; // after "Ok"
     QString company; // the label afterwards; "" when refused
 };
 
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SelectionLifecycle : public ::testing::TestWithParam<Engine> {};
 
-// The selection window with no company to choose: "OK" is refused, "Sair" ends.
+// The selection window with no company to choose: "Ok" is refused, "Sair" ends.
 void okOnAnEmptyListThenSair(FormDriver& selection)
 {
     EXPECT_EQ(selection.gridRowCount("DBGrid1"), 0);
@@ -237,7 +237,7 @@ TEST_P(SelectionLifecycle, AnActivationAfterOkChangesNothing)
         [](FormDriver& selection) {
             selection.clickRow("DBGrid1", 0);
             selection.click("BotSelect");
-            // The window system activates the window once more after "OK" closed it.
+            // The window system activates the window once more after "Ok" closed it.
             QPointer<QWidget> closed = selection.window();
             QEvent activate(QEvent::WindowActivate);
             if (closed)

@@ -541,7 +541,7 @@ TableDescription families()
                 {reportColumn("Família", "", 38), reportColumn("C/Custo", "", 16), reportColumn("T.A.", "", 14),
                  reportColumn("Mercado Nacional", "", 40), reportColumn("Mercado Intracom.", "", 40),
                  reportColumn("Outros Mercados", "", 40)},
-                FamilyListReport::build};
+                FamilyListReport::registerList};
     return m;
 }
 

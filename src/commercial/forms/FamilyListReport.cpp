@@ -48,12 +48,26 @@ void QRSubDetail1BeforePrint(kv::report::BandContext& context);
 
 } // namespace
 
+kv::report::ReportKey<FamilyListInputs> FamilyListReport::key(const kv::tableforms::ListReportSpec& spec)
+{
+    return kv::report::ReportKey<FamilyListInputs>(spec.reportClass);
+}
+
+void FamilyListReport::registerList(const kv::tableforms::ListReportSpec& spec, kv::report::ReportRegistry& reports)
+{
+    reports.add(key(spec), spec.reportTitle,
+                [spec = &spec](const FamilyListInputs& inputs, const kv::report::ReportContext& context) {
+                    return build(*spec, inputs, context);
+                });
+}
+
 std::shared_ptr<kv::report::Report> FamilyListReport::build(const kv::tableforms::ListReportSpec& spec,
+                                                            const FamilyListInputs& inputs,
                                                             const kv::report::ReportContext& context)
 {
     std::shared_ptr<kv::report::Report> report = kv::tableforms::TableListReport::build(spec, context);
     auto purchases = std::make_shared<PurchaseRows>();
-    purchases->invoicing = context.input<FamilyListInputs>().invoicing;
+    purchases->invoicing = inputs.invoicing;
     buildFamily(*report, purchases);
     buildPurchases(*report, purchases);
     return report;

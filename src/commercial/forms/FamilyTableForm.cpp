@@ -647,7 +647,7 @@ void FamilyTableForm::printReport()
     if (!done)
         return;
     const FamilyListInputs purchases{environment().invoicing()};
-    previewList(kv::report::ReportContext().with(purchases));
+    previewList(FamilyListReport::key(member().report), purchases);
 }
 
 // ------------------------------------------------------------------ copy

@@ -43,12 +43,15 @@ void addListFooter(kv::report::Report& report)
         .setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
+kv::report::ReportKey<CodeListInputs> CodeListReport::key(const kv::tableforms::ListReportSpec& spec)
+{
+    return kv::report::ReportKey<CodeListInputs>(spec.reportClass);
+}
+
 std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::ListReportSpec& spec,
-                                                          const ListPrintOptions& options,
+                                                          const ListPrintOptions& options, const CodeListInputs& inputs,
                                                           const kv::report::ReportContext& context)
 {
-    const CodeListInputs* given = context.inputIfAny<CodeListInputs>();
-    const CodeListInputs inputs = given ? *given : CodeListInputs();
     auto list = std::make_shared<kv::report::Report>(spec.pageTitle);
     list->page().setSize(QPageSize::A4).setOrientation(options.orientation).setMargins(7, 10, 7, 10);
     list->setPageHeaderOnFirstPage(true);
@@ -73,7 +76,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::
         header.addText(orderText(inputs.order), QRectF(right + 22, 10, 38, 4.5), QStringLiteral("Label_Ordem"));
 
     if (options.customise) {
-        options.customise(*list, context);
+        options.customise(*list, inputs);
     } else {
         kv::report::Band& titles = list->columnHeader();
         titles.setHeight(6).setColor(LightGrey);
@@ -115,7 +118,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::
 void registerCostingReports(kv::report::ReportRegistry& reports)
 {
     kv::tableforms::registerTableReports(codeTableMembers(), reports);
-    reports.add(ProceduresListReport::kClass, ProceduresListReport::kTitle, ProceduresListReport::build);
+    reports.add(ProceduresListReport::kKey, ProceduresListReport::kTitle, ProceduresListReport::build);
 }
 
 } // namespace kv::costing

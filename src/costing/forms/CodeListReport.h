@@ -3,6 +3,8 @@
 #include "costing/core/ListStatement.h"
 #include "shell/tableforms/TableDescription.h"
 
+#include "platform/report/ReportKey.h"
+
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,19 @@ class DescribedTableForm;
 
 namespace kv::costing {
 
+struct MachineNames;
+
+// What a costing list prints besides its rows: the range and the order its
+// rows were selected in (the print dialog's choice), and what the member's
+// own layout takes (the machines list: the names its form hands over; none:
+// said missing).
+struct CodeListInputs {
+    ListOrder order = ListOrder::Numeric;
+    QString from;
+    QString to;
+    const MachineNames* machineNames = nullptr;
+};
+
 // What a costing table's list print offers besides its report's columns: the
 // print dialog's choices, the table they read, and the list's page.
 struct ListPrintOptions {
@@ -35,12 +50,12 @@ struct ListPrintOptions {
     bool orderChoice = true;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     // Members whose report is not a line per row lay their detail out here,
-    // from what their context carries.
-    std::function<void(kv::report::Report&, const kv::report::ReportContext&)> customise = {};
+    // from what their list's inputs carry.
+    std::function<void(kv::report::Report&, const CodeListInputs&)> customise = {};
     // What the member's form hands its list besides the rows (the machines
-    // form: the names of its cost centres and glues); the objects added must
-    // live as long as the form.
-    std::function<void(kv::tableforms::DescribedTableForm&, kv::report::ReportContext&)> handOver = {};
+    // form: the names of its cost centres and glues); what the inputs point
+    // to must live as long as the form.
+    std::function<void(kv::tableforms::DescribedTableForm&, CodeListInputs&)> handOver = {};
 };
 
 // The page footer of the costing lists: a rule, the company, the date and
@@ -52,23 +67,16 @@ void addListFooter(kv::report::Report& report);
 // enough for a table's columns across an A4 page.
 inline constexpr double ListPointSize = 8;
 
-// What a costing list prints besides its rows: the range and the order its
-// rows were selected in (the print dialog's choice).
-struct CodeListInputs {
-    ListOrder order = ListOrder::Numeric;
-    QString from;
-    QString to;
-};
-
 // The list report of a costing table (TORCFPR002 for the inks): the table's
 // title (the spec's page title), the range and order of the list, the column
 // titles, one line per row (the context's rows) and the page footer. Its
-// context: the rows, the `CodeListInputs`, the `kv::report::ListFooter` and
-// whatever the member's own layout takes (the machines list: its `MachineNames`).
+// input: the `CodeListInputs`; its context: the rows and the
+// `kv::report::ListFooter`.
 class CodeListReport {
 public:
+    static kv::report::ReportKey<CodeListInputs> key(const kv::tableforms::ListReportSpec& spec);
     static std::shared_ptr<kv::report::Report> build(const kv::tableforms::ListReportSpec& spec,
-                                                     const ListPrintOptions& options,
+                                                     const ListPrintOptions& options, const CodeListInputs& inputs,
                                                      const kv::report::ReportContext& context);
 };
 

@@ -40,7 +40,7 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 } // namespace
 
 ListPrintDialog::ListPrintDialog(const kv::tableforms::TableDescription& member, ListPrintOptions options,
-                                 kv::shell::FormContext& context, kv::report::ReportContext handOver, QWidget* parent)
+                                 kv::shell::FormContext& context, CodeListInputs handOver, QWidget* parent)
     : kv::ui::Form(parent, 1), m_member(member), m_options(std::move(options)), m_environment(context),
       m_handOver(std::move(handOver))
 {
@@ -98,7 +98,7 @@ void ListPrintDialog::run(const ListPrintOptions& options, kv::tableforms::Descr
     kv::shell::FormContext& environment = form.environment();
     form.showMakerTag();
     {
-        kv::report::ReportContext handOver;
+        CodeListInputs handOver;
         if (options.handOver)
             options.handOver(form, handOver);
         ListPrintDialog dialog(form.member(), options, environment, handOver, &form);
@@ -114,9 +114,12 @@ void ListPrintDialog::run(const ListPrintOptions& options, kv::tableforms::Descr
 
 void setListPrint(kv::tableforms::TableDescription& member, ListPrintOptions options)
 {
-    member.report.build = [options](const kv::tableforms::ListReportSpec& spec,
-                                    const kv::report::ReportContext& context) {
-        return CodeListReport::build(spec, options, context);
+    member.report.registerList = [options](const kv::tableforms::ListReportSpec& spec,
+                                           kv::report::ReportRegistry& reports) {
+        reports.add(CodeListReport::key(spec), spec.reportTitle,
+                    [spec, options](const CodeListInputs& inputs, const kv::report::ReportContext& context) {
+                        return CodeListReport::build(spec, options, inputs, context);
+                    });
     };
     member.print = [options = std::move(options)](kv::tableforms::DescribedTableForm& form) {
         ListPrintDialog::run(options, form);
@@ -227,14 +230,16 @@ void ListPrintDialog::openList(ListOrder order)
 
 void ListPrintDialog::preview(kv::db::Dataset& table, ListOrder order, const QString& from, const QString& to)
 {
-    const CodeListInputs inputs{order, from, to};
+    CodeListInputs inputs = m_handOver;
+    inputs.order = order;
+    inputs.from = from;
+    inputs.to = to;
     const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
     kv::report::DatasetRowSource rows(table);
-    kv::report::ReportContext context = m_handOver;
-    context.with(inputs).with(footer).withRows(rows);
     try {
-        kv::report::ReportRegistry::program().previewAlways(m_member.report.reportClass, context, this,
-                                                            [](const QString& text) { kv::ui::messages().fail(text); });
+        kv::report::ReportRegistry::program().previewAlways(
+            CodeListReport::key(m_member.report), inputs, kv::report::ReportContext().withFooter(footer).withRows(rows),
+            this, [](const QString& text) { kv::ui::messages().fail(text); });
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());
     }

@@ -30,7 +30,7 @@ class ListPrintDialog : public kv::ui::Form {
     Q_OBJECT
 public:
     ListPrintDialog(const kv::tableforms::TableDescription& member, ListPrintOptions options,
-                    kv::shell::FormContext& context, kv::report::ReportContext handOver = {},
+                    kv::shell::FormContext& context, CodeListInputs handOver = {},
                     QWidget* parent = nullptr);
     ~ListPrintDialog() override;
 
@@ -54,7 +54,7 @@ private:
     const kv::tableforms::TableDescription& m_member;
     const ListPrintOptions m_options;
     kv::shell::FormContext& m_environment;
-    kv::report::ReportContext m_handOver;
+    CodeListInputs m_handOver;
     std::unique_ptr<ArticleLists> m_articles;
     QRadioButton* RadNumerica = nullptr;
     QRadioButton* RadAlfabetica = nullptr;

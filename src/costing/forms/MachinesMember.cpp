@@ -347,9 +347,9 @@ TableDescription machinesMember()
     m.report = {QStringLiteral("TORCFPR009"), m.caption, m.caption, {}};
     ListPrintOptions print = orderOnlyOptions(QStringLiteral("009"), table);
     print.customise = layoutMachinesReport;
-    print.handOver = [](DescribedTableForm& form, kv::report::ReportContext& context) {
+    print.handOver = [](DescribedTableForm& form, CodeListInputs& inputs) {
         if (MachineLookups* own = lookups(form))
-            context.with(own->names);
+            inputs.machineNames = &own->names;
     };
     setListPrint(m, std::move(print));
     return m;

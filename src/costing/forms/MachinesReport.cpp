@@ -1,5 +1,7 @@
 #include "costing/forms/MachinesReport.h"
 
+#include "costing/forms/CodeListReport.h"
+
 #include "costing/core/MachineRules.h"
 
 #include "platform/report/Report.h"
@@ -32,10 +34,9 @@ QString glueLine(const MachineNames& names, const RowView& row)
 
 } // namespace
 
-void layoutMachinesReport(kv::report::Report& report, const kv::report::ReportContext& context)
+void layoutMachinesReport(kv::report::Report& report, const CodeListInputs& inputs)
 {
-    const MachineNames* given = context.inputIfAny<MachineNames>();
-    const MachineNames names = given ? *given : MachineNames();
+    const MachineNames names = inputs.machineNames ? *inputs.machineNames : MachineNames();
     kv::report::DataBand& detail = report.detail();
     double y = 1;
     constexpr double line = 4.5;

@@ -7,10 +7,11 @@
 
 namespace kv::report {
 class Report;
-class ReportContext;
 } // namespace kv::report
 
 namespace kv::costing {
+
+struct CodeListInputs;
 
 // The names the machines list prints beside a machine's cost centre and
 // glue, handed over by the machine form that starts the list and read
@@ -21,8 +22,8 @@ struct MachineNames {
 };
 
 // The list of the machines table (TORCFPR009): a block per machine with its
-// cost centre and glue named through the context's `MachineNames`, or
-// said missing when the context has none.
-void layoutMachinesReport(kv::report::Report& report, const kv::report::ReportContext& context);
+// cost centre and glue named through the inputs' `MachineNames`, or said
+// missing when the inputs have none.
+void layoutMachinesReport(kv::report::Report& report, const CodeListInputs& inputs);
 
 } // namespace kv::costing

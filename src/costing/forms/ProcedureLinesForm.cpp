@@ -321,10 +321,13 @@ void ProcedureLinesForm::printReport()
         kv::report::DatasetRowSource procedures(m_environment.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS")));
         kv::report::DatasetRowSource lines(m_environment.dataset(QStringLiteral("ZURIVAVEZA.PROCDET")));
         const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
-        kv::report::ReportRegistry::program().previewAlways(
-            ProceduresListReport::kClass,
-            kv::report::ReportContext().with(footer).withRows(procedures).withRows(lines, ProceduresListReport::kLines),
-            this, [](const QString& text) { kv::ui::messages().fail(text); });
+        kv::report::ReportRegistry::program().previewAlways(ProceduresListReport::kKey, {},
+                                                            kv::report::ReportContext()
+                                                                .withFooter(footer)
+                                                                .withRows(procedures)
+                                                                .withRows(lines, ProceduresListReport::kLines),
+                                                            this,
+                                                            [](const QString& text) { kv::ui::messages().fail(text); });
         reopenLines();
     } catch (const DbError& error) {
         showError(error);

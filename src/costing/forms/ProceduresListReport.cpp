@@ -7,11 +7,12 @@
 
 namespace kv::costing {
 
-const QString ProceduresListReport::kClass = QStringLiteral("TORCFPR014");
+const kv::report::ReportKey<kv::report::NoInput> ProceduresListReport::kKey(QStringLiteral("TORCFPR014"));
 const QString ProceduresListReport::kTitle = QStringLiteral("Parametrização de Procedimentos");
 const QString ProceduresListReport::kLines = QStringLiteral("PROCDET");
 
-std::shared_ptr<kv::report::Report> ProceduresListReport::build(const kv::report::ReportContext& context)
+std::shared_ptr<kv::report::Report> ProceduresListReport::build(const kv::report::NoInput&,
+                                                                const kv::report::ReportContext& context)
 {
     auto report = std::make_shared<kv::report::Report>(kTitle);
     report->page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(7, 10, 7, 10);

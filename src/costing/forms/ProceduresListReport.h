@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ReportKey.h"
+
 #include <QString>
 #include <memory>
 
@@ -16,10 +18,11 @@ namespace kv::costing {
 // datasets do, and the `kv::report::ListFooter`.
 class ProceduresListReport {
 public:
-    static const QString kClass; // "TORCFPR014"
+    static const kv::report::ReportKey<kv::report::NoInput> kKey; // "TORCFPR014"
     static const QString kTitle; // "Parametrização de Procedimentos"
     static const QString kLines; // the rows' name of the lines
-    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
+    static std::shared_ptr<kv::report::Report> build(const kv::report::NoInput&,
+                                                     const kv::report::ReportContext& context);
 };
 
 } // namespace kv::costing

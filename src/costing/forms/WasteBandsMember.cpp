@@ -159,7 +159,7 @@ TableDescription wasteBandsMember()
     // The bands have no designation: both orders list them by code.
     print.alphabeticOrder = {QStringLiteral("CODIGO")};
     print.orientation = QPageLayout::Landscape;
-    print.customise = [](kv::report::Report& report, const kv::report::ReportContext&) { layoutReport(report); };
+    print.customise = [](kv::report::Report& report, const CodeListInputs&) { layoutReport(report); };
     setListPrint(m, std::move(print));
     return m;
 }

@@ -16,8 +16,7 @@ void ListFooter::fill(Report& report) const
 
 void ListFooter::fillOnPrint(Report& report, const ReportContext& context)
 {
-    const ListFooter* given = context.inputIfAny<ListFooter>();
-    report.setBeforePrint([footer = given ? *given : ListFooter()](Report& printed) { footer.fill(printed); });
+    report.setBeforePrint([footer = context.footer()](Report& printed) { footer.fill(printed); });
 }
 
 } // namespace kv::report

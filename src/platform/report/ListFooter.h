@@ -8,7 +8,8 @@ class Report;
 class ReportContext;
 
 // The page footer's texts of the table lists: the company and the login's
-// footer text, which the caller hands the report with its context. Filled
+// footer text, which the caller hands the report with its context
+// (`ReportContext::withFooter`). Filled
 // into the elements named "Label_Empresa" ("Empresa : " and the name) and
 // "Label_Rodape" each time the report prints.
 struct ListFooter {

@@ -24,15 +24,10 @@ ReportRegistry& ReportRegistry::program()
     return registry;
 }
 
-void ReportRegistry::add(const QString& reportClass, const QString& title, Builder build)
+void ReportRegistry::addEntry(const QString& reportClass, const QString& title, std::type_index input, bool runs,
+                              ErasedBuilder build)
 {
-    m_entries[reportClass] =
-        Entry{title, [build = std::move(build)](const ReportContext& context) { return Runs{build(context)}; }, false};
-}
-
-void ReportRegistry::addRuns(const QString& reportClass, const QString& title, RunsBuilder build)
-{
-    m_entries[reportClass] = Entry{title, std::move(build), true};
+    m_entries.insert_or_assign(reportClass, Entry{title, input, runs, std::move(build)});
 }
 
 bool ReportRegistry::contains(const QString& reportClass) const { return m_entries.count(reportClass) > 0; }
@@ -53,54 +48,42 @@ const ReportRegistry::Entry& ReportRegistry::entry(const QString& reportClass) c
     return it->second;
 }
 
+const ReportRegistry::Entry& ReportRegistry::entry(const QString& reportClass, std::type_index input) const
+{
+    const Entry& found = entry(reportClass);
+    // Only a key made by hand under another family's class gets here.
+    if (found.input != input)
+        throw ReportError(QStringLiteral("O relatório %1 não recebeu os dados de que precisa.").arg(reportClass));
+    return found;
+}
+
 QString ReportRegistry::title(const QString& reportClass) const { return entry(reportClass).title; }
 
-std::shared_ptr<Report> ReportRegistry::build(const QString& reportClass, const ReportContext& context) const
+std::shared_ptr<Report> ReportRegistry::buildOne(const QString& reportClass, std::type_index inputType,
+                                                 const void* input, const ReportContext& context) const
 {
-    const Entry& found = entry(reportClass);
+    const Entry& found = entry(reportClass, inputType);
     if (found.runs)
         throw ReportError(QStringLiteral("O relatório %1 imprime um documento de cada vez.").arg(reportClass));
-    return found.build(context).front();
+    return found.build(input, context).front();
 }
 
-Document ReportRegistry::render(const QString& reportClass, const ReportContext& context) const
+Document ReportRegistry::renderOne(const QString& reportClass, std::type_index inputType, const void* input,
+                                   const ReportContext& context) const
 {
-    const Entry& found = entry(reportClass);
-    const Runs runs = found.build(context);
+    const Entry& found = entry(reportClass, inputType);
+    const Runs runs = found.build(input, context);
     if (!found.runs)
         return ReportEngine::render(*runs.front());
-    std::vector<Report*> job;
-    for (const auto& run : runs)
-        job.push_back(run.get());
-    return ReportEngine::render(job, ReportEngine::PageNumbers::PerReport);
+    return renderJob(runs, ReportEngine::PageNumbers::PerReport);
 }
 
-Document ReportRegistry::render(const QStringList& reportClasses, const ReportContext& context,
-                                ReportEngine::PageNumbers numbers) const
+Document ReportRegistry::renderJob(const std::vector<std::shared_ptr<Report>>& held, ReportEngine::PageNumbers numbers)
 {
-    std::vector<std::shared_ptr<Report>> held;
     std::vector<Report*> job;
-    for (const QString& reportClass : reportClasses) {
-        held.push_back(build(reportClass, context));
-        job.push_back(held.back().get());
-    }
+    for (const auto& report : held)
+        job.push_back(report.get());
     return ReportEngine::render(job, numbers);
-}
-
-bool ReportRegistry::preview(const QString& reportClass, const ReportContext& context, QWidget* parent,
-                             const std::function<void(const QString&)>& messages) const
-{
-    Document document = render(reportClass, context);
-    if (document.isEmpty())
-        return false;
-    preview(std::move(document), title(reportClass), parent, messages);
-    return true;
-}
-
-void ReportRegistry::previewAlways(const QString& reportClass, const ReportContext& context, QWidget* parent,
-                                   const std::function<void(const QString&)>& messages, const QString& title) const
-{
-    preview(render(reportClass, context), title.isEmpty() ? this->title(reportClass) : title, parent, messages);
 }
 
 void ReportRegistry::preview(Document document, const QString& title, QWidget* parent,
@@ -113,15 +96,9 @@ void ReportRegistry::preview(Document document, const QString& title, QWidget* p
     window.exec();
 }
 
-void ReportRegistry::print(const QString& reportClass, const ReportContext& context, QPrinter& printer) const
+void ReportRegistry::printDocument(const Document& document, QPrinter& printer)
 {
-    PreviewWindow::printDocument(render(reportClass, context), printer);
-}
-
-void ReportRegistry::exportTo(const QString& reportClass, const ReportContext& context, ExportFormat format,
-                              const QString& path) const
-{
-    exportDocument(render(reportClass, context), format, path);
+    PreviewWindow::printDocument(document, printer);
 }
 
 } // namespace kv::report

@@ -5,10 +5,12 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -142,6 +144,43 @@ void RangeLimitsBlock::addBeside(const QString& pair, QWidget* widget)
     }
 }
 
+void RangeLimitsBlock::addWeekBoxes(const QString& pair, WeekBoxesSpec spec)
+{
+    auto found = std::find_if(m_rows.begin(), m_rows.end(), [&pair](const Row& r) { return r.spec.pair == pair; });
+    if (found == m_rows.end() || !found->to)
+        throw std::invalid_argument("no limit pair " + pair.toStdString());
+    Row& r = *found;
+    auto* boxes = new QWidget(this);
+    auto* line = new QHBoxLayout(boxes);
+    line->setContentsMargins(0, 0, 0, 0);
+    r.fromWeek = new WeekBoxes(spec.from, boxes);
+    r.toWeek = new WeekBoxes(spec.to, boxes);
+    line->addWidget(r.fromWeek);
+    line->addWidget(r.toWeek);
+    if (spec.onEditingFinished) {
+        connect(r.from, &QLineEdit::editingFinished, this, [this, pair] { showWeek(pair, LimitSide::From); });
+        connect(r.to, &QLineEdit::editingFinished, this, [this, pair] { showWeek(pair, LimitSide::To); });
+    }
+    r.weeks = std::move(spec);
+    addBeside(pair, boxes);
+}
+
+void RangeLimitsBlock::showWeek(const QString& pair, LimitSide side)
+{
+    const Row& r = row(pair);
+    if (!r.weeks)
+        return;
+    WeekBoxes* boxes = side == LimitSide::From ? r.fromWeek : r.toWeek;
+    boxes->clear();
+    const auto day = kv::text::parseDate((side == LimitSide::From ? r.from : r.to)->text());
+    if (!day || !r.weeks->weekOf)
+        return;
+    guarded([&] {
+        if (const auto found = r.weeks->weekOf(*day))
+            boxes->setWeek(found->first, found->second);
+    });
+}
+
 QLineEdit* RangeLimitsBlock::fromField(const QString& pair) const { return row(pair).from; }
 
 QLineEdit* RangeLimitsBlock::toField(const QString& pair) const { return row(pair).to; }
@@ -203,6 +242,8 @@ void RangeLimitsBlock::leave(const Row& r, LimitSide side, bool moveFocus)
     }
     if (exit.reopen && moveFocus && m_reopen)
         m_reopen();
+    if (moveFocus && r.weeks && !r.weeks->onEditingFinished)
+        showWeek(r.spec.pair, side);
     if (moveFocus && m_afterLeave)
         m_afterLeave(r.spec.pair, side);
 }

@@ -2,11 +2,14 @@
 
 #include "platform/text/RangeLimits.h"
 #include "platform/ui/GridColumn.h"
+#include "platform/ui/WeekBoxes.h"
 
 #include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QGridLayout;
@@ -66,6 +69,19 @@ struct DateLookup {
     QString caption = QStringLiteral("Selecione a Data");
 };
 
+// The production week and weekday of each limit of a date pair, beside its
+// row: the from-limit's boxes, then the to-limit's.
+struct WeekBoxesSpec {
+    WeekBoxes::Look from; // "Edit_SemEnt1", "Edit_DiaSemEnt1"
+    WeekBoxes::Look to;
+    // Shown again as a field's editing finishes; otherwise after its valid
+    // exit (before the form's own `AfterLeave`).
+    bool onEditingFinished = false;
+    // The week and weekday of a date; none leaves the boxes empty (the
+    // lookup says why when it should).
+    std::function<std::optional<std::pair<QString, QString>>(const QDate&)> weekOf;
+};
+
 // The range-limits block of a selection form: its rows of from/to fields
 // over a kv::text::RangeLimits, the exit checks of every field (warnings by
 // message box or status bar, the focus moves), the popup menus and keys of
@@ -93,8 +109,13 @@ public:
     // (before a print); the focus is not moved.
     void readAll();
 
-    // Puts `widget` at the end of the pair's row (the week boxes of a date).
+    // Puts `widget` at the end of the pair's row.
     void addBeside(const QString& pair, QWidget* widget);
+    // Shows the week and weekday of each limit of a date pair beside it.
+    void addWeekBoxes(const QString& pair, WeekBoxesSpec spec);
+    // The week and weekday of the side's date as its field holds it (empty
+    // boxes for no date).
+    void showWeek(const QString& pair, kv::text::LimitSide side);
 
     QLineEdit* fromField(const QString& pair) const;
     QLineEdit* toField(const QString& pair) const;
@@ -108,6 +129,9 @@ private:
         QLineEdit* from = nullptr;
         QLineEdit* to = nullptr;
         QLabel* name = nullptr;
+        std::optional<WeekBoxesSpec> weeks;
+        WeekBoxes* fromWeek = nullptr;
+        WeekBoxes* toWeek = nullptr;
     };
     const Row& row(const QString& pair) const;
     QLineEdit* makeField(const QString& objectName, const LimitFields& spec);

@@ -8,6 +8,7 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
+#include "platform/ui/WeekBoxes.h"
 #include "production/core/ConsumptionForecast.h"
 #include "production/forms/MapButtons.h"
 #include "production/forms/StockMapReports.h"
@@ -31,31 +32,25 @@ ConsumptionForecastForm::ConsumptionForecastForm(kv::shell::FormContext& context
     setObjectName(QStringLiteral("ORCF104"));
     setWindowTitle(QStringLiteral("Mapa de Previsão de Consumos"));
     auto* grid = new QGridLayout(body());
-    const auto readOnly = [](const QString& name, int characters, const QString& widest = {}) {
-        auto* e = new QLineEdit;
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        kv::ui::setFieldWidth(e, characters, widest);
-        return e;
-    };
     auto* caption1 = new QLabel(QStringLiteral("Dt. Entrega : "));
     auto* caption2 = new QLabel(QStringLiteral("Dt. Entrega : "));
     Edit_DatEnt1 = dateField(QStringLiteral("Edit_DatEnt1"), caption1);
     Edit_DatEnt1->setToolTip(QStringLiteral("Insira as datas de confirmação de encomenda"));
     Edit_DatEnt2 = dateField(QStringLiteral("Edit_DatEnt2"), caption2);
-    Edit_SemEnt1 = readOnly(QStringLiteral("Edit_SemEnt1"), 2);
-    Edit_SemEnt2 = readOnly(QStringLiteral("Edit_SemEnt2"), 2);
-    // Sunday's "Dom" is the widest weekday the calendar writes.
-    Edit_DiaSemEnt1 = readOnly(QStringLiteral("Edit_DiaSemEnt1"), 3, QStringLiteral("Dom"));
-    Edit_DiaSemEnt2 = readOnly(QStringLiteral("Edit_DiaSemEnt2"), 3, QStringLiteral("Dom"));
+    const auto weekBoxes = [](const char* side) {
+        // Sunday's "Dom" is the widest weekday the calendar writes.
+        return new kv::ui::WeekBoxes({QStringLiteral("Edit_SemEnt%1").arg(QLatin1String(side)),
+                                      QStringLiteral("Edit_DiaSemEnt%1").arg(QLatin1String(side)), 2, 3,
+                                      QStringLiteral("Dom")});
+    };
+    m_firstWeek = weekBoxes("1");
+    m_lastWeek = weekBoxes("2");
     int row = 0;
-    for (auto [caption, date, week, weekday] : {std::tuple{caption1, Edit_DatEnt1, Edit_SemEnt1, Edit_DiaSemEnt1},
-                                                std::tuple{caption2, Edit_DatEnt2, Edit_SemEnt2, Edit_DiaSemEnt2}}) {
+    for (auto [caption, date, week] :
+         {std::tuple{caption1, Edit_DatEnt1, m_firstWeek}, std::tuple{caption2, Edit_DatEnt2, m_lastWeek}}) {
         grid->addWidget(caption, row, 0);
         grid->addWidget(date, row, 1);
-        grid->addWidget(week, row, 2);
-        grid->addWidget(weekday, row, 3);
+        grid->addWidget(week, row, 2, 1, 2, Qt::AlignLeft);
         ++row;
     }
     const MapButtons buttons = addMapButtons(
@@ -103,8 +98,8 @@ void ConsumptionForecastForm::setUpOnActivation()
         m_last = state.WData;
         Edit_DatEnt1->setText(kv::text::date(state.WData));
         Edit_DatEnt2->setText(kv::text::date(state.WData));
-        showWeek(Edit_DatEnt1, Edit_SemEnt1, Edit_DiaSemEnt1);
-        showWeek(Edit_DatEnt2, Edit_SemEnt2, Edit_DiaSemEnt2);
+        showWeek(Edit_DatEnt1, m_firstWeek);
+        showWeek(Edit_DatEnt2, m_lastWeek);
         setExitHandler(Edit_DatEnt1, [this] { showFirstWeek(); });
         setExitHandler(Edit_DatEnt2, [this] { checkDateRange(); });
     }
@@ -119,10 +114,9 @@ void ConsumptionForecastForm::cleanUpOnClose()
     setExitHandler(Edit_DatEnt2, {});
 }
 
-void ConsumptionForecastForm::showWeek(QLineEdit* date, QLineEdit* week, QLineEdit* weekday)
+void ConsumptionForecastForm::showWeek(QLineEdit* date, kv::ui::WeekBoxes* week)
 {
     week->clear();
-    weekday->clear();
     const std::optional<QDate> day = kv::text::parseDate(date->text());
     if (!day) {
         kv::ui::messages().fail(kv::text::notADateMessage(date->text()));
@@ -135,12 +129,11 @@ void ConsumptionForecastForm::showWeek(QLineEdit* date, QLineEdit* week, QLineEd
             kv::ui::messages().error(QStringLiteral("Data Inexistente no Ficheiro de Calendário"));
             return;
         }
-        week->setText(calendar->week);
-        weekday->setText(calendar->weekday);
+        week->setWeek(calendar->week, calendar->weekday);
     });
 }
 
-void ConsumptionForecastForm::showFirstWeek() { showWeek(Edit_DatEnt1, Edit_SemEnt1, Edit_DiaSemEnt1); }
+void ConsumptionForecastForm::showFirstWeek() { showWeek(Edit_DatEnt1, m_firstWeek); }
 
 void ConsumptionForecastForm::checkDateRange()
 {
@@ -158,7 +151,7 @@ void ConsumptionForecastForm::checkDateRange()
         focusField(Edit_DatEnt1);
         return;
     }
-    showWeek(Edit_DatEnt2, Edit_SemEnt2, Edit_DiaSemEnt2);
+    showWeek(Edit_DatEnt2, m_lastWeek);
 }
 
 bool ConsumptionForecastForm::buildForecast()
@@ -189,7 +182,7 @@ void ConsumptionForecastForm::previewForecast()
             // The preview opens even when the map has no line.
             const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
             kv::report::ReportRegistry::preview(
-                reports.render(StockMapReports::kForecastClass, kv::report::ReportContext().with(rows).with(inputs)),
+                reports.render(StockMapReports::kForecastKey, ForecastPrint{rows, inputs}),
                 StockMapReports::kForecastTitle, this, [](const QString& text) { kv::ui::messages().fail(text); });
         });
     }
@@ -206,8 +199,7 @@ void ConsumptionForecastForm::printForecast()
             const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);
             const ForecastReportInputs inputs{m_first, m_last, m_environment.companyName()};
             QPrinter printer(QPrinter::HighResolution);
-            kv::report::ReportRegistry::program().print(StockMapReports::kForecastClass,
-                                                        kv::report::ReportContext().with(rows).with(inputs), printer);
+            kv::report::ReportRegistry::program().print(StockMapReports::kForecastKey, {rows, inputs}, {}, printer);
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
         } catch (const kv::report::ReportError& error) {

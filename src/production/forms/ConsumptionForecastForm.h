@@ -12,7 +12,8 @@ class QProgressBar;
 
 namespace kv::ui {
 class GlyphButton;
-}
+class WeekBoxes;
+} // namespace kv::ui
 
 namespace kv::production {
 
@@ -36,7 +37,7 @@ protected:
 
 private:
     QLineEdit* dateField(const QString& name, QLabel* caption);
-    void showWeek(QLineEdit* date, QLineEdit* week, QLineEdit* weekday);
+    void showWeek(QLineEdit* date, kv::ui::WeekBoxes* week);
     void showFirstWeek();
     void checkDateRange();
     // Builds the map; false when it could not be built.
@@ -48,10 +49,8 @@ private:
     QDate m_last;
     QLineEdit* Edit_DatEnt1 = nullptr;
     QLineEdit* Edit_DatEnt2 = nullptr;
-    QLineEdit* Edit_SemEnt1 = nullptr;
-    QLineEdit* Edit_SemEnt2 = nullptr;
-    QLineEdit* Edit_DiaSemEnt1 = nullptr;
-    QLineEdit* Edit_DiaSemEnt2 = nullptr;
+    kv::ui::WeekBoxes* m_firstWeek = nullptr; // Edit_SemEnt1, Edit_DiaSemEnt1
+    kv::ui::WeekBoxes* m_lastWeek = nullptr; // Edit_SemEnt2, Edit_DiaSemEnt2
     QCheckBox* CheckImpressora = nullptr;
     QProgressBar* Gauge1 = nullptr;
     kv::ui::GlyphButton* BitPreview = nullptr;

@@ -266,8 +266,7 @@ std::optional<kv::report::Document> CustomerStockMapForm::render()
     kv::ui::guarded([&] {
         CustomerStockMap map(*m_environment.application(), *m_environment.invoicing());
         const kv::db::QueryResult rows = map.reportRows(m_environment.state().WUtil);
-        rendered = kv::report::ReportRegistry::program().render(StockMapReports::kCustomerStockClass,
-                                                                kv::report::ReportContext().with(rows).with(inputs));
+        rendered = kv::report::ReportRegistry::program().render(StockMapReports::kCustomerStockKey, {rows, inputs});
     });
     return rendered;
 }

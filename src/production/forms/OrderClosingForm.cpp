@@ -15,6 +15,7 @@
 #include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/GlyphButton.h"
 #include "production/core/CalendarWeek.h"
+#include "production/forms/CalendarWeekBoxes.h"
 #include "production/core/ProductionClosing.h"
 #include "production/core/SlotClosing.h"
 #include "production/core/StockPosting.h"
@@ -247,54 +248,14 @@ void OrderClosingForm::buildLimits()
     m_limits->setReopen([this] { rebuildOrders(); });
     m_limits->setDateLookup(m_lookups->calendar());
     m_limits->setAfterLeave([this](const QString& pair, kv::text::LimitSide side) {
-        if (pair == ClosingDeliveries)
-            showWeek(side == kv::text::LimitSide::From);
-        else if (pair == ClosingArticles && side == kv::text::LimitSide::To)
+        if (pair == ClosingArticles && side == kv::text::LimitSide::To)
             focusField(DbGrid1);
     });
-    addWeekBoxes();
+    m_limits->addWeekBoxes(ClosingDeliveries, calendarWeekBoxes(QStringLiteral("Ent"), m_context));
     // Entering the first customer limit closes the list.
     setEnterHandler(m_limits->fromField(ClosingCustomers), [this] {
         m_lines->close();
         m_orders->close();
-    });
-}
-
-void OrderClosingForm::addWeekBoxes()
-{
-    auto* boxes = new QWidget(m_limits);
-    auto* row = new QHBoxLayout(boxes);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (const char* side : {"1", "2"}) {
-        for (const auto& [kind, width] : {std::pair{"S", 3}, std::pair{"D", 4}}) {
-            auto* box = new QLineEdit(boxes);
-            box->setObjectName(QStringLiteral("Edit_Ent%1%2").arg(QLatin1String(kind), QLatin1String(side)));
-            box->setReadOnly(true);
-            box->setFocusPolicy(Qt::NoFocus);
-            kv::ui::setFieldWidth(box, width);
-            row->addWidget(box);
-            m_weekBoxes[QLatin1String(side) + QLatin1String(kind)] = box;
-        }
-    }
-    m_limits->addBeside(ClosingDeliveries, boxes);
-}
-
-void OrderClosingForm::showWeek(bool first)
-{
-    const QString side = first ? QStringLiteral("1") : QStringLiteral("2");
-    QLineEdit* week = m_weekBoxes[side + QLatin1String("S")];
-    QLineEdit* day = m_weekBoxes[side + QLatin1String("D")];
-    week->clear();
-    day->clear();
-    const QLineEdit* field = first ? m_limits->fromField(ClosingDeliveries) : m_limits->toField(ClosingDeliveries);
-    const auto date = kv::text::parseDate(field->text());
-    if (!date)
-        return;
-    kv::ui::guarded([&] {
-        kv::ui::MessageServiceSink sink;
-        const CalendarWeek found = calendarWeek(*m_context.modules().connections().DbFacturacao, *date, sink);
-        week->setText(found.week);
-        day->setText(found.weekday);
     });
 }
 
@@ -337,8 +298,8 @@ void OrderClosingForm::setUpOnActivation()
     Edit_Data->setText(kv::text::date(state.WData));
     m_limits->showDefaults();
     keepWithinCalendar();
-    showWeek(true);
-    showWeek(false);
+    m_limits->showWeek(ClosingDeliveries, kv::text::LimitSide::From);
+    m_limits->showWeek(ClosingDeliveries, kv::text::LimitSide::To);
     const auto connections = m_context.modules().connections();
     try {
         StockPosting posting(*connections.DbFacturacao, state.WUtil, state.WAno, {});

@@ -55,8 +55,6 @@ protected:
 
 private:
     void buildLimits();
-    void addWeekBoxes();
-    void showWeek(bool first);
     void keepWithinCalendar(); // the default delivery dates, at opening
     ClosingLimits currentLimits() const;
     void rebuildOrders();
@@ -93,7 +91,6 @@ private:
     std::unique_ptr<kv::db::Dataset> m_orders;
     std::unique_ptr<kv::db::Dataset> m_lines;
     std::unique_ptr<kv::db::Dataset> m_errors;
-    std::map<QString, QLineEdit*> m_weekBoxes;
     kv::ui::RangeLimitsBlock* m_limits = nullptr;
     QLineEdit* Edit_Data = nullptr;
     kv::ui::DbGrid* DbGrid1 = nullptr;

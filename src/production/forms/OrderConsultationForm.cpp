@@ -2,6 +2,7 @@
 #include "production/forms/OrderConsultationForm.h"
 
 #include "production/core/CalendarWeek.h"
+#include "production/forms/CalendarWeekBoxes.h"
 #include "production/forms/StatisticsListReport.h"
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/Guarded.h"
@@ -326,35 +327,13 @@ void OrderConsultationForm::buildLimits()
     m_limits->setReopen([this] { openList(); });
     m_limits->setDateLookup(m_lookups->calendar());
     m_limits->setAfterLeave([this](const QString& pair, LimitSide side) {
-        if (pair == Deliveries || pair == Productions)
-            showWeek(pair, side);
-        else if (pair == Articles && side == LimitSide::To)
+        if (pair == Articles && side == LimitSide::To)
             focusField(DBGrid1);
     });
-    addWeekBoxes(Deliveries);
+    m_limits->addWeekBoxes(Deliveries, calendarWeekBoxes(QStringLiteral("Ent"), m_context));
     if (bySlots())
-        addWeekBoxes(Productions);
+        m_limits->addWeekBoxes(Productions, calendarWeekBoxes(QStringLiteral("Prod"), m_context));
     setEnterHandler(m_limits->fromField(Customers), [this] { enterCustomerFrom(); });
-}
-
-void OrderConsultationForm::addWeekBoxes(const QString& pair)
-{
-    auto* boxes = new QWidget(m_limits);
-    auto* row = new QHBoxLayout(boxes);
-    row->setContentsMargins(0, 0, 0, 0);
-    const QString prefix = pair == Deliveries ? QStringLiteral("Ent") : QStringLiteral("Prod");
-    for (const char* side : {"1", "2"}) {
-        for (const auto& [kind, width] : {std::pair{"S", 3}, std::pair{"D", 4}}) {
-            auto* box = new QLineEdit(boxes);
-            box->setObjectName(QStringLiteral("Edit_%1%2%3").arg(prefix, QLatin1String(kind), QLatin1String(side)));
-            box->setReadOnly(true);
-            box->setFocusPolicy(Qt::NoFocus);
-            kv::ui::setFieldWidth(box, width);
-            row->addWidget(box);
-            m_weekBoxes[pair + QLatin1String(side) + QLatin1String(kind)] = box;
-        }
-    }
-    m_limits->addBeside(pair, boxes);
 }
 
 QWidget* OrderConsultationForm::buildCalendar()
@@ -439,8 +418,8 @@ void OrderConsultationForm::setUpOnActivation()
         if (pair == Productions && !bySlots())
             continue;
         keepWithinCalendar(pair);
-        showWeek(pair, LimitSide::From);
-        showWeek(pair, LimitSide::To);
+        m_limits->showWeek(pair, LimitSide::From);
+        m_limits->showWeek(pair, LimitSide::To);
     }
     try {
         const auto parameters = kv::quotes::QuoteConsultation::viewerParameters(
@@ -470,25 +449,6 @@ void OrderConsultationForm::cleanUpOnClose()
 }
 
 // ------------------------------------------------------------------ limits
-
-void OrderConsultationForm::showWeek(const QString& pair, LimitSide side)
-{
-    const QString number = side == LimitSide::From ? QStringLiteral("1") : QStringLiteral("2");
-    QLineEdit* week = m_weekBoxes[pair + number + QLatin1String("S")];
-    QLineEdit* day = m_weekBoxes[pair + number + QLatin1String("D")];
-    week->clear();
-    day->clear();
-    const QLineEdit* field = side == LimitSide::From ? m_limits->fromField(pair) : m_limits->toField(pair);
-    const auto date = kv::text::parseDate(field->text());
-    if (!date)
-        return;
-    kv::ui::guarded([&] {
-        kv::ui::MessageServiceSink sink;
-        const CalendarWeek found = calendarWeek(*m_context.modules().connections().DbFacturacao, *date, sink);
-        week->setText(found.week);
-        day->setText(found.weekday);
-    });
-}
 
 // A year ahead may lie beyond the calendar the company keeps: the opening
 // takes its last day then, so that it never greets the user with a missing
@@ -617,7 +577,7 @@ void OrderConsultationForm::printPage(kv::db::Dataset& rows, const QString& titl
         kv::report::DatasetRowSource source(rows);
         const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
         kv::report::Document document =
-            reports.render(StatisticsListReport::kClass, kv::report::ReportContext().with(inputs).withRows(source));
+            reports.render(StatisticsListReport::kKey, inputs, kv::report::ReportContext().withRows(source));
         // Nothing printed: no preview.
         if (!document.isEmpty())
             kv::report::ReportRegistry::preview(std::move(document), title, this,

@@ -83,8 +83,6 @@ private:
     QWidget* buildStatisticsPage(const char* name, kv::db::Dataset& rows, std::vector<kv::ui::GridColumn> columns,
                                  kv::quotes::ChartRowsPie* pie, const char* printName, const char* printHint,
                                  const QString& title, std::vector<StatisticsColumn> printed);
-    void addWeekBoxes(const QString& pair);
-    void showWeek(const QString& pair, kv::text::LimitSide side);
     void keepWithinCalendar(const QString& pair); // the default dates, at opening
     void readLimits();
     void enterCustomerFrom();
@@ -116,7 +114,6 @@ private:
     std::unique_ptr<kv::db::Dataset> m_consumption; // OFCONSUMOS
 
     kv::ui::RangeLimitsBlock* m_limits = nullptr;
-    std::map<QString, QLineEdit*> m_weekBoxes; // "<pair>1S", "<pair>1D", "<pair>2S", "<pair>2D"
     QTabWidget* TB = nullptr;
     kv::ui::DbGrid* DBGrid1 = nullptr;
     QLabel* Label_NroOF = nullptr;

@@ -232,37 +232,17 @@ void OrderIssueForm::buildLimits(QWidget* parent)
     for (QLineEdit* field : {m_limits->fromField(Articles), m_limits->toField(Articles)})
         setKeyHint(field, QStringLiteral("Tecla <Insert> e <CTRL Insert> procurar Artigo"));
 
-    // The week and weekday of each date limit beside its pair.
-    auto* grid = qobject_cast<QGridLayout*>(m_limits->layout());
-    const QStringList weekNames{"Edit_SemEnt1", "Edit_SemEnt2", "Edit_SemProd1", "Edit_SemProd2"};
-    const QStringList dayNames{"Edit_DiaSemEnt1", "Edit_DiaSemEnt2", "Edit_DiaSemProd1", "Edit_DiaSemProd2"};
-    for (int pair = 0; pair < 2; ++pair) {
-        auto* holder = new QWidget(m_limits);
-        auto* row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        for (int side = 0; side < 2; ++side) {
-            const int i = pair * 2 + side;
-            m_weeks[i] = new QLineEdit(holder);
-            m_weeks[i]->setObjectName(weekNames[i]);
-            m_weekdays[i] = new QLineEdit(holder);
-            m_weekdays[i]->setObjectName(dayNames[i]);
-            for (QLineEdit* shown : {m_weeks[i], m_weekdays[i]}) {
-                shown->setReadOnly(true);
-                shown->setFocusPolicy(Qt::NoFocus);
-                row->addWidget(shown);
-            }
-            kv::ui::setFieldWidth(m_weeks[i], 2);
+    // The week and weekday of each date limit beside its pair, shown again
+    // as its field's editing finishes.
+    for (const QString& pair : {Deliveries, Productions}) {
+        const QString dates = pair == Deliveries ? QStringLiteral("Ent") : QStringLiteral("Prod");
+        const auto look = [&dates](const char* side) {
             // Sunday's "Dom" is the widest weekday the calendar writes.
-            kv::ui::setFieldWidth(m_weekdays[i], 3, QStringLiteral("Dom"));
-        }
-        row->addStretch(1);
-        if (grid)
-            grid->addWidget(holder, 2 + pair, 3);
-        const QString name = pair == 0 ? Deliveries : Productions;
-        connect(m_limits->fromField(name), &QLineEdit::editingFinished, this,
-                [this, name] { showWeek(name, LimitSide::From); });
-        connect(m_limits->toField(name), &QLineEdit::editingFinished, this,
-                [this, name] { showWeek(name, LimitSide::To); });
+            return kv::ui::WeekBoxes::Look{QStringLiteral("Edit_Sem%1%2").arg(dates, QLatin1String(side)),
+                                           QStringLiteral("Edit_DiaSem%1%2").arg(dates, QLatin1String(side)), 2, 3,
+                                           QStringLiteral("Dom")};
+        };
+        m_limits->addWeekBoxes(pair, {look("1"), look("2"), true, [this](const QDate& day) { return weekOf(day); }});
     }
     // Entering the first limit closes the list until a limit is confirmed again.
     setEnterHandler(m_limits->fromField(Customers), [this] { closeList(); });
@@ -296,26 +276,16 @@ kv::db::Dataset* OrderIssueForm::articles(bool byName)
     return m_articles.get();
 }
 
-void OrderIssueForm::showWeek(const QString& pair, LimitSide side)
+std::optional<std::pair<QString, QString>> OrderIssueForm::weekOf(const QDate& day)
 {
-    const int index = (pair == Deliveries ? 0 : 2) + (side == LimitSide::From ? 0 : 1);
-    QLineEdit* field = side == LimitSide::From ? m_limits->fromField(pair) : m_limits->toField(pair);
-    m_weeks[index]->clear();
-    m_weekdays[index]->clear();
-    const QDate day = QDate::fromString(field->text(), QStringLiteral("dd/MM/yyyy"));
-    if (!day.isValid())
-        return;
-    kv::ui::guarded([&] {
-        const auto found = OrderIssue::calendarWeek(*m_environment.invoicing(), day);
-        if (!found) {
-            kv::ui::messages().beep();
-            kv::ui::messages().error(QStringLiteral("Data Inexistente no Ficheiro de Calendário"));
-            return;
-        }
-        m_weeks[index]->setText(found->first);
-        m_weekdays[index]->setText(found->second);
-        m_lastWeek = found->first;
-    });
+    const auto found = OrderIssue::calendarWeek(*m_environment.invoicing(), day);
+    if (!found) {
+        kv::ui::messages().beep();
+        kv::ui::messages().error(QStringLiteral("Data Inexistente no Ficheiro de Calendário"));
+        return std::nullopt;
+    }
+    m_lastWeek = found->first;
+    return found;
 }
 
 void OrderIssueForm::setUpOnActivation()
@@ -332,7 +302,7 @@ void OrderIssueForm::setUpOnActivation()
             m_limits->showDefaults();
             for (auto [pair, side] : {std::pair{Deliveries, LimitSide::From}, std::pair{Deliveries, LimitSide::To},
                                       std::pair{Productions, LimitSide::From}, std::pair{Productions, LimitSide::To}})
-                showWeek(pair, side);
+                m_limits->showWeek(pair, side);
             ChkFoto->setChecked(true);
             // Copies 1 to 5 start ticked when named; 6 to 8 unticked.
             m_copies->showNames(OrderIssue::copyNames(*m_environment.application()).value_or(QStringList()), 5);
@@ -480,12 +450,12 @@ void OrderIssueForm::previewDocuments()
     if (m_model == IssueModel::Detail) {
         const OrderDocumentData queued =
             readOrderDocuments(*m_environment.application(), *m_environment.invoicing(), state.WUtil);
-        OrderDocumentReports::preview(kv::report::ReportContext().with(queued).with(look), this);
+        OrderDocumentReports::preview({queued, look}, this);
     } else {
         const DocumentRows rows = readModelTDocuments(*m_environment.application(), state.WUtil);
-        documents::showDocuments(kv::report::ReportRegistry::program().render(
-                                     ModelTDocumentReport::kClass, kv::report::ReportContext().with(rows).with(look)),
-                                 OrderDocumentReports::kTitle, this);
+        documents::showDocuments(
+            kv::report::ReportRegistry::program().render(ModelTDocumentReport::kKey, ModelTPrint{rows, look}),
+            OrderDocumentReports::kTitle, this);
     }
 }
 

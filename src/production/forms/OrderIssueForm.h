@@ -7,8 +7,12 @@
 #include "shell/FormContext.h"
 
 #include <QStringList>
+#include <QDate>
+#include <QString>
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -52,7 +56,8 @@ protected:
 
 private:
     void buildLimits(QWidget* parent);
-    void showWeek(const QString& pair, kv::text::LimitSide side);
+    // The calendar's week and weekday of a date, a date it lacks told.
+    std::optional<std::pair<QString, QString>> weekOf(const QDate& day);
     void openList(); // the orders within the limits, of the issue's model
     void closeList();
     OrderIssueSelection selection() const;
@@ -71,8 +76,6 @@ private:
     std::unique_ptr<kv::db::Dataset> m_articles;
     kv::ui::RangeLimitsBlock* m_limits = nullptr;
     kv::ui::DocumentCopiesBox* m_copies = nullptr;
-    std::array<QLineEdit*, 4> m_weeks{}; // Edit_SemEnt1/2, Edit_SemProd1/2
-    std::array<QLineEdit*, 4> m_weekdays{}; // Edit_DiaSemEnt1/2, Edit_DiaSemProd1/2
     QString m_lastWeek; // the week field filled last (model "T" queue)
     QCheckBox* ChkImpress = nullptr;
     QCheckBox* ChkFoto = nullptr;

@@ -73,12 +73,13 @@ void registerProductionReports(kv::report::ReportRegistry& reports)
     StockMapReports::registerReports(reports);
     for (const bool coloursAndSizes : {true, false})
         reports.addRuns(coloursAndSizes ? RequisitionReport::kColoursAndSizes : RequisitionReport::kDimensions,
-                        RequisitionReport::kCaption, [coloursAndSizes](const kv::report::ReportContext& context) {
-                            return RequisitionReport::runs(coloursAndSizes, context);
+                        RequisitionReport::kCaption,
+                        [coloursAndSizes](const RequisitionReport::Input& input, const kv::report::ReportContext&) {
+                            return RequisitionReport::runs(coloursAndSizes, input);
                         });
-    reports.addRuns(PurchaseOrderReport::kClass, PurchaseOrderReport::kCaption, PurchaseOrderReport::runs);
-    reports.add(RequirementListReport::kClass, RequirementListReport::kTitle, RequirementListReport::build);
-    reports.add(StatisticsListReport::kClass, StatisticsListReport::kTitle, StatisticsListReport::build);
+    reports.addRuns(PurchaseOrderReport::kKey, PurchaseOrderReport::kCaption, PurchaseOrderReport::runs);
+    reports.add(RequirementListReport::kKey, RequirementListReport::kTitle, RequirementListReport::build);
+    reports.add(StatisticsListReport::kKey, StatisticsListReport::kTitle, StatisticsListReport::build);
 }
 
 } // namespace kv::production

@@ -17,7 +17,7 @@ using kv::report::Band;
 using kv::report::BandContext;
 using kv::report::TextElement;
 
-const QString PurchaseOrderReport::kClass = QStringLiteral("TORCFPR041MICRO");
+const kv::report::ReportKey<PurchaseOrderReport::Input> PurchaseOrderReport::kKey(QStringLiteral("TORCFPR041MICRO"));
 const QString PurchaseOrderReport::kCaption = QStringLiteral("Emissão Nota de Encomenda");
 
 namespace {
@@ -32,12 +32,12 @@ struct OrderRun {
 
 } // namespace
 
-std::vector<std::shared_ptr<kv::report::Report>>
-PurchaseOrderReport::runs(const kv::report::ReportContext& reportContext)
+std::vector<std::shared_ptr<kv::report::Report>> PurchaseOrderReport::runs(const Input& input,
+                                                                           const kv::report::ReportContext&)
 {
-    const PurchaseOrderPrint& print = reportContext.input<PurchaseOrderPrint>();
-    const kv::shell::Letterhead* letterhead = reportContext.inputIfAny<kv::shell::Letterhead>();
-    const TrainingCompany* company = reportContext.inputIfAny<TrainingCompany>();
+    const PurchaseOrderPrint& print = input.print;
+    const kv::shell::Letterhead* letterhead = input.letterhead;
+    const TrainingCompany* company = input.company;
     const bool training = company && company->training;
     const QStringList fields{QStringLiteral("VOSREF"),  QStringLiteral("ARTIGO"),  QStringLiteral("DESIGNACAO"),
                              QStringLiteral("QUANTID"), QStringLiteral("PRECO"),   QStringLiteral("PRCDESCRI"),

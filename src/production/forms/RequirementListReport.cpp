@@ -13,12 +13,12 @@
 
 namespace kv::production {
 
-const QString RequirementListReport::kClass = QStringLiteral("TORCFPR041");
+const kv::report::ReportKey<RequirementLimits> RequirementListReport::kKey(QStringLiteral("TORCFPR041"));
 const QString RequirementListReport::kTitle = QStringLiteral("Listagem de Necessidades para Fabrico");
 
-std::shared_ptr<kv::report::Report> RequirementListReport::build(const kv::report::ReportContext& context)
+std::shared_ptr<kv::report::Report> RequirementListReport::build(const RequirementLimits& limits,
+                                                                 const kv::report::ReportContext& context)
 {
-    const RequirementLimits& limits = context.input<RequirementLimits>();
     auto held = std::make_shared<kv::report::Report>(kTitle);
     kv::report::Report& report = *held;
     report.page().setOrientation(QPageLayout::Landscape);

@@ -2,6 +2,8 @@
 
 #include "production/core/RequirementLimits.h"
 
+#include "platform/report/ReportKey.h"
+
 #include <QString>
 #include <memory>
 
@@ -15,15 +17,16 @@ namespace kv::production {
 // "Listagem de Necessidades para Fabrico" (TORCFPR041): the requirement rows
 // of the last calculation, A4 landscape, under the selection limits; the
 // requisitioned quantity under "ENCOMENDADO" was the undelivered supplier
-// quantity's place, so both are listed and the columns add up. Its context:
-// the requirement rows, the `RequirementLimits` and the texts "empresa" (the
-// company's name) and "rodape" (the footer text).
+// quantity's place, so both are listed and the columns add up. Its input:
+// the `RequirementLimits`; its context: the requirement rows and the texts
+// "empresa" (the company's name) and "rodape" (the footer text).
 class RequirementListReport {
 public:
-    static const QString kClass; // "TORCFPR041"
+    static const kv::report::ReportKey<RequirementLimits> kKey; // "TORCFPR041"
     static const QString kTitle;
 
-    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
+    static std::shared_ptr<kv::report::Report> build(const RequirementLimits& limits,
+                                                     const kv::report::ReportContext& context);
 };
 
 } // namespace kv::production

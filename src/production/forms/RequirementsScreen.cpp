@@ -316,14 +316,13 @@ QWidget* RequirementsScreen::buildConsumptionPage()
         row->addWidget(print);
         connect(print, &kv::ui::GlyphButton::clicked, this, [this] {
             kv::report::DatasetRowSource rows(*LOGARTIGOS);
-            previewPrint(
-                kv::report::ReportRegistry::program().render(
-                    RequirementListReport::kClass, kv::report::ReportContext()
-                                                       .with(m_limits)
-                                                       .withRows(rows)
-                                                       .withText(QStringLiteral("empresa"), m_context.state().WEmpNom)
-                                                       .withText(QStringLiteral("rodape"), m_context.state().WRodape)),
-                RequirementListReport::kTitle, this);
+            previewPrint(kv::report::ReportRegistry::program().render(
+                             RequirementListReport::kKey, m_limits,
+                             kv::report::ReportContext()
+                                 .withRows(rows)
+                                 .withText(QStringLiteral("empresa"), m_context.state().WEmpNom)
+                                 .withText(QStringLiteral("rodape"), m_context.state().WRodape)),
+                         RequirementListReport::kTitle, this);
         });
     }
     layout->addLayout(row);
@@ -1026,12 +1025,9 @@ void RequirementsScreen::print(int number)
         kv::ui::messages().beep();
         kv::ui::messages().error(QStringLiteral("Artigo Inexistente : ") + article);
     }};
-    kv::report::ReportContext context;
-    context.with(requisition).with(missing);
-    if (letterhead)
-        context.with(*letterhead);
     previewPrint(kv::report::ReportRegistry::program().render(
-                     coloursAndSizes ? RequisitionReport::kColoursAndSizes : RequisitionReport::kDimensions, context),
+                     coloursAndSizes ? RequisitionReport::kColoursAndSizes : RequisitionReport::kDimensions,
+                     {requisition, letterhead ? &*letterhead : nullptr, &missing}),
                  RequisitionReport::kCaption, this);
     documents.emptyQueue();
     setStatusText(0, {});
@@ -1058,11 +1054,8 @@ void RequirementsScreen::writeOrders()
         const std::optional<kv::shell::Letterhead> letterhead = kv::shell::Letterhead::read(*m_inv, state.WAno);
         const TrainingCompany company{state.WFicTec == QLatin1String("F")};
         if (!orders.documents.empty()) {
-            kv::report::ReportContext context;
-            context.with(orders).with(company);
-            if (letterhead)
-                context.with(*letterhead);
-            previewPrint(kv::report::ReportRegistry::program().render(PurchaseOrderReport::kClass, context),
+            previewPrint(kv::report::ReportRegistry::program().render(
+                             PurchaseOrderReport::kKey, {orders, letterhead ? &*letterhead : nullptr, &company}),
                          PurchaseOrderReport::kCaption, this);
         }
         documents.emptyQueue();

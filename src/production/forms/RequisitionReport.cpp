@@ -24,8 +24,10 @@ using kv::report::BandContext;
 using kv::report::ShapeElement;
 using kv::report::TextElement;
 
-const QString RequisitionReport::kColoursAndSizes = QStringLiteral("TORCFPR040REQ");
-const QString RequisitionReport::kDimensions = QStringLiteral("TORCFPR040REQMedidas");
+const kv::report::ReportKey<RequisitionReport::Input>
+    RequisitionReport::kColoursAndSizes(QStringLiteral("TORCFPR040REQ"));
+const kv::report::ReportKey<RequisitionReport::Input>
+    RequisitionReport::kDimensions(QStringLiteral("TORCFPR040REQMedidas"));
 const QString RequisitionReport::kCaption = QStringLiteral("Emissão de Requisição Interna");
 
 namespace {
@@ -60,12 +62,11 @@ QString priceText(double value, const QString& currency, int decimals)
 
 } // namespace
 
-std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool coloursAndSizes,
-                                                                         const kv::report::ReportContext& reportContext)
+std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool coloursAndSizes, const Input& input)
 {
-    const RequisitionPrint& print = reportContext.input<RequisitionPrint>();
-    const kv::shell::Letterhead* letterhead = reportContext.inputIfAny<kv::shell::Letterhead>();
-    const MissingArticle* missing = reportContext.inputIfAny<MissingArticle>();
+    const RequisitionPrint& print = input.print;
+    const kv::shell::Letterhead* letterhead = input.letterhead;
+    const MissingArticle* missing = input.missing;
     const std::function<void(const QString&)> missingArticle = missing ? missing->tell : nullptr;
     // Each value under its heading's box, none running into the next.
     const std::vector<ReqColumn> columns =

@@ -3,6 +3,8 @@
 #include "production/core/RequisitionPrint.h"
 #include "shell/Letterhead.h"
 
+#include "platform/report/ReportKey.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,7 +18,7 @@ class ReportContext;
 namespace kv::production {
 
 // Told the code of each line printed whose article is not in the article
-// file (a context input of the requisition; none: nobody is told).
+// file (an input of the requisition; none: nobody is told).
 struct MissingArticle {
     std::function<void(const QString&)> tell;
 };
@@ -25,17 +27,22 @@ struct MissingArticle {
 // each starting a new page with its pages numbered from 1, the letterhead
 // of the year, and the article's colour and size (TORCFPR040REQ) or its
 // dimensions (TORCFPR040REQMedidas) beside each line. Nothing queued: one
-// page with the heading and no lines. Its context: the `RequisitionPrint`,
-// the year's `Letterhead` when there is one, and a `MissingArticle`.
+// page with the heading and no lines.
 class RequisitionReport {
 public:
-    static const QString kColoursAndSizes; // "TORCFPR040REQ"
-    static const QString kDimensions; // "TORCFPR040REQMedidas"
+    // The `RequisitionPrint`, the year's `Letterhead` when there is one, and
+    // a `MissingArticle`.
+    struct Input {
+        const RequisitionPrint& print;
+        const kv::shell::Letterhead* letterhead = nullptr;
+        const MissingArticle* missing = nullptr;
+    };
+    static const kv::report::ReportKey<Input> kColoursAndSizes; // "TORCFPR040REQ"
+    static const kv::report::ReportKey<Input> kDimensions; // "TORCFPR040REQMedidas"
     static const QString kCaption; // "Emissão de Requisição Interna"
 
     // One run per copy.
-    static std::vector<std::shared_ptr<kv::report::Report>> runs(bool coloursAndSizes,
-                                                                 const kv::report::ReportContext& context);
+    static std::vector<std::shared_ptr<kv::report::Report>> runs(bool coloursAndSizes, const Input& input);
 };
 
 } // namespace kv::production

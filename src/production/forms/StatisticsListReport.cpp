@@ -5,13 +5,13 @@
 
 namespace kv::production {
 
-const QString StatisticsListReport::kClass = QStringLiteral("TORCFPR105");
+const kv::report::ReportKey<StatisticsListInputs> StatisticsListReport::kKey(QStringLiteral("TORCFPR105"));
 const QString StatisticsListReport::kTitle = QStringLiteral("Estatísticas das Ordens de Fabrico");
 
-std::shared_ptr<kv::report::Report> StatisticsListReport::build(const kv::report::ReportContext& context)
+std::shared_ptr<kv::report::Report> StatisticsListReport::build(const StatisticsListInputs& inputs,
+                                                                const kv::report::ReportContext& context)
 {
     using kv::report::SystemElement;
-    const StatisticsListInputs& inputs = context.input<StatisticsListInputs>();
     auto report = std::make_shared<kv::report::Report>(inputs.title);
     report->page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(10, 10, 10, 10);
     report->setPageHeaderOnFirstPage(true);

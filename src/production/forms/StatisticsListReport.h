@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ReportKey.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -29,12 +31,14 @@ struct StatisticsListInputs {
 
 // A statistics page of the production-order consultation printed as a list
 // (TORCFPR105): its title, the grid's columns and the company in the
-// footer. Its context: the `StatisticsListInputs` and the page's rows.
+// footer. Its input: the `StatisticsListInputs`; its context: the page's
+// rows.
 class StatisticsListReport {
 public:
-    static const QString kClass; // "TORCFPR105"
+    static const kv::report::ReportKey<StatisticsListInputs> kKey; // "TORCFPR105"
     static const QString kTitle;
-    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
+    static std::shared_ptr<kv::report::Report> build(const StatisticsListInputs& inputs,
+                                                     const kv::report::ReportContext& context);
 };
 
 } // namespace kv::production

@@ -7,8 +7,8 @@
 
 namespace kv::production {
 
-const QString StockMapReports::kForecastClass = QStringLiteral("TORCFPR104");
-const QString StockMapReports::kCustomerStockClass = QStringLiteral("TORCFPR110");
+const kv::report::ReportKey<ForecastPrint> StockMapReports::kForecastKey(QStringLiteral("TORCFPR104"));
+const kv::report::ReportKey<CustomerStockPrint> StockMapReports::kCustomerStockKey(QStringLiteral("TORCFPR110"));
 const QString StockMapReports::kForecastTitle = QStringLiteral("Mapa de Previsão de Consumos");
 const QString StockMapReports::kCustomerStockTitle = QStringLiteral("Mapa de Existências por Cliente");
 
@@ -89,9 +89,10 @@ void mapFooter(kv::report::Report& report, const QString& companyName, const QSt
 
 } // namespace
 
-std::shared_ptr<kv::report::Report> StockMapReports::forecast(const kv::report::ReportContext& context)
+std::shared_ptr<kv::report::Report> StockMapReports::forecast(const ForecastPrint& print,
+                                                              const kv::report::ReportContext&)
 {
-    const ForecastReportInputs& inputs = context.input<ForecastReportInputs>();
+    const ForecastReportInputs& inputs = print.inputs;
     auto held = std::make_shared<kv::report::ReportWithRows>(QStringLiteral("MapaConsumos"));
     kv::report::Report& report = held->report();
     mapPage(report);
@@ -116,13 +117,14 @@ std::shared_ptr<kv::report::Report> StockMapReports::forecast(const kv::report::
                 {"Existência", "EXIQTD", 28, true},
                 {"Encomendado", "QTDENC", 28, true}});
     mapFooter(report, inputs.companyName);
-    detail.setSource(&held->keep(mapRows(context.input<kv::db::QueryResult>())));
+    detail.setSource(&held->keep(mapRows(print.rows)));
     return kv::report::ReportWithRows::share(held);
 }
 
-std::shared_ptr<kv::report::Report> StockMapReports::customerStock(const kv::report::ReportContext& context)
+std::shared_ptr<kv::report::Report> StockMapReports::customerStock(const CustomerStockPrint& print,
+                                                                   const kv::report::ReportContext&)
 {
-    const StockMapReportInputs& inputs = context.input<StockMapReportInputs>();
+    const StockMapReportInputs& inputs = print.inputs;
     auto held = std::make_shared<kv::report::ReportWithRows>(QStringLiteral("ExistCliRep"));
     kv::report::Report& report = held->report();
     mapPage(report);
@@ -158,14 +160,14 @@ std::shared_ptr<kv::report::Report> StockMapReports::customerStock(const kv::rep
                 {"Encomendado", "QTDENC", 27, true},
                 {"Diferença", "QTD_DIF", 27, true}});
     mapFooter(report, inputs.companyName, inputs.footerText);
-    detail.setSource(&held->keep(mapRows(context.input<kv::db::QueryResult>())));
+    detail.setSource(&held->keep(mapRows(print.rows)));
     return kv::report::ReportWithRows::share(held);
 }
 
 void StockMapReports::registerReports(kv::report::ReportRegistry& reports)
 {
-    reports.add(kForecastClass, kForecastTitle, forecast);
-    reports.add(kCustomerStockClass, kCustomerStockTitle, customerStock);
+    reports.add(kForecastKey, kForecastTitle, forecast);
+    reports.add(kCustomerStockKey, kCustomerStockTitle, customerStock);
 }
 
 } // namespace kv::production

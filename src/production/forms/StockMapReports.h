@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/report/ReportKey.h"
 
 #include <QDate>
 #include <QString>
@@ -37,17 +38,26 @@ struct StockMapReportInputs {
 // The A4 portrait reports of the two stock maps: "MAPA DE PREVISÃO DE
 // CONSUMOS" (TORCFPR104, one line per article) and "Mapa de Existências por
 // Cliente" (TORCFPR110, a group per customer). Nothing to print gives no page.
-// Their context: the map's rows (`kv::db::QueryResult`) and the
-// `ForecastReportInputs` or `StockMapReportInputs`.
+// Their input: the map's rows and what the map prints besides.
+struct ForecastPrint {
+    const kv::db::QueryResult& rows;
+    const ForecastReportInputs& inputs;
+};
+struct CustomerStockPrint {
+    const kv::db::QueryResult& rows;
+    const StockMapReportInputs& inputs;
+};
+
 class StockMapReports {
 public:
-    static const QString kForecastClass; // "TORCFPR104"
-    static const QString kCustomerStockClass; // "TORCFPR110"
+    static const kv::report::ReportKey<ForecastPrint> kForecastKey; // "TORCFPR104"
+    static const kv::report::ReportKey<CustomerStockPrint> kCustomerStockKey; // "TORCFPR110"
     static const QString kForecastTitle;
     static const QString kCustomerStockTitle;
 
-    static std::shared_ptr<kv::report::Report> forecast(const kv::report::ReportContext& context);
-    static std::shared_ptr<kv::report::Report> customerStock(const kv::report::ReportContext& context);
+    static std::shared_ptr<kv::report::Report> forecast(const ForecastPrint& print, const kv::report::ReportContext&);
+    static std::shared_ptr<kv::report::Report> customerStock(const CustomerStockPrint& print,
+                                                             const kv::report::ReportContext&);
 
     static void registerReports(kv::report::ReportRegistry& reports);
 };

@@ -16,7 +16,7 @@ using kv::report::MemoryRowSource;
 using kv::report::Report;
 using namespace documents;
 
-const QString ModelTDocumentReport::kClass = QStringLiteral("TORCFPR106CONT");
+const kv::report::ReportKey<ModelTPrint> ModelTDocumentReport::kKey(QStringLiteral("TORCFPR106CONT"));
 
 namespace {
 
@@ -167,9 +167,9 @@ struct ModelTDocumentReport::Parts {
     }
 };
 
-std::shared_ptr<Report> ModelTDocumentReport::build(const kv::report::ReportContext& context)
+std::shared_ptr<Report> ModelTDocumentReport::build(const ModelTPrint& print, const kv::report::ReportContext&)
 {
-    auto parts = std::make_shared<Parts>(context.input<DocumentRows>(), context.input<DocumentLook>());
+    auto parts = std::make_shared<Parts>(print.rows, print.look);
     return std::shared_ptr<Report>(parts, &parts->report);
 }
 

@@ -30,6 +30,17 @@ const QStringList& OrderDocumentReports::reportClasses()
     return classes;
 }
 
+const std::vector<kv::report::ReportKey<OrderDocumentsPrint>>& OrderDocumentReports::keys()
+{
+    static const std::vector<kv::report::ReportKey<OrderDocumentsPrint>> keys = [] {
+        std::vector<kv::report::ReportKey<OrderDocumentsPrint>> made;
+        for (const QString& reportClass : reportClasses())
+            made.emplace_back(reportClass);
+        return made;
+    }();
+    return keys;
+}
+
 namespace {
 
 const QColor slotShade(231, 231, 231);
@@ -727,10 +738,9 @@ struct OrderDocumentReports::Parts {
     }
 };
 
-std::shared_ptr<Report> OrderDocumentReports::build(const QString& reportClass,
-                                                    const kv::report::ReportContext& context)
+std::shared_ptr<Report> OrderDocumentReports::build(const QString& reportClass, const OrderDocumentsPrint& print)
 {
-    auto parts = std::make_shared<Parts>(context.input<OrderDocumentData>(), context.input<DocumentLook>());
+    auto parts = std::make_shared<Parts>(print.data, print.look);
     const int which = static_cast<int>(reportClasses().indexOf(reportClass));
     switch (which) {
     case 0: parts->buildOrder(); return std::shared_ptr<Report>(parts, &parts->order);
@@ -743,24 +753,26 @@ std::shared_ptr<Report> OrderDocumentReports::build(const QString& reportClass,
         QStringLiteral("O relatório %1 não é um documento da ordem de fabrico.").arg(reportClass));
 }
 
-kv::report::Document OrderDocumentReports::render(const kv::report::ReportContext& context)
+kv::report::Document OrderDocumentReports::render(const OrderDocumentsPrint& print)
 {
-    return kv::report::ReportRegistry::program().render(reportClasses(), context,
+    return kv::report::ReportRegistry::program().render(keys(), print, {},
                                                         kv::report::ReportEngine::PageNumbers::ThroughJob);
 }
 
-void OrderDocumentReports::preview(const kv::report::ReportContext& context, QWidget* parent)
+void OrderDocumentReports::preview(const OrderDocumentsPrint& print, QWidget* parent)
 {
-    showDocuments(render(context), kTitle, parent);
+    showDocuments(render(print), kTitle, parent);
 }
 
 void registerOrderDocumentReports(kv::report::ReportRegistry& reports)
 {
-    for (const QString& reportClass : OrderDocumentReports::reportClasses())
-        reports.add(reportClass, OrderDocumentReports::kTitle, [reportClass](const kv::report::ReportContext& context) {
-            return OrderDocumentReports::build(reportClass, context);
-        });
-    reports.add(ModelTDocumentReport::kClass, OrderDocumentReports::kTitle, ModelTDocumentReport::build);
+    for (const auto& key : OrderDocumentReports::keys())
+        reports.add(
+            key, OrderDocumentReports::kTitle,
+            [reportClass = key.reportClass()](const OrderDocumentsPrint& print, const kv::report::ReportContext&) {
+                return OrderDocumentReports::build(reportClass, print);
+            });
+    reports.add(ModelTDocumentReport::kKey, OrderDocumentReports::kTitle, ModelTDocumentReport::build);
 }
 
 } // namespace kv::production

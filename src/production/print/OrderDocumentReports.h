@@ -3,9 +3,11 @@
 #include "production/core/OrderDocuments.h"
 
 #include "platform/report/Document.h"
+#include "platform/report/ReportKey.h"
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -28,33 +30,42 @@ struct DocumentLook {
 // pages numbered through it: the production order (one per queue row,
 // TORCFPR102MICRO), the cutting requisition (TORCFPR102CORTE), the
 // inspection and test record (TORCFPR102REGISTO) and the label
-// (TORCFPR102ETIQ), the last three one per order item. Their context: the
-// `OrderDocumentData` and the `DocumentLook`.
+// (TORCFPR102ETIQ), the last three one per order item. Their input: the
+// `OrderDocumentsPrint`.
+struct OrderDocumentsPrint {
+    const OrderDocumentData& data;
+    const DocumentLook& look;
+};
+
 class OrderDocumentReports {
 public:
     static const QString kTitle; // "Emissão de Ordens de Fabrico"
     static const QStringList& reportClasses();
+    static const std::vector<kv::report::ReportKey<OrderDocumentsPrint>>& keys();
 
     // One of the four documents, by its class.
-    static std::shared_ptr<kv::report::Report> build(const QString& reportClass,
-                                                     const kv::report::ReportContext& context);
+    static std::shared_ptr<kv::report::Report> build(const QString& reportClass, const OrderDocumentsPrint& print);
     // The four documents of the registry in one job, numbered through it.
-    static kv::report::Document render(const kv::report::ReportContext& context);
+    static kv::report::Document render(const OrderDocumentsPrint& print);
     // Opens their preview (maximised, page width) and waits until it closes.
-    static void preview(const kv::report::ReportContext& context, QWidget* parent);
+    static void preview(const OrderDocumentsPrint& print, QWidget* parent);
 
 private:
     struct Parts;
 };
 
 // The model-"T" production order (TORCFPR106CONT): two pages per queue row,
-// headed " 1 " and " 2". Its context: the `DocumentRows` and the
-// `DocumentLook`.
+// headed " 1 " and " 2". Its input: the `ModelTPrint`.
+struct ModelTPrint {
+    const DocumentRows& rows;
+    const DocumentLook& look;
+};
+
 class ModelTDocumentReport {
 public:
-    static const QString kClass; // "TORCFPR106CONT"
+    static const kv::report::ReportKey<ModelTPrint> kKey; // "TORCFPR106CONT"
 
-    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
+    static std::shared_ptr<kv::report::Report> build(const ModelTPrint& print, const kv::report::ReportContext&);
 
 private:
     struct Parts;

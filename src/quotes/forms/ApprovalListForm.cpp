@@ -681,18 +681,15 @@ void ApprovalListForm::previewTechnicalSheet()
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
         const QString prefix = QStringLiteral("TORCFPR032");
-        InternalQuotePages::preview(prefix, InternalPage::TechnicalSheet,
-                                    kv::report::ReportContext().with(quote).with(inputs), this);
-        InternalQuotePages::preview(prefix, InternalPage::CostLines,
-                                    kv::report::ReportContext().with(quote).with(inputs), this);
+        InternalQuotePages::preview(prefix, InternalPage::TechnicalSheet, {quote, inputs}, this);
+        InternalQuotePages::preview(prefix, InternalPage::CostLines, {quote, inputs}, this);
         if (quote.summary) {
             ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state().WUtil,
                            QString::fromLatin1(kChartProgram));
             rows.replace(ChartRows::costSlices(1, *quote.summary), 2);
         }
         inputs.approved = true;
-        InternalQuotePages::preview(prefix, InternalPage::Totals, kv::report::ReportContext().with(quote).with(inputs),
-                                    this);
+        InternalQuotePages::preview(prefix, InternalPage::Totals, {quote, inputs}, this);
     });
 }
 
@@ -721,8 +718,8 @@ void ApprovalListForm::previewCustomerOrder()
         for (const qint64 queued : CustomerOrderPrint::queued(invoicing, state.WUtil))
             if (queued == printed->number)
                 kv::report::ReportRegistry::program().preview(
-                    CustomerOrderReport::kClass,
-                    kv::report::ReportContext().with(*printed).withText(QStringLiteral("empresa"), state.WEmpNom), this,
+                    CustomerOrderReport::kKey, *printed,
+                    kv::report::ReportContext().withText(QStringLiteral("empresa"), state.WEmpNom), this,
                     [](const QString& text) { kv::ui::messages().fail(text); });
         setStatusText(0, {});
     });

@@ -322,8 +322,8 @@ void QuoteConsultationForm::previewQuoteList()
     inputs.priceDecimals = m_priceDecimals;
     kv::ui::guarded([&] {
         kv::report::DatasetRowSource rows(*m_list);
-        kv::report::ReportRegistry::program().preview(QuoteListReport::kClass,
-                                                      kv::report::ReportContext().with(inputs).withRows(rows), this,
+        kv::report::ReportRegistry::program().preview(QuoteListReport::kKey, inputs,
+                                                      kv::report::ReportContext().withRows(rows), this,
                                                       [](const QString& text) { kv::ui::messages().fail(text); });
     });
 }
@@ -341,8 +341,7 @@ void QuoteConsultationForm::previewSelectedQuote()
     kv::ui::guarded([&] {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
-        InternalQuotePages::previewAll(QStringLiteral("TORCFPR031"),
-                                       kv::report::ReportContext().with(quote).with(inputs), this);
+        InternalQuotePages::previewAll(QStringLiteral("TORCFPR031"), {quote, inputs}, this);
     });
 }
 

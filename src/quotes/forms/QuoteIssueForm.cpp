@@ -302,8 +302,7 @@ void QuoteIssueForm::print()
     const LetterLogo logoFile{logo};
     const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
     kv::report::ReportRegistry::preview(
-        reports.render(QuoteLetterReport::reportClass(*layout),
-                       kv::report::ReportContext().with(pages).with(*letterhead).with(logoFile)),
+        reports.render(QuoteLetterReport::key(*layout), LetterPrint{pages, *letterhead, &logoFile}),
         QuoteLetterReport::kTitle, this, [](const QString& text) { kv::ui::messages().fail(text); });
 
     kv::ui::guarded([&] { issue.emptyQueue(); });

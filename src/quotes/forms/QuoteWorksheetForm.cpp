@@ -920,8 +920,7 @@ void QuoteWorksheetForm::printInternalQuote()
     kv::ui::guarded([&] {
         const QuotePrintData quote =
             QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), m_w.quoteNumber);
-        InternalQuotePages::previewAll(QStringLiteral("TORCFPR021"),
-                                       kv::report::ReportContext().with(quote).with(inputs), this);
+        InternalQuotePages::previewAll(QStringLiteral("TORCFPR021"), {quote, inputs}, this);
     });
 }
 

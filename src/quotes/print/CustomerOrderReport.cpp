@@ -133,12 +133,12 @@ void buildOrderTotals(Band& summary, const CustomerOrderPrint& order)
 
 } // namespace
 
-const QString CustomerOrderReport::kClass = QStringLiteral("TORCFPR032ENC_ZADOV");
+const kv::report::ReportKey<CustomerOrderPrint> CustomerOrderReport::kKey(QStringLiteral("TORCFPR032ENC_ZADOV"));
 const QString CustomerOrderReport::kTitle = QStringLiteral("Emissão de N/ Encomenda");
 
-std::shared_ptr<kv::report::Report> CustomerOrderReport::build(const kv::report::ReportContext& context)
+std::shared_ptr<kv::report::Report> CustomerOrderReport::build(const CustomerOrderPrint& order,
+                                                               const kv::report::ReportContext& context)
 {
-    const CustomerOrderPrint& order = context.input<CustomerOrderPrint>();
     const QString companyName = context.text(QStringLiteral("empresa"));
     auto held = std::make_shared<kv::report::ReportWithRows>(kTitle);
     kv::report::Report& report = held->report();

@@ -436,11 +436,15 @@ QString InternalQuotePages::reportClass(const QString& prefix, InternalPage page
     return prefix + QStringLiteral("Bmicro");
 }
 
-std::shared_ptr<kv::report::Report> InternalQuotePages::build(InternalPage which,
-                                                              const kv::report::ReportContext& context)
+kv::report::ReportKey<InternalQuotePrint> InternalQuotePages::key(const QString& prefix, InternalPage page)
 {
-    const QuotePrintData& data = context.input<QuotePrintData>();
-    const InternalPrintInputs& inputs = context.input<InternalPrintInputs>();
+    return kv::report::ReportKey<InternalQuotePrint>(reportClass(prefix, page));
+}
+
+std::shared_ptr<kv::report::Report> InternalQuotePages::build(InternalPage which, const InternalQuotePrint& print)
+{
+    const QuotePrintData& data = print.quote;
+    const InternalPrintInputs& inputs = print.inputs;
     auto page = std::make_shared<PageReport>();
     setup(page->report);
     addFooter(page->report, inputs.companyName);
@@ -453,17 +457,17 @@ std::shared_ptr<kv::report::Report> InternalQuotePages::build(InternalPage which
     return std::shared_ptr<Report>(page, &page->report);
 }
 
-bool InternalQuotePages::preview(const QString& prefix, InternalPage page, const kv::report::ReportContext& context,
+bool InternalQuotePages::preview(const QString& prefix, InternalPage page, const InternalQuotePrint& print,
                                  QWidget* parent)
 {
-    return kv::report::ReportRegistry::program().preview(reportClass(prefix, page), context, parent,
+    return kv::report::ReportRegistry::program().preview(key(prefix, page), print, {}, parent,
                                                          [](const QString& text) { kv::ui::messages().fail(text); });
 }
 
-void InternalQuotePages::previewAll(const QString& prefix, const kv::report::ReportContext& context, QWidget* parent)
+void InternalQuotePages::previewAll(const QString& prefix, const InternalQuotePrint& print, QWidget* parent)
 {
     for (InternalPage page : {InternalPage::TechnicalSheet, InternalPage::CostLines, InternalPage::Totals})
-        preview(prefix, page, context, parent);
+        preview(prefix, page, print, parent);
 }
 
 } // namespace kv::quotes

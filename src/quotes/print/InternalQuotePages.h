@@ -2,6 +2,8 @@
 
 #include "quotes/core/QuotePrintData.h"
 
+#include "platform/report/ReportKey.h"
+
 #include <QString>
 #include <memory>
 
@@ -32,22 +34,26 @@ struct InternalPrintInputs {
 // prints the internal quote (the worksheet, consultation, approval) has the
 // three pages registered under classes of its own, its prefix followed by
 // "micro", "Amicro" and "Bmicro" ("TORCFPR021micro" for the worksheet's
-// technical sheet). Their context: the `QuotePrintData` and the
-// `InternalPrintInputs`.
+// technical sheet). Their input: the `InternalQuotePrint`.
+struct InternalQuotePrint {
+    const QuotePrintData& quote;
+    const InternalPrintInputs& inputs;
+};
+
 class InternalQuotePages {
 public:
     static const QString kTitle; // "Emissão Orçamento Interno"
 
     static QString reportClass(const QString& prefix, InternalPage page);
+    static kv::report::ReportKey<InternalQuotePrint> key(const QString& prefix, InternalPage page);
     // Pages 1 and 2 print nothing for a quote without rows; page 3 always prints.
-    static std::shared_ptr<kv::report::Report> build(InternalPage page, const kv::report::ReportContext& context);
+    static std::shared_ptr<kv::report::Report> build(InternalPage page, const InternalQuotePrint& print);
 
     // Previews a page of a form's classes (when it prints) and waits until
     // the user closes it. Returns whether a page was shown.
-    static bool preview(const QString& prefix, InternalPage page, const kv::report::ReportContext& context,
-                        QWidget* parent);
+    static bool preview(const QString& prefix, InternalPage page, const InternalQuotePrint& print, QWidget* parent);
     // The three pages in turn.
-    static void previewAll(const QString& prefix, const kv::report::ReportContext& context, QWidget* parent);
+    static void previewAll(const QString& prefix, const InternalQuotePrint& print, QWidget* parent);
 };
 
 } // namespace kv::quotes

@@ -80,11 +80,15 @@ QString QuoteLetterReport::reportClass(LetterLayout layout)
     return QStringLiteral("TORCFPR022CONT");
 }
 
-std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout,
-                                                             const kv::report::ReportContext& context)
+kv::report::ReportKey<LetterPrint> QuoteLetterReport::key(LetterLayout layout)
 {
-    const LetterPages& pages = context.input<LetterPages>();
-    const LetterLogo* logo = context.inputIfAny<LetterLogo>();
+    return kv::report::ReportKey<LetterPrint>(reportClass(layout));
+}
+
+std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout, const LetterPrint& print)
+{
+    const LetterPages& pages = print.pages;
+    const LetterLogo* logo = print.logo;
     const QString logoFile = logo ? logo->file : QString();
     auto held = std::make_shared<kv::report::ReportWithRows>(kTitle);
     kv::report::Report& report = held->report();
@@ -173,7 +177,7 @@ std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout
     text(QStringLiteral("De V.Ex(as), "), 110, y, 60);
     text(QStringLiteral("Atentamente"), 110, y + 2 * LetterLine, 60);
 
-    kv::shell::dressLetterhead(report, context.input<kv::shell::Letterhead>());
+    kv::shell::dressLetterhead(report, print.letterhead);
     return kv::report::ReportWithRows::share(held);
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/report/Document.h"
 
+#include "platform/report/ReportKey.h"
+
 #include <QString>
 #include <memory>
 
@@ -20,21 +22,29 @@ namespace kv::quotes {
 // company logo above it), the copy name at the top right, the quote, the
 // quantities and prices, the conditions and the closing.
 //
-// Its context: the `LetterPages` and the `Letterhead`, and for layout "T" a
-// `LetterLogo`.
+// The local logo picture of layout "T"; empty or missing leaves the logo
+// area empty.
+struct LetterLogo {
+    QString file;
+};
+
+// What the letter is built from: the queue's pages, the letterhead and, for
+// layout "T", the logo.
+struct LetterPrint {
+    const LetterPages& pages;
+    const kv::shell::Letterhead& letterhead;
+    const LetterLogo* logo = nullptr;
+};
+
+// Its input: the `LetterPrint`.
 class QuoteLetterReport {
 public:
     static const QString kTitle; // "Emissão de Orçamentos"
     // The report of a layout: TORCFPR022QUAL, TORCFPR022MICRO, TORCFPR022CONT.
     static QString reportClass(LetterLayout layout);
+    static kv::report::ReportKey<LetterPrint> key(LetterLayout layout);
 
-    static std::shared_ptr<kv::report::Report> build(LetterLayout layout, const kv::report::ReportContext& context);
-};
-
-// The local logo picture of layout "T"; empty or missing leaves the logo
-// area empty.
-struct LetterLogo {
-    QString file;
+    static std::shared_ptr<kv::report::Report> build(LetterLayout layout, const LetterPrint& print);
 };
 
 } // namespace kv::quotes

@@ -6,7 +6,7 @@
 
 namespace kv::quotes {
 
-const QString QuoteListReport::kClass = QStringLiteral("TORCFPR031A");
+const kv::report::ReportKey<QuoteListInputs> QuoteListReport::kKey(QStringLiteral("TORCFPR031A"));
 const QString QuoteListReport::kTitle = QStringLiteral("Listagem de Orçamentos");
 
 using kv::report::FieldFormat;
@@ -51,9 +51,9 @@ void addLimit(kv::report::Band& header, double x, double y, const QString& capti
 
 } // namespace
 
-std::shared_ptr<kv::report::Report> QuoteListReport::build(const kv::report::ReportContext& context)
+std::shared_ptr<kv::report::Report> QuoteListReport::build(const QuoteListInputs& inputs,
+                                                           const kv::report::ReportContext& context)
 {
-    const QuoteListInputs& inputs = context.input<QuoteListInputs>();
     const ConsultationSelection& s = inputs.selection;
     auto held = std::make_shared<kv::report::Report>(QuoteListReport::kTitle);
     kv::report::Report& report = *held;

@@ -20,15 +20,17 @@ void registerQuoteReports(kv::report::ReportRegistry& reports)
 {
     for (const QString& prefix : internalQuotePrefixes())
         for (InternalPage page : {InternalPage::TechnicalSheet, InternalPage::CostLines, InternalPage::Totals})
-            reports.add(
-                InternalQuotePages::reportClass(prefix, page), InternalQuotePages::kTitle,
-                [page](const kv::report::ReportContext& context) { return InternalQuotePages::build(page, context); });
+            reports.add(InternalQuotePages::key(prefix, page), InternalQuotePages::kTitle,
+                        [page](const InternalQuotePrint& print, const kv::report::ReportContext&) {
+                            return InternalQuotePages::build(page, print);
+                        });
     for (LetterLayout layout : {LetterLayout::Quality, LetterLayout::Micro, LetterLayout::Carton})
-        reports.add(
-            QuoteLetterReport::reportClass(layout), QuoteLetterReport::kTitle,
-            [layout](const kv::report::ReportContext& context) { return QuoteLetterReport::build(layout, context); });
-    reports.add(QuoteListReport::kClass, QuoteListReport::kTitle, QuoteListReport::build);
-    reports.add(CustomerOrderReport::kClass, CustomerOrderReport::kTitle, CustomerOrderReport::build);
+        reports.add(QuoteLetterReport::key(layout), QuoteLetterReport::kTitle,
+                    [layout](const LetterPrint& print, const kv::report::ReportContext&) {
+                        return QuoteLetterReport::build(layout, print);
+                    });
+    reports.add(QuoteListReport::kKey, QuoteListReport::kTitle, QuoteListReport::build);
+    reports.add(CustomerOrderReport::kKey, CustomerOrderReport::kTitle, CustomerOrderReport::build);
 }
 
 } // namespace kv::quotes

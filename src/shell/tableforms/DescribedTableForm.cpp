@@ -13,6 +13,8 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
+#include "shell/tableforms/TableListReport.h"
+
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ListFooter.h"
 #include "platform/report/ReportRegistry.h"
@@ -857,21 +859,18 @@ void DescribedTableForm::printReport()
 {
     if (m_member.print)
         m_member.print(*this);
-    else
-        previewList(kv::report::ReportContext());
+    else if (!m_member.report.reportClass.isEmpty())
+        previewList(TableListReport::key(m_member.report), kv::report::NoInput{});
 }
 
-void DescribedTableForm::previewList(kv::report::ReportContext context, const QString& title)
+void DescribedTableForm::failed(const QString& text) { kv::ui::messages().fail(text); }
+
+void DescribedTableForm::previewList(const std::function<void(const kv::report::ReportContext&)>& preview)
 {
-    if (m_member.report.reportClass.isEmpty())
-        return;
     const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
     kv::report::DatasetRowSource rows(table());
-    context.with(footer).withRows(rows);
     try {
-        kv::report::ReportRegistry::program().previewAlways(
-            m_member.report.reportClass, context, this, [](const QString& text) { kv::ui::messages().fail(text); },
-            title);
+        preview(kv::report::ReportContext().withFooter(footer).withRows(rows));
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());
     }

@@ -78,10 +78,16 @@ protected:
     // A check made before an apply refused `field`: the beep and message
     // (none when empty), the focus to the field, which leaving the grid keeps.
     void refuseBeforeApply(QWidget* field, const QString& message, bool beep = true);
-    // Previews the member's list from the report registry over the table's
-    // rows, with what the member hands it besides (`context`), under `title`
-    // (empty: the list's own).
-    void previewList(kv::report::ReportContext context, const QString& title = {});
+    // Previews a list from the report registry over the table's rows and
+    // the login's footer, built from `input` (what the member hands it
+    // besides), under `title` (empty: the list's own).
+    template <class Input>
+    void previewList(const kv::report::ReportKey<Input>& key, const Input& input, const QString& title = {})
+    {
+        previewList([&](const kv::report::ReportContext& context) {
+            kv::report::ReportRegistry::program().previewAlways(key, input, context, this, failed, title);
+        });
+    }
     // The read-only companion of a field (nullptr when it has none).
     QLineEdit* companion(const QString& name) const;
     // A code typed in a field and also chosen from a list ("Procurar": the
@@ -124,6 +130,10 @@ private:
     DescribedTableForm(const TableDescription& member, kv::shell::FormContext& context,
                        std::unique_ptr<kv::db::Dataset> ownRows, QWidget* parent);
 
+    // Runs `preview` with the table's rows and the login's footer; a report's
+    // failure is said to the user.
+    void previewList(const std::function<void(const kv::report::ReportContext&)>& preview);
+    static void failed(const QString& text);
     void buildLayout();
     void applyRights();
     bool openDatasets();

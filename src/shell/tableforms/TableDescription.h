@@ -23,7 +23,7 @@ class Dataset;
 
 namespace kv::report {
 class Report;
-class ReportContext;
+class ReportRegistry;
 class RowView;
 } // namespace kv::report
 namespace kv::shell {
@@ -138,9 +138,10 @@ struct ListReportSpec {
     QString reportTitle; // the print job's and the preview's name
     QString pageTitle; // the title printed on every page
     std::vector<ListColumn> columns;
-    // A list that is not a line per row builds itself; empty: TableListReport.
-    std::function<std::shared_ptr<kv::report::Report>(const ListReportSpec&, const kv::report::ReportContext&)> build =
-        {};
+    // A list that is not a line per row, or is built from an input of its
+    // own, registers itself under the class (its form previewing it with
+    // that input); empty: TableListReport.
+    std::function<void(const ListReportSpec&, kv::report::ReportRegistry&)> registerList = {};
 };
 
 // Where the return to the grid applies the pending changes.

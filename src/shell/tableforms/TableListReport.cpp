@@ -73,6 +73,11 @@ void TableListReport::finish(kv::report::Report& list, const kv::report::ReportC
     kv::report::ListFooter::fillOnPrint(list, context);
 }
 
+kv::report::ReportKey<kv::report::NoInput> TableListReport::key(const ListReportSpec& spec)
+{
+    return kv::report::ReportKey<kv::report::NoInput>(spec.reportClass);
+}
+
 std::shared_ptr<kv::report::Report> TableListReport::build(const ListReportSpec& spec,
                                                            const kv::report::ReportContext& context)
 {
@@ -98,9 +103,13 @@ void registerTableReports(const std::vector<TableDescription>& members, kv::repo
         if (member.report.reportClass.isEmpty())
             continue; // a file form without a list report
         const ListReportSpec* spec = &member.report;
-        reports.add(spec->reportClass, spec->reportTitle, [spec](const kv::report::ReportContext& context) {
-            return spec->build ? spec->build(*spec, context) : TableListReport::build(*spec, context);
-        });
+        if (spec->registerList)
+            spec->registerList(*spec, reports);
+        else
+            reports.add(TableListReport::key(*spec), spec->reportTitle,
+                        [spec](const kv::report::NoInput&, const kv::report::ReportContext& context) {
+                            return TableListReport::build(*spec, context);
+                        });
     }
 }
 

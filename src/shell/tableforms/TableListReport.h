@@ -2,6 +2,8 @@
 
 #include "shell/tableforms/TableDescription.h"
 
+#include "platform/report/ReportKey.h"
+
 #include <QPageLayout>
 #include <memory>
 #include <vector>
@@ -23,6 +25,7 @@ namespace kv::tableforms {
 // `kv::report::ListFooter`. An empty table gives no page.
 class TableListReport {
 public:
+    static kv::report::ReportKey<kv::report::NoInput> key(const ListReportSpec& spec);
     static std::shared_ptr<kv::report::Report> build(const ListReportSpec& spec,
                                                      const kv::report::ReportContext& context);
 

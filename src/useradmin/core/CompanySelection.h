@@ -7,7 +7,7 @@
 
 namespace kv::useradmin {
 
-// What "OK" in the company selection does with the current row.
+// What "Ok" in the company selection does with the current row.
 struct SelectionCheck {
     bool accepted = false;
     bool beep = false;

@@ -38,7 +38,7 @@ CompanyChoiceDialog::CompanyChoiceDialog(AdminSession& session, QWidget* parent)
 
     // The commands at the right, with their Alt letters, as the main program's forms have them.
     ui::ButtonBar bar(*this);
-    auto* select = bar.add(QStringLiteral("BotSelect"), QStringLiteral("&OK"), QStringLiteral("Entrar Aplicação"));
+    auto* select = bar.add(QStringLiteral("BotSelect"), QStringLiteral("&Ok"), QStringLiteral("Entrar Aplicação"));
     auto* quit = bar.add(QStringLiteral("BitTerminar"), QStringLiteral("&Sair"), QStringLiteral("Sair"));
     connect(select, &ui::GlyphButton::clicked, this, &CompanyChoiceDialog::chooseCompany);
     connect(quit, &ui::GlyphButton::clicked, this, &CompanyChoiceDialog::finishForm);
@@ -55,7 +55,7 @@ CompanyChoiceDialog::~CompanyChoiceDialog() { DBGrid1->setDataset(nullptr); }
 void CompanyChoiceDialog::setUpOnActivation()
 {
     // The window connects once. A later activation (one the window system
-    // delivers after "OK" closed it, for one) must neither ask for the login
+    // delivers after "Ok" closed it, for one) must neither ask for the login
     // again nor undo the choice made.
     if (m_connected)
         return;

@@ -13,7 +13,7 @@ class GlyphButton;
 namespace kv::useradmin {
 
 // "Seleccione a Empresa": the companies of the general database, connected
-// only while this window is open. "OK" on a valid row stores the company in
+// only while this window is open. "Ok" on a valid row stores the company in
 // the session; "Sair" asks to end the program.
 class CompanyChoiceDialog : public ui::Form {
     Q_OBJECT

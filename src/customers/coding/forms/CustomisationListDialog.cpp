@@ -110,8 +110,8 @@ kv::report::Document CustomisationListDialog::render()
     const CustomisationListReport::Options list = options();
     const kv::report::ListFooter footer{m_environment.companyName(), {}};
     kv::report::DatasetRowSource rows(*m_rows);
-    return kv::report::ReportRegistry::program().render(
-        list.reportClass, kv::report::ReportContext().with(list).with(footer).withRows(rows));
+    return kv::report::ReportRegistry::program().render(CustomisationListReport::key(list), list,
+                                                        kv::report::ReportContext().withFooter(footer).withRows(rows));
 }
 
 void CustomisationListDialog::previewList()

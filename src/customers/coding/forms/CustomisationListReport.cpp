@@ -35,9 +35,14 @@ CustomisationListReport::Options CustomisationListReport::codingFormList(const Q
     return {QStringLiteral("TORCFPR032CUSTCOD"), title, quality, orientation, false, QStringLiteral("Data : "), {}};
 }
 
-std::shared_ptr<kv::report::Report> CustomisationListReport::build(const kv::report::ReportContext& context)
+kv::report::ReportKey<CustomisationListReport::Options> CustomisationListReport::key(const Options& options)
 {
-    const Options& options = context.input<Options>();
+    return kv::report::ReportKey<Options>(options.reportClass);
+}
+
+std::shared_ptr<kv::report::Report> CustomisationListReport::build(const Options& options,
+                                                                   const kv::report::ReportContext& context)
+{
     std::shared_ptr<kv::report::Report> list =
         kv::tableforms::TableListReport::page(options.title, options.orientation);
     const double width = list->page().contentWidth();
@@ -61,9 +66,9 @@ std::shared_ptr<kv::report::Report> CustomisationListReport::build(const kv::rep
 
 void CustomisationListReport::registerReports(kv::report::ReportRegistry& reports)
 {
-    reports.add(QStringLiteral("TORCFPR032CUSTARTG"), QStringLiteral("Tabela de Customização de Artigos"), build);
-    reports.add(QStringLiteral("TORCFPR032CUSTCOD"), QStringLiteral("Listagem Tabela de Customização de Artigos"),
-                build);
+    reports.add(key(articleFormList({})), QStringLiteral("Tabela de Customização de Artigos"), build);
+    reports.add(key(codingFormList({}, false, QPageLayout::Portrait)),
+                QStringLiteral("Listagem Tabela de Customização de Artigos"), build);
 }
 
 } // namespace kv::customers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ReportKey.h"
+
 #include <QPageLayout>
 #include <QString>
 #include <memory>
@@ -18,7 +20,8 @@ namespace kv::customers {
 // TORCFPR032CUSTARTG lists the country its form shows, with the login's
 // footer text; TORCFPR032CUSTCOD every country, with the company logo
 // beside a right-aligned title in the "Qualidade" presentation. Its
-// context: the `Options`, the values' rows and the `kv::report::ListFooter`.
+// input: the `Options`; its context: the values' rows and the
+// `kv::report::ListFooter`.
 class CustomisationListReport {
 public:
     struct Options {
@@ -33,7 +36,9 @@ public:
     static Options articleFormList(const QString& title);
     static Options codingFormList(const QString& title, bool quality, QPageLayout::Orientation orientation);
 
-    static std::shared_ptr<kv::report::Report> build(const kv::report::ReportContext& context);
+    // The class the options name.
+    static kv::report::ReportKey<Options> key(const Options& options);
+    static std::shared_ptr<kv::report::Report> build(const Options& options, const kv::report::ReportContext& context);
     // Both lists by their classes.
     static void registerReports(kv::report::ReportRegistry& reports);
 };

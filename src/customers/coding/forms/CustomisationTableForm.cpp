@@ -414,7 +414,7 @@ void CustomisationTableForm::printReport()
         return;
     }
     const CustomisationListReport::Options list = CustomisationListReport::articleFormList(m_title);
-    previewList(kv::report::ReportContext().with(list), list.title);
+    previewList(CustomisationListReport::key(list), list, list.title);
 }
 
 void CustomisationTableForm::printThroughDialog()

@@ -461,12 +461,14 @@ void checkBlankWindow(QWidget* window, QStringList& faults)
     if (squeezed.isEmpty())
         return;
     // What the window shows: its controls, each a whole; a holder of others
-    // shows only what they show.
+    // shows only what they show. A notebook is as tall as its tallest page
+    // needs: the room under a shorter page is not room the window could give
+    // a grid beside the notebook, so the notebook counts whole.
     QRegion shownArea;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!shown(widget) || widget->isWindow() || partOfControl(widget))
             continue;
-        bool holder = !compound(widget);
+        bool holder = !compound(widget) && !qobject_cast<QTabWidget*>(widget);
         if (holder) {
             holder = false;
             for (QObject* child : widget->children())

@@ -30,8 +30,7 @@ class ListPrintDialog : public kv::ui::Form {
     Q_OBJECT
 public:
     ListPrintDialog(const kv::tableforms::TableDescription& member, ListPrintOptions options,
-                    kv::shell::FormContext& context, CodeListInputs handOver = {},
-                    QWidget* parent = nullptr);
+                    kv::shell::FormContext& context, CodeListInputs handOver = {}, QWidget* parent = nullptr);
     ~ListPrintDialog() override;
 
     // Imprimir of the member's form: the dialog over the form's table, whose

@@ -183,9 +183,9 @@ bool openLists(DescribedTableForm& form)
 
 TableDescription customerArticlesMember()
 {
-    const QString table = QStringLiteral("PLN_FICTEC");
-    TableDescription m = costingTable(QStringLiteral("TORCF015"), QStringLiteral("Artigos / Mat.Prima por Cliente"),
-                                      table, QStringLiteral("Tintas"), {Customer, QStringLiteral("ARTIGO")});
+    TableDescription m =
+        costingTable(QStringLiteral("TORCF015"), QStringLiteral("Artigos / Mat.Prima por Cliente"),
+                     QStringLiteral("PLN_FICTEC"), QStringLiteral("Tintas"), {Customer, QStringLiteral("ARTIGO")});
     m.keyColumn = Customer;
     m.keyCaption = QStringLiteral("Cód. Cliente : ");
     m.proposeKey = false;
@@ -236,7 +236,7 @@ TableDescription customerArticlesMember()
                  {QStringLiteral("Designação "), QStringLiteral("DESIGNACAO"), 70},
                  {QStringLiteral("Matéria Prima"), QStringLiteral("MATPRIMA"), 32},
                  {QStringLiteral("Designação "), QStringLiteral("MATDESCRI"), 56}}};
-    ListPrintOptions print = orderOnlyOptions(QStringLiteral("015"), table);
+    ListPrintOptions print = orderOnlyOptions(QStringLiteral("015"), QStringLiteral("PLN_FICTEC"));
     print.numericOrder = {Customer, QStringLiteral("ARTIGO")};
     print.alphabeticOrder = {QStringLiteral("NOME"), QStringLiteral("ARTIGO")};
     print.orientation = QPageLayout::Landscape;

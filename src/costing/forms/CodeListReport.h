@@ -68,7 +68,7 @@ void addListFooter(kv::report::Report& report);
 inline constexpr double ListPointSize = 8;
 
 // The list report of a costing table (TORCFPR002 for the inks): the table's
-// title (the spec's page title), the range and order of the list, the column
+// title (the list's page title), the range and order of the list, the column
 // titles, one line per row (the context's rows) and the page footer. Its
 // input: the `CodeListInputs`; its context: the rows and the
 // `kv::report::ListFooter`.

@@ -261,7 +261,11 @@ TEST_F(MainWindowTest, ToolbarButtonsHaveTheirOwnSilhouettes)
     install->bringToProgramVersion();
     FormDriver main = openMainWindow();
     ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
-    const QList<kv::ui::GlyphButton*> buttons = main.find<QTabWidget>("NB")->findChildren<kv::ui::GlyphButton*>();
+    // A page's pictures are drawn when it is first shown.
+    auto* pages = main.find<QTabWidget>("NB");
+    for (int page = 0; page < pages->count(); ++page)
+        pages->setCurrentIndex(page);
+    const QList<kv::ui::GlyphButton*> buttons = pages->findChildren<kv::ui::GlyphButton*>();
     ASSERT_GE(buttons.size(), 20);
     using State = kv::ui::GlyphButton::ButtonState;
     for (qsizetype i = 0; i < buttons.size(); ++i)

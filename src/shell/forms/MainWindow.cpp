@@ -124,13 +124,24 @@ QImage buttonPicture(const QString& name, int size)
     return picture;
 }
 
+enum class Picture { Now, WhenShown };
+
 ui::GlyphButton* glyphButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent,
-                             int iconSize = 24, ui::GlyphLayout layout = ui::GlyphLayout::GlyphTop)
+                             int iconSize = 24, ui::GlyphLayout layout = ui::GlyphLayout::GlyphTop,
+                             Picture when = Picture::Now)
 {
     auto* button = new ui::GlyphButton(caption, parent);
     button->setObjectName(name);
     button->SetHint(hint);
     button->SetLayout(layout);
+    if (when == Picture::WhenShown) {
+        // A clear picture of the same size keeps the tile's size until the
+        // page's pictures are drawn.
+        QImage blank(iconSize, iconSize, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        button->SetGlyph(blank);
+        return button;
+    }
     const QImage picture = buttonPicture(name, iconSize);
     if (!picture.isNull())
         button->SetGlyph(picture);
@@ -243,8 +254,12 @@ void MainWindow::buildToolbar()
         QWidget* page = grids.value(f.page)->parentWidget();
         const QString caption =
             f.hint.isEmpty() ? f.caption.mid(f.caption.indexOf(QLatin1Char('-')) + 1).trimmed() : f.hint;
-        auto* button = glyphButton(f.button, caption, f.hint, page, TileIcon);
+        // Drawing a theme picture parses its file: the start draws only the
+        // shown page's, each other page's when it is first turned to.
+        auto* button =
+            glyphButton(f.button, caption, f.hint, page, TileIcon, ui::GlyphLayout::GlyphTop, Picture::WhenShown);
         tiles[f.page] << button;
+        m_undrawnTiles[static_cast<int>(MainMenu::pages().indexOf(f.page))] << button;
         m_buttons.insert(f.button, button);
         connect(button, &ui::GlyphButton::clicked, this, [this, item = f.item] { openFunction(item); });
     };
@@ -271,7 +286,18 @@ void MainWindow::buildToolbar()
             grid->addWidget(page.value()[i], int(i / perRow), int(i % perRow));
         }
     }
-    NB->setCurrentIndex(MainMenu::pages().indexOf(MainMenu::startPage()));
+    connect(NB, &QTabWidget::currentChanged, this, &MainWindow::drawPagePictures);
+    NB->setCurrentIndex(static_cast<int>(MainMenu::pages().indexOf(MainMenu::startPage())));
+    drawPagePictures(NB->currentIndex());
+}
+
+void MainWindow::drawPagePictures(int page)
+{
+    for (ui::GlyphButton* button : m_undrawnTiles.take(page)) {
+        const QImage picture = buttonPicture(button->objectName(), TileIcon);
+        if (!picture.isNull())
+            button->SetGlyph(picture);
+    }
 }
 
 QWidget* MainWindow::buildStatusPanels()

@@ -59,6 +59,7 @@ private:
     void buildToolbar();
     QWidget* buildStatusPanels();
     void addFunction(QMenu* menu, const MenuFunction& function);
+    void drawPagePictures(int page);
 
     void setUpOnActivation();
     bool logIn();
@@ -81,6 +82,8 @@ private:
     bool m_stopped = false;
     QMap<QString, QAction*> m_items;
     QMap<QString, ui::GlyphButton*> m_buttons;
+    // The tiles of each page whose picture is drawn when the page is first shown.
+    QMap<int, QList<ui::GlyphButton*>> m_undrawnTiles;
     QTabWidget* NB = nullptr;
     QLabel* Label_Computador = nullptr;
     QLineEdit* Edit_EmpNom = nullptr;

@@ -29,6 +29,7 @@
 #include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetRowSource.h"
+#include "platform/report/Export.h"
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportRegistry.h"
@@ -88,11 +89,14 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -1318,6 +1322,39 @@ TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingTouchingOrOutsideT
             pdf.finish();
         }
     }
+    demo.scenario.messages().clear();
+}
+
+// The machines list is laid out as a form, each caption beside its figure:
+// exported, a caption and a figure never share a cell, so that the figures
+// can be summed where the spreadsheet opens.
+TEST(RegisteredReports, TheMachinesListExportsEachCaptionAndFigureToACellOfItsOwn)
+{
+    DemoCompany& demo = company();
+    const std::map<QString, DemoReport> demos = demoReports();
+    const auto machines = demos.find(QStringLiteral("TORCFPR009"));
+    ASSERT_NE(machines, demos.end());
+    std::vector<std::shared_ptr<void>> keep;
+    const kv::report::Document document = machines->second(demo, keep);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString csv = folder.filePath(QStringLiteral("maquinas.csv"));
+    kv::report::exportDocument(document, kv::report::ExportFormat::Csv, csv);
+    QFile in(csv);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QStringList cells;
+    for (const QString& line : QString::fromUtf8(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        for (QString cell : line.split(u';'))
+            cells << cell.remove(u'"').trimmed();
+    // The demo's first machine: its captions and figures, each a cell.
+    for (const char* cell : {"Máquina :", "Offset 4 Cores 72x102", "Factor I :", "9000", "Factor II :", "7500",
+                             "Custo Hora :", "95", "Ace.c/ 4 Passagens :", "2,25", "3"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(cell))) << cells.join(QStringLiteral(" | ")).toStdString();
+    }
+    const QRegularExpression joined(QStringLiteral(":\\s*\\d"));
+    for (const QString& cell : cells)
+        EXPECT_FALSE(joined.match(cell).hasMatch()) << cell.toStdString();
     demo.scenario.messages().clear();
 }
 

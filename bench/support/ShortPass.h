@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +42,23 @@ T size(T full, T small)
     return shortPass() ? small : full;
 }
 
-// For a benchmark's registration: its minimum time or iterations, one
-// iteration in the short pass.
-inline double minTime(double full) { return shortPass() ? 1e-9 : full; }
+// The repetitions scripts/bench asks for (KV_BENCH_REPETITIONS, 1 without):
+// each is run in turn with the other benchmarks' and the median is kept, so
+// that a moment of load elsewhere on the machine falls on one repetition of
+// one side, not on a whole side of a ratio.
+inline int repetitions()
+{
+    static const int count = [] {
+        const char* value = std::getenv("KV_BENCH_REPETITIONS");
+        return value ? std::max(1, std::atoi(value)) : 1;
+    }();
+    return count;
+}
+
+// For a benchmark's registration: its minimum time (shared out among the
+// repetitions, so that a run with repetitions takes about as long) or
+// iterations, one iteration in the short pass.
+inline double minTime(double full) { return shortPass() ? 1e-9 : full / repetitions(); }
 inline benchmark::IterationCount iterations(benchmark::IterationCount full) { return shortPass() ? 1 : full; }
 
 // The message of a benchmark skipped for want of the test server, which is

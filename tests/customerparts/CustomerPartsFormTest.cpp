@@ -98,6 +98,33 @@ TEST_P(CustomerParts, DisplayShowsContactsAndViews)
     EXPECT_EQ(form.text("Edit_GerContacto"), "");
     EXPECT_EQ(form.text("Figura1"), kv::text::money(10, 2));
     EXPECT_EQ(form.text("Figura9"), kv::text::money(15, 2)); // bills not counted
+    auto* views = form.find<QTabWidget>("TBCons");
+    const auto turnTo = [&](int page) {
+        views->setCurrentIndex(page);
+        c.scenario.settle();
+    };
+    turnTo(0);
+    EXPECT_TRUE(form.isVisible("ChartCorrente"));
+    EXPECT_FALSE(form.isVisible("Label_SemContaCorrente"));
+
+    // A new customer has nothing yet: its empty chart says so, as its lists.
+    form.click("BotInserir");
+    turnTo(0);
+    EXPECT_EQ(form.text("Figura1"), "0.00");
+    EXPECT_TRUE(form.isVisible("ChartCorrente"));
+    EXPECT_TRUE(form.isVisible("Label_SemContaCorrente"));
+    turnTo(3);
+    EXPECT_TRUE(form.gridPaintsBelowRows("GridVendMes"));
+    if (const QString pictures = qEnvironmentVariable("KV_SCREENS_DIR"); !pictures.isEmpty()) {
+        turnTo(0);
+        form.screenshot(pictures + QStringLiteral("/Torcf032cli-cliente-novo.png"));
+    }
+
+    // Given up: customer 10's figures again, with no line over them.
+    form.click("BotCancelar");
+    turnTo(0);
+    EXPECT_EQ(form.text("Figura1"), kv::text::money(10, 2));
+    EXPECT_FALSE(form.isVisible("Label_SemContaCorrente"));
 }
 
 TEST_P(CustomerParts, NewCustomerGetsContactsAndAccountsWithItsRow)

@@ -1,6 +1,7 @@
 #include "customers/partforms/CustomerViews.h"
 
 #include "platform/text/NumberText.h"
+#include "platform/ui/ListTable.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -152,5 +153,82 @@ TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbers)
 }
 
 KV_ENGINE_SUITE(ViewsTest);
+
+// A customer without movements: each page says what is missing, in place of
+// the chart beside a quote, over the empty chart in the customer file; a
+// customer with movements shows its values and none of the lines, and
+// nothing of either stays when the other follows.
+struct EmptyLinesCase {
+    std::string label;
+    CustomerViews::Host host;
+};
+
+class ViewsEmptyLines : public ::testing::TestWithParam<std::tuple<EmptyLinesCase, Engine>> {};
+
+TEST_P(ViewsEmptyLines, ACustomerWithoutMovementsSaysSoOnEveryPage)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    kv::test::Scenario scenario;
+    scenario.createInstallation(engine);
+    auto db = scenario.invoicingDatabase();
+    const auto day = [](int year, int month) { return QDateTime(QDate(year, month, 1), QTime()); };
+    db->exec("DELETE FROM CLIENTES WHERE CODIGO IN (45, 46)");
+    kv::test::insertRows(*db, "CLIENTES", {"CODIGO", "NOME"}, {{45, "Com movimentos"}, {46, "Novo"}});
+    kv::test::insertRows(
+        *db, "CLIVALCOB",
+        {"CODIGO", "DEB0", "DEB30", "DEB3060", "DEB6090", "DEB90120", "DEB120180", "DEB180", "TITULOS", "PREDAT"},
+        {{45, 10.0, 20.0, 0.0, 0.0, 0.0, 0.0, 5.0, 100.0, 50.0}});
+    kv::test::insertRows(*db, "FACMOVIM", {"TIPDOC", "DOCNRO", "CLINRO", "DATEMI"}, {{"FT", 1, 45, day(2024, 2)}});
+    kv::test::insertRows(*db, "FACMOVDET", {"TIPDOC", "DOCNRO", "DETAIL", "VAL_VENDA"}, {{"FT", 1, 1, 20.0}});
+    kv::test::insertRows(*db, "CLICOBREC", {"RECIBO", "CLIENTE", "DATEMI", "VALTOT"}, {{1, 45, day(2024, 3), 15.0}});
+    kv::test::insertRows(*db, "ENCCLIMAS", {"ENCNRO", "CLINRO"}, {{1, 45}});
+    kv::test::insertRows(
+        *db, "ENCCLIDET",
+        {"ENCNRO", "DETAIL", "CLINRO", "DATEMI", "DATAENTRG", "ARTIGO", "VALLIQUIDO", "VALLIQCAR", "QTDCAR", "TOTENT"},
+        {{1, 1, 45, day(2024, 3), day(2030, 1), "A", 100.0, 100.0, 1000.0, "N"}});
+
+    const bool approval = c.host == CustomerViews::Host::ApprovalList;
+    auto* views = approval ? new CustomerViews(c.host, db, "ANA") : new CustomerViews(db, "ANA", true);
+    views->resize(700, 450);
+    kv::test::FormDriver form = scenario.show(views);
+    struct Grid {
+        const char* name;
+        int page;
+        const char* line;
+    };
+    std::vector<Grid> grids{{"GridRecMes", 2, "Sem recebimentos."},
+                            {"GridRecAno", 2, "Sem recebimentos."},
+                            {"GridVendMes", 3, "Sem vendas."},
+                            {"GridVendAno", 3, "Sem vendas."}};
+    if (approval)
+        grids.push_back({"GridCarteira", 4, "Sem encomendas em carteira."});
+
+    for (const int customer : {46, 45, 46}) {
+        SCOPED_TRACE(customer);
+        const bool moves = customer == 45;
+        views->showCustomer(customer);
+        views->notebook()->setCurrentIndex(0);
+        scenario.settle();
+        EXPECT_EQ(form.isVisible("Label_SemContaCorrente"), !moves);
+        EXPECT_EQ(form.text("Label_SemContaCorrente"), "Cliente sem valores em conta corrente.");
+        // Beside a quote the chart only with values; in the customer file always.
+        EXPECT_EQ(form.isVisible("ChartCorrente"), moves || !approval);
+        EXPECT_EQ(form.text("Figura1"), moves ? money(10) : "0.00");
+        for (const Grid& grid : grids) {
+            views->notebook()->setCurrentIndex(grid.page);
+            scenario.settle();
+            EXPECT_EQ(form.find<kv::ui::ListTable>(grid.name)->emptyText(), grid.line) << grid.name;
+            EXPECT_EQ(form.gridRowCount(grid.name), moves ? 1 : 0) << grid.name;
+            EXPECT_EQ(form.gridPaintsBelowRows(grid.name), !moves) << grid.name;
+        }
+    }
+}
+
+const EmptyLinesCase kEmptyLines[] = {{"besideAQuote", CustomerViews::Host::ApprovalList},
+                                      {"inTheCustomerFile", CustomerViews::Host::CustomerFile}};
+INSTANTIATE_TEST_SUITE_P(Cases, ViewsEmptyLines,
+                         ::testing::Combine(::testing::ValuesIn(kEmptyLines), ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<EmptyLinesCase>);
 
 } // namespace

@@ -329,6 +329,33 @@ TEST_P(ApprovalListFormTest, aSecondDateBeforeTheFirstIsRefusedAndTheListStaysCl
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 0);
 }
 
+// The customer pages that say the customer has nothing to show there, each
+// page turned to as a user would.
+QStringList customerPagesSaying(ApprovalList& t, FormDriver& form)
+{
+    auto* pages = form.find<QTabWidget>("TBCons");
+    const int shown = pages->currentIndex();
+    const std::pair<const char*, QStringList> lines[] = {{"C/Corrente ", {}},
+                                                         {"Vendas ", {"GridVendMes", "GridVendAno"}},
+                                                         {"Recebim.", {"GridRecMes", "GridRecAno"}},
+                                                         {"Cart.Encom.", {"GridCarteira"}}};
+    QStringList saying;
+    for (const auto& [caption, grids] : lines) {
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == QString::fromUtf8(caption))
+                pages->setCurrentIndex(i);
+        t.scenario.settle();
+        bool says = grids.isEmpty() ? form.isVisible("Label_SemContaCorrente") : true;
+        for (const QString& grid : grids)
+            says = says && form.gridPaintsBelowRows(grid);
+        if (says)
+            saying << QString::fromUtf8(caption);
+    }
+    pages->setCurrentIndex(shown);
+    t.scenario.settle();
+    return saying;
+}
+
 TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -359,6 +386,8 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     ASSERT_EQ(book->rowCount(), 2);
     EXPECT_EQ(book->item(0, 1)->text(), "2"); // the newest delivery month first
     EXPECT_EQ(book->item(1, 3)->text(), kv::text::money(200, 2));
+    // Receivables and open orders shown; no sales: that page says so.
+    EXPECT_EQ(customerPagesSaying(t, form), (QStringList{"Vendas ", "Recebim."}));
 
     // The quote of an article that is not in the file: nothing of 9004 stays.
     t.showRow(form, 1);
@@ -372,6 +401,17 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     EXPECT_EQ(form.text("Figura1"), "0.00");
     EXPECT_EQ(form.text("Figura9"), "0.00");
     EXPECT_TRUE(form.find<QWidget>("ChartCorrente")->isHidden());
+    // In its place the line saying why, as on every other page.
+    EXPECT_EQ(customerPagesSaying(t, form), (QStringList{"C/Corrente ", "Vendas ", "Recebim.", "Cart.Encom."}));
+    // scripts/screens shows the list open on a customer with movements; this is the other.
+    if (const QString pictures = qEnvironmentVariable("KV_SCREENS_DIR"); !pictures.isEmpty())
+        kv::test::savePages(form.window(), pictures, QStringLiteral("TORCF032-cliente-sem-movimentos"));
+
+    // Back to 9004: its chart and orders, no line left over them.
+    t.showRow(form, 3);
+    EXPECT_FALSE(form.find<QWidget>("ChartCorrente")->isHidden());
+    EXPECT_EQ(form.find<QTableWidget>("GridCarteira")->rowCount(), 2);
+    EXPECT_EQ(customerPagesSaying(t, form), (QStringList{"Vendas ", "Recebim."}));
 }
 
 TEST_P(ApprovalListFormTest, costPagesRefillTheirChartSets)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
@@ -356,6 +357,27 @@ QStringList FormDriver::gridColumn(const QString& grid, int column) const
     for (int row = 0; row < gridRowCount(grid); ++row)
         cells << gridCell(grid, row, column);
     return cells;
+}
+
+bool FormDriver::gridPaintsBelowRows(const QString& grid) const
+{
+    auto* view = itemView(find(grid));
+    if (!view)
+        return false;
+    const int rows = view->model()->rowCount();
+    // Under the last row's grid line.
+    const int top = rows > 0 ? view->visualRect(view->model()->index(rows - 1, 0)).bottom() + 2 : 0;
+    const QImage image = view->viewport()->grab().toImage();
+    if (image.isNull()) {
+        ADD_FAILURE() << grid.toStdString() << " sem tamanho: a sua página nunca foi mostrada";
+        return false;
+    }
+    const QRgb base = image.pixel(image.width() - 1, image.height() - 1);
+    for (int y = std::max(top, 0); y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != base)
+                return true;
+    return false;
 }
 
 QStringList FormDriver::gridTitles(const QString& grid) const

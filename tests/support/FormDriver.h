@@ -78,6 +78,10 @@ public:
     QString gridCell(const QString& grid, int row, int column) const;
     QStringList gridColumn(const QString& grid, int column) const; // every row's cell, top to bottom
     QStringList gridTitles(const QString& grid) const;
+    // Whether anything is painted in a grid's viewport under its rows (an
+    // empty list's line saying why it is empty); its page shown at least once,
+    // so that the grid has its size.
+    bool gridPaintsBelowRows(const QString& grid) const;
 
     // Saves a picture of the window to a PNG file; false when it could not be written.
     bool screenshot(const QString& path) const;

@@ -41,6 +41,14 @@ kv::ui::ListTable::Column amount(const char* title, int characters)
 
 QString money(double value) { return kv::text::money(value, MoneyDecimals); }
 
+// As the empty lists say they are empty.
+void greyText(QLabel& label)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    label.setPalette(palette);
+}
+
 } // namespace
 
 CustomerViews::CustomerViews(std::shared_ptr<kv::db::Connection> invoicing, QString user, bool treasury,
@@ -129,6 +137,36 @@ void CustomerViews::build(Host host)
     auto* chartLayout = new QVBoxLayout(chartPage);
     chartLayout->setContentsMargins(0, 0, 0, 0);
     chartLayout->addWidget(m_chartView);
+    m_noReceivables = new QLabel(QStringLiteral("Cliente sem valores em conta corrente."));
+    m_noReceivables->setObjectName(QStringLiteral("Label_SemContaCorrente"));
+    m_noReceivables->setWordWrap(true);
+    m_noReceivables->setAlignment(Qt::AlignCenter);
+    m_noReceivables->setAttribute(Qt::WA_TransparentForMouseEvents);
+    greyText(*m_noReceivables);
+    if (approval) {
+        // In the hidden chart's place.
+        chartLayout->addWidget(m_noReceivables);
+    } else {
+        // In the middle of the empty plot, between the axes the chart keeps,
+        // on the chart's own ground so that no grid line runs through it.
+        m_noReceivables->setParent(m_chartView->viewport());
+        m_noReceivables->setAutoFillBackground(true);
+        connect(m_chart, &QChart::plotAreaChanged, m_noReceivables, [this](const QRectF& plot) {
+            const QBrush ground = m_chart->backgroundBrush();
+            QPalette palette = m_noReceivables->palette();
+            palette.setColor(QPalette::Window, ground.gradient() && !ground.gradient()->stops().isEmpty()
+                                                   ? ground.gradient()->stops().constFirst().second
+                                                   : ground.color());
+            m_noReceivables->setPalette(palette);
+            const QRect area = m_chartView->mapFromScene(m_chart->mapToScene(plot)).boundingRect();
+            const QFontMetrics metrics = m_noReceivables->fontMetrics();
+            const int width = std::min(
+                metrics.horizontalAdvance(m_noReceivables->text()) + 2 * metrics.averageCharWidth(), area.width());
+            const int height = m_noReceivables->heightForWidth(width);
+            m_noReceivables->setGeometry(
+                QRect(0, 0, width, height).translated(area.center() - QPoint(width / 2, height / 2)));
+        });
+    }
     m_notebook->addTab(chartPage, approval ? QStringLiteral("C/Corrente ") : QStringLiteral(" C/Corrente "));
 
     auto* figures = new QWidget(m_notebook);
@@ -156,20 +194,27 @@ void CustomerViews::build(Host host)
         new kv::ui::ListTable(QStringLiteral("GridRecMes"), {year(5), month(), amount("Valor Recebido", 10)}, this);
     m_receiptsByYear =
         new kv::ui::ListTable(QStringLiteral("GridRecAno"), {year(4), amount("Valor Recebido", 14)}, this);
+    for (kv::ui::ListTable* grid : {m_receiptsByMonth, m_receiptsByYear})
+        grid->setEmptyText(QStringLiteral("Sem recebimentos."));
     twoGrids(approval ? QStringLiteral("Recebim.") : QStringLiteral(" Recebimentos "), m_receiptsByMonth,
              m_receiptsByYear);
     m_salesByMonth =
         new kv::ui::ListTable(QStringLiteral("GridVendMes"), {year(4), month(), amount("Valor", 14)}, this);
     m_salesByYear = new kv::ui::ListTable(QStringLiteral("GridVendAno"), {year(4), amount("Valor", 14)}, this);
+    for (kv::ui::ListTable* grid : {m_salesByMonth, m_salesByYear})
+        grid->setEmptyText(QStringLiteral("Sem vendas."));
     twoGrids(approval ? QStringLiteral("Vendas ") : QStringLiteral(" Vendas "), m_salesByMonth, m_salesByYear);
     if (approval) {
         m_orderBook =
             new kv::ui::ListTable(QStringLiteral("GridCarteira"),
                                   {year(4), month(), amount("Qtd.Carteira", 12), amount("Valor Carteira", 14)}, this);
+        m_orderBook->setEmptyText(QStringLiteral("Sem encomendas em carteira."));
         m_notebook->addTab(m_orderBook, QStringLiteral("Cart.Encom."));
     }
 
     connect(m_enabled, &QCheckBox::toggled, m_notebook, &QWidget::setVisible);
+    // No customer yet: as one without receivables.
+    showNoReceivables(true);
 }
 
 bool CustomerViews::enabled() const { return m_enabled->isChecked(); }
@@ -219,19 +264,20 @@ void CustomerViews::showReceivables(int customer)
         mark->clear();
     if (!receivables.found) {
         // No row: the figures keep their initial text; beside a quote the
-        // chart is not shown at all, in the customer file it stays empty.
+        // chart is not shown at all, in the customer file it stays empty;
+        // both say why.
         for (QLabel* figure : m_figures)
             figure->setText(NoFigure);
         // Nor the scale of the customer shown before.
         if (auto* axis = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0)))
             axis->setRange(0, 1);
-        m_chartView->setVisible(!m_approvalList);
+        showNoReceivables(true);
         return;
     }
     for (std::size_t i = 0; i < 8; ++i)
         m_figures[i]->setText(money(receivables.amounts[i]));
     m_figures[8]->setText(money(receivables.total()));
-    m_chartView->setVisible(true);
+    showNoReceivables(false);
     double highest = 0;
     for (std::size_t i = 0; i < receivables.amounts.size(); ++i) {
         m_series->append(static_cast<double>(i), receivables.amounts[i]);
@@ -244,6 +290,12 @@ void CustomerViews::showReceivables(int customer)
     }
     if (auto* axis = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0)))
         axis->setRange(0, highest > 0 ? highest * 1.1 : 1);
+}
+
+void CustomerViews::showNoReceivables(bool none)
+{
+    m_chartView->setVisible(!none || !m_approvalList);
+    m_noReceivables->setVisible(none);
 }
 
 void CustomerViews::fillGrid(kv::ui::ListTable* table, const QList<QStringList>& rows)

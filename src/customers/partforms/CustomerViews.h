@@ -52,6 +52,8 @@ public:
 private:
     void build(Host host);
     void showReceivables(int customer);
+    // The chart, or the line saying the customer has no receivables row.
+    void showNoReceivables(bool none);
     void fillGrid(kv::ui::ListTable* grid, const QList<QStringList>& rows);
 
     std::shared_ptr<kv::db::Connection> m_invoicing;
@@ -62,6 +64,8 @@ private:
     bool m_approvalList = false;
     QChart* m_chart;
     QChartView* m_chartView;
+    // Said in the chart's place (beside a quote) or over the empty chart.
+    QLabel* m_noReceivables;
     QLineSeries* m_series;
     // One unseen series per point, whose label is the point's figure: the
     // line's own labels cannot be given a number format.

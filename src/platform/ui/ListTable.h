@@ -29,9 +29,16 @@ public:
     // Every row's texts, one a column, in place of the rows shown.
     void setRows(const QList<QStringList>& rows);
 
+    // A line said in grey in the middle of the list while it has no rows
+    // ("Sem vendas."), so that an empty list reads as nothing to show rather
+    // than a fault. None unless set.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
+
 protected:
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The declared and title widths, which depend on the font, and the
@@ -42,6 +49,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<ColumnMeasure> m_measures;
     bool m_fitting = false;
+    QString m_emptyText;
 };
 
 } // namespace kv::ui

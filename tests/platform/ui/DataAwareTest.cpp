@@ -524,6 +524,38 @@ TEST(ListTable, LooksAsTheGridOverTheSameRows)
     EXPECT_EQ(list.columnWidth(0) + list.columnWidth(1) + list.columnWidth(2), list.viewport()->width());
 }
 
+// An empty list says why in grey, only where its form asked for a line:
+// never over rows, and again once its rows are gone.
+TEST(ListTable, AnEmptyListSaysItsLineOnlyWhileItHasNoRows)
+{
+    Scenario scenario;
+    struct Step {
+        const char* label;
+        QString emptyText;
+        int rows;
+        bool painted;
+    };
+    const Step steps[] = {{"semLinhaPedida", {}, 0, false},
+                          {"vazia", QStringLiteral("Sem vendas."), 0, true},
+                          {"comLinhas", QStringLiteral("Sem vendas."), 2, false},
+                          {"vaziaDeNovo", QStringLiteral("Sem vendas."), 0, true},
+                          {"linhaRetirada", {}, 0, false}};
+    kv::ui::ListTable list(QStringLiteral("Lista"),
+                           {{QStringLiteral("Ano"), 4, false}, {QStringLiteral("Valor"), 14, true}});
+    list.resize(300, 200);
+    list.show();
+    FormDriver driver(&list);
+    for (const Step& step : steps) {
+        list.setEmptyText(step.emptyText);
+        QList<QStringList> rows;
+        for (int r = 0; r < step.rows; ++r)
+            rows.append({QString::number(2020 + r), QStringLiteral("1,00")});
+        list.setRows(rows);
+        scenario.settle();
+        EXPECT_EQ(driver.gridPaintsBelowRows(QStringLiteral("Lista")), step.painted) << step.label;
+    }
+}
+
 // A column the view gives no title is shown by its field's caption, where the
 // dataset gives one, in the grid and in a lookup's search list alike.
 TEST(DbGrid, AColumnWithoutATitleShowsItsFieldsCaption)

@@ -434,8 +434,9 @@ TEST_P(ApprovalListFormTest, costPagesRefillTheirChartSets)
         EXPECT_TRUE(form.isVisible("Label_Valor7_1")) << page;
         // Up to ten slices, each named whole in the legend of a narrow chart
         // (a cut legend entry is a cut word; the percentages are figures).
+        // Nor a tab cut or scrolled away, the customer's beside the chart included.
         QStringList cutNames;
-        static const QRegularExpression cutWord(QStringLiteral("DBChart1: texto \"[^\"]*\\p{L}"));
+        static const QRegularExpression cutWord(QStringLiteral("DBChart1: texto \"[^\"]*\\p{L}|separador .* cortado"));
         for (const QString& fault : kv::test::layoutFaults(form.window()))
             if (cutWord.match(fault).hasMatch())
                 cutNames << fault;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -88,6 +89,10 @@ void CustomerViews::build(Host host)
 
     m_notebook = new QTabWidget(this);
     m_notebook->setObjectName(QStringLiteral("TBCons"));
+    // Every page's tab whole: squeezed beside the quote's pages, the tabs
+    // scrolled and the last pages could not be seen to be there.
+    m_notebook->setUsesScrollButtons(false);
+    m_notebook->tabBar()->setElideMode(Qt::ElideNone);
     layout->addWidget(m_notebook, 1);
 
     m_chart = new QChart;

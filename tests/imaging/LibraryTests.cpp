@@ -5,6 +5,7 @@
 
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace kv::imaging;
@@ -108,4 +109,59 @@ TEST(ImagingLibrary, WritesBmpAtEachDepth)
             EXPECT_EQ(back.pixel(0, 0), qRgb(255, 0, 0)) << bits;
         }
     }
+}
+
+// The reader keeps the memory of the page it decoded last for the next one of
+// its size: each picture still comes back whole and alone, and what a cut file
+// does not hold never shows the picture read before it.
+TEST(ImagingLibrary, PicturesOfOneSizeReadInTurnKeepTheirOwnPixels)
+{
+    QTemporaryDir dir;
+    auto libs = kv::test::realLibraries(dir.path());
+    const auto plain = [](QColor colour) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    kv::test::writeBmp(dir.filePath("red.bmp"), plain(Qt::red), 24);
+    plain(Qt::blue).save(dir.filePath("blue.jpg"), "JPEG", 95);
+    plain(Qt::green).save(dir.filePath("green.png"), "PNG");
+    kv::test::writeBmp(dir.filePath("white.bmp"), plain(Qt::white), 24);
+    // Only the bottom half of the rows (a bitmap's rows run bottom up).
+    QFile whole(dir.filePath("white.bmp"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    kv::test::writeBytes(dir.filePath("cut.bmp"), whole.readAll().left(14 + 40 + 24 * 64 * 3));
+    struct Case {
+        const char* file;
+        ReaderKind kind;
+        QRgb colour;
+    };
+    const Case cases[] = {{"red.bmp", ReaderKind::Bmp, qRgb(255, 0, 0)},
+                          {"blue.jpg", ReaderKind::Jpeg, qRgb(0, 0, 255)},
+                          {"red.bmp", ReaderKind::Bmp, qRgb(255, 0, 0)},
+                          {"green.png", ReaderKind::Png, qRgb(0, 255, 0)},
+                          {"red.bmp", ReaderKind::Bmp, qRgb(255, 0, 0)}};
+    for (const Case& c : cases) {
+        DibHandle dib = nullptr;
+        const bool read = libs->readPicture(c.kind, dir.filePath(c.file), 24, false, 0, dib, nullptr, nullptr);
+        const QImage image = imageFromDib(dib);
+        freeDib(dib);
+        ASSERT_TRUE(read) << c.file;
+        ASSERT_EQ(image.size(), QSize(64, 48)) << c.file;
+        for (const QPoint at : {QPoint(0, 0), QPoint(63, 47), QPoint(30, 20)}) {
+            const QRgb p = image.pixel(at);
+            EXPECT_LE(std::abs(qRed(p) - qRed(c.colour)) + std::abs(qGreen(p) - qGreen(c.colour))
+                          + std::abs(qBlue(p) - qBlue(c.colour)),
+                      12)
+                << c.file;
+        }
+    }
+    // The reader takes a cut file and leaves the rows it lacks untouched.
+    DibHandle dib = nullptr;
+    ASSERT_TRUE(libs->readPicture(ReaderKind::Bmp, dir.filePath("cut.bmp"), 24, false, 0, dib, nullptr, nullptr));
+    const QImage cut = imageFromDib(dib);
+    freeDib(dib);
+    ASSERT_EQ(cut.size(), QSize(64, 48));
+    EXPECT_EQ(cut.pixel(10, 47), qRgb(255, 255, 255));
+    EXPECT_NE(cut.pixel(10, 0), qRgb(255, 0, 0));
 }

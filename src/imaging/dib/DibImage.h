@@ -23,7 +23,9 @@ QImage imageAtDepth(const QImage& image, int bits, bool dither);
 DibHandle dibFromImage(const QImage& image, int bits, bool dither);
 
 // Unpacks a packed bitmap; a null picture when the bytes are not one. RLE
-// bitmaps are read as the BMP file they form behind a file header.
+// bitmaps are read as the BMP file they form behind a file header. A true
+// colour page of tens of megabytes gets memory offered to the system's large
+// pages (fewer page faults as its rows are first written).
 QImage imageFromDib(const unsigned char* dib, std::size_t size);
 QImage imageFromDib(DibHandle block);
 // The same; a 16, 24 or 32-bit bitmap is unpacked into reuse's own pixels

@@ -34,6 +34,11 @@ QImage imageFromDib(DibHandle block);
 // touching another picture's worth of memory. Anything else is left alone.
 QImage imageFromDib(DibHandle block, QImage* reuse);
 
+// A new RGB32 picture whose pixels are not yet written. One of tens of
+// megabytes gets memory aligned for the system's large pages and offered to
+// them; a smaller one is an ordinary picture.
+QImage newTrueColourPicture(int width, int height);
+
 // The BMP file of a packed bitmap: a 14-byte file header, then the bitmap.
 QByteArray bmpFileBytes(const unsigned char* dib, std::size_t size);
 

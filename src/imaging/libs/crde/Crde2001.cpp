@@ -119,8 +119,14 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
     QImage& image = decodeBuffer();
     if (image.size() == QSize(info.width, info.height) && image.isDetached())
         image.fill(0); // what a reader leaves unwritten shows as in a new picture, never the last one
-    else
-        image = QImage();
+    else {
+        image = QImage(); // the last page let go before the next one's memory is had
+        // A true-colour BMP or JPEG decodes into RGB32: memory of that kind
+        // for a page is had as the unpacked one is.
+        if (info.bits == 24 && (info.format == QLatin1String("BMP") || info.format == QLatin1String("JPEG"))
+            && crde::pictureSizeAllowed(info.width, info.height))
+            image = newTrueColourPicture(info.width, info.height);
+    }
     if (!crde::readPicture(path, page, image))
         return info.format.isEmpty() && !info.corrupt ? abi::kNoReaderOnThisSystem : abi::kCorruptPicture;
     return packDecoded(image, bits, dither, out, control, progress);

@@ -117,12 +117,12 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
     if (!keepGoing(progress, control, 0))
         return abi::kCancelled;
     QImage& image = decodeBuffer();
-    if (image.size() == QSize(info.width, info.height) && image.isDetached())
+    if (image.size() == QSize(info.width, info.height) && image.isDetached()) {
         image.fill(0); // what a reader leaves unwritten shows as in a new picture, never the last one
-    else {
+    } else {
         image = QImage(); // the last page let go before the next one's memory is had
-        // A true-colour BMP or JPEG decodes into RGB32: memory of that kind
-        // for a page is had as the unpacked one is.
+        // A true-colour BMP or JPEG decodes into RGB32: a page of it gets
+        // large-page memory as the control's unpacked page does.
         if (info.bits == 24 && (info.format == QLatin1String("BMP") || info.format == QLatin1String("JPEG"))
             && crde::pictureSizeAllowed(info.width, info.height))
             image = newTrueColourPicture(info.width, info.height);

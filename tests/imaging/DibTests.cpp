@@ -194,6 +194,40 @@ TEST(DibImage, TwentyFourBitRowsKeepEveryChannelAndTheirPadding)
     }
 }
 
+// A page large enough to be unpacked into memory of its own (the large pages'
+// alignment): the same pixels, memory that outlives the bitmap, a copy that
+// changes alone, and memory the next page of its size is unpacked into.
+TEST(DibImage, LargePageUnpacksIntoPictureMemoryOfItsOwn)
+{
+    const int w = 1500, h = 1500;
+    QImage page(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgb(x & 0xff, y & 0xff, (x + y) & 0xff);
+    }
+    QImage shown;
+    {
+        DibHolder dib(dibFromImage(page, 24, false));
+        shown = imageFromDib(dib.get());
+    }
+    ASSERT_EQ(shown.format(), QImage::Format_RGB32);
+    EXPECT_EQ(shown, page);
+    EXPECT_EQ(shown.bytesPerLine(), qsizetype(w) * 4);
+
+    QImage edited = shown;
+    edited.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_EQ(shown.pixel(0, 0), page.pixel(0, 0));
+    EXPECT_NE(edited.constBits(), shown.constBits());
+
+    page.fill(Qt::darkGreen);
+    DibHolder next(dibFromImage(page, 24, false));
+    const uchar* memory = shown.constBits();
+    const QImage into = imageFromDib(next.get(), &shown);
+    EXPECT_EQ(into, page);
+    EXPECT_EQ(into.constBits(), memory);
+}
+
 TEST(DibImage, RunLengthBitmapsReadThroughTheirFileForm)
 {
     // 4 x 2 at 8 bits, RLE8: each row one run of four pixels, then end of line / bitmap.

@@ -5,6 +5,7 @@
 
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace kv::imaging;
@@ -107,5 +108,65 @@ TEST(ImagingLibrary, WritesBmpAtEachDepth)
         if (bits >= 4) {
             EXPECT_EQ(back.pixel(0, 0), qRgb(255, 0, 0)) << bits;
         }
+    }
+}
+
+// The reader keeps the memory of the page it decoded last for the next one of
+// its size: each picture still comes back whole and alone, and what a cut file
+// does not hold never shows the picture read before it. A small picture and a
+// page large enough for memory of its own.
+TEST(ImagingLibrary, PicturesOfOneSizeReadInTurnKeepTheirOwnPixels)
+{
+    QTemporaryDir dir;
+    auto libs = kv::test::realLibraries(dir.path());
+    for (const QSize size : {QSize(64, 48), QSize(1500, 1500)}) {
+        const auto plain = [size](QColor colour) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(colour);
+            return image;
+        };
+        kv::test::writeBmp(dir.filePath("red.bmp"), plain(Qt::red), 24);
+        plain(Qt::blue).save(dir.filePath("blue.jpg"), "JPEG", 95);
+        plain(Qt::green).save(dir.filePath("green.png"), "PNG");
+        kv::test::writeBmp(dir.filePath("white.bmp"), plain(Qt::white), 24);
+        // Only the bottom half of the rows (a bitmap's rows run bottom up).
+        QFile whole(dir.filePath("white.bmp"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const qsizetype row = (qsizetype(size.width()) * 3 + 3) / 4 * 4;
+        kv::test::writeBytes(dir.filePath("cut.bmp"), whole.readAll().left(14 + 40 + size.height() / 2 * row));
+        struct Case {
+            const char* file;
+            ReaderKind kind;
+            QRgb colour;
+        };
+        const Case cases[] = {{"red.bmp", ReaderKind::Bmp, qRgb(255, 0, 0)},
+                              {"blue.jpg", ReaderKind::Jpeg, qRgb(0, 0, 255)},
+                              {"red.bmp", ReaderKind::Bmp, qRgb(255, 0, 0)},
+                              {"green.png", ReaderKind::Png, qRgb(0, 255, 0)},
+                              {"red.bmp", ReaderKind::Bmp, qRgb(255, 0, 0)}};
+        const QPoint corner(size.width() - 1, size.height() - 1);
+        for (const Case& c : cases) {
+            DibHandle dib = nullptr;
+            const bool read = libs->readPicture(c.kind, dir.filePath(c.file), 24, false, 0, dib, nullptr, nullptr);
+            const QImage image = imageFromDib(dib);
+            freeDib(dib);
+            ASSERT_TRUE(read) << c.file << " " << size.width();
+            ASSERT_EQ(image.size(), size) << c.file;
+            for (const QPoint at : {QPoint(0, 0), corner, QPoint(30, 20)}) {
+                const QRgb p = image.pixel(at);
+                EXPECT_LE(std::abs(qRed(p) - qRed(c.colour)) + std::abs(qGreen(p) - qGreen(c.colour))
+                              + std::abs(qBlue(p) - qBlue(c.colour)),
+                          12)
+                    << c.file << " " << size.width();
+            }
+        }
+        // The reader takes a cut file and leaves the rows it lacks untouched.
+        DibHandle dib = nullptr;
+        ASSERT_TRUE(libs->readPicture(ReaderKind::Bmp, dir.filePath("cut.bmp"), 24, false, 0, dib, nullptr, nullptr));
+        const QImage cut = imageFromDib(dib);
+        freeDib(dib);
+        ASSERT_EQ(cut.size(), size);
+        EXPECT_EQ(cut.pixel(10, corner.y()), qRgb(255, 255, 255)) << size.width();
+        EXPECT_NE(cut.pixel(10, 0), qRgb(255, 0, 0)) << size.width();
     }
 }

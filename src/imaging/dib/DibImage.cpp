@@ -5,7 +5,9 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace kv::imaging {
 namespace {
@@ -217,7 +219,7 @@ QImage unpack(const unsigned char* dib, std::size_t size, QImage* reuse)
             reuse->setOffset(QPoint());
             into = reuse;
         } else
-            image = QImage(w, h, QImage::Format_RGB32);
+            image = newTrueColourPicture(w, h);
         break;
     default: return {};
     }
@@ -267,6 +269,28 @@ QImage unpack(const unsigned char* dib, std::size_t size, QImage* reuse)
 }
 
 } // namespace
+
+// In pages of 4 KB a scanned page's pixels are thousands of page faults the
+// first time its rows are written, and each fault is dear on the virtual
+// machines the program often runs on; in large pages, a few dozen.
+QImage newTrueColourPicture(int w, int h)
+{
+    constexpr std::size_t kLargePage = 2 * 1024 * 1024;
+    const std::size_t bytes = std::size_t(w) * 4 * std::size_t(h);
+    if (bytes < 4 * kLargePage)
+        return QImage(w, h, QImage::Format_RGB32);
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* memory = std::aligned_alloc(kLargePage, rounded);
+    if (!memory)
+        return {};
+#ifdef MADV_HUGEPAGE
+    madvise(memory, rounded, MADV_HUGEPAGE); // only advice: without large pages it is ordinary memory
+#endif
+    QImage image(static_cast<uchar*>(memory), w, h, qsizetype(w) * 4, QImage::Format_RGB32, std::free, memory);
+    if (image.isNull())
+        std::free(memory);
+    return image;
+}
 
 QImage imageFromDib(const unsigned char* dib, std::size_t size) { return unpack(dib, size, nullptr); }
 

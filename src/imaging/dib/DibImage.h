@@ -23,7 +23,9 @@ QImage imageAtDepth(const QImage& image, int bits, bool dither);
 DibHandle dibFromImage(const QImage& image, int bits, bool dither);
 
 // Unpacks a packed bitmap; a null picture when the bytes are not one. RLE
-// bitmaps are read as the BMP file they form behind a file header.
+// bitmaps are read as the BMP file they form behind a file header. A true
+// colour page of tens of megabytes gets memory offered to the system's large
+// pages (fewer page faults as its rows are first written).
 QImage imageFromDib(const unsigned char* dib, std::size_t size);
 QImage imageFromDib(DibHandle block);
 // The same; a 16, 24 or 32-bit bitmap is unpacked into reuse's own pixels
@@ -31,6 +33,11 @@ QImage imageFromDib(DibHandle block);
 // picture about to be replaced by this one), which spares allocating and
 // touching another picture's worth of memory. Anything else is left alone.
 QImage imageFromDib(DibHandle block, QImage* reuse);
+
+// A new RGB32 picture whose pixels are not yet written. One of tens of
+// megabytes gets memory aligned for the system's large pages and offered to
+// them; a smaller one is an ordinary picture.
+QImage newTrueColourPicture(int width, int height);
 
 // The BMP file of a packed bitmap: a 14-byte file header, then the bitmap.
 QByteArray bmpFileBytes(const unsigned char* dib, std::size_t size);

@@ -85,6 +85,16 @@ std::int16_t readForeign(const crde::PictureFileInfo& info, const QString& path,
     return packDecoded(image, bits, dither, out, control, progress);
 }
 
+// A scanned page decodes into tens of megabytes, which the allocator maps for
+// each read and gives back after it, so that the next read faults every page
+// in again. The page decoded last keeps its memory for the next picture of
+// its size; a picture of another size lets it go before it is read.
+QImage& decodeBuffer()
+{
+    thread_local QImage buffer;
+    return buffer;
+}
+
 // Reads the file (content decides the format) into a packed bitmap at the
 // depth asked (0: the picture's own).
 std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibHandle* out, void* control,
@@ -106,8 +116,18 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
         return abi::kPageOutOfRange;
     if (!keepGoing(progress, control, 0))
         return abi::kCancelled;
-    const QImage image = crde::readPicture(path, page);
-    if (image.isNull())
+    QImage& image = decodeBuffer();
+    if (image.size() == QSize(info.width, info.height) && image.isDetached()) {
+        image.fill(0); // what a reader leaves unwritten shows as in a new picture, never the last one
+    } else {
+        image = QImage(); // the last page let go before the next one's memory is had
+        // A true-colour BMP or JPEG decodes into RGB32: a page of it gets
+        // large-page memory as the control's unpacked page does.
+        if (info.bits == 24 && (info.format == QLatin1String("BMP") || info.format == QLatin1String("JPEG"))
+            && crde::pictureSizeAllowed(info.width, info.height))
+            image = newTrueColourPicture(info.width, info.height);
+    }
+    if (!crde::readPicture(path, page, image))
         return info.format.isEmpty() && !info.corrupt ? abi::kNoReaderOnThisSystem : abi::kCorruptPicture;
     return packDecoded(image, bits, dither, out, control, progress);
 }

@@ -313,13 +313,15 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
     return info;
 }
 
-QImage readPicture(const QString& path, int page)
+bool readPicture(const QString& path, int page, QImage& image)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    if (page > 1 && !reader.jumpToImage(page - 1))
-        return {};
-    return reader.read();
+    if ((page > 1 && !reader.jumpToImage(page - 1)) || !reader.read(&image) || image.isNull()) {
+        image = QImage();
+        return false;
+    }
+    return true;
 }
 
 } // namespace kv::imaging::crde

@@ -184,6 +184,7 @@ void drawPallet(QPainter& p, const QRectF& box)
           quad(deck.topRight(), deck.topRight() + back, deck.topRight() + back + QPointF(0, palletH * 0.3),
                deck.topRight() + QPointF(0, palletH * 0.3)),
           Shade);
+    shape(p, quad(deck.topLeft(), deck.topRight(), deck.topRight() + back, deck.topLeft() + back), Light);
     shape(p, QPolygonF(QRectF(deck.left(), deck.top(), deck.width(), palletH * 0.3)), Face);
     shape(p, QPolygonF(QRectF(deck.left(), deck.bottom() - palletH * 0.25, deck.width(), palletH * 0.25)), Face);
     for (const double x : {0.0, 0.45, 0.9}) {

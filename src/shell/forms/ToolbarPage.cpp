@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -58,10 +59,11 @@ QRect ToolbarPage::pictureArea() const
     return area.height() >= LeastPictureHeight ? area : QRect();
 }
 
-void ToolbarPage::paintEvent(QPaintEvent*)
+void ToolbarPage::paintEvent(QPaintEvent* event)
 {
+    // A tile repainted under the pointer leaves the drawing as it is.
     const QRect area = pictureArea();
-    if (area.isEmpty())
+    if (!area.intersects(event->rect()))
         return;
     QPainter painter(this);
     m_backdrop.paint(painter, area);

@@ -8,6 +8,8 @@
 #include "support/Scenario.h"
 #include "shell/forms/PasswordChangeDialog.h"
 #include "shell/forms/MainWindow.h"
+#include "shell/forms/ToolbarPage.h"
+#include "shell/forms/ToolbarTiles.h"
 #include "platform/ui/GlyphButton.h"
 #include "schema/ChangesDocument.h"
 
@@ -17,10 +19,14 @@
 #include <QFile>
 #include <QUrl>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
+
+#include <optional>
 
 using namespace kv::shell;
 using namespace kv::shell::test;
@@ -280,6 +286,157 @@ TEST_F(MainWindowTest, ToolbarButtonsHaveTheirOwnSilhouettes)
             EXPECT_GT(silhouetteDifference(a, b), a.width() * a.height() / 16) << pair;
         }
 }
+
+namespace {
+
+// A picture that shows something: not the clear stand-in a tile holds until
+// its page is first shown.
+bool drawn(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The pages fill the window as a finished program's do: the fullest page's
+// tiles across its width, one tile size on every page, and each page's
+// drawing in the room under its tiles, clear of the heading and of every
+// tile. With the wider font of some desktops the captions ask for fewer
+// tiles to a row, and still nothing is cut.
+class ToolbarPages : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ToolbarPages, FillTheWindowWithTilesAndTheirDrawing)
+{
+    const bool widerFont = GetParam();
+    std::optional<kv::test::WiderFont> font;
+    if (widerFont)
+        font.emplace();
+    install->bringToProgramVersion();
+    FormDriver main = openMainWindow();
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    ASSERT_EQ(window->screen()->geometry().size(), kv::test::smallScreen());
+    auto* pages = main.find<QTabWidget>("NB");
+    QSize tileSize;
+    for (int index = 0; index < pages->count(); ++index) {
+        pages->setCurrentIndex(index);
+        scenario.wait();
+        auto* page = qobject_cast<ToolbarPage*>(pages->widget(index));
+        ASSERT_NE(page, nullptr);
+        const std::string name = pages->tabText(index).toStdString();
+        const QList<kv::ui::GlyphButton*> tiles = page->findChildren<kv::ui::GlyphButton*>();
+        ASSERT_FALSE(tiles.isEmpty()) << name;
+        QRect block;
+        for (const kv::ui::GlyphButton* tile : tiles) {
+            if (tileSize.isEmpty())
+                tileSize = tile->size();
+            EXPECT_EQ(tile->size(), tileSize) << name << " " << tile->objectName().toStdString();
+            block |= tile->geometry();
+        }
+        EXPECT_TRUE(page->rect().contains(block)) << name;
+        if (tiles.size() >= 10) {
+            // Five to a row (four with the wider font), across most of the page.
+            EXPECT_GT(block.width(), page->width() * (widerFont ? 75 : 85) / 100) << name;
+            EXPECT_LE(block.height() / tileSize.height(), widerFont ? 4 : 3) << name;
+        }
+        const QRect area = page->pictureArea();
+        if (tiles.size() <= 5) {
+            EXPECT_GT(area.height(), page->height() / 4) << name << ": sem lugar para o desenho";
+        }
+        if (area.isEmpty())
+            continue;
+        EXPECT_TRUE(page->rect().contains(area)) << name;
+        EXPECT_FALSE(area.intersects(page->heading()->geometry())) << name;
+        EXPECT_FALSE(area.intersects(block)) << name;
+    }
+    // The tiles grew with the room: a picture larger than the small one of
+    // the panels' buttons, and room for it over the caption.
+    EXPECT_GE(main.find<kv::ui::GlyphButton>("BotOrcam")->GetGlyph().width(), 48);
+    EXPECT_GE(tileSize.height(), 48 + 2 * main.find<kv::ui::GlyphButton>("BotOrcam")->fontMetrics().height());
+    const QStringList faults = kv::test::layoutFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    const QString pictures = qEnvironmentVariable("KV_SCREENS_DIR");
+    if (!pictures.isEmpty())
+        kv::test::savePages(window, pictures, widerFont ? "TFACFMENU_LetraLarga" : "TFACFMENU_Paginas");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ToolbarPages, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& p) {
+    return std::string(p.param ? "LetraLarga" : "LetraNormal");
+});
+
+// A page shows its tiles' pictures however it comes to be shown, also when
+// the notebook turns to it without a word to the window.
+TEST_F(MainWindowTest, ToolbarPageDrawsItsPicturesWhenFirstShown)
+{
+    install->bringToProgramVersion();
+    FormDriver main = openMainWindow();
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    auto* pages = main.find<QTabWidget>("NB");
+    const int start = pages->currentIndex();
+    for (int index = 0; index < pages->count(); ++index) {
+        if (index == start)
+            continue;
+        // Not shown yet: the stand-in, no picture parsed.
+        for (const kv::ui::GlyphButton* tile : pages->widget(index)->findChildren<kv::ui::GlyphButton*>())
+            EXPECT_FALSE(drawn(tile->GetGlyph())) << tile->objectName().toStdString();
+        {
+            const QSignalBlocker quiet(pages);
+            pages->setCurrentIndex(index);
+        }
+        scenario.wait();
+        for (const kv::ui::GlyphButton* tile : pages->widget(index)->findChildren<kv::ui::GlyphButton*>())
+            EXPECT_TRUE(drawn(tile->GetGlyph())) << tile->objectName().toStdString();
+    }
+}
+
+// The tiles' size for the room a page leaves them: the fullest page of
+// fifteen always as wide as the room at most, and, where the room allows,
+// as tall too, in as few rows as five to a row make.
+struct TilesCase {
+    const char* label;
+    QSize room;
+    QSize caption;
+    int mostTiles;
+    int perRow; // expected
+    int leastIcon; // the picture at least this large
+    bool fitsHeight; // the rows fit the room's height
+};
+
+void PrintTo(const TilesCase& c, std::ostream* os) { *os << c.label; }
+
+class ToolbarTilesFit : public ::testing::TestWithParam<TilesCase> {};
+
+TEST_P(ToolbarTilesFit, FillTheRoomWithoutOverflowing)
+{
+    const TilesCase& c = GetParam();
+    const ToolbarTiles tiles = ToolbarTiles::fit(c.room, c.caption, c.mostTiles);
+    EXPECT_EQ(tiles.perRow, c.perRow);
+    EXPECT_GE(tiles.icon, c.leastIcon);
+    // The caption and the picture have room in the tile.
+    EXPECT_GE(tiles.tile.width(), std::max(c.caption.width(), tiles.icon) + 16);
+    EXPECT_GE(tiles.tile.height(), tiles.icon + c.caption.height() + 10);
+    const int rows = (c.mostTiles + tiles.perRow - 1) / tiles.perRow;
+    if (tiles.tile.width() <= c.room.width()) {
+        EXPECT_LE(tiles.perRow * tiles.tile.width() + (tiles.perRow - 1) * ToolbarTiles::Gap, c.room.width());
+    }
+    EXPECT_EQ(tiles.blockHeight(rows) <= c.room.height(), c.fitsHeight) << tiles.blockHeight(rows);
+    // Never a bar: wide rooms leave air beside the block rather than stretch it.
+    EXPECT_LE(tiles.tile.width(), (std::max(c.caption.width(), tiles.icon) + 28) * 3 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, ToolbarTilesFit,
+                         ::testing::Values(TilesCase{"Ecra1366", {1300, 390}, {205, 17}, 15, 5, 56, true},
+                                           TilesCase{"Ecra1366LetraLarga", {1300, 370}, {250, 19}, 15, 4, 32, true},
+                                           TilesCase{"Ecra1920", {1850, 700}, {205, 17}, 15, 5, 64, true},
+                                           // A small screen: the rows cannot all fit, the smallest
+                                           // tiles then, never wider than the room.
+                                           TilesCase{"Ecra800x600", {740, 180}, {205, 17}, 15, 3, 32, false},
+                                           TilesCase{
+                                               "LegendaMaisLargaQueOEcra", {200, 400}, {250, 17}, 3, 1, 32, true}),
+                         [](const ::testing::TestParamInfo<TilesCase>& p) { return std::string(p.param.label); });
 
 TEST_F(MainWindowTest, CalendarIsPortugueseFromMondayWithTheWorkingDateMarked)
 {

@@ -2,6 +2,8 @@
 
 #include "shell/forms/PasswordChangeDialog.h"
 #include "shell/forms/SplashWindow.h"
+#include "shell/forms/ToolbarPage.h"
+#include "shell/forms/ToolbarTiles.h"
 
 #include "platform/db/DbError.h"
 #include "platform/ui/FieldWidth.h"
@@ -28,7 +30,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -43,9 +47,9 @@ const QString MainWindow::kClassName = QStringLiteral("TFACFMENU");
 namespace {
 
 const QColor Red(255, 0, 0);
-// The toolbar's tiles: their picture's side and the room between them.
-constexpr int TileIcon = 48;
-constexpr int TileGap = 8;
+// What a desktop takes of a window's height besides the 30 pixels the
+// window leaves free under it: its title bar and frame.
+constexpr int WindowFrame = 34;
 
 void paint(QWidget* widget, const QColor& colour)
 {
@@ -53,6 +57,20 @@ void paint(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// What each page's drawing shows: the thing its functions are about. A
+// page this list does not know shows a box.
+PageBackdrop backdropOf(const QString& page)
+{
+    using Thing = PageBackdrop::Thing;
+    static const QHash<QString, QList<Thing>> things{
+        {QStringLiteral("Tabelas"), {Thing::CorrugatedBoard, Thing::FoldingBox}},
+        {QStringLiteral("Orçamentos"), {Thing::QuoteSheet, Thing::FoldingBox}},
+        {QStringLiteral("Planeamento"), {Thing::Calendar, Thing::Pallet}},
+        {QStringLiteral("Gestão Stock Materiais"), {Thing::CorrugatedBoard, Thing::Pallet}},
+    };
+    return PageBackdrop(things.value(page, QList<Thing>{Thing::FoldingBox}));
 }
 
 // The picture of each button, by its name in the desktop's icon theme: a
@@ -181,9 +199,13 @@ MainWindow::MainWindow(Session& session, GeneralCredentials credentials, QWidget
     buildMenus();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    buildToolbar();
+    // The panels first: the tiles take the height they leave.
+    QWidget* panels = buildStatusPanels();
+    buildToolbar(panels->sizeHint().height());
     layout->addWidget(NB, 1);
-    layout->addWidget(buildStatusPanels());
+    layout->addWidget(panels);
+    // Tab goes from the pages to the calendar, as they stand on the window.
+    QWidget::setTabOrder(NB, Edit_Data);
     setCentralWidget(central);
     resize(784, 549);
 
@@ -221,72 +243,75 @@ void MainWindow::buildMenus()
     }
 }
 
-void MainWindow::buildToolbar()
+void MainWindow::buildToolbar(int panelsHeight)
 {
     NB = new QTabWidget(this);
     NB->setObjectName(QStringLiteral("NB"));
-    QMap<QString, QGridLayout*> grids;
+    QMap<QString, ToolbarPage*> pages;
     for (const QString& page : MainMenu::pages()) {
-        auto* widget = new QWidget(NB);
-        auto* heading = new QLabel(page, widget);
-        kv::ui::makeHeading(heading);
-        auto* grid = new QGridLayout;
-        grid->setSpacing(TileGap);
-        // The tiles in the middle of the page, whatever their number: a
-        // page of three reads as one block, not as a row lost at the top.
-        auto* centred = new QHBoxLayout;
-        centred->addStretch(1);
-        centred->addLayout(grid);
-        centred->addStretch(1);
-        auto* layout = new QVBoxLayout(widget);
-        layout->addWidget(heading);
-        layout->addStretch(1);
-        layout->addLayout(centred);
-        layout->addStretch(2);
-        grids.insert(page, grid);
-        NB->addTab(widget, page);
-    }
-    // Toolbar buttons: the picture over the caption, in rows of a few.
-    QMap<QString, QList<ui::GlyphButton*>> tiles;
-    auto make = [this, &grids, &tiles](const MenuFunction& f) {
-        if (f.button.isEmpty())
-            return;
-        QWidget* page = grids.value(f.page)->parentWidget();
-        const QString caption =
-            f.hint.isEmpty() ? f.caption.mid(f.caption.indexOf(QLatin1Char('-')) + 1).trimmed() : f.hint;
+        auto* widget = new ToolbarPage(page, backdropOf(page), NB);
+        const int index = NB->addTab(widget, page);
+        pages.insert(page, widget);
         // Drawing a theme picture parses its file: the start draws only the
         // shown page's, each other page's when it is first turned to.
-        auto* button =
-            glyphButton(f.button, caption, f.hint, page, TileIcon, ui::GlyphLayout::GlyphTop, Picture::WhenShown);
-        tiles[f.page] << button;
-        m_undrawnTiles[static_cast<int>(MainMenu::pages().indexOf(f.page))] << button;
-        m_buttons.insert(f.button, button);
-        connect(button, &ui::GlyphButton::clicked, this, [this, item = f.item] { openFunction(item); });
-    };
-    for (const MainMenu::Menu& m : MainMenu::menus()) {
+        connect(widget, &ToolbarPage::firstShown, this, [this, index] { drawPagePictures(index); });
+    }
+    // The toolbar's functions, page by page, in the menus' order.
+    QMap<QString, QList<const MenuFunction*>> functions;
+    for (const MainMenu::Menu& m : MainMenu::menus())
         for (const auto* list : {&m.functions, &m.submenuFunctions, &m.afterSubmenu})
             for (const MenuFunction& f : *list)
-                make(f);
+                if (!f.button.isEmpty())
+                    functions[f.page] << &f;
+    auto captionOf = [](const MenuFunction& f) {
+        return f.hint.isEmpty() ? f.caption.mid(f.caption.indexOf(QLatin1Char('-')) + 1).trimmed() : f.hint;
+    };
+
+    // One size for every tile of every page, as large as the screen lets the
+    // fullest page be: the pages read alike as they turn, and a page of
+    // fifteen fills the window's width rather than a corner of it.
+    QSize caption;
+    qsizetype mostTiles = 1;
+    for (const QList<const MenuFunction*>& page : functions) {
+        mostTiles = std::max(mostTiles, page.size());
+        for (const MenuFunction* f : page)
+            caption =
+                caption.expandedTo(NB->fontMetrics()
+                                       .boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, captionOf(*f))
+                                       .size());
     }
-    // One size for every tile of every page, the widest one's with room
-    // around its picture and caption: the pages read alike as they turn.
-    QSize tile(TileIcon * 4, TileIcon * 2);
-    for (const QList<ui::GlyphButton*>& page : tiles)
-        for (ui::GlyphButton* button : page)
-            tile = tile.expandedTo(button->sizeHint() + QSize(TileGap * 2, TileGap * 2));
-    // Five to a row, fewer where a large desktop font would make a row
-    // wider than the screen.
     const QScreen* desktop = QGuiApplication::primaryScreen();
-    const int room = desktop ? desktop->availableGeometry().width() - 8 * TileGap : tile.width() * 5;
-    const int perRow = std::clamp(room / (tile.width() + TileGap), 3, 5);
-    for (auto page = tiles.cbegin(); page != tiles.cend(); ++page) {
-        QGridLayout* grid = grids.value(page.key());
-        for (qsizetype i = 0; i < page.value().size(); ++i) {
-            page.value()[i]->setFixedSize(tile);
-            grid->addWidget(page.value()[i], int(i / perRow), int(i % perRow));
+    const QRect screenArea = desktop ? desktop->availableGeometry() : QRect(0, 0, 1366, 768);
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
+    // What the page leaves its tiles: the window less its frame, the menu,
+    // the tabs, the panels, the heading and the layouts' margins.
+    const QSize room(screenArea.width() - 8 - 4 * margin - frame,
+                     screenArea.height() - 30 - WindowFrame - menuBar()->sizeHint().height() - panelsHeight
+                         - NB->tabBar()->sizeHint().height() - pages.first()->heading()->sizeHint().height()
+                         - 4 * margin - 3 * spacing - frame);
+    const ToolbarTiles fitted = ToolbarTiles::fit(room, caption, int(mostTiles));
+    m_tileIcon = fitted.icon;
+
+    QSize tile = fitted.tile;
+    QList<ui::GlyphButton*> made;
+    for (auto page = functions.cbegin(); page != functions.cend(); ++page) {
+        ToolbarPage* widget = pages.value(page.key());
+        const int index = static_cast<int>(MainMenu::pages().indexOf(page.key()));
+        for (const MenuFunction* f : page.value()) {
+            auto* button = glyphButton(f->button, captionOf(*f), f->hint, widget, m_tileIcon, ui::GlyphLayout::GlyphTop,
+                                       Picture::WhenShown);
+            tile = tile.expandedTo(button->sizeHint());
+            widget->addTile(button, fitted.perRow);
+            made << button;
+            m_undrawnTiles[index] << button;
+            m_buttons.insert(f->button, button);
+            connect(button, &ui::GlyphButton::clicked, this, [this, item = f->item] { openFunction(item); });
         }
     }
-    connect(NB, &QTabWidget::currentChanged, this, &MainWindow::drawPagePictures);
+    for (ui::GlyphButton* button : made)
+        button->setFixedSize(tile);
     NB->setCurrentIndex(static_cast<int>(MainMenu::pages().indexOf(MainMenu::startPage())));
     drawPagePictures(NB->currentIndex());
 }
@@ -294,7 +319,7 @@ void MainWindow::buildToolbar()
 void MainWindow::drawPagePictures(int page)
 {
     for (ui::GlyphButton* button : m_undrawnTiles.take(page)) {
-        const QImage picture = buttonPicture(button->objectName(), TileIcon);
+        const QImage picture = buttonPicture(button->objectName(), m_tileIcon);
         if (!picture.isNull())
             button->SetGlyph(picture);
     }

@@ -56,7 +56,7 @@ protected:
 
 private:
     void buildMenus();
-    void buildToolbar();
+    void buildToolbar(int panelsHeight);
     QWidget* buildStatusPanels();
     void addFunction(QMenu* menu, const MenuFunction& function);
     void drawPagePictures(int page);
@@ -84,6 +84,7 @@ private:
     QMap<QString, ui::GlyphButton*> m_buttons;
     // The tiles of each page whose picture is drawn when the page is first shown.
     QMap<int, QList<ui::GlyphButton*>> m_undrawnTiles;
+    int m_tileIcon = 48; // the side of the tiles' pictures
     QTabWidget* NB = nullptr;
     QLabel* Label_Computador = nullptr;
     QLineEdit* Edit_EmpNom = nullptr;

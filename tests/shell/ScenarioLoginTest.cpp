@@ -4,6 +4,7 @@
 #include "support/Scenario.h"
 
 #include <QDate>
+#include <QFile>
 
 using kv::test::Company;
 using kv::test::Engine;
@@ -58,6 +59,22 @@ TEST_P(ScenarioLogin, EachCaseGetsItsOwnCopy)
         application->exec("INSERT INTO TINTAS (CODIGO, DESIGNACAO) VALUES (999, 'Só deste caso')");
     }
 }
+
+// HTTP is the update check's alone: a start that loaded libcurl would pay for
+// it and for the two dozen libraries it brings, whether a check runs or not.
+class ProgramStart : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(ProgramStart, LoadsNoHttpLibraryUpToTheLoggedInMainWindow)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    ASSERT_TRUE(scenario.login(GetParam(), Company::Demo).loggedIn());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libcurl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ProgramStart, ::testing::ValuesIn(kv::test::engines()), kv::test::engineTestName);
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, ScenarioLogin,

@@ -9,12 +9,14 @@
 #include "updater/LocalHttpServer.h"
 #include "updater/UpdaterTestApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -507,6 +509,54 @@ TEST_F(AutoUpdaterTest, SilentCheckNeverHoldsTheLoginUp)
         EXPECT_LT(clock.elapsed(), c.limitMs) << c.folder.toStdString();
         EXPECT_FALSE(updates->updater().UpdateFound());
         EXPECT_EQ(view.shown, QStringList()) << c.folder.toStdString();
+    }
+}
+
+// HTTP's library is loaded at the first check: one that cannot be loaded is
+// said when the user asks, not taken for a server that does not answer.
+TEST_F(AutoUpdaterTest, SaysSoWhenTheHttpLibraryCannotBeLoaded)
+{
+    constexpr const char* Child = "KV_UPDATER_TEST_WITHOUT_CURL";
+    if (!qEnvironmentVariableIsSet(Child)) {
+        // The library path is read when a process starts: this test runs
+        // again in a process that finds a "libcurl.so.4" that is no library.
+        QTemporaryDir libraries;
+        QFile fake(libraries.filePath(QStringLiteral("libcurl.so.4")));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("not a library");
+        fake.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString path = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                           libraries.path() + (path.isEmpty() ? QString() : QStringLiteral(":") + path));
+        environment.insert(QString::fromLatin1(Child), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=AutoUpdaterTest.SaysSoWhenTheHttpLibraryCannotBeLoaded")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    announce("#version=NEWER\r\n#url=" + server.url("/f/setup").toUtf8() + "\r\n");
+    for (const bool silent : {true, false}) {
+        view.shown.clear();
+        auto updates = mainProgram();
+        updates->check({QStringLiteral("UKavorimetas.txt"), silent});
+        kv::test::spinUntil([&] { return !updates->updater().Busy() && !updates->updater().TransferRunning(); });
+        EXPECT_FALSE(updates->updater().UpdateFound());
+        if (silent) {
+            EXPECT_EQ(view.shown, QStringList());
+        } else {
+            ASSERT_EQ(view.shown.size(), 1) << view.shown.join('|').toStdString();
+            EXPECT_TRUE(view.shown[0].contains(
+                QStringLiteral("Não foi possível carregar a biblioteca de HTTP (libcurl.so.4): ")))
+                << view.shown[0].toStdString();
+        }
     }
 }
 

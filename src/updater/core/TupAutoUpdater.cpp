@@ -269,6 +269,12 @@ void TupAutoUpdater::noResponse()
     if (m_automaticCheck) {
         m_timerCheckPending = false;
         rearmTimer();
+    } else if (const QString reason = NoResponseReason(); !reason.isEmpty()) {
+        // Without the HTTP library no server was asked, nor will be at the
+        // next check: said whenever someone asked, where an unreachable
+        // server may be passed over in silence.
+        if (!m_silent)
+            show(26, UpdaterView::Icon::Error, reason);
     } else if (ShowMessages & mHostUnreachable) {
         show(26, UpdaterView::Icon::Error, m_messages.format(26, QStringLiteral("http://") + host));
     }

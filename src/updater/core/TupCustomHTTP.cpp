@@ -1,15 +1,13 @@
 #include "updater/core/TupCustomHTTP.h"
 
+#include "updater/core/CurlApi.h"
 #include "updater/core/UpdaterUtils.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 
-#include <curl/curl.h>
-
 #include <cmath>
-#include <mutex>
 
 namespace kv::updater {
 
@@ -17,12 +15,6 @@ namespace {
 
 // Memory streams are pre-sized to the announced length, up to this much.
 constexpr qint64 MaxPresize = 4 * 1024 * 1024;
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 } // namespace
 
@@ -61,6 +53,9 @@ struct TupCustomHTTP::Transfer {
     TupCustomThread* thread = nullptr;
     TupCustomHTTP* owner = nullptr;
     CURL* curl = nullptr;
+    const CurlApi* api = nullptr;
+    // Why no response came when it was not the server's doing.
+    QString failure;
 
     QString header(const char* name) const { return QString::fromLatin1(headers.value(name)); }
     bool stopRequested() const { return thread->IsTerminated(); }
@@ -138,7 +133,7 @@ bool TupCustomHTTP::Transfer::headersArrived()
 {
     headersDone = true;
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    api->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     status = code > 0 ? int(code) : -1;
     if ((status == 401 && wantsAuth) || (status == 407 && wantsProxyAuth)) {
         authPending = true;
@@ -225,7 +220,7 @@ int onXfer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 } // namespace
 
-TupCustomHTTP::TupCustomHTTP() { initCurl(); }
+TupCustomHTTP::TupCustomHTTP() = default;
 
 TupCustomHTTP::~TupCustomHTTP() { stopEvents(); }
 
@@ -301,6 +296,13 @@ void TupCustomHTTP::work(const std::shared_ptr<Transfer>& shared)
             worker->Kill();
     };
 
+    // A "file" URL too is parsed by libcurl.
+    t.api = CurlApi::get();
+    if (!t.api) {
+        t.failure = CurlApi::loadError();
+        return;
+    }
+    const CurlApi& api = *t.api;
     auto cracked = CrackURL(t.url);
     if (!cracked)
         return; // no response from a URL that names nothing
@@ -332,67 +334,67 @@ void TupCustomHTTP::work(const std::shared_ptr<Transfer>& shared)
         return;
     }
 
-    CURL* curl = curl_easy_init();
+    CURL* curl = api.curl_easy_init();
     if (!curl)
         return;
     t.curl = curl;
     const QByteArray url = t.url.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    api.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     const QByteArray agent = t.agent.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, long(std::clamp(t.bufferSize, 1024, 512 * 1024)));
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onXfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, t.timeouts.connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, t.timeouts.totalSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, t.timeouts.lowSpeedBytesPerSecond);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t.timeouts.lowSpeedSeconds);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, (t.internetOptions & ioNoAutoRedirect) ? 0L : 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, (t.internetOptions & ioKeepConnection) ? 0L : 1L);
+    api.curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+    api.curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, long(std::clamp(t.bufferSize, 1024, 512 * 1024)));
+    api.curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    api.curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    api.curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onWrite);
+    api.curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onXfer);
+    api.curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, t.timeouts.connectSeconds);
+    api.curl_easy_setopt(curl, CURLOPT_TIMEOUT, t.timeouts.totalSeconds);
+    api.curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, t.timeouts.lowSpeedBytesPerSecond);
+    api.curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t.timeouts.lowSpeedSeconds);
+    api.curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, (t.internetOptions & ioNoAutoRedirect) ? 0L : 1L);
+    api.curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, (t.internetOptions & ioKeepConnection) ? 0L : 1L);
     if (!(t.internetOptions & ioNoCookies))
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+        api.curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     if (t.internetOptions & ioIgnoreCertificateInvalid)
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
     if (t.internetOptions & ioIgnoreUnknownCertificateAuthority)
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
     const QByteArray caFile = t.caFile.toUtf8();
     if (!caFile.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        api.curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
 
     curl_slist* headers = nullptr;
     const QByteArray accept = "Accept: " + t.accept.toUtf8();
-    headers = curl_slist_append(headers, accept.constData());
+    headers = api.curl_slist_append(headers, accept.constData());
     if (t.cacheOptions & (coAlwaysReload | coPragmaNoCache)) {
-        headers = curl_slist_append(headers, "Cache-Control: no-cache");
-        headers = curl_slist_append(headers, "Pragma: no-cache");
+        headers = api.curl_slist_append(headers, "Cache-Control: no-cache");
+        headers = api.curl_slist_append(headers, "Pragma: no-cache");
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
     const QByteArray proxy = t.proxy.ProxyServer.toUtf8() + ':' + QByteArray::number(t.proxy.ProxyPort);
     QByteArray bypass = t.proxy.ProxyBypass.toUtf8();
     bypass.replace(';', ',');
     if (t.proxy.accessType == TupHTTPProxy::atDirect) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        api.curl_easy_setopt(curl, CURLOPT_PROXY, "");
     } else if (t.proxy.accessType == TupHTTPProxy::atUseProxy) {
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
+        api.curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
         if (!bypass.isEmpty())
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.constData());
+            api.curl_easy_setopt(curl, CURLOPT_NOPROXY, bypass.constData());
     }
     QByteArray proxyUser, proxyPassword;
     auto setProxyCredentials = [&] {
         proxyUser = t.proxy.ProxyUsername.toUtf8();
         proxyPassword = t.proxy.ProxyPassword.toUtf8();
         if (t.proxy.accessType != TupHTTPProxy::atDirect && !proxyUser.isEmpty() && !proxyPassword.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            api.curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            api.curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
         }
     };
     setProxyCredentials();
@@ -404,9 +406,9 @@ void TupCustomHTTP::work(const std::shared_ptr<Transfer>& shared)
         user = (cracked->user.isEmpty() ? t.user : cracked->user).toUtf8();
         password = (cracked->user.isEmpty() ? t.password : cracked->password).toUtf8();
         if (!user.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+            api.curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+            api.curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+            api.curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
         }
     };
     setCredentials();
@@ -418,10 +420,10 @@ void TupCustomHTTP::work(const std::shared_ptr<Transfer>& shared)
         t.headersDone = t.authPending = false;
         t.rawHeaders.clear();
         t.headers.clear();
-        result = curl_easy_perform(curl);
+        result = api.curl_easy_perform(curl);
         if (!t.headersDone && !t.stopRequested() && t.keepGoing) {
             long code = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+            api.curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
             if (code > 0 && !t.headersArrived())
                 break;
         }
@@ -454,8 +456,8 @@ void TupCustomHTTP::work(const std::shared_ptr<Transfer>& shared)
             break;
         }
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api.curl_slist_free_all(headers);
+    api.curl_easy_cleanup(curl);
     t.curl = nullptr;
 
     if (t.stopRequested())
@@ -493,6 +495,7 @@ void TupCustomHTTP::complete(const std::shared_ptr<Transfer>& shared)
             else if (OnConnectionLost)
                 OnConnectionLost(t.contentType, t.bytesRead, t.contentLength);
         } else if (t.status == -1) {
+            m_noResponseReason = t.failure;
             if (OnNoResponse)
                 OnNoResponse();
         } else {

@@ -84,7 +84,8 @@ public:
     QString HTTPPassword;
 };
 
-// Fetches one URL at a time (HTTP through libcurl, "file" URLs by its own
+// Fetches one URL at a time (HTTP through libcurl, loaded at the first
+// transfer; "file" URLs by its own
 // reading) on a worker thread, into memory or a file, and reports headers,
 // progress, success and each kind of failure as events on the main thread.
 class TupCustomHTTP : public TupLoginComponent {
@@ -133,6 +134,9 @@ public:
 
     QString URLHostName() const;
     QString URLFileName() const;
+    // Why the last transfer without a response had none when it was not the
+    // server's doing (the HTTP library could not be loaded); empty otherwise.
+    QString NoResponseReason() const { return m_noResponseReason; }
 
     // The whole realm rule: the text after the first '="', less its last
     // character; the whole value when it has no such pair.
@@ -152,6 +156,7 @@ private:
 
     TupCustomThread m_thread;
     std::atomic<bool> m_busy{false};
+    QString m_noResponseReason;
 };
 
 } // namespace kv::updater

@@ -1,10 +1,11 @@
 #include "updater/core/UpdaterUtils.h"
 
+#include "updater/core/CurlApi.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <curl/curl.h>
 #include <sys/statvfs.h>
 
 #include <cmath>
@@ -168,20 +169,23 @@ QString WithScheme(const QString& url)
 
 std::optional<CrackedURL> CrackURL(const QString& url)
 {
-    CURLU* handle = curl_url();
+    const CurlApi* api = CurlApi::get();
+    if (!api)
+        return std::nullopt;
+    CURLU* handle = api->curl_url();
     if (!handle)
         return std::nullopt;
     std::optional<CrackedURL> result;
     const QByteArray text = WithScheme(url).toUtf8();
-    if (curl_url_set(handle, CURLUPART_URL, text.constData(),
-                     CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS | CURLU_ALLOW_SPACE)
+    if (api->curl_url_set(handle, CURLUPART_URL, text.constData(),
+                          CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS | CURLU_ALLOW_SPACE)
         == CURLUE_OK) {
         auto part = [&](CURLUPart which, unsigned flags = CURLU_URLDECODE) {
             char* value = nullptr;
             QString out;
-            if (curl_url_get(handle, which, &value, flags) == CURLUE_OK && value)
+            if (api->curl_url_get(handle, which, &value, flags) == CURLUE_OK && value)
                 out = QString::fromUtf8(value);
-            curl_free(value);
+            api->curl_free(value);
             return out;
         };
         CrackedURL c;
@@ -195,7 +199,7 @@ std::optional<CrackedURL> CrackURL(const QString& url)
         c.port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt();
         result = c;
     }
-    curl_url_cleanup(handle);
+    api->curl_url_cleanup(handle);
     return result;
 }
 

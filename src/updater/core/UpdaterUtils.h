@@ -26,6 +26,7 @@ struct CrackedURL {
     int port = 0;
 };
 // "http://" is put in front when the URL has no "://"; escapes are decoded.
+// Nothing when libcurl, which parses it, cannot be loaded.
 std::optional<CrackedURL> CrackURL(const QString& url);
 // Blanks, "#", "%", "*", "+", "<", ">", control and non-ASCII bytes become %XX.
 QString EncodeURLExtra(const QString& text);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace kv::ui {
+
+// The desktop's style as every program uses it, but for the arrows of the
+// menu bar's and toolbars' extension buttons: those pictures are read as the
+// PNG files they are. Read as Qt reads them, every image format plugin is
+// first asked whether it knows the file, which loads all of them and their
+// libraries at every start, for an arrow shown only when the menu bar is too
+// narrow for its menus. The pictures are the same.
+//
+// install() once, after the QApplication exists and before any window;
+// further calls do nothing.
+class ProgramStyle : public QProxyStyle {
+public:
+    static void install();
+
+    // Over the style `key` names, as QStyleFactory knows it.
+    explicit ProgramStyle(const QString& key) : QProxyStyle(key) {}
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+};
+
+} // namespace kv::ui

@@ -1,0 +1,48 @@
+// The programs' style reads the extension arrows itself: the pictures must be
+// the ones Qt draws, in every size it keeps.
+#include "platform/ui/ProgramStyle.h"
+#include "support/Scenario.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <vector>
+
+namespace {
+
+QByteArray mappedLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+TEST(ProgramStyle, ExtensionArrowsAreQtsOwnPictures)
+{
+    kv::test::Scenario scenario; // installs the style, as the programs do
+    const auto* style = dynamic_cast<kv::ui::ProgramStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    const QStyle* plain = style->baseStyle();
+    // A second install keeps the style there.
+    kv::ui::ProgramStyle::install();
+    EXPECT_EQ(QApplication::style(), style);
+    const QStyle::StandardPixmap arrows[] = {QStyle::SP_ToolBarHorizontalExtensionButton,
+                                             QStyle::SP_ToolBarVerticalExtensionButton};
+    // Qt's own reading loads every image format plugin; ours, none.
+    const QByteArray before = mappedLibraries();
+    std::vector<QIcon> ours;
+    for (const QStyle::StandardPixmap which : arrows)
+        ours.push_back(QApplication::style()->standardIcon(which));
+    if (!before.contains("/imageformats/")) {
+        EXPECT_FALSE(mappedLibraries().contains("/imageformats/"));
+    }
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        const QStyle::StandardPixmap which = arrows[i];
+        const QIcon qts = plain->standardIcon(which);
+        ASSERT_FALSE(qts.availableSizes().isEmpty()) << which;
+        EXPECT_EQ(ours[i].availableSizes(), qts.availableSizes()) << which;
+        for (const QSize& size : qts.availableSizes())
+            EXPECT_EQ(ours[i].pixmap(size).toImage(), qts.pixmap(size).toImage()) << which << " " << size.width();
+    }
+}
+
+} // namespace

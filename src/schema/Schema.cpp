@@ -15,13 +15,31 @@ using kv::db::FieldType;
 
 namespace {
 
-QString stripComment(const QString& line)
+QStringView stripComment(QStringView line)
 {
-    const qsizetype at = line.indexOf(QLatin1String("--"));
+    const qsizetype at = line.indexOf(u"--");
     return (at < 0 ? line : line.left(at)).trimmed();
 }
 
-bool isIdentifier(const QString& name)
+// The words of a line, split at any white space: read at every program start,
+// so views into the line rather than a copy of each.
+QList<QStringView> wordsOf(QStringView line)
+{
+    QList<QStringView> words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        const bool space = i == line.size() || line[i].isSpace();
+        if (space && start >= 0) {
+            words.push_back(line.sliced(start, i - start));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+bool isIdentifier(QStringView name)
 {
     const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
     if (name.isEmpty() || !letter(name.front()))
@@ -32,21 +50,24 @@ bool isIdentifier(const QString& name)
 
 // "CODIGO int16 key", "DESIGNACAO text 40"
 template <class Where> // where() names the line, for messages
-Column parseColumn(const QStringList& words, const Where& where)
+Column parseColumn(const QList<QStringView>& words, const Where& where)
 {
     if (words.size() < 2 || !isIdentifier(words[0]))
         throw SchemaError(QStringLiteral("%1: coluna mal definida").arg(where()));
     Column column;
-    column.name = words[0].toUpper();
-    const QString type = words[1].toLower();
+    column.name = words[0].toString().toUpper();
+    const QStringView type = words[1];
     int next = 2;
-    static const QHash<QString, FieldType> plain = {
-        {QStringLiteral("memo"), FieldType::Memo},   {QStringLiteral("int16"), FieldType::Int16},
-        {QStringLiteral("int32"), FieldType::Int32}, {QStringLiteral("int64"), FieldType::Int64},
-        {QStringLiteral("float"), FieldType::Float}, {QStringLiteral("datetime"), FieldType::DateTime},
-        {QStringLiteral("blob"), FieldType::Blob},
+    static const std::pair<QLatin1String, FieldType> plain[] = {
+        {QLatin1String("memo"), FieldType::Memo},   {QLatin1String("int16"), FieldType::Int16},
+        {QLatin1String("int32"), FieldType::Int32}, {QLatin1String("int64"), FieldType::Int64},
+        {QLatin1String("float"), FieldType::Float}, {QLatin1String("datetime"), FieldType::DateTime},
+        {QLatin1String("blob"), FieldType::Blob},
     };
-    if (type == QLatin1String("text")) {
+    const auto plainType = std::find_if(std::cbegin(plain), std::cend(plain), [type](const auto& entry) {
+        return type.compare(entry.first, Qt::CaseInsensitive) == 0;
+    });
+    if (type.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0) {
         bool ok = false;
         column.size = words.value(2).toInt(&ok);
         if (!ok || column.size <= 0)
@@ -54,8 +75,8 @@ Column parseColumn(const QStringList& words, const Where& where)
                 QStringLiteral("%1: a coluna de texto %2 precisa de um tamanho").arg(where(), column.name));
         column.type = FieldType::Text;
         next = 3;
-    } else if (plain.contains(type)) {
-        column.type = plain.value(type);
+    } else if (plainType != std::cend(plain)) {
+        column.type = plainType->second;
         bool digitsOk = false, decimalsOk = false;
         const int digits = words.value(2).toInt(&digitsOk);
         const int decimals = words.value(3).toInt(&decimalsOk);
@@ -68,7 +89,7 @@ Column parseColumn(const QStringList& words, const Where& where)
             next = 4;
         }
     } else {
-        throw SchemaError(QStringLiteral("%1: tipo desconhecido \"%2\"").arg(where(), words[1]));
+        throw SchemaError(QStringLiteral("%1: tipo desconhecido \"%2\"").arg(where(), words[1].toString()));
     }
     for (int i = next; i < words.size(); ++i) {
         if (words[i].compare(QLatin1String("key"), Qt::CaseInsensitive) == 0) {
@@ -79,7 +100,7 @@ Column parseColumn(const QStringList& words, const Where& where)
             if (!ok || column.step < 1)
                 throw SchemaError(QStringLiteral("%1: \"step N\" esperado na coluna %2").arg(where(), column.name));
         } else
-            throw SchemaError(QStringLiteral("%1: palavra desconhecida \"%2\"").arg(where(), words[i]));
+            throw SchemaError(QStringLiteral("%1: palavra desconhecida \"%2\"").arg(where(), words[i].toString()));
     }
     return column;
 }
@@ -230,19 +251,25 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
 {
     const QString source = origin.isEmpty() ? subsystem : origin;
     enum class Block { None, Table, Rows } block = Block::None;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        // Formatted only for a message: the definition is read at every start.
+    // Read at every program start: views into the text, no copy of a line
+    // nor pattern matching but where a line is kept or is rare.
+    const QStringView all(text);
+    qsizetype next = 0;
+    for (int i = 0; next <= all.size(); ++i) {
+        qsizetype end = all.indexOf(u'\n', next);
+        if (end < 0)
+            end = all.size();
+        const QStringView raw = all.sliced(next, end - next);
+        next = end + 1;
+        // Formatted only for a message.
         const auto where = [&source, i] { return QStringLiteral("%1:%2").arg(source).arg(i + 1); };
-        const bool indented = lines[i].startsWith(QLatin1Char(' ')) || lines[i].startsWith(QLatin1Char('\t'));
+        const bool indented = raw.startsWith(u' ') || raw.startsWith(u'\t');
         // A row's values may hold "--"; there only whole-line comments count.
-        const QString line = indented && block == Block::Rows && !lines[i].trimmed().startsWith(QLatin1String("--"))
-                                 ? lines[i].trimmed()
-                                 : stripComment(lines[i]);
+        const QStringView line =
+            indented && block == Block::Rows && !raw.trimmed().startsWith(u"--") ? raw.trimmed() : stripComment(raw);
         if (line.isEmpty())
             continue;
-        // Read at every program start: no pattern matching per line.
-        const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QList<QStringView> words = wordsOf(line);
 
         if (!indented && words[0] == QLatin1String("table")) {
             int step = 0;
@@ -250,14 +277,16 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
             if ((words.size() != 2 && !stepped) || !isIdentifier(words[1])
                 || (stepped && ((step = words[3].toInt()) < 1)))
                 throw SchemaError(QStringLiteral("%1: \"table NOME [step N]\" esperado").arg(where()));
-            if (table(database, words[1]))
-                throw SchemaError(QStringLiteral("%1: a tabela %2 já está definida").arg(where(), words[1]));
-            m_tables.push_back({words[1].toUpper(), database, subsystem, {}, {}, step});
+            const QString name = words[1].toString();
+            if (table(database, name))
+                throw SchemaError(QStringLiteral("%1: a tabela %2 já está definida").arg(where(), name));
+            m_tables.push_back({name.toUpper(), database, subsystem, {}, {}, step});
             block = Block::Table;
         } else if (!indented && (words[0] == QLatin1String("rows") || words[0] == QLatin1String("demo"))) {
             static const QRegularExpression re(
                 QStringLiteral("^(demo\\s+(yearly\\s+)?)?rows\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\(([^)]*)\\)$"));
-            const auto m = re.match(line);
+            const QString header = line.toString();
+            const auto m = re.match(header);
             if (!m.hasMatch())
                 throw SchemaError(
                     QStringLiteral("%1: \"[demo [yearly]] rows TABELA (COLUNA, ...)\" esperado").arg(where()));
@@ -270,7 +299,7 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
             m_rows.push_back(rows);
             block = Block::Rows;
         } else if (indented && block == Block::Table && words[0] == QLatin1String("index")) {
-            m_tables.back().indexes.push_back(parseIndex(line, m_tables.back(), where));
+            m_tables.back().indexes.push_back(parseIndex(line.toString(), m_tables.back(), where));
         } else if (indented && block == Block::Table) {
             Table& current = m_tables.back();
             Column column = parseColumn(words, where);
@@ -290,8 +319,8 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
         } else if (indented && block == Block::Rows) {
             RowSet& rows = m_rows.back();
             QStringList values;
-            for (const QString& v : line.split(QLatin1Char('|')))
-                values << v.trimmed();
+            for (const QStringView v : line.split(u'|'))
+                values << v.trimmed().toString();
             if (values.size() != rows.columns.size())
                 throw SchemaError(QStringLiteral("%1: %2 valores para %3 colunas")
                                       .arg(where())
@@ -299,7 +328,7 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
                                       .arg(rows.columns.size()));
             rows.values.push_back(values);
         } else {
-            throw SchemaError(QStringLiteral("%1: linha inesperada \"%2\"").arg(where(), line));
+            throw SchemaError(QStringLiteral("%1: linha inesperada \"%2\"").arg(where(), line.toString()));
         }
     }
     for (const Table& t : m_tables)

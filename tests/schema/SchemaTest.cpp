@@ -143,6 +143,38 @@ TEST(StandardSchema, KnowsTheDigitsOfWhatAStepAdds)
     EXPECT_EQ(subcontracts->column("GRS_M2")->decimals, 3);
 }
 
+// Words are separated by any run of blanks or tabs, types and keywords are
+// read without regard to case, and a comment ends a line outside a row.
+TEST(Definition, ReadsWordsAcrossBlanksTabsCaseAndComments)
+{
+    Schema schema;
+    schema.addDefinition(Database::Application, "teste",
+                         "table T -- the table\n"
+                         "\tA\tINT32  Key -- the key\n"
+                         "  b   Float 7\t4   STEP 3\n"
+                         "  C text\t12\r\n"
+                         "rows T (A)\n"
+                         "  7\n",
+                         "teste.ddl");
+    schema.checkRows();
+    const auto* table = schema.table(Database::Application, "t");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->columns.size(), 3u);
+    const kv::schema::Column& a = table->columns[0];
+    EXPECT_EQ(a.name, "A");
+    EXPECT_EQ(a.type, kv::db::FieldType::Int32);
+    EXPECT_TRUE(a.key);
+    const kv::schema::Column& b = table->columns[1];
+    EXPECT_EQ(b.name, "B");
+    EXPECT_EQ(b.type, kv::db::FieldType::Float);
+    EXPECT_EQ(b.digits, 7);
+    EXPECT_EQ(b.decimals, 4);
+    EXPECT_EQ(b.step, 3);
+    EXPECT_EQ(table->columns[2].size, 12);
+    ASSERT_EQ(schema.rows(Database::Application).size(), 1u);
+    EXPECT_EQ(schema.rows(Database::Application)[0]->values, std::vector<QStringList>{{"7"}});
+}
+
 struct BadDefinition {
     const char* what;
     const char* text;

@@ -4,7 +4,6 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/ModalActivation.h"
-#include "platform/ui/ProgramStyle.h"
 #include "program/MainProgram.h"
 #include "schema/DemoInstallation.h"
 #include "platform/ui/MessageServiceSink.h"
@@ -170,7 +169,6 @@ Scenario::Scenario()
     m_previousMessages = kv::ui::MessageService::install(m_messages);
     // As the programs do.
     kv::ui::ModalActivation::install();
-    kv::ui::ProgramStyle::install();
     m_watcher = new DialogWatcher(*this);
     qApp->installEventFilter(m_watcher);
     m_databasePrefix = uniquePrefix();

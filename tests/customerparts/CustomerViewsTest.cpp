@@ -20,6 +20,15 @@ using kv::test::Engine;
 
 namespace {
 
+// Customer 45's receivables by age, bills and post-dated cheques.
+void addReceivables(kv::db::Connection& db)
+{
+    kv::test::insertRows(
+        db, "CLIVALCOB",
+        {"CODIGO", "DEB0", "DEB30", "DEB3060", "DEB6090", "DEB90120", "DEB120180", "DEB180", "TITULOS", "PREDAT"},
+        {{45, 10.0, 20.0, 0.0, 0.0, 0.0, 0.0, 5.0, 100.0, 50.0}});
+}
+
 class ViewsTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
@@ -27,10 +36,7 @@ protected:
         KV_SKIP_WITHOUT(GetParam());
         scenario.createInstallation(GetParam());
         db = scenario.invoicingDatabase();
-        kv::test::insertRows(
-            *db, "CLIVALCOB",
-            {"CODIGO", "DEB0", "DEB30", "DEB3060", "DEB6090", "DEB90120", "DEB120180", "DEB180", "TITULOS", "PREDAT"},
-            {{45, 10.0, 20.0, 0.0, 0.0, 0.0, 0.0, 5.0, 100.0, 50.0}});
+        addReceivables(*db);
         kv::test::insertRows(*db, "FACMOVIM", {"TIPDOC", "DOCNRO", "CLINRO", "DATEMI"},
                              {{"FT", 1, 45, QDateTime(QDate(2023, 5, 1), QTime())},
                               {"FT", 2, 45, QDateTime(QDate(2024, 2, 1), QTime())}});
@@ -175,10 +181,7 @@ TEST_P(ViewsEmptyLines, ACustomerWithoutMovementsSaysSoOnEveryPage)
     const auto day = [](int year, int month) { return QDateTime(QDate(year, month, 1), QTime()); };
     db->exec("DELETE FROM CLIENTES WHERE CODIGO IN (45, 46)");
     kv::test::insertRows(*db, "CLIENTES", {"CODIGO", "NOME"}, {{45, "Com movimentos"}, {46, "Novo"}});
-    kv::test::insertRows(
-        *db, "CLIVALCOB",
-        {"CODIGO", "DEB0", "DEB30", "DEB3060", "DEB6090", "DEB90120", "DEB120180", "DEB180", "TITULOS", "PREDAT"},
-        {{45, 10.0, 20.0, 0.0, 0.0, 0.0, 0.0, 5.0, 100.0, 50.0}});
+    addReceivables(*db);
     kv::test::insertRows(*db, "FACMOVIM", {"TIPDOC", "DOCNRO", "CLINRO", "DATEMI"}, {{"FT", 1, 45, day(2024, 2)}});
     kv::test::insertRows(*db, "FACMOVDET", {"TIPDOC", "DOCNRO", "DETAIL", "VAL_VENDA"}, {{"FT", 1, 1, 20.0}});
     kv::test::insertRows(*db, "CLICOBREC", {"RECIBO", "CLIENTE", "DATEMI", "VALTOT"}, {{1, 45, day(2024, 3), 15.0}});

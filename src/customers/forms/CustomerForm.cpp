@@ -649,13 +649,7 @@ QWidget* CustomerForm::buildAccountsPage()
 QWidget* CustomerForm::buildNotesPage() { return m_parts->buildNotesPage(); }
 
 // The customer's receivables, receipts and sales beside the list.
-QWidget* CustomerForm::buildViewsPage()
-{
-    QWidget* views = m_parts->buildViewsPage(m_showSales);
-    m_views = views->findChild<QTabWidget*>(QStringLiteral("TBCons"));
-    m_views->setUsesScrollButtons(false); // every page's tab in sight
-    return views;
-}
+QWidget* CustomerForm::buildViewsPage() { return m_parts->buildViewsPage(m_showSales); }
 
 void CustomerForm::buildList(QWidget* right)
 {

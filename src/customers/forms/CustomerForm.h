@@ -171,7 +171,6 @@ private:
     std::map<QString, kv::ui::GlyphButton*> m_doors;
     QLabel* m_classCaptions[4] = {};
     QTabWidget* m_nb = nullptr;
-    QTabWidget* m_views = nullptr;
     QCheckBox* m_showSales = nullptr;
     kv::ui::DbGrid* m_grid = nullptr;
     QLabel* m_rowCount = nullptr;

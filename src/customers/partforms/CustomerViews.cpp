@@ -89,8 +89,8 @@ void CustomerViews::build(Host host)
 
     m_notebook = new QTabWidget(this);
     m_notebook->setObjectName(QStringLiteral("TBCons"));
-    // Every page's tab whole: squeezed beside the quote's pages, the tabs
-    // scrolled and the last pages could not be seen to be there.
+    // Every page's tab whole, in the customer file as beside a quote: tabs
+    // scrolled, the last pages could not be seen to be there.
     m_notebook->setUsesScrollButtons(false);
     m_notebook->tabBar()->setElideMode(Qt::ElideNone);
     layout->addWidget(m_notebook, 1);

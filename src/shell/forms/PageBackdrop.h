@@ -23,10 +23,8 @@ public:
         Pallet, // boxes stacked and strapped on a pallet
     };
 
-    PageBackdrop() = default;
     explicit PageBackdrop(QList<Thing> things) : m_things(std::move(things)) {}
 
-    bool isEmpty() const { return m_things.isEmpty(); }
     // Draws the things left to right, as large as `area` allows, standing on
     // its bottom edge and against its right edge; nothing outside it.
     void paint(QPainter& painter, const QRectF& area) const;

@@ -16,6 +16,7 @@
 #include "platform/install/Installation.h"
 #include "platform/text/QtTranslations.h"
 #include "platform/ui/ModalActivation.h"
+#include "platform/ui/ProgramStyle.h"
 #include "program/MainProgram.h"
 #include "program/ProgramUnits.h"
 #include "schema/InstallationBuilder.h"
@@ -114,6 +115,7 @@ int startProgram(int argc, char** argv, bool login)
     QApplication application(argc, argv);
     kv::text::QtTranslations::install();
     kv::ui::ModalActivation::install();
+    kv::ui::ProgramStyle::install();
     kv::program::assembleUnits();
     kv::bench::NoDialogs::install();
     auto splash = std::make_unique<kv::shell::SplashWindow>();

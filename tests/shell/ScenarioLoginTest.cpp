@@ -60,18 +60,26 @@ TEST_P(ScenarioLogin, EachCaseGetsItsOwnCopy)
     }
 }
 
-// HTTP is the update check's alone: a start that loaded libcurl would pay for
-// it and for the two dozen libraries it brings, whether a check runs or not.
+// Libraries a start has no use for, each paid for by every start that loads
+// it: HTTP is the update check's alone (libcurl and the two dozen libraries it
+// brings); Qt's image format plugins and theirs all load when Qt is left to
+// find a picture file's format, while the start's pictures are PNG files and,
+// on a screen with room for large tiles, SVG files read by that one plugin.
 class ProgramStart : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(ProgramStart, LoadsNoHttpLibraryUpToTheLoggedInMainWindow)
+TEST_P(ProgramStart, LoadsNoLibraryItHasNoUseForUpToTheLoggedInMainWindow)
 {
     KV_SKIP_WITHOUT(GetParam());
     Scenario scenario;
     ASSERT_TRUE(scenario.login(GetParam(), Company::Demo).loggedIn());
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(maps.readAll().contains("libcurl"));
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        EXPECT_FALSE(line.contains("libcurl")) << line.constData();
+        if (line.contains("/imageformats/")) {
+            EXPECT_TRUE(line.contains("/libqsvg.so")) << line.constData();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, ProgramStart, ::testing::ValuesIn(kv::test::engines()), kv::test::engineTestName);

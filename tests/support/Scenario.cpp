@@ -4,6 +4,7 @@
 
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/ModalActivation.h"
+#include "platform/ui/ProgramStyle.h"
 #include "program/MainProgram.h"
 #include "schema/DemoInstallation.h"
 #include "platform/ui/MessageServiceSink.h"
@@ -169,6 +170,7 @@ Scenario::Scenario()
     m_previousMessages = kv::ui::MessageService::install(m_messages);
     // As the programs do.
     kv::ui::ModalActivation::install();
+    kv::ui::ProgramStyle::install();
     m_watcher = new DialogWatcher(*this);
     qApp->installEventFilter(m_watcher);
     m_databasePrefix = uniquePrefix();

@@ -9,6 +9,7 @@
 #include "platform/install/Installation.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/ModalActivation.h"
+#include "platform/ui/ProgramStyle.h"
 #include "platform/ui/QtMessageService.h"
 #include "shell/forms/SplashWindow.h"
 #include "platform/text/ProgramLanguage.h"
@@ -64,6 +65,8 @@ int main(int argc, char* argv[])
     // Without a window manager no window is activated again when a modal
     // window over it closes.
     kv::ui::ModalActivation::install();
+    // Before any window: see ProgramStyle.h.
+    kv::ui::ProgramStyle::install();
     kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
     // Every start ends in the main window or in a Portuguese message: an
     // exception out of the composition or the start is told, never an abort.

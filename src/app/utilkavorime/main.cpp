@@ -10,6 +10,7 @@
 #include "platform/install/Installation.h"
 #include "program/ProgramUnits.h"
 #include "platform/ui/ModalActivation.h"
+#include "platform/ui/ProgramStyle.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/UpdateErrorDialog.h"
 #include "shell/CredentialsLibrary.h"
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
     // Without a window manager no window is activated again when a modal
     // window over it closes.
     kv::ui::ModalActivation::install();
+    // Before any window: see ProgramStyle.h.
+    kv::ui::ProgramStyle::install();
     // The companies it opens carry every subsystem's tables.
     kv::program::assembleUnits();
     kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());

@@ -1,5 +1,8 @@
 #include "platform/ui/ThemeIcon.h"
 
+#include "platform/ui/IconTheme.h"
+#include "platform/ui/ThemeIconEngine.h"
+
 #include <QStandardPaths>
 
 namespace kv::ui {
@@ -33,9 +36,12 @@ QIcon themeIcon(const QStringList& names)
         return true;
     }();
     (void)chosen;
-    for (const QString& name : names)
-        if (QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
+    // Looked up by the program itself: see IconTheme.h.
+    for (const QString& name : names) {
+        std::vector<IconThemeFile> files = IconTheme::current().files(name);
+        if (!files.empty())
+            return QIcon(new ThemeIconEngine(name, std::move(files)));
+    }
     return {};
 }
 

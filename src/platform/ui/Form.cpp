@@ -5,6 +5,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldCaption.h"
 #include "platform/ui/FormColours.h"
+#include "platform/ui/MaskedEditClick.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TitleBar.h"
@@ -156,6 +157,7 @@ QPoint withinScreen(QPoint wanted, QSize outer, const QRect& available)
 Form::Form(QWidget* parent, int statusPanels) : QDialog(parent)
 {
     KeyPreview::ensureInstalled();
+    MaskedEditClick::install();
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, formColour());
     setPalette(palette);

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,27 @@ TEST_P(ApprovalFormTest, TheOrderDateChecksCalendarAndNumber)
     f.orderOn(d, "15/03/2024");
     EXPECT_EQ(d.text("Edit_PrzEnt1"), "15/03/2024");
     EXPECT_EQ(d.text("Edit_QtdEnc1"), "12");
+}
+
+// A user clicking in the middle of the empty date box (on its month or
+// year) and typing the date has it kept whole, and the form takes it.
+TEST_P(ApprovalFormTest, ADateTypedAfterAClickInTheMiddleOfTheEmptyBoxIsKeptWhole)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    FormDriver d = f.open();
+    f.approveAt(d, "12", "150");
+    auto* date = d.find<QLineEdit>("Edit_DatEnc");
+    ASSERT_EQ(date->displayText(), "__/__/____");
+    ASSERT_GT(date->cursorPositionAt(date->rect().center()), 0); // the click lands past the first blank
+    d.focus("Edit_DatEnc");
+    d.typeText("15032024");
+    EXPECT_EQ(d.text("Edit_DatEnc"), "15/03/2024");
+    d.focus("Edit_PrzEnt1");
+    f.scenario.settle();
+    EXPECT_TRUE(f.scenario.messages().texts().isEmpty()) << f.scenario.messages().texts().join("; ").toStdString();
+    EXPECT_EQ(d.focused(), "Edit_PrzEnt1");
+    EXPECT_EQ(d.text("Edit_PrzEnt1"), "15/03/2024");
 }
 
 TEST_P(ApprovalFormTest, DeliveriesChainAndCancelClearsThem)

@@ -60,18 +60,21 @@ TEST_P(ScenarioLogin, EachCaseGetsItsOwnCopy)
     }
 }
 
-// HTTP is the update check's alone: a start that loaded libcurl would pay for
-// it and for the two dozen libraries it brings, whether a check runs or not.
+// HTTP is the update check's alone, and the spreadsheet library the
+// spreadsheet export's: a start that loaded either would pay for it and for
+// the libraries it brings, whether the user ever needs it or not.
 class ProgramStart : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(ProgramStart, LoadsNoHttpLibraryUpToTheLoggedInMainWindow)
+TEST_P(ProgramStart, LoadsNeitherHttpNorSpreadsheetLibraryUpToTheLoggedInMainWindow)
 {
     KV_SKIP_WITHOUT(GetParam());
     Scenario scenario;
     ASSERT_TRUE(scenario.login(GetParam(), Company::Demo).loggedIn());
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(maps.readAll().contains("libcurl"));
+    const QByteArray loaded = maps.readAll();
+    for (const char* library : {"libcurl", "libxlsxwriter"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, ProgramStart, ::testing::ValuesIn(kv::test::engines()), kv::test::engineTestName);

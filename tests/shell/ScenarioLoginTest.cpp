@@ -62,9 +62,10 @@ TEST_P(ScenarioLogin, EachCaseGetsItsOwnCopy)
 
 // Libraries a start has no use for, each paid for by every start that loads
 // it: HTTP is the update check's alone (libcurl and the two dozen libraries it
-// brings); Qt's image format plugins and theirs all load when Qt is left to
-// find a picture file's format, while the start's pictures are PNG files and,
-// on a screen with room for large tiles, SVG files read by that one plugin.
+// brings), the spreadsheet library the spreadsheet export's; Qt's image format
+// plugins and theirs all load when Qt is left to find a picture file's format,
+// while the start's pictures are PNG files and, on a screen with room for
+// large tiles, SVG files read by that one plugin.
 class ProgramStart : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(ProgramStart, LoadsNoLibraryItHasNoUseForUpToTheLoggedInMainWindow)
@@ -75,7 +76,8 @@ TEST_P(ProgramStart, LoadsNoLibraryItHasNoUseForUpToTheLoggedInMainWindow)
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     for (const QByteArray& line : maps.readAll().split('\n')) {
-        EXPECT_FALSE(line.contains("libcurl")) << line.constData();
+        for (const char* library : {"libcurl", "libxlsxwriter"})
+            EXPECT_FALSE(line.contains(library)) << line.constData();
         if (line.contains("/imageformats/")) {
             EXPECT_TRUE(line.contains("/libqsvg.so")) << line.constData();
         }

@@ -1,12 +1,12 @@
 #include "platform/report/ExportSupport.h"
 #include "platform/text/NumberText.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/SheetWriterApi.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -153,14 +153,18 @@ QByteArray csvBytes(const Document& document)
 
 void writeXlsx(const Document& document, const QString& path)
 {
+    // Before any file is made, so a missing library leaves nothing behind.
+    const SheetWriterApi* api = SheetWriterApi::get();
+    if (!api)
+        throw ReportError(cannotWriteMessage(path, SheetWriterApi::loadError()));
     const Grid grid = gridOf(document);
     const QFileInfo target(path);
     const QString temporary = target.dir().filePath(QStringLiteral(".~%1.tmp").arg(target.fileName()));
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    lxw_workbook* workbook = workbook_new(temporaryName.constData());
+    lxw_workbook* workbook = api->workbook_new(temporaryName.constData());
     if (!workbook)
         throw ReportError(cannotWriteMessage(path, QStringLiteral("sem memória")));
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Relatório");
+    lxw_worksheet* sheet = api->workbook_add_worksheet(workbook, "Relatório");
     QHash<QString, lxw_format*> formats;
     auto formatFor = [&](const Cell& cell) -> lxw_format* {
         const QString key = cell.format + (cell.bold ? QStringLiteral("|b") : QString());
@@ -169,18 +173,18 @@ void writeXlsx(const Document& document, const QString& path)
         auto found = formats.find(key);
         if (found != formats.end())
             return *found;
-        lxw_format* format = workbook_add_format(workbook);
+        lxw_format* format = api->workbook_add_format(workbook);
         if (!cell.format.isEmpty() && cell.number.isValid())
-            format_set_num_format(format, cell.format.toUtf8().constData());
+            api->format_set_num_format(format, cell.format.toUtf8().constData());
         if (cell.bold)
-            format_set_bold(format);
+            api->format_set_bold(format);
         formats.insert(key, format);
         return format;
     };
     for (std::size_t c = 0; c < grid.columns.size(); ++c) {
         const double widthMm = grid.columns[c].right - grid.columns[c].left;
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             std::clamp(widthMm / 2.0, 6.0, 60.0), nullptr);
+        api->worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                  std::clamp(widthMm / 2.0, 6.0, 60.0), nullptr);
     }
     for (std::size_t r = 0; r < grid.rows.size(); ++r) {
         for (std::size_t c = 0; c < grid.rows[r].size(); ++c) {
@@ -190,15 +194,15 @@ void writeXlsx(const Document& document, const QString& path)
             const auto row = static_cast<lxw_row_t>(r);
             const auto col = static_cast<lxw_col_t>(c);
             if (cell.number.isValid())
-                worksheet_write_number(sheet, row, col, cell.number.toDouble(), formatFor(cell));
+                api->worksheet_write_number(sheet, row, col, cell.number.toDouble(), formatFor(cell));
             else
-                worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), formatFor(cell));
+                api->worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), formatFor(cell));
         }
     }
-    const lxw_error error = workbook_close(workbook);
+    const lxw_error error = api->workbook_close(workbook);
     if (error != LXW_NO_ERROR) {
         QFile::remove(temporary);
-        throw ReportError(cannotWriteMessage(path, QString::fromUtf8(lxw_strerror(error))));
+        throw ReportError(cannotWriteMessage(path, QString::fromUtf8(api->lxw_strerror(error))));
     }
     if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(temporary);

@@ -4,11 +4,15 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <dlfcn.h>
 
 using namespace kv::report;
 using namespace kv::report::test;
@@ -273,6 +277,77 @@ TEST_F(ReportExport, FailuresAreReportedAndLeaveNothingHalfWritten)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("anterior"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vazio.pdf")});
+}
+
+// The spreadsheet library is loaded at the first spreadsheet written. One
+// that cannot be loaded, or lacks a function the export calls, is said as the
+// reason the file could not be written, and nothing is left behind.
+TEST_F(ReportExport, ASpreadsheetLibraryThatCannotBeBoundFailsTheExportAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        // Puts what the process finds as the library at `file`.
+        bool (*place)(const QString& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not-a-library",
+         [](const QString& file) {
+             QFile fake(file);
+             return fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0;
+         },
+         "a biblioteca de folhas de cálculo (libxlsxwriter.so.4) não pôde ser carregada: "},
+        // A real library, but the compression one: none of the functions.
+        {"another-library",
+         [](const QString& file) {
+             Dl_info info{};
+             void* symbol = dlsym(RTLD_DEFAULT, "zlibVersion");
+             return symbol && dladdr(symbol, &info) && QFile::link(QFile::decodeName(info.dli_fname), file);
+         },
+         "a biblioteca de folhas de cálculo (libxlsxwriter.so.4) não pôde ser carregada: falta a função "
+         "workbook_new."},
+    };
+    constexpr const char* Child = "KV_REPORT_TEST_SHEET_LIBRARY";
+    const QByteArray childCase = qgetenv(Child);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!childCase.isEmpty()) {
+            if (childCase != c.name)
+                continue;
+            const QString file = path(QStringLiteral("lista.xlsx"));
+            try {
+                exportDocument(m_document, ExportFormat::Xlsx, file);
+                ADD_FAILURE() << "no error";
+            } catch (const ReportError& error) {
+                EXPECT_TRUE(error.text().startsWith(QStringLiteral("Não foi possível gravar o ficheiro \"%1\": %2")
+                                                        .arg(file, QString::fromUtf8(c.reason))))
+                    << error.what();
+            }
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList());
+            continue;
+        }
+        // The library path is read when a process starts: the case runs
+        // again in a process that finds this "libxlsxwriter.so.4".
+        QTemporaryDir libraries;
+        ASSERT_TRUE(c.place(libraries.filePath(QStringLiteral("libxlsxwriter.so.4"))));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString searched = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                           libraries.path() + (searched.isEmpty() ? QString() : u':' + searched));
+        environment.insert(QString::fromLatin1(Child), QString::fromLatin1(c.name));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ReportExport."
+                                    "ASpreadsheetLibraryThatCannotBeBoundFailsTheExportAndWritesNothing")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
 }
 
 TEST_F(ReportExport, AStreamedRunWritesThePdfPageByPage)

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kv::schema {
 
@@ -38,6 +39,24 @@ QList<QStringView> wordsOf(QStringView line)
     }
     return words;
 }
+
+// Calls visit(line, index, offset) for each line of text, the index counted
+// from firstLine and the offset where the line starts.
+template <class Visit>
+void forEachLine(QStringView text, int firstLine, const Visit& visit)
+{
+    qsizetype next = 0;
+    for (int i = firstLine; next <= text.size(); ++i) {
+        qsizetype end = text.indexOf(u'\n', next);
+        if (end < 0)
+            end = text.size();
+        visit(text.sliced(next, end - next), i, next);
+        next = end + 1;
+    }
+}
+
+// "ddl/file.ddl:12", a line counted from 0 named as an editor counts it.
+QString lineName(const QString& source, int line) { return QStringLiteral("%1:%2").arg(source).arg(line + 1); }
 
 bool isIdentifier(QStringView name)
 {
@@ -187,6 +206,45 @@ QVariant rowValue(const QString& written, const Column& column, const QHash<QStr
     return value;
 }
 
+// One row block, from its header line ("demo rows T (A, B)") to the next
+// block; the header's line is counted from 0.
+RowSet readRowBlock(Database database, QStringView block, const QString& source, int headerLine)
+{
+    RowSet rows;
+    forEachLine(block, headerLine, [&](QStringView raw, int i, qsizetype) {
+        if (i == headerLine) {
+            static const QRegularExpression re(
+                QStringLiteral("^(demo\\s+(yearly\\s+)?)?rows\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\(([^)]*)\\)$"));
+            const auto m = re.match(stripComment(raw).toString());
+            if (!m.hasMatch())
+                throw SchemaError(QStringLiteral("%1: \"[demo [yearly]] rows TABELA (COLUNA, ...)\" esperado")
+                                      .arg(lineName(source, i)));
+            const RowScope scope = m.captured(1).isEmpty()   ? RowScope::Installation
+                                   : m.captured(2).isEmpty() ? RowScope::Demo
+                                                             : RowScope::DemoYear;
+            rows = RowSet{m.captured(3).toUpper(), database, {}, {}, lineName(source, i), scope};
+            for (const QString& c : m.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                rows.columns << c.trimmed().toUpper();
+            return;
+        }
+        // A row's values may hold "--": only whole lines are comments, and
+        // the block holds no other line but blank ones.
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u"--"))
+            return;
+        QStringList values;
+        for (const QStringView v : line.split(u'|'))
+            values << v.trimmed().toString();
+        if (values.size() != rows.columns.size())
+            throw SchemaError(QStringLiteral("%1: %2 valores para %3 colunas")
+                                  .arg(lineName(source, i))
+                                  .arg(values.size())
+                                  .arg(rows.columns.size()));
+        rows.values.push_back(values);
+    });
+    return rows;
+}
+
 } // namespace
 
 SchemaError::SchemaError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -228,22 +286,24 @@ QStringList Table::keyColumns() const
 
 const Schema& Schema::standard()
 {
-    static const Schema schema = [] {
-        Schema s;
-        for (Database database : allDatabases()) {
-            const QString folder = QStringLiteral(":/schema/") + databaseKey(database);
-            const QStringList files = QDir(folder).entryList({QStringLiteral("*.ddl")}, QDir::Files, QDir::Name);
-            for (const QString& name : files) {
-                QFile file(folder + QLatin1Char('/') + name);
-                if (!file.open(QIODevice::ReadOnly))
-                    throw SchemaError(QStringLiteral("Não foi possível ler %1").arg(file.fileName()));
-                s.addDefinition(database, QFileInfo(name).completeBaseName(), QString::fromUtf8(file.readAll()),
-                                databaseKey(database) + QLatin1Char('/') + name);
+    // Made in place: a schema is not copied.
+    struct Standard : Schema {
+        Standard()
+        {
+            for (Database database : allDatabases()) {
+                const QString folder = QStringLiteral(":/schema/") + databaseKey(database);
+                const QStringList files = QDir(folder).entryList({QStringLiteral("*.ddl")}, QDir::Files, QDir::Name);
+                for (const QString& name : files) {
+                    QFile file(folder + QLatin1Char('/') + name);
+                    if (!file.open(QIODevice::ReadOnly))
+                        throw SchemaError(QStringLiteral("Não foi possível ler %1").arg(file.fileName()));
+                    addDefinition(database, QFileInfo(name).completeBaseName(), QString::fromUtf8(file.readAll()),
+                                  databaseKey(database) + QLatin1Char('/') + name);
+                }
             }
         }
-        s.checkRows();
-        return s;
-    }();
+    };
+    static const Standard schema;
     return schema;
 }
 
@@ -251,24 +311,20 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
 {
     const QString source = origin.isEmpty() ? subsystem : origin;
     enum class Block { None, Table, Rows } block = Block::None;
+    std::vector<WrittenRows> written;
     // Read at every program start: views into the text, no copy of a line
     // nor pattern matching but where a line is kept or is rare.
-    const QStringView all(text);
-    qsizetype next = 0;
-    for (int i = 0; next <= all.size(); ++i) {
-        qsizetype end = all.indexOf(u'\n', next);
-        if (end < 0)
-            end = all.size();
-        const QStringView raw = all.sliced(next, end - next);
-        next = end + 1;
-        // Formatted only for a message.
-        const auto where = [&source, i] { return QStringLiteral("%1:%2").arg(source).arg(i + 1); };
+    forEachLine(text, 0, [&](QStringView raw, int i, qsizetype at) {
         const bool indented = raw.startsWith(u' ') || raw.startsWith(u'\t');
-        // A row's values may hold "--"; there only whole-line comments count.
-        const QStringView line =
-            indented && block == Block::Rows && !raw.trimmed().startsWith(u"--") ? raw.trimmed() : stripComment(raw);
+        if (indented && block == Block::Rows)
+            return; // read with its block, when rows are wanted
+        const QStringView line = stripComment(raw);
         if (line.isEmpty())
-            continue;
+            return;
+        if (block == Block::Rows)
+            written.back().end = at;
+        // Formatted only for a message.
+        const auto where = [&source, i] { return lineName(source, i); };
         const QList<QStringView> words = wordsOf(line);
 
         if (!indented && words[0] == QLatin1String("table")) {
@@ -283,20 +339,7 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
             m_tables.push_back({name.toUpper(), database, subsystem, {}, {}, step});
             block = Block::Table;
         } else if (!indented && (words[0] == QLatin1String("rows") || words[0] == QLatin1String("demo"))) {
-            static const QRegularExpression re(
-                QStringLiteral("^(demo\\s+(yearly\\s+)?)?rows\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\(([^)]*)\\)$"));
-            const QString header = line.toString();
-            const auto m = re.match(header);
-            if (!m.hasMatch())
-                throw SchemaError(
-                    QStringLiteral("%1: \"[demo [yearly]] rows TABELA (COLUNA, ...)\" esperado").arg(where()));
-            const RowScope scope = m.captured(1).isEmpty()   ? RowScope::Installation
-                                   : m.captured(2).isEmpty() ? RowScope::Demo
-                                                             : RowScope::DemoYear;
-            RowSet rows{m.captured(3).toUpper(), database, {}, {}, where(), scope};
-            for (const QString& c : m.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                rows.columns << c.trimmed().toUpper();
-            m_rows.push_back(rows);
+            written.push_back({database, text, source, i, at, text.size()});
             block = Block::Rows;
         } else if (indented && block == Block::Table && words[0] == QLatin1String("index")) {
             m_tables.back().indexes.push_back(parseIndex(line.toString(), m_tables.back(), where));
@@ -316,24 +359,37 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
                 throw SchemaError(
                     QStringLiteral("%1: a coluna %2 repete-se em %3").arg(where(), column.name, current.name));
             current.columns.push_back(column);
-        } else if (indented && block == Block::Rows) {
-            RowSet& rows = m_rows.back();
-            QStringList values;
-            for (const QStringView v : line.split(u'|'))
-                values << v.trimmed().toString();
-            if (values.size() != rows.columns.size())
-                throw SchemaError(QStringLiteral("%1: %2 valores para %3 colunas")
-                                      .arg(where())
-                                      .arg(values.size())
-                                      .arg(rows.columns.size()));
-            rows.values.push_back(values);
         } else {
             throw SchemaError(QStringLiteral("%1: linha inesperada \"%2\"").arg(where(), line.toString()));
         }
-    }
+    });
     for (const Table& t : m_tables)
         if (t.columns.empty())
             throw SchemaError(QStringLiteral("%1: a tabela %2 não tem colunas").arg(source, t.name));
+    const std::lock_guard lock(m_rowsLock);
+    m_written.insert(m_written.end(), written.cbegin(), written.cend());
+}
+
+void Schema::readRows() const
+{
+    const std::lock_guard lock(m_rowsLock);
+    if (m_written.empty())
+        return;
+    std::vector<RowSet> read;
+    read.reserve(m_written.size());
+    for (const WrittenRows& w : m_written)
+        read.push_back(
+            readRowBlock(w.database, QStringView(w.text).sliced(w.begin, w.end - w.begin), w.source, w.headerLine));
+    for (const RowSet& rows : read) {
+        const Table* target = table(rows.database, rows.table);
+        if (!target)
+            throw SchemaError(QStringLiteral("%1: tabela %2 desconhecida").arg(rows.origin, rows.table));
+        for (const QString& c : rows.columns)
+            if (!target->column(c))
+                throw SchemaError(QStringLiteral("%1: coluna %2 desconhecida em %3").arg(rows.origin, c, target->name));
+    }
+    m_rows.insert(m_rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    m_written.clear();
 }
 
 std::vector<const Table*> Schema::tables(Database database) const
@@ -368,6 +424,7 @@ QString Schema::versionText(int step) { return QStringLiteral("01.%1").arg(step,
 
 std::vector<const RowSet*> Schema::rows(Database database) const
 {
+    readRows();
     std::vector<const RowSet*> result;
     for (const RowSet& r : m_rows)
         if (r.database == database)
@@ -417,17 +474,7 @@ QStringList Schema::createStatements(Database database, Dialect dialect) const
     return statements;
 }
 
-void Schema::checkRows() const
-{
-    for (const RowSet& rows : m_rows) {
-        const Table* target = table(rows.database, rows.table);
-        if (!target)
-            throw SchemaError(QStringLiteral("%1: tabela %2 desconhecida").arg(rows.origin, rows.table));
-        for (const QString& c : rows.columns)
-            if (!target->column(c))
-                throw SchemaError(QStringLiteral("%1: coluna %2 desconhecida em %3").arg(rows.origin, c, target->name));
-    }
-}
+void Schema::checkRows() const { readRows(); }
 
 bool Schema::waitsForStep(const RowSet& rows) const
 {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -108,13 +109,20 @@ private:
 // What a version step adds carries its step: a new installation is made
 // without it, and every company database, new or older, gets it when that
 // step runs (stepAdditions); rows of a table or column a step adds wait for it.
+//
+// Row blocks are most of the text and only building an installation or a
+// version step wants them: they are read and checked the first time rows are
+// wanted, and their faults are reported then, with their file and line.
 class Schema {
 public:
     // The definition compiled into the program.
     static const Schema& standard();
 
     Schema() = default;
-    // Adds the definition text of one subsystem's file; throws SchemaError.
+    Schema(const Schema&) = delete;
+    Schema& operator=(const Schema&) = delete;
+    // Adds the definition text of one subsystem's file; throws SchemaError
+    // for its tables at once, for its rows when rows are first wanted.
     void addDefinition(Database database, const QString& subsystem, const QString& text, const QString& origin = {});
 
     std::vector<const Table*> tables(Database database) const;
@@ -152,8 +160,8 @@ public:
     void addMissingRows(kv::db::Connection& connection, Database database, RowScope scope,
                         const QHash<QString, QVariant>& placeholders, const QStringList& tables = {}) const;
 
-    // Throws SchemaError when a row set names a table or column that no
-    // definition has.
+    // Throws SchemaError when a row set cannot be read or names a table or
+    // column that no definition has.
     void checkRows() const;
 
     // True for rows of a table or column a version step adds: a new
@@ -161,11 +169,27 @@ public:
     bool waitsForStep(const RowSet& rows) const;
 
 private:
+    // A row block as written: its definition's text (shared, not copied)
+    // from the header line up to the next block.
+    struct WrittenRows {
+        Database database = Database::Application;
+        QString text;
+        QString source;
+        int headerLine = 0; // counted from 0
+        qsizetype begin = 0;
+        qsizetype end = 0;
+    };
+
     void insertRows(kv::db::Connection& connection, const RowSet& rows, const QHash<QString, QVariant>& placeholders,
                     bool skipExisting) const;
+    // Reads and checks the row blocks not read yet; throws SchemaError and
+    // then keeps them unread.
+    void readRows() const;
 
     std::vector<Table> m_tables;
-    std::vector<RowSet> m_rows;
+    mutable std::mutex m_rowsLock; // held while row blocks are read
+    mutable std::vector<WrittenRows> m_written;
+    mutable std::vector<RowSet> m_rows;
 };
 
 // Column type of a field type on an engine; text types carry the collation

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using kv::db::DbError;
 using kv::db::Dialect;
 using kv::db::FieldType;
@@ -221,6 +223,81 @@ INSTANTIATE_TEST_SUITE_P(
         BadDefinition{"column step not a number", "table T\n  A int32 key\n  B float step x\n"},
         BadDefinition{"key column added by a step", "table T\n  A int32 key\n  B int32 key step 3\n"},
         BadDefinition{"column added before its table is made", "table T step 4\n  A int32 key\n  B float step 3\n"}));
+
+// A row block is read when rows are first wanted: its fault does not stop the
+// tables being read, and is told then, and at every later want, with its line
+// as the editor counts it past comments, blank lines and other blocks.
+struct BadRowBlock {
+    const char* what;
+    const char* rows; // the last block, from line 11
+    const char* error;
+};
+
+class RowBlockErrors : public ::testing::TestWithParam<BadRowBlock> {};
+
+TEST_P(RowBlockErrors, AreToldWhenRowsAreFirstWanted)
+{
+    Schema schema;
+    ASSERT_NO_THROW(schema.addDefinition(Database::Application, "teste",
+                                         QStringLiteral("table T\n  A int32 key\n  B text 2\n"
+                                                        "rows T (A, B)\n  1 | a\n-- outra\n\n  2 | b -- c\n"
+                                                        "table U\n  X int32 key\n%1")
+                                             .arg(GetParam().rows),
+                                         "teste.ddl"));
+    const auto* u = schema.table(Database::Application, "U");
+    ASSERT_NE(u, nullptr);
+    EXPECT_NE(u->column("X"), nullptr);
+    for (int want = 0; want < 2; ++want) {
+        try {
+            schema.rows(Database::Application);
+            FAIL() << GetParam().what;
+        } catch (const SchemaError& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(GetParam().error)) << GetParam().what;
+        }
+    }
+    EXPECT_THROW(schema.checkRows(), SchemaError) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schema, RowBlockErrors,
+    ::testing::Values(BadRowBlock{"too many values", "rows U (X)\n  1\n  2 | 3\n",
+                                  "teste.ddl:13: 2 valores para 1 colunas"},
+                      BadRowBlock{"unknown kind", "demo monthly rows U (X)\n  1\n",
+                                  "teste.ddl:11: \"[demo [yearly]] rows TABELA (COLUNA, ...)\" esperado"},
+                      BadRowBlock{"unknown table", "demo rows V (X)\n  1\n", "teste.ddl:11: tabela V desconhecida"},
+                      BadRowBlock{"unknown column", "demo yearly rows U (X, Y)\n  1 | 2\n",
+                                  "teste.ddl:11: coluna Y desconhecida em U"}));
+
+TEST(Definition, RowBlocksEndAtTheNextBlockAndKeepTheirValuesWhole)
+{
+    Schema schema;
+    schema.addDefinition(Database::Application, "teste",
+                         "table T\n  A int32 key\n  B text 9\n"
+                         "rows T (A, B)\n  1 | a -- b\n-- outra\n\n\t2 | c\r\n  -- 3 | d\n"
+                         "table U\n  X int32 key\n"
+                         "demo rows U (X)\n  7");
+    ASSERT_NE(schema.table(Database::Application, "U"), nullptr);
+    const auto rows = schema.rows(Database::Application);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->values, (std::vector<QStringList>{{"1", "a -- b"}, {"2", "c"}}));
+    EXPECT_EQ(rows[1]->scope, kv::schema::RowScope::Demo);
+    EXPECT_EQ(rows[1]->values, std::vector<QStringList>{{"7"}});
+}
+
+// Rows are read once, however many threads want them first.
+TEST(Definition, RowsWantedFromManyThreadsAreReadOnce)
+{
+    Schema schema;
+    schema.addDefinition(Database::Application, "teste", "table T\n  A int32 key\nrows T (A)\n  1\n  2\n");
+    std::vector<std::size_t> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&schema, &seen, i] { seen[i] = schema.rows(Database::Application).size(); });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(seen, std::vector<std::size_t>(8, 1));
+    EXPECT_EQ(schema.rows(Database::Application)[0]->values.size(), 2u);
+}
 
 class SchemaOnEngine : public ::testing::TestWithParam<Dialect> {};
 

@@ -155,8 +155,19 @@ void ShellDataModules::writeUpdateStatements(db::Dataset& dataset, const Dataset
 const QHash<QString, QStringList>& ShellDataModules::tableColumns(db::Connection& connection)
 {
     auto it = m_tableColumns.find(&connection);
-    if (it == m_tableColumns.end())
-        it = m_tableColumns.emplace(&connection, connection.tableColumns()).first;
+    if (it == m_tableColumns.end()) {
+        // Only the tables datasets of this connection write to: the others'
+        // columns would be read at every login for nothing.
+        QStringList written;
+        for (const DatasetDeclaration& d : datasetCatalog())
+            if (d.hasUpdateObject() && !d.unused && m_connections.of(d.database).get() == &connection
+                && !written.contains(d.table, Qt::CaseInsensitive))
+                written << d.table;
+        it = m_tableColumns
+                 .emplace(&connection,
+                          written.isEmpty() ? QHash<QString, QStringList>() : connection.tableColumns(written))
+                 .first;
+    }
     return it->second;
 }
 

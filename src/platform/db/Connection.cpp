@@ -284,17 +284,27 @@ bool Connection::columnExists(const QString& table, const QString& column)
     return scalar(sql, {{QStringLiteral("T"), table}, {QStringLiteral("C"), column}}).isValid();
 }
 
-QHash<QString, QStringList> Connection::tableColumns()
+QHash<QString, QStringList> Connection::tableColumns(const QStringList& only)
 {
-    const QString sql =
-        dialect() == Dialect::Sqlite
-            ? QStringLiteral("SELECT m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) c "
-                             "WHERE m.type IN ('table', 'view') ORDER BY m.name, c.cid")
-            : QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                             "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position");
     const bool postgres = dialect() == Dialect::Postgres;
+    QString sql = postgres ? QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                            "WHERE table_schema = current_schema()")
+                           : QStringLiteral("SELECT m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                                            "WHERE m.type IN ('table', 'view')");
+    Params params;
+    if (!only.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < only.size(); ++i) {
+            params.set(QStringLiteral("t%1").arg(i), only[i].toUpper());
+            names << QStringLiteral(":t%1").arg(i);
+        }
+        sql += QStringLiteral(" AND UPPER(%1) IN (%2)")
+                   .arg(postgres ? QStringLiteral("table_name") : QStringLiteral("m.name"), names.join(u','));
+    }
+    sql +=
+        postgres ? QStringLiteral(" ORDER BY table_name, ordinal_position") : QStringLiteral(" ORDER BY m.name, c.cid");
     QHash<QString, QStringList> tables;
-    for (const std::vector<QVariant>& row : query(sql).rows) {
+    for (const std::vector<QVariant>& row : query(sql, params).rows) {
         const QString column = row[1].toString();
         tables[row[0].toString().toUpper()].append(postgres ? pgColumnName(column) : column);
     }

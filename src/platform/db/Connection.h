@@ -66,7 +66,9 @@ public:
     bool columnExists(const QString& table, const QString& column);
     // Every table and view with its columns in their order, keyed by the
     // upper-case name: one statement where a lookup per table would take two.
-    QHash<QString, QStringList> tableColumns();
+    // With `only`, just those of the tables and views named there (in any
+    // case): the engine then reads no other table's columns.
+    QHash<QString, QStringList> tableColumns(const QStringList& only = {});
 
     // True while a Transaction object of this connection is alive.
     bool inTransaction() const;

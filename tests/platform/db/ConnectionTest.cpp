@@ -114,6 +114,12 @@ TEST_P(ConnectionTest, TableColumnsAreThoseOfSelectStarInTheirOrder)
     }
     EXPECT_EQ(tables.value(QStringLiteral("ARTIGOS")).size(), 5);
     EXPECT_FALSE(tables.contains(QStringLiteral("NADA")));
+    // Asked for some, in any case: those alone, the same columns.
+    const QHash<QString, QStringList> some =
+        db->tableColumns({QStringLiteral("cores"), QStringLiteral("VCores"), QStringLiteral("NADA")});
+    EXPECT_EQ(some.keys().size(), 2);
+    EXPECT_EQ(some.value(QStringLiteral("CORES")), tables.value(QStringLiteral("CORES")));
+    EXPECT_EQ(some.value(QStringLiteral("VCORES")), tables.value(QStringLiteral("VCORES")));
 }
 
 TEST_P(ConnectionTest, TransactionRollsBackUnlessCommittedAndNests)

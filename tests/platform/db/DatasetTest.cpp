@@ -126,6 +126,20 @@ TEST_P(DatasetTest, WalksEditsInsertsAndDeletesThroughTheUpdateStatements)
     ds.post();
     ds.applyUpdates();
     EXPECT_EQ(db->scalar("SELECT DESIGNACAO FROM TINTAS WHERE CODIGO = 40").toString(), QStringLiteral("Verde"));
+
+    // A written row changed again reads as written once the change is dropped,
+    ASSERT_TRUE(ds.locate("CODIGO", 2));
+    ds.edit();
+    ds.setValue("DESIGNACAO", QStringLiteral("Roxo"));
+    EXPECT_EQ(ds.field("DESIGNACAO").oldValue().toString(), QStringLiteral("Azul"));
+    ds.post();
+    ds.cancelUpdates();
+    EXPECT_EQ(ds.value("DESIGNACAO").toString(), QStringLiteral("Azul"));
+    // and is deleted by the key it was last written with.
+    ASSERT_TRUE(ds.locate("CODIGO", 40));
+    ds.deleteRecord();
+    ds.applyUpdates();
+    EXPECT_EQ(designations(), (QStringList{"Azul", "Tinta 3"}));
 }
 
 enum class Answer { NoHandler, Abort, Skip, Retry };

@@ -21,6 +21,8 @@ QVariant ChangeCache::oldValue(RowId id, int column) const
         return id >= 0 ? m_store.value(id, column) : FieldConversion::nullOf(m_fields[std::size_t(column)].type);
     if (it->second.source == OldSource::Null)
         return FieldConversion::nullOf(m_fields[std::size_t(column)].type);
+    if (it->second.source == OldSource::Current)
+        return it->second.current[std::size_t(column)];
     return it->second.old[std::size_t(column)];
 }
 
@@ -73,6 +75,7 @@ RowId ChangeCache::addRow()
 void ChangeCache::postInserted(RowId id, const std::vector<QVariant>& values)
 {
     Entry& entry = m_entries[id];
+    entry.keepOld();
     entry.current = values;
     if (!entry.pending) {
         entry.pending = true;
@@ -91,6 +94,7 @@ void ChangeCache::postEdited(RowId id, const std::vector<QVariant>& edited)
     if (!changed)
         return;
     Entry& entry = entryFor(id);
+    entry.keepOld();
     entry.current = edited;
     if (!entry.pending) {
         entry.pending = true;
@@ -134,8 +138,10 @@ std::vector<RowId> ChangeCache::settle(const std::vector<bool>& skipped)
             m_entries.erase(id);
             gone.push_back(id);
         } else {
-            entry.old = entry.current;
-            entry.source = OldSource::Own;
+            // The row now reads as written: no copy of its values, which
+            // for a long apply would be a second copy of every row written.
+            entry.old = {};
+            entry.source = OldSource::Current;
         }
     }
     m_log = std::move(remaining);
@@ -157,7 +163,8 @@ std::vector<RowId> ChangeCache::revert()
         if (entry.source == OldSource::Store) {
             m_entries.erase(id);
         } else {
-            entry.current = entry.old;
+            if (entry.source != OldSource::Current)
+                entry.current = entry.old;
             entry.pending = false;
         }
     }

@@ -16,12 +16,22 @@ namespace kv::db {
 // an entry is the row store's own.
 class ChangeCache {
 public:
-    // Where a row's values as read come from.
-    enum class OldSource { Store, Null, Own };
+    // Where a row's values as read come from. Current: they are the row's
+    // current values (a row just written), kept once until it changes again.
+    enum class OldSource { Store, Null, Own, Current };
 
     struct Entry {
         std::vector<QVariant> current;
         std::vector<QVariant> old; // used when source is Own
+
+        // The values as read kept apart before the current ones change.
+        void keepOld()
+        {
+            if (source == OldSource::Current) {
+                old = current;
+                source = OldSource::Own;
+            }
+        }
         OldSource source = OldSource::Store;
         bool pending = false; // has an entry in the log
         UpdateKind kind = UpdateKind::Modified;

@@ -210,6 +210,8 @@ void UpdateApplier::bindValues(const Binder& b, RowId id, std::vector<QVariant>&
             values.push_back(entry->current[std::size_t(column)]);
         else if (entry->source == ChangeCache::OldSource::Own)
             values.push_back(entry->old[std::size_t(column)]);
+        else if (entry->source == ChangeCache::OldSource::Current)
+            values.push_back(entry->current[std::size_t(column)]);
         else if (entry->source == ChangeCache::OldSource::Null || id < 0)
             values.push_back(FieldConversion::nullOf(fieldAt(column).type));
         else

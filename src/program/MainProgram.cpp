@@ -18,8 +18,14 @@ MainProgram::MainProgram(const kv::install::Installation& installation, kv::noti
     m_session.setUpdateCheck(&m_updates);
     m_mainWindow = std::make_unique<kv::shell::MainWindow>(m_session, std::move(credentials));
     kv::shell::Subsystems::registerForms(m_session, m_mainWindow->forms());
-    m_updateErrorForm = new kv::ui::UpdateErrorDialog;
-    m_session.setUpdateErrorHandler(m_updateErrorForm->handler());
+    m_session.setUpdateErrorHandler(
+        [form = m_updateErrorForm](kv::db::Dataset& dataset, const kv::db::DbError& error, kv::db::UpdateKind kind) {
+            if (!form->made) {
+                form->dialog = new kv::ui::UpdateErrorDialog;
+                form->made = true;
+            }
+            return form->dialog ? form->dialog->HandleError(dataset, error, kind) : kv::db::UpdateAction::Abort;
+        });
 }
 
 MainProgram::~MainProgram()
@@ -28,7 +34,8 @@ MainProgram::~MainProgram()
     if (m_mainWindow)
         m_mainWindow->close();
     m_mainWindow.reset();
-    delete m_updateErrorForm.data();
+    delete m_updateErrorForm->dialog.data();
+    m_updateErrorForm->made = true; // a handler still held somewhere aborts
 }
 
 } // namespace kv::program

@@ -41,9 +41,14 @@ private:
     kv::updater::UpdaterWindows m_updaterWindows;
     kv::updater::MainProgramUpdater m_updates;
     std::unique_ptr<kv::shell::MainWindow> m_mainWindow;
-    // A window of its own, which whoever closes every window may delete: the
-    // session's handler then aborts the update instead of asking.
-    QPointer<kv::ui::UpdateErrorDialog> m_updateErrorForm;
+    // A window of its own, made when the database first refuses a record
+    // (most sessions never see it). Whoever closes every window may delete
+    // it: the session's handler then aborts the update instead of asking.
+    struct UpdateErrorForm {
+        QPointer<kv::ui::UpdateErrorDialog> dialog;
+        bool made = false;
+    };
+    std::shared_ptr<UpdateErrorForm> m_updateErrorForm = std::make_shared<UpdateErrorForm>();
 };
 
 } // namespace kv::program

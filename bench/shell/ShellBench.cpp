@@ -13,6 +13,7 @@
 #include "support/NoDialogs.h"
 #include "support/ShortPass.h"
 
+#include "platform/db/HeapPolicy.h"
 #include "platform/install/Installation.h"
 #include "platform/text/QtTranslations.h"
 #include "platform/ui/ModalActivation.h"
@@ -33,6 +34,7 @@
 #include <QWindow>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -53,8 +56,8 @@ constexpr int ChildTimeoutMs = 30000;
 
 std::string g_self;
 std::map<std::string, double> g_seconds;
-// CPU seconds of the timed child processes and their number, by benchmark.
-std::map<std::string, std::pair<double, int>> g_cpu;
+// CPU seconds of each timed child process, by benchmark.
+std::map<std::string, std::vector<double>> g_cpu;
 // The activation that logs in, timed inside each child: the child appends its
 // milliseconds to the file named here.
 constexpr const char* ActivationFileVariable = "KV_SHELL_BENCH_ACTIVATION_FILE";
@@ -112,6 +115,8 @@ public:
 
 int startProgram(int argc, char** argv, bool login)
 {
+    // The allocator policy `kavorimetas` starts with, before anything allocates.
+    kv::db::keepFreedHeap();
     QApplication application(argc, argv);
     kv::text::QtTranslations::install();
     kv::ui::ModalActivation::install();
@@ -194,10 +199,8 @@ void timeStart(benchmark::State& state, const char* name, const std::string& pro
             return;
         }
         cpu += one;
+        g_cpu[name].push_back(one);
     }
-    auto& total = g_cpu[name];
-    total.first += cpu;
-    total.second += int(state.iterations());
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
@@ -283,9 +286,15 @@ int main(int argc, char** argv)
             std::printf("BM_MainProgramStart / %s: %.2fx%s\n", baseline, program / g_seconds[baseline],
                         std::strcmp(baseline, "BM_BareMainWindowStart") == 0 ? " (objectivo: no máximo 1.5x)" : "");
     }
+    // The median start: a start that fell on a moment the machine was busy
+    // elsewhere (a shared or virtual machine) moves it no more than a quick one.
     const auto cpuMs = [](const char* name) {
-        const auto& [seconds, runs] = g_cpu[name];
-        return runs > 0 ? seconds * 1000 / runs : 0.0;
+        std::vector<double> runs = g_cpu[name];
+        if (runs.empty())
+            return 0.0;
+        std::sort(runs.begin(), runs.end());
+        const std::size_t half = runs.size() / 2;
+        return (runs.size() % 2 ? runs[half] : (runs[half - 1] + runs[half]) / 2) * 1000;
     };
     if (cpuMs("BM_MainProgramStart") > 0) {
         std::printf("CPU de um arranque: programa %.1f ms, mesma janela sem base de dados %.1f ms (objectivo: no "

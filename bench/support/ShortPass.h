@@ -43,7 +43,7 @@ T size(T full, T small)
 }
 
 // The repetitions scripts/bench asks for (KV_BENCH_REPETITIONS, 1 without):
-// each is run in turn with the other benchmarks' and the median is kept, so
+// each is run in turn with the other benchmarks' and the fastest is kept, so
 // that a moment of load elsewhere on the machine falls on one repetition of
 // one side, not on a whole side of a ratio.
 inline int repetitions()

@@ -23,6 +23,9 @@ public:
     struct Entry {
         std::vector<QVariant> current;
         std::vector<QVariant> old; // used when source is Own
+        OldSource source = OldSource::Store;
+        bool pending = false; // has an entry in the log
+        UpdateKind kind = UpdateKind::Modified;
 
         // The values as read kept apart before the current ones change.
         void keepOld()
@@ -32,9 +35,6 @@ public:
                 source = OldSource::Own;
             }
         }
-        OldSource source = OldSource::Store;
-        bool pending = false; // has an entry in the log
-        UpdateKind kind = UpdateKind::Modified;
     };
 
     ChangeCache(const RowStore& store, const std::vector<FieldDef>& fields) : m_store(store), m_fields(fields) {}

@@ -206,12 +206,10 @@ void UpdateApplier::bindValues(const Binder& b, RowId id, std::vector<QVariant>&
             values.push_back(m_params.value(b.sql.names()[qsizetype(i)]));
         else if (!entry)
             values.push_back(m_changes.storedValue(id, column));
-        else if (!old)
+        else if (!old || entry->source == ChangeCache::OldSource::Current)
             values.push_back(entry->current[std::size_t(column)]);
         else if (entry->source == ChangeCache::OldSource::Own)
             values.push_back(entry->old[std::size_t(column)]);
-        else if (entry->source == ChangeCache::OldSource::Current)
-            values.push_back(entry->current[std::size_t(column)]);
         else if (entry->source == ChangeCache::OldSource::Null || id < 0)
             values.push_back(FieldConversion::nullOf(fieldAt(column).type));
         else

@@ -231,10 +231,14 @@ class RatioReporter : public kv::bench::CheckingReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // With repetitions, their mean.
-        for (const Run& run : runs)
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean"))
-                g_seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+        // With repetitions, the fastest, as scripts/bench sums them up.
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const auto [it, added] = g_seconds.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!added)
+                it->second = std::min(it->second, run.GetAdjustedRealTime());
+        }
         CheckingReporter::ReportRuns(runs);
     }
 };

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -55,7 +56,8 @@ void BM_UpdaterDownload(benchmark::State& state)
     const QString output = f.dir.filePath(QStringLiteral("component.uTMP"));
     for (auto _ : state) {
         kv::updater::TupCustomHTTP http;
-        bool done = false;
+        // Waits as the updater does, in an event loop the end of the transfer quits.
+        QEventLoop loop;
         qint64 size = 0;
         int blocks = 0;
         http.URL = f.url;
@@ -63,14 +65,13 @@ void BM_UpdaterDownload(benchmark::State& state)
         http.OnTransferProgress = [&](const kv::updater::TupProgress&) { ++blocks; };
         http.OnDone = [&](const QString&, const QByteArray&, qint64 s) {
             size = s;
-            done = true;
+            loop.quit();
         };
-        http.OnConnectionLost = [&](const QString&, qint64, qint64) { done = true; };
-        http.OnNoResponse = [&] { done = true; };
-        http.OnHTTPError = [&](int) { done = true; };
-        http.StartGet();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        http.OnConnectionLost = [&](const QString&, qint64, qint64) { loop.quit(); };
+        http.OnNoResponse = [&] { loop.quit(); };
+        http.OnHTTPError = [&](int) { loop.quit(); };
+        if (http.StartGet())
+            loop.exec();
         if (size != Size)
             state.SkipWithError("short transfer");
         state.counters["blocks"] = blocks;

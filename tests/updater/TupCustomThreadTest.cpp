@@ -170,6 +170,40 @@ TEST_F(ThreadTest, PostedReportsKeepTheirOrderAndStopWithTheWork)
         ASSERT_EQ(seen[std::size_t(i)], i);
     EXPECT_EQ(seen.back(), -1);
 
+    // Reports held back by the pace reach the main thread while the worker
+    // waits for more data, not only when it ends.
+    seen.clear();
+    finished = false;
+    std::atomic<int> shown{0};
+    std::atomic<bool> shownDuringWait{false};
+    thread.SetOnExecute([&](TupCustomThread& t) {
+        const auto post = [&](int i) {
+            t.Post([&seen, &shown, i] {
+                seen.push_back(i);
+                ++shown;
+            });
+        };
+        const auto waitUntilShown = [&](int count) {
+            QElapsedTimer waiting;
+            waiting.start();
+            while (shown < count && waiting.elapsed() < 5000) {
+                t.FlushPosted();
+                QThread::msleep(1);
+            }
+        };
+        post(0);
+        waitUntilShown(1);
+        // Right after a run of the posted calls: these two wait for the pace.
+        post(1);
+        post(2);
+        waitUntilShown(3);
+        shownDuringWait = shown == 3;
+    });
+    thread.Start();
+    ASSERT_TRUE(spinUntil([&] { return finished.load(); }));
+    EXPECT_TRUE(shownDuringWait);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+
     // Reports still queued when a stop is asked are not shown.
     seen.clear();
     std::atomic<bool> posted{false};

@@ -215,7 +215,10 @@ size_t onWrite(char* data, size_t size, size_t count, void* user)
 
 int onXfer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<TupCustomHTTP::Transfer*>(user)->stopRequested() ? 1 : 0;
+    auto& t = *static_cast<TupCustomHTTP::Transfer*>(user);
+    // libcurl calls this at least once a second while no data comes.
+    t.thread->FlushPosted();
+    return t.stopRequested() ? 1 : 0;
 }
 
 } // namespace

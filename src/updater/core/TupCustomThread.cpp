@@ -60,6 +60,11 @@ void TupEventThread::run()
                 Synchronize([this] { OnException(m_owner); });
         }
     }
+    {
+        // Calls the pace held back are not left for a termination step that may not come.
+        std::lock_guard lock(m_mutex);
+        wakeForPosted(false);
+    }
     if (OnTerminate && !skipHandlers()) {
         Synchronize([this] {
             try {
@@ -83,21 +88,42 @@ void TupEventThread::Synchronize(const std::function<void()>& call)
     m_changed.wait(lock, [this] { return m_pending == nullptr; });
 }
 
+namespace {
+
+// Enough to let a burst of blocks through, little enough to bound memory.
+constexpr std::size_t Backlog = 256;
+// A progress bar redrawn more often than this shows nothing more.
+constexpr auto Pace = std::chrono::milliseconds(20);
+
+} // namespace
+
 void TupEventThread::Post(std::function<void()> call)
 {
-    // Enough to let a burst of blocks through, little enough to bound memory.
-    constexpr std::size_t Backlog = 256;
     if (skipHandlers() || m_terminated)
         return;
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_posted.size() < Backlog || m_killed; });
     m_posted.push_back(std::move(call));
+    // Half a backlog is woken for at once, so the worker never waits out a pace.
+    wakeForPosted(m_posted.size() < Backlog / 2);
+}
+
+void TupEventThread::FlushPosted()
+{
+    std::lock_guard lock(m_mutex);
+    wakeForPosted(true);
+}
+
+void TupEventThread::wakeForPosted(bool paced)
+{
+    if (m_posted.empty() || m_drainQueued)
+        return;
+    if (paced && std::chrono::steady_clock::now() - m_lastDrain < Pace)
+        return;
     // One wake-up of the main thread runs every call queued by then.
-    if (!m_drainQueued) {
-        m_drainQueued = true;
-        QMetaObject::invokeMethod(
-            &m_mainThreadAnchor, [this] { drainPosted(); }, Qt::QueuedConnection);
-    }
+    m_drainQueued = true;
+    QMetaObject::invokeMethod(
+        &m_mainThreadAnchor, [this] { drainPosted(); }, Qt::QueuedConnection);
 }
 
 void TupEventThread::drainPosted()
@@ -107,6 +133,7 @@ void TupEventThread::drainPosted()
         std::lock_guard lock(m_mutex);
         calls.swap(m_posted);
         m_drainQueued = false;
+        m_lastDrain = std::chrono::steady_clock::now();
         m_changed.notify_all();
     }
     for (const auto& call : calls) {
@@ -218,6 +245,12 @@ void TupCustomThread::Post(std::function<void()> call)
         worker->Post(std::move(call));
     else
         call();
+}
+
+void TupCustomThread::FlushPosted()
+{
+    if (TupEventThread* worker = currentWorker())
+        worker->FlushPosted();
 }
 
 bool TupCustomThread::IsTerminated() const

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -31,8 +32,14 @@ public:
     // Hands a call to the main thread without waiting for it: for reports
     // the worker needs no answer to. Calls keep their order with Synchronize;
     // past a backlog of queued calls the worker waits for the main thread.
-    // Dropped once a stop was asked.
+    // Dropped once a stop was asked. The main thread is woken for them at
+    // most once per pace, so a burst of blocks costs it a few wake-ups, not
+    // one per block.
     void Post(std::function<void()> call);
+    // Wakes the main thread for calls held back by the pace once it has
+    // passed: the worker calls it while it waits for data, so the last
+    // reports before a pause are shown during it.
+    void FlushPosted();
     // Waits for the worker to end; from the main thread the calls the worker
     // hands over keep running meanwhile.
     void WaitFor();
@@ -58,6 +65,9 @@ protected:
 private:
     void runPending();
     void drainPosted();
+    // Queues a run of the posted calls on the main thread unless one is
+    // queued or, when paced, the last ran less than a pace ago. Under m_mutex.
+    void wakeForPosted(bool paced);
     bool skipHandlers() const;
 
     TupCustomThread& m_owner;
@@ -73,6 +83,7 @@ private:
     bool m_ended = false;
     std::vector<std::function<void()>> m_posted; // posted calls not yet run
     bool m_drainQueued = false;
+    std::chrono::steady_clock::time_point m_lastDrain; // when the main thread last ran them
     QObject m_mainThreadAnchor; // lives in the main thread: queued calls arrive there
 
     static std::atomic<int> s_live;
@@ -93,6 +104,7 @@ public:
     void Stop(bool kill);
     void Synchronize(const std::function<void()>& call);
     void Post(std::function<void()> call);
+    void FlushPosted();
     bool IsExecuting() const { return m_current->Executing(); }
     // The work's check point: a stop was asked or this worker was ended.
     bool IsTerminated() const;

@@ -245,6 +245,25 @@ public:
     }
 };
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// The median CPU seconds of each run of a benchmark long enough to be a
+// repetition: runs of a few starts only size the others.
+std::vector<double> repetitionMedians(const char* name)
+{
+    constexpr std::size_t FewStarts = 5;
+    std::vector<double> medians;
+    for (const std::vector<double>& run : g_cpu[name])
+        if (run.size() >= FewStarts)
+            medians.push_back(median(run));
+    return medians;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -296,33 +315,22 @@ int main(int argc, char** argv)
     // a moment the machine was busy elsewhere moves a median no more than a
     // quick one, and a slow spell of the machine (see "State of the goals" in
     // docs/PERFORMANCE.md) only ever raises a whole run's, as for the ratios.
-    // Runs of a few starts, that size the others, are left out while longer
-    // ones exist.
-    const auto median = [](std::vector<double> runs) {
-        std::sort(runs.begin(), runs.end());
-        const std::size_t half = runs.size() / 2;
-        return runs.size() % 2 ? runs[half] : (runs[half - 1] + runs[half]) / 2;
-    };
-    const auto cpuMs = [&median](const char* name) {
-        constexpr std::size_t Few = 5;
-        std::vector<double> all, medians;
-        for (const std::vector<double>& run : g_cpu[name]) {
+    const auto cpuMs = [](const char* name) {
+        const std::vector<double> medians = repetitionMedians(name);
+        if (!medians.empty())
+            return *std::min_element(medians.begin(), medians.end()) * 1000;
+        std::vector<double> all;
+        for (const std::vector<double>& run : g_cpu[name])
             all.insert(all.end(), run.begin(), run.end());
-            if (run.size() >= Few)
-                medians.push_back(median(run));
-        }
-        if (all.empty())
-            return 0.0;
-        return (medians.empty() ? median(all) : *std::min_element(medians.begin(), medians.end())) * 1000;
+        return all.empty() ? 0.0 : median(all) * 1000;
     };
     if (cpuMs("BM_MainProgramStart") > 0) {
         std::printf("CPU de um arranque: programa %.1f ms, mesma janela sem base de dados %.1f ms (objectivo: no "
                     "máximo 100 ms)\n",
                     cpuMs("BM_MainProgramStart"), cpuMs("BM_BareMainWindowStart"));
         std::printf("CPU de um arranque do programa, mediana de cada repetição (ms):");
-        for (const std::vector<double>& run : g_cpu["BM_MainProgramStart"])
-            if (run.size() >= 5)
-                std::printf(" %.1f", median(run) * 1000);
+        for (const double ms : repetitionMedians("BM_MainProgramStart"))
+            std::printf(" %.1f", ms * 1000);
         std::printf("\n");
         std::printf("KV_GOAL|start CPU of one process, ms (limit 100 ms)|%.1f|100|ms|1\n",
                     cpuMs("BM_MainProgramStart"));

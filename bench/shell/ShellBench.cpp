@@ -220,13 +220,14 @@ void BM_BareQtWindowWithProgramLibraries(benchmark::State& state)
     timeStart(state, "BM_BareQtWindowWithProgramLibraries", g_self, "bare");
 }
 
-BENCHMARK(BM_BareQtWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kv::bench::minTime(3.0));
-BENCHMARK(BM_BareQtWindowWithProgramLibraries)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(kv::bench::minTime(3.0));
-BENCHMARK(BM_BareMainWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kv::bench::minTime(3.0));
-BENCHMARK(BM_MainProgramStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kv::bench::minTime(3.0));
+// Each repetition long enough for about seven starts, however many
+// repetitions there are: the start's CPU is the median of a repetition.
+const double StartsTime = kv::bench::repetitionMinTime(0.6);
+
+BENCHMARK(BM_BareQtWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(StartsTime);
+BENCHMARK(BM_BareQtWindowWithProgramLibraries)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(StartsTime);
+BENCHMARK(BM_BareMainWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(StartsTime);
+BENCHMARK(BM_MainProgramStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(StartsTime);
 
 // Keeps the wall time of each benchmark for the closing ratios.
 class RatioReporter : public kv::bench::CheckingReporter {

@@ -59,6 +59,9 @@ inline int repetitions()
 // repetitions, so that a run with repetitions takes about as long) or
 // iterations, one iteration in the short pass.
 inline double minTime(double full) { return shortPass() ? 1e-9 : full / repetitions(); }
+// The minimum time of each repetition, whatever their number, for a benchmark
+// that needs several runs in every repetition (one run in the short pass).
+inline double repetitionMinTime(double each) { return shortPass() ? 1e-9 : each; }
 inline benchmark::IterationCount iterations(benchmark::IterationCount full) { return shortPass() ? 1 : full; }
 
 // The message of a benchmark skipped for want of the test server, which is

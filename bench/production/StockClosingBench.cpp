@@ -43,8 +43,9 @@ struct Plant {
     int nextRawDocument = 5000000;
 
     Plant(Dialect dialect, int movements)
-        : applicationDb(dialect, QStringLiteral("kv_bench_closing_app"), QStringLiteral("BDESPECIF01")),
-          invoicingDb(dialect, QStringLiteral("kv_bench_closing_inv"), QStringLiteral("BDFACTURA")),
+        : applicationDb(dialect, QStringLiteral("kv_bench_closing_app_%1").arg(movements),
+                        QStringLiteral("BDESPECIF01")),
+          invoicingDb(dialect, QStringLiteral("kv_bench_closing_inv_%1").arg(movements), QStringLiteral("BDFACTURA")),
           application(applicationDb.connection), invoicing(invoicingDb.connection)
     {
         const kv::schema::Schema& schema = kv::schema::Schema::standard();
@@ -123,10 +124,10 @@ Plant* plantFor(benchmark::State& state)
         return nullptr;
     const Dialect dialect = kv::bench::dialectOf(state);
     const std::pair<Dialect, int> key{dialect, static_cast<int>(state.range(1))};
-    if (!plants().count(key)) {
-        plants().clear(); // one large pair of databases at a time
+    // Every pair kept to the end: the repetitions of the four run interleaved,
+    // and building a pair anew for each would take most of the run.
+    if (!plants().count(key))
         plants()[key] = std::make_unique<Plant>(dialect, key.second);
-    }
     return plants()[key].get();
 }
 
@@ -245,8 +246,7 @@ void BM_Closing_Raw(benchmark::State& state)
 } // namespace
 
 // Arguments: engine (0 SQLite, 1 PostgreSQL), movements already stored; each
-// pair of databases serves the closing and its raw twin before the next one
-// is built.
+// pair of databases serves the closing and its raw twin.
 int main(int argc, char** argv)
 {
     const auto registerAll = [] {

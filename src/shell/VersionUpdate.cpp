@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace kv::shell {
 namespace {
@@ -60,13 +61,14 @@ QString VersionUpdate::versionText(int step) { return schema::Schema::versionTex
 // the row exist?) still holds when it acts on it. On SQLite the write
 // transaction is the turn. Nothing waits without limit: a table that
 // another workstation keeps in use (a transaction left open) stops the
-// login with a message after a few seconds instead of hanging it.
+// login with a message after a few seconds (five, or a shorter lock wait,
+// never none: 0 would wait without limit) instead of hanging it.
 void VersionUpdate::takeTurn()
 {
     m_table = QStringLiteral("ACTUAL_VERSAO");
     if (m_db.dialect() != db::Dialect::Postgres)
         return;
-    m_db.exec(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
+    m_db.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::clamp(db::lockWaitMs(), 1, 5000)));
     m_db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(:KEY)"), {{"KEY", qint64(0x4b41564f)}});
 }
 

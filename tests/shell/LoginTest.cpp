@@ -465,6 +465,7 @@ TEST_P(Login, VersionUpdateStopsWhenAnotherWorkstationKeepsTheTableInUse)
     kv::db::Transaction inUse(*other);
     other->query("SELECT * FROM WORKORDFAB");
 
+    kv::test::ShortLockWait shortWait;
     const LoginResult result = newSession()->login(install->credentials());
     EXPECT_FALSE(result.loggedIn);
     EXPECT_EQ(result.stopMessage,
@@ -660,6 +661,7 @@ TEST_P(Login, InvoicingDatabaseLockedByAnotherProgramStopsTheLogin)
     install->bringToProgramVersion();
     auto other = install->invoicing();
     kv::db::Transaction held(*other);
+    kv::test::ShortLockWait shortWait;
     const LoginResult result = newSession()->login(install->credentials());
     EXPECT_FALSE(result.loggedIn);
     EXPECT_EQ(result.stopMessage,

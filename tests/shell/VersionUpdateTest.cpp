@@ -236,15 +236,17 @@ TEST_P(Version, ADatabaseHeldByAnotherWorkstationIsNamed)
         GTEST_SKIP() << "PostgreSQL holds tables, not the database: the login test names the table";
     auto other = install->application();
     kv::db::Transaction held(*other);
+    kv::test::ShortLockWait shortWait;
+    auto waiting = install->application();
     try {
-        VersionUpdate(*db, state).readRecordedVersion();
+        VersionUpdate(*waiting, state).readRecordedVersion();
         FAIL() << "the version was read past the other workstation's lock";
     } catch (const kv::db::DbError& error) {
         EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Busy);
         EXPECT_EQ(error.text(), QStringLiteral("Outro posto de trabalho está a usar a base de dados «%1» (o ficheiro "
                                                "«%2»): a base de dados não pode ser actualizada agora. Entre de "
                                                "novo quando esse posto sair do programa.")
-                                    .arg(db->alias(), db->settings().database));
+                                    .arg(waiting->alias(), waiting->settings().database));
     }
 }
 

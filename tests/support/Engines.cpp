@@ -92,4 +92,23 @@ std::shared_ptr<Connection> ScratchDatabase::open(const QString& alias) const
     return Connection::open(s);
 }
 
+namespace {
+constexpr const char* LockWaitVariable = "KV_DB_LOCK_WAIT_MS";
+}
+
+ShortLockWait::ShortLockWait()
+{
+    if (qEnvironmentVariableIsSet(LockWaitVariable))
+        m_before = qgetenv(LockWaitVariable);
+    qputenv(LockWaitVariable, "200");
+}
+
+ShortLockWait::~ShortLockWait()
+{
+    if (m_before)
+        qputenv(LockWaitVariable, *m_before);
+    else
+        qunsetenv(LockWaitVariable);
+}
+
 } // namespace kv::test

@@ -48,6 +48,20 @@ private:
     std::optional<QTemporaryDir> m_dir;
 };
 
+// While it lives, the connections opened (and the version update's turn
+// taken) wait 200 ms for another workstation's lock instead of the programs'
+// seconds (KV_DB_LOCK_WAIT_MS): for a test that needs a lock to run out.
+class ShortLockWait {
+public:
+    ShortLockWait();
+    ~ShortLockWait();
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+private:
+    std::optional<QByteArray> m_before;
+};
+
 // Test names of a case table combined with the engine: "label_Sqlite".
 template <class Case>
 requires requires(const Case& c) { c.label; }

@@ -491,18 +491,30 @@ TEST_F(AutoUpdaterTest, AbandonedAfterTheFilesCameInLeavesNothingAndChecksAgainL
 TEST_F(AutoUpdaterTest, SilentCheckNeverHoldsTheLoginUp)
 {
     server.serve(QStringLiteral("/upd/UKavorimetas_MP.txt"), R{200, {}, R::NeverAnswer});
+    // The program gives a server that never answers ten seconds in all; the
+    // case of such a server runs on a second of its own, the same limit
+    // holding it as it holds the program's ten.
+    {
+        const TransferTimeouts program = mainProgram()->updater().InfoFileTimeouts;
+        EXPECT_GT(program.totalSeconds, 0);
+        EXPECT_LE(program.totalSeconds, 10);
+        EXPECT_LE(program.connectSeconds, program.totalSeconds);
+    }
     struct Case {
         QString folder;
         qint64 limitMs;
+        long totalSeconds; // 0: the program's own limits
     };
     const Case cases[] = {
-        {QString(""), 100}, // no server configured: at once
-        {QStringLiteral("http://127.0.0.1:1/"), 6000}, // nobody listening
-        {server.url(QStringLiteral("/upd/")), 12000}, // a server that never answers
+        {QString(""), 100, 0}, // no server configured: at once
+        {QStringLiteral("http://127.0.0.1:1/"), 6000, 0}, // nobody listening
+        {server.url(QStringLiteral("/upd/")), 6000, 1}, // a server that never answers
     };
     for (const Case& c : cases) {
         view.shown.clear();
         auto updates = mainProgram(c.folder);
+        if (c.totalSeconds > 0)
+            updates->updater().InfoFileTimeouts = {c.totalSeconds, c.totalSeconds, 1, c.totalSeconds};
         QElapsedTimer clock;
         clock.start();
         updates->check({QStringLiteral("UKavorimetas_MP.txt"), true});

@@ -180,6 +180,13 @@ void checkDatabaseFile(const ConnectionSettings& settings)
 
 } // namespace
 
+int lockWaitMs()
+{
+    bool ok = false;
+    const int configured = qEnvironmentVariableIntValue("KV_DB_LOCK_WAIT_MS", &ok);
+    return ok && configured >= 0 ? configured : 10000;
+}
+
 std::shared_ptr<Connection> Connection::open(const ConnectionSettings& settings)
 {
     static QAtomicInt counter;

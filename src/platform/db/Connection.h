@@ -27,6 +27,13 @@ struct ConnectionSettings {
     bool mustExist = false;
 };
 
+// How long a statement waits for a lock another workstation holds before it
+// is refused as busy (DbError::Kind::Busy): ten seconds, or the milliseconds
+// KV_DB_LOCK_WAIT_MS names, read when a connection opens. A site that
+// cannot wait long (a machine room whose workstations must never stop for
+// long) or must wait longer sets it for its programs.
+int lockWaitMs();
+
 // Rows of an ad-hoc read ("scratch query"): small results read at once, and
 // read by column name through `NamedRows`.
 struct QueryResult {

@@ -101,6 +101,11 @@ TEST_P(DbErrorText, DataLockedByAnotherWorkstationAsksToTryAgain)
     other->exec(QStringLiteral("UPDATE ARTIGOS SET DESIGNACAO = 'Outro' WHERE CODIGO = 1"));
     if (isPg())
         db->exec(QStringLiteral("SET lock_timeout = '300ms'"));
+    std::optional<kv::test::ShortLockWait> shortWait;
+    if (!isPg()) {
+        shortWait.emplace();
+        db = connect();
+    }
     kv::test::DatabaseLog log;
     try {
         Transaction transaction(*db);

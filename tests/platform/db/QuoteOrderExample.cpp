@@ -2,7 +2,7 @@
 
 #include "schema/Schema.h"
 
-#include <QThread>
+#include <QDateTime>
 
 namespace kv::db::test {
 
@@ -22,13 +22,13 @@ void createExampleTables(Connection& first, Connection& second)
     second.exec(QStringLiteral("CREATE TABLE TST_BLOQUEIO (ORCNRO INTEGER NOT NULL PRIMARY KEY)"));
 }
 
-TwoDatabaseKind exampleKind(std::function<void(const TwoDatabaseOperation&)> inSecondStep, int delayMs)
+TwoDatabaseKind exampleKind(std::function<void(const TwoDatabaseOperation&)> inSecondStep)
 {
     TwoDatabaseKind kind;
     kind.name = QString::fromLatin1(ExampleKind);
     kind.first = QStringLiteral("application");
     kind.second = QStringLiteral("invoicing");
-    kind.secondStep = [inSecondStep, delayMs](Connection& second, const TwoDatabaseOperation& operation) {
+    kind.secondStep = [inSecondStep](Connection& second, const TwoDatabaseOperation& operation) {
         if (inSecondStep)
             inSecondStep(operation);
         const int number = operation.data.value(QStringLiteral("NRO")).toInt();
@@ -37,12 +37,8 @@ TwoDatabaseKind exampleKind(std::function<void(const TwoDatabaseOperation&)> inS
             throw TwoDatabaseRefusal(QStringLiteral("o cliente do orçamento %1 está bloqueado.").arg(number));
         second.exec(QStringLiteral("INSERT INTO TST_ENCOMENDA (ORCNRO, VALOR) VALUES (:NRO, :VALOR)"),
                     {{"NRO", number}, {"VALOR", operation.data.value(QStringLiteral("VALOR"))}});
-        if (delayMs > 0)
-            QThread::msleep(static_cast<unsigned long>(delayMs));
     };
-    kind.compensate = [delayMs](Connection& first, const TwoDatabaseOperation& operation, const QString&) {
-        if (delayMs > 0)
-            QThread::msleep(static_cast<unsigned long>(delayMs));
+    kind.compensate = [](Connection& first, const TwoDatabaseOperation& operation, const QString&) {
         first.exec(QStringLiteral("UPDATE TST_ORCAMENTO SET APROVADO = 'N', ANULACOES = ANULACOES + 1 "
                                   "WHERE NRO = :NRO"),
                    {{"NRO", operation.data.value(QStringLiteral("NRO")).toInt()}});
@@ -58,6 +54,21 @@ TwoDatabaseWork::FirstStep approveQuote(int number, double value)
             throw DbError(DbError::Kind::NotFound, QStringLiteral("Orçamento inexistente: %1").arg(number));
         return QVariantMap{{QStringLiteral("NRO"), number}, {QStringLiteral("VALOR"), value}};
     };
+}
+
+QString gateKind(int number) { return QStringLiteral("TESTE.PORTA%1").arg(number); }
+
+void addGate(Connection& first, Connection& gate, int number)
+{
+    const schema::Schema& schema = schema::Schema::standard();
+    gate.exec(schema.createStatement(*schema.table(schema::Database::Invoicing, QStringLiteral("OPERDIARIO")),
+                                     gate.dialect()));
+    first.exec(QStringLiteral("INSERT INTO OPERPENDENTE (OPERID, TIPO, DESCRICAO, DADOS, UTIL, DATAHORA) "
+                              "VALUES (:ID, :TIPO, :D, '{}', 'RUI', :T)"),
+               {{"ID", QStringLiteral("porta-%1").arg(number)},
+                {"TIPO", gateKind(number)},
+                {"D", QStringLiteral("Porta %1").arg(number)},
+                {"T", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}});
 }
 
 QString quoteDescription(int number) { return QStringLiteral("Aprovação do orçamento %1").arg(number); }

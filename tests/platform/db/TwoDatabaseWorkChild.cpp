@@ -5,8 +5,10 @@
 //   kv_twodb_child ... hold-in-step2 NUMBER
 //       approves the quote, says "PASSO2" as step 2 starts and goes on after
 //       a line on its input (the test holds step 3 and kills it meanwhile)
-//   kv_twodb_child ... recover
-//       after a line on its input, finishes every pending operation
+//   kv_twodb_child ... recover N BARRIER
+//       finishes every pending operation; the gate operation "TESTE.PORTA<N>"
+//       writes its step 2 in the database BARRIER, says "PASSO2" there and
+//       goes on after a line on its input
 #include "platform/db/QuoteOrderExample.h"
 
 #include <QCoreApplication>
@@ -68,9 +70,21 @@ int main(int argc, char** argv)
                 waitForLine();
             }));
         } else if (action == QLatin1String("recover")) {
-            // Long enough second steps for two recoveries to overlap.
-            kinds.add(test::exampleKind({}, 100));
-            waitForLine();
+            // The gate is the first pending operation this recovery knows; the
+            // test lets it through once every recovery stands at its own gate,
+            // so all of them listed the same pending operations.
+            kinds.add(test::exampleKind());
+            TwoDatabaseKind gate;
+            gate.name = test::gateKind(number);
+            gate.first = QStringLiteral("application");
+            gate.second = QStringLiteral("gate");
+            gate.secondStep = [](Connection&, const TwoDatabaseOperation&) {
+                std::fputs("PASSO2\n", stdout);
+                std::fflush(stdout);
+                waitForLine();
+            };
+            kinds.add(gate);
+            databases.insert(QStringLiteral("gate"), Connection::open(settings(args[1], args.value(6), "PORTA")));
             const auto results = TwoDatabaseWork(kinds, databases).recover();
             std::printf("%zu\n", results.size());
             return 0;

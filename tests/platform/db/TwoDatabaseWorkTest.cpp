@@ -239,10 +239,24 @@ TEST_P(TwoDatabaseWorkTest, TwoRecoveriesAtOnceFinishEachOperationOnce)
     second->exec(QStringLiteral("INSERT INTO TST_BLOQUEIO (ORCNRO) VALUES (3)"));
     second->exec(QStringLiteral("INSERT INTO TST_BLOQUEIO (ORCNRO) VALUES (6)"));
 
+    // Each recovery stops at a gate of its own once it has listed the pending
+    // operations; both are let through together, so each of them goes for
+    // all eight while the other does.
+    std::unique_ptr<kv::test::ScratchDatabase> gates[2];
     QProcess recoveries[2];
+    for (int i = 0; i < 2; ++i) {
+        gates[i] = std::make_unique<kv::test::ScratchDatabase>(dialect(), QStringLiteral("porta"));
+        addGate(*db, *gates[i]->open(QStringLiteral("PORTA")), i + 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        recoveries[i].start(QStringLiteral(KV_TWODB_CHILD), childArguments(QStringLiteral("recover"), i + 1)
+                                                                << gates[i]->settings().database);
+        ASSERT_TRUE(recoveries[i].waitForStarted());
+    }
     for (QProcess& child : recoveries) {
-        child.start(QStringLiteral(KV_TWODB_CHILD), childArguments(QStringLiteral("recover")));
-        ASSERT_TRUE(child.waitForStarted());
+        QByteArray said;
+        while (!(said += child.readAllStandardOutput()).contains("PASSO2"))
+            ASSERT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
     }
     for (QProcess& child : recoveries) {
         child.write("\n");
@@ -254,7 +268,8 @@ TEST_P(TwoDatabaseWorkTest, TwoRecoveriesAtOnceFinishEachOperationOnce)
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
         seen += child.readAllStandardOutput().trimmed().toInt();
     }
-    EXPECT_GT(seen, 8) << "the two recoveries did not overlap";
+    EXPECT_EQ(seen, 2 * 10) << "each recovery lists the eight operations and both gates";
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM OPERPENDENTE")), 0);
     for (int number = 1; number <= 8; ++number) {
         SCOPED_TRACE(number);
         const bool refused = number == 3 || number == 6;

@@ -10,14 +10,13 @@ namespace kv::db {
 
 namespace {
 
-// Waits for another workstation's write transaction for up to about ten
-// seconds, trying again every millisecond. SQLite's own busy timeout sleeps
-// up to a tenth of a second between tries, so a workstation that commits
-// often would take the lock again every time before a waiting one looked.
-int waitForLock(void*, int attempts)
+// Waits for another workstation's write transaction for up to the lock wait
+// (lockWaitMs), trying again every millisecond. SQLite's own busy timeout
+// sleeps up to a tenth of a second between tries, so a workstation that
+// commits often would take the lock again every time before a waiting one looked.
+int waitForLock(void* maxAttempts, int attempts)
 {
-    constexpr int MaxAttempts = 10000;
-    if (attempts >= MaxAttempts)
+    if (attempts >= *static_cast<const int*>(maxAttempts))
         return 0;
     sqlite3_sleep(1);
     return 1;
@@ -256,9 +255,9 @@ FieldDef sqliteFieldDef(const char* name, const char* declaredType)
 }
 
 SqliteConnection::SqliteConnection(sqlite3* handle, const QString& alias)
-    : NativeConnection(alias), m_db(handle), m_collator(QLocale(QStringLiteral("pt_PT")))
+    : NativeConnection(alias), m_db(handle), m_collator(QLocale(QStringLiteral("pt_PT"))), m_lockWaitMs(lockWaitMs())
 {
-    sqlite3_busy_handler(m_db, waitForLock, nullptr);
+    sqlite3_busy_handler(m_db, waitForLock, &m_lockWaitMs);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_collator.setNumericMode(false);
     const QByteArray name = sql::textCollation(Dialect::Sqlite).toUtf8();

@@ -43,6 +43,7 @@ private:
 
     sqlite3* m_db;
     QCollator m_collator;
+    int m_lockWaitMs; // the busy handler's limit, in tries a millisecond apart
     std::map<QByteArray, sqlite3_stmt*> m_cache;
     std::map<QByteArray, sqlite3_stmt*> m_idleCursors; // statements of cursors that ended, reset
     // The columns of each kept statement a read ran, worked out from the

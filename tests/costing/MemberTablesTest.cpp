@@ -584,7 +584,7 @@ std::vector<QStringList> detailLines(const Document& document)
 
 // Prints the open form's list in numeric order and returns the previewed
 // document; `exportTo` also writes it to a CSV file from the preview.
-Document printList(Tables& tables, FormDriver& form, const QString& exportTo = {}, QString* caption = nullptr)
+Document printMemberList(Tables& tables, FormDriver& form, const QString& exportTo = {}, QString* caption = nullptr)
 {
     Document document;
     tables.scenario.onDialog([&](FormDriver& dialog) {
@@ -627,7 +627,7 @@ TEST_P(MemberReport, PrintsItsTitleColumnsAndLineTexts)
         tables.exec(sql);
     FormDriver form = tables.open(c.formClass);
     QString caption;
-    const Document document = printList(tables, form, {}, &caption);
+    const Document document = printMemberList(tables, form, {}, &caption);
 
     EXPECT_EQ(caption, c.caption.isEmpty() ? c.title : c.caption);
     EXPECT_TRUE(bandTexts(document, BandKind::PageHeader).contains(c.title));
@@ -727,7 +727,7 @@ TEST_P(MemberForms, TheBoardsListExportsWithItsTypeTexts)
                 "VALUES (12, 'VE-UV001', 'Papel Couché', 1000, 700, 150, 'P', 1.15, '2')");
     FormDriver form = tables.open("TORCF001");
     const QString path = tables.scenario.tempPath("papeis.csv");
-    printList(tables, form, path);
+    printMemberList(tables, form, path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);

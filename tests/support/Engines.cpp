@@ -67,7 +67,8 @@ ScratchDatabase::ScratchDatabase(Engine engine, const QString& tag)
         throw std::logic_error("ScratchDatabase: no PostgreSQL test server (KV_TEST_PG_HOST)");
     const QString name = uniqueDatabaseName(tag);
     auto server = Connection::open(serverSettings(QStringLiteral("postgres")));
-    server->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+    // File by file, as the cloned installations (InstallationClones.cpp).
+    server->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0 STRATEGY FILE_COPY").arg(name));
     m_settings = serverSettings(name);
     m_settings.alias = tag.toUpper();
 }

@@ -367,7 +367,9 @@ std::shared_ptr<Connection> Scenario::openDatabase(const QString& name)
     if (auto server = testServer()) {
         const QString database = (m_databasePrefix + name).toLower();
         auto maintenance = Connection::open(serverSettings(QStringLiteral("postgres")));
-        maintenance->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(database));
+        // File by file, as the cloned installations (InstallationClones.cpp).
+        maintenance->exec(
+            QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0 STRATEGY FILE_COPY").arg(database));
         m_postgresDatabases.push_back(database);
         return Connection::open(serverSettings(database));
     }

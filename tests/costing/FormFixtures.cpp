@@ -54,7 +54,8 @@ QStringList bandTexts(const kv::report::Document& document, kv::report::BandKind
 }
 
 kv::report::Document printList(kv::test::Scenario& scenario, kv::test::FormDriver& form, bool alphabetic,
-                               const std::function<void(kv::test::FormDriver&)>& inDialog)
+                               const std::function<void(kv::test::FormDriver&)>& inDialog,
+                               const std::function<void(kv::test::FormDriver&)>& inPreview)
 {
     kv::report::Document document;
     scenario.onDialog([&](kv::test::FormDriver& dialog) {
@@ -64,6 +65,8 @@ kv::report::Document printList(kv::test::Scenario& scenario, kv::test::FormDrive
             dialog.click("RadAlfabetica");
         scenario.onDialog([&](kv::test::FormDriver& preview) {
             document = qobject_cast<kv::report::PreviewWindow*>(preview.window())->document();
+            if (inPreview)
+                inPreview(preview);
             preview.close();
         });
         dialog.click("BitPrint");

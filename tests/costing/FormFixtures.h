@@ -30,10 +30,12 @@ struct Inks {
 };
 
 // Clicks the form's Imprimir, lets `inDialog` look at the print dialog,
-// chooses the alphabetic order when asked, prints, and returns the report the
-// preview showed once the dialog is closed again.
+// chooses the alphabetic order when asked, prints, lets `inPreview` look at
+// the preview (its caption, an export) and returns the report the preview
+// showed once the dialog is closed again.
 kv::report::Document printList(kv::test::Scenario& scenario, kv::test::FormDriver& form, bool alphabetic = false,
-                               const std::function<void(kv::test::FormDriver&)>& inDialog = {});
+                               const std::function<void(kv::test::FormDriver&)>& inDialog = {},
+                               const std::function<void(kv::test::FormDriver&)>& inPreview = {});
 
 // The non-empty texts of every band of one kind, page after page.
 QStringList bandTexts(const kv::report::Document& document, kv::report::BandKind kind);

@@ -582,29 +582,6 @@ std::vector<QStringList> detailLines(const Document& document)
     return lines;
 }
 
-// Prints the open form's list in numeric order and returns the previewed
-// document; `exportTo` also writes it to a CSV file from the preview.
-Document printMemberList(Tables& tables, FormDriver& form, const QString& exportTo = {}, QString* caption = nullptr)
-{
-    Document document;
-    tables.scenario.onDialog([&](FormDriver& dialog) {
-        tables.scenario.onDialog([&](FormDriver& preview) {
-            if (caption)
-                *caption = preview.caption();
-            auto* window = qobject_cast<kv::report::PreviewWindow*>(preview.window());
-            document = window->document();
-            if (!exportTo.isEmpty())
-                window->exportTo(kv::report::ExportFormat::Csv, exportTo);
-            preview.close();
-        });
-        dialog.click("BitPrint");
-        dialog.click("BitTerminar");
-    });
-    form.click("BotPrint");
-    tables.scenario.wait();
-    return document;
-}
-
 struct ReportCase {
     const char* label;
     QString formClass;
@@ -627,7 +604,8 @@ TEST_P(MemberReport, PrintsItsTitleColumnsAndLineTexts)
         tables.exec(sql);
     FormDriver form = tables.open(c.formClass);
     QString caption;
-    const Document document = printMemberList(tables, form, {}, &caption);
+    const Document document =
+        printList(tables.scenario, form, false, {}, [&](FormDriver& preview) { caption = preview.caption(); });
 
     EXPECT_EQ(caption, c.caption.isEmpty() ? c.title : c.caption);
     EXPECT_TRUE(bandTexts(document, BandKind::PageHeader).contains(c.title));
@@ -727,7 +705,9 @@ TEST_P(MemberForms, TheBoardsListExportsWithItsTypeTexts)
                 "VALUES (12, 'VE-UV001', 'Papel Couché', 1000, 700, 150, 'P', 1.15, '2')");
     FormDriver form = tables.open("TORCF001");
     const QString path = tables.scenario.tempPath("papeis.csv");
-    printMemberList(tables, form, path);
+    printList(tables.scenario, form, false, {}, [&](FormDriver& preview) {
+        qobject_cast<kv::report::PreviewWindow*>(preview.window())->exportTo(kv::report::ExportFormat::Csv, path);
+    });
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);

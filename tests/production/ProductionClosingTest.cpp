@@ -5,12 +5,12 @@
 #include "production/StockFixture.h"
 #include "platform/db/NamedRows.h"
 
+#include "support/DatabaseLog.h"
 #include "support/Engines.h"
 #include "support/TableRows.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <latch>
 #include <thread>
 
@@ -263,25 +263,15 @@ TEST_P(ProductionClosingTest, AClashOnADocumentLineIsRetried)
     StockFixture f(GetParam());
     f.addWholeOrder(501);
     auto other = f.scenario.connect(f.invoicing().alias());
-    auto watcher = f.scenario.connect(f.invoicing().alias());
     auto otherTransaction = std::make_unique<kv::db::Transaction>(*other);
     other->exec("INSERT INTO STKMOV (DOCNRO, DETAIL, ARTNRO, ANO) VALUES (901, 1, 'OUTRO', '2023')");
 
     ProductionClosing closing = f.closing(ClosingModel::WholeOrders);
     ClosingOutcome outcome;
+    kv::test::DatabaseLog log;
     std::thread run([&] { outcome = closing.run({wholeOrder(501)}); });
     // Until the posting waits on the other workstation's line.
-    bool waiting = false;
-    for (int i = 0; i < 1000 && !waiting; ++i) {
-        waiting = watcher
-                      ->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                               "wait_event_type = 'Lock'")
-                      .toInt()
-                  > 0;
-        if (!waiting)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(kv::test::waitUntilAnotherWaitsForALock(log, *other));
     otherTransaction->commit();
     run.join();
 

@@ -48,6 +48,14 @@ QString uniqueDatabaseName(const QString& tag)
         .arg(counter++);
 }
 
+// Copied file by file: on the test server, which never syncs to disk, that
+// costs half the server's time of writing the copy through its log, and
+// tests creating databases at once do not queue on the log.
+void createServerDatabase(kv::db::Connection& server, const QString& name, const QString& from)
+{
+    server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE %2 STRATEGY FILE_COPY").arg(name, from));
+}
+
 void dropServerDatabase(const QString& name)
 {
     auto server = Connection::open(serverSettings(QStringLiteral("postgres")));
@@ -67,8 +75,7 @@ ScratchDatabase::ScratchDatabase(Engine engine, const QString& tag)
         throw std::logic_error("ScratchDatabase: no PostgreSQL test server (KV_TEST_PG_HOST)");
     const QString name = uniqueDatabaseName(tag);
     auto server = Connection::open(serverSettings(QStringLiteral("postgres")));
-    // File by file, as the cloned installations (InstallationClones.cpp).
-    server->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0 STRATEGY FILE_COPY").arg(name));
+    createServerDatabase(*server, name);
     m_settings = serverSettings(name);
     m_settings.alias = tag.toUpper();
 }

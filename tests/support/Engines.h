@@ -30,6 +30,10 @@ kv::db::ConnectionSettings serverSettings(const QString& database);
 QString uniqueDatabaseName(const QString& tag);
 // Drops a database of the test server, closing the sessions still on it.
 void dropServerDatabase(const QString& name);
+// Creates a database on a test server through `server` (a session on its
+// "postgres" database) as a copy of `from`.
+void createServerDatabase(kv::db::Connection& server, const QString& name,
+                          const QString& from = QStringLiteral("template0"));
 
 // A fresh empty database on one engine, removed when the object goes: a file
 // in a temporary folder for SQLite, a database of its own on the test server.
@@ -48,9 +52,11 @@ private:
     std::optional<QTemporaryDir> m_dir;
 };
 
-// While it lives, the connections opened (and the version update's turn
-// taken) wait 200 ms for another workstation's lock instead of the programs'
-// seconds (KV_DB_LOCK_WAIT_MS): for a test that needs a lock to run out.
+// While it lives, the SQLite connections opened and the version update's
+// turn on PostgreSQL wait 200 ms for another workstation's lock instead of
+// the programs' seconds (KV_DB_LOCK_WAIT_MS): for a test that needs a lock
+// to run out. Elsewhere on PostgreSQL the test sets `lock_timeout` on the
+// waiting session.
 class ShortLockWait {
 public:
     ShortLockWait();

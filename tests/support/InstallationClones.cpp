@@ -216,11 +216,8 @@ Installation cloneOf(const Original& original, const InstallationOptions& option
         auto server = maintenance(*options.postgres);
         const QStringList from = databaseNames(options, original.databasePrefix);
         const QStringList to = databaseNames(options, prefix);
-        // Copied file by file: on the test server, which never syncs to disk,
-        // that costs half the server's time of writing the copy through its
-        // log, and tests creating databases at once do not queue on the log.
         for (qsizetype i = 0; i < from.size(); ++i)
-            server->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(to[i], from[i]));
+            createServerDatabase(*server, to[i], from[i]);
     }
     return installation;
 }

@@ -367,9 +367,7 @@ std::shared_ptr<Connection> Scenario::openDatabase(const QString& name)
     if (auto server = testServer()) {
         const QString database = (m_databasePrefix + name).toLower();
         auto maintenance = Connection::open(serverSettings(QStringLiteral("postgres")));
-        // File by file, as the cloned installations (InstallationClones.cpp).
-        maintenance->exec(
-            QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0 STRATEGY FILE_COPY").arg(database));
+        createServerDatabase(*maintenance, database);
         m_postgresDatabases.push_back(database);
         return Connection::open(serverSettings(database));
     }

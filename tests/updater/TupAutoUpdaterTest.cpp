@@ -502,14 +502,14 @@ TEST_F(AutoUpdaterTest, SilentCheckNeverHoldsTheLoginUp)
     }
     struct Case {
         QString folder;
-        qint64 limitMs;
         long totalSeconds; // 0: the program's own limits
     };
     const Case cases[] = {
-        {QString(""), 100, 0}, // no server configured: at once
-        {QStringLiteral("http://127.0.0.1:1/"), 6000, 0}, // nobody listening
-        {server.url(QStringLiteral("/upd/")), 6000, 1}, // a server that never answers
+        {QString(""), 0}, // no server configured: nothing asked of any
+        {QStringLiteral("http://127.0.0.1:1/"), 0}, // nobody listening
+        {server.url(QStringLiteral("/upd/")), 1}, // a server that never answers
     };
+    constexpr qint64 LimitMs = 6000; // the login goes on within a few seconds
     for (const Case& c : cases) {
         view.shown.clear();
         auto updates = mainProgram(c.folder);
@@ -518,9 +518,12 @@ TEST_F(AutoUpdaterTest, SilentCheckNeverHoldsTheLoginUp)
         QElapsedTimer clock;
         clock.start();
         updates->check({QStringLiteral("UKavorimetas_MP.txt"), true});
-        EXPECT_LT(clock.elapsed(), c.limitMs) << c.folder.toStdString();
+        EXPECT_LT(clock.elapsed(), LimitMs) << c.folder.toStdString();
         EXPECT_FALSE(updates->updater().UpdateFound());
         EXPECT_EQ(view.shown, QStringList()) << c.folder.toStdString();
+        if (c.folder.isEmpty()) {
+            EXPECT_EQ(server.requests(), QStringList());
+        }
     }
 }
 

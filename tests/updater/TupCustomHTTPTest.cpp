@@ -244,7 +244,7 @@ TEST_F(HttpTest, AbortEndsWithoutEventsAndTimeoutsBoundTheWait)
     Events silent;
     silent.attach(http);
     http.URL = server.url(QStringLiteral("/silent"));
-    http.Timeouts = TransferTimeouts{2, 3, 1, 3};
+    http.Timeouts = TransferTimeouts{1, 1, 1, 1};
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(http.StartGet());

@@ -27,11 +27,12 @@ struct ConnectionSettings {
     bool mustExist = false;
 };
 
-// How long a statement waits for a lock another workstation holds before it
-// is refused as busy (DbError::Kind::Busy): ten seconds, or the milliseconds
-// KV_DB_LOCK_WAIT_MS names, read when a connection opens. A site that
-// cannot wait long (a machine room whose workstations must never stop for
-// long) or must wait longer sets it for its programs.
+// How long a statement on SQLite waits for the lock another workstation
+// holds before it is refused as busy (DbError::Kind::Busy): ten seconds, or
+// the milliseconds KV_DB_LOCK_WAIT_MS names (0: no wait), read when a
+// connection opens. The version update's turn on PostgreSQL waits at most
+// five seconds of it; other statements on PostgreSQL wait as the server's
+// own `lock_timeout` says.
 int lockWaitMs();
 
 // Rows of an ad-hoc read ("scratch query"): small results read at once, and

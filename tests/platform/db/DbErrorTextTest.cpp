@@ -99,13 +99,10 @@ TEST_P(DbErrorText, DataLockedByAnotherWorkstationAsksToTryAgain)
     auto other = connect(QStringLiteral("OUTRO"));
     auto holding = std::make_unique<Transaction>(*other);
     other->exec(QStringLiteral("UPDATE ARTIGOS SET DESIGNACAO = 'Outro' WHERE CODIGO = 1"));
+    kv::test::ShortLockWait shortWait;
+    db = connect();
     if (isPg())
         db->exec(QStringLiteral("SET lock_timeout = '300ms'"));
-    std::optional<kv::test::ShortLockWait> shortWait;
-    if (!isPg()) {
-        shortWait.emplace();
-        db = connect();
-    }
     kv::test::DatabaseLog log;
     try {
         Transaction transaction(*db);

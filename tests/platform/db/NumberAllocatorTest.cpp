@@ -1,6 +1,7 @@
 // Numbers given out by several workstations at once: never the same twice,
 // never lost, and none used by a save that fails.
 #include "platform/db/DbTestFixture.h"
+#include "support/DatabaseLog.h"
 
 #include "platform/db/NumberAllocator.h"
 
@@ -136,6 +137,7 @@ TEST_P(NumberAllocatorTest, AReadThenWriteTransactionWaitsForAnotherWorkstation)
     std::atomic<bool> reading{false};
     std::string otherFailure;
     std::thread other;
+    kv::test::DatabaseLog log;
     {
         Transaction transaction(*db);
         const long long before = counter();
@@ -152,7 +154,12 @@ TEST_P(NumberAllocatorTest, AReadThenWriteTransactionWaitsForAnotherWorkstation)
             }
         });
         reading = true;
-        QThread::msleep(300); // the other workstation tries to write now
+        // On SQLite the other workstation waits for this transaction's lock;
+        // on PostgreSQL its update of another column of the row takes no
+        // lock that this read holds, and goes through at once.
+        if (!isPg()) {
+            EXPECT_TRUE(kv::test::waitUntilAnotherWaitsForALock(log, *db));
+        }
         EXPECT_NO_THROW(db->exec("UPDATE ORCPARGER SET ORCNRO1 = :N WHERE CODIGO = 1", {{"N", before + 1}}));
         EXPECT_NO_THROW(transaction.commit());
     }

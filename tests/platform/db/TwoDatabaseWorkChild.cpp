@@ -5,10 +5,10 @@
 //   kv_twodb_child ... hold-in-step2 NUMBER
 //       approves the quote, says "PASSO2" as step 2 starts and goes on after
 //       a line on its input (the test holds step 3 and kills it meanwhile)
-//   kv_twodb_child ... recover N BARRIER
-//       finishes every pending operation; the gate operation "TESTE.PORTA<N>"
-//       writes its step 2 in the database BARRIER, says "PASSO2" there and
-//       goes on after a line on its input
+//   kv_twodb_child ... recover N GATE
+//       finishes every pending operation; its gate operation "TESTE.PORTA<N>"
+//       writes its step 2 in the database GATE, says "PASSO2" there and goes
+//       on after a line on its input
 #include "platform/db/QuoteOrderExample.h"
 
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {
-        std::fputs("kv_twodb_child sqlite|postgres FIRST SECOND ACTION [NUMBER]\n", stderr);
+        std::fputs("kv_twodb_child sqlite|postgres FIRST SECOND ACTION [NUMBER [GATE]]\n", stderr);
         return 2;
     }
     const QString action = args[4];

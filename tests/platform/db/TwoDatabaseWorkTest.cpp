@@ -240,8 +240,8 @@ TEST_P(TwoDatabaseWorkTest, TwoRecoveriesAtOnceFinishEachOperationOnce)
     second->exec(QStringLiteral("INSERT INTO TST_BLOQUEIO (ORCNRO) VALUES (6)"));
 
     // Each recovery stops at a gate of its own once it has listed the pending
-    // operations; both are let through together, so each of them goes for
-    // all eight while the other does.
+    // operations, and both are let through together: each has listed all
+    // eight before either finished one, and both then finish them.
     std::unique_ptr<kv::test::ScratchDatabase> gates[2];
     QProcess recoveries[2];
     for (int i = 0; i < 2; ++i) {

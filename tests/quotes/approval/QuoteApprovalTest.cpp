@@ -4,6 +4,7 @@
 // workstations confirming one number or approving one quote, and a failure
 // forced at each write.
 #include "quotes/approval/ApprovalFixture.h"
+#include "support/DatabaseLog.h"
 
 #include "quotes/approval/core/OrderCalendar.h"
 
@@ -12,7 +13,6 @@
 #include "platform/db/NumberAllocator.h"
 
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -356,11 +356,12 @@ TEST_P(QuoteApprovalTest, TwoWorkstationsNeverWriteOneNumber)
     const auto prepared = approval.prepare(f.request(), f.tables);
     ASSERT_TRUE(prepared) << f.messages.errors.join("; ").toStdString();
     ApprovalSave saved;
+    kv::test::DatabaseLog log;
     std::thread first([&] {
         kv::db::TwoDatabaseWork work = f.work();
         saved = approval.save(work, *prepared);
     });
-    QThread::msleep(300);
+    EXPECT_TRUE(kv::test::waitUntilAnotherWaitsForALock(log, *otherInvoicing));
     holding.commit();
     first.join();
 
@@ -492,11 +493,12 @@ TEST_P(TwoWorkstationsTest, ApprovingOneQuoteLeavesItApprovedOnce)
     applicationA->exec("UPDATE ORCMAS SET APROVADO = 'S' WHERE CODIGO = 700 AND SUBCODIGO = 99");
 
     ApprovalSave saved;
+    kv::test::DatabaseLog log;
     std::thread workstationB([&] {
         kv::db::TwoDatabaseWork work = f.work();
         saved = approval.save(work, *prepared);
     });
-    QThread::msleep(300);
+    EXPECT_TRUE(kv::test::waitUntilAnotherWaitsForALock(log, *applicationA));
     // A's order in the invoicing database, then its first step ends.
     {
         kv::db::Transaction secondStepA(*invoicingA);

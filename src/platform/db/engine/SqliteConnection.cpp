@@ -3,6 +3,7 @@
 #include "platform/db/engine/RowStore.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QStringEncoder>
 #include <sqlite3.h>
 
@@ -10,17 +11,30 @@ namespace kv::db {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lockWaitLog, "kv.db")
+
+} // namespace
+
 // Waits for another workstation's write transaction for up to the lock wait
 // (lockWaitMs), trying again every millisecond. SQLite's own busy timeout
 // sleeps up to a tenth of a second between tries, so a workstation that
-// commits often would take the lock again every time before a waiting one looked.
-int waitForLock(void* maxAttempts, int attempts)
+// commits often would take the lock again every time before a waiting one
+// looked. A wait is logged when it starts: a workstation that seems to hang
+// for seconds shows in the log what it waited for.
+int SqliteConnection::waitForLock(void* self, int attempts)
 {
-    if (attempts >= *static_cast<const int*>(maxAttempts))
+    const auto* connection = static_cast<const SqliteConnection*>(self);
+    if (attempts >= connection->m_lockWaitMs)
         return 0;
+    if (attempts == 0)
+        qCInfo(lockWaitLog).noquote() << QStringLiteral(
+                                             "À espera de que outro posto de trabalho liberte a base de dados «%1».")
+                                             .arg(connection->alias());
     sqlite3_sleep(1);
     return 1;
 }
+
+namespace {
 
 int compareText(void* arg, int length1, const void* text1, int length2, const void* text2)
 {
@@ -257,7 +271,7 @@ FieldDef sqliteFieldDef(const char* name, const char* declaredType)
 SqliteConnection::SqliteConnection(sqlite3* handle, const QString& alias)
     : NativeConnection(alias), m_db(handle), m_collator(QLocale(QStringLiteral("pt_PT"))), m_lockWaitMs(lockWaitMs())
 {
-    sqlite3_busy_handler(m_db, waitForLock, &m_lockWaitMs);
+    sqlite3_busy_handler(m_db, &SqliteConnection::waitForLock, this);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_collator.setNumericMode(false);
     const QByteArray name = sql::textCollation(Dialect::Sqlite).toUtf8();

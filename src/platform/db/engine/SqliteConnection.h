@@ -41,6 +41,9 @@ protected:
 private:
     sqlite3_stmt* cached(const NamedSql& sql, bool& single);
 
+    // SQLite's busy handler: another connection holds the lock this one needs.
+    static int waitForLock(void* self, int attempts);
+
     sqlite3* m_db;
     QCollator m_collator;
     int m_lockWaitMs; // the busy handler's limit, in tries a millisecond apart

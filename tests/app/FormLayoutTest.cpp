@@ -474,7 +474,7 @@ TEST_P(UserAdminWindows, FitTheScreenWithNothingCut)
     kv::test::placeOn(window, screen);
     kv::test::FormDriver driver = demo.scenario.show(window);
     window->activateWindow();
-    demo.scenario.wait(50);
+    demo.scenario.settle();
     EXPECT_EQ(demo.scenario.pendingDialogHandlers(), 0);
     expectLaidOut(window, QStringLiteral("TKAVFMENUUTIL"), GetParam());
 

@@ -11,6 +11,7 @@
 #include "shell/forms/MainWindow.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -184,6 +185,42 @@ TEST_P(DemoLogin, MainWindowLogsTheDemoUserInWithEveryRight)
     EXPECT_GT(application->scalar("SELECT COUNT(*) FROM APLICACAOMST").toInt(), 0);
     // The version step that makes the subcontracts table gives the demo its subcontracts.
     EXPECT_GT(application->scalar("SELECT COUNT(*) FROM SUBCONTRATO").toInt(), 0);
+}
+
+// The demo's estimator at his own workstation, as the README tells it: his
+// code in the "Posto" and "Utilizador" boxes, and greyed, each with its
+// toolbar button, exactly the entries the README lists.
+TEST_P(DemoLogin, TheEstimatorFindsGreyedExactlyWhatTheReadmeLists)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), kv::test::Company::DemoEstimator);
+    MainWindow& window = scenario.mainWindow();
+    FormDriver main(&window);
+    EXPECT_EQ(main.text("Label_Computador"), DemoInstallation::estimator());
+    EXPECT_EQ(main.text("BotPassord"), DemoInstallation::estimator());
+
+    const QRegularExpression accessKey(QStringLiteral("^&[^-]*-\\s*"));
+    QStringList greyed;
+    for (const MainMenu::Menu& m : MainMenu::menus()) {
+        for (const auto* list : {&m.functions, &m.submenuFunctions, &m.afterSubmenu}) {
+            for (const MenuFunction& f : *list) {
+                const bool enabled = window.menuItem(f.item)->isEnabled();
+                if (!enabled)
+                    greyed << QString(f.caption).remove(accessKey);
+                if (!f.button.isEmpty()) {
+                    EXPECT_EQ(main.isEnabled(f.button), enabled) << f.button.toStdString();
+                }
+            }
+        }
+    }
+    // "Fecho Ord.Fabrico" is the production-order model "T"'s: greyed for every
+    // user of the demo, whose model is "M".
+    EXPECT_EQ(greyed, (QStringList{"Parâmetros Gerais", "Custos Fixos", "Emissão Orçamento Cliente",
+                                   "Aprovação de Orçamentos", "Geração Ordens de Fabrico", "Consulta Ordens de Fabrico",
+                                   "Emissão Ordens de Fabrico", "Fecho Ord.Fabrico", "Mapa de Previsão de Consumos",
+                                   "Necessidades para Fabrico", "Fecho de O.F. ( registo de consumos )"}));
+    EXPECT_TRUE(scenario.messages().transcript().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, DemoLogin, ::testing::Values(Engine::Sqlite, Engine::Postgres),

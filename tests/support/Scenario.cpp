@@ -265,7 +265,7 @@ kv::shell::Session& Scenario::login(Engine engine, Company company)
         options.postgres = *server;
     }
     Preparation preparation;
-    if (company == Company::Demo) {
+    if (company == Company::Demo || company == Company::DemoEstimator) {
         options.demo = true;
         preparation = {QStringLiteral("demo login"), firstLogin};
     } else {
@@ -279,6 +279,13 @@ kv::shell::Session& Scenario::login(Engine engine, Company company)
     if (m_installation)
         throw std::logic_error("Scenario: installation already created");
     m_installation = cloneInstallation(options, tempPath(QStringLiteral("instalacao")), preparation);
+    if (company == Company::DemoEstimator) {
+        // The machine made his workstation, as the README's "echo" does.
+        QFile workstation(m_installation->workstationFile());
+        if (!workstation.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || workstation.write(kv::schema::DemoInstallation::estimator().toUtf8() + '\n') < 0)
+            throw std::runtime_error("Scenario: the workstation file cannot be written");
+    }
     if (options.postgres) {
         const auto aliases = kv::schema::CompanyAliases::forCompany(options.companyNumber);
         for (const QString& alias : {kv::schema::InstallationBuilder::generalAlias(), aliases.application,

@@ -38,7 +38,10 @@ enum class Company {
     // (layout "1", model "M") and no rights: the test grants what it needs.
     Plain,
     // The demo company with the demo user (every right), dated today.
-    Demo
+    Demo,
+    // The same demo company with its estimator logged in at his own
+    // workstation, as the README tells it: his rights refuse part of the program.
+    DemoEstimator
 };
 
 // The application object of a test program (created on first use, on the

@@ -323,8 +323,8 @@ TEST_F(AutoUpdaterTest, ABrokenTransferLeavesNothingAndSaysSo)
         const char* shown;
     };
     const Case cases[] = {
-        {"/f/b.bin", "message [Actualização do Software] Ligação do servidor foi perdida.\n\n"
-                     "Refaça a ligação e continue com actualização do software."},
+        {"/f/b.bin", "message [Actualização do Software] A ligação ao servidor foi perdida.\n\n"
+                     "Refaça a ligação e continue com a actualização do software."},
         {"/f/c.bin", "wizard closed"}, // a lost file aborts the upgrade with the program's settings
     };
     for (const Case& c : cases) {
@@ -342,6 +342,10 @@ TEST_F(AutoUpdaterTest, ABrokenTransferLeavesNothingAndSaysSo)
         EXPECT_FALSE(view.closed);
         EXPECT_FALSE(QFile::exists(record(QStringLiteral("args"))));
         EXPECT_EQ(aborted, QLatin1String(c.second) == QLatin1String("/f/c.bin"));
+        // The wizard, which stays on top, is gone before anything is said.
+        const auto shownAt = [&](const QString& entry) { return view.shown.indexOf(entry); };
+        EXPECT_GE(shownAt(QStringLiteral("wizard closed")), 0);
+        EXPECT_LE(shownAt(QStringLiteral("wizard closed")), shownAt(QString::fromUtf8(c.shown)));
     }
 }
 
@@ -366,7 +370,7 @@ TEST_F(AutoUpdaterTest, LostFileQuestionAndSizeSkip)
     ASSERT_TRUE(kv::test::spinUntil([&] { return QFile::exists(record(QStringLiteral("args"))); }))
         << view.shown.join('|').toStdString();
     EXPECT_TRUE(view.shown.contains(
-        QStringLiteral("question [Erro #404] Ficheiro missing.bin não foi encontrado ou está inacessível.\n\n"
+        QStringLiteral("question [Erro #404] O ficheiro missing.bin não foi encontrado ou está inacessível.\n\n"
                        "Tente não actualizar este ficheiro e continuar com a actualização?")));
     // Only what came in whole is installed: neither the missing file nor the skipped one.
     QFile queue(record(QStringLiteral("queue")));
@@ -387,7 +391,7 @@ TEST_F(AutoUpdaterTest, ProtectedFilesAskForCredentials)
     ASSERT_TRUE(kv::test::spinUntil([&] { return QFile::exists(record(QStringLiteral("args"))); }))
         << view.shown.join('|').toStdString();
     EXPECT_TRUE(view.shown.contains(QStringLiteral(
-        "password? O acesso a certos ficheiros \"p.bin\" esta protegido por palavra passe.\n\n"
+        "password? O acesso a certos ficheiros \"p.bin\" está protegido por palavra-passe.\n\n"
         "Por favor introduza a sua password (recebida depois de registado) para continuar o upgrade do software.")));
     EXPECT_EQ(QFileInfo(appFolder() + QStringLiteral("/p.bin.uTMP")).size(), 1000);
 }

@@ -188,10 +188,49 @@ TEST(UpdaterMessages, LanguageFollowsTheLocale)
         const char* text;
     };
     const Decimal decimals[] = {
-        {pt, 6, 1.5, "Tamanho do ficheiro: 1,5 Kb"},         {pt, 6, 20480.0, "Tamanho do ficheiro: 20.480,0 Kb"},
-        {pt, 7, 128.04, "A tranferir ficheiro: 128,0 Kb/s"}, {en, 6, 20480.0, "File size: 20480.0 Kb"},
+        {pt, 6, 1.5, "Tamanho do ficheiro: 1,5 Kb"},
+        {pt, 6, 20480.0, "Tamanho do ficheiro: 20.480,0 Kb"},
+        {pt, 7, 128.04, "Velocidade de transferência: 128,0 Kb/s"},
+        {en, 6, 20480.0, "File size: 20480.0 Kb"},
         {en, 7, 128.04, "Transfer rate: 128.0 Kb/s"},
     };
     for (const Decimal& d : decimals)
         EXPECT_EQ(d.messages.format(d.number, d.value), QString::fromUtf8(d.text)) << d.text;
+}
+
+// The Portuguese texts as Portugal writes them: accents, agreement, the
+// article before a possessive, "estar a" with the infinitive.
+TEST(UpdaterMessages, PortugueseTextsAreWrittenAsInPortugal)
+{
+    struct Case {
+        int number;
+        const char* filled; // the one %s, or nullptr
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, nullptr, "Actualização concluída!"},
+        {10, "Kavorimetas",
+         "A transferência do Software Kavorimetas ficou completa.\n\nCarregue no botão OK para iniciar o programa."},
+        {24, nullptr,
+         "Não existe nenhuma nova versão do Software.\n\nActualmente está a usar uma versão mais recente."},
+        {25, nullptr,
+         "NÃO TEM PERMISSÃO PARA FAZER ACTUALIZAÇÕES (CONTACTE OS SERVIÇOS TÉCNICOS).\n\n"
+         "OU NÃO FOI ENCONTRADA NENHUMA ACTUALIZAÇÃO NECESSÁRIA."},
+        {26, "http://127.0.0.1",
+         "Erro na ligação da Internet a http://127.0.0.1.\n\nPor favor verifique a sua ligação à Internet.\n"
+         "Ou tente fazer a actualização deste software mais tarde."},
+        {28, "a.bin",
+         "O ficheiro a.bin não foi encontrado ou está inacessível.\n\n"
+         "Tente não actualizar este ficheiro e continuar com a actualização?"},
+        {29, "p.bin",
+         "O acesso a certos ficheiros \"p.bin\" está protegido por palavra-passe.\n\nPor favor introduza a sua "
+         "password (recebida depois de registado) para continuar o upgrade do software."},
+        {30, nullptr,
+         "A ligação ao servidor foi perdida.\n\nRefaça a ligação e continue com a actualização do software."},
+    };
+    const UpdaterMessages pt(UpdaterMessages::Portuguese);
+    for (const Case& c : cases) {
+        const QString text = c.filled ? pt.format(c.number, QString::fromUtf8(c.filled)) : pt.text(c.number);
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.number;
+    }
 }

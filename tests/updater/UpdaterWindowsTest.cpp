@@ -7,11 +7,15 @@
 #include "support/ScriptedMessages.h"
 #include "updater/UpdaterTestApp.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,62 @@ TEST_F(UpdaterWindowsTest, WizardAsksBeforeAbandoningTheUpgrade)
                                           "transferidos foram apagados.")}));
 }
 
+// A message service that looks at the screen whenever a message is shown.
+class WatchedMessages final : public kv::test::ScriptedMessages {
+public:
+    std::function<void()> onMessage;
+    void message(MessageService::Kind kind, const QString& text, const QString& caption) override
+    {
+        if (onMessage)
+            onMessage();
+        ScriptedMessages::message(kind, text, caption);
+    }
+};
+
+// "Sim" to the abort question while a file comes in, or once every file is in:
+// the wizard, which stays on top of every window, is gone before the user is
+// told that the upgrade was abandoned, so nothing stands over that message.
+TEST_F(UpdaterWindowsTest, AnAbandonedUpgradeIsToldOnceTheWizardIsGone)
+{
+    auto watched = std::make_shared<WatchedMessages>();
+    kv::ui::MessageService::install(watched);
+    QStringList coveringWhenTold;
+    watched->onMessage = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                coveringWhenTold << window->objectName();
+    };
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "after the download" : "while downloading");
+        coveringWhenTold.clear();
+        bool aborted = false;
+        updater.OnAborted = [&] { aborted = true; };
+        windows.showWizard(updater);
+        QPointer<TupAutoUpdaterWizardForm> wizard = windows.wizard();
+        ASSERT_TRUE(wizard);
+        ASSERT_TRUE(wizard->isVisible());
+        watched->answer(true);
+        if (finished) {
+            windows.wizardFinished();
+            wizard->close(); // its close box: "Cancelar" is disabled by then
+        } else {
+            TupProgress p;
+            p.TotalSize = 1000;
+            p.BytesRead = 350;
+            p.PercentsDone = 35;
+            windows.wizardProgress(p, 35);
+            wizard->CancelBtn->click();
+        }
+        EXPECT_TRUE(aborted);
+        EXPECT_EQ(watched->lastText(), QStringLiteral("A actualização foi abandonada: nada foi instalado e os "
+                                                      "ficheiros transferidos foram apagados."));
+        EXPECT_EQ(coveringWhenTold, QStringList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(wizard.isNull());
+    }
+    kv::ui::MessageService::install(messages);
+}
+
 TEST_F(UpdaterWindowsTest, FinishedWizardClosesWithOk)
 {
     updater.Wizard.HideFileLocation = true;
@@ -93,7 +153,7 @@ TEST_F(UpdaterWindowsTest, FinishedWizardClosesWithOk)
     EXPECT_FALSE(wizard->FileURL->isVisible());
     EXPECT_FALSE(wizard->LDownloadingFileFrom->isVisible());
     windows.wizardFinished();
-    EXPECT_EQ(wizard->WizardTitle->text(), QStringLiteral("Actualização concluida!"));
+    EXPECT_EQ(wizard->WizardTitle->text(), QStringLiteral("Actualização concluída!"));
     EXPECT_FALSE(wizard->LCurrentFile->isVisible());
     EXPECT_FALSE(wizard->CancelBtn->isEnabled());
     EXPECT_EQ(wizard->FinishBtn->text(), QStringLiteral("&OK"));

@@ -2,6 +2,8 @@
 
 #include "useradmin/core/RightsRows.h"
 
+#include "schema/DemoInstallation.h"
+
 #include "platform/ui/DbGrid.h"
 
 #include <QAbstractItemModel>
@@ -266,5 +268,58 @@ TEST_P(RightsEditor, MissingRowsAreCreatedAgainstTheKeyNotItsLetterCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(UserAdmin, RightsEditor, ::testing::ValuesIn(engines()), engineName);
+
+class DemoRights : public ::testing::TestWithParam<Engine> {};
+
+// The demo's estimator has a row of his own for every program of both keys:
+// choosing him in either editor, as the README suggests, creates none with
+// every right and changes none of those the demo gave him.
+TEST_P(DemoRights, ChoosingTheEstimatorLeavesTheRightsTheDemoGaveHim)
+{
+    KV_SKIP_UNLESS_AVAILABLE(GetParam());
+    Scenario scenario;
+    AdminTestCompany demo(scenario, GetParam(), AdminTestCompany::Kind::Demo);
+    demo.openCompany();
+    const QString estimator = kv::schema::DemoInstallation::estimator();
+    const auto rightsRows = [&] {
+        QStringList rows;
+        const kv::db::QueryResult result = demo.application()->query(
+            "SELECT * FROM APLICACAODET WHERE UTIL = :U ORDER BY APLICACAO, CAPITULO, PROGRAMA, EMPNRO",
+            {{"U", estimator}});
+        for (const auto& row : result.rows) {
+            QStringList values;
+            for (const QVariant& value : row)
+                values << value.toString();
+            rows << values.join('|');
+        }
+        return rows;
+    };
+    const QStringList given = rightsRows();
+    EXPECT_EQ(demo.count("SELECT COUNT(*) FROM APLICACAOMST M WHERE NOT EXISTS (SELECT 1 FROM APLICACAODET D "
+                         "WHERE D.APLICACAO = M.APLICACAO AND D.CAPITULO = M.CAPITULO AND D.PROGRAMA = M.PROGRAMA "
+                         "AND D.EMPNRO = 1 AND D.UTIL = :U)",
+                         {{"U", estimator}}),
+              0);
+
+    for (const char* editor : {"TKAVFUTIL002", "TKAVFUTIL003"}) {
+        SCOPED_TRACE(editor);
+        FormDriver form = scenario.open(editor);
+        scenario.settle();
+        int row = -1;
+        for (int i = 0; i < form.gridRowCount("DBGrid1"); ++i)
+            if (form.gridCell("DBGrid1", i, 0) == estimator)
+                row = i;
+        ASSERT_GE(row, 0);
+        form.clickRow("DBGrid1", row);
+        scenario.settle();
+        EXPECT_GT(form.gridRowCount("DBGridWorkDet"), 0);
+        form.close();
+        scenario.settle();
+    }
+    EXPECT_EQ(rightsRows(), given);
+    EXPECT_TRUE(scenario.messages().transcript().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(UserAdmin, DemoRights, ::testing::ValuesIn(engines()), engineName);
 
 } // namespace

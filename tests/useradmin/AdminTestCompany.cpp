@@ -3,6 +3,7 @@
 
 #include "useradmin/forms/UserAdminForms.h"
 
+#include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
 #include "shell/LoginState.h"
 #include "platform/notify/MessageSink.h"
@@ -48,11 +49,21 @@ bool ScriptedLogin::ask(const QString& databaseName, QString& user, QString& pas
 
 bool AdminTestCompany::available(Engine engine) { return kv::test::engineAvailable(engine); }
 
-AdminTestCompany::AdminTestCompany(kv::test::Scenario& scenario, Engine engine) : m_scenario(scenario), m_engine(engine)
+AdminTestCompany::AdminTestCompany(kv::test::Scenario& scenario, Engine engine, Kind kind)
+    : m_scenario(scenario), m_engine(engine)
 {
     schema::InstallationOptions options;
     options.workstation = Workstation;
+    options.demo = kind == Kind::Demo;
     m_installation = &scenario.createInstallation(engine, options);
+    if (kind == Kind::Demo) {
+        QStringList said;
+        if (!mainProgramLogin(schema::DemoInstallation::user(), schema::DemoInstallation::password(), &said).loggedIn)
+            throw std::runtime_error("demo login failed: " + said.join(QStringLiteral(" / ")).toStdString());
+        m_session = std::make_unique<AdminSession>(*m_installation, databaseUser(), QString(), m_login);
+        registerUserAdminForms(*m_session, m_scenario.forms());
+        return;
+    }
 
     // The main program has opened the company once: UPGRADE_LICENSE exists.
     shell::LoginState state;

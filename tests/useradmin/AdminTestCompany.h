@@ -40,9 +40,13 @@ public:
 // A fresh installation on the engine asked for, its application database at
 // the main program's version, user "ANA" (password "SEGREDO") and the user
 // administration program's session over it with the working forms registered.
+// The demo installation instead, once its user DEMO has logged in to the main
+// program (as the README asks before the user administration is used): its
+// users DEMO and ORCAM with the rights the demo gives them.
 class AdminTestCompany {
 public:
-    AdminTestCompany(kv::test::Scenario& scenario, Engine engine);
+    enum class Kind { Plain, Demo };
+    AdminTestCompany(kv::test::Scenario& scenario, Engine engine, Kind kind = Kind::Plain);
     ~AdminTestCompany();
     static bool available(Engine engine);
 

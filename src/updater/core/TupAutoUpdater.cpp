@@ -266,6 +266,7 @@ void TupAutoUpdater::noResponse()
     const QString host = URLHostName();
     if (OnHostUnreachable)
         OnHostUnreachable(URL, host);
+    QString said;
     if (m_automaticCheck) {
         m_timerCheckPending = false;
         rearmTimer();
@@ -274,25 +275,29 @@ void TupAutoUpdater::noResponse()
         // next check: said whenever someone asked, where an unreachable
         // server may be passed over in silence.
         if (!m_silent)
-            show(26, UpdaterView::Icon::Error, reason);
+            said = reason;
     } else if (ShowMessages & mHostUnreachable) {
-        show(26, UpdaterView::Icon::Error, m_messages.format(26, QStringLiteral("http://") + host));
+        said = m_messages.format(26, QStringLiteral("http://") + host);
     }
     if (!m_infoFileMode)
         discardDownloads();
+    // The wizard goes first: it stays on top and would cover the message.
     StopUpgrade();
+    if (!said.isEmpty())
+        show(26, UpdaterView::Icon::Error, said);
 }
 
 void TupAutoUpdater::connectionLost()
 {
     if (OnConnLost)
         OnConnLost();
-    if (ShowMessages & mConnLost)
-        show(30, UpdaterView::Icon::Error, m_messages.text(30));
     // A file that broke off is never left to be installed.
     if (!m_infoFileMode)
         discardDownloads();
+    // The wizard goes first: it stays on top and would cover the message.
     StopUpgrade();
+    if (ShowMessages & mConnLost)
+        show(30, UpdaterView::Icon::Error, m_messages.text(30));
 }
 
 void TupAutoUpdater::authorization(const QString& realm, bool& tryAgain)

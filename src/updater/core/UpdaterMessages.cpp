@@ -18,16 +18,16 @@ struct Texts {
 const std::array<Texts, 31> Table = {{
     {"Application update wizard", "Actualização do Software"},
     {"Downloading files...", "Transferir ficheiros..."},
-    {"Upgrade completed!", "Actualização concluida!"},
+    {"Upgrade completed!", "Actualização concluída!"},
     {"Current file", "A transferir o ficheiro"},
     {"All files", "Todos os ficheiros"},
     {"Downloading file from", "Transferir ficheiros de..."},
     {"File size: %.1f Kb", "Tamanho do ficheiro: %.1f Kb"},
-    {"Transfer rate: %.1f Kb/s", "A tranferir ficheiro: %.1f Kb/s"},
+    {"Transfer rate: %.1f Kb/s", "Velocidade de transferência: %.1f Kb/s"},
     {"Estimated time left: %d:%.2d:%.2d", "Tempo estimado: %d:%.2d:%.2d"},
     {"Downloading %d of %d", "Transferir %d de %d"},
     {"The update of %s has been successfully completed.\n\nPress the OK button to restart program.",
-     "Transferencia do Software %s ficou completa.\n\nCarregue OK do botão para iniciar o programa."},
+     "A transferência do Software %s ficou completa.\n\nCarregue no botão OK para iniciar o programa."},
     {"Enter password", "Insira a password"},
     {"User Name", "User Name"},
     {"Password", "Password"},
@@ -43,25 +43,25 @@ const std::array<Texts, 31> Table = {{
     {"A newer version of %s was released.\n%s\nDo you want to update your version with the latest one?",
      "Existe uma nova versão do %s.\n%s\nDeseja actualizar a nova versão?"},
     {"Newer version not found. You actually are\nusing most recent version of this program.",
-     "Não existe nenhuma nova versão do Software.\n\nActualmente está usar uma versão mais recente."},
+     "Não existe nenhuma nova versão do Software.\n\nActualmente está a usar uma versão mais recente."},
     {"File which contains upgrade information was not found on developer's site.",
      "NÃO TEM PERMISSÃO PARA FAZER ACTUALIZAÇÕES (CONTACTE OS SERVIÇOS TÉCNICOS).\n\n"
-     "OU NÃO FOI ENCONTRADO NENHUMA ACTUALIZAÇÃO NECESSÁRIA."},
+     "OU NÃO FOI ENCONTRADA NENHUMA ACTUALIZAÇÃO NECESSÁRIA."},
     {"Host %s unreachable.\n\nPlease check your Internet connection and\ntry to upgrade this software again later.",
-     "Erro na %s ligação da Internet.\n\nPor favor verifique sua ligação à Internet.\n"
+     "Erro na ligação da Internet a %s.\n\nPor favor verifique a sua ligação à Internet.\n"
      "Ou tente fazer a actualização deste software mais tarde."},
     {"The update is not completed.\nWould you like to abort upgrading?",
      "A actualização não está completa.\n\nDeseja interromper a actualização?"},
     {"File %s not found or inaccessible.\n\nTry to skip this file and continue upgrade?",
-     "Ficheiro %s não foi encontrado ou está inacessível.\n\n"
+     "O ficheiro %s não foi encontrado ou está inacessível.\n\n"
      "Tente não actualizar este ficheiro e continuar com a actualização?"},
     {"Access to remote file \"%s\" is password protected.\n\nPlease enter your username and password "
      "(received after registration) to continue software upgrade.",
-     "O acesso a certos ficheiros \"%s\" esta protegido por palavra passe.\n\nPor favor introduza a sua "
+     "O acesso a certos ficheiros \"%s\" está protegido por palavra-passe.\n\nPor favor introduza a sua "
      "password (recebida depois de registado) para continuar o upgrade do software."},
     {"Connection with remote server lost.\n\nPlease restore connection and try to\nupgrade this software "
      "again later.",
-     "Ligação do servidor foi perdida.\n\nRefaça a ligação e continue com actualização do software."},
+     "A ligação ao servidor foi perdida.\n\nRefaça a ligação e continue com a actualização do software."},
 }};
 
 // Language numbers of the table by the locale's language; the first match wins.

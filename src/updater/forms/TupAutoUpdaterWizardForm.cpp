@@ -201,20 +201,20 @@ void TupAutoUpdaterWizardForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_finishing) {
-        event->accept();
-        m_updater.wizardClosed(false);
-        return;
-    }
-    UpdaterView* view = m_updater.view();
-    const bool abort =
-        view && view->question(UpdaterView::Icon::Question, m_updater.messages().text(27), m_updater.Title);
-    if (!abort) {
-        event->ignore();
-        return;
+    bool abort = false;
+    if (!m_finishing) {
+        UpdaterView* view = m_updater.view();
+        abort = view && view->question(UpdaterView::Icon::Question, m_updater.messages().text(27), m_updater.Title);
+        if (!abort) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
-    m_updater.wizardClosed(true);
+    // Gone before the updater says what became of the upgrade: a window that
+    // stays on top, frozen at its last figures, would stand over the message.
+    hide();
+    m_updater.wizardClosed(abort);
 }
 
 } // namespace kv::updater

@@ -47,7 +47,7 @@ protected:
     FormDriver open(const char* form = "TKAVFUTIL002")
     {
         FormDriver driver = scenario.open(form);
-        scenario.wait(20);
+        scenario.settle();
         return driver;
     }
     // Row `row` of the rights grid: its program and its five boxes ("S"/"N").

@@ -199,7 +199,7 @@ UserAdminWindow* AdminTestCompany::openMainWindow(std::function<void(kv::test::F
         QObject::connect(window, &UserAdminWindow::programEnded, [ended] { *ended = true; });
     m_scenario.show(window);
     window->activateWindow();
-    m_scenario.wait(50);
+    m_scenario.settle();
     return window;
 }
 

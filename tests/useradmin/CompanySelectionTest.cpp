@@ -91,7 +91,7 @@ TEST_P(Selection, OkOpensOnlyAValidCompany)
             }
         },
         &ended);
-    scenario.wait(50);
+    scenario.settle();
     EXPECT_TRUE(generalWhileOpen);
     EXPECT_FALSE(company.session().generalConnected());
     EXPECT_EQ(scenario.messages().transcript(), c.transcript);
@@ -221,7 +221,7 @@ TEST_P(SelectionLifecycle, ARefusedConnectionIsReportedAndTheFormsDoNotOpen)
     for (const char* form : {"TKAVFUTIL001", "TKAVFUTIL002"}) {
         scenario.messages().clear();
         FormDriver driver = scenario.open(form);
-        scenario.wait(20);
+        scenario.settle();
         EXPECT_FALSE(driver.isOpen()) << form;
         EXPECT_EQ(scenario.messages().beeps(), 1) << form;
     }
@@ -244,7 +244,7 @@ TEST_P(SelectionLifecycle, AnActivationAfterOkChangesNothing)
                 QCoreApplication::sendEvent(closed, &activate);
         },
         &ended);
-    scenario.wait(50);
+    scenario.settle();
     EXPECT_FALSE(ended);
     EXPECT_EQ(window->findChild<QLabel*>("Panel_EmpNome")->text(), "Empresa de Demonstração");
     EXPECT_NE(company.session().application(), nullptr);

@@ -25,7 +25,7 @@ public:
     FormDriver open()
     {
         FormDriver form = scenario.open("TKAVFUTIL001");
-        scenario.wait(20);
+        scenario.settle();
         return form;
     }
 

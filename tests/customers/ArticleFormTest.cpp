@@ -909,6 +909,11 @@ TEST_P(ArticlePictures, ExistingPicturesShowAtTheFirstVisitAndOnlyTheirsAreDelet
     EXPECT_EQ(large->text(), QStringLiteral("PÁGINA (01)"));
     EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML4")->text(), QStringLiteral("(04)"));
     EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML2")->text().isEmpty());
+    // An empty thumbnail says so; one with its picture says nothing over it.
+    auto* empty = form.find<QLabel>("ML2Vazia");
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), QStringLiteral("Sem fotografia"));
+    EXPECT_FALSE(form.find<QLabel>("ML4Vazia")->isVisible());
 
     p.scenario.messages().answer(true);
     form.click("BotDeleteImage");

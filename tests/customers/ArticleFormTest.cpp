@@ -15,6 +15,7 @@
 #include "platform/ui/QtMessageService.h"
 #include "shell/Session.h"
 #include "shell/ShellDataModules.h"
+#include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
@@ -864,14 +865,17 @@ TEST_P(ArticlePictures, ACancelledScannerChoiceSaysNothing)
     p.showPage(form, 2);
     p.scenario.messages().clear();
     QString title;
-    p.scenario.onDialog([&title](FormDriver& dialog) {
+    QStringList faults;
+    p.scenario.onDialog([&title, &faults](FormDriver& dialog) {
         title = dialog.window()->windowTitle();
+        faults = kv::test::layoutFaults(dialog.window()); // its title whole on the bar among them
         dialog.clickButton(QStringLiteral("Cancelar"));
     });
     form.click("BotScanSelect");
     qunsetenv("SANE_CONFIG_DIR");
     qunsetenv("KAVORIMETAS_IMAGING_SETTINGS");
     EXPECT_EQ(title, QStringLiteral("Seleccionar Scanner"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_TRUE(p.scenario.messages().texts().isEmpty()) << p.scenario.messages().texts().join('|').toStdString();
 }
 

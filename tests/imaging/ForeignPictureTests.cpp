@@ -271,6 +271,34 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
     };
     writeSparse("tiff-header.bmp", QByteArray("II*\0\x08\0\0\0", 8), qint64(1) << 30);
     writeSparse("sparse.pcx", pcx, 65 * 1024 * 1024);
+    // Targa and bitmap headers that declare more than any picture may be,
+    // or pixels their files do not hold.
+    QByteArray targa(18, '\0');
+    targa[2] = 10; // run-length encoded true colour
+    qToLittleEndian<quint16>(65535, targa.data() + 12);
+    qToLittleEndian<quint16>(65535, targa.data() + 14);
+    targa[16] = 24;
+    const QByteArray fourRuns = QByteArray("\xff\0\0\0", 4).repeated(4); // past the 30 bytes of any picture
+    kv::test::writeBytes(b.file("huge.tga"), targa + fourRuns);
+    qToLittleEndian<quint16>(400, targa.data() + 12);
+    qToLittleEndian<quint16>(300, targa.data() + 14);
+    kv::test::writeBytes(b.file("short-runs.tga"), targa + fourRuns);
+    QByteArray runs(54, '\0');
+    runs[0] = 'B';
+    runs[1] = 'M';
+    qToLittleEndian<quint32>(54 + 1024, runs.data() + 10);
+    qToLittleEndian<quint32>(40, runs.data() + 14);
+    qToLittleEndian<qint32>(30000, runs.data() + 18);
+    qToLittleEndian<qint32>(30000, runs.data() + 22);
+    qToLittleEndian<quint16>(1, runs.data() + 26);
+    qToLittleEndian<quint16>(8, runs.data() + 28);
+    qToLittleEndian<quint32>(1, runs.data() + 30); // RLE8
+    kv::test::writeBytes(b.file("huge-runs.bmp"), runs + QByteArray(1024, '\0') + QByteArray("\x02\x01\0\x01", 4));
+    // A hatch that declares two thousand million loops and edges it does not hold.
+    kv::test::writeBytes(b.file("hatch-counts.dxf"), entities
+                                                         + "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n91\n2000000000\n92\n0\n"
+                                                           "93\n2000000000\n72\n1\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                                                         + end);
     // An icon is read by the control itself, under the same cap.
     ASSERT_TRUE(kv::test::colourBars(16, 16).save(b.file("good.ico"), "ICO"));
     QFile iconFile(b.file("good.ico"));
@@ -306,6 +334,10 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         {"tiff-header.bmp", tooLarge},
         {"sparse.pcx", tooLarge},
         {"sparse.ico", tooLarge},
+        {"huge.tga", tooLarge},
+        {"short-runs.tga", damaged},
+        {"huge-runs.bmp", tooLarge},
+        {"hatch-counts.dxf", "There is no drawing in this file"},
     };
     kv::test::colourBars().save(b.file("good.png"), "PNG");
     const long peakBefore = peakResidentKb();

@@ -86,8 +86,11 @@ bool TargaReader::header(QByteArrayView head, qint64 fileSize, Header& h, bool s
         if (h.mapFirst + h.mapLength > 65536)
             return false;
     }
-    // What the pixels' own bits leave for alpha is all the attribute bits can be.
-    if (strict && (h.descriptor & 0x0F) > (h.bits == 32 ? 8 : h.bits == 16 ? 1 : 0) && !h.mapped() && !h.grey())
+    if (!strict)
+        return true;
+    // What the pixels' own bits leave for alpha is all the attribute bits
+    // can be, and the pixels must be there.
+    if ((h.descriptor & 0x0F) > (h.bits == 32 ? 8 : h.bits == 16 ? 1 : 0) && !h.mapped() && !h.grey())
         return false;
     const qint64 pixels = qint64(h.width) * h.height * bytesFor(h.bits);
     const qint64 rest = fileSize - h.pixelsAt();
@@ -121,6 +124,8 @@ ForeignResult TargaReader::decode(QByteArrayView file, QImage& out)
         return ForeignResult::Corrupt;
     if (!pictureSizeAllowed(h.width, h.height))
         return ForeignResult::TooLarge;
+    if (h.pixelsAt() > file.size())
+        return ForeignResult::Corrupt; // cut within its identification or its colours
     const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
     // The colour map, its entries numbered from mapFirst.
     std::vector<QRgb> map;

@@ -35,9 +35,10 @@ public:
     };
 
     // The header at the start of `head`; false when the bytes cannot be a
-    // Targa picture's header or the file is shorter than the header says.
-    // Strict, for a file its name does not call Targa, the attribute bits
-    // must fit the pixel's own.
+    // Targa picture's header. Strict, for a file its name does not call
+    // Targa, the attribute bits must fit the pixel's own and the file hold
+    // the pixels the header promises (a named one short of them is a
+    // damaged Targa file).
     static bool header(QByteArrayView head, qint64 fileSize, Header& header, bool strict = false);
     // Whether the file's name says Targa (".tga", in any letter case).
     static bool namedTarga(const QString& path);

@@ -850,6 +850,36 @@ TEST_P(ArticlePictures, AnyPictureTheControlReadsIsImported)
     EXPECT_EQ(large->picture().size(), QSize(6, 4));
 }
 
+// A picture that cannot be shown is told once, by the large view that shows
+// it; its thumbnail says so in its place.
+TEST_P(ArticlePictures, ADamagedPictureIsToldOnceAndItsThumbnailSaysSo)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pictures p(GetParam());
+    p.grant("Ficheiros Base", "Artigos", "S");
+    const QString cut = p.scenario.tempPath("cortada.bmp");
+    QFile whole(p.source);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile half(cut);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(bytes.left(bytes.size() / 2));
+    half.close();
+    FormDriver form = p.open();
+    p.acceptCode(form, "N1");
+    p.showPage(form, 2);
+    p.scenario.messages().clear();
+    p.choose(cut);
+    form.click("BotLocalizar");
+    EXPECT_EQ(p.scenario.messages().texts(),
+              QStringList(QStringLiteral("A imagem «%1» não pode ser mostrada: o ficheiro está danificado ou não é uma "
+                                         "imagem do seu tipo.")
+                              .arg(QDir::toNativeSeparators(p.file("N11.Bmp")))));
+    EXPECT_TRUE(form.find<QLabel>("M1Vazia")->isVisible());
+    EXPECT_EQ(form.find<QLabel>("ML1Vazia")->text(), QStringLiteral("Imagem ilegível"));
+    EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML1")->toolTip().contains(QStringLiteral("danificado")));
+}
+
 // The scanner choice is the program's: in Portuguese, and a cancelled one
 // says nothing (no scanner at all: ArticleScannerTest.cpp, whose process
 // starts SANE without one).

@@ -121,8 +121,10 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
         box->setStretch(true);
         box->setFixedSize(ThumbnailSize);
         box->installEventFilter(this);
-        // An empty thumbnail says so, as every picture of the program does.
-        new kv::imaging::EmptyPictureNote(box, box);
+        // An empty thumbnail says so, as every picture of the program does;
+        // one whose file cannot be shown says that in its note, the large
+        // view telling why when it shows the file.
+        new kv::imaging::EmptyPictureNote(box, box, kv::imaging::EmptyPictureNote::Failures::InTheNote);
         m_thumbnails[static_cast<std::size_t>(n - 1)] = box;
         column->addWidget(box);
     }

@@ -13,7 +13,11 @@ class PictureBox;
 class EmptyPictureNote : public QLabel {
     Q_OBJECT
 public:
-    EmptyPictureNote(PictureBox* box, QWidget* area);
+    // Telling, the note takes the control's failures: a file it cannot show
+    // reads "Imagem ilegível", the reason in the note's tip, instead of a
+    // message (for a thumbnail whose file a larger view shows and tells).
+    enum class Failures { InMessages, InTheNote };
+    EmptyPictureNote(PictureBox* box, QWidget* area, Failures failures = Failures::InMessages);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -23,6 +27,8 @@ private:
 
     PictureBox* m_box;
     QWidget* m_area;
+    bool m_failuresInTheNote;
+    QString m_failure; // why the last file could not be shown
 };
 
 } // namespace kv::imaging

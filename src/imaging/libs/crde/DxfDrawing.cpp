@@ -30,6 +30,9 @@ QFont textFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(kFontPixels);
+    // Black or white: a drawing is shown at one bit, where the grey edges of
+    // smoothed letters fall apart into dots.
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/QtMessageService.h"
 #include "shell/Session.h"
 #include "shell/ShellDataModules.h"
+#include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
@@ -849,6 +850,36 @@ TEST_P(ArticlePictures, AnyPictureTheControlReadsIsImported)
     EXPECT_EQ(large->picture().size(), QSize(6, 4));
 }
 
+// A picture that cannot be shown is told once, by the large view that shows
+// it; its thumbnail says so in its place.
+TEST_P(ArticlePictures, ADamagedPictureIsToldOnceAndItsThumbnailSaysSo)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pictures p(GetParam());
+    p.grant("Ficheiros Base", "Artigos", "S");
+    const QString cut = p.scenario.tempPath("cortada.bmp");
+    QFile whole(p.source);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile half(cut);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(bytes.left(bytes.size() / 2));
+    half.close();
+    FormDriver form = p.open();
+    p.acceptCode(form, "N1");
+    p.showPage(form, 2);
+    p.scenario.messages().clear();
+    p.choose(cut);
+    form.click("BotLocalizar");
+    EXPECT_EQ(p.scenario.messages().texts(),
+              QStringList(QStringLiteral("A imagem «%1» não pode ser mostrada: o ficheiro está danificado ou não é uma "
+                                         "imagem do seu tipo.")
+                              .arg(QDir::toNativeSeparators(p.file("N11.Bmp")))));
+    EXPECT_TRUE(form.find<QLabel>("M1Vazia")->isVisible());
+    EXPECT_EQ(form.find<QLabel>("ML1Vazia")->text(), QStringLiteral("Imagem ilegível"));
+    EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML1")->toolTip().contains(QStringLiteral("danificado")));
+}
+
 // The scanner choice is the program's: in Portuguese, and a cancelled one
 // says nothing (no scanner at all: ArticleScannerTest.cpp, whose process
 // starts SANE without one).
@@ -864,14 +895,17 @@ TEST_P(ArticlePictures, ACancelledScannerChoiceSaysNothing)
     p.showPage(form, 2);
     p.scenario.messages().clear();
     QString title;
-    p.scenario.onDialog([&title](FormDriver& dialog) {
+    QStringList faults;
+    p.scenario.onDialog([&title, &faults](FormDriver& dialog) {
         title = dialog.window()->windowTitle();
+        faults = kv::test::layoutFaults(dialog.window()); // its title whole on the bar among them
         dialog.clickButton(QStringLiteral("Cancelar"));
     });
     form.click("BotScanSelect");
     qunsetenv("SANE_CONFIG_DIR");
     qunsetenv("KAVORIMETAS_IMAGING_SETTINGS");
     EXPECT_EQ(title, QStringLiteral("Seleccionar Scanner"));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_TRUE(p.scenario.messages().texts().isEmpty()) << p.scenario.messages().texts().join('|').toStdString();
 }
 
@@ -909,6 +943,11 @@ TEST_P(ArticlePictures, ExistingPicturesShowAtTheFirstVisitAndOnlyTheirsAreDelet
     EXPECT_EQ(large->text(), QStringLiteral("PÁGINA (01)"));
     EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML4")->text(), QStringLiteral("(04)"));
     EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML2")->text().isEmpty());
+    // An empty thumbnail says so; one with its picture says nothing over it.
+    auto* empty = form.find<QLabel>("ML2Vazia");
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), QStringLiteral("Sem fotografia"));
+    EXPECT_FALSE(form.find<QLabel>("ML4Vazia")->isVisible());
 
     p.scenario.messages().answer(true);
     form.click("BotDeleteImage");

@@ -23,25 +23,7 @@ using namespace kv::imaging;
 
 namespace {
 
-struct ForeignBox {
-    std::unique_ptr<ImagingLibraries> libs;
-    kv::test::Scenario scenario;
-    PictureBox* box = nullptr;
-
-    ForeignBox()
-    {
-        QDir().mkpath(scenario.tempPath("settings"));
-        libs = kv::test::realLibraries(scenario.tempPath("settings"));
-        auto* window = new QWidget;
-        window->resize(220, 170);
-        box = new PictureBox(window, libs.get());
-        box->setGeometry(10, 10, 200, 150);
-        box->setScreenProfile(ScreenProfile{32, {}});
-        scenario.show(window);
-        box->loaded();
-    }
-    QString file(const QString& name) const { return scenario.tempPath(name); }
-};
+using ForeignBox = kv::test::PictureWindow;
 
 // The colour bars written by ImageMagick in one of its formats.
 void writeWithMagick(const QString& path, const char* coder, QSize size, bool palette)
@@ -54,35 +36,6 @@ void writeWithMagick(const QString& path, const char* coder, QSize size, bool pa
         image.type(Magick::PaletteType);
     image.magick(coder);
     image.write(QFile::encodeName(path).toStdString());
-}
-
-QByteArray words(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int v : values) {
-        bytes.append(char(v & 0xFF));
-        bytes.append(char((v >> 8) & 0xFF));
-    }
-    return bytes;
-}
-
-// A placeable metafile of `width` x `height` units at `inch` units an inch:
-// its left half red, its right half blue.
-QByteArray metafile(int width, int height, int inch)
-{
-    const QByteArray records =
-        words({5, 0, 0x020B, 0, 0}) + words({5, 0, 0x020C, height, width}) + words({7, 0, 0x02FC, 0, 0x00FF, 0x0000, 0})
-        + words({4, 0, 0x012D, 0}) + words({7, 0, 0x041B, height, width / 2, 0, 0}) + words({4, 0, 0x01F0, 0})
-        + words({7, 0, 0x02FC, 0, 0x0000, 0x00FF, 0}) + words({4, 0, 0x012D, 0})
-        + words({7, 0, 0x041B, height, width, 0, width / 2}) + words({4, 0, 0x01F0, 0}) + words({3, 0, 0});
-    const int totalWords = 9 + int(records.size() / 2);
-    const QByteArray header = words({1, 9, 0x0300, totalWords & 0xFFFF, totalWords >> 16, 1, 7, 0, 0});
-    QByteArray placeable = words({0xCDD7, 0x9AC6, 0, 0, 0, width, height, inch, 0, 0});
-    quint16 sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum ^= qFromLittleEndian<quint16>(placeable.constData() + 2 * i);
-    placeable += words({sum});
-    return placeable + header + records;
 }
 
 // An EPS of two halves, red and blue, 60 x 40 points.
@@ -103,7 +56,7 @@ QByteArray drawing(const QByteArray& text = "KV")
            "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n0\n20\n50\n10\n100\n20\n50\n10\n100\n20\n0\n"
            "0\nCIRCLE\n8\n0\n10\n50\n20\n25\n40\n10\n"
            "0\nARC\n8\n0\n10\n20\n20\n25\n40\n5\n50\n0\n51\n180\n"
-           // Not drawn, but read: its counts match what it holds.
+           // Its counts match what it holds.
            "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n"
            "40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
            "10\n0\n20\n0\n10\n10\n20\n10\n10\n20\n20\n0\n10\n30\n20\n10\n"
@@ -147,10 +100,10 @@ TEST(ForeignPictures, ShownInTheControlWhateverTheExtension)
     QFile::copy(b.file("bars.pcx"), b.file("pcx-named.bmp"));
     writeWithMagick(b.file("bars.pcd"), "PCD", {768, 512}, false);
     kv::test::writeBytes(b.file("halves.eps"), encapsulated());
-    kv::test::writeBytes(b.file("halves.wmf"), metafile(60, 40, 72));
+    kv::test::writeBytes(b.file("halves.wmf"), kv::test::metafile(60, 40, 72));
     kv::test::writeBytes(b.file("frame.dxf"), drawing());
     kv::test::writeBytes(b.file("frame.dat"), drawing());
-    // The longest line dxflib reads whole.
+    // The longest line dxflib reads whole (the drawing as wide as the text).
     kv::test::writeBytes(b.file("long-text.dxf"), drawing(QByteArray(1023, 'x')));
     const QColor bars[] = {Qt::red, Qt::green, Qt::blue, Qt::white};
     const QColor halves[] = {Qt::red, Qt::red, Qt::blue, Qt::blue};
@@ -173,7 +126,7 @@ TEST(ForeignPictures, ShownInTheControlWhateverTheExtension)
         {"halves.wmf", "WMF", {60, 40}, halves, 0},
         {"frame.dxf", "DXF", {257, 133}, nullptr, 0},
         {"frame.dat", "DXF", {257, 133}, nullptr, 0},
-        {"long-text.dxf", "DXF", {257, 133}, nullptr, 0},
+        {"long-text.dxf", "DXF", {}, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -185,6 +138,10 @@ TEST(ForeignPictures, ShownInTheControlWhateverTheExtension)
             EXPECT_EQ(b.box->fileFormat(), c.format);
         }
         const QImage shown = b.box->picture().convertToFormat(QImage::Format_RGB32);
+        if (c.size.isEmpty()) {
+            EXPECT_GT(shown.width(), 20 * shown.height());
+            continue;
+        }
         ASSERT_EQ(shown.size(), c.size);
         if (c.colours) {
             for (int q = 0; q < 4; ++q) {
@@ -278,8 +235,8 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
     kv::test::writeBytes(b.file("pages.eps"), encapsulated(pages, "0 0 4000 4000"));
     kv::test::writeBytes(b.file("small-pages.eps"), encapsulated(pages, "0 0 10 10"));
     kv::test::writeBytes(b.file("two-pages.eps"), encapsulated("showpage showpage\n", "0 0 2 2"));
-    kv::test::writeBytes(b.file("huge.wmf"), metafile(32000, 32000, 1));
-    kv::test::writeBytes(b.file("truncated.wmf"), metafile(60, 40, 72).left(40));
+    kv::test::writeBytes(b.file("huge.wmf"), kv::test::metafile(32000, 32000, 1));
+    kv::test::writeBytes(b.file("truncated.wmf"), kv::test::metafile(60, 40, 72).left(40));
     QByteArray millions = "0\nSECTION\n2\nENTITIES\n";
     millions.reserve(15'000'000);
     for (int i = 0; i < 2'000'000; ++i)
@@ -314,6 +271,34 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
     };
     writeSparse("tiff-header.bmp", QByteArray("II*\0\x08\0\0\0", 8), qint64(1) << 30);
     writeSparse("sparse.pcx", pcx, 65 * 1024 * 1024);
+    // Targa and bitmap headers that declare more than any picture may be,
+    // or pixels their files do not hold.
+    QByteArray targa(18, '\0');
+    targa[2] = 10; // run-length encoded true colour
+    qToLittleEndian<quint16>(65535, targa.data() + 12);
+    qToLittleEndian<quint16>(65535, targa.data() + 14);
+    targa[16] = 24;
+    const QByteArray fourRuns = QByteArray("\xff\0\0\0", 4).repeated(4); // past the 30 bytes of any picture
+    kv::test::writeBytes(b.file("huge.tga"), targa + fourRuns);
+    qToLittleEndian<quint16>(400, targa.data() + 12);
+    qToLittleEndian<quint16>(300, targa.data() + 14);
+    kv::test::writeBytes(b.file("short-runs.tga"), targa + fourRuns);
+    QByteArray runs(54, '\0');
+    runs[0] = 'B';
+    runs[1] = 'M';
+    qToLittleEndian<quint32>(54 + 1024, runs.data() + 10);
+    qToLittleEndian<quint32>(40, runs.data() + 14);
+    qToLittleEndian<qint32>(30000, runs.data() + 18);
+    qToLittleEndian<qint32>(30000, runs.data() + 22);
+    qToLittleEndian<quint16>(1, runs.data() + 26);
+    qToLittleEndian<quint16>(8, runs.data() + 28);
+    qToLittleEndian<quint32>(1, runs.data() + 30); // RLE8
+    kv::test::writeBytes(b.file("huge-runs.bmp"), runs + QByteArray(1024, '\0') + QByteArray("\x02\x01\0\x01", 4));
+    // A hatch that declares two thousand million loops and edges it does not hold.
+    kv::test::writeBytes(b.file("hatch-counts.dxf"), entities
+                                                         + "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n91\n2000000000\n92\n0\n"
+                                                           "93\n2000000000\n72\n1\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                                                         + end);
     // An icon is read by the control itself, under the same cap.
     ASSERT_TRUE(kv::test::colourBars(16, 16).save(b.file("good.ico"), "ICO"));
     QFile iconFile(b.file("good.ico"));
@@ -326,18 +311,33 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControlInBoundedTim
         const char* message;
     };
     const Case cases[] = {
-        {"truncated.pcx", damaged},    {"huge.pcx", tooLarge},
-        {"empty.pcd", damaged},        {"endless.eps", "The picture took too long to read and was abandoned"},
-        {"huge.eps", tooLarge},        {"writes.eps", damaged}, // the safe mode refuses the file operation
-        {"cut.eps", damaged},          {"huge.wmf", tooLarge},
-        {"truncated.wmf", damaged},    {"millions.dxf", tooLarge},
-        {"nothing.dxf", damaged},      {"cut.dxf", damaged},
-        {"temporary.eps", damaged},    {"pages.eps", damaged},
-        {"small-pages.eps", damaged},  {"two-pages.eps", damaged},
-        {"long-line.Bmp", damaged},    {"spline.dxf", damaged},
-        {"lwpolyline.dxf", damaged},   {"handed-on.dxf", tooLarge},
-        {"tiff-header.bmp", tooLarge}, {"sparse.pcx", tooLarge},
+        {"truncated.pcx", damaged},
+        {"huge.pcx", tooLarge},
+        {"empty.pcd", damaged},
+        {"endless.eps", "The picture took too long to read and was abandoned"},
+        {"huge.eps", tooLarge},
+        {"writes.eps", damaged}, // the safe mode refuses the file operation
+        {"cut.eps", damaged},
+        {"huge.wmf", tooLarge},
+        {"truncated.wmf", damaged},
+        {"millions.dxf", tooLarge},
+        {"nothing.dxf", "There is no drawing in this file"},
+        {"cut.dxf", damaged},
+        {"temporary.eps", damaged},
+        {"pages.eps", damaged},
+        {"small-pages.eps", damaged},
+        {"two-pages.eps", damaged},
+        {"long-line.Bmp", damaged},
+        {"spline.dxf", damaged},
+        {"lwpolyline.dxf", damaged},
+        {"handed-on.dxf", tooLarge},
+        {"tiff-header.bmp", tooLarge},
+        {"sparse.pcx", tooLarge},
         {"sparse.ico", tooLarge},
+        {"huge.tga", tooLarge},
+        {"short-runs.tga", damaged},
+        {"huge-runs.bmp", tooLarge},
+        {"hatch-counts.dxf", "There is no drawing in this file"},
     };
     kv::test::colourBars().save(b.file("good.png"), "PNG");
     const long peakBefore = peakResidentKb();

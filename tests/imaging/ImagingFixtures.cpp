@@ -2,6 +2,9 @@
 
 #include "imaging/dib/DibImage.h"
 #include "imaging/dib/TImgDib.h"
+#include "imaging/forms/PictureBox.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QPainter>
@@ -16,6 +19,19 @@ std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& sett
     options.programFolder = QStringLiteral(KV_IMAGING_LIBRARY_DIR);
     options.appName = QStringLiteral("Kavorimetas");
     return std::make_unique<kv::imaging::ImagingLibraries>(options);
+}
+
+PictureWindow::PictureWindow(QSize size)
+{
+    QDir().mkpath(scenario.tempPath("settings"));
+    libs = realLibraries(scenario.tempPath("settings"));
+    auto* window = new QWidget;
+    window->resize(size + QSize(20, 20));
+    box = new kv::imaging::PictureBox(window, libs.get());
+    box->setGeometry(QRect(QPoint(10, 10), size));
+    box->setScreenProfile(kv::imaging::ScreenProfile{32, {}});
+    scenario.show(window);
+    box->loaded();
 }
 
 QImage colourBars(int width, int height)
@@ -45,6 +61,16 @@ void writeBmp(const QString& path, const QImage& image, int bits)
 
 namespace {
 
+QByteArray words(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values) {
+        bytes.append(char(v & 0xFF));
+        bytes.append(char((v >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
 void put16(QByteArray& b, int v)
 {
     char c[2];
@@ -70,6 +96,23 @@ void entry(QByteArray& b, int tag, int type, quint32 count, quint32 value)
 }
 
 } // namespace
+
+QByteArray metafile(int width, int height, int inch)
+{
+    const QByteArray records =
+        words({5, 0, 0x020B, 0, 0}) + words({5, 0, 0x020C, height, width}) + words({7, 0, 0x02FC, 0, 0x00FF, 0x0000, 0})
+        + words({4, 0, 0x012D, 0}) + words({7, 0, 0x041B, height, width / 2, 0, 0}) + words({4, 0, 0x01F0, 0})
+        + words({7, 0, 0x02FC, 0, 0x0000, 0x00FF, 0}) + words({4, 0, 0x012D, 0})
+        + words({7, 0, 0x041B, height, width, 0, width / 2}) + words({4, 0, 0x01F0, 0}) + words({3, 0, 0});
+    const int totalWords = 9 + int(records.size() / 2);
+    const QByteArray header = words({1, 9, 0x0300, totalWords & 0xFFFF, totalWords >> 16, 1, 7, 0, 0});
+    QByteArray placeable = words({0xCDD7, 0x9AC6, 0, 0, 0, width, height, inch, 0, 0});
+    quint16 sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= qFromLittleEndian<quint16>(placeable.constData() + 2 * i);
+    placeable += words({sum});
+    return placeable + header + records;
+}
 
 void writeTiff(const QString& path, const QList<int>& compressions, int width, int height)
 {

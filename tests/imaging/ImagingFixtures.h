@@ -1,15 +1,31 @@
 #pragma once
 
 #include "imaging/core/ImagingLibraries.h"
+#include "support/Scenario.h"
 
 #include <QImage>
 #include <QString>
 #include <memory>
 
+namespace kv::imaging {
+class PictureBox;
+}
+
 namespace kv::test {
 
 // The real libraries of the build, with the settings files in `settings`.
 std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& settingsFolder);
+
+// A picture control over the real libraries, loaded, in a window of its own
+// shown offscreen; it reads at true colour whatever the screen.
+struct PictureWindow {
+    std::unique_ptr<kv::imaging::ImagingLibraries> libs; // outlives the windows of the scenario
+    Scenario scenario;
+    kv::imaging::PictureBox* box = nullptr;
+
+    explicit PictureWindow(QSize size = QSize(200, 150));
+    QString file(const QString& name) const { return scenario.tempPath(name); }
+};
 
 // Small picture files written by the tests themselves.
 QImage colourBars(int width = 64, int height = 48);
@@ -17,5 +33,8 @@ void writeBmp(const QString& path, const QImage& image, int bits); // 1, 4, 8 or
 // A TIFF of 8-bit grey pages, one per compression code (1 or 32773).
 void writeTiff(const QString& path, const QList<int>& compressions, int width = 8, int height = 6);
 void writeBytes(const QString& path, const QByteArray& bytes);
+// A placeable metafile of `width` x `height` units at `inch` units an inch:
+// its left half red, its right half blue.
+QByteArray metafile(int width, int height, int inch);
 
 } // namespace kv::test

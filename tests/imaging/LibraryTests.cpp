@@ -112,9 +112,8 @@ TEST(ImagingLibrary, WritesBmpAtEachDepth)
 }
 
 // The reader keeps the memory of the page it decoded last for the next one of
-// its size: each picture still comes back whole and alone, and what a cut file
-// does not hold never shows the picture read before it. A small picture and a
-// page large enough for memory of its own.
+// its size: each picture still comes back whole and alone, and a cut file is
+// refused. A small picture and a page large enough for memory of its own.
 TEST(ImagingLibrary, PicturesOfOneSizeReadInTurnKeepTheirOwnPixels)
 {
     QTemporaryDir dir;
@@ -160,13 +159,11 @@ TEST(ImagingLibrary, PicturesOfOneSizeReadInTurnKeepTheirOwnPixels)
                     << c.file << " " << size.width();
             }
         }
-        // The reader takes a cut file and leaves the rows it lacks untouched.
+        // A cut file is damaged: never shown with the rows it lacks made up
+        // (nor taken from the picture read before).
         DibHandle dib = nullptr;
-        ASSERT_TRUE(libs->readPicture(ReaderKind::Bmp, dir.filePath("cut.bmp"), 24, false, 0, dib, nullptr, nullptr));
-        const QImage cut = imageFromDib(dib);
-        freeDib(dib);
-        ASSERT_EQ(cut.size(), size);
-        EXPECT_EQ(cut.pixel(10, corner.y()), qRgb(255, 255, 255)) << size.width();
-        EXPECT_NE(cut.pixel(10, 0), qRgb(255, 0, 0)) << size.width();
+        EXPECT_FALSE(libs->readPicture(ReaderKind::Bmp, dir.filePath("cut.bmp"), 24, false, 0, dib, nullptr, nullptr));
+        EXPECT_EQ(dib, nullptr);
+        EXPECT_EQ(libs->lastErrorText(), "The picture file is damaged or not a picture of its kind") << size.width();
     }
 }

@@ -3,6 +3,7 @@
 #include "imaging/core/UndoHistory.h"
 #include "imaging/dib/ImagingSettings.h"
 #include "imaging/forms/PictureBox.h"
+#include "imaging/forms/PictureScrollBox.h"
 #include "platform/install/Installation.h"
 #include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
@@ -16,33 +17,23 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QThread>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace kv::imaging;
 
 namespace {
 
-// A control over the real libraries, shown offscreen at its size.
-struct Box {
-    std::unique_ptr<ImagingLibraries> libs; // outlives the windows of the scenario
-    kv::test::Scenario scenario;
-    PictureBox* box = nullptr;
-
-    explicit Box(QSize size = QSize(200, 150))
+// A control over the real libraries, shown offscreen at its size, on grey.
+struct Box : kv::test::PictureWindow {
+    explicit Box(QSize size = QSize(200, 150)) : PictureWindow(size)
     {
-        QDir().mkpath(scenario.tempPath("settings"));
-        libs = kv::test::realLibraries(scenario.tempPath("settings"));
-        auto* window = new QWidget;
-        window->resize(size + QSize(20, 20));
-        box = new PictureBox(window, libs.get());
-        box->setGeometry(QRect(QPoint(10, 10), size));
-        box->setScreenProfile(ScreenProfile{32, {}});
         box->setColor(Qt::gray);
-        scenario.show(window);
-        box->loaded();
+        scenario.settle(); // painted grey before a test counts its paints
     }
-    QString file(const QString& name) const { return scenario.tempPath(name); }
     QImage shot() { return box->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
@@ -107,10 +98,12 @@ TEST(PictureBox, FilesThatCannotBeShownLeaveTheControlEmpty)
         const char* file;
         const char* message;
     };
+    // Said once, in the program's language, whether the header or the
+    // picture itself was refused.
     const Case cases[] = {
         {"missing.bmp", ""},
-        {"old.pcx", "The picture file is damaged or not a picture of its kind"},
-        {"broken.jpg", "The picture file is damaged or not a picture of its kind"},
+        {"old.pcx", "o ficheiro está danificado ou não é uma imagem do seu tipo"},
+        {"broken.jpg", "o ficheiro está danificado ou não é uma imagem do seu tipo"},
     };
     for (const Case& c : cases) {
         b.box->setImageName(b.file("good.png"));
@@ -119,7 +112,13 @@ TEST(PictureBox, FilesThatCannotBeShownLeaveTheControlEmpty)
         b.box->setImageName(b.file(c.file));
         EXPECT_FALSE(b.box->hasPicture()) << c.file;
         EXPECT_EQ(b.box->getImageName(), b.file(c.file));
-        EXPECT_EQ(b.scenario.messages().lastText(), c.message) << c.file;
+        const QString reason = QString::fromUtf8(c.message);
+        EXPECT_EQ(b.scenario.messages().texts().size(), reason.isEmpty() ? 0 : 1) << c.file;
+        if (!reason.isEmpty()) {
+            EXPECT_EQ(b.scenario.messages().lastText(), QStringLiteral("A imagem «%1» não pode ser mostrada: %2.")
+                                                            .arg(QDir::toNativeSeparators(b.file(c.file)), reason))
+                << c.file;
+        }
     }
 }
 
@@ -551,4 +550,105 @@ TEST(PictureBox, DemoPicturesAreFoundThroughTheDriveMap)
         EXPECT_EQ(box.picture().size(), QSize(240, 180));
     }
     EXPECT_TRUE(scenario.messages().texts().isEmpty());
+}
+
+namespace {
+
+// A form's picture page: four thumbnails and a large view, over one binding.
+QWidget* picturePage(ImagingLibraries& libs, const QString& picture)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    for (int n = 1; n <= 4; ++n) {
+        auto* thumbnail = new PictureBox(page, &libs);
+        thumbnail->setObjectName(QStringLiteral("ML%1").arg(n));
+        applyFormValues(*thumbnail);
+        thumbnail->setImageName(picture);
+        column->addWidget(thumbnail);
+    }
+    auto* large = new PictureBox(nullptr, &libs);
+    applyFormValues(*large);
+    large->setImageName(picture);
+    column->addWidget(new PictureScrollBox(large));
+    return page;
+}
+
+} // namespace
+
+// The imaging library goes with its binding (at the program's end, or a
+// binding of its own); a form with pictures closed after that, when every
+// other user of the library has gone, ends its controls without calling
+// through what is gone.
+TEST(PictureBox, AFormClosedAfterItsBindingHasGoneCallsNothingOfIt)
+{
+    kv::test::Scenario scenario;
+    QDir().mkpath(scenario.tempPath("settings"));
+    auto libs = kv::test::realLibraries(scenario.tempPath("settings"));
+    kv::test::colourBars().save(scenario.tempPath("p.png"), "PNG");
+    QWidget* page = picturePage(*libs, scenario.tempPath("p.png"));
+    page->show();
+    ASSERT_TRUE(page->findChild<PictureBox*>("ML1")->hasPicture());
+    libs.reset();
+    delete page;
+    EXPECT_TRUE(scenario.messages().texts().isEmpty());
+}
+
+// A failed JPEG read releases the imaging library, and with it the
+// annotations it held; the next call loads it again. A control set up
+// before then ends without calling that new library about annotations it
+// never had; one set up after ends them there.
+TEST(PictureBox, ControlsEndTheirAnnotationsOnlyInTheLibraryThatHoldsThem)
+{
+    kv::test::Scenario scenario;
+    qputenv("KAVORIMETAS_IMAGING_SETTINGS", scenario.tempPath().toUtf8());
+    ImagingLibraries::Options options;
+    options.programFolder = QStringLiteral(KV_FAKE_LIBRARY_DIR);
+    ImagingLibraries libs(options);
+    const auto fake = [&libs](const char* name) {
+        libs.getImagingProc("fileinfo");
+        void* handle = dlopen(QFile::encodeName(libs.imagingPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
+        void* symbol = handle ? dlsym(handle, name) : nullptr;
+        if (handle)
+            dlclose(handle);
+        return symbol;
+    };
+    const auto destroyed = [&] { return reinterpret_cast<int (*)()>(fake("fake_destroyed_annotations"))(); };
+    auto* before = new PictureBox(nullptr, &libs);
+    ASSERT_TRUE(before->loaded());
+    const int start = destroyed();
+    reinterpret_cast<void (*)(std::int16_t)>(fake("fake_set_result"))(-4);
+    kv::test::writeBytes(scenario.tempPath("p.jpg"), QByteArray(40, 'x'));
+    DibHandle out = nullptr;
+    ASSERT_FALSE(libs.readPicture(ReaderKind::Jpeg, scenario.tempPath("p.jpg"), 24, false, 0, out, nullptr, nullptr));
+    EXPECT_FALSE(libs.imagingLoaded());
+    reinterpret_cast<void (*)(std::int16_t)>(fake("fake_set_result"))(1);
+    EXPECT_EQ(destroyed(), start + 1); // released with the library
+    auto* after = new PictureBox(nullptr, &libs);
+    ASSERT_TRUE(after->loaded());
+    delete before;
+    EXPECT_EQ(destroyed(), start + 1);
+    delete after;
+    EXPECT_EQ(destroyed(), start + 2);
+    qunsetenv("KAVORIMETAS_IMAGING_SETTINGS");
+}
+
+// The yellow caption the forms give a large view casts a black shadow, so
+// that it reads on a light picture.
+TEST(PictureBox, TheFormsYellowCaptionReadsOnALightPicture)
+{
+    Box b;
+    applyFormValues(*b.box);
+    QImage white(200, 150, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    b.box->setPicture(&white);
+    b.box->setText(QStringLiteral("PÁGINA (01)"));
+    const QImage shot = b.shot();
+    bool yellow = false, black = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x) {
+            yellow = yellow || shot.pixel(x, y) == qRgb(255, 255, 0);
+            black = black || qGray(shot.pixel(x, y)) < 64;
+        }
+    EXPECT_TRUE(yellow);
+    EXPECT_TRUE(black);
 }

@@ -5,6 +5,7 @@
 #include "support/Scenario.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ struct LargeView {
         window = new QWidget;
         auto* layout = new QVBoxLayout(window);
         box = new PictureBox(nullptr, libs.get());
+        box->setObjectName(QStringLiteral("M1"));
         kv::imaging::applyFormValues(*box);
         scroll = new PictureScrollBox(box);
         layout->addWidget(scroll);
@@ -146,4 +148,23 @@ TEST(PictureScrollBox, NextPictureTakesItsOwnProportions)
     v.box->setPicture(nullptr);
     v.scenario.settle();
     EXPECT_EQ(v.box->size(), v.room());
+}
+
+// The view says "Sem fotografia" while the control shows nothing: at first,
+// and again after a file that cannot be shown, which is told once.
+TEST(PictureScrollBox, AnEmptyViewSaysSoAlsoAfterAFileThatCannotBeShown)
+{
+    LargeView v;
+    auto* note = v.window->findChild<QLabel*>(QStringLiteral("M1Vazia"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    kv::test::colourBars().save(v.scenario.tempPath("p.png"), "PNG");
+    v.box->setImageName(v.scenario.tempPath("p.png"));
+    v.scenario.settle();
+    EXPECT_FALSE(note->isVisible());
+    kv::test::writeBytes(v.scenario.tempPath("cut.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, '\0'));
+    v.box->setImageName(v.scenario.tempPath("cut.png"));
+    v.scenario.settle();
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(v.scenario.messages().texts().size(), 1);
 }

@@ -102,7 +102,8 @@ struct Consultation {
                   "('PRV-1', 'Caixa de prova', '1', 2.5, 'CAIXAS', 4)");
     }
 
-    // Pictures 1 and 3 of PRV-1 in the year's picture folder.
+    // Pictures 1 and 3 of PRV-1 in the year's picture folder: a bitmap and
+    // a Targa picture under the bitmap's name, as an article's pictures may be.
     QString addPictures()
     {
         const QString stored =
@@ -113,8 +114,18 @@ struct Consultation {
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         // named in lower case: the files are found without regard to case
-        for (const char* name : {"/prv-11.bmp", "/prv-13.bmp"})
-            EXPECT_TRUE(picture.save(folder + QLatin1String(name), "BMP"));
+        EXPECT_TRUE(picture.save(folder + QStringLiteral("/prv-11.bmp"), "BMP"));
+        QByteArray targa(18, '\0');
+        targa[2] = 2; // true colour, its rows from the top
+        targa[12] = 40;
+        targa[14] = 30;
+        targa[16] = 24;
+        targa[17] = 0x20;
+        for (int i = 0; i < 40 * 30; ++i)
+            targa += QByteArray("\0\x64\0", 3);
+        QFile file(folder + QStringLiteral("/prv-13.bmp"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(targa);
         return folder;
     }
 

@@ -2,14 +2,15 @@
 
 #include "customers/core/ArticlePictures.h"
 
+#include "imaging/forms/EmptyPictureNote.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
+#include "imaging/forms/PictureThumbnail.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -22,16 +23,6 @@ namespace {
 const QSize ViewerThumbnailSize(150, 110);
 // What an empty thumbnail says, so that it does not read as an unfinished box.
 const QString NoPicture = QStringLiteral("Sem fotografia");
-
-// A thumbnail is read scaled: a large picture is never decoded whole for it.
-QPixmap thumbnailOf(const QString& path)
-{
-    QImageReader reader(path);
-    const QSize full = reader.size();
-    if (full.isValid())
-        reader.setScaledSize(full.scaled(ViewerThumbnailSize, Qt::KeepAspectRatio));
-    return QPixmap::fromImage(reader.read());
-}
 
 } // namespace
 
@@ -93,21 +84,34 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
     MLL1->setStretch(true);
     MLL1->setFixedSize(64, 48);
     MLL1->installEventFilter(this);
+    // Picture 1 again, beside the tabs: quiet as the thumbnails are.
+    new kv::imaging::EmptyPictureNote(MLL1, MLL1, kv::imaging::EmptyPictureNote::Failures::InTheNote);
 
     m_band = new QRubberBand(QRubberBand::Rectangle, M1);
 }
 
 void ArticlePictureViewer::showPictures(const QString& articleCode)
 {
-    for (QLabel* label : m_thumbnails)
+    for (QLabel* label : m_thumbnails) {
         label->setText(NoPicture);
+        label->setToolTip(QString());
+    }
     MLL1->setPicture(nullptr);
     for (int n = 1; n <= 4; ++n) {
         const QString path = articlePicturePath(m_installation, m_folder, articleCode, n);
         m_paths[n - 1] = !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
         if (m_paths[n - 1].isEmpty())
             continue;
-        m_thumbnails[n - 1]->setPixmap(thumbnailOf(path));
+        // Read as the large view reads it: a picture of any format it shows,
+        // one it cannot show said in its place, the large view telling why.
+        QString failure;
+        const QImage picture = kv::imaging::PictureThumbnail::read(path, ViewerThumbnailSize, &failure);
+        if (picture.isNull()) {
+            m_thumbnails[n - 1]->setText(failure.isEmpty() ? NoPicture : QStringLiteral("Imagem ilegível"));
+            if (!failure.isEmpty())
+                m_thumbnails[n - 1]->setToolTip(QStringLiteral("Não pode ser mostrada: %1.").arg(failure));
+        } else
+            m_thumbnails[n - 1]->setPixmap(QPixmap::fromImage(picture));
         if (n == 1)
             MLL1->setImageName(path);
     }

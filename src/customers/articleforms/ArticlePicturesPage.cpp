@@ -1,6 +1,7 @@
 #include "customers/articleforms/ArticlePicturesPage.h"
 
 #include "customers/articles/ArticlePictureFiles.h"
+#include "imaging/forms/EmptyPictureNote.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
 #include "platform/ui/FileDialogs.h"
@@ -120,6 +121,10 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
         box->setStretch(true);
         box->setFixedSize(ThumbnailSize);
         box->installEventFilter(this);
+        // An empty thumbnail says so, as every picture of the program does;
+        // one whose file cannot be shown says that in its note, the large
+        // view telling why when it shows the file.
+        new kv::imaging::EmptyPictureNote(box, box, kv::imaging::EmptyPictureNote::Failures::InTheNote);
         m_thumbnails[static_cast<std::size_t>(n - 1)] = box;
         column->addWidget(box);
     }

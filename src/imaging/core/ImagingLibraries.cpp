@@ -166,8 +166,14 @@ void* ImagingLibraries::getEffectsProc(const char* entry)
 
 void ImagingLibraries::releaseImaging()
 {
-    if (m_imaging)
+    if (m_imaging) {
+        auto* destroy = reinterpret_cast<abi::ControlFn*>(dlsym(m_imaging, "DestroyAnnotation"));
+        for (void* control : m_annotated)
+            if (destroy)
+                guarded([&] { destroy(control); });
         dlclose(m_imaging);
+    }
+    m_annotated.clear();
     m_imaging = nullptr;
     m_imagingPath.clear();
 }
@@ -499,6 +505,16 @@ void ImagingLibraries::initAnnotation(void* control, void* window, abi::AnnoDone
     auto* fn = annotationEntry<abi::InitAnnotationFn>("InitAnnotation");
     const QByteArray ini = native(annotationSettingsFile());
     guarded([&] { fn(control, window, control, done, draw, hardDraw, before, after, ini.constData()); });
+    m_annotated.insert(control);
+}
+
+void ImagingLibraries::endAnnotation(void* control, bool save, int page, const QString& path)
+{
+    if (m_annotated.erase(control) == 0 || !m_imaging)
+        return;
+    if (save)
+        annotationFile("SaveAnnotation", control, page, path);
+    annotationCall("DestroyAnnotation", control);
 }
 
 void ImagingLibraries::annotationCall(const char* entry, void* control)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <set>
 
 namespace kv::imaging {
 
@@ -91,11 +93,22 @@ public:
     DibHandle reduceDib(DibHandle dib, int bits, bool dither, void* control, abi::ProgressProc progress);
     bool runTransition(const char* entry, abi::FxCanvas& canvas, int thickness, int delay);
 
+    // Lives as long as this binding: a control keeps it to know, at its own
+    // end, whether the binding it was given is still there to call.
+    std::weak_ptr<const int> lifetime() const { return m_lifetime; }
+
     // Annotation calls: a missing entry point throws ErrorInvalid with
-    // procAddressErrorText.
+    // procAddressErrorText. The library that sets up a control's
+    // annotations holds them: releasing it destroys them first, while its
+    // entry points are there; a control ends its own (saving them first
+    // when asked) only through the library that holds them, and never
+    // through a library loaded again after that one, which knows nothing of
+    // them.
     void initAnnotation(void* control, void* window, abi::AnnoDoneProc done, abi::AnnoDrawProc draw,
                         abi::AnnoDrawProc hardDraw, abi::AnnoBeforeDrawProc before, abi::AnnoAfterDrawProc after);
-    void annotationCall(const char* entry, void* control); // Destroy/Clear Annotation, RubberBandOFF
+    void annotationCall(const char* entry, void* control); // Clear Annotation, RubberBandOFF
+    void endAnnotation(void* control, bool save, int page, const QString& path);
+    bool holdsAnnotation(void* control) const { return m_annotated.count(control) > 0; }
     void drawAnnotation(void* control, double zoom, int originX, int originY, int offsetX, int offsetY,
                         int scrollbarWidth);
     void menuMsg(void* control, int command);
@@ -125,6 +138,8 @@ private:
     QString m_lastErrorText;
     QString m_progressCaption;
     bool m_twainBusy = false;
+    std::set<void*> m_annotated; // controls whose annotations the loaded library holds
+    std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);
 };
 
 } // namespace kv::imaging

@@ -1,10 +1,9 @@
 #include "imaging/dib/DibImage.h"
 
+#include "imaging/dib/BmpDecoder.h"
 #include "imaging/dib/TImgDib.h"
 
-#include <QBuffer>
 #include <QColorSpace>
-#include <QImageReader>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -174,13 +173,11 @@ QImage unpack(const unsigned char* dib, std::size_t size, QImage* reuse)
     const int bits = TImgDib::field16(dib, 14);
     const int compression = TImgDib::field32(dib, 16);
     if (compression != 0 || rawHeight < 0 || w <= 0 || rawHeight == 0) {
-        // RLE or top-down rows: the BMP reader knows those.
-        QByteArray file = bmpFileBytes(dib, size);
-        QBuffer buffer(&file);
-        QImageReader reader(&buffer, "bmp");
-        QImage image = reader.read();
-        if (!image.isNull() && image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_Mono)
-            image = image.convertToFormat(QImage::Format_RGB32);
+        // RLE, bit fields or top-down rows: read as a BMP file reads them.
+        QImage image;
+        if (BmpDecoder::decodePacked(QByteArrayView(reinterpret_cast<const char*>(dib), qsizetype(size)), image)
+            != BmpDecoder::Result::Ok)
+            return {};
         return image;
     }
     const int h = rawHeight;

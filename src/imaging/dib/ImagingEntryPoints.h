@@ -34,6 +34,7 @@ enum ErrorCode : std::int16_t {
     kBadArgument = -12,
     kPictureTooLarge = -13,
     kTimedOut = -14,
+    kNoDrawing = -15,
 };
 
 extern "C" {

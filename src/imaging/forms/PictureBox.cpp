@@ -1,9 +1,9 @@
 #include "imaging/forms/PictureBox.h"
 
-#include "imaging/core/DibConversions.h"
 #include "imaging/core/UndoHistory.h"
-#include "imaging/dib/DibImage.h"
-#include "imaging/libs/crde/PictureLimits.h"
+#include "imaging/forms/AnnotationLayer.h"
+#include "imaging/forms/PictureEditing.h"
+#include "imaging/forms/PictureLoader.h"
 #include "platform/install/Installation.h"
 #include "platform/ui/MessageService.h"
 
@@ -61,13 +61,6 @@ QCursor grabHand()
     return cursor;
 }
 
-QString upperExtension(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot).toUpper();
-}
-
 // A name that differs from the file on disk only in letter case still finds it.
 QString caseInsensitiveMatch(const QString& path)
 {
@@ -83,55 +76,11 @@ QString caseInsensitiveMatch(const QString& path)
     return path;
 }
 
-std::int16_t annoDoneThunk(void* control)
-{
-    if (!control)
-        return 0;
-    emit static_cast<PictureBox*>(control)->annoDone();
-    return 1;
-}
-
-std::int16_t annoDrawThunk(void* control, void* handle, const char* name, std::int32_t x, std::int32_t y,
-                           std::int32_t xx, std::int32_t yy)
-{
-    if (!control)
-        return 0;
-    emit static_cast<PictureBox*>(control)->customAnnotationDraw(handle, QString::fromUtf8(name), x, y, xx, yy);
-    return 1;
-}
-
-std::int16_t annoHardDrawThunk(void* control, void* handle, const char* name, std::int32_t x, std::int32_t y,
-                               std::int32_t xx, std::int32_t yy)
-{
-    if (!control)
-        return 0;
-    emit static_cast<PictureBox*>(control)->customAnnotationHardDraw(handle, QString::fromUtf8(name), x, y, xx, yy);
-    return 1;
-}
-
-std::int16_t annoBeforeThunk(void* control, std::int32_t passCode, std::int16_t* canDraw, const char* name)
-{
-    if (!control)
-        return 0;
-    bool draw = canDraw && *canDraw == 1;
-    emit static_cast<PictureBox*>(control)->beforeAnnotationDraw(passCode, &draw, QString::fromUtf8(name));
-    if (canDraw)
-        *canDraw = draw ? 1 : 0;
-    return 1;
-}
-
-std::int16_t annoAfterThunk(void* control, const char* name)
-{
-    if (!control)
-        return 0;
-    emit static_cast<PictureBox*>(control)->afterAnnotationDraw(QString::fromUtf8(name));
-    return 1;
-}
-
 } // namespace
 
 PictureBox::PictureBox(QWidget* parent, ImagingLibraries* libraries)
-    : QWidget(parent), m_libs(libraries ? *libraries : programLibraries()), m_screen(ScreenProfile::current())
+    : QWidget(parent), m_libs(libraries ? *libraries : programLibraries()),
+      m_annotations(std::make_unique<AnnotationLayer>(*this, m_libs)), m_screen(ScreenProfile::current())
 {
     resize(105, 105);
     setFocusPolicy(Qt::StrongFocus);
@@ -164,30 +113,9 @@ PictureBox::PictureBox(QWidget* parent, ImagingLibraries* libraries)
     });
 }
 
-PictureBox::~PictureBox()
-{
-    if (!m_loaded || !m_libs.imagingLoaded())
-        return;
-    try {
-        if (m_autoSaveAnno)
-            m_libs.annotationFile("SaveAnnotation", this, m_tiffPage, annotationFileName());
-        m_libs.annotationCall("DestroyAnnotation", this);
-    } catch (...) {
-        // A library that lost an entry point cannot stop the form closing.
-    }
-}
+PictureBox::~PictureBox() { m_annotations->end(m_autoSaveAnno, m_tiffPage, annotationFileName()); }
 
-template <class Op>
-void PictureBox::safely(Op&& op)
-{
-    try {
-        op();
-    } catch (const ErrorInvalid& error) {
-        kv::ui::messages().error(error.text());
-    } catch (const std::exception& error) {
-        kv::ui::messages().error(QString::fromLocal8Bit(error.what()));
-    }
-}
+void PictureBox::showError(const QString& text) { kv::ui::messages().error(text); }
 
 void PictureBox::scrolled() { repaint(); }
 
@@ -206,8 +134,7 @@ bool PictureBox::loaded()
     }
     layoutScrollbars();
     try {
-        m_libs.initAnnotation(this, this, annoDoneThunk, annoDrawThunk, annoHardDrawThunk, annoBeforeThunk,
-                              annoAfterThunk);
+        m_annotations->start();
     } catch (const ErrorInvalid& error) {
         kv::ui::messages().error(error.text());
         return false;
@@ -276,206 +203,23 @@ void PictureBox::setImageName(const QString& path)
     m_imageName = path;
     m_newPicture = true;
     const QString local = resolvePath(path);
-    const QString extension = upperExtension(local);
+    const QString extension = PictureLoader::upperExtension(local);
     if (extension != QLatin1String(".RES") && (local.isEmpty() || !QFileInfo(local).isFile())) {
         emptyPicture();
         m_newPicture = false;
         return;
     }
     safely([&] {
-        if (m_loaded) {
-            if (m_autoSaveAnno)
-                m_libs.annotationFile("SaveAnnotation", this, m_tiffPage, previousAnnotations);
-            m_libs.annotationCall("ClearAnnotation", this);
-        }
+        if (m_autoSaveAnno)
+            m_annotations->save(m_tiffPage, previousAnnotations);
+        m_annotations->clear();
         reportProgress(0);
-        loadPicture(local, extension);
+        PictureLoader(*this).load(local, extension);
     });
     m_newPicture = false;
-    if (m_autoLoadAnno && m_loaded && QFileInfo::exists(annotationFileName()))
-        safely([&] { m_libs.annotationFile("LoadAnnotation", this, m_tiffPage, annotationFileName()); });
+    if (m_autoLoadAnno && m_annotations->started() && QFileInfo::exists(annotationFileName()))
+        safely([&] { m_annotations->load(m_tiffPage, annotationFileName()); });
     emit finishedLoadSave();
-}
-
-void PictureBox::loadPicture(const QString& path, const QString& extension)
-{
-    int bits = readDepth();
-    const bool dither = m_dither;
-    if (extension == QLatin1String(".WMF") || extension == QLatin1String(".ICO")) {
-        endMessageMode(false);
-        if (m_imgUndo && m_graphic == Graphic::Bitmap)
-            UndoHistory::shared().push(m_picture);
-        QImage image;
-        if (extension == QLatin1String(".WMF")) {
-            // A metafile is drawn by the imaging library into a bitmap; its
-            // failure is the library's own message, and the control is left empty.
-            DibHandle dib = nullptr;
-            bool ok = m_libs.readPicture(ReaderKind::Wmf, path, bits, dither, 0, dib, this, progressThunk);
-            if (ok) {
-                ok = dibToBitmap(m_libs, dib, bits, dither, progressThunk, this, image);
-                freeDib(dib);
-            }
-            if (!ok) {
-                emptyPicture();
-                reportImagingError();
-                return;
-            }
-        } else if (QFileInfo(path).size() > crde::kMaxPictureFileBytes) {
-            // Refused before it is read, as every reader of the imaging
-            // library refuses a file this size.
-            emptyPicture();
-            m_libs.setImagingError(abi::kPictureTooLarge);
-            reportImagingError();
-            return;
-        } else if (!image.load(path, "ICO")) {
-            emptyPicture();
-            throw ErrorInvalid(QStringLiteral("The picture file is damaged or not a picture of its kind"));
-        }
-        m_picture = image;
-        m_graphic = extension == QLatin1String(".WMF") ? Graphic::Metafile : Graphic::Icon;
-        updateFileInfo(path);
-        pictureChangedStep();
-        return;
-    }
-    if (extension == QLatin1String(".SCM") || extension == QLatin1String(".CMS")) {
-        if (m_imgUndo && m_graphic == Graphic::Bitmap)
-            UndoHistory::shared().push(m_picture);
-        endMessageMode(true);
-        try {
-            if (extension == QLatin1String(".SCM"))
-                startHorizontalMessage(path);
-            else
-                startVerticalMessage(path);
-            updateFileInfo(path);
-        } catch (...) {
-            emptyPicture();
-        }
-        return;
-    }
-    if (extension == QLatin1String(".RES")) {
-        endMessageMode(false);
-        QImage image;
-        const QString base = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
-        if (!loadBitmapResource(base, image)) {
-            emptyPicture();
-            return;
-        }
-        installPicture(image);
-        return;
-    }
-    ReaderKind kind = ReaderKind::Bmp;
-    const bool thumbnail = extension == QLatin1String(".THB") || extension == QLatin1String(".THJ");
-    if (!thumbnail && !updateFileInfo(path)) {
-        // Shown, then the control is emptied: another article's picture must
-        // not stay under this name.
-        emptyPicture();
-        reportImagingError();
-        return;
-    }
-    QString type = extension;
-    if (extension == QLatin1String(".THB"))
-        type = QStringLiteral(".BMP");
-    if (extension == QLatin1String(".THJ"))
-        type = QStringLiteral(".JPG");
-    static const QMap<QString, ReaderKind> byExtension = {
-        {QStringLiteral(".BMP"), ReaderKind::Bmp},   {QStringLiteral(".PNG"), ReaderKind::Png},
-        {QStringLiteral(".GIF"), ReaderKind::Gif},   {QStringLiteral(".TIF"), ReaderKind::Tif},
-        {QStringLiteral(".TIFF"), ReaderKind::Tif},  {QStringLiteral(".TGA"), ReaderKind::Tga},
-        {QStringLiteral(".PCX"), ReaderKind::Pcx},   {QStringLiteral(".EPS"), ReaderKind::Eps},
-        {QStringLiteral(".PCD"), ReaderKind::Pcd},   {QStringLiteral(".DXF"), ReaderKind::Dxf},
-        {QStringLiteral(".JPEG"), ReaderKind::Jpeg}, {QStringLiteral(".JPG"), ReaderKind::Jpeg}};
-    static const QMap<QString, ReaderKind> byFormat = {
-        {QStringLiteral("BMP"), ReaderKind::Bmp}, {QStringLiteral("PNG"), ReaderKind::Png},
-        {QStringLiteral("GIF"), ReaderKind::Gif}, {QStringLiteral("TIF"), ReaderKind::Tif},
-        {QStringLiteral("TGA"), ReaderKind::Tga}, {QStringLiteral("PCX"), ReaderKind::Pcx},
-        {QStringLiteral("EPS"), ReaderKind::Eps}, {QStringLiteral("PCD"), ReaderKind::Pcd},
-        {QStringLiteral("DXF"), ReaderKind::Dxf}, {QStringLiteral("JPEG"), ReaderKind::Jpeg},
-        {QStringLiteral("JPG"), ReaderKind::Jpeg}};
-    if (byExtension.contains(type)) {
-        kind = byExtension.value(type);
-    } else if (byFormat.contains(m_info.format.toUpper())) {
-        kind = byFormat.value(m_info.format.toUpper());
-    } else {
-        emptyPicture();
-        throw ErrorInvalid(QStringLiteral("This picture format can't be read on this system"));
-    }
-    endMessageMode(false);
-    if (m_info.bits > 0 && m_info.bits < (kind == ReaderKind::Gif ? 3 : 4))
-        bits = 1;
-    int page = 0;
-    if (kind == ReaderKind::Tif) {
-        if (m_tiffPage > m_info.pageCount)
-            m_tiffPage = m_info.pageCount;
-        page = m_tiffPage;
-    } else if (kind == ReaderKind::Pcd) {
-        page = int(m_pcdMode);
-    }
-    try {
-        DibHandle dib = nullptr;
-        QImage image;
-        bool ok = m_libs.readPicture(kind, path, bits, dither, page, dib, this, progressThunk);
-        if (ok) {
-            ok = dibToBitmap(m_libs, dib, bits, dither, progressThunk, this, image, pictureLeaving());
-            freeDib(dib);
-        }
-        if (!ok)
-            reportImagingError();
-        if (ok)
-            installPicture(image);
-        else
-            emptyPicture();
-    } catch (...) {
-        // A read that fails leaves the control empty, silently.
-        emptyPicture();
-    }
-}
-
-bool PictureBox::updateFileInfo(const QString& path)
-{
-    QString extension = upperExtension(path).left(4);
-    m_info = FileInformation();
-    if (extension == QLatin1String(".RES")) {
-        m_info.format = QStringLiteral("RES");
-        m_info.compression = QStringLiteral("BMP");
-        m_info.width = m_picture.width();
-        m_info.height = m_picture.height();
-        m_fileSize = 40 + m_picture.sizeInBytes();
-        return true;
-    }
-    if (extension == QLatin1String(".WMF") || extension == QLatin1String(".ICO") || extension == QLatin1String(".SCM")
-        || extension == QLatin1String(".CMS")) {
-        if (!QFileInfo::exists(path)) {
-            m_info.format = m_info.compression = QStringLiteral("ERR");
-            m_info.width = m_info.height = m_info.bits = m_info.further1 = m_info.further2 = -1;
-            m_fileSize = -1;
-            return false;
-        }
-        m_info.format = m_info.compression = extension.mid(1);
-        m_info.width = m_picture.width();
-        m_info.height = m_picture.height();
-        m_fileSize = QFileInfo(path).size();
-        return true;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ErrorInvalid(QStringLiteral("Não é possível abrir o ficheiro \"%1\": %2.")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
-    m_fileSize = file.size();
-    m_info.pageCount = 0;
-    if (extension == QLatin1String(".TIF")) {
-        m_info.format = QStringLiteral("TIF");
-        if (!m_libs.tiffInfo(path, m_tiffPage, m_info)) {
-            m_libs.setImagingError(abi::kCorruptPicture);
-            return false;
-        }
-        return true;
-    }
-    if (extension == QLatin1String(".DXF")) {
-        m_info.format = m_info.compression = QStringLiteral("DXF");
-        m_libs.dxfInfo(path, m_info);
-        return true;
-    }
-    return m_libs.fileInfo(path, m_info);
 }
 
 // A scanned page is tens of megabytes: the new one is unpacked into the
@@ -495,8 +239,8 @@ void PictureBox::installPicture(const QImage& image, Graphic graphic)
     if (m_imgUndo && m_graphic == Graphic::Bitmap)
         UndoHistory::shared().push(m_picture);
     if (m_fxMethod != FxMethod::None && graphic == Graphic::Bitmap && !image.isNull()) {
-        m_transition = image;
-        runTransition(image);
+        m_picture = m_transition.run(*this, image);
+        m_graphic = Graphic::Bitmap;
     } else {
         m_picture = image;
         m_graphic = image.isNull() ? Graphic::None : graphic;
@@ -504,13 +248,13 @@ void PictureBox::installPicture(const QImage& image, Graphic graphic)
     pictureChangedStep();
 }
 
-void PictureBox::reportImagingError()
+void PictureBox::reportImagingError(const QString& text)
 {
     if (isSignalConnected(QMetaMethod::fromSignal(&PictureBox::imagingError))) {
         emit imagingError(m_libs.lastErrorCode(), m_libs.lastErrorText());
         return;
     }
-    throw ErrorInvalid(m_libs.lastErrorText());
+    throw ErrorInvalid(text);
 }
 
 bool PictureBox::reportProgress(int percent)
@@ -667,7 +411,7 @@ void PictureBox::setEditAnnotat(bool value)
     if (value == m_editAnnotat)
         return;
     if (!value && m_loaded)
-        safely([&] { m_libs.annotationCall("RubberBandOFF", this); });
+        safely([&] { m_annotations->rubberBandOff(); });
     m_editAnnotat = value;
     update();
 }
@@ -796,11 +540,7 @@ void PictureBox::paintZoomed(QPainter& painter)
     fillOutside(painter, v.target, barsShown);
     painter.drawImage(QRectF(v.target), m_picture, QRectF(v.source));
     layoutScrollbars();
-    if (m_loaded && m_libs.imagingLoaded())
-        safely([&] {
-            m_libs.drawAnnotation(this, m_zoom, m_origin.x(), m_origin.y(), m_offsetX, m_offsetY,
-                                  barsShown ? m_scrollbarWidth : 0);
-        });
+    safely([&] { m_annotations->draw(m_zoom, m_origin, {m_offsetX, m_offsetY}, barsShown ? m_scrollbarWidth : 0); });
     emit paintArea(v.target.left(), v.target.top(), v.target.width(), v.target.height());
 }
 
@@ -847,13 +587,13 @@ void PictureBox::drawBand(QPainter& painter) const
 void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_messageMode != MessageMode::Off) {
+    if (m_message.active()) {
         painter.fillRect(rect(), m_color);
-        painter.drawImage(m_messagePos, m_messageBitmap);
+        m_message.paint(painter);
         return;
     }
-    if (!m_revealed.isNull()) {
-        painter.drawImage(0, 0, m_revealed);
+    if (!m_transition.revealed().isNull()) {
+        painter.drawImage(0, 0, m_transition.revealed());
         return;
     }
     if (m_info.format == QLatin1String("ICO") || m_info.format == QLatin1String("WMF")) {
@@ -917,7 +657,7 @@ void PictureBox::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint p = event->position().toPoint();
     if (m_editAnnotat) {
-        safely([&] { m_libs.mouseMon(this, event->button() == Qt::RightButton ? 0x204 : 0x201, p.x(), p.y()); });
+        safely([&] { m_annotations->mouse(event->button() == Qt::RightButton ? 0x204 : 0x201, p); });
         return;
     }
     m_leftBand = m_rightBand = false;
@@ -947,7 +687,7 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint p = event->position().toPoint();
     if (m_editAnnotat) {
-        safely([&] { m_libs.mouseMon(this, 0x200, p.x(), p.y()); });
+        safely([&] { m_annotations->mouse(0x200, p); });
         return;
     }
     const int s =
@@ -969,7 +709,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
     const QPoint p = event->position().toPoint();
     if (m_editAnnotat) {
-        safely([&] { m_libs.mouseMon(this, event->button() == Qt::LeftButton ? 0x202 : 0x205, p.x(), p.y()); });
+        safely([&] { m_annotations->mouse(event->button() == Qt::LeftButton ? 0x202 : 0x205, p); });
         return;
     }
     if (m_allowRubberBand) {
@@ -1013,291 +753,65 @@ void PictureBox::keyPressEvent(QKeyEvent* event)
     });
 }
 
-// Scanning, saving, clipboard ----------------------------------------------------
+// Scanning, saving, clipboard ------------------------------------------------------
 
-bool PictureBox::selectScanner(QWidget* parentWindow)
-{
-    bool chosen = false;
-    m_noScanner = false;
-    safely([&] { chosen = m_libs.selectSource(parentWindow); });
-    m_noScanner = !chosen && m_libs.lastErrorCode() == abi::kNoScanner;
-    return chosen;
-}
+bool PictureBox::selectScanner(QWidget* parentWindow) { return PictureEditing(*this).selectScanner(parentWindow); }
 
-void PictureBox::scanImage(QWidget* parentWindow)
-{
-    safely([&] {
-        reportProgress(0);
-        const int bits = readDepth();
-        endMessageMode(false);
-        QImage image;
-        try {
-            DibHandle dib = nullptr;
-            bool ok = m_libs.acquire(parentWindow, bits, m_dither, dib, this, progressThunk);
-            if (ok) {
-                ok = dibToBitmap(m_libs, dib, bits, m_dither, progressThunk, this, image);
-                freeDib(dib);
-            }
-            if (!ok) {
-                emptyPicture();
-                reportImagingError();
-                return;
-            }
-        } catch (...) {
-            emptyPicture();
-            return;
-        }
-        if (m_imgUndo && m_graphic == Graphic::Bitmap)
-            UndoHistory::shared().push(m_picture);
-        if (!image.isNull()) {
-            m_picture = image;
-            m_graphic = Graphic::Bitmap;
-        }
-        emit pictureChanged();
-        update();
-    });
-}
+void PictureBox::scanImage(QWidget* parentWindow) { PictureEditing(*this).scan(parentWindow); }
 
-bool PictureBox::saveAsBmp(const QString& path)
-{
-    if (!path.isEmpty())
-        m_defSaveFilename = path;
-    if (m_graphic == Graphic::None || m_picture.isNull() || m_defSaveFilename.isEmpty())
-        return false;
-    reportProgress(0);
-    bool written = false;
-    try {
-        DibHolder dib(bitmapToDib(m_picture));
-        if (dibSize(dib.get()) <= 4)
-            return false;
-        written = m_libs.writeBmp(resolvePath(m_defSaveFilename), writeDepth(), dib.get(), this, progressThunk);
-        if (!written) {
-            if (isSignalConnected(QMetaMethod::fromSignal(&PictureBox::imagingError)))
-                emit imagingError(m_libs.lastErrorCode(), m_libs.lastErrorText());
-            else
-                kv::ui::messages().error(QStringLiteral("Não foi possível gravar a imagem em \"%1\". %2")
-                                             .arg(QDir::toNativeSeparators(m_defSaveFilename), m_libs.lastErrorText()));
-            return false;
-        }
-    } catch (const ErrorInvalid& error) {
-        kv::ui::messages().error(error.text());
-        return false;
-    }
-    emit finishedLoadSave();
-    return true;
-}
+bool PictureBox::saveAsBmp(const QString& path) { return PictureEditing(*this).saveAsBmp(path); }
 
-void PictureBox::copyToClipboard()
-{
-    if (m_picture.isNull())
-        throw ErrorInvalid(QStringLiteral("Input image is empty"));
-    QApplication::clipboard()->setImage(m_picture);
-}
+void PictureBox::copyToClipboard() { PictureEditing(*this).copyToClipboard(); }
 
-void PictureBox::cutToClipboard()
-{
-    if (m_graphic == Graphic::None)
-        return;
-    copyToClipboard();
-    if (m_imgUndo)
-        UndoHistory::shared().push(m_picture);
-    emptyPicture();
-}
+void PictureBox::cutToClipboard() { PictureEditing(*this).cutToClipboard(); }
 
-void PictureBox::pasteFromClipboard()
-{
-    const int bits = readDepth();
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasImage())
-        return;
-    endMessageMode(false);
-    if (m_imgUndo && m_graphic == Graphic::Bitmap)
-        UndoHistory::shared().push(m_picture);
-    const QImage image = qvariant_cast<QImage>(mime->imageData());
-    if (image.isNull())
-        return;
-    DibHolder dib(bitmapToDib(image));
-    QImage converted;
-    if (dibToBitmap(m_libs, dib.get(), bits, false, nullptr, nullptr, converted)) {
-        m_picture = converted;
-        m_graphic = Graphic::Bitmap;
-    }
-    if (m_stretchRatio)
-        fitZoom();
-    emit pictureChanged();
-    update();
-}
-
-// Transitions -----------------------------------------------------------------------
-
-void PictureBox::runTransition(const QImage& image)
-{
-    if (image.isNull())
-        return;
-    QApplication::processEvents();
-    QImage source = image;
-    if (m_stretch || m_stretchRatio) {
-        QImage work(size(), QImage::Format_RGB32);
-        work.fill(m_color);
-        QPainter p(&work);
-        if (m_stretch) {
-            p.drawImage(work.rect(), image);
-        } else {
-            const double f = kv::imaging::fitZoom(size(), image.size());
-            const QSize s(truncated(image.width() * f), truncated(image.height() * f));
-            const QRect target(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
-            m_offsetX = target.left();
-            m_offsetY = target.top();
-            p.drawImage(target, image);
-        }
-        source = work;
-    }
-    m_revealed = QImage(source.size(), QImage::Format_RGB32);
-    m_revealed.fill(m_color);
-    struct Context {
-        PictureBox* box;
-        const QImage* source;
-    } context{this, &source};
-    abi::FxCanvas canvas{&context,
-                         [](void* c, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-                             auto* ctx = static_cast<Context*>(c);
-                             QPainter p(&ctx->box->m_revealed);
-                             p.drawImage(QRect(x, y, w, h), *ctx->source, QRect(x, y, w, h));
-                             p.end();
-                             ctx->box->repaint();
-                         },
-                         source.width(), source.height()};
-    static const char* const entries[] = {
-        "", "FXSkipHorizontal", "FXSkipVertical", "FXSkipDiagonals", "FXSkipDiagonalSquares", "FXSkipRectangles"};
-    const QCursor previous = cursor();
-    setCursor(Qt::WaitCursor);
-    m_libs.runTransition(entries[int(m_fxMethod)], canvas, m_fxThick, m_fxDelay);
-    setCursor(previous);
-    m_picture = source;
-    m_graphic = Graphic::Bitmap;
-    m_revealed = QImage();
-    m_transition = QImage();
-}
+void PictureBox::pasteFromClipboard() { PictureEditing(*this).pasteFromClipboard(); }
 
 // Scrolling messages ----------------------------------------------------------------
 
+void PictureBox::pushUndo()
+{
+    if (m_imgUndo && m_graphic == Graphic::Bitmap)
+        UndoHistory::shared().push(m_picture);
+}
+
 void PictureBox::endMessageMode(bool empty)
 {
-    if (m_messageMode != MessageMode::Off)
+    if (m_message.active())
         m_color = m_colorBeforeMessage;
-    m_messageMode = MessageMode::Off;
+    m_message.end();
     if (empty) {
         m_picture = QImage();
         m_graphic = Graphic::None;
     }
 }
 
-static QFont messageFont(const MessageSettings& m)
+void PictureBox::startMessage(const QString& path, bool horizontal)
 {
-    QFont font(m.fontName);
-    if (m.fontHeight < 0)
-        font.setPixelSize(-m.fontHeight);
-    else if (m.fontHeight > 0)
-        font.setPixelSize(m.fontHeight);
-    if (m.fontStyle.size() >= 4) {
-        font.setBold(m.fontStyle[0] == QLatin1Char('1'));
-        font.setItalic(m.fontStyle[1] == QLatin1Char('1'));
-        font.setUnderline(m.fontStyle[2] == QLatin1Char('1'));
-        font.setStrikeOut(m.fontStyle[3] == QLatin1Char('1'));
-    }
-    return font;
-}
-
-static QImage messageImage(const QString& text, const MessageSettings& m, int extraWidth, int extraHeight)
-{
-    const QFont font = messageFont(m);
-    const QFontMetrics metrics(font);
-    QImage image(qMax(1, metrics.horizontalAdvance(text) + extraWidth), qMax(1, metrics.height() + extraHeight),
-                 QImage::Format_RGB32);
-    image.fill(colourFromStored(m.background));
-    QPainter p(&image);
-    p.setFont(font);
-    p.setPen(colourFromStored(m.fontColour));
-    p.drawText(0, metrics.ascent(), text);
-    return image;
-}
-
-void PictureBox::startHorizontalMessage(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ErrorInvalid(file.errorString());
-    m_message = parseHorizontalMessage(QString::fromLocal8Bit(file.readAll()));
     m_picture = QImage();
     m_graphic = Graphic::None;
-    m_messageBitmap = messageImage(m_message.text, m_message, 0, 0);
-    m_messagePos = QPoint(width(), (height() - m_messageBitmap.height()) / 2);
-    m_messageFar = m_messagePos.x() + m_messageBitmap.width();
-    m_colorBeforeMessage = m_color;
-    m_color = colourFromStored(m_message.background);
-    m_ticker = MessageTicker{m_message.speed, 0};
-    m_messageMode = MessageMode::Horizontal;
-    update();
-}
-
-void PictureBox::startVerticalMessage(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ErrorInvalid(file.errorString());
-    const QString text = QString::fromLocal8Bit(file.read(65527));
-    m_message = parseVerticalMessage(text.split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("\r"), QString()));
-    m_picture = QImage();
-    m_graphic = Graphic::None;
-    m_messageLine = 0;
-    if (m_message.lines.isEmpty())
+    if (horizontal)
+        m_message.startHorizontal(path, size());
+    else if (!m_message.startVertical(path, size()))
         return;
     m_colorBeforeMessage = m_color;
-    m_color = colourFromStored(m_message.background);
-    m_ticker = MessageTicker{m_message.speed, 0};
-    prepareVerticalLine();
-    m_messageMode = MessageMode::Vertical;
+    m_color = m_message.background();
     update();
-}
-
-void PictureBox::prepareVerticalLine()
-{
-    const QString line = preparedMessageLine(m_message.lines.value(m_messageLine));
-    const QFontMetrics metrics(messageFont(m_message));
-    int w = metrics.horizontalAdvance(line);
-    if (line.size() > 2)
-        w += w / int(line.size() - 2);
-    m_messageBitmap = messageImage(line, m_message, w - metrics.horizontalAdvance(line), 5);
-    m_messagePos = QPoint((width() - w) / 2, height());
-    m_messageFar = m_messagePos.y() + metrics.height();
-    if (m_imgUndo && m_graphic == Graphic::Bitmap)
-        UndoHistory::shared().push(m_picture);
 }
 
 void PictureBox::horizontalMessageTick()
 {
-    if (m_messageMode != MessageMode::Horizontal || !m_ticker.tick())
-        return;
-    m_messagePos.rx() -= 1;
-    m_messageFar -= 1;
-    if (m_messageFar < 0) {
-        m_messagePos.setX(width());
-        m_messageFar = width() + m_messageBitmap.width();
-    }
-    repaint();
+    if (m_message.tickHorizontal(width()))
+        repaint();
 }
 
 void PictureBox::verticalMessageTick()
 {
-    if (m_messageMode != MessageMode::Vertical || !m_ticker.tick())
+    bool newLine = false;
+    if (!m_message.tickVertical(size(), newLine))
         return;
-    m_messagePos.ry() -= 1;
-    m_messageFar -= 1;
-    const int lineHeight = m_messageBitmap.height() - 5;
-    if (m_messagePos.y() < -lineHeight - 5) {
-        m_messageLine = m_message.lines.isEmpty() ? 0 : (m_messageLine + 1) % int(m_message.lines.size());
-        prepareVerticalLine();
-    }
+    if (newLine)
+        pushUndo();
     repaint();
 }
 
@@ -1317,6 +831,10 @@ bool applyFormValues(PictureBox& box, bool yellowCaption)
     box.setFocusPolicy(Qt::NoFocus);
     box.setZoomBy(10);
     box.setCaptionFont(box.font(), yellowCaption ? QColor(Qt::yellow) : QColor(Qt::black));
+    // Yellow alone cannot be read on a light picture: a black shadow sets
+    // it off on any.
+    box.setTextShadow(yellowCaption);
+    box.setTextShadowColor(Qt::black);
     box.setImageName(QStringLiteral("file not found"));
     return box.loaded();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "imaging/core/ImagingLibraries.h"
-#include "imaging/core/ScrollingMessage.h"
 #include "imaging/core/ZoomGeometry.h"
+#include "imaging/forms/PictureTransition.h"
+#include "imaging/forms/ScrollingMessageView.h"
 
 #include <QColor>
 #include <QFont>
@@ -27,10 +28,16 @@ enum class PcdMode { Base16, Base4, Base };
 enum class FxMethod { None, Horizontal, Vertical, Diagonal, DiagonalSquares, Rectangles };
 enum class SortDither { Bayer, Burkes, Floyd, GrayScale };
 
+class AnnotationLayer;
+
 // The picture control: shows one picture file in a zoomable, scrollable
 // view with a caption over it; reads, writes and scans through the imaging
 // libraries. No exception leaves any of its operations: what must reach the
-// user goes through the message service, and the control stays empty.
+// user goes through the message service, once, and the control stays empty.
+// Its features live in classes of their own: loading a file
+// (PictureLoader), scanning, saving and the clipboard (PictureEditing),
+// transitions (PictureTransition), scrolling messages
+// (ScrollingMessageView) and the annotation layer (AnnotationLayer).
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -159,8 +166,8 @@ public:
     // One tick of a scrolling message; a host drives them from a QTimer.
     void horizontalMessageTick();
     void verticalMessageTick();
-    bool inMessageMode() const { return m_messageMode != MessageMode::Off; }
-    QPoint messagePosition() const { return m_messagePos; }
+    bool inMessageMode() const { return m_message.active(); }
+    QPoint messagePosition() const { return m_message.position(); }
 
     // The annotation file of the current picture.
     QString annotationFileName() const;
@@ -190,7 +197,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum class MessageMode { Off, Horizontal, Vertical };
+    friend class PictureLoader;
+    friend class PictureEditing;
+    friend class PictureTransition;
     template <class T>
     void storeAndUpdate(T& field, const T& value)
     {
@@ -199,17 +208,28 @@ private:
             update();
         }
     }
-    // Runs an operation so that no exception leaves the control.
+    // Runs an operation so that no exception leaves the control: what it
+    // throws is shown, once.
     template <class Op>
-    void safely(Op&& op);
+    void safely(Op&& op)
+    {
+        try {
+            op();
+        } catch (const ErrorInvalid& error) {
+            showError(error.text());
+        } catch (const std::exception& error) {
+            showError(QString::fromLocal8Bit(error.what()));
+        }
+    }
+    void showError(const QString& text);
     int readDepth() const;
     int writeDepth() const;
     QString resolvePath(const QString& path) const;
-    void loadPicture(const QString& path, const QString& extension);
-    bool updateFileInfo(const QString& path);
     void installPicture(const QImage& image, Graphic graphic = Graphic::Bitmap);
     QImage* pictureLeaving();
-    void reportImagingError(); // throws ErrorInvalid without a connected handler
+    // The library's failure: its error event when connected, else thrown as
+    // ErrorInvalid with `text`, what the user reads.
+    void reportImagingError(const QString& text);
     bool reportProgress(int percent);
     void emptyPicture();
     void pictureChangedStep();
@@ -221,14 +241,13 @@ private:
     void drawCaption(class QPainter& painter);
     void drawBand(class QPainter& painter) const;
     void endMessageMode(bool emptyPicture);
-    void startHorizontalMessage(const QString& path);
-    void startVerticalMessage(const QString& path);
-    void prepareVerticalLine();
-    void runTransition(const QImage& image);
+    void startMessage(const QString& path, bool horizontal);
+    void pushUndo();
     void scrolled();
     static std::int16_t progressThunk(std::int16_t percent, void* control);
 
     ImagingLibraries& m_libs;
+    std::unique_ptr<AnnotationLayer> m_annotations;
     std::shared_ptr<const kv::install::Installation> m_installation;
     ScreenProfile m_screen;
     QString m_imageName;
@@ -283,16 +302,8 @@ private:
     bool m_rightBand = false, m_leftBand = false;
     QPoint m_bandStart, m_bandEnd;
 
-    QImage m_transition; // the new picture while its transition runs
-    QImage m_revealed; // what the transition has shown so far
-
-    MessageMode m_messageMode = MessageMode::Off;
-    MessageSettings m_message;
-    MessageTicker m_ticker;
-    QImage m_messageBitmap;
-    QPoint m_messagePos;
-    int m_messageFar = 0;
-    int m_messageLine = 0;
+    PictureTransition m_transition;
+    ScrollingMessageView m_message;
     QColor m_colorBeforeMessage;
     bool m_noScanner = false;
 };
@@ -304,8 +315,8 @@ QStringList pictureNameFilters();
 
 // The values every form gives its picture controls, then loaded(): stretched,
 // scrolling with 12-pixel scroll bars, dithered reads at the screen's depth,
-// the parent's colour, no tab stop, an Arial caption (yellow unless asked
-// otherwise) and the starting name "file not found".
+// the parent's colour, no tab stop, an Arial caption (yellow with a black
+// shadow unless asked otherwise) and the starting name "file not found".
 bool applyFormValues(PictureBox& box, bool yellowCaption = true);
 
 } // namespace kv::imaging

@@ -1,8 +1,7 @@
 #include "imaging/forms/PictureScrollBox.h"
 
+#include "imaging/forms/EmptyPictureNote.h"
 #include "imaging/forms/PictureBox.h"
-
-#include <QLabel>
 
 namespace kv::imaging {
 
@@ -25,28 +24,15 @@ PictureScrollBox::PictureScrollBox(PictureBox* box, QWidget* parent) : QScrollAr
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(kSmallestRoom + QSize(2 * kMargin, 2 * kMargin));
     setWidget(box);
-    // An empty view says so, so that a large blank box never reads as an
-    // unfinished part of the form; the mouse goes through to the control.
-    m_empty = new QLabel(QStringLiteral("Sem fotografia"), viewport());
-    m_empty->setObjectName(box->objectName() + QStringLiteral("Vazia"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // An empty view says so over the whole view.
+    new EmptyPictureNote(box, viewport());
     // A new picture while the control follows the room takes its share of
     // it at once: its proportions may not be those of the picture before.
     connect(box, &PictureBox::pictureChanged, this, [this] {
         if (m_followsRoom)
             placeInRoom();
-        showState();
     });
     placeInRoom();
-    showState();
-}
-
-void PictureScrollBox::showState()
-{
-    m_empty->setGeometry(viewport()->rect());
-    m_empty->setVisible(!m_box->hasPicture());
-    m_empty->raise();
 }
 
 QSize PictureScrollBox::sizeHint() const
@@ -95,7 +81,6 @@ void PictureScrollBox::resizeEvent(QResizeEvent* event)
     QScrollArea::resizeEvent(event);
     if (m_followsRoom)
         placeInRoom();
-    showState();
 }
 
 } // namespace kv::imaging

@@ -2,8 +2,6 @@
 
 #include <QScrollArea>
 
-class QLabel;
-
 namespace kv::imaging {
 
 class PictureBox;
@@ -36,11 +34,8 @@ protected:
 
 private:
     void placeInRoom();
-    // "Sem fotografia" over the view while the control shows nothing.
-    void showState();
 
     PictureBox* m_box;
-    QLabel* m_empty = nullptr;
     bool m_followsRoom = true;
 };
 

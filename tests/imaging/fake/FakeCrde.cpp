@@ -17,6 +17,7 @@ namespace {
 std::int16_t g_result = 1;
 bool g_throw = false;
 int g_calls = 0;
+int g_destroyed = 0;
 void (*g_reentry)() = nullptr;
 
 // Each load of the library counts once, across unloads.
@@ -46,6 +47,7 @@ std::int16_t answer(DibHandle* out = nullptr)
 FAKE_EXPORT void fake_set_result(std::int16_t result) { g_result = result; }
 FAKE_EXPORT void fake_set_throw(bool value) { g_throw = value; }
 FAKE_EXPORT int fake_calls() { return g_calls; }
+FAKE_EXPORT int fake_destroyed_annotations() { return g_destroyed; }
 FAKE_EXPORT void fake_set_reentry(void (*reentry)()) { g_reentry = reentry; }
 
 FAKE_EXPORT std::int32_t crde_load_string(std::uint32_t id, char* buffer, std::int32_t size)
@@ -98,4 +100,6 @@ FAKE_EXPORT void InitAnnotation(void*, void*, void*, abi::AnnoDoneProc, abi::Ann
                                 abi::AnnoBeforeDrawProc, abi::AnnoAfterDrawProc, const char*)
 {
 }
+FAKE_EXPORT void ClearAnnotation(void*) {}
+FAKE_EXPORT void DestroyAnnotation(void*) { ++g_destroyed; }
 // MouseMon is left out on purpose: the binding must name it in its message.

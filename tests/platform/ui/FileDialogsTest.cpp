@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QHeaderView>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +51,23 @@ TEST(FileDialogs, DatesInPortugueseAndTheSideBarWhole)
     for (int row = 0; row < sideBar->model()->rowCount(); ++row)
         EXPECT_GT(sideBar->minimumWidth(), metrics.horizontalAdvance(sideBar->model()->index(row, 0).data().toString())
                                                + sideBar->iconSize().width());
+
+    // Shown, its places fit the side bar's items, and the details' columns
+    // (name, size, type, date) fit the view beside it.
+    dialog.show();
+    scenario.settle();
+    EXPECT_GE(sideBar->viewport()->width(), sideBar->sizeHintForColumn(0));
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    int columns = 0;
+    for (int column = 0; column < details->header()->count(); ++column) {
+        if (details->header()->isSectionHidden(column))
+            continue;
+        if (column > 0) {
+            EXPECT_GE(details->header()->sectionSize(column), details->header()->sectionSizeHint(column)) << column;
+        }
+        columns += details->header()->sectionSize(column);
+    }
+    EXPECT_LE(columns, details->viewport()->width());
+    dialog.hide();
 }

@@ -48,6 +48,7 @@ std::int16_t foreignCode(crde::ForeignResult result)
     case crde::ForeignResult::TooLarge: return abi::kPictureTooLarge;
     case crde::ForeignResult::TimedOut: return abi::kTimedOut;
     case crde::ForeignResult::OutOfMemory: return abi::kOutOfMemory;
+    case crde::ForeignResult::NoDrawing: return abi::kNoDrawing;
     }
     return abi::kUnknownError;
 }
@@ -127,7 +128,7 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
             && crde::pictureSizeAllowed(info.width, info.height))
             image = newTrueColourPicture(info.width, info.height);
     }
-    if (!crde::readPicture(path, page, image))
+    if (!crde::readPicture(path, info.format, page, image))
         return info.format.isEmpty() && !info.corrupt ? abi::kNoReaderOnThisSystem : abi::kCorruptPicture;
     return packDecoded(image, bits, dither, out, control, progress);
 }
@@ -161,6 +162,7 @@ const char* errorText(int id)
     case abi::kBadArgument: return "Invalid argument";
     case abi::kPictureTooLarge: return "The picture is too large to be shown";
     case abi::kTimedOut: return "The picture took too long to read and was abandoned";
+    case abi::kNoDrawing: return "There is no drawing in this file";
     default: return nullptr;
     }
 }

@@ -1,295 +1,77 @@
 #include "imaging/libs/crde/DxfDrawing.h"
 
+#include "imaging/libs/crde/DxfCollector.h"
+#include "imaging/libs/crde/DxfGeometry.h"
+#include "imaging/libs/crde/DxfGroupCheck.h"
+#include "imaging/libs/crde/WholeFile.h"
+
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 
-#include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
+#include <functional>
 #include <istream>
-#include <iterator>
-#include <streambuf>
+#include <numbers>
 
 namespace kv::imaging::crde {
 
 namespace {
 
-bool finite(double a) { return std::isfinite(a) && std::abs(a) < 1e15; }
-bool finite(double a, double b) { return finite(a) && finite(b); }
-
-// The file's bytes as dxflib reads them, ending early once told to: dxflib
-// has no way to stop a read, but it stops at the end of its stream.
-class StoppableBytes : public std::streambuf {
-public:
-    explicit StoppableBytes(const QByteArray& bytes)
-    {
-        char* begin = const_cast<char*>(bytes.constData());
-        setg(begin, begin, begin + bytes.size());
-    }
-    void stop() { setg(egptr(), egptr(), egptr()); }
-};
-
-// dxflib reads each line into a buffer of DL_DXF_MAXLINE characters. A longer
-// line leaves its stream failed short of the end, and its read loop, which
-// waits for the end, turns for ever.
-constexpr qsizetype kLongestLine = DL_DXF_MAXLINE - 1;
-
-// The counts an entity declares and dxflib takes memory for as it reads the
-// declaration, before any of the items counted: polyline vertices, spline
-// knots, control and fit points, leader vertices. A count is kept from one
-// entity of its kind to the next that declares none, and each of them hands
-// on that many items again.
-struct DeclaredCount {
-    const char* entity;
-    int code; // the group declaring the count
-    int itemCode; // the group that opens each item counted
-};
-constexpr DeclaredCount kDeclaredCounts[] = {
-    {"LWPOLYLINE", 90, 10}, {"SPLINE", 72, 40}, {"SPLINE", 73, 10}, {"SPLINE", 74, 11}, {"LEADER", 76, 10},
-};
-constexpr std::size_t kCountKinds = std::size(kDeclaredCounts);
-
-// A line's number as dxflib takes it (leading blanks skipped, the rest
-// ignored, a long value cut to an int as dxflib cuts it).
-int lineNumber(const char* line, qsizetype length)
-{
-    char text[DL_DXF_MAXLINE + 1];
-    std::memcpy(text, line, std::size_t(length));
-    text[length] = '\0';
-    return int(std::strtol(text, nullptr, 10));
-}
-
-// Reads the file's groups as dxflib will, before it does, and refuses what
-// would make it loop for ever or take memory for items the file does not
-// hold.
-class DxfGroupCheck {
-public:
-    ForeignResult check(const QByteArray& bytes)
-    {
-        const char* data = bytes.constData();
-        const qsizetype size = bytes.size();
-        bool codeLine = true;
-        int code = 0;
-        for (qsizetype at = 0; at < size;) {
-            const auto* newline = static_cast<const char*>(std::memchr(data + at, '\n', std::size_t(size - at)));
-            const qsizetype end = newline ? newline - data : size;
-            if (end - at > kLongestLine)
-                return ForeignResult::Corrupt;
-            if (codeLine) {
-                code = lineNumber(data + at, end - at);
-            } else if (code == 0 || code == 9) {
-                if (const ForeignResult result = closeEntity(); result != ForeignResult::Ok)
-                    return result;
-                // dxflib's name ends at a NUL, without the carriage returns.
-                const auto* nul = static_cast<const char*>(std::memchr(data + at, '\0', std::size_t(end - at)));
-                qsizetype last = nul ? nul - data : end;
-                while (last > at && data[last - 1] == '\r')
-                    --last;
-                const QByteArrayView entity(data + at, last - at);
-                for (std::size_t kind = 0; kind < kCountKinds; ++kind)
-                    m_counted[kind] = entity == kDeclaredCounts[kind].entity;
-            } else {
-                value(code, data + at, end - at);
-            }
-            codeLine = !codeLine;
-            at = end + 1;
-        }
-        return closeEntity();
-    }
-
-private:
-    void value(int code, const char* line, qsizetype length)
-    {
-        for (std::size_t kind = 0; kind < kCountKinds; ++kind) {
-            if (!m_counted[kind])
-                continue;
-            if (code == kDeclaredCounts[kind].itemCode)
-                ++m_present[kind];
-            if (code == kDeclaredCounts[kind].code) {
-                m_kept[kind] = lineNumber(line, length);
-                // dxflib takes memory for every positive count it reads.
-                m_declared[kind] += qMax(0, m_kept[kind]);
-            }
-        }
-    }
-
-    ForeignResult closeEntity()
-    {
-        for (std::size_t kind = 0; kind < kCountKinds; ++kind) {
-            if (!m_counted[kind])
-                continue;
-            if (m_declared[kind] > m_present[kind])
-                return ForeignResult::Corrupt;
-            m_handedOn += qMax(0, m_kept[kind]);
-            if (m_handedOn > DxfDrawing::kMaxEntities)
-                return ForeignResult::TooLarge;
-        }
-        m_declared = {};
-        m_present = {};
-        return ForeignResult::Ok;
-    }
-
-    std::array<bool, kCountKinds> m_counted{}; // the entity read declares counts of this kind
-    std::array<qint64, kCountKinds> m_declared{};
-    std::array<qint64, kCountKinds> m_present{};
-    std::array<int, kCountKinds> m_kept{}; // kept by dxflib from entity to entity
-    qint64 m_handedOn = 0;
-};
-
-} // namespace
-
-// Collects what the drawing shows; entities inside block definitions are
-// parts of inserts, not of the drawing itself, and are left out.
-class DxfCollector : public DL_CreationAdapter {
-public:
-    DxfCollector(DxfDrawing& drawing, StoppableBytes& file) : m_drawing(drawing), m_file(file) {}
-    bool tooMany() const { return m_tooMany; }
-
-    void addBlock(const DL_BlockData&) override { m_inBlock = true; }
-    void endBlock() override { m_inBlock = false; }
-
-    void addLine(const DL_LineData& d) override
-    {
-        if (!take() || !finite(d.x1, d.y1) || !finite(d.x2, d.y2))
-            return;
-        m_drawing.m_lines.emplace_back(d.x1, d.y1, d.x2, d.y2);
-        m_drawing.include({d.x1, d.y1});
-        m_drawing.include({d.x2, d.y2});
-    }
-    void addPolyline(const DL_PolylineData& d) override
-    {
-        m_polyline = take();
-        if (!m_polyline)
-            return;
-        m_drawing.m_polylines.emplace_back();
-        m_closed = (d.flags & 1) != 0;
-    }
-    void addVertex(const DL_VertexData& d) override
-    {
-        if (!m_polyline || !finite(d.x, d.y) || !count())
-            return;
-        m_drawing.m_polylines.back().append({d.x, d.y});
-        m_drawing.include({d.x, d.y});
-    }
-    void endEntity() override
-    {
-        if (m_polyline && m_closed && !m_drawing.m_polylines.back().isEmpty())
-            m_drawing.m_polylines.back().append(m_drawing.m_polylines.back().first());
-        m_polyline = false;
-        m_closed = false;
-    }
-    void endSequence() override { endEntity(); }
-    void addCircle(const DL_CircleData& d) override { arc(d.cx, d.cy, d.radius, 0, 360); }
-    void addArc(const DL_ArcData& d) override
-    {
-        double span = std::fmod(d.angle2 - d.angle1, 360.0);
-        if (span <= 0)
-            span += 360;
-        arc(d.cx, d.cy, d.radius, d.angle1, span);
-    }
-    void addText(const DL_TextData& d) override
-    {
-        if (!take() || !finite(d.ipx, d.ipy) || !finite(d.height) || !finite(d.angle) || d.height <= 0)
-            return;
-        m_drawing.m_texts.push_back({{d.ipx, d.ipy}, d.height, d.angle, QString::fromStdString(d.text)});
-        m_drawing.include({d.ipx, d.ipy});
-        m_drawing.include({d.ipx, d.ipy + d.height});
-    }
-
-private:
-    void arc(double x, double y, double radius, double start, double span)
-    {
-        if (!take() || !finite(x, y) || !finite(radius) || radius <= 0 || !finite(start))
-            return;
-        m_drawing.m_arcs.push_back({{x, y}, radius, start, span});
-        m_drawing.include({x - radius, y - radius});
-        m_drawing.include({x + radius, y + radius});
-    }
-    // Counts an entity of the drawing; false for one to leave out.
-    bool take()
-    {
-        if (m_inBlock)
-            return false;
-        return count();
-    }
-    bool count()
-    {
-        if (++m_entities <= DxfDrawing::kMaxEntities)
-            return true;
-        m_tooMany = true;
-        m_file.stop();
-        return false;
-    }
-
-    DxfDrawing& m_drawing;
-    StoppableBytes& m_file;
-    qint64 m_entities = 0;
-    bool m_inBlock = false;
-    bool m_polyline = false;
-    bool m_closed = false;
-    bool m_tooMany = false;
-};
-
-void DxfDrawing::include(const QPointF& point)
-{
-    if (!m_hasExtents) {
-        m_extents = QRectF(point, QSizeF(0, 0));
-        m_hasExtents = true;
-        return;
-    }
-    m_extents.setLeft(qMin(m_extents.left(), point.x()));
-    m_extents.setRight(qMax(m_extents.right(), point.x()));
-    m_extents.setTop(qMin(m_extents.top(), point.y()));
-    m_extents.setBottom(qMax(m_extents.bottom(), point.y()));
-}
-
-ForeignResult DxfDrawing::read(const QString& path)
-{
-    *this = DxfDrawing();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ForeignResult::Corrupt;
-    if (file.size() > kMaxForeignFileBytes)
-        return ForeignResult::TooLarge;
-    QByteArray bytes;
-    try {
-        // Read once: dxflib parses the very bytes that were checked.
-        bytes = file.readAll();
-    } catch (const std::bad_alloc&) {
-        return ForeignResult::OutOfMemory;
-    }
-    if (bytes.size() > kMaxForeignFileBytes)
-        return ForeignResult::TooLarge;
-    if (const ForeignResult checked = DxfGroupCheck().check(bytes); checked != ForeignResult::Ok)
-        return checked;
-    StoppableBytes source(bytes);
-    std::istream stream(&source);
-    DxfCollector collector(*this, source);
-    try {
-        DL_Dxf dxf;
-        dxf.in(stream, &collector);
-    } catch (const std::bad_alloc&) {
-        *this = DxfDrawing();
-        return ForeignResult::OutOfMemory;
-    } catch (const std::exception&) {
-        *this = DxfDrawing();
-        return ForeignResult::Corrupt;
-    }
-    if (collector.tooMany()) {
-        *this = DxfDrawing();
-        return ForeignResult::TooLarge;
-    }
-    return m_hasExtents ? ForeignResult::Ok : ForeignResult::Corrupt;
-}
-
-namespace {
-
 constexpr int kMargin = 4;
+// The font texts are drawn in, at a size its shapes are measured at.
+constexpr int kFontPixels = 100;
+
+QFont textFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(kFontPixels);
+    // Black or white: a drawing is shown at one bit, where the grey edges of
+    // smoothed letters fall apart into dots.
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// Text needs the program's fonts; without a GUI application there are none.
+bool fontsAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The height of a capital letter of the font, in its pixels.
+double capitalPixels() { return fontsAvailable() ? QFontMetricsF(textFont()).capHeight() : 0.72 * kFontPixels; }
+
+// A line's width in the text's units (capital letters one high).
+double lineWidth(const QString& line)
+{
+    const double width =
+        fontsAvailable() ? QFontMetricsF(textFont()).horizontalAdvance(line) : 0.6 * kFontPixels * double(line.size());
+    return width / capitalPixels();
+}
+
+// Where each line of a text starts, in the text's units (y up), for its
+// justification.
+QPointF lineOrigin(const DxfDrawing::Text& text, int index, double width)
+{
+    const double height = 1.0; // the text's own units are its capital height
+    const double advance = text.lineAdvance / text.height;
+    const int count = int(text.lines.size());
+    double firstBase = 0;
+    switch (text.vertical) {
+    case 3: firstBase = -height; break;
+    case 2: firstBase = (height + (count - 1) * advance) / 2 - height; break;
+    default: firstBase = (count - 1) * advance; break;
+    }
+    return {-width * text.horizontal / 2.0, firstBase - index * advance};
+}
+
+// The text's own units to the drawing's: its lines one unit (a capital
+// letter) high.
+QTransform unitPlacement(const DxfDrawing::Text& text)
+{
+    return QTransform::fromScale(text.height, text.height) * text.placement;
+}
 
 double drawingScale(const QRectF& extents)
 {
@@ -305,7 +87,168 @@ double drawingScale(const QRectF& extents)
     return 1;
 }
 
+// The points an arc is drawn with at a scale: enough that no one tells the
+// polygon from the curve.
+int arcSteps(const DxfDrawing::Arc& arc, double scale)
+{
+    const double radius = std::max(std::hypot(arc.u.x(), arc.u.y()), std::hypot(arc.v.x(), arc.v.y())) * scale;
+    const double perTurn = std::clamp(radius, 16.0, 512.0);
+    return std::clamp(int(std::ceil(std::abs(arc.sweep) / (2 * std::numbers::pi) * perTurn)), 4, 1024);
+}
+
+// An arc under a transformation: its centre and axes move, and an
+// ellipse stays one.
+DxfDrawing::Arc mapped(const DxfDrawing::Arc& arc, const QTransform& t)
+{
+    const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    return {t.map(arc.centre), linear.map(arc.u), linear.map(arc.v), arc.start, arc.sweep};
+}
+
 } // namespace
+
+ForeignResult DxfDrawing::read(const QString& path)
+{
+    *this = DxfDrawing();
+    // dxflib parses the very bytes that are checked.
+    QByteArray bytes;
+    if (const ForeignResult read = WholeFile::read(path, kMaxForeignFileBytes, bytes); read != ForeignResult::Ok)
+        return read;
+    if (const ForeignResult checked = DxfGroupCheck().check(bytes); checked != ForeignResult::Ok)
+        return checked;
+    StoppableBytes source(bytes);
+    std::istream stream(&source);
+    DxfCollector collector(m_drawing, source);
+    try {
+        DL_Dxf dxf;
+        dxf.in(stream, &collector);
+        std::map<std::string, Block>& blocks = collector.blocks();
+        if (collector.tooMany() || !expandInserts(blocks)) {
+            *this = DxfDrawing();
+            return ForeignResult::TooLarge;
+        }
+    } catch (const std::bad_alloc&) {
+        *this = DxfDrawing();
+        return ForeignResult::OutOfMemory;
+    } catch (const std::exception&) {
+        *this = DxfDrawing();
+        return ForeignResult::Corrupt;
+    }
+    measure();
+    return m_hasExtents ? ForeignResult::Ok : ForeignResult::NoDrawing;
+}
+
+bool DxfDrawing::expandInserts(std::map<std::string, Block>& blocks)
+{
+    // What each block draws with the blocks it inserts, every copy counted,
+    // at each depth it is inserted at; past the limit is as bad as far past.
+    constexpr qint64 kPast = kMaxEntities + 1;
+    std::map<std::pair<std::string, int>, qint64> weights;
+    std::function<qint64(const Block&, int)> weigh = [&](const Block& block, int depth) -> qint64 {
+        qint64 total = block.weight;
+        for (const Insert& insert : block.inserts) {
+            qint64 each = 1;
+            const auto found = blocks.find(insert.block);
+            if (depth < kMaxInsertDepth && found != blocks.end()) {
+                const auto key = std::make_pair(insert.block, depth + 1);
+                auto known = weights.find(key);
+                if (known == weights.end())
+                    known = weights.emplace(key, weigh(found->second, depth + 1)).first;
+                each += known->second;
+            }
+            total += std::min(kPast, qint64(insert.columns) * insert.rows * each);
+            if (total > kMaxEntities)
+                return kPast;
+        }
+        return total;
+    };
+    if (weigh(m_drawing, 0) > kMaxEntities)
+        return false;
+    std::vector<Insert> inserts;
+    inserts.swap(m_drawing.inserts);
+    std::function<void(const std::vector<Insert>&, const QTransform&, int)> place =
+        [&](const std::vector<Insert>& list, const QTransform& outer, int depth) {
+            if (depth >= kMaxInsertDepth)
+                return;
+            for (const Insert& insert : list) {
+                const auto found = blocks.find(insert.block);
+                if (found == blocks.end())
+                    continue;
+                const Block& block = found->second;
+                const QTransform rotation = QTransform().rotate(insert.angleDegrees);
+                for (int row = 0; row < insert.rows; ++row)
+                    for (int column = 0; column < insert.columns; ++column) {
+                        const QPointF offset =
+                            insert.at + rotation.map(QPointF(column * insert.step.x(), row * insert.step.y()));
+                        QTransform copy = QTransform::fromTranslate(-block.base.x(), -block.base.y())
+                                          * QTransform::fromScale(insert.scale.x(), insert.scale.y()) * rotation
+                                          * QTransform::fromTranslate(offset.x(), offset.y());
+                        if (insert.mirrored)
+                            copy *= QTransform::fromScale(-1, 1);
+                        copy *= outer;
+                        for (const QPolygonF& stroke : block.strokes)
+                            m_drawing.strokes.push_back(copy.map(stroke));
+                        for (const Arc& arc : block.arcs)
+                            m_drawing.arcs.push_back(mapped(arc, copy));
+                        for (const QPointF& point : block.points)
+                            m_drawing.points.push_back(copy.map(point));
+                        for (Text text : block.texts) {
+                            text.placement *= copy;
+                            m_drawing.texts.push_back(std::move(text));
+                        }
+                        // The pattern turns with the copy (angles counter-clockwise, y up).
+                        const QLineF axis = copy.map(QLineF(0, 0, 1, 0));
+                        const double turn = std::atan2(axis.dy(), axis.dx()) * 180 / std::numbers::pi;
+                        const double stretch = std::sqrt(std::abs(copy.determinant()));
+                        for (Hatch hatch : block.hatches) {
+                            hatch.area = copy.map(hatch.area);
+                            hatch.angleDegrees += turn;
+                            hatch.spacing *= stretch;
+                            m_drawing.hatches.push_back(std::move(hatch));
+                        }
+                        place(block.inserts, copy, depth + 1);
+                    }
+            }
+        };
+    place(inserts, QTransform(), 0);
+    return true;
+}
+
+void DxfDrawing::measure()
+{
+    QRectF extents;
+    bool any = false;
+    const auto include = [&](const QRectF& box) {
+        if (!std::isfinite(box.left()) || !std::isfinite(box.top()) || !std::isfinite(box.width())
+            || !std::isfinite(box.height()))
+            return;
+        extents = any ? extents.united(box) : box;
+        // united() leaves out an empty box: its corners go in on their own.
+        extents.setLeft(std::min(extents.left(), box.left()));
+        extents.setTop(std::min(extents.top(), box.top()));
+        extents.setRight(std::max(extents.right(), box.right()));
+        extents.setBottom(std::max(extents.bottom(), box.bottom()));
+        any = true;
+    };
+    for (const QPolygonF& stroke : m_drawing.strokes)
+        include(stroke.boundingRect());
+    for (const Arc& arc : m_drawing.arcs)
+        include(DxfGeometry::ellipsePoints(arc.centre, arc.u, arc.v, arc.start, arc.sweep, 64).boundingRect());
+    for (const QPointF& point : m_drawing.points)
+        include(QRectF(point, QSizeF(0, 0)));
+    for (const Hatch& hatch : m_drawing.hatches)
+        include(hatch.area.boundingRect());
+    for (const Text& text : m_drawing.texts) {
+        const QTransform placement = unitPlacement(text);
+        for (int i = 0; i < text.lines.size(); ++i) {
+            const double width = lineWidth(text.lines[i]);
+            const QPointF origin = lineOrigin(text, i, width);
+            // From below the line's descenders to the top of its capitals.
+            include(placement.map(QPolygonF(QRectF(origin.x(), origin.y() - 0.3, width, 1.3))).boundingRect());
+        }
+    }
+    m_extents = extents;
+    m_hasExtents = any;
+}
 
 QSize DxfDrawing::pixelSize() const
 {
@@ -327,46 +270,60 @@ QImage DxfDrawing::render() const
     image.fill(Qt::white);
     const double scale = drawingScale(m_extents);
     // Drawing units upwards to pixels downwards.
-    const auto map = [&](const QPointF& p) {
-        return QPointF(kMargin + (p.x() - m_extents.left()) * scale,
-                       size.height() - 1 - kMargin - (p.y() - m_extents.top()) * scale);
-    };
+    const QTransform toPixels(scale, 0, 0, -scale, kMargin - m_extents.left() * scale,
+                              size.height() - 1 - kMargin + m_extents.top() * scale);
     QPainter painter(&image);
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
-    for (const QLineF& line : m_lines)
-        painter.drawLine(map(line.p1()), map(line.p2()));
-    for (const QPolygonF& polyline : m_polylines) {
-        QPolygonF mapped;
-        mapped.reserve(polyline.size());
-        for (const QPointF& p : polyline)
-            mapped.append(map(p));
-        painter.drawPolyline(mapped);
+    for (const Hatch& hatch : m_drawing.hatches) {
+        const QPainterPath area = toPixels.map(hatch.area);
+        if (hatch.solid) {
+            painter.fillPath(area, Qt::black);
+        } else {
+            // Lines across the area where they stand apart; a pattern too
+            // fine to be seen is only its boundary.
+            const double spacing = hatch.spacing * scale;
+            const QRectF box = area.boundingRect();
+            const double across = std::hypot(box.width(), box.height());
+            if (spacing >= 3 && across / spacing <= 2000) {
+                painter.save();
+                painter.setClipPath(area);
+                painter.translate(box.center());
+                painter.rotate(-hatch.angleDegrees);
+                for (double d = -across / 2; d <= across / 2; d += spacing)
+                    painter.drawLine(QPointF(-across / 2, d), QPointF(across / 2, d));
+                painter.restore();
+            }
+        }
+        painter.drawPath(area);
     }
-    for (const Arc& arc : m_arcs) {
-        const QPointF centre = map(arc.centre);
-        const double r = arc.radius * scale;
-        const QRectF box(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
-        if (arc.spanDegrees >= 360)
-            painter.drawEllipse(box);
-        else
-            painter.drawArc(box, int(std::lround(arc.startDegrees * 16)), int(std::lround(arc.spanDegrees * 16)));
-    }
-    // Text needs the program's fonts; without a GUI application there are none.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        for (const Text& text : m_texts) {
-            const double pixels = text.height * scale;
+    for (const QPolygonF& stroke : m_drawing.strokes)
+        painter.drawPolyline(toPixels.map(stroke));
+    for (const Arc& arc : m_drawing.arcs)
+        painter.drawPolyline(toPixels.map(
+            DxfGeometry::ellipsePoints(arc.centre, arc.u, arc.v, arc.start, arc.sweep, arcSteps(arc, scale))));
+    for (const QPointF& point : m_drawing.points)
+        painter.fillRect(QRectF(toPixels.map(point) - QPointF(1, 1), QSizeF(2, 2)), Qt::black);
+    if (fontsAvailable()) {
+        const QFont font = textFont();
+        const double capital = capitalPixels();
+        painter.setFont(font);
+        for (const Text& text : m_drawing.texts) {
+            const QTransform placement = unitPlacement(text) * toPixels;
+            // Too small to read or larger than the picture: not drawn.
+            const double pixels = std::sqrt(std::abs(placement.determinant()));
             if (pixels < 1 || pixels > 4 * kMaxSide)
                 continue;
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPixelSize(qMax(1, int(std::lround(pixels))));
-            painter.setFont(font);
-            painter.save();
-            painter.translate(map(text.position));
-            painter.rotate(-text.angleDegrees);
-            painter.drawText(QPointF(0, 0), text.text);
-            painter.restore();
+            for (int i = 0; i < text.lines.size(); ++i) {
+                const double width = lineWidth(text.lines[i]);
+                const QPointF origin = lineOrigin(text, i, width);
+                // The font's pixels (y down) to the text's units (y up).
+                painter.setTransform(QTransform::fromScale(1 / capital, -1 / capital)
+                                     * QTransform::fromTranslate(origin.x(), origin.y()) * placement);
+                painter.drawText(QPointF(0, 0), text.lines[i]);
+            }
         }
+        painter.resetTransform();
     }
     painter.end();
     return image;

@@ -3,19 +3,26 @@
 #include "imaging/libs/crde/PictureLimits.h"
 
 #include <QImage>
-#include <QLineF>
+#include <QPainterPath>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QTransform>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace kv::imaging::crde {
 
-// A DXF drawing read by dxflib: its lines, polylines, circles, arcs and
-// texts in drawing units, drawn black on white at a size that keeps its
-// longer side between kMinSide and kMaxSide pixels.
+// A DXF drawing read by dxflib: its points, lines, arcs and polylines (with
+// their bulges), circles, ellipses and elliptic arcs, splines, texts,
+// hatches and the blocks its inserts place, in drawing units, drawn black
+// on white at a size that keeps its longer side between kMinSide and
+// kMaxSide pixels. An entity it cannot draw (an image, a dimension) is
+// left out; a file with nothing it can draw is no drawing.
 class DxfDrawing {
 public:
     static constexpr int kMinSide = 256;
@@ -23,20 +30,64 @@ public:
     // A drawing with more entities and points is refused: reading stops
     // there, so a file of millions of entities costs neither the time nor
     // the memory. The points dxflib takes memory for before it reads them
-    // are counted before it starts.
+    // are counted before it starts, and what the inserts of blocks would
+    // draw is counted, every copy, before any is made.
     static constexpr int kMaxEntities = 200'000;
+    // Blocks inserted into blocks inserted into ... deeper than this are
+    // left out (a block that inserts itself ends there).
+    static constexpr int kMaxInsertDepth = 8;
 
+    // A text: its lines, placed by a transformation from the text's own
+    // units (x along the base line, y up, the capital letters `height`
+    // high) into the drawing's.
+    struct Text {
+        QTransform placement;
+        QStringList lines;
+        double height = 0;
+        double lineAdvance = 0; // from one base line to the next, in the text's units
+        int horizontal = 0; // 0 left, 1 centre, 2 right of the anchor
+        int vertical = 0; // 0 base line, 1 bottom, 2 middle, 3 top
+    };
+    // A hatch's area: filled when solid, else its boundary with lines across
+    // it at an angle, where they are not too close to be seen.
+    struct Hatch {
+        QPainterPath area;
+        bool solid = false;
+        double angleDegrees = 45;
+        double spacing = 0; // in drawing units
+    };
+    // What a block holds (the drawing itself is the block of the entities
+    // section) and where it places other blocks.
+    struct Insert {
+        std::string block;
+        QPointF at;
+        QPointF scale{1, 1};
+        double angleDegrees = 0;
+        int columns = 1;
+        int rows = 1;
+        QPointF step; // from one copy to the next column and row, along the insert's own axes
+        bool mirrored = false; // seen from below its plane
+    };
+    // An arc of an ellipse: the points centre + cos(t) u + sin(t) v for t
+    // from start through sweep (circles and circular arcs have u and v of
+    // one length at right angles). Kept so, not as points, it is as cheap
+    // at any size and stays one under the transformation of an insert.
     struct Arc {
         QPointF centre;
-        double radius = 0;
-        double startDegrees = 0; // counter-clockwise from the x axis
-        double spanDegrees = 360;
+        QPointF u;
+        QPointF v;
+        double start = 0;
+        double sweep = 0;
     };
-    struct Text {
-        QPointF position;
-        double height = 0;
-        double angleDegrees = 0;
-        QString text;
+    struct Block {
+        QPointF base;
+        std::vector<QPolygonF> strokes;
+        std::vector<Arc> arcs;
+        std::vector<QPointF> points;
+        std::vector<Text> texts;
+        std::vector<Hatch> hatches;
+        std::vector<Insert> inserts;
+        qint64 weight = 0; // entities and points, for the limit
     };
 
     ForeignResult read(const QString& path);
@@ -44,17 +95,17 @@ public:
     QSize pixelSize() const;
     QImage render() const;
 
-    const std::vector<QLineF>& lines() const { return m_lines; }
-    const std::vector<QPolygonF>& polylines() const { return m_polylines; }
+    const Block& content() const { return m_drawing; }
+    QRectF extents() const { return m_extents; }
 
 private:
     friend class DxfCollector;
-    void include(const QPointF& point);
+    // The drawing with every insert replaced by the copies of its block;
+    // false when that would be more than the limit allows.
+    bool expandInserts(std::map<std::string, Block>& blocks);
+    void measure();
 
-    std::vector<QLineF> m_lines;
-    std::vector<QPolygonF> m_polylines;
-    std::vector<Arc> m_arcs;
-    std::vector<Text> m_texts;
+    Block m_drawing;
     QRectF m_extents;
     bool m_hasExtents = false;
 };

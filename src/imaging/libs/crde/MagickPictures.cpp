@@ -1,5 +1,7 @@
 #include "imaging/libs/crde/MagickPictures.h"
 
+#include "imaging/libs/crde/WholeFile.h"
+
 #include <QFile>
 
 #include <Magick++.h>
@@ -33,14 +35,9 @@ void initialiseOnce()
 
 ForeignResult readFile(const QString& path, Magick::Blob& blob)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ForeignResult::Corrupt;
-    if (file.size() > kMaxForeignFileBytes)
-        return ForeignResult::TooLarge;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() > kMaxForeignFileBytes)
-        return ForeignResult::TooLarge;
+    QByteArray bytes;
+    if (const ForeignResult read = WholeFile::read(path, kMaxForeignFileBytes, bytes); read != ForeignResult::Ok)
+        return read;
     if (bytes.isEmpty())
         return ForeignResult::Corrupt;
     blob.update(bytes.constData(), std::size_t(bytes.size()));

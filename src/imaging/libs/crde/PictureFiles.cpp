@@ -3,6 +3,8 @@
 #include "imaging/libs/crde/DxfDrawing.h"
 #include "imaging/libs/crde/MagickPictures.h"
 #include "imaging/libs/crde/PostScriptPictures.h"
+#include "imaging/libs/crde/TargaReader.h"
+#include "imaging/dib/BmpDecoder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QImageReader>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -107,6 +110,100 @@ bool isDxf(const QByteArray& head)
     while (i + 1 < lines.size() && lines[i].trimmed() == "999")
         i += 2;
     return i + 1 < lines.size() && lines[i].trimmed() == "0" && lines[i + 1].trimmed() == "SECTION";
+}
+
+// Whether a GIF file holds its first picture whole: its blocks walked to
+// the end of that picture's data (Qt's reader shows a cut one as far as it
+// goes, the rest left blank).
+bool gifFirstPictureWhole(const uchar* bytes, qint64 size)
+{
+    const auto table = [](uchar packed) { return (packed & 0x80) ? qint64(3) << ((packed & 7) + 1) : 0; };
+    // Data sub-blocks up to their empty one; false when the file ends first.
+    const auto subBlocks = [&](qint64& at) {
+        while (at < size) {
+            const int length = bytes[at++];
+            if (length == 0)
+                return true;
+            at += length;
+        }
+        return false;
+    };
+    if (size < 13)
+        return false;
+    qint64 at = 13 + table(bytes[10]);
+    while (at < size) {
+        const uchar block = bytes[at++];
+        if (block == 0x21) { // an extension: its label, then its data
+            ++at;
+            if (!subBlocks(at))
+                return false;
+        } else if (block == 0x2C) { // the picture: its descriptor, colours, code size and data
+            if (at + 9 > size)
+                return false;
+            at += 9 + table(bytes[at + 8]) + 1;
+            return subBlocks(at);
+        } else {
+            return false; // the end, or no block of a GIF file, before any picture
+        }
+    }
+    return false;
+}
+
+// Whether a JPEG file holds its picture whole: its segments walked, and the
+// coded data scanned, up to the end-of-picture marker (Qt's reader shows a
+// cut one as far as it goes, the rest grey).
+bool jpegWhole(const uchar* bytes, qint64 size)
+{
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return false;
+    qint64 at = 2;
+    while (at < size) {
+        if (bytes[at] != 0xFF)
+            return false;
+        while (at < size && bytes[at] == 0xFF) // fill bytes
+            ++at;
+        if (at >= size)
+            return false;
+        const uchar marker = bytes[at++];
+        if (marker == 0xD9)
+            return true;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        if (at + 2 > size)
+            return false;
+        at += qint64(bytes[at]) << 8 | bytes[at + 1];
+        if (marker != 0xDA)
+            continue;
+        // The coded data of a scan: a 0xFF in it is followed by 0 or a
+        // restart marker; anything else is the next marker.
+        while (at + 1 < size) {
+            const auto* next = static_cast<const uchar*>(std::memchr(bytes + at, 0xFF, std::size_t(size - at)));
+            if (!next || next + 1 >= bytes + size)
+                return false;
+            at = next - bytes;
+            const uchar after = bytes[at + 1];
+            if (after == 0x00 || (after >= 0xD0 && after <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+// The file's bytes to check, mapped where the system can (a scanned page is
+// tens of megabytes), else read.
+template <class Check>
+bool wholeFile(const QString& path, Check check)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+        return check(mapped, file.size());
+    const QByteArray bytes = file.readAll();
+    return check(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 
 const char* magickCoder(const QString& format)
@@ -215,14 +312,14 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
     auto starts = [&](const char* magic) { return head.startsWith(magic); };
     const auto byte = [&](int i) { return i < head.size() ? static_cast<unsigned char>(head[i]) : 0; };
 
-    if (starts("BM")) {
+    TargaReader::Header targa;
+    // A Targa file carries no signature: a file named so is taken for one
+    // when its header is one, before its first bytes are taken for another
+    // format's signature.
+    if (TargaReader::namedTarga(path) && TargaReader::header(head, file.size(), targa)) {
+        info.format = QStringLiteral("TGA");
+    } else if (starts("BM")) {
         info.format = QStringLiteral("BMP");
-        const int compression = int(u32(head, 30, true));
-        info.compression = compression == 1   ? QStringLiteral("RLE8")
-                           : compression == 2 ? QStringLiteral("RLE4")
-                                              : QStringLiteral("NONE");
-        info.bits = u16(head, 28, true);
-        info.corrupt = head.size() < 30;
     } else if (starts("\x89PNG")) {
         info.format = QStringLiteral("PNG");
         info.compression = QStringLiteral("DEFLATE");
@@ -256,21 +353,49 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
         info.format = QStringLiteral("PCD");
     } else if (isDxf(head)) {
         info.format = QStringLiteral("DXF");
-    } else {
-        // Targa files carry no signature: let the reader decide.
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        if (reader.canRead() && reader.format() == "tga") {
-            info.format = QStringLiteral("TGA");
-            info.compression = (byte(2) & 8) ? QStringLiteral("RLE") : QStringLiteral("NONE");
-            info.bits = byte(16);
-        }
+    } else if (TargaReader::header(head, file.size(), targa, true)) {
+        // Nothing else it could be: its header decides, field by field.
+        info.format = QStringLiteral("TGA");
     }
     if (info.format.isEmpty())
         return info;
     if (file.size() > kMaxPictureFileBytes) {
         info.problem = ForeignResult::TooLarge;
         info.corrupt = true;
+        return info;
+    }
+    if (info.format == QLatin1String("TGA")) {
+        info.compression = targa.runLength() ? QStringLiteral("RLE") : QStringLiteral("NONE");
+        info.width = targa.width;
+        info.height = targa.height;
+        info.bits = targa.mapped() || targa.grey() ? 8 : targa.bits;
+        info.paletteColours = targa.mapped() ? targa.mapLength : targa.grey() ? 256 : 0;
+        info.readable = true;
+        if (!pictureSizeAllowed(info.width, info.height)) {
+            info.problem = ForeignResult::TooLarge;
+            info.readable = false;
+            info.corrupt = true;
+        }
+        return info;
+    }
+    if (info.format == QLatin1String("BMP")) {
+        BmpDecoder::Header bmp;
+        const BmpDecoder::Result result = BmpDecoder::fileHeader(head, file.size(), bmp);
+        info.width = bmp.width;
+        info.height = bmp.height;
+        info.bits = bmp.bits;
+        info.compression = bmp.compression == 1                           ? QStringLiteral("RLE8")
+                           : bmp.compression == 2                         ? QStringLiteral("RLE4")
+                           : bmp.compression == 3 || bmp.compression == 6 ? QStringLiteral("BITFIELDS")
+                                                                          : QStringLiteral("NONE");
+        info.paletteColours = bmp.bits <= 8 ? bmp.colours : 0;
+        info.readable = result == BmpDecoder::Result::Ok;
+        info.corrupt = result == BmpDecoder::Result::Damaged;
+        if (info.readable && !pictureSizeAllowed(info.width, info.height)) {
+            info.problem = ForeignResult::TooLarge;
+            info.readable = false;
+            info.corrupt = true;
+        }
         return info;
     }
     if (isForeignFormat(info.format)) {
@@ -281,9 +406,8 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
             info.readable = true;
         return info;
     }
-    const bool hasReader = info.format == QLatin1String("BMP") || info.format == QLatin1String("PNG")
-                           || info.format == QLatin1String("GIF") || info.format == QLatin1String("JPEG")
-                           || info.format == QLatin1String("TIF") || info.format == QLatin1String("TGA")
+    const bool hasReader = info.format == QLatin1String("PNG") || info.format == QLatin1String("GIF")
+                           || info.format == QLatin1String("JPEG") || info.format == QLatin1String("TIF")
                            || info.format == QLatin1String("ICO");
     if (!hasReader)
         return info;
@@ -313,8 +437,36 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
     return info;
 }
 
-bool readPicture(const QString& path, int page, QImage& image)
+bool readPicture(const QString& path, const QString& format, int page, QImage& image)
 {
+    if (format == QLatin1String("TGA")) {
+        if (TargaReader::read(path, image) == ForeignResult::Ok)
+            return true;
+        image = QImage();
+        return false;
+    }
+    if (format == QLatin1String("BMP")) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            image = QImage();
+            return false;
+        }
+        // Mapped, not copied: a scanned page is tens of megabytes.
+        const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+        const QByteArray copy = mapped ? QByteArray() : file.readAll();
+        const QByteArrayView bytes = mapped
+                                         ? QByteArrayView(reinterpret_cast<const char*>(mapped), qsizetype(file.size()))
+                                         : QByteArrayView(copy);
+        if (BmpDecoder::decodeFile(bytes, image) == BmpDecoder::Result::Ok)
+            return true;
+        image = QImage();
+        return false;
+    }
+    if ((format == QLatin1String("GIF") && !wholeFile(path, gifFirstPictureWhole))
+        || (format == QLatin1String("JPEG") && !wholeFile(path, jpegWhole))) {
+        image = QImage();
+        return false;
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if ((page > 1 && !reader.jumpToImage(page - 1)) || !reader.read(&image) || image.isNull()) {

@@ -30,11 +30,12 @@ bool isForeignFormat(const QString& format);
 // the file again as it reads, and a reader need not pay for both.
 PictureFileInfo inspectPicture(const QString& path, int page = 0, bool foreignDetails = true);
 
-// Reads one page of the file (page 0 and 1 are both the first page) into
-// `image`; false, and `image` null, when it cannot be read. A picture `image`
-// already holds of the size and format the page decodes to lends it its
-// memory: what the reader leaves unwritten keeps what was there.
-bool readPicture(const QString& path, int page, QImage& image);
+// Reads one page of the file, of the format inspectPicture found (page 0
+// and 1 are both the first page) into `image`; false, and `image` null,
+// when it cannot be read. A picture `image` already holds of the size and
+// format the page decodes to lends it its memory: what the reader leaves
+// unwritten keeps what was there.
+bool readPicture(const QString& path, const QString& format, int page, QImage& image);
 
 // Reads a picture of a foreign format; page is the Photo CD resolution
 // (0: base/16, 1: base/4, 2: base).

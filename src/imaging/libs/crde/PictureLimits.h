@@ -24,6 +24,7 @@ inline bool pictureSizeAllowed(qint64 width, qint64 height)
 }
 
 // How a foreign decoder ended; the entry points turn it into their codes.
-enum class ForeignResult { Ok, Corrupt, TooLarge, TimedOut, OutOfMemory };
+// NoDrawing: a drawing file read whole that holds nothing to draw.
+enum class ForeignResult { Ok, Corrupt, TooLarge, TimedOut, OutOfMemory, NoDrawing };
 
 } // namespace kv::imaging::crde

@@ -20,6 +20,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kv::imaging::crde {
 namespace {
@@ -47,6 +48,43 @@ QByteArray postScriptHead(const QString& path)
         head.clear();
     }
     return head + file.read(64 * 1024 - head.size());
+}
+
+// The last 64 KB of the PostScript text (the file's, or up to the end a
+// DOS EPS binary header gives it).
+QByteArray postScriptTail(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(12);
+    qint64 end = file.size();
+    if (head.size() >= 12 && quint8(head[0]) == 0xC5 && quint8(head[1]) == 0xD0 && quint8(head[2]) == 0xD3
+        && quint8(head[3]) == 0xC6) {
+        const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
+        const quint32 offset = quint32(p[4]) | quint32(p[5]) << 8 | quint32(p[6]) << 16 | quint32(p[7]) << 24;
+        const quint32 length = quint32(p[8]) | quint32(p[9]) << 8 | quint32(p[10]) << 16 | quint32(p[11]) << 24;
+        end = std::min<qint64>(end, qint64(offset) + length);
+    }
+    const qint64 start = std::max<qint64>(0, end - 64 * 1024);
+    if (!file.seek(start))
+        return {};
+    return file.read(end - start);
+}
+
+// A document that keeps the structuring conventions ("%!PS-Adobe-") ends
+// with "%%EOF": without it the file was cut short, and the interpreter would
+// draw as much of the picture as it holds, as if it were whole.
+bool postScriptWhole(const QString& path)
+{
+    if (!postScriptHead(path).startsWith("%!PS-Adobe-"))
+        return true;
+    QByteArray tail = postScriptTail(path);
+    while (
+        !tail.isEmpty()
+        && (std::isspace(uchar(tail.back())) || tail.back() == '\x04' || tail.back() == '\0' || tail.back() == '\x1a'))
+        tail.chop(1);
+    return tail.endsWith("%%EOF");
 }
 
 int GSDLLCALL discardInput(void*, char*, int) { return 0; }
@@ -79,6 +117,10 @@ struct Job {
     QByteArray input;
     QByteArray output;
     QByteArray noFolder;
+    // The page: empty for an encapsulated picture, which the interpreter
+    // crops to its box itself; else the PostScript that makes the page the
+    // bounding box ("W H X Y": its size and lower left corner in points).
+    QByteArray page;
     rlim_t cpuSeconds = 0;
     rlim_t fileBytes = 0;
 };
@@ -111,26 +153,41 @@ bool render(const Job& job)
     gsapi_set_stdio(instance, discardInput, discardOutput, discardOutput);
     gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
     const QByteArray outputArg = "-sOutputFile=" + job.output;
-    // An encapsulated picture is one page: the second one, when there is
-    // one, is rendered only to be found, and the rest are skipped.
-    const char* args[] = {"kavorimetas",
-                          "-dSAFER",
-                          "-dBATCH",
-                          "-dNOPAUSE",
-                          "-dQUIET",
-                          "-dNOPROMPT",
-                          "-sDEVICE=ppmraw",
-                          "-r72",
-                          "-dEPSCrop",
-                          "-dFirstPage=1",
-                          "-dLastPage=2",
-                          "-sBandListStorage=memory",
-                          "-dTextAlphaBits=4",
-                          "-dGraphicsAlphaBits=4",
-                          outputArg.constData(),
-                          "-f",
-                          job.input.constData()};
-    int code = gsapi_init_with_args(instance, int(sizeof args / sizeof *args), const_cast<char**>(args));
+    // A picture is one page: the second one, when there is one, is rendered
+    // only to be found, and the rest are skipped.
+    std::vector<QByteArray> args = {"kavorimetas",
+                                    "-dSAFER",
+                                    "-dBATCH",
+                                    "-dNOPAUSE",
+                                    "-dQUIET",
+                                    "-dNOPROMPT",
+                                    "-sDEVICE=ppmraw",
+                                    "-r72",
+                                    "-dFirstPage=1",
+                                    "-dLastPage=2",
+                                    "-sBandListStorage=memory",
+                                    "-dTextAlphaBits=4",
+                                    "-dGraphicsAlphaBits=4",
+                                    outputArg};
+    if (job.page.isEmpty()) {
+        args.emplace_back("-dEPSCrop");
+    } else {
+        // A page of another size than the box would be written whole, past
+        // the one page's bytes the file may have: the page is the box, fixed.
+        const QList<QByteArray> page = job.page.split(' ');
+        args.push_back("-dDEVICEWIDTHPOINTS=" + page.value(0));
+        args.push_back("-dDEVICEHEIGHTPOINTS=" + page.value(1));
+        args.emplace_back("-dFIXEDMEDIA");
+        args.emplace_back("-c");
+        args.push_back("<< /PageOffset [" + QByteArray::number(-page.value(2).toDouble()) + " "
+                       + QByteArray::number(-page.value(3).toDouble()) + "] >> setpagedevice");
+    }
+    args.emplace_back("-f");
+    args.push_back(job.input);
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    int code = gsapi_init_with_args(instance, int(argv.size()), argv.data());
     const int exitCode = gsapi_exit(instance);
     if (code == 0 || code == gs_error_Quit)
         code = exitCode;
@@ -172,7 +229,7 @@ bool sendJob(int fd, const Job& job)
     const auto number = [&message](quint64 value) { message.append(reinterpret_cast<const char*>(&value), 8); };
     number(job.cpuSeconds);
     number(job.fileBytes);
-    for (const QByteArray* text : {&job.input, &job.output, &job.noFolder}) {
+    for (const QByteArray* text : {&job.input, &job.output, &job.noFolder, &job.page}) {
         number(quint64(text->size()));
         message += *text;
     }
@@ -186,7 +243,7 @@ bool receiveJob(int fd, Job& job)
         return false;
     job.cpuSeconds = rlim_t(numbers[0]);
     job.fileBytes = rlim_t(numbers[1]);
-    for (QByteArray* text : {&job.input, &job.output, &job.noFolder}) {
+    for (QByteArray* text : {&job.input, &job.output, &job.noFolder, &job.page}) {
         quint64 size = 0;
         if (!receiveAll(fd, reinterpret_cast<char*>(&size), sizeof size) || size > 64 * 1024)
             return false;
@@ -378,7 +435,16 @@ bool postScriptBoundingBox(const QString& path, QRectF& box)
         QStringLiteral(
             R"(^%%BoundingBox:[ \t]*([-+0-9.eE]+)[ \t]+([-+0-9.eE]+)[ \t]+([-+0-9.eE]+)[ \t]+([-+0-9.eE]+))"),
         QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = comment.match(QString::fromLatin1(head));
+    static const QRegularExpression atEnd(QStringLiteral(R"(^%%BoundingBox:[ \t]*\(atend\))"),
+                                          QRegularExpression::MultilineOption);
+    QRegularExpressionMatch match = comment.match(QString::fromLatin1(head));
+    // A box "(atend)" is given again in the trailer, the file's last lines.
+    if (!match.hasMatch() && atEnd.match(QString::fromLatin1(head)).hasMatch()) {
+        const QByteArray tail = postScriptTail(path);
+        QRegularExpressionMatchIterator boxes = comment.globalMatch(QString::fromLatin1(tail));
+        while (boxes.hasNext())
+            match = boxes.next();
+    }
     if (!match.hasMatch())
         return false;
     const double llx = match.captured(1).toDouble();
@@ -399,12 +465,24 @@ ForeignResult readPostScriptPicture(const QString& path, QImage& out)
         return ForeignResult::Corrupt;
     if (!pictureSizeAllowed(qint64(std::ceil(box.width())), qint64(std::ceil(box.height()))))
         return ForeignResult::TooLarge;
+    if (!postScriptWhole(path))
+        return ForeignResult::Corrupt;
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return ForeignResult::OutOfMemory;
     const QString pagePath = scratch.filePath(QStringLiteral("page.ppm"));
-    const Job job{QFile::encodeName(path), QFile::encodeName(pagePath),
-                  QFile::encodeName(scratch.filePath(QStringLiteral("none"))), rlim_t(timeoutMs() / 1000 + 2),
+    // Encapsulated pictures say so on their first line; any other PostScript
+    // page gets the page of its bounding box.
+    const bool encapsulated = postScriptHead(path).left(64).split('\n').value(0).contains("EPSF");
+    const QByteArray pageBox =
+        encapsulated ? QByteArray()
+                     : QByteArray::number(std::ceil(box.width())) + ' ' + QByteArray::number(std::ceil(box.height()))
+                           + ' ' + QByteArray::number(box.left()) + ' ' + QByteArray::number(box.top());
+    const Job job{QFile::encodeName(path),
+                  QFile::encodeName(pagePath),
+                  QFile::encodeName(scratch.filePath(QStringLiteral("none"))),
+                  pageBox,
+                  rlim_t(timeoutMs() / 1000 + 2),
                   rlim_t(pageBytes(box))};
     const ForeignResult rendered = Renderer::instance().run(job, timeoutMs());
     if (rendered != ForeignResult::Ok)

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -295,6 +297,12 @@ std::int16_t chooseScanner(QWidget* parent)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
+    // Wide enough for its title bar to say it whole, with the program's name
+    // the system adds and the bar's own buttons.
+    const QString title = dialog.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    dialog.setMinimumWidth(qMax(dialog.sizeHint().width(), QFontMetrics(titleFont).horizontalAdvance(title) + 160));
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return abi::kCancelled;
     QDir().mkpath(imagingSettingsFolder());

@@ -204,13 +204,13 @@ TEST(PictureBox, CaptionRepaintsOnlyOnChangeAndCastsItsShadow)
     Box b;
     QSignalSpy painted(b.box, &PictureBox::painted);
     b.box->setText(QString());
-    b.scenario.wait(20);
+    b.scenario.settle();
     EXPECT_EQ(painted.count(), 0);
     b.box->setCaptionFont(QFont(QStringLiteral("DejaVu Sans"), 20), Qt::yellow);
     b.box->setTextShadow(true);
     b.box->setTextShadowColor(Qt::black);
     b.box->setText(QStringLiteral("PÁGINA (01)"));
-    b.scenario.wait(20);
+    b.scenario.settle();
     EXPECT_GT(painted.count(), 0);
     const QImage shot = b.shot();
     bool yellow = false, black = false;

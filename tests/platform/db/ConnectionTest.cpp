@@ -257,6 +257,26 @@ QString sessionSettings(Connection& db)
         .toString();
 }
 
+// What each statement of a transaction the server lost says, its commit too.
+QString lostTransaction(const QString& host)
+{
+    return QStringLiteral("A ligação à base de dados «TESTE» perdeu-se (o servidor «%1» deixou de responder): o que "
+                          "estava a ser gravado não foi gravado.\nRepita-o quando o servidor voltar a responder.")
+        .arg(host);
+}
+
+// The text of the connection's refusal of a step ("<done>": it was done).
+QString refusalOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        return e.text();
+    }
+    return QStringLiteral("<done>");
+}
+
 // Nothing was pending when the server ended the session: the next
 // statement makes the connection again, as it was, and runs; a statement
 // prepared before runs on the new one too.
@@ -287,26 +307,14 @@ TEST_P(ConnectionTest, ATransactionWhoseSessionEndedSavesNothingAndSaysSo)
     if (!isPg())
         GTEST_SKIP() << "SQLite has no server to lose";
     createTable();
-    const QString lost = QStringLiteral("A ligação à base de dados «TESTE» perdeu-se (o servidor «%1» deixou de "
-                                        "responder): o que estava a ser gravado não foi gravado.\nRepita-o quando o "
-                                        "servidor voltar a responder.")
-                             .arg(m_db->settings().host);
-    const auto refused = [&](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.kind(), DbError::Kind::Connection);
-            return e.text();
-        }
-        return QStringLiteral("<done>");
-    };
+    const QString lost = lostTransaction(m_db->settings().host);
     {
         Transaction transaction(*db);
         db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (1)"));
         endSession(sessionOf(*db));
-        EXPECT_EQ(refused([&] { db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (2)")); }), lost);
-        EXPECT_EQ(refused([&] { Transaction savepoint(*db); }), lost);
-        EXPECT_EQ(refused([&] { transaction.commit(); }), lost);
+        EXPECT_EQ(refusalOf([&] { db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (2)")); }), lost);
+        EXPECT_EQ(refusalOf([&] { Transaction savepoint(*db); }), lost);
+        EXPECT_EQ(refusalOf([&] { transaction.commit(); }), lost);
     }
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ARTIGOS")).toInt(), 0);
@@ -401,6 +409,31 @@ TEST(ServerRestart, WhileDownItDoesNotAnswerOnceBackTheNextStatementRuns)
     server.start();
     db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (1)"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ARTIGOS")).toInt(), 1);
+}
+
+// A write under way when the server restarts is not carried on: once the
+// server is back each statement of it and its commit say nothing was
+// saved, nothing of it is stored, and the statement after it ends runs on
+// a connection made again.
+TEST(ServerRestart, AWriteUnderWayIsReportedNotDoneAndNotDoneAgain)
+{
+    if (!kv::test::postgresAvailable())
+        GTEST_SKIP() << "sem servidor PostgreSQL de teste (KV_TEST_PG_HOST)";
+    OwnServer server;
+    auto db = Connection::open(server.settings());
+    db->exec(QStringLiteral("CREATE TABLE ARTIGOS (CODIGO INTEGER)"));
+    const QString lost = lostTransaction(QStringLiteral("127.0.0.1"));
+    {
+        Transaction transaction(*db);
+        db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (1)"));
+        server.stop();
+        server.start();
+        EXPECT_EQ(refusalOf([&] { db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (2)")); }), lost);
+        EXPECT_EQ(refusalOf([&] { transaction.commit(); }), lost);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ARTIGOS")).toInt(), 0);
+    db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (3)"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT MAX(CODIGO) FROM ARTIGOS")).toInt(), 3);
 }
 
 // A driver's handle is used through the engine's own API only when it is of

@@ -19,9 +19,10 @@ public:
     // it is not read-only nor kept locked by another program.
     // An SQLite file is read and checked first, page by page, for at most
     // FileCheckMs: a damaged file stops the login naming it, and nothing is
-    // written to it. The demo's four files take some milliseconds; a file of
-    // 1 GB has every page of its tables and indexes checked in about 0.75 s
-    // and then its rows as far as the second allows.
+    // written to it. The demo's four files take some milliseconds. A file of
+    // 1 GB the system has in its cache has every page of its tables and
+    // indexes checked in about 0.7 s, then its rows as far as the second
+    // allows; read from the disk, as much of it as the second allows.
     static void beforeLogin(db::Connection& connection, schema::Database database);
     static constexpr int FileCheckMs = 1000;
     // Once the company is at the program's version: every table of its

@@ -18,7 +18,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        const QRect room = contentsRect().adjusted(margin() + 2, 0, -margin() - 2, 0);
+        const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
         if (fontMetrics().horizontalAdvance(text()) <= room.width()) {
             setToolTip({});
             QLabel::paintEvent(event);

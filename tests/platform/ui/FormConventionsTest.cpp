@@ -1298,10 +1298,9 @@ TEST(FormConventions, ALongStatusTextShowsItsStart)
     start.setFrameShape(panel->frameShape());
     start.setFrameShadow(panel->frameShadow());
     start.setFixedSize(panel->size());
-    start.setContentsMargins(2, 0, 2, 0);
     start.setIndent(0);
     start.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    start.setText(panel->fontMetrics().elidedText(text, Qt::ElideRight, panel->contentsRect().width() - 4));
+    start.setText(panel->fontMetrics().elidedText(text, Qt::ElideRight, panel->contentsRect().width()));
     const QImage expected = paint(start);
     // The ink of the first third, as the two draw it (a pixel of shift or a
     // shade of grey apart): the same words, not the middle of the text.
@@ -1325,10 +1324,15 @@ TEST(FormConventions, ALongStatusTextShowsItsStart)
     EXPECT_LT(fewest, inked / 5);
     EXPECT_EQ(panel->toolTip(), text);
     EXPECT_EQ(bar.text(0), text);
-    // A short hint fits and keeps no tool tip.
+    // A short hint fits and keeps no tool tip; the maker tag, as wide as
+    // its panel, is shown whole.
     bar.setText(0, QStringLiteral("F1 Ajuda"));
     paint(*panel);
     EXPECT_EQ(panel->toolTip(), QString());
+    bar.setText(1, QStringLiteral("Palvexworks - Software de Gestão Industrial"));
+    QApplication::processEvents();
+    paint(*bar.panel(1));
+    EXPECT_EQ(bar.panel(1)->toolTip(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(FormConventions, FormOnScreen,

@@ -1404,32 +1404,45 @@ QStringList moneyFaults(const kv::report::RenderedPage& page)
         return f.euros || (heading && isMoneyCaption(*heading)) || (caption && isMoneyCaption(*caption));
     };
     QStringList faults;
-    // The figures of the lines and their totals under one heading, in one
-    // column (right edge): a column that holds money holds it alike in
-    // every row. A figure beside its own caption stands alone.
-    std::map<std::tuple<int, const Text*>, std::vector<const Text*>> columns;
-    for (const Text& f : texts) {
-        if (!f.figure)
-            continue;
-        if (f.lines && !captionOf(f))
-            columns[{static_cast<int>(std::lround(f.rect.right())), headingOf(f)}].push_back(&f);
-        if (!isMoney(f))
-            continue;
+    auto moneyFault = [&](const Text& f) {
         const QString where = QStringLiteral("pág. %1, banda %2: \"%3\"").arg(page.number).arg(f.band, f.text);
         if (!grouped.match(f.whole).hasMatch())
             faults << where + QStringLiteral(" sem os milhares agrupados");
         if (f.decimals < 2)
             faults << where + QStringLiteral(" sem os cêntimos");
+    };
+    // The figures of the lines and their totals under one heading, in one
+    // column (right edge): a column that holds money holds it alike in
+    // every row. A figure beside its own caption stands alone, but a total
+    // in euros under a column of lines ("TOTAL : 429,36 €") makes the lines
+    // above it money too, whatever their heading says.
+    using Column = std::tuple<int, const Text*>;
+    std::map<Column, std::vector<const Text*>> columns;
+    std::set<Column> totalledInEuros;
+    for (const Text& f : texts) {
+        if (!f.figure)
+            continue;
+        const Column column{static_cast<int>(std::lround(f.rect.right())), headingOf(f)};
+        if (f.lines && !captionOf(f))
+            columns[column].push_back(&f);
+        if (f.lines && f.euros)
+            totalledInEuros.insert(column);
+        if (isMoney(f))
+            moneyFault(f);
     }
     for (const auto& [column, figures] : columns) {
         std::set<int> decimals;
-        bool money = false;
+        bool money = totalledInEuros.count(column) != 0;
         QStringList shown;
         for (const Text* f : figures) {
             decimals.insert(f->decimals);
             money = money || isMoney(*f);
             shown << f->text;
         }
+        if (money)
+            for (const Text* f : figures)
+                if (!isMoney(*f))
+                    moneyFault(*f);
         if (money && decimals.size() > 1)
             faults << QStringLiteral("pág. %1, coluna a %2 mm: casas decimais diferentes (%3)")
                           .arg(page.number)

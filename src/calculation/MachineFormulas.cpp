@@ -50,6 +50,31 @@ double gluingPieces(const MachineRow& machine, double quantity, const QString& u
     return quantity;
 }
 
+double machineGlueRate(const MachineRow& machine, int glueKind)
+{
+    double rate = machine.glueConsumption != 0.0 ? machine.glueConsumption / 1000.0 : 0.0;
+    if (glueKind >= 1 && glueKind <= 3)
+        rate = machine.glueConsumptionByKind[glueKind - 1] / 1000.0;
+    return rate;
+}
+
+const MachineRow* gluingMachineOf(const CostTables& tables, int previousTableType, int previousTableCode, int glueCode)
+{
+    if (!domain::isTableType(previousTableType, domain::TableType::Machine))
+        return nullptr;
+    const MachineRow* machine = tables.machine(previousTableCode);
+    if (!machine || machine->glueCode == 0 || machine->glueCode != glueCode
+        || isMachineType(machine->machineType, MachineType::Printing))
+        return nullptr;
+    return machine;
+}
+
+double glueLineRate(const GlueRow& glue, const MachineRow* machine, int glueKind)
+{
+    const double rate = machine ? machineGlueRate(*machine, glueKind) : 0.0;
+    return rate != 0.0 ? rate : glue.grammage / 1000.0;
+}
+
 double productionFactor(const MachineRow& machine, int grade)
 {
     return grade >= 1 && grade <= 3 ? machine.factor[grade - 1] : 0.0;

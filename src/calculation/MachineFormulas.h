@@ -22,6 +22,23 @@ double minutesAsHoursMinutes(double minutes);
 // the quote's unit ("U" units, "M" thousands) to the machine's UNDPROD.
 double gluingPieces(const MachineRow& machine, double quantity, const QString& unit);
 
+// The rate (kilograms per m², or per thousand boxes under the glue's rules
+// "2" and "3") at which a machine's glue line is priced: its CONSUMCOLA,
+// replaced by the consumption of the quote's glue kind (C_COLTIPO 1 to 3)
+// when the kind is one of those, each grams / 1000.
+double machineGlueRate(const MachineRow& machine, int glueKind);
+
+// The machine a glue line belongs to: the line just before it is a machine
+// other than a printing one whose glue it names. Such a line is the glue the
+// machine lays, priced and planned at the machine's rate (machineGlueRate)
+// whenever it is calculated, never at the glue's own consumption. Null for
+// any other glue line.
+const MachineRow* gluingMachineOf(const CostTables& tables, int previousTableType, int previousTableCode, int glueCode);
+
+// The rate of a glue line: its machine's (when gluingMachineOf found one and
+// its rate is not 0), otherwise the glue's own GRAMAGEM / 1000.
+double glueLineRate(const GlueRow& glue, const MachineRow* machine, int glueKind);
+
 // Hourly output of the production grade (1 to 3); 0 for any other grade.
 double productionFactor(const MachineRow& machine, int grade);
 

@@ -99,11 +99,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -1321,6 +1323,152 @@ TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingTouchingOrOutsideT
                 pdf.add(page);
             pdf.finish();
         }
+    }
+    demo.scenario.messages().clear();
+}
+
+// Money as every print writes it: with the decimals of its kind (at least
+// the cents), its thousands grouped, every figure of a column with the same
+// decimals. A money figure is one in euros, one under a money column's
+// heading ("Preço", "Valor", "Custo", "P.U.", "Mercadoria"...: the nearest
+// text above it across its width) or one beside a money caption ending in
+// ":" on its line. So 180 never reads "180,0" under "717,09", 620 never
+// "620" and 1750 never "1750".
+QStringList moneyFaults(const kv::report::RenderedPage& page)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?(\\d[\\d.]*)(?:,(\\d+))?( €)?$"));
+    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(\\.\\d{3})*$"));
+    static const QRegularExpression moneyWord(
+        QStringLiteral("pre[çc]o|custo|valor|€|\\(eur\\)|p\\.u\\.|mercadoria|"
+                       "desconto financeiro|desc\\.comerciais|total da encomenda"),
+        QRegularExpression::CaseInsensitiveOption);
+    // A cost centre ("C/Custo", "C.Custo", "Centro de Custo") is an account, not money.
+    static const QRegularExpression costCentre(QStringLiteral("c[/.]\\s*custo|centro"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    struct Text {
+        QString text;
+        QRectF rect;
+        QString band;
+        bool lines; // a band of lines or their totals, not a heading
+        bool figure;
+        bool euros;
+        QString whole;
+        int decimals;
+    };
+    std::vector<Text> texts;
+    for (const kv::report::RenderedBand& band : page.bands) {
+        using kv::report::BandKind;
+        const bool lines = band.kind == BandKind::Detail || band.kind == BandKind::SubDetail
+                           || band.kind == BandKind::DataFooter || band.kind == BandKind::GroupFooter
+                           || band.kind == BandKind::Summary || band.kind == BandKind::Child;
+        for (const kv::report::RenderedItem& item : band.items) {
+            if (item.kind != kv::report::RenderedItem::Kind::Text || item.text.trimmed().isEmpty())
+                continue;
+            Text t{item.text.trimmed(), item.rect.normalized(), band.name, lines, false, false, {}, 0};
+            const QRegularExpressionMatch m = figure.match(t.text);
+            if (m.hasMatch()) {
+                t.figure = true;
+                t.whole = m.captured(1);
+                t.decimals = static_cast<int>(m.captured(2).size());
+                t.euros = !m.captured(3).isEmpty();
+            }
+            texts.push_back(t);
+        }
+    }
+    auto isMoneyCaption = [](const Text& t) {
+        return !t.figure && !t.text.contains(u'%') && moneyWord.match(t.text).hasMatch()
+               && !costCentre.match(t.text).hasMatch();
+    };
+    // The heading of a figure's column: the nearest text above it across its width.
+    auto headingOf = [&](const Text& f) {
+        const Text* heading = nullptr;
+        for (const Text& t : texts)
+            if (!t.figure && !t.text.endsWith(u':') && t.rect.bottom() <= f.rect.top() + 0.3
+                && t.rect.right() > f.rect.left() && t.rect.left() < f.rect.right()
+                && (!heading || t.rect.bottom() > heading->rect.bottom()))
+                heading = &t;
+        return heading;
+    };
+    // A caption on its line, the nearest at its left: a figure laid out as in a form.
+    auto captionOf = [&](const Text& f) {
+        const Text* caption = nullptr;
+        for (const Text& t : texts)
+            if (!t.figure && t.text.endsWith(u':') && std::abs(t.rect.top() - f.rect.top()) < 1.0
+                && t.rect.right() <= f.rect.left() + 0.3 && (!caption || t.rect.right() > caption->rect.right()))
+                caption = &t;
+        return caption;
+    };
+    auto isMoney = [&](const Text& f) {
+        const Text* heading = headingOf(f);
+        const Text* caption = captionOf(f);
+        return f.euros || (heading && isMoneyCaption(*heading)) || (caption && isMoneyCaption(*caption));
+    };
+    QStringList faults;
+    auto moneyFault = [&](const Text& f) {
+        const QString where = QStringLiteral("pág. %1, banda %2: \"%3\"").arg(page.number).arg(f.band, f.text);
+        if (!grouped.match(f.whole).hasMatch())
+            faults << where + QStringLiteral(" sem os milhares agrupados");
+        if (f.decimals < 2)
+            faults << where + QStringLiteral(" sem os cêntimos");
+    };
+    // The figures of the lines and their totals under one heading, in one
+    // column (right edge): a column that holds money holds it alike in
+    // every row. A figure beside its own caption stands alone, but a total
+    // in euros under a column of lines ("TOTAL : 429,36 €") makes the lines
+    // above it money too, whatever their heading says.
+    using Column = std::tuple<int, const Text*>;
+    std::map<Column, std::vector<const Text*>> columns;
+    std::set<Column> totalledInEuros;
+    for (const Text& f : texts) {
+        if (!f.figure)
+            continue;
+        const Column column{static_cast<int>(std::lround(f.rect.right())), headingOf(f)};
+        if (f.lines && !captionOf(f))
+            columns[column].push_back(&f);
+        if (f.lines && f.euros)
+            totalledInEuros.insert(column);
+        if (isMoney(f))
+            moneyFault(f);
+    }
+    for (const auto& [column, figures] : columns) {
+        std::set<int> decimals;
+        bool money = totalledInEuros.count(column) != 0;
+        QStringList shown;
+        for (const Text* f : figures) {
+            decimals.insert(f->decimals);
+            money = money || isMoney(*f);
+            shown << f->text;
+        }
+        if (money)
+            for (const Text* f : figures)
+                if (!isMoney(*f))
+                    moneyFault(*f);
+        if (money && decimals.size() > 1)
+            faults << QStringLiteral("pág. %1, coluna a %2 mm: casas decimais diferentes (%3)")
+                          .arg(page.number)
+                          .arg(std::get<0>(column))
+                          .arg(shown.join(QStringLiteral(" / ")));
+    }
+    return faults;
+}
+
+TEST(RegisteredReports, MoneyFiguresHaveTheDecimalsOfTheirKindGrouped)
+{
+    DemoCompany& demo = company();
+    const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
+    const std::map<QString, DemoReport> demos = demoReports();
+    for (const QString& reportClass : reports.classes()) {
+        SCOPED_TRACE(reportClass.toStdString());
+        const auto found = demos.find(reportClass);
+        if (found == demos.end())
+            continue; // the layout test names it
+        std::vector<std::shared_ptr<void>> keep;
+        const kv::report::Document document = found->second(demo, keep);
+        QStringList faults;
+        for (const kv::report::RenderedPage& page : document.pages)
+            faults << moneyFaults(page);
+        faults.removeDuplicates();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
     demo.scenario.messages().clear();
 }

@@ -194,6 +194,42 @@ TEST_P(ConsLinesDatabase, RecalculationTouchesOnlyRawMaterialLinesOfTheItem)
     EXPECT_EQ(app->scalar("SELECT ARTIGO FROM ORCCONSUMOS WHERE ANO = '2024' AND DETAIL = 1").toString(), "MP-TINTA");
 }
 
+struct GluerCase {
+    const char* label;
+    int glueKind; // C_COLTIPO of the quote row
+    int beforeType; // the line just before the glue
+    int beforeCode;
+    double consumption;
+};
+
+// The glue a gluer lays (the line right after the gluer, the glue its own)
+// is recomputed at the gluer's rate for the quote's glue kind, as the quote
+// priced and generation planned it; after any other line the glue takes its
+// own consumption. Glue 742 is 20 g per thousand on 5 thousand; gluer 784
+// lays it at 150 g, 400 g for glue kind 2.
+TEST_P(ConsLinesDatabase, RecalculationKeepsTheRateOfTheGluerLayingTheGlue)
+{
+    app->exec("INSERT INTO MAQUINAS (CODIGO, DESIGNACAO, TIPOMAQUINA, CODIGOCOLA, CONSUMCOLA, CONSUMCOLA2) "
+              "VALUES (784, 'Coladeira lateral', 3, 742, 150, 400)");
+    const auto loaded = kv::calculation::CostTables::load(*app);
+    const GluerCase cases[] = {
+        {"kindTwoAfterItsGluer", 2, 1, 784, 2.0},
+        {"noKindAfterItsGluer", 0, 1, 784, 0.75},
+        {"afterAGluerOfNoGlue", 2, 1, 782, 0.1},
+        {"afterAFinish", 2, 7, 761, 0.1},
+    };
+    for (const GluerCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        app->exec("DELETE FROM ORCCONSUMOS WHERE CODIGO = 501");
+        consGenerated(2, 4, 742, "MP", 99); // stored before the line it follows
+        consGenerated(1, c.beforeType, c.beforeCode, c.beforeType == 1 ? "CM" : "MO", 0);
+        OrderFigures figures = consFigures();
+        figures.glueKind = c.glueKind;
+        EXPECT_EQ(lines->recalculate(loaded, figures), QStringList{});
+        EXPECT_NEAR(consStored(2), c.consumption, 1e-9);
+    }
+}
+
 KV_ENGINE_SUITE(ConsLinesDatabase);
 
 } // namespace

@@ -176,7 +176,8 @@ TEST_P(Generation, ABaseQuantityOfZeroGivesFactorOne)
 
 // Quote 8003 as the worksheet calculates and stores it: 10 and 25 thousand on
 // a 102 x 72 cm sheet (0.7344 m²), a printing line that adds the board, then
-// ink, varnish, film, window PVC and a glue of each rule. Its material lines
+// ink, varnish, film, window PVC, a glue of each rule and two gluers that
+// add their glues. Its material lines
 // are those of the internal quote print, whose CONSUM1-CONSUM3 show what each
 // quantity takes.
 void storeCalculatedQuote(GenerationBed& bed)
@@ -187,6 +188,13 @@ void storeCalculatedQuote(GenerationBed& bed)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO BETWEEN 9001 AND 9010").arg(QLatin1String(table)));
     insertRows(db, "MAQUINAS", {"CODIGO", "DESIGNACAO", "TIPOMAQUINA", "NROCORES", "FACTOR1", "ACEPASSMIN1"},
                {{9001, "Impressora da geração", 1, 4, 1000, 0.5}});
+    // Two gluers, each laying its glue at its own rate for the quote's glue
+    // kind (2: CONSUMCOLA2), not at the glue's consumption.
+    insertRows(db, "MAQUINAS",
+               {"CODIGO", "DESIGNACAO", "TIPOMAQUINA", "FACTOR1", "UNDPROD", "ACECOLLATERALMIN", "CODIGOCOLA",
+                "CONSUMCOLA", "CONSUMCOLA1", "CONSUMCOLA2", "CONSUMCOLA3"},
+               {{9002, "Coladora lateral", 3, 25, "M", 0.5, 9004, 4, 5, 6, 3.5},
+                {9003, "Coladora de janelas", 3, 12, "M", 0.75, 9003, 3, 3.5, 4, 2.5}});
     const QStringList material = {"CODIGO", "DESIGNACAO", "GRAMAGEM", "PRECO", "ARTIGO"};
     insertRows(db, "TINTAS", material, {{9001, "Tinta Cyan", 2.2, 9.5, "TINTA-C"}});
     insertRows(db, "VERNIZES", material, {{9001, "Verniz Brilho", 4.5, 6, "VERNIZ"}});
@@ -201,21 +209,30 @@ void storeCalculatedQuote(GenerationBed& bed)
     insertRows(db, "ORCMAS", {"CODIGO",      "SUBCODIGO",   "DESIGN1",    "UNIDADE",     "QTDORC1",     "QTDORC2",
                               "QTDORC3",     "UNDPLANO",    "NROCORES",   "ACABNORMAL",  "PLNCOMPRIM1", "PLNLARGURA1",
                               "PLNCOMPRIM2", "PLNLARGURA2", "SUPERFIMPR", "PESOJANELAS", "CARTOLINA",   "RELEVO",
-                              "C_COLTIPO",   "PRDHORAIMP",  "ACERTOIMP",  "APROVADO"},
+                              "C_COLTIPO",   "PRDHORAIMP",  "ACERTOIMP",  "PRDHORACOL",  "ACERTOCOL",   "APROVADO"},
                {{8003,   0,     "Caixa calculada",
                  "M",    10.0,  25.0,
                  0.0,    6,     4,
                  "S",    102.0, 72.0,
                  0.0,    0.0,   65.0,
                  0.0013, 9001,  "N",
-                 0,      1,     1,
-                 "S"}});
+                 2,      1,     1,
+                 1,      1,     "S"}});
     kv::quotes::QuoteRepository quotes(db);
     kv::quotes::SubQuote sub{*quotes.row(8003, 0), {}};
     const kv::calculation::CostTables tables = kv::calculation::CostTables::load(db);
     std::vector<kv::quotes::ProcedureLine> procedure;
-    for (const auto& [type, code] : std::vector<std::pair<int, int>>{
-             {1, 9001}, {2, 9001}, {3, 9001}, {5, 9001}, {6, 9001}, {4, 9001}, {4, 9002}, {4, 9003}, {4, 9004}}) {
+    for (const auto& [type, code] : std::vector<std::pair<int, int>>{{1, 9001},
+                                                                     {2, 9001},
+                                                                     {3, 9001},
+                                                                     {5, 9001},
+                                                                     {6, 9001},
+                                                                     {4, 9001},
+                                                                     {4, 9002},
+                                                                     {4, 9003},
+                                                                     {4, 9004},
+                                                                     {1, 9002},
+                                                                     {1, 9003}}) {
         kv::quotes::ProcedureLine l;
         l.procedure = 1;
         l.tableType = type;
@@ -249,7 +266,7 @@ TEST_P(Generation, AnOrderOfAQuotedQuantityPlansWhatTheQuoteShows)
                            "AND D.TIPOTABELA IN (2, 3, 4, 5, 6, 8) ORDER BY D.DETAIL")
                 .arg(quantity)
                 .arg(order)));
-        ASSERT_EQ(planned.size(), 9u);
+        ASSERT_EQ(planned.size(), 11u); // with the glue each gluer lays
         for (std::size_t i = 0; i < planned.size(); ++i) {
             SCOPED_TRACE(planned[i]["DESIGN"].toString().toStdString() + " for quantity " + std::to_string(quantity));
             EXPECT_GT(planned[i]["QUOTED"].toDouble(), 0);

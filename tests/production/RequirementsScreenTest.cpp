@@ -170,6 +170,13 @@ TEST_P(RequirementsScreenTest, PreselectionShowsTheCustomerAndItsOpenLines)
     EXPECT_EQ(form.text("Label_CliNome"), "Quinta Nova, Lda");
     EXPECT_EQ(form.gridRowCount("DBGrid2"), 1);
     EXPECT_EQ(form.gridCell("DBGrid2", 0, 1), "100");
+    // The order's price and value as money: the price to its 4 decimals, the
+    // value to the cent, both grouped.
+    f.inv().exec("UPDATE ENCCLIDET SET PRECOVENDA = 620, VALLIQCAR = 3720 WHERE ENCNRO = 100");
+    form.clickRow("DBGrid1", 1);
+    form.clickRow("DBGrid1", 0);
+    EXPECT_EQ(form.gridCell("DBGrid2", 0, 6), "620,0000");
+    EXPECT_EQ(form.gridCell("DBGrid2", 0, 8), "3.720,00");
     form.clickRow("DBGrid1", 1);
     EXPECT_EQ(form.text("Label_CliNome"), "CLIENTE INEXISTENTE ...");
 }
@@ -204,6 +211,7 @@ TEST_P(RequirementsScreenTest, CalculationShowsConsumptionAndProposal)
     ASSERT_EQ(form.gridRowCount("DBGridArtgForn"), 1);
     EXPECT_EQ(form.gridCell("DBGridArtgForn", 0, 3), "7");
     EXPECT_EQ(form.gridCell("DBGridArtgForn", 0, 4), "Papeleira Sete");
+    EXPECT_EQ(form.gridCell("DBGridArtgForn", 0, 5), "2,5000"); // every row of the column alike
 }
 
 // What the requisition button leaves behind, by the answer to the print

@@ -372,8 +372,11 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     EXPECT_EQ(form.window()->size(), opened);
     EXPECT_EQ(form.text("Label_OrcNro"), "9004");
     EXPECT_EQ(form.text("Label_Familia"), "CAIXAS");
-    EXPECT_EQ(form.text("Label_QtdAdjud"), "4000");
+    // Money with the decimals of its kind, quantities and money grouped.
+    EXPECT_EQ(form.text("Label_QtdAdjud"), "4.000");
+    EXPECT_EQ(form.text("Label_PrecoAdjud"), "0,25");
     EXPECT_EQ(form.text("Label_ValorAdjud"), "1.234,50"); // an amount, as the grid's amounts read
+    EXPECT_EQ(form.text("Label_Preco1"), "0,30");
     EXPECT_EQ(form.text("Label_Valor7_1"), "150,75 €");
     EXPECT_EQ(form.text("BotChart2"), "2000");
     EXPECT_EQ(form.text("LabelArtigo1"), "Cor");
@@ -381,6 +384,7 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     EXPECT_EQ(form.text("Label_ExiQtd"), kv::text::number(12.5, 2));
     EXPECT_EQ(form.text("Label_UnVenda"), "UN");
     EXPECT_EQ(form.find<QTableWidget>("DBGridArmazens")->rowCount(), 1);
+    EXPECT_EQ(form.find<QTableWidget>("DBGridArmazens")->item(0, 2)->text(), "125,00");
     EXPECT_EQ(form.text("Figura9"), kv::text::money(150, 2)); // bills and post-dated amounts left out
     auto* book = form.find<QTableWidget>("GridCarteira");
     ASSERT_EQ(book->rowCount(), 2);

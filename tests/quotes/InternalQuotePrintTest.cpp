@@ -141,7 +141,7 @@ TEST_P(InternalPrint, technicalSheetHasAPagePerSubQuoteWithItsCaptionsAndConsump
                                   "Tinta Offset Amarelo Processo|KG|0,3190|0,0000|0,0000",
                                   "Tinta Offset Preto Processo|KG|0,2924|0,0000|0,0000",
                                   "Verniz Acrílico Aquoso Brilho|KG|1,5508|0,0000|0,0000",
-                                  "Cola Vinílica Colagem Lateral|KG|0,0000|0,0000|0,0000",
+                                  "Cola Vinílica Colagem Lateral|KG|0,0222|0,0000|0,0000", // the gluer's rate
                                   "Cartolina GC1 Branca 300g|KG|633,0000|0,0000|0,0000"}));
 
     // Only what the quote gives: demo quote 1 quotes one quantity and has no
@@ -192,10 +192,11 @@ TEST_P(InternalPrint, costLinesPrintTheSectionsWithLinesAndTheirTotals)
     // The machine section's own columns, the make-ready as time text.
     EXPECT_TRUE(base.contains("CUSTO HORA "));
     EXPECT_EQ(bandLines(one.pages[0], kv::report::BandKind::SubDetail, "MÁQUINAS").first(),
-              "Offset 4 Cores 72x102|1|00:45|9000|95,00 €|77,93|0,0|0,0");
-    // Totals in the money decimals (3 here), the subsidiary products in the currency's.
+              "Offset 4 Cores 72x102|1|00:45|9000|95,00 €|77,930|0,000|0,000");
+    // Line values and totals in the money decimals (3 here), the subsidiary
+    // products' total in the currency's.
     const QStringList totals = bandLines(one.pages[0], kv::report::BandKind::DataFooter);
-    EXPECT_EQ(totals, (QStringList{"TOTAL : |245,040 €|0,000 €|0,000 €", "TOTAL : |180,00 €|0,00 €|0,00 €",
+    EXPECT_EQ(totals, (QStringList{"TOTAL : |245,090 €|0,000 €|0,000 €", "TOTAL : |180,00 €|0,00 €|0,00 €",
                                    "TOTAL : |186,970 €|0,000 €|0,000 €", "TOTAL : |700,000 €|0,000 €|0,000 €"}));
     // Machine times: one line per machine line.
     const QStringList times = bandLines(one.pages[0], kv::report::BandKind::SubDetail, "Tempos");
@@ -221,10 +222,10 @@ TEST_P(InternalPrint, linesThatCostOutsideTheSectionsAndTheMendedSubcontract)
     EXPECT_FALSE(accessory.contains("Custo de Transporte"));
     // A subcontract line whose subcontract is gone stays in the account, with its price.
     EXPECT_EQ(bandLines(one.pages[1], kv::report::BandKind::SubDetail, "SUBCONTRATOS"),
-              QStringList{"Subcontrato Apagado|12,50 €|30,0|0,0|0,0"});
+              QStringList{"Subcontrato Apagado|12,50 €|30,000|0,000|0,000"});
     // A percentage shows in place of the price; a section adding up to 0 has no total.
     EXPECT_EQ(bandLines(one.pages[1], kv::report::BandKind::SubDetail, "MÃO DE OBRA"),
-              QStringList{"Acabamento em Percentagem|5 %|0,0|0,0|0,0"});
+              QStringList{"Acabamento em Percentagem|5 %|0,000|0,000|0,000"});
     EXPECT_EQ(
         occurrences(bandLines(one.pages[1], kv::report::BandKind::DataFooter), "TOTAL : |30,000 €|0,000 €|0,000 €"), 1);
     EXPECT_EQ(bandLines(one.pages[1], kv::report::BandKind::DataFooter).size(), 5);
@@ -260,7 +261,7 @@ TEST_P(InternalPrint, totalsPageComputesItsRowsUnderTheCommissionNames)
     EXPECT_TRUE(rows.contains(client.join('|'))) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains("PREÇO APROVADO :"));
     // Transport has its own row, outside the commercial cost.
-    EXPECT_TRUE(rows.contains("TRANSPORTE :|12,5|20,0|0,0")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("TRANSPORTE :|12,50 €|20,00 €|0,00 €")) << rows.join('\n').toStdString();
     // The unnamed commission keeps its row, captioned by nothing but its percentage.
     EXPECT_TRUE(rows[9].startsWith(kv::text::plain(p.stored(2, 99, "PRCCOM2")) + " %|")) << rows[9].toStdString();
     EXPECT_TRUE(texts(two).contains("MILHEIRO"));

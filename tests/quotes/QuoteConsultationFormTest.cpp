@@ -273,7 +273,7 @@ TEST_P(ConsultationForm, rowChangeShowsTheQuoteItsValuesAndItsChartPerButton)
     t.scenario.settle();
     EXPECT_EQ(form.text("Label_OrcNro"), "9001");
     EXPECT_EQ(form.text("Label_Aprovado"), "Não");
-    EXPECT_EQ(form.text("Label_CustoPadrao"), "2,5");
+    EXPECT_EQ(form.text("Label_CustoPadrao"), "2,50"); // a price, to the cent at least
     EXPECT_EQ(form.text("Label_Valor7_1"), "150,75 €"); // base cost 100,50 + 50,25
     EXPECT_EQ(form.text("Label_Valor11_1"), "15,00 €"); // commercial cost 10 + 5
     EXPECT_EQ(form.text("Label_Valor16_1"), "185,75 €"); // order total

@@ -6,12 +6,15 @@
 #include "quotes/forms/QuoteWorksheetForm.h"
 
 #include "support/Scenario.h"
+#include "support/WorksheetFields.h"
 
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageServiceSink.h"
 
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -177,9 +180,9 @@ const FieldCase kFields[] = {
     {"series6", "Edit_Serie", "6", "INSIRA O Nº DA SÉRIE DE ORÇAMENTOS DE 1 A 5 !!!"},
     {"seriesEmpty", "Edit_Serie", "", "INSIRA O Nº DA SÉRIE DE ORÇAMENTOS DE 1 A 5 !!!"},
     {"numberZero", "Edit_Codigo", "0", "Nº de Orçamento Inválido"},
-    {"numberText", "Edit_Codigo", "12a", "Nº de Orçamento Inválido"},
+    {"numberSignOnly", "Edit_Codigo", "-", "Nº de Orçamento Inválido"},
     {"subQuote10", "Edit_SubCodigo", "10", "Tipo de Orçamento Inválido"},
-    {"subQuoteText", "Edit_SubCodigo", "x", "Tipo de Orçamento Inválido"},
+    {"subQuoteSignOnly", "Edit_SubCodigo", "-", "Tipo de Orçamento Inválido"},
     {"accessoryWithoutBase", "Edit_SubCodigo", "3", "Orçamento da Caixa Inexistente !!!"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetHeaderField,
@@ -547,6 +550,220 @@ TEST_P(WorksheetForm, demoQuotesAreTheEnginesOwn)
     }
     EXPECT_EQ(w.counter(), 5);
 }
+
+// The closing from the first commercial percentage: the proposed costs
+// taken, each quoted quantity's client price typed, the quote closed without
+// the internal print.
+void closeAtTypedPrices(Worksheet& w, FormDriver& form)
+{
+    ASSERT_EQ(form.focused(), "Edit_PrcCom1");
+    for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
+        form.enter();
+        w.scenario.settle();
+    }
+    ASSERT_EQ(form.focused(), "Edit_PrcCli1");
+    w.scenario.messages().answer(true); // FECHO
+    w.scenario.messages().answer(false); // no internal print
+    for (int n = 1; n <= 3; ++n) {
+        const QString field = QStringLiteral("Edit_PrcCli%1").arg(n);
+        if (form.focused() != field)
+            break;
+        form.type(field, "2");
+        form.enter();
+        w.scenario.settle();
+    }
+    EXPECT_EQ(w.scenario.messages().texts(),
+              (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?", "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+}
+
+// A column as stored: `expected` is the text typed (a number as typed, ""
+// for an empty field, which stores nothing).
+void expectStored(const QVariant& stored, const char* column, const char* expected)
+{
+    const QString text = QString::fromUtf8(expected);
+    const int at = quoteRowLayout().indexOf(QString::fromLatin1(column));
+    ASSERT_GE(at, 0) << column;
+    if (quoteRowLayout().columns()[static_cast<std::size_t>(at)].kind == ColumnKind::Text) {
+        EXPECT_EQ(stored.toString().trimmed(), text) << column;
+        return;
+    }
+    if (text.isEmpty()) {
+        EXPECT_TRUE(stored.isNull() || stored.toDouble() == 0.0) << column;
+        return;
+    }
+    EXPECT_DOUBLE_EQ(stored.toDouble(), kv::text::parseNumber(text).value()) << column;
+}
+
+enum class Opening { Copied, Stored, Accessory };
+
+struct StoredColumn {
+    const char* column;
+    const char* value;
+    bool summary; // the summary row carries it too
+};
+
+struct TypedCase {
+    const char* label;
+    Opening opening;
+    int page; // the notebook's page the fields are on
+    kv::test::FieldValues typed;
+    std::vector<StoredColumn> stored;
+    bool recalculated; // what the lines are calculated from changed
+};
+
+class WorksheetTyped : public ::testing::TestWithParam<std::tuple<TypedCase, Engine>> {};
+
+// What is typed on the pages of a copied quote, of a stored quote opened to
+// change and of an accessory, and still shown when the quote is closed, is
+// what its rows store: the sub-quote row, sub-quote 0 and the summary row the
+// lists, issue and approval read. Fields that the lines are calculated from
+// recalculate them.
+TEST_P(WorksheetTyped, isStoredWhenTheQuoteIsClosed)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    FormDriver form = w.open();
+    int number = 3;
+    int subQuote = 0;
+    switch (c.opening) {
+    case Opening::Copied:
+        w.header(form, "1", "6", "0");
+        form.enter(); // the date
+        w.scenario.settle();
+        form.type("Edit_OrcBase", "3");
+        form.enter();
+        w.scenario.settle();
+        number = 6;
+        break;
+    case Opening::Stored:
+        w.header(form, "1", "3", "0");
+        form.enter();
+        w.scenario.settle();
+        break;
+    case Opening::Accessory:
+        w.header(form, "1", "1", "1");
+        form.enter();
+        w.scenario.settle();
+        number = 1;
+        subQuote = 1;
+        break;
+    }
+    ASSERT_EQ(form.focused(), "Edit_CliNro");
+    const long long sheetsBefore = w.stored(number, subQuote, "NPLANOS1").toLongLong();
+    if (c.page != CustomerPage) {
+        form.find<QTabWidget>("Tb")->setCurrentIndex(c.page);
+        w.scenario.settle();
+    }
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+        form.type(QString::fromLatin1(c.typed[i].first), QString::fromUtf8(c.typed[i].second));
+        // The last quantity field is left by the notebook's click.
+        if (c.page == DetailPage && i + 1 == c.typed.size())
+            break;
+        form.enter();
+        w.scenario.settle();
+    }
+    ASSERT_EQ(w.scenario.messages().transcript(), QStringList{});
+    // "Totais" straight away, without "&Iniciar": a click on its tab.
+    QTabBar* tabs = form.find<QTabWidget>("Tb")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TotalsPage).center());
+    w.scenario.settle();
+    ASSERT_NO_FATAL_FAILURE(closeAtTypedPrices(w, form));
+    for (const StoredColumn& s : c.stored) {
+        SCOPED_TRACE(s.column);
+        expectStored(w.stored(number, subQuote, s.column), s.column, s.value);
+        if (!s.summary)
+            continue;
+        expectStored(w.stored(number, 99, s.column), s.column, s.value);
+        if (subQuote != 0)
+            expectStored(w.stored(number, 0, s.column), s.column, s.value);
+    }
+    if (c.recalculated)
+        EXPECT_NE(w.stored(number, subQuote, "NPLANOS1").toLongLong(), sheetsBefore);
+    else
+        EXPECT_EQ(w.stored(number, subQuote, "NPLANOS1").toLongLong(), sheetsBefore);
+}
+
+// Quote 3 (customer 102 in Aveiro, 5, 10 and 20 thousand on a 100 x 70 sheet
+// of 4) copied into 6 or opened; quote 1's accessory 1.
+const kv::test::FieldValues kCustomerProduct = {{"Edit_CliNro", ""},
+                                                {"Edit_Nome", "Pastelaria Nova, Lda"},
+                                                {"Edit_Morada1", "Rua do Forno, 5"},
+                                                {"Edit_Morada2", "Ílhavo"},
+                                                {"Edit_CodPostal", "4050-123"},
+                                                {"Edit_CndPgt", "4"},
+                                                {"Edit_VndNro", "1"},
+                                                {"Edit_NosRef", ""},
+                                                {"Edit_Design1", "Caixa de pastéis 6 unidades"},
+                                                {"Edit_Design2", "com janela"},
+                                                {"Edit_CodIva", "3"},
+                                                {"Edit_UndVnd", "CX"},
+                                                {"Edit_VosRef", "PN-6"},
+                                                {"Edit_Comprim", "150"},
+                                                {"Edit_Largura", "100"},
+                                                {"Edit_Altura", "45"},
+                                                {"Edit_Observ1", "Entrega em paletes"},
+                                                {"Edit_Observ2", ""},
+                                                {"Edit_Observ3", "Urgente"}};
+const std::vector<StoredColumn> kCustomerProductStored = {
+    {"CLINRO", "0", true},
+    {"NOME", "Pastelaria Nova, Lda", true},
+    {"MORADA1", "Rua do Forno, 5", true},
+    {"MORADA2", "Ílhavo", true},
+    {"CODPOSTAL", "4050-123", true},
+    {"CNDPGT", "4", true},
+    {"VNDNRO", "1", true},
+    {"NOSREF", "", true},
+    {"DESIGN1", "Caixa de pastéis 6 unidades", true},
+    {"DESIGN2", "com janela", true},
+    {"CODIVA", "3", true},
+    {"UNDVND", "CX", false}, // the summary says "Mil" of a quote in thousands
+    {"VOSREF", "PN-6", true},
+    {"COMPRIM", "150", true},
+    {"LARGURA", "100", true},
+    {"ALTURA", "45", true},
+    {"OBSERV1", "Entrega em paletes", true},
+    {"OBSERV2", "", true},
+    {"OBSERV3", "Urgente", true}};
+const kv::test::FieldValues kProduction = {
+    {"Edit_UndPlano", "2"},    {"Edit_Comprim1", "110"},    {"Edit_Largura1", "80"},   {"Edit_Comprim2", ""},
+    {"Edit_Largura2", ""},     {"Edit_PesoJanelas", "0,5"}, {"Edit_Cartolina", "6"},   {"Edit_MicroCanal", ""},
+    {"Edit_Placa", ""},        {"Edit_NroCores", "3"},      {"Edit_SuperfImpr", "50"}, {"Edit_Relevo", "S"},
+    {"Edit_AcabNormal", "N"},  {"Edit_PrdHoraCv", "2"},     {"Edit_AcertoCv", "3"},    {"Edit_PrdHoraImp", "2"},
+    {"Edit_AcertoImp", "2"},   {"Edit_PrdHoraCol", "3"},    {"Edit_AcertoCol", "2"},   {"Edit_PrdHoraC_Col", "2"},
+    {"Edit_AcertoC_Col", "2"}, {"Edit_C_ColTipo", "2"}};
+const std::vector<StoredColumn> kProductionStored = {
+    {"UNDPLANO", "2", false},   {"PLNCOMPRIM1", "110", false}, {"PLNLARGURA1", "80", false},
+    {"PLNCOMPRIM2", "", false}, {"PLNLARGURA2", "", false},    {"PESOJANELAS", "0,5", false},
+    {"CARTOLINA", "6", false},  {"MICROCANAL", "", false},     {"PLACA", "", false},
+    {"NROCORES", "3", false},   {"SUPERFIMPR", "50", false},   {"RELEVO", "S", false},
+    {"ACABNORMAL", "N", false}, {"PRDHORACV", "2", false},     {"ACERTOCV", "3", false},
+    {"PRDHORAIMP", "2", false}, {"ACERTOIMP", "2", false},     {"PRDHORACOL", "3", false},
+    {"ACERTOCOL", "2", false},  {"PRDHORAC_COL", "2", false},  {"ACERTOC_COL", "2", false},
+    {"C_COLTIPO", "2", false}};
+const kv::test::FieldValues kQuantities = {
+    {"Edit_QtdOrc1", "8"}, {"Edit_QtdOrc2", "16"}, {"Edit_QtdOrc3", ""}, {"Edit_Unidade", "M"}};
+const std::vector<StoredColumn> kQuantitiesStored = {
+    {"QTDORC1", "8", true}, {"QTDORC2", "16", true}, {"QTDORC3", "0", true}, {"UNIDADE", "M", true}};
+
+const TypedCase kTyped[] = {
+    {"copiedCustomerAndProduct", Opening::Copied, CustomerPage, kCustomerProduct, kCustomerProductStored, false},
+    {"storedCustomerAndProduct", Opening::Stored, CustomerPage, kCustomerProduct, kCustomerProductStored, false},
+    {"copiedProduction", Opening::Copied, ProductionPage, kProduction, kProductionStored, true},
+    {"storedProduction", Opening::Stored, ProductionPage, kProduction, kProductionStored, true},
+    {"copiedQuantities", Opening::Copied, DetailPage, kQuantities, kQuantitiesStored, true},
+    {"storedQuantities", Opening::Stored, DetailPage, kQuantities, kQuantitiesStored, true},
+    {"accessoryHeader",
+     Opening::Accessory,
+     CustomerPage,
+     {{"Edit_CliNro", "101"}, {"Edit_Nome", "Quinta Nova do Douro, S.A."}, {"Edit_Design1", "Caixa de 6 garrafas"}},
+     {{"NOME", "Quinta Nova do Douro, S.A.", true}, {"DESIGN1", "Caixa de 6 garrafas", true}},
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetTyped,
+                         ::testing::Combine(::testing::ValuesIn(kTyped), ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<TypedCase>);
 
 KV_ENGINE_SUITE(WorksheetForm);
 

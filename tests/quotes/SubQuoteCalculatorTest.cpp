@@ -134,9 +134,21 @@ TEST_F(SubQuoteCalculatorTest, machineWithGlueAddsItsGlueLineOnceWithTheGlueKind
     EXPECT_EQ(line(2).tableType, kGlue);
     // CONSUMCOLA2 200 g, on counts still equal to the quantities (no printing machine before it).
     EXPECT_DOUBLE_EQ(line(2).consumption[0], 5 * 0.7 * 0.2);
-    // A recalculation prices it with the glue's own consumption and adds no second glue line.
+    // A recalculation keeps the machine's rate (never the glue's own 4 g,
+    // which production would then plan against a quote priced otherwise) and
+    // adds no second glue line.
     ASSERT_TRUE(recalc());
     ASSERT_EQ(sq.lines.size(), 3u);
+    EXPECT_DOUBLE_EQ(line(2).consumption[0], 1313 * 0.7 * 0.2);
+}
+
+// The gluer's glue coming from a procedure after another line is no
+// machine's: it keeps the glue's own consumption.
+TEST_F(SubQuoteCalculatorTest, glueNotLaidByTheLineBeforeTakesItsOwnConsumption)
+{
+    ASSERT_TRUE(create({procedureLine(kFixed, 1), procedureLine(kGlue, 1)}));
+    ASSERT_TRUE(recalc());
+    EXPECT_EQ(line(2).tableType, kGlue);
     EXPECT_DOUBLE_EQ(line(2).consumption[0], 1313 * 0.7 * 0.004);
 }
 

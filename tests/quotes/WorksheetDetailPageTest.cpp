@@ -162,10 +162,10 @@ TEST_P(DetailPageField, refusesWithItsMessage)
 
 const PageFieldCase kPageFields[] = {
     {"quantityEmpty", {{"Edit_QtdOrc1", ""}}, {"<beep>", "Quantidade Inválida"}, "Edit_QtdOrc1"},
-    {"quantityText", {{"Edit_QtdOrc1", "5x"}}, {"<beep>", "Quantidade Inválida"}, "Edit_QtdOrc1"},
+    {"quantityNotANumber", {{"Edit_QtdOrc1", "5,5,5"}}, {"<beep>", "Quantidade Inválida"}, "Edit_QtdOrc1"},
     {"quantityZero", {{"Edit_QtdOrc1", "0"}}, {"<beep>", "Quantidade Inválida"}, "Edit_QtdOrc1"},
-    {"quantityTwoText",
-     {{"Edit_QtdOrc1", "5"}, {"Edit_QtdOrc2", "dez"}},
+    {"quantityTwoNotANumber",
+     {{"Edit_QtdOrc1", "5"}, {"Edit_QtdOrc2", "1,2,3"}},
      {"<beep>", "Quantidade Inválida"},
      "Edit_QtdOrc2"},
     {"quantityThreeWithoutTwo",
@@ -178,7 +178,7 @@ const PageFieldCase kPageFields[] = {
      {"<beep>"},
      "Edit_Unidade"},
     {"procedureMissing", {{"Edit_Procedim", "99"}}, {"<beep>", "Procedimento Inexistente"}, "Edit_Procedim"},
-    {"procedureText", {{"Edit_Procedim", "um"}}, {"<beep>", "Procedimento Inexistente"}, "Edit_Procedim"},
+    {"procedureSignOnly", {{"Edit_Procedim", "-"}}, {"<beep>", "Procedimento Inexistente"}, "Edit_Procedim"},
     {"procedureTwice",
      {{"Edit_Procedim", "2"}, {"Edit_Procedim", "2"}},
      {"<beep>", "Procedimento já foi Seleccionado !!!"},
@@ -409,6 +409,14 @@ TEST_P(AddedLine, followsTheTypesPath)
     p.expectTotalsOfTheLines();
     EXPECT_EQ(p.form.focused(), "DBGrid1");
     EXPECT_EQ(p.form.gridRowCount("DBGrid1"), before + 1);
+    // The line fields show the line just stored, empty where a value does
+    // not apply to it (no "0" passes or kilometres on a finish).
+    const bool machine = c.type == 1;
+    EXPECT_EQ(p.form.text("Edit_NroEnt"), c.passes ? QString::number(c.passes) : QString());
+    EXPECT_EQ(p.form.text("Edit_PrdHor").isEmpty(), !machine);
+    EXPECT_EQ(p.form.text("Edit_Acerto").isEmpty(), !machine);
+    EXPECT_EQ(p.form.text("Edit_Perc"), c.percentage != 0 ? kv::text::plain(c.percentage) : QString());
+    EXPECT_EQ(p.form.text("Edit_Qtd"), c.kilometres != 0 ? kv::text::plain(c.kilometres) : QString());
 }
 
 const AddCase kAdds[] = {

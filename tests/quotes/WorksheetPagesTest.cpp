@@ -131,12 +131,12 @@ TEST_P(CustomerPageRefusal, keepsTheFocusWithItsMessage)
 
 const RefusalCase kCustomerRefusals[] = {
     {"customerUnknown", "Edit_CliNro", "999", "Cliente Inexistente !!!"},
-    {"customerNotANumber", "Edit_CliNro", "1O1", "Cliente Inexistente !!!"},
+    {"customerSignOnly", "Edit_CliNro", "-", "Cliente Inexistente !!!"},
     {"nameEmpty", "Edit_Nome", "", "Nome do Cliente Inválido !!! "},
     {"postalCodeEmpty", "Edit_CodPostal", "", "Código Postal Inválido"},
     {"postalCodeUnknown", "Edit_CodPostal", "9999-999", "Código Postal Inexistente"},
     {"paymentZero", "Edit_CndPgt", "0", "Condição de Pagamento Inválida"},
-    {"paymentNotANumber", "Edit_CndPgt", "3a", "Condição de Pagamento Inválida"},
+    {"paymentSignOnly", "Edit_CndPgt", "-", "Condição de Pagamento Inválida"},
     {"paymentUnknown", "Edit_CndPgt", "77", "Condição de Pagamento Inexistente"},
     {"salesmanEmpty", "Edit_VndNro", "", "Vendedor Inválido"},
     {"salesmanUnknown", "Edit_VndNro", "77", "Vendedor Inexistente"},
@@ -144,12 +144,38 @@ const RefusalCase kCustomerRefusals[] = {
     {"designationEmpty", "Edit_Design1", "", "A Designação do Artigo Tem que ser Preenchida !!!"},
     {"vatEmpty", "Edit_CodIva", "", "Código IVA Inválido"},
     {"vatUnknown", "Edit_CodIva", "77", "Código IVA Inexistente"},
-    {"measureNotANumber", "Edit_Largura", "12x", "\"12x\" não é um número válido."},
+    {"measureNotANumber", "Edit_Largura", "1,2,3", "\"1,2,3\" não é um número válido."},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, CustomerPageRefusal,
                          ::testing::Combine(::testing::ValuesIn(kCustomerRefusals),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<RefusalCase>);
+
+// The worksheet's number fields take what a number is typed with, never a
+// letter: a customer number typed "1O1" is 11, not text to refuse later.
+TEST_P(WorksheetPages, numberFieldsTakeNoLetters)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pages p(GetParam());
+    FormDriver form = p.newQuote();
+    struct Typed {
+        const char* field;
+        const char* typed;
+        const char* kept;
+        const char* then; // a valid value, so that the field may be left
+    };
+    const Typed fields[] = {{"Edit_CliNro", "1O1", "11", "101"},
+                            {"Edit_CndPgt", "3a", "3", "3"},
+                            {"Edit_VndNro", "x2", "2", "1"},
+                            {"Edit_CodIva", "2%", "2", "2"},
+                            {"Edit_Comprim", "12x,5", "12,5", "12,5"}};
+    for (const Typed& f : fields) {
+        form.type(f.field, QString::fromUtf8(f.typed));
+        EXPECT_EQ(form.text(f.field), QString::fromLatin1(f.kept)) << f.field;
+        p.enter(form, f.field, QString::fromLatin1(f.then));
+    }
+    EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+}
 
 // "&Cancelar" leaves a field holding a wrong value without its check.
 class CustomerPageCancel : public ::testing::TestWithParam<std::tuple<RefusalCase, Engine>> {};
@@ -397,11 +423,11 @@ const ProductionCase kProductionRefusals[] = {
     {"unitsZero", "", "", "Edit_UndPlano", "0", ""},
     {"lengthEmpty", "", "", "Edit_Comprim1", "", "Insira o comprimento do plano !!!"},
     {"widthEmpty", "", "", "Edit_Largura1", "", "Insira a Largura do plano !!!"},
-    {"windowWeightText", "", "", "Edit_PesoJanelas", "1a", "\"1a\" não é um número válido."},
+    {"windowWeightNotANumber", "", "", "Edit_PesoJanelas", "1,2,3", "\"1,2,3\" não é um número válido."},
     {"cartolinaNegative", "", "", "Edit_Cartolina", "-1", "Referência de Cartolina Inválida"},
     {"cartolinaUnknown", "", "", "Edit_Cartolina", "999", "Referência de Cartolina Inexistente"},
     {"microCanalUnknown", "", "", "Edit_MicroCanal", "999", "Referência de MicroCanal Inexistente"},
-    {"placaText", "", "", "Edit_Placa", "x", "Referência de Placa Inválida"},
+    {"placaSignOnly", "", "", "Edit_Placa", "-", "Referência de Placa Inválida"},
     {"coloursTen", "1", "", "Edit_NroCores", "10", "Nº de Côres Inválida"},
     {"surfaceZero", "1", "4", "Edit_SuperfImpr", "0", "Superficie de Impressão Inválida"},
     {"embossingOther", "", "", "Edit_Relevo", "X", "Digite [S]im ou [N]ão !!!"},

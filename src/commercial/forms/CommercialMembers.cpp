@@ -415,10 +415,13 @@ TableDescription currencies()
     m.keyEnabledOnReturn = true;
     m.fields = {field("Edit_CambEuro", "CAMBEURO", "Valor Euro : ")};
     m.grid = {{S("DESCRI"), S("Moeda"), 0}, {S("CAMBEURO"), S("Taxa Conversão"), 0}};
-    m.report = {S("TFACFPR009"),
-                S("Tabela de Moedas"),
-                S("Tabela de Moedas"),
-                {reportColumn("Moeda", "DESCRI", 20), reportColumn("Valor Euro", "CAMBEURO", 30, Qt::AlignRight)}};
+    m.report = {
+        S("TFACFPR009"),
+        S("Tabela de Moedas"),
+        S("Tabela de Moedas"),
+        {reportColumn("Moeda", "DESCRI", 20),
+         // A rate of exchange, to the six decimals it is kept with, every row alike.
+         ListColumn{S("Valor Euro"), S("CAMBEURO"), 30, Qt::AlignRight, {}, kv::report::FieldFormat::number(6)}}};
     return m;
 }
 

@@ -43,8 +43,9 @@ void layoutMachinesReport(kv::report::Report& report, const CodeListInputs& inpu
     auto label = [&detail](const QString& caption, double x, double top, double w = 30) {
         detail.addText(caption, QRectF(x, top, w, line));
     };
-    auto value = [&detail](const char* column, double x, double top, double w = 22) {
-        detail.addField(QString::fromLatin1(column), QRectF(x, top, w, line), {}, QString::fromLatin1(column));
+    auto value = [&detail](const char* column, double x, double top, double w = 22,
+                           const kv::report::FieldFormat& format = {}) {
+        detail.addField(QString::fromLatin1(column), QRectF(x, top, w, line), format, QString::fromLatin1(column));
     };
     auto computed = [&detail](std::function<QString(const RowView&)> text, double x, double top, double w,
                               const char* name) {
@@ -74,7 +75,10 @@ void layoutMachinesReport(kv::report::Report& report, const CodeListInputs& inpu
         const double x = 24 + (i % 3) * 55;
         const double row = y + (i / 3) * line;
         label(QString::fromUtf8(production[i].first), x, row, 24);
-        value(production[i].second, x + 24, row, 28);
+        // The rate per hour is money, as the machines' grid shows it.
+        const bool money = QLatin1String(production[i].second) == QLatin1String("CUSTOHORA");
+        value(production[i].second, x + 24, row, 28,
+              money ? kv::report::FieldFormat::money(2) : kv::report::FieldFormat());
     }
     y += 2 * line + 1;
 

@@ -1,15 +1,46 @@
 #include "platform/ui/StatusBar.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 namespace kv::ui {
+
+namespace {
+
+// A panel's text, centred while it fits; a text wider than the panel starts
+// at its left edge and ends in "…" (the whole text its tool tip), never cut
+// at both ends with its beginning lost.
+class PanelLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
+        if (fontMetrics().horizontalAdvance(text()) <= room.width()) {
+            setToolTip({});
+            QLabel::paintEvent(event);
+            return;
+        }
+        setToolTip(text());
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        style()->drawItemText(&painter, room, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+};
+
+} // namespace
 
 StatusBar::StatusBar(int panels, QWidget* parent) : QStatusBar(parent)
 {
     setObjectName(QStringLiteral("StatusBar"));
     setSizeGripEnabled(false);
     for (int i = 0; i < panels; ++i) {
-        auto* label = new QLabel(this);
+        auto* label = new PanelLabel(this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setAlignment(Qt::AlignCenter);
         if (i == 0) {

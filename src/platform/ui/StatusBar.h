@@ -10,7 +10,9 @@ namespace kv::ui {
 
 // The status bar of the forms: fixed, centred panels. Panel 0 takes the spare
 // width (the key hints of the field being edited); the others keep the width
-// of their text. Object name "StatusBar"; panels "Panel0", "Panel1", ...
+// of their text. A text wider than its panel is shown from its start and
+// ends in "…", the whole of it in the panel's tool tip. Object name
+// "StatusBar"; panels "Panel0", "Panel1", ...
 class StatusBar : public QStatusBar {
     Q_OBJECT
 public:

@@ -9,7 +9,9 @@
 #include "calculation/LineFormulas.h"
 #include "calculation/MachineFormulas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kv::production {
 
@@ -116,7 +118,7 @@ int ConsumptionLines::nextDetail() const
 }
 
 LineCalculation ConsumptionLines::calculate(const kv::calculation::CostTables& tables, int tableType, int code,
-                                            double surface, const OrderFigures& order)
+                                            double surface, const OrderFigures& order, std::pair<int, int> before)
 {
     using kv::domain::CostClass;
     using kv::domain::costClassCode;
@@ -166,7 +168,9 @@ LineCalculation ConsumptionLines::calculate(const kv::calculation::CostTables& t
             return missing("Erro Grave, Referência de Cola Inexistente !!!");
         c.designation = glue->designation;
         c.costClass = rawMaterial;
-        c.consumption = calc::glueValues(*glue, glue->grammage / 1000.0, 1.0, area, sheets, quantities, order.quoteUnit)
+        const calc::MachineRow* machine = calc::gluingMachineOf(tables, before.first, before.second, code);
+        c.consumption = calc::glueValues(*glue, calc::glueLineRate(*glue, machine, order.glueKind), 1.0, area, sheets,
+                                         quantities, order.quoteUnit)
                             .consumption[0];
         return c;
     }
@@ -278,10 +282,16 @@ QStringList ConsumptionLines::recalculate(const kv::calculation::CostTables& tab
     const QString rawMaterial = kv::domain::costClassCode(kv::domain::CostClass::RawMaterial);
     QStringList messages;
     kv::db::Transaction work(m_application);
-    for (ConsumptionLine line : read()) {
+    // In the quote's order: a machine's glue follows its machine.
+    std::vector<ConsumptionLine> lines = read();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const ConsumptionLine& a, const ConsumptionLine& b) { return a.detail < b.detail; });
+    std::pair<int, int> before{0, 0};
+    for (ConsumptionLine line : lines) {
+        const std::pair<int, int> previous = std::exchange(before, std::pair{line.tableType, line.code});
         if (line.costClass != rawMaterial)
             continue;
-        const LineCalculation c = calculate(tables, line.tableType, line.code, line.surface, order);
+        const LineCalculation c = calculate(tables, line.tableType, line.code, line.surface, order, previous);
         line.consumption = 0;
         if (!c.found) {
             if (!c.message.isEmpty())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kv::db {
@@ -44,6 +45,7 @@ struct OrderFigures {
     double quantity = 0; // QUANTFINAL
     QString quoteUnit; // "M" or "U"
     double windowWeight = 0; // PESOJANELAS of the quote row
+    int glueKind = 0; // C_COLTIPO of the quote row
     QDate delivery; // DATAENT of the order row
 };
 
@@ -71,9 +73,11 @@ public:
     int nextDetail() const;
 
     // The consumption of a line of a table type and code (types 2 to 8 and
-    // 10; any other type is not looked up and gives 0).
+    // 10; any other type is not looked up and gives 0). A glue line that
+    // follows the machine laying it (`before`: that line's type and code)
+    // takes the machine's rate, as the quote priced it.
     static LineCalculation calculate(const kv::calculation::CostTables& tables, int tableType, int code, double surface,
-                                     const OrderFigures& order);
+                                     const OrderFigures& order, std::pair<int, int> before = {0, 0});
     // The name of a table type (TIPOTAB); nothing for a type the table lacks.
     static std::optional<QString> tableTypeName(kv::db::Connection& application, qint64 tableType);
     // The table types' look-up list, by code.

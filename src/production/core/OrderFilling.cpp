@@ -132,11 +132,12 @@ std::optional<FillingQuote> OrderFilling::readQuote() const
 std::optional<FillingQuote> OrderFilling::quoteRow(kv::db::Connection& application, int quote, int subQuote)
 {
     const kv::db::NamedRows r(application.query(
-        QStringLiteral("SELECT UNIDADE, PESOJANELAS FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = :S"),
+        QStringLiteral("SELECT UNIDADE, PESOJANELAS, C_COLTIPO FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = :S"),
         {{"C", quote}, {"S", subQuote}}));
     if (r.isEmpty())
         return std::nullopt;
-    return FillingQuote{r[0][QStringLiteral("UNIDADE")].toString(), r[0][QStringLiteral("PESOJANELAS")].toDouble()};
+    return FillingQuote{r[0][QStringLiteral("UNIDADE")].toString(), r[0][QStringLiteral("PESOJANELAS")].toDouble(),
+                        r[0][QStringLiteral("C_COLTIPO")].toInt()};
 }
 
 QString OrderFilling::quoteDeletedMessage(int quote, int subQuote)

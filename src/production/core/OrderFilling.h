@@ -40,10 +40,12 @@ struct FilledColumn {
 const std::vector<FilledColumn>& filledColumns();
 
 // What the quote row gives the filling: quantities in thousands ("M") or
-// units ("U"), and the window weight the PVC lines use.
+// units ("U"), the window weight the PVC lines use and the glue kind the
+// machines lay their glue by.
 struct FillingQuote {
     QString unit;
     double windowWeight = 0;
+    int glueKind = 0; // C_COLTIPO
 };
 
 // A refused value: its message, whether it beeps, and the column whose field

@@ -12,6 +12,8 @@
 #include "quotes/reading/QuoteRow.h"
 #include "calculation/SheetCount.h"
 
+#include <utility>
+
 namespace kv::production {
 
 using kv::calculation::Triple;
@@ -134,7 +136,10 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
     const bool embossed = quote.text(QStringLiteral("RELEVO")) == QLatin1String("S");
     const bool secondFormat = quote.number(QStringLiteral("PLNCOMPRIM2")) != 0.0;
 
+    const int glueKind = static_cast<int>(quote.integer(QStringLiteral("C_COLTIPO")));
+    const kv::calculation::CostLine* previous = nullptr;
     for (const kv::calculation::CostLine& line : lines) {
+        const kv::calculation::CostLine* before = std::exchange(previous, &line);
         if (!plannedClass(line.costClass))
             continue;
         ConsumptionRow row;
@@ -209,11 +214,18 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
                 return kv::calculation::areaWeightValues(rate, 0.0, area, sheets).consumption[0];
             });
             break;
-        case TableType::Glue:
-            material(m_tables.glue(line.tableCode), [&](const kv::calculation::GlueRow& glue, double rate) {
+        case TableType::Glue: {
+            // The glue a machine lays is planned at the machine's rate, as the quote priced it.
+            const kv::calculation::MachineRow* machine =
+                before
+                    ? kv::calculation::gluingMachineOf(m_tables, before->tableType, before->tableCode, line.tableCode)
+                    : nullptr;
+            material(m_tables.glue(line.tableCode), [&](const kv::calculation::GlueRow& glue, double) {
+                const double rate = kv::calculation::glueLineRate(glue, machine, glueKind);
                 return kv::calculation::glueValues(glue, rate, 0.0, area, sheets, quantities, unit).consumption[0];
             });
             break;
+        }
         case TableType::WindowPvc:
             material(m_tables.pvc(line.tableCode), [&](const kv::calculation::MaterialRow&, double) {
                 return kv::calculation::pvcValues(quote.number(QStringLiteral("PESOJANELAS")), 0.0, quantities)

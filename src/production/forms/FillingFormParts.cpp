@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace kv::production {
@@ -74,13 +73,6 @@ void showSaveRefusal(kv::ui::Form& form, const FillRefusal& refusal, QWidget* fi
     kv::ui::messages().error(refusal.message);
     if (field)
         form.focusField(field);
-}
-
-void acceptNumbersOnly(QLineEdit& edit, bool wholeNumber)
-{
-    static const QRegularExpression integer(QStringLiteral("^\\s*[-+]?\\d*\\s*$"));
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[\\d.,]*\\s*$"));
-    edit.setValidator(new QRegularExpressionValidator(wholeNumber ? integer : number, &edit));
 }
 
 } // namespace kv::production

@@ -41,11 +41,6 @@ void addFillingButtons(kv::ui::Form& form, std::function<void()> save);
 // reason is said and the form closes. True when the form may go on.
 bool fillingMayOpen(kv::ui::Form& form, const SelectedOrder& order, bool quoteFound, bool rowFound);
 
-// A number field takes what a number is typed with (digits, sign, and for a
-// non-whole number "." and ","), never letters: "de 500 u" is refused at the
-// keyboard rather than on leaving the field.
-void acceptNumbersOnly(QLineEdit& edit, bool wholeNumber);
-
 // A refused save: its message, and the focus on its field when there is one.
 void showSaveRefusal(kv::ui::Form& form, const FillRefusal& refusal, QWidget* field);
 

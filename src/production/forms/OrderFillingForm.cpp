@@ -4,6 +4,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberEdit.h"
 #include "production/forms/ConsumptionLinesPage.h"
 #include "production/forms/FillingFormParts.h"
 
@@ -63,6 +64,7 @@ OrderFillingForm::OrderFillingForm(kv::shell::FormContext& context, const Select
         f.quantity = kv::text::parseNumber(m_edits[QStringLiteral("QUANTFINAL")]->text()).value_or(0.0);
         f.quoteUnit = m_quote.unit;
         f.windowWeight = m_quote.windowWeight;
+        f.glueKind = m_quote.glueKind;
         f.delivery = m_delivery;
         return f;
     });
@@ -238,7 +240,7 @@ void OrderFillingForm::attachRules()
         const QString column = QLatin1String(f.column);
         QLineEdit* edit = m_edits.value(column);
         if (edit && (f.kind == FillKind::Integer || f.kind == FillKind::Number))
-            acceptNumbersOnly(*edit, f.kind == FillKind::Integer);
+            kv::ui::acceptNumbersOnly(*edit, f.kind == FillKind::Integer);
         if (!edit || f.kind == FillKind::Text || f.kind == FillKind::Char)
             continue;
         if (f.kind == FillKind::Date) {

@@ -51,6 +51,7 @@ OrderQuoteForm::OrderQuoteForm(kv::shell::FormContext& context, const SelectedOr
     m_values->setObjectName(QStringLiteral("PageOrcamento"));
     m_values->setVariant(kv::quotes::QuoteValues::Variant::ProductionOrder);
     m_values->setPriceDecimals(kCurrencyDecimals);
+    m_information->setPriceDecimals(kCurrencyDecimals);
     const kv::install::Installation& installation = m_environment.installation();
     m_pictures = new kv::customers::ArticlePictureViewer(installation, [this] {
         m_switchingPage = true;

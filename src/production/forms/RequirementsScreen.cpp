@@ -62,6 +62,12 @@ QString threeDecimals(const QVariant& v) { return kv::text::fixed(v.toDouble(), 
 // Planned quantities, with the consumptions' decimals.
 QString plannedQuantity(const QVariant& v) { return plannedQuantityText(v.toDouble()); }
 
+// Money as the orders and requisitions keep it: a unit price to the 4
+// decimals it is reckoned with, an amount to the cent; grouped, every row of
+// a column with the same decimals.
+QString unitPrice(const QVariant& v) { return v.isNull() ? QString() : kv::text::number(v.toDouble(), 4); }
+QString amount(const QVariant& v) { return v.isNull() ? QString() : kv::text::number(v.toDouble(), 2); }
+
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 } // namespace
@@ -269,13 +275,13 @@ QWidget* RequirementsScreen::buildPreselectionPage()
     customer->addWidget(Label_CliNome);
     customer->addStretch(1);
     layout->addLayout(customer);
-    layout->addWidget(
-        grid("DBGrid2", ENCCLIDETCONS,
-             {gridColumn("ORCNRO", "Orcam. Nº", 9), gridColumn("ENCNRO", "Enc.Nº", 9),
-              gridColumn("DATEMI", "Data Emiss.", 10), gridColumn("DATAENTRG", "Data Entrg.", 10),
-              gridColumn("SEMANA", "Sem.", 4), gridColumn("UNVEND", "Und", 4), gridColumn("PRECOVENDA", "Preço", 10),
-              gridColumn("QTDCAR", "Qtd.Cart.", 11), gridColumn("VALLIQCAR", "Valor Cart.", 11)}),
-        1);
+    layout->addWidget(grid("DBGrid2", ENCCLIDETCONS,
+                           {gridColumn("ORCNRO", "Orcam. Nº", 9), gridColumn("ENCNRO", "Enc.Nº", 9),
+                            gridColumn("DATEMI", "Data Emiss.", 10), gridColumn("DATAENTRG", "Data Entrg.", 10),
+                            gridColumn("SEMANA", "Sem.", 4), gridColumn("UNVEND", "Und", 4),
+                            gridColumn("PRECOVENDA", "Preço", 10, unitPrice), gridColumn("QTDCAR", "Qtd.Cart.", 11),
+                            gridColumn("VALLIQCAR", "Valor Cart.", 11, amount)}),
+                      1);
     setEnterHandler(DBGrid1, [this] {
         if (LOGSELENC1->isOpen() && !LOGSELENC1->isEmpty())
             LOGSELENC1->edit();
@@ -384,7 +390,7 @@ QWidget* RequirementsScreen::buildSupplierOrdersPage()
               gridColumn("COMPRI", "Compr.", 7), gridColumn("LARGUR", "Largura", 7), gridColumn("ALTURA", "Altura", 7),
               gridColumn("DATAENTRG", "Data Entrg.", 10), gridColumn("QUANTID", "Qtd.Enc.", 11),
               gridColumn("UNVEND", "Un.", 4), gridColumn("PRCDESCRI", "Descto", 8),
-              gridColumn("PRECOVENDA", "Preço €", 10), gridColumn("VALLIQUIDO", "Valor €", 11)}),
+              gridColumn("PRECOVENDA", "Preço €", 10, unitPrice), gridColumn("VALLIQUIDO", "Valor €", 11, amount)}),
         1);
     PageEncFornecedores->addTab(order, QStringLiteral("N/ Encomenda"));
 
@@ -450,8 +456,8 @@ QWidget* RequirementsScreen::buildProposalPage()
     DBGridArtgForn = grid("DBGridArtgForn", LOGARTGFORN1,
                           {gridColumn("ARTIGO", "Artigo", 16), gridColumn("DESIGN", "Designação", 30),
                            gridColumn("QUANTIDADE", "Quantidade", 11), gridColumn("FORNECEDOR", "Forn.Nº", 7),
-                           gridColumn("NOME", "Nome Fornecedor", 30), gridColumn("PRECO", "Preço €", 10), delivery,
-                           tickColumn("PROCESSAR", "S/N", 4)});
+                           gridColumn("NOME", "Nome Fornecedor", 30), gridColumn("PRECO", "Preço €", 10, unitPrice),
+                           delivery, tickColumn("PROCESSAR", "S/N", 4)});
     DBGridArtgForn->setEditableFields({QStringLiteral("QUANTIDADE"), QStringLiteral("FORNECEDOR"),
                                        QStringLiteral("PRECO"), QStringLiteral("DATAENTRG")});
     layout->addWidget(DBGridArtgForn, 1);

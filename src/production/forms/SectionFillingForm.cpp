@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/LookupDialog.h"
+#include "platform/ui/NumberEdit.h"
 #include "production/forms/FillingFormParts.h"
 
 #include <QGridLayout>
@@ -152,9 +153,9 @@ SectionFillingForm::SectionFillingForm(kv::shell::FormContext& context, const Se
     for (int n = 1; n <= 5; ++n)
         searched << tName("CCOL_MAT", n);
     for (const QString& column : searched)
-        acceptNumbersOnly(*m_edits[column], true);
+        kv::ui::acceptNumbersOnly(*m_edits[column], true);
     for (const char* column : {"QUANTIDADE", "PLCOMPRI", "PLLARGUR", "NPLANOS"})
-        acceptNumbersOnly(*m_edits[QLatin1String(column)], false);
+        kv::ui::acceptNumbersOnly(*m_edits[QLatin1String(column)], false);
     for (const QString& column : searched) {
         QLineEdit* code = m_edits[column];
         code->setToolTip(tCaption("[Ins] - Busca Numérica ; [CTRL+INS] Busca Alfabetica"));

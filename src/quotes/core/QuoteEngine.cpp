@@ -1,6 +1,7 @@
 #include "quotes/core/QuoteEngine.h"
 
 #include "quotes/reading/ChartRows.h"
+#include "quotes/core/QuoteHeader.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/core/QuoteTotals.h"
 #include "quotes/core/SubQuoteCalculator.h"
@@ -24,6 +25,46 @@ std::optional<SubQuote> storedSubQuote(QuoteRepository& repo, int quoteNumber, i
     sq.row = *row;
     sq.lines = repo.lines(quoteNumber, subQuote);
     return sq;
+}
+
+// What the worksheet's pages enter on a sub-quote row: the issue date, the
+// customer and product page, the production page, the quantities and unit.
+const QStringList& enteredColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = QuoteHeader::quoteHeaderColumns();
+        c << QStringList{"DATEMI",      "UNDPLANO",   "PLNCOMPRIM1",  "PLNLARGURA1", "PLNCOMPRIM2", "PLNLARGURA2",
+                         "PESOJANELAS", "CARTOLINA",  "MICROCANAL",   "PLACA",       "NROCORES",    "SUPERFIMPR",
+                         "RELEVO",      "ACABNORMAL", "PRDHORACV",    "ACERTOCV",    "PRDHORAIMP",  "ACERTOIMP",
+                         "PRDHORACOL",  "ACERTOCOL",  "PRDHORAC_COL", "ACERTOC_COL", "C_COLTIPO",   "UNIDADE"};
+        for (int n = 1; n <= 3; ++n)
+            c << quantityColumn("QTDORC", n);
+        return c;
+    }();
+    return columns;
+}
+
+// Of the entered columns, what a recalculation of the stored lines reads
+// (the boards and machine grades only shape the lines when they are made).
+const QStringList& calculationInputs()
+{
+    static const QStringList columns = [] {
+        QStringList c{"UNIDADE",     "UNDPLANO", "PLNCOMPRIM1", "PLNLARGURA1", "PLNCOMPRIM2", "PLNLARGURA2",
+                      "PESOJANELAS", "NROCORES", "SUPERFIMPR",  "RELEVO",      "ACABNORMAL",  "C_COLTIPO"};
+        for (int n = 1; n <= 3; ++n)
+            c << quantityColumn("QTDORC", n);
+        return c;
+    }();
+    return columns;
+}
+
+// A calculation reads a missing number as 0 and text without its blanks.
+bool sameInput(const QuoteRow& a, const QuoteRow& b, const QString& column)
+{
+    const int at = quoteRowLayout().indexOf(column);
+    if (quoteRowLayout().columns()[static_cast<std::size_t>(at)].kind == ColumnKind::Text)
+        return a.text(column).trimmed() == b.text(column).trimmed();
+    return a.number(column) == b.number(column);
 }
 
 } // namespace
@@ -173,10 +214,40 @@ SubQuoteCalculator QuoteEngine::calculator()
 std::optional<QuoteRow> QuoteEngine::totals(int quoteNumber, int subQuote, const QVariant& vatCode,
                                             std::optional<QuoteRow>* rebuilt)
 {
+    return rebuildTotals(quoteNumber, subQuote, vatCode, rebuilt, nullptr);
+}
+
+std::optional<QuoteRow> QuoteEngine::totals(const QuoteRow& edited, std::optional<QuoteRow>* rebuilt)
+{
+    return rebuildTotals(edited.quoteNumber(), edited.subQuote(), edited.value(QStringLiteral("CODIVA")), rebuilt,
+                         &edited);
+}
+
+std::optional<QuoteRow> QuoteEngine::rebuildTotals(int quoteNumber, int subQuote, const QVariant& vatCode,
+                                                   std::optional<QuoteRow>* rebuilt, const QuoteRow* edited)
+{
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
     kv::db::Transaction tx(db);
     auto row = repo.row(quoteNumber, subQuote);
+    if (row && edited) {
+        const QStringList& inputs = calculationInputs();
+        const bool inputsChanged = std::any_of(
+            inputs.begin(), inputs.end(), [&](const QString& column) { return !sameInput(*row, *edited, column); });
+        row->setFrom(*edited, enteredColumns());
+        if (inputsChanged) {
+            SubQuote sq{*row, repo.lines(quoteNumber, subQuote)};
+            if (!sq.lines.empty() && calculator().recalculate(sq)) {
+                repo.replaceLines(quoteNumber, subQuote, sq.lines);
+                *row = sq.row;
+            }
+        }
+        if (subQuote != 0)
+            if (auto base = repo.row(quoteNumber, 0)) {
+                base->setFrom(*edited, QuoteHeader::quoteHeaderColumns());
+                repo.updateRow(*base);
+            }
+    }
     if (row) {
         subQuoteTotals(*row, m_s.priceDecimals);
         repo.updateRow(*row);

@@ -82,6 +82,15 @@ public:
     // given, receives the sub-quote row as its totals were stored.
     std::optional<QuoteRow> totals(int quoteNumber, int subQuote, const QVariant& vatCode,
                                    std::optional<QuoteRow>* rebuilt = nullptr);
+    // The same from the worksheet: first, in the same transaction, the
+    // sub-quote row takes what its pages hold (`edited`: the issue date, the
+    // customer and product, the production fields, the quantities and the
+    // unit), its lines recalculated when what they are calculated from
+    // changed since they were; on an accessory the quote's header typed there
+    // goes to sub-quote 0 too, which the summary row and every sub-quote take
+    // it from. So what the user typed and still sees is what the totals, the
+    // closing and the prints show. The VAT code is the edited row's.
+    std::optional<QuoteRow> totals(const QuoteRow& edited, std::optional<QuoteRow>* rebuilt = nullptr);
 
     // The chart rows of a summary row, rebuilt in one transaction.
     void showChart(const QuoteRow& summary);
@@ -94,6 +103,8 @@ public:
 
 private:
     std::optional<SubQuote> startRow(QuoteRow& row, int procedureCode, int newQuoteSeries);
+    std::optional<QuoteRow> rebuildTotals(int quoteNumber, int subQuote, const QVariant& vatCode,
+                                          std::optional<QuoteRow>* rebuilt, const QuoteRow* edited);
     void writeChart(const QuoteRow& summary);
     SubQuoteCalculator calculator();
     QuoteSession m_s;

@@ -23,28 +23,18 @@ QString approvedRefusal(int quoteNumber)
 
 QString incomplete() { return QStringLiteral("ERRO FATAL !!! Orçamento Incompleto !!!"); }
 
-// The header a sub-quote 1-9 shares with its summary row.
+// The header a sub-quote 1-9 shares with its summary row: the quote's
+// header, its commercial percentages and its unit.
 const QStringList& sharedHeader()
 {
     static const QStringList columns = [] {
-        QStringList c{"CLINRO", "NOME",   "MORADA1", "MORADA2", "CODPOSTAL", "CNDPGT",  "VNDNRO",
-                      "NOSREF", "CODIVA", "UNDVND",  "VOSREF",  "COMPRIM",   "LARGURA", "ALTURA"};
-        for (int i = 1; i <= 6; ++i)
-            c << QStringLiteral("DESIGN%1").arg(i);
-        for (int i = 1; i <= 3; ++i)
-            c << QStringLiteral("OBSERV%1").arg(i);
+        QStringList c = QuoteHeader::quoteHeaderColumns();
         for (int n = 1; n <= 3; ++n)
             c << quantityColumn("PRCCOM", n);
         c << QStringLiteral("UNIDADE");
         return c;
     }();
     return columns;
-}
-
-void copyColumns(QuoteRow& to, const QuoteRow& from, const QStringList& columns)
-{
-    for (const QString& c : columns)
-        to.set(c, from.value(c));
 }
 
 // Columns a copied quote does not take from its base: its own approval,
@@ -142,6 +132,20 @@ void copyLines(kv::db::Connection& db, int baseQuote, int quoteNumber,
 }
 
 } // namespace
+
+const QStringList& QuoteHeader::quoteHeaderColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{"CLINRO", "NOME",   "MORADA1", "MORADA2", "CODPOSTAL", "CNDPGT",  "VNDNRO",
+                      "NOSREF", "CODIVA", "UNDVND",  "VOSREF",  "COMPRIM",   "LARGURA", "ALTURA"};
+        for (int i = 1; i <= 6; ++i)
+            c << QStringLiteral("DESIGN%1").arg(i);
+        for (int i = 1; i <= 3; ++i)
+            c << QStringLiteral("OBSERV%1").arg(i);
+        return c;
+    }();
+    return columns;
+}
 
 QuoteHeader::QuoteHeader(kv::db::Connection& application, notify::MessageSink& messages)
     : m_db(application), m_messages(messages)
@@ -257,7 +261,7 @@ SubQuoteOpening QuoteHeader::openSubQuote(int quoteNumber, int subQuote, const Q
             refuse(opening, incomplete(), HeaderFocus::Stay);
             return opening;
         }
-        copyColumns(opening.row, *summary, sharedHeader());
+        opening.row.setFrom(*summary, sharedHeader());
         opening.row.set(QStringLiteral("ENCNRO"), 0);
         opening.row.set(QStringLiteral("APROVADO"), QStringLiteral("N"));
         opening.row.set(QStringLiteral("MANUAL_AUTO"), QStringLiteral("M"));
@@ -284,7 +288,7 @@ bool QuoteHeader::createSubQuote(SubQuoteOpening& opening, int quoteNumber, int 
     row.set(QStringLiteral("CODIGO"), quoteNumber);
     row.set(QStringLiteral("SUBCODIGO"), subQuote);
     row.set(QStringLiteral("DATEMI"), summary->value(QStringLiteral("DATEMI")));
-    copyColumns(row, *summary, sharedHeader());
+    row.setFrom(*summary, sharedHeader());
     for (int n = 1; n <= 3; ++n)
         row.set(quantityColumn("QTDORC", n), summary->value(quantityColumn("QTDORC", n)));
     applyNewRowDefaults(row);

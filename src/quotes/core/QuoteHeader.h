@@ -48,6 +48,10 @@ public:
     static std::optional<int> wholeNumber(const QString& text);
     // APROVADO "S"; a row without the mark is not approved.
     static bool isApproved(const QuoteRow& row);
+    // The quote's header as the customer and product page enters it: the
+    // summary row takes it from sub-quote 0, an accessory takes it again
+    // from the summary row.
+    static const QStringList& quoteHeaderColumns();
 
     // The number proposed for a series: its counter plus one. Empty when the
     // general parameters row is missing.

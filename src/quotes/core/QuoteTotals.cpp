@@ -40,18 +40,6 @@ void subQuoteTotals(QuoteRow& row, int decimals)
     row.set("APROVADO", QStringLiteral("N"));
 }
 
-void copySubQuoteTotals(const QuoteRow& from, QuoteRow& to)
-{
-    for (int n = 1; n <= 3; ++n) {
-        for (const char* prefix : {"VALORORC", "PRECOORC", "VALORCLI", "PRECOCLI"})
-            to.set(quantityColumn(prefix, n), from.value(quantityColumn(prefix, n)));
-        for (calculation::CostClass c : calculation::kCostClasses)
-            to.set(calculation::classTotalColumn(c, n), from.value(calculation::classTotalColumn(c, n)));
-    }
-    for (const char* column : {"ENCNRO", "APROVADO"})
-        to.set(QString::fromLatin1(column), from.value(QString::fromLatin1(column)));
-}
-
 QString quantityCaption(double quantity, const QString& unit)
 {
     return kv::text::fixed(quantity, unit == QLatin1String("U") ? 0 : 2, 10);

@@ -13,10 +13,6 @@ namespace kv::quotes {
 // without class drops out here), the unit cost, the client value and price
 // following the cost, the order and approval marks reset.
 void subQuoteTotals(QuoteRow& row, int priceDecimals);
-// The columns subQuoteTotals writes, copied from a row it rebuilt onto the
-// same row held elsewhere (the worksheet's, whose other fields may be edits
-// not yet stored).
-void copySubQuoteTotals(const QuoteRow& from, QuoteRow& to);
 
 // Caption of a quantity on the totals page: 2 decimals for thousands, none
 // for units ("12,50", "12500").

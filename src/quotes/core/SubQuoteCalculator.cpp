@@ -275,6 +275,13 @@ void SubQuoteCalculator::recalculateLineAt(SubQuote& sq, int index)
     m_ctx.line.percentage = stored.percentage;
     m_ctx.line.kilometres = stored.kilometres;
     m_ctx.line.plannedTime = stored.plannedTime;
+    // The glue a machine lays keeps the machine's rate, as when it was made.
+    if (index > 0 && isTableType(stored.tableType, calculation::TableType::Glue)) {
+        const calculation::CostLine& previous = sq.lines[static_cast<std::size_t>(index - 1)];
+        if (const calculation::MachineRow* machine =
+                calculation::gluingMachineOf(m_tables, previous.tableType, previous.tableCode, stored.tableCode))
+            m_ctx.rate = calculation::machineGlueRate(*machine, m_ctx.glueKind);
+    }
     for (int pass = 1; pass <= 2; ++pass) {
         m_ctx.formatPass = pass;
         m_ctx.sheetArea = m_ctx.formatArea(pass);
@@ -395,10 +402,7 @@ void SubQuoteCalculator::machineLine(SubQuote& sq)
         return;
     if (!isMachineType(m->machineType, calculation::MachineType::Printing) && m->glueCode != 0) {
         startLine(typeCode(calculation::TableType::Glue), m->glueCode, QString(), sq.lastDetail() + 1, true);
-        if (m->glueConsumption != 0.0)
-            m_ctx.rate = m->glueConsumption / 1000.0;
-        if (m_ctx.glueKind >= 1 && m_ctx.glueKind <= 3)
-            m_ctx.rate = m->glueConsumptionByKind[m_ctx.glueKind - 1] / 1000.0;
+        m_ctx.rate = calculation::machineGlueRate(*m, m_ctx.glueKind);
         materialLine(sq, typeCode(calculation::TableType::Glue));
     }
     if (isMachineType(m->machineType, calculation::MachineType::Printing)

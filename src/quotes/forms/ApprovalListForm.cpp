@@ -527,20 +527,22 @@ void ApprovalListForm::showInformation(const std::optional<QuoteRow>& quote, con
     set("Label_Largura", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("LARGURA"))));
     set("Label_Altura", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("ALTURA"))));
     set("Label_UndVnd", q.text(QStringLiteral("UNDVND")));
-    set("Label_PrecoAdjud", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("PRECOADJUD"))));
-    set("Label_QtdAdjud", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("QTDADJUD"))));
+    const QVariant approvedPrice = q.value(QStringLiteral("PRECOADJUD"));
+    set("Label_PrecoAdjud", approvedPrice.isNull()
+                                ? QString()
+                                : QuoteViewerSteps::unitPriceText(approvedPrice.toDouble(), m_priceDecimals));
+    set("Label_QtdAdjud", QuoteViewerSteps::quantityText(q.value(QStringLiteral("QTDADJUD"))));
     set("Label_VndNro", q.text(QStringLiteral("VNDNRO")));
     set("Label_VndNome",
         QuoteConsultation::salesmanName(*m_environment.invoicing(), q.integer(QStringLiteral("VNDNRO"))));
     const QDate approved = q.value(QStringLiteral("DATADJUD")).toDate();
     set("Label_DatAdjud", approved.isValid() ? kv::text::date(approved) : QString());
     // The approved value as every other amount of the approval reads: grouped, to the cent.
-    const QVariant approvedValue = q.value(QStringLiteral("VALORADJUD"));
-    set("Label_ValorAdjud", approvedValue.isNull() ? QString() : kv::text::number(approvedValue.toDouble(), 2));
+    set("Label_ValorAdjud", QuoteViewerSteps::moneyText(q.value(QStringLiteral("VALORADJUD")), m_priceDecimals));
     set("Label_Observ1", q.text(QStringLiteral("OBSERV1")));
     if (article.found) {
         set("Label_Familia", article.family);
-        set("Label_Preco1", kv::text::plain(article.price));
+        set("Label_Preco1", QuoteViewerSteps::unitPriceText(article.price, m_priceDecimals));
     }
 }
 
@@ -561,7 +563,8 @@ void ApprovalListForm::showStock()
         m_values.value(QStringLiteral("Label_UnVenda"))->setText(stock.unit);
         QList<QStringList> rows;
         for (const WarehouseStock& w : stock.warehouses)
-            rows.push_back({QString::number(w.warehouse), kv::text::number(w.quantity, 4), kv::text::plain(w.value)});
+            rows.push_back({QString::number(w.warehouse), kv::text::number(w.quantity, 4),
+                            kv::text::number(w.value, m_priceDecimals)});
         m_warehouses->setRows(rows);
     });
 }
@@ -576,7 +579,8 @@ void ApprovalListForm::showRawMaterials()
         QList<QStringList> rows;
         for (const RawMaterialLine& line : QuoteConsultation::rawMaterialLines(*m_environment.application(), number))
             rows.push_back({line.costType, line.designation, kv::text::number(line.consumption, 4),
-                            kv::text::number(line.price, 4), kv::text::money(line.value, m_priceDecimals)});
+                            kv::text::number(line.price, m_priceDecimals),
+                            kv::text::money(line.value, m_priceDecimals)});
         m_rawMaterials->setRows(rows);
     });
 }

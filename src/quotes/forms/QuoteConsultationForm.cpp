@@ -228,6 +228,7 @@ void QuoteConsultationForm::setUpOnActivation()
         m_priceDecimals = parameters->priceDecimals;
         m_pictures->setFolder(parameters->pictureFolder);
         m_values->setPriceDecimals(m_priceDecimals);
+        m_information->setPriceDecimals(m_priceDecimals);
         m_values->setChartRows(m_environment.application(), state.WUtil, QString::fromLatin1(kChartProgram));
         m_selection = ConsultationSelection::defaults(state.WData);
         m_limits->showDefaults();

@@ -81,15 +81,18 @@ void QuoteInformationPage::showQuote(const std::optional<QuoteRow>& quote, const
     set("Label_EncSemana", q.text(QStringLiteral("SEMANA")));
     set("Label_EncNro", q.text(QStringLiteral("ENCNRO")));
     set("Label_DatAdjud", kv::text::date(q.value(QStringLiteral("DATADJUD")).toDate()));
-    set("Label_PrecoAdjud", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("PRECOADJUD"))));
-    set("Label_ValorAdjud", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("VALORADJUD"))));
+    const QVariant approvedPrice = q.value(QStringLiteral("PRECOADJUD"));
+    set("Label_PrecoAdjud", approvedPrice.isNull()
+                                ? QString()
+                                : QuoteViewerSteps::unitPriceText(approvedPrice.toDouble(), m_priceDecimals));
+    set("Label_ValorAdjud", QuoteViewerSteps::moneyText(q.value(QStringLiteral("VALORADJUD")), m_priceDecimals));
     set("Label_UndVnd", q.text(QStringLiteral("UNDVND")));
     set("Label_Comprim", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("COMPRIM"))));
     set("Label_Largura", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("LARGURA"))));
     set("Label_Altura", QuoteViewerSteps::plainNumber(q.value(QStringLiteral("ALTURA"))));
     if (article.found) {
-        set("Label_CustoPadrao", kv::text::plain(article.standardCost));
-        set("Label_Preco1", kv::text::plain(article.price));
+        set("Label_CustoPadrao", QuoteViewerSteps::unitPriceText(article.standardCost, m_priceDecimals));
+        set("Label_Preco1", QuoteViewerSteps::unitPriceText(article.price, m_priceDecimals));
         set("Label_Peso", kv::text::plain(article.weight));
         set("Label_Familia", article.family);
     }

@@ -1,6 +1,7 @@
 #include "quotes/forms/QuoteViewerSteps.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/text/DecimalDigits.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/FieldWidth.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kv::quotes {
 
@@ -119,6 +122,24 @@ void QuoteViewerSteps::addValueLine(QGridLayout& grid, int row, const char* capt
 QString QuoteViewerSteps::plainNumber(const QVariant& value)
 {
     return value.isNull() ? QString() : kv::text::plain(value.toDouble());
+}
+
+QString QuoteViewerSteps::moneyText(const QVariant& value, int decimals)
+{
+    return value.isNull() ? QString() : kv::text::number(value.toDouble(), decimals);
+}
+
+QString QuoteViewerSteps::unitPriceText(double value, int decimals)
+{
+    constexpr int MostDecimals = 4;
+    const auto digits = kv::text::DecimalDigits::expand(value, kv::text::MaxSignificantDigits);
+    const int own = std::clamp(static_cast<int>(digits.digits().size()) - digits.point(), 0, MostDecimals);
+    return kv::text::number(value, std::max(decimals, own));
+}
+
+QString QuoteViewerSteps::quantityText(const QVariant& value)
+{
+    return value.isNull() ? QString() : kv::text::formatted(value.toDouble(), QStringLiteral("#,##0.###"));
 }
 
 } // namespace kv::quotes

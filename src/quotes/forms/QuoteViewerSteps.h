@@ -61,6 +61,14 @@ public:
 
     // A number as the viewers show it: empty when null, else plain.
     static QString plainNumber(const QVariant& value);
+    // An amount: empty when null, else grouped with the money decimals.
+    static QString moneyText(const QVariant& value, int decimals);
+    // A unit price: grouped, with the money decimals and every further one
+    // it holds, up to 4 (0,215 is never shown as 0,21).
+    static QString unitPriceText(double value, int decimals);
+    // A quantity: empty when null, else grouped, with the decimals it has
+    // (up to 3).
+    static QString quantityText(const QVariant& value);
 };
 
 } // namespace kv::quotes

@@ -26,6 +26,7 @@
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberEdit.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/GlyphButton.h"
 #include "shell/AccessRights.h"
@@ -180,6 +181,8 @@ QWidget* QuoteWorksheetForm::buildHeader()
     row->addWidget(base);
     row->addWidget(Edit_OrcBase);
     row->addStretch(1);
+    for (QLineEdit* wholeNumber : {Edit_Serie, Edit_Codigo, Edit_SubCodigo, Edit_OrcBase})
+        kv::ui::acceptNumbersOnly(*wholeNumber, true);
     return PanelHeader;
 }
 
@@ -223,6 +226,7 @@ QWidget* QuoteWorksheetForm::buildTotalsPage()
         Label_Comiss[k]->setMinimumWidth(Label_Comiss[k]->fontMetrics().averageCharWidth() * 20);
         Edit_PrcCom[k] = edit(QStringLiteral("Edit_PrcCom%1").arg(k + 1), 6, Label_Comiss[k]);
         Edit_PrcCom[k]->setMaxLength(kv::text::MaxNumberTextLength);
+        kv::ui::acceptNumbersOnly(*Edit_PrcCom[k], false);
         Edit_PrcCom[k]->setAlignment(Qt::AlignRight);
         grid->addWidget(Label_Comiss[k], r, 0);
         grid->addWidget(Edit_PrcCom[k], r, 1);
@@ -242,6 +246,7 @@ QWidget* QuoteWorksheetForm::buildTotalsPage()
     for (int n = 0; n < 3; ++n) {
         Edit_PrcCli[n] = edit(QStringLiteral("Edit_PrcCli%1").arg(n + 1), Money, clientPrice);
         Edit_PrcCli[n]->setMaxLength(kv::text::MaxNumberTextLength);
+        kv::ui::acceptNumbersOnly(*Edit_PrcCli[n], false);
         Edit_PrcCli[n]->setAlignment(Qt::AlignRight);
         grid->addWidget(Edit_PrcCli[n], r, 2 + n, Qt::AlignRight);
     }
@@ -753,11 +758,12 @@ void QuoteWorksheetForm::enterTotals()
     setStatusText(0, QStringLiteral("ACTUALIZAÇÃO DE TOTAIS EM CURSO !!!"));
     QuoteEngine engine = this->engine(m_messages);
     std::optional<QuoteRow> rebuilt;
-    m_w.summary = engine.totals(m_w.quoteNumber, m_w.subQuote, m_w.row->value(QStringLiteral("CODIVA")), &rebuilt);
+    // The row as the pages hold it (stored by enterCurrentPage into m_w.row) is what the totals take.
+    m_w.summary = engine.totals(*m_w.row, &rebuilt);
     setStatusText(0, {});
     // Page 3 shows the sub-quote's value and unit price as the totals stored them.
     if (rebuilt) {
-        copySubQuoteTotals(*rebuilt, *m_w.row);
+        m_w.row = *rebuilt;
         m_detail->showMoney();
     }
     if (!m_w.summary) {

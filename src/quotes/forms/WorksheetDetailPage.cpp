@@ -23,6 +23,7 @@
 #include "platform/ui/FormColours.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberEdit.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QGridLayout>
@@ -132,6 +133,10 @@ std::optional<double> typedNumber(const QLineEdit* edit)
 }
 
 QString integerText(qint64 value) { return QString::number(value); }
+
+// Passes, machine choices, percentage and kilometres belong to some lines
+// only; a line they do not apply to holds 0 there, shown empty.
+QString givenText(double value) { return value != 0.0 ? kv::text::plain(value) : QString(); }
 
 void paintTitles(kv::ui::DbGrid* grid, bool editing)
 {
@@ -277,6 +282,7 @@ QWidget* WorksheetDetailPage::buildQuantities()
         auto* caption = new QLabel(QString::fromLatin1(captions[n]));
         Edit_QtdOrc[n] = field(QStringLiteral("Edit_QtdOrc%1").arg(n + 1), 10, caption);
         Edit_QtdOrc[n]->setMaxLength(kv::text::MaxNumberTextLength);
+        kv::ui::acceptNumbersOnly(*Edit_QtdOrc[n], false);
         Edit_QtdOrc[n]->setAlignment(Qt::AlignRight);
         Label_Tiragem[n] = new QLabel;
         Label_Tiragem[n]->setObjectName(QStringLiteral("Label_Tiragem%1").arg(n + 1));
@@ -310,6 +316,7 @@ QWidget* WorksheetDetailPage::buildQuantities()
     right->addLayout(unitRow, 0, 1);
     auto* procedure = new QLabel(QStringLiteral("Selec.Proced. : "));
     Edit_Procedim = field(QStringLiteral("Edit_Procedim"), 6, procedure);
+    kv::ui::acceptNumbersOnly(*Edit_Procedim, true);
     BotDeleteProcedim = new kv::ui::GlyphButton(QStringLiteral("Eliminar Procedimento"), this);
     BotDeleteProcedim->setObjectName(QStringLiteral("BotDeleteProcedim"));
     connect(BotDeleteProcedim, &kv::ui::GlyphButton::clicked, this, &WorksheetDetailPage::removeProcedureChoice);
@@ -375,6 +382,10 @@ QWidget* WorksheetDetailPage::buildLineFields()
     Edit_Qtd->setMaxLength(kv::text::MaxNumberTextLength);
     for (QLineEdit* number : {Edit_NroEnt, Edit_PrdHor, Edit_Acerto, Edit_Perc, Edit_Custo, Edit_Qtd})
         number->setAlignment(Qt::AlignRight);
+    for (QLineEdit* whole : {Edit_TipoTab, Edit_CodTab, Edit_NroEnt, Edit_PrdHor, Edit_Acerto})
+        kv::ui::acceptNumbersOnly(*whole, true);
+    for (QLineEdit* number : {Edit_Perc, Edit_Custo, Edit_Qtd})
+        kv::ui::acceptNumbersOnly(*number, false);
 
     // One row of captions and fields, left to right, the rest of the row empty.
     auto row = [grid](int at, std::initializer_list<QWidget*> widgets) {
@@ -513,8 +524,12 @@ void WorksheetDetailPage::enter()
         return;
     }
     m_state.headerReset = false;
-    m_state.row->set(QStringLiteral("UNIDADE"), QStringLiteral("U"));
-    Edit_Unidade->setText(QStringLiteral("U"));
+    // A row without a unit starts in units; a stored quote keeps the unit its
+    // lines were calculated in, which the totals would otherwise take as a
+    // change the user made.
+    if (m_state.row->text(QStringLiteral("UNIDADE")).trimmed().isEmpty())
+        m_state.row->set(QStringLiteral("UNIDADE"), QStringLiteral("U"));
+    Edit_Unidade->setText(m_state.row->text(QStringLiteral("UNIDADE")).trimmed());
     BotQtds->setVisible(true);
     BotQtds->setEnabled(true);
     for (QLineEdit* quantity : Edit_QtdOrc)
@@ -777,16 +792,19 @@ void WorksheetDetailPage::showCurrentLine()
     auto show = [&](QLineEdit* edit, const char* column) {
         edit->setText(has ? lines.value(QString::fromLatin1(column)).toString().trimmed() : QString());
     };
+    auto showGiven = [&](QLineEdit* edit, const char* column) {
+        edit->setText(givenText(has ? lines.value(QString::fromLatin1(column)).toDouble() : 0.0));
+    };
     show(Edit_TipoTab, "TIPOTABELA");
     show(Edit_CodTab, "CODTAB");
     show(Edit_DesTab, "DESIGN");
     show(Edit_TipoCusto, "TIPOCUSTO");
-    show(Edit_NroEnt, "NROPASSAGENS");
-    show(Edit_PrdHor, "CODPRDHOR");
-    show(Edit_Acerto, "CODACERTO");
-    Edit_Perc->setText(has ? kv::text::plain(lines.value(QStringLiteral("PERC")).toDouble()) : QString());
+    showGiven(Edit_NroEnt, "NROPASSAGENS");
+    showGiven(Edit_PrdHor, "CODPRDHOR");
+    showGiven(Edit_Acerto, "CODACERTO");
+    showGiven(Edit_Perc, "PERC");
     Edit_Custo->setText(has ? kv::text::fixed(lines.value(QStringLiteral("PRECO")).toDouble(), 3) : QString());
-    Edit_Qtd->setText(has ? kv::text::plain(lines.value(QStringLiteral("QUANTID")).toDouble()) : QString());
+    showGiven(Edit_Qtd, "QUANTID");
     QString name;
     if (has) {
         try {
@@ -920,10 +938,10 @@ void WorksheetDetailPage::showEntryLine()
     Edit_TipoCusto->setText(m_line.costClass);
     Edit_Custo->setText(kv::text::fixed(m_line.price, 3));
     Edit_Perc->setText(kv::text::plain(m_line.percentage));
-    Edit_NroEnt->setText(integerText(m_line.passes));
-    Edit_PrdHor->setText(integerText(m_line.grade));
-    Edit_Acerto->setText(integerText(m_line.makeReadyChoice));
-    Edit_Qtd->setText(kv::text::plain(m_line.kilometres));
+    Edit_NroEnt->setText(givenText(m_line.passes));
+    Edit_PrdHor->setText(givenText(m_line.grade));
+    Edit_Acerto->setText(givenText(m_line.makeReadyChoice));
+    Edit_Qtd->setText(givenText(m_line.kilometres));
     Edit_Qtd->setEnabled(false);
     try {
         Edit_NomeTabela->setText(m_lists->tableTypeName(m_line.tableType).value_or(QString()));

@@ -9,6 +9,7 @@
 #include "platform/ui/CharacterLimit.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/NumberEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,8 +36,14 @@ QLineEdit* WorksheetPageFields::add(const QString& name, const QString& column, 
             kv::ui::limitCharacters(edit, quoteRowLayout().columns()[std::size_t(at)].size);
         break;
     }
-    case Kind::Integer: edit->setMaxLength(kv::text::MaxIntegerTextLength); break;
-    case Kind::Number: edit->setMaxLength(kv::text::MaxNumberTextLength); break;
+    case Kind::Integer:
+        edit->setMaxLength(kv::text::MaxIntegerTextLength);
+        kv::ui::acceptNumbersOnly(*edit, true);
+        break;
+    case Kind::Number:
+        edit->setMaxLength(kv::text::MaxNumberTextLength);
+        kv::ui::acceptNumbersOnly(*edit, false);
+        break;
     }
     if (caption)
         m_form.setCaptionLabel(edit, caption);

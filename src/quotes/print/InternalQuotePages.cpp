@@ -26,7 +26,6 @@ using kv::report::SystemElement;
 
 const QString Heading = QStringLiteral("EMISSÃO DE ORÇAMENTO INTERNO");
 const QString UnitLabel = QStringLiteral("UNIDADE DE ORÇAMENTAÇÃO : ");
-const QString ValueFormat = QStringLiteral("###,###,##0.0##");
 const QString ConsumptionFormat = QStringLiteral("#,##0.0000;(#,##0.0000)");
 // The currency's own decimals, for unit prices and the subsidiary products' total.
 constexpr int CurrencyDecimals = 2;
@@ -286,7 +285,7 @@ void buildCostLines(PageReport& page, const QuotePrintData& data, int priceDecim
         }
         band.addField(QStringLiteral("PU"), unitPrice).setAlignment(right);
         for (int n = 0; n < 3; ++n)
-            band.addField(QStringLiteral("VALQTD%1").arg(n + 1), quantity(n, 0), FieldFormat::pattern(ValueFormat))
+            band.addField(QStringLiteral("VALQTD%1").arg(n + 1), quantity(n, 0), FieldFormat::number(priceDecimals))
                 .setAlignment(right);
 
         Band& footer = band.footer();
@@ -413,7 +412,7 @@ void buildTotals(PageReport& page, const QuotePrintData& data, const InternalPri
     detail.addField(QStringLiteral("PERC"), QRectF(70, 0.5, 20, Line)).setAlignment(Qt::AlignRight | Qt::AlignTop);
     for (int n = 0; n < 3; ++n) {
         const QRectF rect(x0 + n * (w + 1), 0.5, w, Line);
-        detail.addField(QStringLiteral("C%1").arg(n + 1), rect, FieldFormat::pattern(ValueFormat))
+        detail.addField(QStringLiteral("C%1").arg(n + 1), rect, FieldFormat::money(priceDecimals))
             .setAlignment(Qt::AlignRight | Qt::AlignTop);
         detail.addField(QStringLiteral("M%1").arg(n + 1), rect, FieldFormat::money(priceDecimals))
             .setAlignment(Qt::AlignRight | Qt::AlignTop)

@@ -59,6 +59,12 @@ void Record::set(const QString& column, const QVariant& value) { setAt(require(c
 
 void Record::setNull(const QString& column) { m_values[static_cast<std::size_t>(require(column))] = QVariant(); }
 
+void Record::setFrom(const Record& from, const QStringList& columns)
+{
+    for (const QString& c : columns)
+        set(c, from.value(c));
+}
+
 void Record::setAt(int index, const QVariant& value)
 {
     const RecordColumn& c = m_layout->columns()[static_cast<std::size_t>(index)];

@@ -50,6 +50,8 @@ public:
 
     void set(const QString& column, const QVariant& value);
     void setNull(const QString& column);
+    // The values of `columns` taken from another record of the same layout.
+    void setFrom(const Record& from, const QStringList& columns);
 
     const std::vector<QVariant>& values() const { return m_values; }
     QVariant valueAt(int index) const { return m_values[static_cast<std::size_t>(index)]; }

@@ -12,6 +12,7 @@
 #include "platform/db/DataModule.h"
 #include "support/Scenario.h"
 #include "platform/ui/GlyphButton.h"
+#include "platform/ui/StatusBar.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QAbstractButton>
@@ -1266,6 +1268,71 @@ TEST(RealMessageBoxTitle, HasRoomForTheWholeTitle)
         kv::ui::MessageService::install(previous);
         EXPECT_TRUE(faults.filter(QStringLiteral("título")).isEmpty()) << question << faults.join('\n').toStdString();
     }
+}
+
+// A hint wider than the status bar's first panel is read from its start,
+// ending in "…", the whole of it in the panel's tool tip; a short one stays
+// centred. Centred and cut, it lost its first words and its last.
+TEST(FormConventions, ALongStatusTextShowsItsStart)
+{
+    kv::ui::StatusBar bar(2);
+    bar.resize(300, 24);
+    bar.show();
+    QApplication::processEvents();
+    const QString text = QStringLiteral("Tecla <Insert> Seleccionar Procedimento -- Digite [0] c/ Botão <Iniciar> "
+                                        "para Orçamento");
+    bar.setText(0, text);
+    QApplication::processEvents();
+    QLabel* panel = bar.panel(0);
+    ASSERT_GT(panel->fontMetrics().horizontalAdvance(text), panel->width());
+    auto paint = [](QWidget& widget) {
+        QImage image(widget.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        widget.render(&image);
+        return image;
+    };
+    const QImage painted = paint(*panel);
+    // What its first third shows: the start of the text, drawn from the left.
+    QLabel start;
+    start.setFont(panel->font());
+    start.setFrameShape(panel->frameShape());
+    start.setFrameShadow(panel->frameShadow());
+    start.setFixedSize(panel->size());
+    start.setIndent(0);
+    start.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    start.setText(panel->fontMetrics().elidedText(text, Qt::ElideRight, panel->contentsRect().width()));
+    const QImage expected = paint(start);
+    // The ink of the first third, as the two draw it (a pixel of shift or a
+    // shade of grey apart): the same words, not the middle of the text.
+    const int width = panel->width() / 3;
+    auto ink = [width](const QImage& image, int x, int y) {
+        return x >= 0 && x < width && qGray(image.pixel(x, y)) < 128;
+    };
+    int fewest = width * panel->height();
+    int inked = 0;
+    for (int shift = -2; shift <= 2; ++shift) {
+        int differ = 0;
+        inked = 0;
+        for (int y = 0; y < panel->height(); ++y)
+            for (int x = 4; x < width - 4; ++x) {
+                inked += ink(expected, x, y);
+                differ += ink(painted, x + shift, y) != ink(expected, x, y);
+            }
+        fewest = std::min(fewest, differ);
+    }
+    ASSERT_GT(inked, 0);
+    EXPECT_LT(fewest, inked / 5);
+    EXPECT_EQ(panel->toolTip(), text);
+    EXPECT_EQ(bar.text(0), text);
+    // A short hint fits and keeps no tool tip; the maker tag, as wide as
+    // its panel, is shown whole.
+    bar.setText(0, QStringLiteral("F1 Ajuda"));
+    paint(*panel);
+    EXPECT_EQ(panel->toolTip(), QString());
+    bar.setText(1, QStringLiteral("Palvexworks - Software de Gestão Industrial"));
+    QApplication::processEvents();
+    paint(*bar.panel(1));
+    EXPECT_EQ(bar.panel(1)->toolTip(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(FormConventions, FormOnScreen,

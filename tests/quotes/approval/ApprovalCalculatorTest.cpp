@@ -235,6 +235,30 @@ TEST(ApprovalLineRules, PercentageLinesTakeAShareOfTheSubQuoteSoFar)
     EXPECT_DOUBLE_EQ(r->classTotal(CostClass::Transport), 14.14); // 5 % of 282.74
 }
 
+// The glue a gluer lays (the line right after it) is priced at the gluer's
+// rate for the quote's glue kind, as the worksheet priced it: 200 g per
+// thousand on 6 thousand at 5 the kilogram. The same glue after another
+// line takes its own 10 g.
+TEST(ApprovalLineRules, TheGlueAGluerLaysTakesTheGluersRate)
+{
+    CostTables tables = plant();
+    tables.machines[3].glueCode = 1;
+    tables.machines[3].glueConsumption = 150;
+    tables.machines[3].glueConsumptionByKind[1] = 200;
+    CollectingMessages messages;
+    for (const bool afterItsGluer : {true, false}) {
+        SCOPED_TRACE(afterItsGluer);
+        ApprovalSubQuote s = halfSubQuote();
+        s.glueKind = 2;
+        ApprovalLine glue = line(4, 1);
+        glue.detail = 2;
+        s.lines = {afterItsGluer ? machineLine(3, 0, 1, 1) : line(7, 2, 0.35), glue};
+        const auto r = ApprovalCalculator(tables, messages, 2).calculate(quoteOf({s}), approved());
+        ASSERT_TRUE(r);
+        EXPECT_DOUBLE_EQ(r->classTotal(CostClass::RawMaterial), afterItsGluer ? 6.00 : 0.30);
+    }
+}
+
 TEST(ApprovalLineRules, UnchangedRepeatOrderLeavesOutGrossProfitFixedCosts)
 {
     struct Case {

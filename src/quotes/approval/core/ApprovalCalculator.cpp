@@ -48,7 +48,7 @@ ApprovalQuote ApprovalQuote::read(kv::db::Connection& application, int quoteNumb
     quote.number = quoteNumber;
     const kv::db::NamedRows rows(application.query(
         QStringLiteral("SELECT SUBCODIGO, UNIDADE, UNDPLANO, NROCORES, ACABNORMAL, RELEVO, SUPERFIMPR, PESOJANELAS, "
-                       "PLNCOMPRIM1, PLNLARGURA1, PLNCOMPRIM2, PLNLARGURA2, QTDORC1 FROM ORCMAS "
+                       "PLNCOMPRIM1, PLNLARGURA1, PLNCOMPRIM2, PLNLARGURA2, QTDORC1, C_COLTIPO FROM ORCMAS "
                        "WHERE CODIGO = :CODIGO AND SUBCODIGO <> 99 ORDER BY SUBCODIGO"),
         {{QStringLiteral("CODIGO"), quoteNumber}}));
     double firstQuantity = 0;
@@ -63,6 +63,7 @@ ApprovalQuote ApprovalQuote::read(kv::db::Connection& application, int quoteNumb
         s.embossed = value("RELEVO").toString().trimmed() == QLatin1String("S");
         s.printedSurface = value("SUPERFIMPR").toDouble();
         s.windowWeight = value("PESOJANELAS").toDouble();
+        s.glueKind = value("C_COLTIPO").toInt();
         s.formatLength = {value("PLNCOMPRIM1").toDouble(), value("PLNCOMPRIM2").toDouble()};
         s.formatWidth = {value("PLNLARGURA1").toDouble(), value("PLNLARGURA2").toDouble()};
         const double quantity = value("QTDORC1").toDouble();
@@ -117,6 +118,7 @@ struct ApprovalCalculator::Walk {
     int quote = 0;
     ApprovalInput input;
     double sheets = 0; // N of the current sub-quote
+    const ApprovalLine* previous = nullptr; // the line before the one evaluated
     std::array<Fixed4, 7> running{};
     std::array<Fixed4, 7> totals{};
 
@@ -243,9 +245,15 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
         const calculation::GlueRow* g = m_tables.glue(l.tableCode);
         if (!g)
             return missing("Erro Grave, Referência de Cola Inexistente !!!");
-        // Glue is priced at today's price, whatever the line holds.
+        // Glue is priced at today's price, whatever the line holds; the glue
+        // a machine lays at the machine's rate, as the quote priced it.
+        const calculation::MachineRow* machine =
+            walk.previous ? calculation::gluingMachineOf(m_tables, walk.previous->tableType, walk.previous->tableCode,
+                                                         l.tableCode)
+                          : nullptr;
         add(walk, calculation::CostClass::RawMaterial,
-            glueValues(*g, g->grammage / 1000.0, g->price, area, one(n), one(qf), s.unit).value[0]);
+            glueValues(*g, calculation::glueLineRate(*g, machine, s.glueKind), g->price, area, one(n), one(qf), s.unit)
+                .value[0]);
         return true;
     }
     case calculation::TableType::WindowPvc: {
@@ -348,6 +356,7 @@ std::optional<ApprovalResult> ApprovalCalculator::calculate(const ApprovalQuote&
             }
             if (!sheetCount(walk, s, passes))
                 return std::nullopt;
+            walk.previous = nullptr;
             for (const ApprovalLine& l : s.lines) {
                 if (!evaluate(walk, s, l, 0))
                     return std::nullopt;
@@ -355,6 +364,7 @@ std::optional<ApprovalResult> ApprovalCalculator::calculate(const ApprovalQuote&
                 if (s.formatLength[1] != 0.0 && type && calculation::usesBothSheetFormats(*type)
                     && !evaluate(walk, s, l, 1))
                     return std::nullopt;
+                walk.previous = &l;
             }
         }
         ApprovalResult r;

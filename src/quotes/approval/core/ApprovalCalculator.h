@@ -40,6 +40,7 @@ struct ApprovalSubQuote {
     bool embossed = false; // RELEVO "S"
     double printedSurface = 0; // SUPERFIMPR, percent
     double windowWeight = 0; // PESOJANELAS
+    int glueKind = 0; // C_COLTIPO: which of its consumptions a machine lays its glue at
     std::array<double, 2> formatLength{}; // PLNCOMPRIM1/2, cm
     std::array<double, 2> formatWidth{}; // PLNLARGURA1/2, cm
     double factor = 1; // f: its QTDORC1 over sub-quote 0's (1 for sub-quote 0 or when that is 0)

@@ -16,7 +16,9 @@
 #include "platform/text/NumberText.h"
 #include "quotes/reading/ChartRows.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -326,6 +328,9 @@ TEST_P(ApprovalListFormTest, theWindowKeepsItsPlaceFromOpeningToTheChart)
     t.openList(form);
     t.showRow(form, 3); // the customer with figures
     EXPECT_EQ(form.window()->geometry(), opened);
+    // The figures take the width their tabs need, the list the rest: its columns whole.
+    EXPECT_FALSE(form.find<QAbstractScrollArea>("DBGrid1")->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(form.find<QWidget>("TBCons")->width(), form.find<QWidget>("TBCons")->minimumSizeHint().width());
     form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
     for (const int page : {ApprovalListForm::Information, ApprovalListForm::CommercialCost, ApprovalListForm::BaseCost,
                            ApprovalListForm::OrderTotal}) {

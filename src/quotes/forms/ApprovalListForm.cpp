@@ -78,7 +78,7 @@ public:
         const QSize own = QWidget::sizeHint();
         if (!m_part || !m_part->isHidden())
             return own;
-        const QSize part = m_part->sizeHint().expandedTo(m_part->minimumSizeHint());
+        const QSize part = m_part->sizeHint().expandedTo(m_part->minimumSizeHint()).boundedTo(m_part->maximumSize());
         const int gap = layout() ? std::max(0, layout()->spacing()) : 0;
         return {own.width() + part.width() + gap, std::max(own.height(), part.height())};
     }
@@ -160,6 +160,15 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::Ap
 }
 
 ApprovalListForm::~ApprovalListForm() = default;
+
+void ApprovalListForm::showEvent(QShowEvent* event)
+{
+    // The figures take the width their pages' tabs need, in the font the
+    // form shows; the quotes' list the rest, its columns whole.
+    m_customerViews->ensurePolished();
+    m_customerViews->setMaximumWidth(m_customerViews->minimumSizeHint().width());
+    kv::ui::Form::showEvent(event);
+}
 
 // ------------------------------------------------------------------ layout
 

@@ -88,6 +88,7 @@ protected:
     void setUpOnActivation() override;
     void cleanUpOnClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLimits();

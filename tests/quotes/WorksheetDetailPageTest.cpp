@@ -251,7 +251,8 @@ TEST_P(DetailPageForm, moneyFieldsAreReadOnlyValues)
 // Between a line's entries its fields show the current line beside the
 // names looked up for it: the whole row in the values' one look (their
 // sunken box on the page's colour, their text colour), none greyed in a
-// second one; "Inserir" opens the first as a field to type in again.
+// second one; "Inserir" opens the first as a field to type in again. So
+// too on "Totais" the client price of a quantity not quoted.
 TEST_P(DetailPageForm, lineFieldsBetweenEntriesLookAsTheValuesBesideThem)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -259,8 +260,8 @@ TEST_P(DetailPageForm, lineFieldsBetweenEntriesLookAsTheValuesBesideThem)
     p.open(1);
     QWidget* window = p.form.window();
     auto at = [&](const char* name, QPoint point) {
-        const auto* edit = p.form.find<QLineEdit>(QString::fromLatin1(name));
-        return window->grab().toImage().pixelColor(edit->mapTo(window, point));
+        const auto* box = p.form.find<QWidget>(QString::fromLatin1(name));
+        return window->grab().toImage().pixelColor(box->mapTo(window, point));
     };
     // Inside the box, clear of its text, and on its upper border.
     auto look = [&](const char* name) { return std::pair{at(name, {2, 2}), at(name, {4, 0})}; };
@@ -285,6 +286,15 @@ TEST_P(DetailPageForm, lineFieldsBetweenEntriesLookAsTheValuesBesideThem)
         ASSERT_NE(p.form.text(QString::fromLatin1(name)), "") << name;
         EXPECT_NEAR(ink(name), valueInk, 40) << name;
     }
+
+    p.toGrid();
+    p.click("BotTotais"); // quote 1 is quoted for its first quantity only
+    ASSERT_FALSE(p.form.isEnabled("Edit_PrcCli2"));
+    EXPECT_EQ(look("Edit_PrcCli2"), look("Label_ValCli2"));
+    EXPECT_NE(look("Edit_PrcCli1").first, look("Label_ValCli1").first);
+
+    p.form.find<QTabWidget>("Tb")->setCurrentIndex(2);
+    p.scenario.settle();
     p.toGrid();
     p.click("BotInserirLinha");
     ASSERT_TRUE(p.form.isEnabled("Edit_TipoTab"));

@@ -16,7 +16,9 @@
 #include "platform/text/NumberText.h"
 #include "quotes/reading/ChartRows.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -141,6 +143,14 @@ struct ApprovalList {
         scenario.settle();
         return form;
     }
+    // The form over the day's quotes, their articles and customer 503's figures.
+    FormDriver openOnEveryFigure()
+    {
+        addQuotes();
+        addArticles();
+        addCustomerFigures();
+        return open();
+    }
     // Leaving the second customer field opens the list.
     void openList(FormDriver& form)
     {
@@ -238,7 +248,9 @@ TEST_P(ApprovalListFormTest, anEmptyListSaysWhatToDoAndTheChartWaitsForAQuote)
     form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
     sheets->setCurrentIndex(ApprovalListForm::CommercialCost);
     t.scenario.settle();
-    EXPECT_TRUE(form.isVisible("Label_Valor7_1")); // the values page, empty
+    // The values page waits for a quote, saying so, with its chart.
+    EXPECT_TRUE(form.isVisible("Label_IndicacaoCComercial"));
+    EXPECT_FALSE(form.isVisible("Label_Valor7_1"));
     EXPECT_FALSE(form.isVisible("DBChart1"));
 
     form.focus("Edit_CliNro1");
@@ -254,6 +266,87 @@ TEST_P(ApprovalListFormTest, anEmptyListSaysWhatToDoAndTheChartWaitsForAQuote)
     sheets->setCurrentIndex(ApprovalListForm::Information);
     t.scenario.settle();
     EXPECT_FALSE(form.isVisible("DBChart1"));
+}
+
+// Each page of the technical sheet that shows a quote says, until one is
+// chosen, what to do rather than a grid of empty boxes under blank heads;
+// over a quote it shows the quote, and again the line once the list closes.
+TEST_P(ApprovalListFormTest, technicalSheetPagesSayWhatToDoUntilAQuoteIsChosen)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalList t(GetParam());
+    t.addQuotes();
+    t.addArticles();
+    FormDriver form = t.open();
+    const struct {
+        int page;
+        const char* guide;
+        const char* content; // a part of the page over a quote
+        const char* says;
+    } pages[] = {
+        {ApprovalListForm::Information, "Label_IndicacaoInformacao", "Label_OrcNro", "o seu número, data, artigo"},
+        {ApprovalListForm::TechnicalSheets, "Label_IndicacaoFicTecnicas", "DBGridFicTec", "as matérias-primas"},
+        {ApprovalListForm::BaseCost, "Label_IndicacaoCustoBase", "BotChart1", "o gráfico do custo base"},
+        {ApprovalListForm::CommercialCost, "Label_IndicacaoCComercial", "BotChart1", "o gráfico do custo comercial"},
+        {ApprovalListForm::OrderTotal, "Label_IndicacaoTotEncom", "BotChart1", "o gráfico do total da encomenda"},
+    };
+    auto* sheets = form.find<QTabWidget>("NBFICTEC");
+    auto showEach = [&](bool quote) {
+        form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
+        for (const auto& p : pages) {
+            sheets->setCurrentIndex(p.page);
+            t.scenario.settle();
+            EXPECT_EQ(form.isVisible(p.guide), !quote) << p.guide;
+            EXPECT_EQ(form.isVisible(p.content), quote) << p.guide;
+            if (!quote) {
+                EXPECT_TRUE(form.text(p.guide).startsWith("Escolha na lista um orçamento: ")) << p.guide;
+                EXPECT_TRUE(form.text(p.guide).contains(QString::fromUtf8(p.says))) << p.guide;
+            }
+        }
+        form.find<QTabWidget>("NBOrcam")->setCurrentIndex(0);
+        t.scenario.settle();
+    };
+    showEach(false);
+    t.openList(form);
+    t.showRow(form, 0);
+    showEach(true);
+    EXPECT_EQ(form.text("BotChart2"), "2000"); // the heads carry the quantities
+    form.focus("Edit_CliNro1");
+    t.scenario.settle();
+    showEach(false);
+}
+
+// The window opens as wide as the customer's figures and the chart will
+// need: choosing a quote, turning to "Ficha Técnica" and its value pages
+// neither widens nor moves it, and the chart's legend names every slice whole.
+TEST_P(ApprovalListFormTest, theWindowKeepsItsPlaceFromOpeningToTheChart)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalList t(GetParam());
+    FormDriver form = t.openOnEveryFigure();
+    const QRect opened = form.window()->geometry();
+    t.openList(form);
+    t.showRow(form, 3); // the customer with figures
+    EXPECT_EQ(form.window()->geometry(), opened);
+    // The figures take the width their tabs need, the list the rest: its columns whole.
+    EXPECT_FALSE(form.find<QAbstractScrollArea>("DBGrid1")->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(form.find<QWidget>("TBCons")->width(), form.find<QWidget>("TBCons")->minimumSizeHint().width());
+    form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
+    for (const int page : {ApprovalListForm::Information, ApprovalListForm::CommercialCost, ApprovalListForm::BaseCost,
+                           ApprovalListForm::OrderTotal}) {
+        form.find<QTabWidget>("NBFICTEC")->setCurrentIndex(page);
+        t.scenario.settle();
+        EXPECT_EQ(form.window()->geometry(), opened) << page;
+    }
+    EXPECT_TRUE(form.isVisible("DBChart1"));
+    EXPECT_TRUE(form.isVisible("TBCons"));
+    // Nothing cut or scrolled but, on the busiest pie, a slice's percentage.
+    static const QRegularExpression cutFigure(QStringLiteral("DBChart1: texto \"[0-9,.%]+(\\.\\.\\.|\u2026)\""));
+    QStringList faults = kv::test::layoutFaults(form.window());
+    faults.removeIf([](const QString& fault) { return cutFigure.match(fault).hasMatch(); });
+    EXPECT_EQ(faults, QStringList{});
+    if (const QString pictures = qEnvironmentVariable("KV_SCREENS_DIR"); !pictures.isEmpty())
+        kv::test::savePages(form.window(), pictures, QStringLiteral("TORCF032-orcamento"));
 }
 
 struct ListCase {
@@ -360,10 +453,7 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
 {
     KV_SKIP_WITHOUT(GetParam());
     ApprovalList t(GetParam());
-    t.addQuotes();
-    t.addArticles();
-    t.addCustomerFigures();
-    FormDriver form = t.open();
+    FormDriver form = t.openOnEveryFigure();
     const QSize opened = form.window()->size();
     t.openList(form);
     form.find<QTabWidget>("NB")->setCurrentIndex(1);

@@ -8,6 +8,7 @@
 
 #include "platform/text/NumberText.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -245,6 +246,59 @@ TEST_P(DetailPageForm, moneyFieldsAreReadOnlyValues)
         EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus) << name;
     }
     EXPECT_NE(p.form.text("Edit_ValorOrc1"), "");
+}
+
+// Between a line's entries its fields show the current line beside the
+// names looked up for it: the whole row in the values' one look (their
+// sunken box on the page's colour, their text colour), none greyed in a
+// second one; "Inserir" opens the first as a field to type in again. So
+// too on "Totais" the client price of a quantity not quoted.
+TEST_P(DetailPageForm, lineFieldsBetweenEntriesLookAsTheValuesBesideThem)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DetailPage p(GetParam());
+    p.open(1);
+    QWidget* window = p.form.window();
+    auto at = [&](const char* name, QPoint point) {
+        const auto* box = p.form.find<QWidget>(QString::fromLatin1(name));
+        return window->grab().toImage().pixelColor(box->mapTo(window, point));
+    };
+    // Inside the box, clear of its text, and on its upper border.
+    auto look = [&](const char* name) { return std::pair{at(name, {2, 2}), at(name, {4, 0})}; };
+    // The darkest point of its text.
+    auto ink = [&](const char* name) {
+        const auto* edit = p.form.find<QLineEdit>(QString::fromLatin1(name));
+        const QImage shot = window->grab(QRect(edit->mapTo(window, QPoint(0, 0)), edit->size())).toImage();
+        int darkest = 255;
+        for (int y = 3; y < shot.height() - 3; ++y)
+            for (int x = 3; x < shot.width() - 3; ++x)
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        return darkest;
+    };
+    const auto value = look("Edit_NomeTabela");
+    const int valueInk = ink("Edit_NomeTabela");
+    for (const char* name : {"Edit_TipoTab", "Edit_CodTab", "Edit_NroEnt", "Edit_PrdHor", "Edit_Acerto", "Edit_Perc",
+                             "Edit_Custo", "Edit_Qtd"}) {
+        ASSERT_FALSE(p.form.isEnabled(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(look(name), value) << name;
+    }
+    for (const char* name : {"Edit_TipoTab", "Edit_CodTab", "Edit_NroEnt", "Edit_Custo"}) {
+        ASSERT_NE(p.form.text(QString::fromLatin1(name)), "") << name;
+        EXPECT_NEAR(ink(name), valueInk, 40) << name;
+    }
+
+    p.toGrid();
+    p.click("BotTotais"); // quote 1 is quoted for its first quantity only
+    ASSERT_FALSE(p.form.isEnabled("Edit_PrcCli2"));
+    EXPECT_EQ(look("Edit_PrcCli2"), look("Label_ValCli2"));
+    EXPECT_NE(look("Edit_PrcCli1").first, look("Label_ValCli1").first);
+
+    p.form.find<QTabWidget>("Tb")->setCurrentIndex(2);
+    p.scenario.settle();
+    p.toGrid();
+    p.click("BotInserirLinha");
+    ASSERT_TRUE(p.form.isEnabled("Edit_TipoTab"));
+    EXPECT_NE(look("Edit_TipoTab").first, value.first);
 }
 
 // "&Iniciar" on a sub-quote without lines creates them from the chosen

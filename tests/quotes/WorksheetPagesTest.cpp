@@ -216,6 +216,30 @@ TEST_P(WorksheetPages, enteringTheCustomerOpensTheQuote)
     EXPECT_EQ(form.statusPanel(0), "Tecla <Insert> Procura Numérica -- <Ctrl+Insert> Procura Alfabética");
 }
 
+// The customer and product page fills the page the worksheet's tallest page
+// sizes: its frames reach down to the notes, their lines spread evenly and
+// each at an edit's height, and the notes end at the page's foot rather than
+// over a bare band of the page.
+TEST_P(WorksheetPages, customerPageFillsItsPageDown)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pages p(GetParam());
+    FormDriver form = p.newQuote();
+    QWidget* page = form.find<QTabWidget>("Tb")->currentWidget();
+    auto* lastNote = form.find<QWidget>("Edit_Observ3");
+    const int foot = page->height() - (lastNote->mapTo(page, QPoint(0, lastNote->height())).y());
+    EXPECT_LT(foot, lastNote->height());
+    // The customer's lines, one under the other: as far apart as each other.
+    QList<int> tops;
+    for (const char* name : {"Edit_CliNro", "Edit_Nome", "Edit_Morada1", "Edit_Morada2", "Edit_CodPostal",
+                             "Edit_Regiao", "Edit_CndPgt", "Edit_VndNro"})
+        tops << form.find<QWidget>(name)->mapTo(page, QPoint(0, 0)).y();
+    for (int i = 2; i < tops.size(); ++i)
+        EXPECT_NEAR(tops[i] - tops[i - 1], tops[1] - tops[0], 2) << i;
+    for (const char* name : {"Label_CndPgt", "Label_Vendedor", "Edit_Localidade", "Label_Iva"})
+        EXPECT_EQ(form.find<QWidget>(name)->height(), form.find<QWidget>("Edit_CliNro")->height()) << name;
+}
+
 TEST_P(WorksheetPages, emptyCustomerGoesToTheName)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -47,13 +47,15 @@ int fieldCharacters(const kv::db::FieldDef& def)
 namespace {
 
 // The edit's width around `textPixels` of text: its own inner margin of 2
-// pixels each side, the cursor, its text margins and its frame.
+// pixels each side, the cursor, its text margins and its frame. Measured as
+// the enabled edit: a field keeps its declared width whatever its state.
 int widthAround(const QLineEdit* edit, int textPixels)
 {
     const QMargins margins = edit->textMargins();
     const int text = textPixels + margins.left() + margins.right() + 4 + 2;
     QStyleOptionFrame option;
     option.initFrom(edit);
+    option.state |= QStyle::State_Enabled;
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
@@ -129,19 +131,41 @@ void setValueBox(QLabel* label, Qt::Alignment alignment)
     label->setMinimumHeight(editHeight(label->font()));
 }
 
+namespace {
+
+// The label's sunken panel: a line of the palette's dark above and to the
+// left, of its light below and to the right, nothing filled inside.
+QString sunkenBoxRule(const QString& selector, const QString& padding = QStringLiteral("0px 1px"),
+                      const QString& more = {})
+{
+    return selector
+           + QStringLiteral(" { background: transparent; border: 1px solid palette(dark);"
+                            " border-right-color: palette(light); border-bottom-color: palette(light);"
+                            " padding: ")
+           + padding + QLatin1Char(';') + more + QStringLiteral(" }");
+}
+
+} // namespace
+
 void setValueBox(QLineEdit* edit)
 {
     edit->setReadOnly(true);
-    // The label's sunken panel: a line of the palette's dark above and to the
-    // left, of its light below and to the right, nothing filled inside.
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: 1px solid palette(dark);"
-                                       " border-right-color: palette(light); border-bottom-color: palette(light);"
-                                       " padding: 0px 1px; }"));
+    edit->setStyleSheet(sunkenBoxRule(QStringLiteral("QLineEdit")));
     edit->setMinimumHeight(editHeight(edit->font()));
     // The frame is no longer the style's: a width given before is worked out again.
     const QVariant characters = edit->property(CharactersProperty);
     if (characters.isValid())
         edit->setFixedWidth(editWidth(edit, characters.toInt()));
+}
+
+void setValueBoxWhileDisabled(QLineEdit* edit)
+{
+    // Its text in the colour of the values beside it, not the disabled grey;
+    // the box no wider around it than the style's frame, so that the field
+    // keeps its width in both states.
+    edit->setStyleSheet(sunkenBoxRule(QStringLiteral("QLineEdit:disabled"), QStringLiteral("0px"),
+                                      QStringLiteral(" color: palette(text);")));
+    edit->setMinimumHeight(editHeight(edit->font()));
 }
 
 } // namespace kv::ui

@@ -52,4 +52,9 @@ void setValueBox(QLabel* label, Qt::Alignment alignment = Qt::AlignLeft | Qt::Al
 // width is kept; where the focus may go is left to the caller.
 void setValueBox(QLineEdit* edit);
 
+// An edit that shows a value while it is disabled and takes one only when
+// the form enables it (a line's fields between its entries): disabled, it is
+// drawn as the value boxes beside it, not greyed in a second look of its own.
+void setValueBoxWhileDisabled(QLineEdit* edit);
+
 } // namespace kv::ui

@@ -61,6 +61,32 @@ const QString ApprovalListForm::kClassName = QStringLiteral("TORCF032");
 
 namespace {
 
+// A row of the window with a part shown only over a quote (the customer's
+// figures, the chart beside the values): while the part is hidden its room
+// still counts in the size the row asks for, so that the window opens as wide
+// as it will be once the part appears, and neither grows nor moves then; the
+// parts shown meanwhile take that room. Only the size asked for: a screen too
+// narrow for it still shows the window whole while the part is hidden.
+class RoomKeepingRow : public QWidget {
+public:
+    RoomKeepingRow(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    void keepRoomFor(QWidget* part) { m_part = part; }
+
+    QSize sizeHint() const override
+    {
+        const QSize own = QWidget::sizeHint();
+        if (!m_part || !m_part->isHidden())
+            return own;
+        const QSize part = m_part->sizeHint().expandedTo(m_part->minimumSizeHint()).boundedTo(m_part->maximumSize());
+        const int gap = layout() ? std::max(0, layout()->spacing()) : 0;
+        return {own.width() + part.width() + gap, std::max(own.height(), part.height())};
+    }
+
+private:
+    QWidget* m_part = nullptr;
+};
+
 } // namespace
 
 ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::ApprovalOpener openApproval,
@@ -91,7 +117,7 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::Ap
     top->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), ML1));
     outer->addLayout(top);
 
-    auto* middleArea = new QWidget(body());
+    auto* middleArea = new RoomKeepingRow(body());
     auto* middle = new QHBoxLayout(middleArea);
     middle->setContentsMargins(0, 0, 0, 0);
     NBOrcam = new QTabWidget(body());
@@ -105,7 +131,8 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::Ap
     m_customerViews->setSizePolicy(QSizePolicy::Maximum, m_customerViews->sizePolicy().verticalPolicy());
     middle->addWidget(m_customerViews);
     // While the customer's figures are hidden the quotes' notebook has their
-    // room; the window widens, within the screen, when they appear.
+    // room, which the window keeps from its opening.
+    middleArea->keepRoomFor(m_customerViews);
     outer->addWidget(middleArea, 1);
 
     kv::ui::ButtonBar buttons(*this);
@@ -133,6 +160,15 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::Ap
 }
 
 ApprovalListForm::~ApprovalListForm() = default;
+
+void ApprovalListForm::showEvent(QShowEvent* event)
+{
+    // The figures take the width their pages' tabs need, in the font the
+    // form shows; the quotes' list the rest, its columns whole.
+    m_customerViews->ensurePolished();
+    m_customerViews->setMaximumWidth(m_customerViews->minimumSizeHint().width());
+    kv::ui::Form::showEvent(event);
+}
 
 // ------------------------------------------------------------------ layout
 
@@ -268,13 +304,33 @@ QWidget* ApprovalListForm::buildInformationPage()
     return page;
 }
 
-QWidget* ApprovalListForm::buildFichaPage()
+// A page of the technical sheet holds its content or, until a quote is
+// chosen, the line saying what to do, as the classification's page does.
+QWidget* ApprovalListForm::guidedPage(QWidget* content, const char* labelName, const QString& waiting)
 {
     auto* page = new QWidget;
+    auto* stack = new QStackedLayout(page);
+    stack->addWidget(content);
+    auto* label = new QLabel(waiting);
+    label->setObjectName(QString::fromLatin1(labelName));
+    label->setWordWrap(true);
+    label->setMargin(6);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    stack->addWidget(label);
+    m_guides.push_back({stack, label});
+    return page;
+}
+
+QWidget* ApprovalListForm::buildFichaPage()
+{
+    auto* page = new RoomKeepingRow;
     auto* layout = new QHBoxLayout(page);
     NBFICTEC = new QTabWidget(page);
     NBFICTEC->setObjectName(QStringLiteral("NBFICTEC"));
-    NBFICTEC->addTab(buildInformationPage(), QStringLiteral("Informação"));
+    NBFICTEC->addTab(guidedPage(buildInformationPage(), "Label_IndicacaoInformacao",
+                                QStringLiteral("Escolha na lista um orçamento: o seu número, data, artigo, medidas e "
+                                               "preços aparecem aqui.")),
+                     QStringLiteral("Informação"));
     m_classificationView = new ArticleClassificationView;
     m_classificationView->setObjectName(QStringLiteral("PanelCustom"));
     NBFICTEC->addTab(m_classificationView, QStringLiteral("Classific."));
@@ -283,15 +339,31 @@ QWidget* ApprovalListForm::buildFichaPage()
                                                                             {QStringLiteral("Consumo"), 12, true},
                                                                             {QStringLiteral("Preço"), 12, true},
                                                                             {QStringLiteral("Valor (I)"), 14, true}});
-    NBFICTEC->addTab(m_rawMaterials, QStringLiteral("Fic.Técnicas"));
+    m_rawMaterials->setEmptyText(QStringLiteral("Este orçamento não tem linhas de matéria-prima."));
+    NBFICTEC->addTab(guidedPage(m_rawMaterials, "Label_IndicacaoFicTecnicas",
+                                QStringLiteral("Escolha na lista um orçamento: as matérias-primas dos seus "
+                                               "sub-orçamentos aparecem aqui.")),
+                     QStringLiteral("Fic.Técnicas"));
     // One values page seen from the three tabs of its figures.
     m_quoteValues = new QuoteValuesPage;
     m_quoteValues->setObjectName(QStringLiteral("PageValores"));
     m_quoteValues->hideOwnChart();
-    for (const char* caption : {"Custo Base", "C.Comercial", "Tot.Encom."}) {
+    const struct {
+        const char* caption;
+        const char* labelName;
+        const char* chart;
+    } valuePages[] = {{"Custo Base", "Label_IndicacaoCustoBase", "do custo base"},
+                      {"C.Comercial", "Label_IndicacaoCComercial", "do custo comercial"},
+                      {"Tot.Encom.", "Label_IndicacaoTotEncom", "do total da encomenda"}};
+    for (const auto& valuePage : valuePages) {
         auto* holder = new QWidget;
         (new QVBoxLayout(holder))->setContentsMargins(0, 0, 0, 0);
-        NBFICTEC->addTab(holder, QString::fromUtf8(caption));
+        m_valueHolders.push_back(holder);
+        NBFICTEC->addTab(guidedPage(holder, valuePage.labelName,
+                                    QStringLiteral("Escolha na lista um orçamento: os seus valores por classe de "
+                                                   "custo, nas três quantidades, e o gráfico %1 aparecem aqui.")
+                                        .arg(QString::fromUtf8(valuePage.chart))),
+                         QString::fromUtf8(valuePage.caption));
     }
     placeValuesPage(BaseCost);
     layout->addWidget(NBFICTEC);
@@ -306,6 +378,7 @@ QWidget* ApprovalListForm::buildFichaPage()
     m_chartFrame = DBChart1->inFrame();
     layout->addWidget(m_chartFrame, 1);
     m_chartFrame->hide();
+    page->keepRoomFor(m_chartFrame);
     connect(NBFICTEC, &QTabWidget::currentChanged, this, &ApprovalListForm::showFichaPage);
     // The values page and the chart follow the page shown, however it was
     // turned: a value tab never shows empty for want of its handler.
@@ -434,6 +507,8 @@ void ApprovalListForm::showGuidance()
                : QStringLiteral("Indique os limites da selecção: a lista de orçamentos abre ao sair do segundo "
                                 "campo do cliente ou das datas."));
     m_detailPlace->setCurrentWidget(empty ? static_cast<QWidget*>(Label_Indicacao) : m_detailFields);
+    for (const Guide& guide : m_guides)
+        guide.stack->setCurrentIndex(m_summary ? 0 : 1);
     showChart();
 }
 
@@ -615,7 +690,7 @@ void ApprovalListForm::showFichaPage(int index)
 // The three tabs show the one values page.
 void ApprovalListForm::placeValuesPage(int index)
 {
-    QWidget* page = NBFICTEC->widget(index);
+    QWidget* page = m_valueHolders[static_cast<std::size_t>(index - BaseCost)];
     if (m_quoteValues->parentWidget() != page) {
         // At its own width: the figures stay by their captions, the chart beside them.
         static_cast<QBoxLayout*>(page->layout())->addWidget(m_quoteValues, 0, Qt::AlignLeft);

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -87,6 +88,7 @@ protected:
     void setUpOnActivation() override;
     void cleanUpOnClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLimits();
@@ -94,6 +96,7 @@ private:
     QWidget* buildListPage();
     QWidget* buildFichaPage();
     QWidget* buildInformationPage();
+    QWidget* guidedPage(QWidget* content, const char* labelName, const QString& waiting);
     QWidget* buildDetailNotebook();
     void setListShown(bool shown);
     void showGuidance();
@@ -138,6 +141,13 @@ private:
     QWidget* m_detailFields = nullptr;
     QLabel* Label_Indicacao = nullptr;
     QStackedLayout* m_detailPlace = nullptr;
+    // The technical sheet's pages that wait for a quote, each with its line.
+    struct Guide {
+        QStackedLayout* stack = nullptr;
+        QLabel* label = nullptr;
+    };
+    std::vector<Guide> m_guides;
+    std::vector<QWidget*> m_valueHolders; // where the values page stands on each of its three tabs
     QWidget* m_chartFrame = nullptr;
     kv::ui::ListTable* m_warehouses = nullptr;
     kv::imaging::PictureBox* ML1 = nullptr;

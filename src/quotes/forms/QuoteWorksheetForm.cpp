@@ -248,6 +248,8 @@ QWidget* QuoteWorksheetForm::buildTotalsPage()
         Edit_PrcCli[n]->setMaxLength(kv::text::MaxNumberTextLength);
         kv::ui::acceptNumbersOnly(*Edit_PrcCli[n], false);
         Edit_PrcCli[n]->setAlignment(Qt::AlignRight);
+        // The price of a quantity not quoted stays shut, a box of the row's values.
+        kv::ui::setValueBoxWhileDisabled(Edit_PrcCli[n]);
         grid->addWidget(Edit_PrcCli[n], r, 2 + n, Qt::AlignRight);
     }
     ++r;

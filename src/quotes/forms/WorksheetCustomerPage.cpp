@@ -49,6 +49,29 @@ QLabel* codeLabel(const char* name, int characters)
     return label;
 }
 
+// Every widget of a layout, those of the layouts in it too.
+void keepHeights(QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget())
+            widget->setSizePolicy(widget->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+        else if (QLayout* inner = item->layout())
+            keepHeights(inner);
+    }
+}
+
+// The height a frame has beyond its lines goes evenly between them: the
+// frame is filled from its title to its foot, its lines as far apart as
+// each other and each at its own height (a name's box as high as the edit
+// beside it).
+void spreadRows(QGridLayout* grid, int rows)
+{
+    keepHeights(grid);
+    for (int r = 0; r < rows; ++r)
+        grid->setRowStretch(r, 1);
+}
+
 kv::ui::GlyphButton* doorButton(const char* name, const char* hint)
 {
     kv::ui::GlyphButton* button = kv::ui::lookupButton(QString::fromLatin1(name), QString::fromUtf8(hint));
@@ -132,7 +155,9 @@ QWidget* WorksheetCustomerPage::buildFields()
     auto* page = new QVBoxLayout(panel);
     page->setContentsMargins(0, 0, 0, 0);
     auto* frames = new QHBoxLayout;
-    page->addLayout(frames);
+    // The frames take the page's height, the notes stay under them at the
+    // foot of the page: no bare band below the last field.
+    page->addLayout(frames, 1);
     constexpr int LineGap = 10;
     auto frame = [&](const char* title) {
         auto* box = new QGroupBox(QString::fromUtf8(title));
@@ -176,7 +201,7 @@ QWidget* WorksheetCustomerPage::buildFields()
     Label_Vendedor = codeLabel("Label_Vendedor", 36);
     BotVendedor = doorButton("BotVendedor", "Vendedores");
     row(l, {Edit_VndNro, BotVendedor, Label_Vendedor});
-    grid->setRowStretch(r, 1);
+    spreadRows(grid, r);
 
     grid = frame("Produto");
     r = 0;
@@ -203,7 +228,7 @@ QWidget* WorksheetCustomerPage::buildFields()
     Edit_Largura = m_fields.add(QStringLiteral("Edit_Largura"), QStringLiteral("LARGURA"), Kind::Number, 8, l);
     Edit_Altura = m_fields.add(QStringLiteral("Edit_Altura"), QStringLiteral("ALTURA"), Kind::Number, 8, l);
     row(l, {Edit_Comprim, new QLabel(QStringLiteral("x")), Edit_Largura, new QLabel(QStringLiteral("x")), Edit_Altura});
-    grid->setRowStretch(r, 1);
+    spreadRows(grid, r);
 
     auto* notes = new QGridLayout;
     notes->setVerticalSpacing(LineGap);
@@ -218,7 +243,6 @@ QWidget* WorksheetCustomerPage::buildFields()
     }
     notes->setColumnStretch(1, 1);
     page->addLayout(notes);
-    page->addStretch(1);
     return panel;
 }
 

@@ -284,6 +284,9 @@ QWidget* WorksheetDetailPage::buildQuantities()
         Edit_QtdOrc[n]->setMaxLength(kv::text::MaxNumberTextLength);
         kv::ui::acceptNumbersOnly(*Edit_QtdOrc[n], false);
         Edit_QtdOrc[n]->setAlignment(Qt::AlignRight);
+        // Once calculated, the quantity stands among its sheets, price and
+        // value as one of them until "Quantidades" opens it again.
+        kv::ui::setValueBoxWhileDisabled(Edit_QtdOrc[n]);
         Label_Tiragem[n] = new QLabel;
         Label_Tiragem[n]->setObjectName(QStringLiteral("Label_Tiragem%1").arg(n + 1));
         kv::ui::setValueBox(Label_Tiragem[n], Qt::AlignRight | Qt::AlignVCenter);
@@ -386,6 +389,11 @@ QWidget* WorksheetDetailPage::buildLineFields()
         kv::ui::acceptNumbersOnly(*whole, true);
     for (QLineEdit* number : {Edit_Perc, Edit_Custo, Edit_Qtd})
         kv::ui::acceptNumbersOnly(*number, false);
+    // Between a line's entries they show the current line beside its names:
+    // one look for the row, as values.
+    for (QLineEdit* input :
+         {Edit_TipoTab, Edit_CodTab, Edit_NroEnt, Edit_PrdHor, Edit_Acerto, Edit_Perc, Edit_Custo, Edit_Qtd})
+        kv::ui::setValueBoxWhileDisabled(input);
 
     // One row of captions and fields, left to right, the rest of the row empty.
     auto row = [grid](int at, std::initializer_list<QWidget*> widgets) {

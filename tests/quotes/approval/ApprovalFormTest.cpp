@@ -87,6 +87,58 @@ TEST_P(ApprovalFormTest, OpensOnTheQuoteWithTheFirstSeriesProposal)
     EXPECT_EQ(d.statusPanel(1), f.session.state().WMarca);
 }
 
+// The quoted quantities: only those the quote was worked out for have a
+// row, each with the decimals its unit has (whole units, thousands to the
+// hundredth).
+struct QuotedRowsCase {
+    std::string label;
+    const char* unit;
+    double quantities[3];
+    QStringList shown[3]; // "Qtd I : " and its quantity; empty when the row is hidden
+};
+
+class ApprovalQuotedRows : public ::testing::TestWithParam<std::tuple<QuotedRowsCase, Engine>> {};
+
+TEST_P(ApprovalQuotedRows, ShowOnlyTheQuotesQuantitiesInTheirUnit)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ApprovalForm f(engine);
+    f.application().exec("UPDATE ORCMAS SET UNIDADE = :U, QTDORC1 = :Q1, QTDORC2 = :Q2, QTDORC3 = :Q3 WHERE CODIGO = "
+                         ":C AND SUBCODIGO = 99",
+                         {{"U", QString::fromLatin1(c.unit)},
+                          {"Q1", c.quantities[0]},
+                          {"Q2", c.quantities[1]},
+                          {"Q3", c.quantities[2]},
+                          {"C", ApprovalFixture::Quote}});
+    FormDriver d = f.open();
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        const bool shown = !c.shown[i].isEmpty();
+        for (const QString& part :
+             {QStringLiteral("Label_QtdCaption"), QStringLiteral("Label_Qtd"), QStringLiteral("Label_Preco"),
+              QStringLiteral("Label_MargemValor"), QStringLiteral("Label_MargemPrc")})
+            EXPECT_EQ(d.isVisible(part + n), shown) << part.toStdString() << n.toStdString();
+        if (shown) {
+            EXPECT_EQ((QStringList{d.text("Label_QtdCaption" + n), d.text("Label_Qtd" + n)}), c.shown[i]) << i;
+        }
+    }
+}
+
+const QuotedRowsCase quotedRows[] = {
+    {"one_quantity_in_thousands", "M", {12, 0, 0}, {{"Qtd I : ", "12,00"}, {}, {}}},
+    {"part_of_a_thousand",
+     "M",
+     {2.5, 7.25, 10},
+     {{"Qtd I : ", "2,50"}, {"Qtd II : ", "7,25"}, {"Qtd III : ", "10,00"}}},
+    {"units_whole_and_grouped", "U", {2000, 5000, 0}, {{"Qtd I : ", "2.000"}, {"Qtd II : ", "5.000"}, {}}},
+    {"a_quantity_left_out_between", "U", {1000, 0, 3000}, {{"Qtd I : ", "1.000"}, {}, {"Qtd III : ", "3.000"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Approval, ApprovalQuotedRows,
+                         ::testing::Combine(::testing::ValuesIn(quotedRows), ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<QuotedRowsCase>);
+
 TEST_P(ApprovalFormTest, EarlierOrdersProposeTheLatestPrice)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -145,7 +145,9 @@ void QuoteApprovalForm::buildUpperPanel(QWidget* panel)
     const QStringList rows = {QStringLiteral("Qtd I : "), QStringLiteral("Qtd II : "), QStringLiteral("Qtd III : ")};
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
-        grid->addWidget(caption(rows[i]), i + 4, 0);
+        Label_QtdCaption[i] = caption(rows[i]);
+        Label_QtdCaption[i]->setObjectName(QStringLiteral("Label_QtdCaption") + n);
+        grid->addWidget(Label_QtdCaption[i], i + 4, 0);
         Label_Qtd[i] = valueLabel(panel, QStringLiteral("Label_Qtd") + n, Qt::AlignRight);
         Label_Preco[i] = valueLabel(panel, QStringLiteral("Label_Preco") + n, Qt::AlignRight);
         Label_MargemValor[i] = valueLabel(panel, QStringLiteral("Label_MargemValor") + n, Qt::AlignRight);
@@ -432,8 +434,16 @@ void QuoteApprovalForm::showFields()
     LabelCliNome->setText(s.customerName);
     LabelArtNro->setText(s.article);
     LabelArtDes->setText(s.articleDesignation);
+    // A quote in units counts whole boxes; one in thousands may hold a part of one.
+    const int quantityDecimals = s.unit.trimmed() == QLatin1String("U") ? 0 : 2;
     for (std::size_t i = 0; i < 3; ++i) {
-        Label_Qtd[i]->setText(kv::text::number(s.quantities[i], 2));
+        // A quantity the quote was not worked out for (0) has no row: no
+        // price, no margin of its own to show.
+        const bool quoted = s.quantities[i] != 0;
+        for (QLabel* part :
+             {Label_QtdCaption[i], Label_Qtd[i], Label_Preco[i], Label_MargemValor[i], Label_MargemPrc[i]})
+            part->setVisible(quoted);
+        Label_Qtd[i]->setText(kv::text::number(s.quantities[i], quantityDecimals));
         Label_Preco[i]->setText(kv::text::money(s.clientPrices[i], decimals));
         Label_MargemValor[i]->setText(kv::text::money(s.marginValues[i], decimals));
         Label_MargemPrc[i]->setText(kv::text::number(s.marginPercent, 1));

@@ -92,6 +92,7 @@ public:
     QLabel* LabelCliNome = nullptr;
     QLabel* LabelArtNro = nullptr;
     QLabel* LabelArtDes = nullptr;
+    std::array<QLabel*, 3> Label_QtdCaption{};
     std::array<QLabel*, 3> Label_Qtd{};
     std::array<QLabel*, 3> Label_Preco{};
     std::array<QLabel*, 3> Label_MargemValor{};

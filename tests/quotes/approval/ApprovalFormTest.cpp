@@ -131,8 +131,8 @@ const QuotedRowsCase quotedRows[] = {
      "M",
      {2.5, 7.25, 10},
      {{"Qtd I : ", "2,50"}, {"Qtd II : ", "7,25"}, {"Qtd III : ", "10,00"}}},
-    {"units_whole_and_grouped", "U", {2000, 5000, 0}, {{"Qtd I : ", "2.000"}, {"Qtd II : ", "5.000"}, {}}},
-    {"a_quantity_left_out_between", "U", {1000, 0, 3000}, {{"Qtd I : ", "1.000"}, {}, {"Qtd III : ", "3.000"}}},
+    {"units_grouped", "U", {2000, 5000, 0}, {{"Qtd I : ", "2.000,00"}, {"Qtd II : ", "5.000,00"}, {}}},
+    {"a_quantity_left_out_between", "U", {1000, 0, 3000}, {{"Qtd I : ", "1.000,00"}, {}, {"Qtd III : ", "3.000,00"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Approval, ApprovalQuotedRows,

@@ -434,8 +434,6 @@ void QuoteApprovalForm::showFields()
     LabelCliNome->setText(s.customerName);
     LabelArtNro->setText(s.article);
     LabelArtDes->setText(s.articleDesignation);
-    // A quote in units counts whole boxes; one in thousands may hold a part of one.
-    const int quantityDecimals = s.unit.trimmed() == QLatin1String("U") ? 0 : 2;
     for (std::size_t i = 0; i < 3; ++i) {
         // A quantity the quote was not worked out for (0) has no row: no
         // price, no margin of its own to show.
@@ -443,7 +441,7 @@ void QuoteApprovalForm::showFields()
         for (QLabel* part :
              {Label_QtdCaption[i], Label_Qtd[i], Label_Preco[i], Label_MargemValor[i], Label_MargemPrc[i]})
             part->setVisible(quoted);
-        Label_Qtd[i]->setText(kv::text::number(s.quantities[i], quantityDecimals));
+        Label_Qtd[i]->setText(kv::text::number(s.quantities[i], 2));
         Label_Preco[i]->setText(kv::text::money(s.clientPrices[i], decimals));
         Label_MargemValor[i]->setText(kv::text::money(s.marginValues[i], decimals));
         Label_MargemPrc[i]->setText(kv::text::number(s.marginPercent, 1));

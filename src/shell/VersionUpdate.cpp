@@ -190,12 +190,13 @@ QString VersionUpdate::run(const Progress& progress)
 }
 
 // What the definition declares for one version, then the units' steps of
-// it in the order the units are assembled.
+// it in the order the units are assembled, then the version's rows.
 void VersionUpdate::runStep(int step)
 {
     VersionStepContext context(m_db, m_state, step, &m_table, m_otherDatabases);
     context.addDeclaredAdditions();
     Subsystems::runVersionStep(step, context);
+    context.addDeclaredRows();
 }
 
 // The version table is the first version's own.

@@ -88,7 +88,10 @@ kv::shell::SubsystemUnit commercialUnit()
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("commercial");
     unit.datasets = commercialDatasets();
-    unit.versionSteps = {{8, unit.name, addAccountingLinkTables}};
+    unit.versionSteps = {{8, unit.name, addAccountingLinkTables},
+                         // The quantities' decimals of the year's parameters and the
+                         // customisation's article reference and base country, declared.
+                         {10, unit.name, {}}};
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerCommercialForms(session, forms);
     };

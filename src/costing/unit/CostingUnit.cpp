@@ -43,8 +43,8 @@ std::vector<DatasetDeclaration> costingDatasets()
 }
 
 // Subcontracts become table type 11, transport costs move to 99. The
-// subcontracts table (and the demo company's subcontracts) is the step's
-// declaration.
+// subcontracts table (and the demo company's subcontracts) and the two
+// types' rows are the step's declarations; the rows come after this code.
 void addSubcontracts(kv::shell::VersionStepContext& step)
 {
     using kv::domain::TableType;
@@ -52,18 +52,12 @@ void addSubcontracts(kv::shell::VersionStepContext& step)
     kv::db::Connection& db = step.db();
     // Type 11 becomes 99 once only: after the step, 11 means subcontracts,
     // and lines of that type must keep it.
-    if (!step.rowExists(QStringLiteral("TIPOTAB"), QStringLiteral("CODIGO"), typeCode(TableType::Transport))) {
-        db.exec(QStringLiteral("DELETE FROM TIPOTAB WHERE CODIGO = :OLD"), {{"OLD", typeCode(TableType::Subcontract)}});
-        for (const char* table : {"ORCDET", "ORCCONSUMOS", "PROCDET"})
-            db.exec(QStringLiteral("UPDATE %1 SET TIPOTABELA = :NEW WHERE TIPOTABELA = :OLD").arg(QLatin1String(table)),
-                    {{"NEW", typeCode(TableType::Transport)}, {"OLD", typeCode(TableType::Subcontract)}});
-    }
-    const std::pair<TableType, QString> rows[] = {{TableType::Subcontract, QStringLiteral("Subcontratação")},
-                                                  {TableType::Transport, QStringLiteral("Custos de Transporte")}};
-    for (const auto& [type, designation] : rows)
-        if (!step.rowExists(QStringLiteral("TIPOTAB"), QStringLiteral("CODIGO"), typeCode(type)))
-            db.exec(QStringLiteral("INSERT INTO TIPOTAB (CODIGO, DESIGNACAO) VALUES (:CODIGO, :DESIGNACAO)"),
-                    {{"CODIGO", typeCode(type)}, {"DESIGNACAO", designation}});
+    if (step.rowExists(QStringLiteral("TIPOTAB"), QStringLiteral("CODIGO"), typeCode(TableType::Transport)))
+        return;
+    db.exec(QStringLiteral("DELETE FROM TIPOTAB WHERE CODIGO = :OLD"), {{"OLD", typeCode(TableType::Subcontract)}});
+    for (const char* table : {"ORCDET", "ORCCONSUMOS", "PROCDET"})
+        db.exec(QStringLiteral("UPDATE %1 SET TIPOTABELA = :NEW WHERE TIPOTABELA = :OLD").arg(QLatin1String(table)),
+                {{"NEW", typeCode(TableType::Transport)}, {"OLD", typeCode(TableType::Subcontract)}});
 }
 
 kv::shell::MainMenu::Menu tablesMenu()

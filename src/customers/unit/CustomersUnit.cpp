@@ -82,7 +82,9 @@ kv::shell::SubsystemUnit customersUnit()
     unit.datasets = customerDatasets();
     unit.versionSteps = {{9, unit.name, addCustomerFileTables},
                          {10, unit.name, addArticleFileColumns},
-                         {10, unit.name, keyInvoicingLines}};
+                         {10, unit.name, keyInvoicingLines},
+                         // The loading places' address, which purchase orders deliver to, declared.
+                         {11, unit.name, {}}};
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerCustomerForms(session, forms);
         registerArticleForms(session, forms);

@@ -105,7 +105,6 @@ kv::shell::MainMenu::Menu planningMenu()
 
 kv::shell::SubsystemUnit productionUnit()
 {
-    using kv::db::FieldType;
     using kv::shell::VersionStepContext;
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("production");
@@ -130,21 +129,16 @@ kv::shell::SubsystemUnit productionUnit()
              step.createTable(QStringLiteral("WORKORDFABDET"));
          }},
         // Materials requirements: the users' work tables, the requisitions,
-        // purchase orders and their print queue, the production orders'
-        // print queue, and delivery place 1's address.
+        // purchase orders and their print queue, and the production orders'
+        // print queue, where the invoicing application has none (the order's
+        // observation lines that older purchase-order headers lack are
+        // declared).
         {11, unit.name, [](VersionStepContext& step) {
              step.createMissingTables({QStringLiteral("ORDFABIMPR"), QStringLiteral("LOGSELENC"),
                                        QStringLiteral("LOGARTIGOS"), QStringLiteral("LOGFRNENC"),
                                        QStringLiteral("LOGARTGFORN"), QStringLiteral("FRNREQMAS"),
                                        QStringLiteral("FRNREQDET"), QStringLiteral("FRNENCMAS"),
                                        QStringLiteral("FRNENCDET"), QStringLiteral("FRNENCIMPR")});
-             constexpr auto Inv = kv::schema::Database::Invoicing;
-             step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("MORADA1"), FieldType::Text, 30);
-             step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("MORADA2"), FieldType::Text, 30);
-             step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("CODPOSTAL"), FieldType::Text, 8);
-             // Older purchase-order headers lack the order's observation lines.
-             step.addColumn(Inv, QStringLiteral("FRNENCMAS"), QStringLiteral("OBSERV1"), FieldType::Text, 90);
-             step.addColumn(Inv, QStringLiteral("FRNENCMAS"), QStringLiteral("OBSERV2"), FieldType::Text, 90);
          }}};
     unit.menus = {planningMenu()};
     unit.menuOpenings = planningOpenings();

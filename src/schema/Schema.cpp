@@ -468,6 +468,11 @@ QString Schema::createStatement(const Table& table, Dialect dialect, int step) c
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, parts.join(QStringLiteral(", ")));
 }
 
+QString Schema::createStatement(const Table& table, Dialect dialect) const
+{
+    return createStatement(table, dialect, keptByOtherApplications(table) ? std::numeric_limits<int>::max() : 0);
+}
+
 QStringList Schema::indexStatements(const Table& table) const
 {
     QStringList statements;
@@ -482,9 +487,7 @@ QStringList Schema::createStatements(Database database, Dialect dialect) const
     QStringList statements;
     for (const Table* t : tables(database))
         if (t->step == 0)
-            statements << createStatement(*t, dialect,
-                                          keptByOtherApplications(*t) ? std::numeric_limits<int>::max() : 0)
-                       << indexStatements(*t);
+            statements << createStatement(*t, dialect) << indexStatements(*t);
     return statements;
 }
 

@@ -148,9 +148,12 @@ public:
     // A new installation's: without what version steps add to this
     // program's own tables.
     QStringList createStatements(Database database, kv::db::Dialect dialect) const;
+    // The table as a new installation makes it: this program's own without
+    // what version steps add, the other applications' whole.
+    QString createStatement(const Table& table, kv::db::Dialect dialect) const;
     // The table as version step `step` leaves it: with the columns of that
-    // step and the ones before (0: as a new installation is made).
-    QString createStatement(const Table& table, kv::db::Dialect dialect, int step = 0) const;
+    // step and the ones before.
+    QString createStatement(const Table& table, kv::db::Dialect dialect, int step) const;
     // CREATE INDEX statements of one table.
     QStringList indexStatements(const Table& table) const;
 

@@ -554,6 +554,9 @@ TEST_P(SchemaOnEngine, OtherApplicationsTablesAreMadeWhole)
     EXPECT_FALSE(schema.waitsForStep(*schema.rows(Database::Invoicing)[0]));
     EXPECT_EQ(column(*made.connection, "SELECT B FROM T"), QStringList({"demo"}));
     const auto* table = schema.table(Database::Invoicing, "T");
+    // Made alone (a step that makes the table again, a bench's company), as a
+    // new installation has it.
+    EXPECT_TRUE(schema.createStatement(*table, GetParam()).contains("B "));
     EXPECT_FALSE(schema.createStatement(*table, GetParam(), 2).contains("B "));
     EXPECT_TRUE(schema.createStatement(*table, GetParam(), 3).contains("B "));
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace kv::schema {
 
@@ -213,16 +214,22 @@ RowSet readRowBlock(Database database, QStringView block, const QString& source,
     RowSet rows;
     forEachLine(block, headerLine, [&](QStringView raw, int i, qsizetype) {
         if (i == headerLine) {
-            static const QRegularExpression re(
-                QStringLiteral("^(demo\\s+(yearly\\s+)?)?rows\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\(([^)]*)\\)$"));
+            static const QRegularExpression re(QStringLiteral(
+                "^(demo\\s+(yearly\\s+)?)?rows\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\(([^)]*)\\)(\\s+step\\s+(\\d+))?$"));
             const auto m = re.match(stripComment(raw).toString());
             if (!m.hasMatch())
-                throw SchemaError(QStringLiteral("%1: \"[demo [yearly]] rows TABELA (COLUNA, ...)\" esperado")
+                throw SchemaError(QStringLiteral("%1: \"[demo [yearly]] rows TABELA (COLUNA, ...) [step N]\" esperado")
                                       .arg(lineName(source, i)));
             const RowScope scope = m.captured(1).isEmpty()   ? RowScope::Installation
                                    : m.captured(2).isEmpty() ? RowScope::Demo
                                                              : RowScope::DemoYear;
-            rows = RowSet{m.captured(3).toUpper(), database, {}, {}, lineName(source, i), scope};
+            const int step = m.captured(6).toInt();
+            // The demo's rows come with the tables a step makes; a demo row
+            // block waits for no step of its own.
+            if (!m.captured(5).isEmpty() && (step < 1 || scope != RowScope::Installation))
+                throw SchemaError(QStringLiteral("%1: só um bloco \"rows\" chega com um passo (N de 1 em diante)")
+                                      .arg(lineName(source, i)));
+            rows = RowSet{m.captured(3).toUpper(), database, {}, {}, lineName(source, i), scope, step};
             for (const QString& c : m.captured(4).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 rows.columns << c.trimmed().toUpper();
             return;
@@ -443,6 +450,11 @@ std::vector<const RowSet*> Schema::rows(Database database, RowScope scope) const
 
 QString sqlType(FieldType type, int size, Dialect dialect) { return kv::db::sql::columnType(dialect, type, size); }
 
+bool Schema::keptByOtherApplications(const Table& table)
+{
+    return table.database == Database::Invoicing || table.database == Database::Accounting;
+}
+
 QString Schema::createStatement(const Table& table, Dialect dialect, int step) const
 {
     QStringList parts;
@@ -454,6 +466,11 @@ QString Schema::createStatement(const Table& table, Dialect dialect, int step) c
     if (!keys.isEmpty())
         parts << QStringLiteral("CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(table.name, keys.join(QStringLiteral(", ")));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, parts.join(QStringLiteral(", ")));
+}
+
+QString Schema::createStatement(const Table& table, Dialect dialect) const
+{
+    return createStatement(table, dialect, keptByOtherApplications(table) ? std::numeric_limits<int>::max() : 0);
 }
 
 QStringList Schema::indexStatements(const Table& table) const
@@ -479,9 +496,11 @@ void Schema::checkRows() const { readRows(); }
 bool Schema::waitsForStep(const RowSet& rows) const
 {
     const Table* target = table(rows.database, rows.table);
-    return target->step > 0 || std::any_of(rows.columns.cbegin(), rows.columns.cend(), [target](const QString& c) {
-               return target->column(c)->step > 0;
-           });
+    if (rows.step > 0 || target->step > 0)
+        return true;
+    return !keptByOtherApplications(*target)
+           && std::any_of(rows.columns.cbegin(), rows.columns.cend(),
+                          [target](const QString& c) { return target->column(c)->step > 0; });
 }
 
 void Schema::insertRows(kv::db::Connection& connection, const RowSet& rows,
@@ -551,8 +570,19 @@ void Schema::addMissingRows(kv::db::Connection& connection, Database database, R
     };
     kv::db::Transaction transaction(connection);
     for (const RowSet* rows : rows(database, scope))
-        if (arrived(*rows) && (tables.isEmpty() || tables.contains(rows->table, Qt::CaseInsensitive)))
+        if (rows->step == 0 && arrived(*rows)
+            && (tables.isEmpty() || tables.contains(rows->table, Qt::CaseInsensitive)))
             insertRows(connection, *rows, placeholders, true);
+    transaction.commit();
+}
+
+void Schema::addStepRows(kv::db::Connection& connection, Database database, int step) const
+{
+    checkRows();
+    kv::db::Transaction transaction(connection);
+    for (const RowSet* rows : rows(database))
+        if (rows->step == step)
+            insertRows(connection, *rows, {}, true);
     transaction.commit();
 }
 

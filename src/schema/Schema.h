@@ -68,6 +68,9 @@ struct RowSet {
     std::vector<QStringList> values;
     QString origin; // file and line, for messages
     RowScope scope = RowScope::Installation;
+    // The version step that adds the rows ("rows T (A, B) step 4"), after
+    // its units' code, 0 for rows every new installation is made with.
+    int step = 0;
 };
 
 // A definition that cannot be read, or rows that do not fit their table.
@@ -101,6 +104,7 @@ private:
 //     CODIGO int32 key
 //   table WORKORDFAB
 //     PLCOMPRI2 float step 5      -- added by version step 5
+//   rows TIPOTAB (CODIGO, DESIGNACAO) step 4   -- added by version step 4
 //
 // Types: text N, memo, int16, int32, int64, float (or "float DIGITS
 // DECIMALS": the digits a value may have, decimals among them), datetime, blob. Values
@@ -108,7 +112,11 @@ private:
 //
 // What a version step adds carries its step: a new installation is made
 // without it, and every company database, new or older, gets it when that
-// step runs (stepAdditions); rows of a table or column a step adds wait for it.
+// step runs; rows of a table or column a step adds wait for it. The tables
+// the company's other applications keep (the invoicing and accounting
+// databases') are made as those applications make them today: a new
+// installation has every column, and a column's step says which version step
+// adds it to an older company's table, where that table exists.
 //
 // Row blocks are most of the text and only building an installation or a
 // version step wants them: they are read and checked the first time rows are
@@ -137,11 +145,15 @@ public:
 
     // CREATE TABLE statements of a database, each followed by its table's
     // CREATE INDEX statements, in definition order.
-    // A new installation's: without what version steps add.
+    // A new installation's: without what version steps add to this
+    // program's own tables.
     QStringList createStatements(Database database, kv::db::Dialect dialect) const;
+    // The table as a new installation makes it: this program's own without
+    // what version steps add, the other applications' whole.
+    QString createStatement(const Table& table, kv::db::Dialect dialect) const;
     // The table as version step `step` leaves it: with the columns of that
-    // step and the ones before (0: as a new installation is made).
-    QString createStatement(const Table& table, kv::db::Dialect dialect, int step = 0) const;
+    // step and the ones before.
+    QString createStatement(const Table& table, kv::db::Dialect dialect, int step) const;
     // CREATE INDEX statements of one table.
     QStringList indexStatements(const Table& table) const;
 
@@ -164,9 +176,17 @@ public:
     // column that no definition has.
     void checkRows() const;
 
-    // True for rows of a table or column a version step adds: a new
-    // installation is made without them, the step brings them.
+    // True for rows a version step adds, or of a table or column a step adds
+    // to this program's own tables: a new installation is made without them,
+    // the step brings them.
     bool waitsForStep(const RowSet& rows) const;
+    // True for the tables of the company's other applications: those of the
+    // invoicing and accounting databases.
+    static bool keptByOtherApplications(const Table& table);
+
+    // Inserts the rows that version step `step` adds to `database` whose key
+    // the database does not hold yet, in one transaction.
+    void addStepRows(kv::db::Connection& connection, Database database, int step) const;
 
 private:
     // A row block as written: its definition's text (shared, not copied)

@@ -6,45 +6,6 @@ namespace {
 const QString Yes = QStringLiteral("S");
 const QString No = QStringLiteral("N");
 
-struct MenuEntry {
-    const char* chapter;
-    const char* program;
-    const char* item;
-    const char* button; // nullptr: the entry has no toolbar button
-};
-
-const MenuEntry MenuEntries[] = {
-    {"Tabelas Orcamentos", "Parametros Gerais", "TABORC000", nullptr},
-    {"Tabelas Orcamentos", "Micro; Canal B; Placa; Cartolinas", "TABORC001", "BotPapeis"},
-    {"Tabelas Orcamentos", "Tintas", "TABORC002", "BotTintas"},
-    {"Tabelas Orcamentos", "Vernizes", "TABORC003", "BotVernizes"},
-    {"Tabelas Orcamentos", "Colas", "TABORC004", "BotColas"},
-    {"Tabelas Orcamentos", "Filme de Plasticizar", "TABORC005", "BotFilme"},
-    {"Tabelas Orcamentos", "PVC Janelas", "TABORC006", "BotPVC"},
-    {"Tabelas Orcamentos", "Acabamentos", "TABORC007", "BotAcabamentos"},
-    {"Tabelas Orcamentos", "Operacoes de Corte", "TABORC008", "BotOperCorte"},
-    {"Tabelas Orcamentos", "Maquinas", "TABORC009", "BotMaquinas"},
-    {"Tabelas Orcamentos", "Tiragem Liquida", "TABORC010", "BotTiragemLiq"},
-    {"Tabelas Orcamentos", "Custos de Transporte", "TABORC011", "BotCustosTransp"},
-    {"Tabelas Orcamentos", "Custos Fixos", "TABORC012", "BotCustosFixos"},
-    {"Tabelas Orcamentos", "Procedimentos", "TABORC013", "BotProcedim"},
-    {"Tabelas Orcamentos", "Parametrizacao de Procedimentos", "TABORC014", "BotParProcedim"},
-    {"Tabelas Orcamentos", "Subcontratos", "TABORC016", "BotSubCont"},
-    {"Orcamentos", "Elaboracao de Orcamentos", "ORC001", "BotOrcam"},
-    {"Orcamentos", "Emissao Orc.Cliente", "ORC002", nullptr},
-    {"Orcamentos", "Consulta de Orcamentos", "ORC003", "BotConsOrc"},
-    {"Orcamentos", "Aprovacao de Orcamentos", "ORC004", "BotAprova"},
-    {"Planeamento", "Geracao de Ordens de Fabrico", "PLANO001", "BotGeraOf"},
-    {"Planeamento", "Consulta/Alteracao OF(s)", "PLANO002", "BotConsOf"},
-    {"Planeamento", "Emissao Ordens de Fabrico", "PLANO003", nullptr},
-    {"Planeamento", "Mapa de Consumos", "PLANO004", nullptr},
-};
-
-// The production closing entries: the "T" model closes through PLANO006, the
-// others through the two entries of the materials submenu.
-const char* const ClosingModelT[] = {"PLANO006", "BotFecho"};
-const char* const ClosingOtherModels[] = {"PLANO009", "PLANO010", "BotCalc", "BotFechoOf"};
-
 } // namespace
 
 AccessRights::AccessRights(db::Dataset& rightsRows, const LoginState& state) : m_rows(rightsRows), m_state(state) {}
@@ -117,21 +78,29 @@ bool AccessRights::allowed(const QString& chapter, const QString& program)
     return sideDoorVisible(m_state.WAplicacao, chapter, program);
 }
 
-MenuRights AccessRights::menuRights()
+MenuRights AccessRights::menuRights() { return menuRights(MainMenu::menus()); }
+
+MenuRights AccessRights::menuRights(const std::vector<MainMenu::Menu>& menus)
 {
     MenuRights menu;
-    for (const MenuEntry& e : MenuEntries) {
-        const bool on = allowed(QString::fromLatin1(e.chapter), QString::fromLatin1(e.program));
-        menu.enabled[QString::fromLatin1(e.item)] = on;
-        if (e.button)
-            menu.enabled[QString::fromLatin1(e.button)] = on;
+    for (const MainMenu::Menu& m : menus) {
+        for (const MenuFunction* f : m.allFunctions()) {
+            const MenuAccess& access = f->access;
+            if (access.kind == MenuAccess::Kind::Open && !access.condition)
+                continue;
+            bool on = false;
+            switch (access.kind) {
+            case MenuAccess::Kind::Undeclared: on = false; break;
+            case MenuAccess::Kind::Row: on = allowed(access.chapter, access.program); break;
+            case MenuAccess::Kind::Open: on = true; break;
+            }
+            if (access.condition)
+                on = on && access.condition(m_state);
+            menu.enabled[f->item] = on;
+            if (!f->button.isEmpty())
+                menu.enabled[f->button] = on;
+        }
     }
-    const bool modelT = m_state.productionModelT();
-    const bool closing = allowed(QStringLiteral("Planeamento"), QStringLiteral("Finalizacao Producao"));
-    for (const char* name : ClosingModelT)
-        menu.enabled[QString::fromLatin1(name)] = closing && modelT;
-    for (const char* name : ClosingOtherModels)
-        menu.enabled[QString::fromLatin1(name)] = closing && !modelT;
     return menu;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/LoginState.h"
+#include "shell/MainMenu.h"
 
 #include "platform/db/Dataset.h"
 
@@ -45,7 +46,7 @@ struct FormRights {
 };
 
 // Which menu entries and toolbar buttons the login enables, by object name
-// (TABORC001, BotPapeis, PLANO006...). Entries not listed are not subject to
+// (an entry's item and its button). Entries not listed are not subject to
 // rights and keep their state.
 struct MenuRights {
     QMap<QString, bool> enabled;
@@ -72,8 +73,11 @@ public:
     bool sideDoorVisible(const QString& application, const QString& chapter, const QString& program,
                          bool hideWhenRefused = true);
 
-    // The menu rights of the login, by the production-order model.
+    // The menu rights of the login over the program's menus, or over
+    // `menus`: each entry as its unit declares it (MenuAccess), its button
+    // with it; an entry that declares no rights is disabled.
     MenuRights menuRights();
+    MenuRights menuRights(const std::vector<MainMenu::Menu>& menus);
 
 private:
     bool allowed(const QString& chapter, const QString& program);

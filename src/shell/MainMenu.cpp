@@ -4,11 +4,49 @@
 
 namespace kv::shell {
 
-MenuFunction menuFunction(const char* item, const char* caption, const char* button, const char* page, const char* hint,
-                          bool separatorAfter)
+MenuFunction menuFunction(const char* item, const char* caption)
 {
-    return MenuFunction{QString::fromLatin1(item), QString::fromUtf8(caption), QString::fromLatin1(button),
-                        QString::fromUtf8(page),   QString::fromUtf8(hint),    separatorAfter};
+    MenuFunction function;
+    function.item = QString::fromLatin1(item);
+    function.caption = QString::fromUtf8(caption);
+    return function;
+}
+
+MenuFunction& MenuFunction::onPage(const char* pageTitle, const char* buttonName, const char* buttonHint,
+                                   const char* iconName, const char* badgeName)
+{
+    page = QString::fromUtf8(pageTitle);
+    button = QString::fromLatin1(buttonName);
+    hint = QString::fromUtf8(buttonHint);
+    icon = QString::fromLatin1(iconName);
+    badge = QString::fromLatin1(badgeName);
+    return *this;
+}
+
+MenuFunction& MenuFunction::rights(const char* chapterName, const char* programName)
+{
+    access.kind = MenuAccess::Kind::Row;
+    access.chapter = QString::fromLatin1(chapterName);
+    access.program = QString::fromLatin1(programName);
+    return *this;
+}
+
+MenuFunction& MenuFunction::openToEveryUser()
+{
+    access.kind = MenuAccess::Kind::Open;
+    return *this;
+}
+
+MenuFunction& MenuFunction::onlyWhen(LoginCondition condition)
+{
+    access.condition = std::move(condition);
+    return *this;
+}
+
+MenuFunction& MenuFunction::separator()
+{
+    separatorAfter = true;
+    return *this;
 }
 
 MenuOpening menuOpening(const char* item, const char* form, MenuOpening::Condition condition)
@@ -18,22 +56,42 @@ MenuOpening menuOpening(const char* item, const char* form, MenuOpening::Conditi
 
 FormOpening MenuOpening::opening() const { return FormOpening{form}; }
 
+std::vector<const MenuFunction*> MainMenu::Menu::allFunctions() const
+{
+    std::vector<const MenuFunction*> all;
+    for (const auto* list : {&functions, &submenuFunctions, &afterSubmenu})
+        for (const MenuFunction& f : *list)
+            all.push_back(&f);
+    return all;
+}
+
 const std::vector<MainMenu::Menu>& MainMenu::menus() { return Subsystems::menus(); }
 
 QStringList MainMenu::pages()
 {
     QStringList pages;
-    auto collect = [&pages](const std::vector<MenuFunction>& functions) {
-        for (const MenuFunction& f : functions)
-            if (!f.page.isEmpty() && !pages.contains(f.page))
-                pages << f.page;
-    };
-    for (const Menu& m : menus()) {
-        collect(m.functions);
-        collect(m.submenuFunctions);
-        collect(m.afterSubmenu);
-    }
+    for (const Menu& m : menus())
+        for (const MenuFunction* f : m.allFunctions())
+            if (!f->page.isEmpty() && !pages.contains(f->page))
+                pages << f->page;
     return pages;
+}
+
+QString MainMenu::startPage()
+{
+    for (const MenuPage& page : Subsystems::pages())
+        if (page.start)
+            return page.title;
+    const QStringList all = pages();
+    return all.isEmpty() ? QString() : all.first();
+}
+
+std::vector<PageThing> MainMenu::drawingOf(const QString& page)
+{
+    for (const MenuPage& declared : Subsystems::pages())
+        if (declared.title == page)
+            return declared.drawing;
+    return {PageThing::FoldingBox};
 }
 
 FormOpening MainMenu::opening(const QString& item, const LoginState& state)

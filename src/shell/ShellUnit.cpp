@@ -47,8 +47,9 @@ SubsystemUnit shellUnit()
     unit.versionSteps = {{2, unit.name, addUpgradeLicence}, {7, unit.name, addTwoDatabaseWorkTables}};
     MainMenu::Menu general;
     general.title = QStringLiteral("&A - Geral");
-    general.functions = {menuFunction("GERALPDF", "&C -Informação s/ últimas alterações", "", "", "", true),
-                         menuFunction("GERALSAIR", "&C - Sair")};
+    // Never disabled: no rights row stands for them.
+    general.functions = {menuFunction("GERALPDF", "&C -Informação s/ últimas alterações").openToEveryUser().separator(),
+                         menuFunction("GERALSAIR", "&C - Sair").openToEveryUser()};
     unit.menus = {general};
     return unit;
 }

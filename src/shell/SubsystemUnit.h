@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace kv::ui {
@@ -34,12 +35,22 @@ struct VersionStep {
     std::function<void(VersionStepContext&)> run; // may be empty
 };
 
+// A chapter, or a program of a chapter, that the user administration
+// program offers for rights rows; every login adds the ones missing.
+struct RightsCatalogueEntry {
+    QString application; // ApplicationKey or BaseModuleKey
+    QString chapter;
+    QString program; // empty for a chapter
+};
+
 // Everything a subsystem brings into the program, so that the shell knows no
 // subsystem by name: the shared datasets it declares in the data modules, its
-// version steps, the menus and toolbar
-// entries it contributes with the table of what each entry opens, and the registration of
-// its forms. Each subsystem provides one function returning its unit; the
-// program's main (and the test kit) list the units in order.
+// version steps, the menus and toolbar entries it contributes (each with its
+// rights, its button's picture and page) with the table of what each entry
+// opens, the toolbar pages it fills, the rights chapters and programs it
+// offers, and the registration of its forms. Each subsystem provides one
+// function returning its unit; the program's main (and the test kit) list the
+// units in order.
 struct SubsystemUnit {
     QString name; // "costing"
     std::vector<DatasetDeclaration> datasets; // in creation order within their module
@@ -48,6 +59,24 @@ struct SubsystemUnit {
     // What the entries of the unit's menus open, row by row; an entry
     // without a row opens nothing.
     std::vector<MenuOpening> menuOpenings;
+    // The toolbar pages its buttons stand on, with their drawings.
+    std::vector<MenuPage> pages;
+    // Its chapters and programs of the rights catalogue, in the order a
+    // login adds them.
+    std::vector<RightsCatalogueEntry> rightsChapters;
+    std::vector<RightsCatalogueEntry> rightsPrograms;
+    // Adds to the catalogue, the names written as they stand (the source
+    // check of the shell reads them).
+    void offerChapter(const char* application, const char* chapter)
+    {
+        rightsChapters.push_back({QString::fromLatin1(application), QString::fromLatin1(chapter), {}});
+    }
+    void offerPrograms(const char* application, const char* chapter, std::initializer_list<const char*> programs)
+    {
+        for (const char* program : programs)
+            rightsPrograms.push_back(
+                {QString::fromLatin1(application), QString::fromLatin1(chapter), QString::fromLatin1(program)});
+    }
     // Adds the unit's forms to a session's registry.
     std::function<void(Session& session, ui::FormRegistry& forms)> registerForms;
 };

@@ -14,6 +14,9 @@ struct Assembly {
     std::vector<DatasetDeclaration> datasets;
     std::vector<MainMenu::Menu> menus;
     std::vector<MenuOpening> menuOpenings;
+    std::vector<MenuPage> pages;
+    std::vector<RightsCatalogueEntry> rightsChapters;
+    std::vector<RightsCatalogueEntry> rightsPrograms;
     int lastStep = 1;
 };
 
@@ -40,6 +43,9 @@ void Subsystems::assemble(std::vector<SubsystemUnit> units)
         a.datasets.insert(a.datasets.end(), unit.datasets.begin(), unit.datasets.end());
         a.menus.insert(a.menus.end(), unit.menus.begin(), unit.menus.end());
         a.menuOpenings.insert(a.menuOpenings.end(), unit.menuOpenings.begin(), unit.menuOpenings.end());
+        a.pages.insert(a.pages.end(), unit.pages.begin(), unit.pages.end());
+        a.rightsChapters.insert(a.rightsChapters.end(), unit.rightsChapters.begin(), unit.rightsChapters.end());
+        a.rightsPrograms.insert(a.rightsPrograms.end(), unit.rightsPrograms.begin(), unit.rightsPrograms.end());
         for (const VersionStep& step : unit.versionSteps)
             a.lastStep = std::max(a.lastStep, step.step);
     }
@@ -63,6 +69,12 @@ void Subsystems::runVersionStep(int step, VersionStepContext& context)
 const std::vector<MainMenu::Menu>& Subsystems::menus() { return assembled().menus; }
 
 const std::vector<MenuOpening>& Subsystems::menuOpenings() { return assembled().menuOpenings; }
+
+const std::vector<MenuPage>& Subsystems::pages() { return assembled().pages; }
+
+const std::vector<RightsCatalogueEntry>& Subsystems::rightsChapters() { return assembled().rightsChapters; }
+
+const std::vector<RightsCatalogueEntry>& Subsystems::rightsPrograms() { return assembled().rightsPrograms; }
 
 void Subsystems::registerForms(Session& session, ui::FormRegistry& forms)
 {

@@ -27,6 +27,10 @@ public:
     static const std::vector<MainMenu::Menu>& menus();
     // Every unit's rows of what its menu entries open, unit by unit.
     static const std::vector<MenuOpening>& menuOpenings();
+    static const std::vector<MenuPage>& pages();
+    // The rights catalogue, unit by unit.
+    static const std::vector<RightsCatalogueEntry>& rightsChapters();
+    static const std::vector<RightsCatalogueEntry>& rightsPrograms();
     static void registerForms(Session& session, ui::FormRegistry& forms);
 };
 

@@ -42,8 +42,12 @@ void VersionStepContext::addDeclaredAdditions()
                     connection->exec(index);
                 created << table->name;
             }
+        // A table the company's other applications keep may be one an older
+        // company lacks: it gets the column where it has the table (a step
+        // that makes such a table makes it with the column).
         for (const schema::Table* table : definition.tables(database))
-            if (table->step < m_step)
+            if (table->step < m_step
+                && (!schema::Schema::keptByOtherApplications(*table) || connection->tableExists(table->name)))
                 for (const schema::Column& column : table->columns)
                     if (column.step == m_step)
                         addColumn(database, table->name, column.name, column.type, column.size);
@@ -58,6 +62,15 @@ void VersionStepContext::addDeclaredAdditions()
                     created);
         }
     }
+}
+
+void VersionStepContext::addDeclaredRows()
+{
+    const schema::Schema& definition = schema::Schema::standard();
+    std::vector<std::pair<schema::Database, db::Connection*>> databases = m_otherDatabases;
+    databases.emplace_back(schema::Database::Application, &m_db);
+    for (const auto& [database, connection] : databases)
+        definition.addStepRows(*connection, database, m_step);
 }
 
 bool VersionStepContext::rowExists(const QString& table, const QString& keyColumn, const QVariant& key)

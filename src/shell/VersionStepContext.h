@@ -35,8 +35,13 @@ public:
     // Brings what the definition says this step adds to every company
     // database given: the tables of the step that are missing (with their
     // indexes and, in the demo company, their demo rows), then the step's
-    // columns that a table lacks. Runs before the units' code of the step.
+    // columns that a table lacks (a table of another application's only
+    // where the company has it). Runs before the units' code of the step.
     void addDeclaredAdditions();
+    // The rows the definition says this step adds ("rows T (...) step N")
+    // whose key a company database given lacks. Runs after the units' code
+    // of the step, which may first move what older rows of the table meant.
+    void addDeclaredRows();
 
     // Creates an application table of the definition that is missing.
     void createTable(const QString& name);

@@ -14,35 +14,6 @@ namespace {
 
 const QString Program = QStringLiteral("KAVORIME");
 
-// The rights chapters and programs every login makes sure of.
-struct CatalogueProgram {
-    const char* application;
-    const char* chapter;
-    QString program;
-};
-
-const std::vector<std::pair<const char*, const char*>>& catalogueChapters()
-{
-    static const std::vector<std::pair<const char*, const char*>> chapters{
-        {"KAVORIMETAS", "Tabelas Orcamentos"}, {"MODULO BASE", "Tabelas"}, {"MODULO BASE", "Ficheiros Base"}};
-    return chapters;
-}
-
-std::vector<CatalogueProgram> cataloguePrograms()
-{
-    std::vector<CatalogueProgram> programs{{"KAVORIMETAS", "Tabelas Orcamentos", "Subcontratos"},
-                                           {"KAVORIMETAS", "Planeamento", "Finalizacao Producao"}};
-    for (const char* p :
-         {"Codigos Postais", "Comissoes", "Moedas", "Condicoes de Transporte", "Ramo de Actividade",
-          "Familias de Artigos", "Metodos Expedicao", "Descontos de Mercadorias", "Condicoes de Pagamento"})
-        programs.push_back({"MODULO BASE", "Tabelas", QString::fromLatin1(p)});
-    for (int i = 1; i <= 9; ++i)
-        programs.push_back({"MODULO BASE", "Tabelas", QStringLiteral("Custom. Artigos %1").arg(i)});
-    for (const char* p : {"Bancos", "Vendedores", "Agentes", "Clientes"})
-        programs.push_back({"MODULO BASE", "Ficheiros Base", QString::fromLatin1(p)});
-    return programs;
-}
-
 } // namespace
 
 VersionUpdate::VersionUpdate(db::Connection& application, LoginState& state) : m_db(application), m_state(state) {}
@@ -190,12 +161,13 @@ QString VersionUpdate::run(const Progress& progress)
 }
 
 // What the definition declares for one version, then the units' steps of
-// it in the order the units are assembled.
+// it in the order the units are assembled, then the version's rows.
 void VersionUpdate::runStep(int step)
 {
     VersionStepContext context(m_db, m_state, step, &m_table, m_otherDatabases);
     context.addDeclaredAdditions();
     Subsystems::runVersionStep(step, context);
+    context.addDeclaredRows();
 }
 
 // The version table is the first version's own.
@@ -224,13 +196,12 @@ void VersionUpdate::addRightsCatalogue()
 try {
     db::Transaction transaction(m_db);
     takeTurn();
-    for (const auto& [application, chapter] : catalogueChapters())
-        insertIfMissing(QStringLiteral("APLICACAOCAP"),
-                        {{"APLICACAO", QString::fromLatin1(application)}, {"CAPITULO", QString::fromLatin1(chapter)}});
-    for (const CatalogueProgram& p : cataloguePrograms())
-        insertIfMissing(QStringLiteral("APLICACAOMST"), {{"APLICACAO", QString::fromLatin1(p.application)},
-                                                         {"CAPITULO", QString::fromLatin1(p.chapter)},
-                                                         {"PROGRAMA", p.program}});
+    // The units' chapters and programs: a chapter two units offer is added once.
+    for (const RightsCatalogueEntry& c : Subsystems::rightsChapters())
+        insertIfMissing(QStringLiteral("APLICACAOCAP"), {{"APLICACAO", c.application}, {"CAPITULO", c.chapter}});
+    for (const RightsCatalogueEntry& p : Subsystems::rightsPrograms())
+        insertIfMissing(QStringLiteral("APLICACAOMST"),
+                        {{"APLICACAO", p.application}, {"CAPITULO", p.chapter}, {"PROGRAMA", p.program}});
     transaction.commit();
 } catch (const db::DbError& error) {
     throw busy(error);

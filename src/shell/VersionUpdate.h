@@ -26,7 +26,7 @@ struct VersionPlan {
 
 // Brings a company's application database to the program's version through
 // numbered steps, which the subsystems' units contribute (Subsystems), and
-// keeps the rights catalogue complete.
+// keeps the rights catalogue the units offer complete.
 //
 // Every step checks what already exists before it adds a table, column or
 // row, and runs in one transaction together with the recording of the

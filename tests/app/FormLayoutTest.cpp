@@ -582,9 +582,7 @@ std::vector<StandaloneWindow> standaloneWindows()
              showAndCheck(demo,
                           new kv::quotes::approval::QuoteApprovalForm(
                               demo.scenario.session().formContext(),
-                              kv::quotes::approval::approvalHandOver(demo.scenario.session().formContext(),
-                                                                     demo.scenario.forms()),
-                              context),
+                              kv::quotes::approval::approvalHandOver(demo.scenario.session().formContext()), context),
                           screen, check);
          }},
         {"TFACF030b",

@@ -74,10 +74,7 @@ struct Company {
     QVariant value(const QString& sql) { return inv->scalar(sql); }
 
     // The customer file as the approval opens it for a quote without a customer.
-    FormDriver open()
-    {
-        return scenario.show(kv::customers::newCustomerForm(session.formContext(), scenario.forms(), request, nullptr));
-    }
+    FormDriver open() { return scenario.show(kv::customers::newCustomerForm(session.formContext(), request, nullptr)); }
 
     kv::test::Scenario scenario;
     kv::shell::Session& session;

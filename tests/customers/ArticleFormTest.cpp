@@ -66,8 +66,8 @@ void closeForms(kv::test::Scenario& scenario)
 FormDriver openArticle(kv::test::Scenario& scenario, kv::shell::Session& session,
                        kv::customers::ArticleSessionState& state, const kv::customers::ArticleRequest& request)
 {
-    return scenario.show(new kv::customers::ArticleForm(session.formContext(), scenario.forms(), state,
-                                                        &session.installation(), request));
+    return scenario.show(
+        new kv::customers::ArticleForm(session.formContext(), state, &session.installation(), request));
 }
 
 // The code the form handed back, empty for none.

@@ -55,7 +55,7 @@ TEST_P(ArticleScanner, NoScannerAtAllIsTold)
     qputenv("KAVORIMETAS_IMAGING_SETTINGS", scenario.tempPath().toUtf8());
 
     FormDriver form = scenario.show(new kv::customers::ArticleForm(
-        session.formContext(), scenario.forms(), *state, &session.installation(),
+        session.formContext(), *state, &session.installation(),
         {12.5, kv::customers::QuotedArticle{"Caixa vinho 3 garrafas", "REF-77", "MIL", 300.0, 200.5, 100.0, 2}}));
     form.type("Edit_Codigo", "N1");
     form.enter();

@@ -48,8 +48,7 @@ struct ConsForm {
         openers.viewQuote = [this](const kv::production::SelectedOrder& order, QWidget* parent) {
             return runStandIn(m_viewQuote, order, parent);
         };
-        FormDriver driver =
-            scenario.show(new OrderConsultationForm(model, f.session().formContext(), scenario.forms(), openers));
+        FormDriver driver = scenario.show(new OrderConsultationForm(model, f.session().formContext(), openers));
         scenario.settle();
         return driver;
     }

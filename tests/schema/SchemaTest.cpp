@@ -83,14 +83,15 @@ TableColumns readBack(kv::db::Connection& connection)
     return tables;
 }
 
-// What a new installation is made with: without what version steps add.
+// What a new installation is made with: without what version steps add to
+// the program's own tables; the other applications' tables whole.
 TableColumns defined(Database database)
 {
     TableColumns tables;
     for (const auto* table : Schema::standard().tables(database))
         if (table->step == 0)
             for (const auto& c : table->columns)
-                if (c.step == 0)
+                if (c.step == 0 || Schema::keptByOtherApplications(*table))
                     tables[table->name].emplace_back(c.name, definedType(c));
     return tables;
 }
@@ -263,7 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadRowBlock{"too many values", "rows U (X)\n  1\n  2 | 3\n",
                                   "teste.ddl:13: 2 valores para 1 colunas"},
                       BadRowBlock{"unknown kind", "demo monthly rows U (X)\n  1\n",
-                                  "teste.ddl:11: \"[demo [yearly]] rows TABELA (COLUNA, ...)\" esperado"},
+                                  "teste.ddl:11: \"[demo [yearly]] rows TABELA (COLUNA, ...) [step N]\" esperado"},
+                      BadRowBlock{"demo rows of a step", "demo rows U (X) step 2\n  1\n",
+                                  "teste.ddl:11: só um bloco \"rows\" chega com um passo (N de 1 em diante)"},
+                      BadRowBlock{"rows of step zero", "rows U (X) step 0\n  1\n",
+                                  "teste.ddl:11: só um bloco \"rows\" chega com um passo (N de 1 em diante)"},
                       BadRowBlock{"unknown table", "demo rows V (X)\n  1\n", "teste.ddl:11: tabela V desconhecida"},
                       BadRowBlock{"unknown column", "demo yearly rows U (X, Y)\n  1 | 2\n",
                                   "teste.ddl:11: coluna Y desconhecida em U"}));
@@ -474,21 +479,32 @@ TEST_P(SchemaOnEngine, YearlyRowsAreAddedOncePerYearAndKeepTheirChanges)
     EXPECT_EQ(column(*connection, "SELECT B FROM T ORDER BY A"), QStringList({"todas", "demo"}));
 }
 
+// A scratch database of a new demo installation of a definition of the
+// test's own.
+struct MadeFrom {
+    MadeFrom(Dialect dialect, Database database, const char* text) : scratch(dialect), connection(scratch.open())
+    {
+        schema.addDefinition(database, "teste", QString::fromUtf8(text));
+        schema.create(*connection, database, {}, true);
+    }
+    ScratchDatabase scratch;
+    std::shared_ptr<kv::db::Connection> connection;
+    Schema schema;
+};
+
 // A new installation is made without what a step adds, and without the rows
 // that wait for it; the step's shape of a table has its columns.
 TEST_P(SchemaOnEngine, WhatAStepAddsAndItsRowsWaitForTheStep)
 {
     KV_SKIP_WITHOUT(GetParam());
-    ScratchDatabase scratch(GetParam());
-    auto connection = scratch.open();
-    Schema schema;
-    schema.addDefinition(Database::Application, "teste",
-                         "table T\n  A int32 key\n  B text 5 step 3\n"
-                         "table U step 3\n  A int32 key\n"
-                         "rows T (A)\n  1\n"
-                         "rows T (A, B)\n  2 | nova\n"
-                         "demo rows U (A)\n  1\n");
-    schema.create(*connection, Database::Application, {}, true);
+    MadeFrom made(GetParam(), Database::Application,
+                  "table T\n  A int32 key\n  B text 5 step 3\n"
+                  "table U step 3\n  A int32 key\n"
+                  "rows T (A)\n  1\n"
+                  "rows T (A, B)\n  2 | nova\n"
+                  "demo rows U (A)\n  1\n");
+    auto& connection = made.connection;
+    const Schema& schema = made.schema;
     EXPECT_EQ(column(*connection, "SELECT A FROM T ORDER BY A"), QStringList({"1"}));
     EXPECT_FALSE(connection->columnExists("T", "B"));
     EXPECT_FALSE(connection->tableExists("U"));
@@ -500,6 +516,49 @@ TEST_P(SchemaOnEngine, WhatAStepAddsAndItsRowsWaitForTheStep)
     connection->exec("DROP TABLE T");
     connection->exec(schema.createStatement(*schema.table(Database::Application, "T"), GetParam(), 3));
     EXPECT_TRUE(connection->columnExists("T", "B"));
+}
+
+// Rows a step adds wait for it even in a table every installation has; the
+// step adds them, once, and nothing else adds them.
+TEST_P(SchemaOnEngine, RowsOfAStepComeOnlyWithTheStep)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    MadeFrom made(GetParam(), Database::Application,
+                  "table T\n  A int32 key\n  B text 5\n"
+                  "rows T (A, B)\n  1 | velha\n"
+                  "rows T (A, B) step 4\n  1 | nova\n  2 | passo\n");
+    kv::db::Connection& connection = *made.connection;
+    const Schema& schema = made.schema;
+    EXPECT_TRUE(schema.waitsForStep(*schema.rows(Database::Application)[1]));
+    schema.addMissingRows(connection, Database::Application, kv::schema::RowScope::Installation, {});
+    EXPECT_EQ(column(connection, "SELECT B FROM T ORDER BY A"), QStringList({"velha"}));
+    schema.addStepRows(connection, Database::Application, 3);
+    EXPECT_EQ(column(connection, "SELECT B FROM T ORDER BY A"), QStringList({"velha"}));
+    for (int run = 0; run < 2; ++run)
+        schema.addStepRows(connection, Database::Application, 4);
+    // A row whose key is there is left as it is.
+    EXPECT_EQ(column(connection, "SELECT B FROM T ORDER BY A"), QStringList({"velha", "passo"}));
+}
+
+// The invoicing and accounting tables are the other applications': a new
+// installation has them whole, and their rows wait for no step; a column's
+// step is the version step that adds it to an older company's table.
+TEST_P(SchemaOnEngine, OtherApplicationsTablesAreMadeWhole)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    MadeFrom made(GetParam(), Database::Invoicing,
+                  "table T\n  A int32 key\n  B text 5 step 3\n"
+                  "demo rows T (A, B)\n  1 | demo\n");
+    const Schema& schema = made.schema;
+    EXPECT_TRUE(made.connection->columnExists("T", "B"));
+    EXPECT_FALSE(schema.waitsForStep(*schema.rows(Database::Invoicing)[0]));
+    EXPECT_EQ(column(*made.connection, "SELECT B FROM T"), QStringList({"demo"}));
+    const auto* table = schema.table(Database::Invoicing, "T");
+    // Made alone (a step that makes the table again, a bench's company), as a
+    // new installation has it.
+    EXPECT_TRUE(schema.createStatement(*table, GetParam()).contains("B "));
+    EXPECT_FALSE(schema.createStatement(*table, GetParam(), 2).contains("B "));
+    EXPECT_TRUE(schema.createStatement(*table, GetParam(), 3).contains("B "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaOnEngine, ::testing::Values(Dialect::Sqlite, Dialect::Postgres),

@@ -178,6 +178,52 @@ TEST_P(Rights, SideDoorButtons)
 
 // ---------------------------------------------------------------- menu
 
+// A unit's entries as it declares them: an entry is enabled only by its
+// declared rights row, or by being open to every user; one that declares
+// no rights is refused, never open to all. Its button goes with it.
+TEST_P(Rights, MenuEntriesFollowWhatTheirUnitDeclares)
+{
+    addRow("Permitido", All);
+    addRow("Recusado", Flags{"N", "S", "S", "S", "S"});
+    addRow("Em branco", Flags{"", "N", "N", "N", "N"});
+    const auto always = [](const LoginState&) { return true; };
+    const auto never = [](const LoginState&) { return false; };
+    struct Case {
+        MenuFunction function;
+        std::optional<bool> enabled; // nullopt: not subject to rights, keeps its state
+    };
+    const Case cases[] = {
+        {menuFunction("SEMDIREITOS", "&A - Sem direitos declarados").onPage("Pagina", "BotSem", "", ""), false},
+        {menuFunction("PERMITIDO", "&B").rights("Capitulo", "Permitido").onPage("Pagina", "BotPermitido", "", ""),
+         true},
+        {menuFunction("SEMLINHA", "&C").rights("Capitulo", "Sem Linha").onPage("Pagina", "BotSemLinha", "", ""), false},
+        {menuFunction("RECUSADO", "&D").rights("Capitulo", "Recusado"), false},
+        {menuFunction("EMBRANCO", "&E").rights("Capitulo", "Em branco"), true},
+        {menuFunction("NOUTROCAP", "&F").rights("Outro", "Permitido"), false},
+        {menuFunction("ABERTO", "&G").openToEveryUser().onPage("Pagina", "BotAberto", "", ""), std::nullopt},
+        {menuFunction("MODELO", "&H").rights("Capitulo", "Permitido").onlyWhen(always), true},
+        {menuFunction("OUTROMODELO", "&I").rights("Capitulo", "Permitido").onlyWhen(never), false},
+        {menuFunction("ABERTONOUTRO", "&J").openToEveryUser().onlyWhen(never), false},
+    };
+    MainMenu::Menu menu;
+    menu.title = "&Z - Teste";
+    for (const Case& c : cases)
+        menu.functions.push_back(c.function);
+    const MenuRights result = rights().menuRights({menu});
+    for (const Case& c : cases) {
+        const QString item = c.function.item;
+        if (!c.enabled) {
+            EXPECT_FALSE(result.enabled.contains(item)) << item.toStdString();
+            EXPECT_TRUE(result.isEnabled(item)) << item.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.isEnabled(item), *c.enabled) << item.toStdString();
+        if (!c.function.button.isEmpty()) {
+            EXPECT_EQ(result.isEnabled(c.function.button), *c.enabled) << c.function.button.toStdString();
+        }
+    }
+}
+
 struct MenuCase {
     const char* label;
     const char* model;

@@ -1,4 +1,7 @@
 #include "shell/MainMenu.h"
+#include "shell/Subsystems.h"
+
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,84 @@ TEST(MainMenu, ItemsAreUniqueAndButtonsHaveAPage)
                 }
             }
     EXPECT_TRUE(MainMenu::pages().contains(MainMenu::startPage()));
+}
+
+// Each entry of the program says who may use it, and each button has its
+// picture; the pages are their units', the estimator's the one the window
+// opens on.
+TEST(MainMenu, UnitsDeclareEveryEntrysRightsPictureAndPage)
+{
+    using kv::shell::MenuAccess;
+    using kv::shell::MenuFunction;
+    using kv::shell::Subsystems;
+    for (const auto& menu : MainMenu::menus())
+        for (const MenuFunction* f : menu.allFunctions()) {
+            EXPECT_NE(f->access.kind, MenuAccess::Kind::Undeclared) << f->item.toStdString();
+            if (f->access.kind == MenuAccess::Kind::Row) {
+                EXPECT_FALSE(f->access.chapter.isEmpty() || f->access.program.isEmpty()) << f->item.toStdString();
+            }
+            if (!f->button.isEmpty()) {
+                EXPECT_FALSE(f->icon.isEmpty()) << f->button.toStdString();
+            }
+        }
+    QStringList declared;
+    for (const auto& page : Subsystems::pages()) {
+        EXPECT_FALSE(declared.contains(page.title)) << page.title.toStdString();
+        EXPECT_FALSE(page.drawing.empty()) << page.title.toStdString();
+        declared << page.title;
+    }
+    for (const QString& page : MainMenu::pages())
+        EXPECT_TRUE(declared.contains(page)) << page.toStdString();
+    EXPECT_EQ(MainMenu::startPage(), QStringLiteral("Orçamentos"));
+}
+
+// The rights the login reads for each entry: which entries follow a rights
+// row, of which program, and which are open to every user.
+TEST(MainMenu, EntriesFollowTheRightsOfTheirPrograms)
+{
+    using kv::shell::MenuAccess;
+    using kv::shell::MenuFunction;
+    QMap<QString, QString> rows; // item -> "chapter|program"
+    QStringList open;
+    for (const auto& menu : MainMenu::menus())
+        for (const MenuFunction* f : menu.allFunctions()) {
+            if (f->access.kind == MenuAccess::Kind::Row)
+                rows.insert(f->item, f->access.chapter + "|" + f->access.program);
+            else if (f->access.kind == MenuAccess::Kind::Open)
+                open << f->item;
+        }
+    const QMap<QString, QString> expected{
+        {"TABORC000", "Tabelas Orcamentos|Parametros Gerais"},
+        {"TABORC001", "Tabelas Orcamentos|Micro; Canal B; Placa; Cartolinas"},
+        {"TABORC002", "Tabelas Orcamentos|Tintas"},
+        {"TABORC003", "Tabelas Orcamentos|Vernizes"},
+        {"TABORC004", "Tabelas Orcamentos|Colas"},
+        {"TABORC005", "Tabelas Orcamentos|Filme de Plasticizar"},
+        {"TABORC006", "Tabelas Orcamentos|PVC Janelas"},
+        {"TABORC007", "Tabelas Orcamentos|Acabamentos"},
+        {"TABORC008", "Tabelas Orcamentos|Operacoes de Corte"},
+        {"TABORC009", "Tabelas Orcamentos|Maquinas"},
+        {"TABORC010", "Tabelas Orcamentos|Tiragem Liquida"},
+        {"TABORC011", "Tabelas Orcamentos|Custos de Transporte"},
+        {"TABORC012", "Tabelas Orcamentos|Custos Fixos"},
+        {"TABORC013", "Tabelas Orcamentos|Procedimentos"},
+        {"TABORC014", "Tabelas Orcamentos|Parametrizacao de Procedimentos"},
+        {"TABORC016", "Tabelas Orcamentos|Subcontratos"},
+        {"ORC001", "Orcamentos|Elaboracao de Orcamentos"},
+        {"ORC002", "Orcamentos|Emissao Orc.Cliente"},
+        {"ORC003", "Orcamentos|Consulta de Orcamentos"},
+        {"ORC004", "Orcamentos|Aprovacao de Orcamentos"},
+        {"PLANO001", "Planeamento|Geracao de Ordens de Fabrico"},
+        {"PLANO002", "Planeamento|Consulta/Alteracao OF(s)"},
+        {"PLANO003", "Planeamento|Emissao Ordens de Fabrico"},
+        {"PLANO004", "Planeamento|Mapa de Consumos"},
+        {"PLANO006", "Planeamento|Finalizacao Producao"},
+        {"PLANO009", "Planeamento|Finalizacao Producao"},
+        {"PLANO010", "Planeamento|Finalizacao Producao"},
+    };
+    EXPECT_EQ(rows, expected);
+    open.sort();
+    EXPECT_EQ(open, QStringList({"GERALPDF", "GERALSAIR", "PLANO005", "PLANO008", "TABORC015"}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "shell/forms/ToolbarTiles.h"
 #include "platform/ui/GlyphButton.h"
 #include "schema/ChangesDocument.h"
+#include "shell/Subsystems.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -181,6 +182,56 @@ TEST_F(MainWindowTest, LogsInOnItsFirstActivation)
     EXPECT_TRUE(ended);
     EXPECT_EQ(window->exitCode(), 0);
     EXPECT_EQ(install->application()->scalar("SELECT COUNT(*) FROM PARAMTMP").toInt(), 0);
+}
+
+// The program's units with one more, until the test ends.
+class ExtraUnit {
+public:
+    explicit ExtraUnit(SubsystemUnit unit) : m_program(Subsystems::units())
+    {
+        std::vector<SubsystemUnit> units = m_program;
+        units.push_back(std::move(unit));
+        Subsystems::assemble(units);
+    }
+    ~ExtraUnit() { Subsystems::assemble(m_program); }
+    ExtraUnit(const ExtraUnit&) = delete;
+    ExtraUnit& operator=(const ExtraUnit&) = delete;
+
+private:
+    std::vector<SubsystemUnit> m_program;
+};
+
+// A subsystem's entry is refused, with its button, when it declares no
+// rights or the user has no row of its program: never open to all because
+// the shell does not know it.
+TEST_F(MainWindowTest, AUnitsEntryWithoutItsRightsRowIsRefused)
+{
+    install->bringToProgramVersion();
+    SubsystemUnit unit;
+    unit.name = "teste";
+    MainMenu::Menu menu;
+    menu.title = "&Z - Teste";
+    menu.functions = {menuFunction("TESTE001", "&A - Sem direitos declarados")
+                          .onPage("Orçamentos", "BotTesteSemDireitos", "Sem direitos", "edit-find"),
+                      menuFunction("TESTE002", "&B - Sem linha do utilizador")
+                          .rights("Orcamentos", "Programa de Teste")
+                          .onPage("Orçamentos", "BotTesteSemLinha", "Sem linha", "edit-copy"),
+                      menuFunction("TESTE003", "&C - Com linha").rights("Orcamentos", "Consulta de Orcamentos"),
+                      menuFunction("TESTE004", "&D - Aberta").openToEveryUser()};
+    unit.menus = {menu};
+    for (const char* item : {"TESTE001", "TESTE002", "TESTE003", "TESTE004"})
+        unit.menuOpenings.push_back(menuOpening(item, "TTESTE"));
+    const ExtraUnit extra(unit);
+    FormDriver main = openMainWindow([](kv::ui::FormRegistry& registry) {
+        registry.add("TTESTE", [](QWidget* parent) { return new FakeForm(parent); });
+    });
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    EXPECT_FALSE(window->menuItem("TESTE001")->isEnabled());
+    EXPECT_FALSE(main.isEnabled("BotTesteSemDireitos"));
+    EXPECT_FALSE(window->menuItem("TESTE002")->isEnabled());
+    EXPECT_FALSE(main.isEnabled("BotTesteSemLinha"));
+    EXPECT_TRUE(window->menuItem("TESTE003")->isEnabled());
+    EXPECT_TRUE(window->menuItem("TESTE004")->isEnabled());
 }
 
 using kv::test::DocumentViewer;

@@ -97,6 +97,8 @@ TEST_P(VersionChains, RunTheStepsFromTheRecordedVersion)
     if (c.step4Ran) { // a company that is not the demo gets no demo subcontracts
         EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SUBCONTRATO").toInt(), 0);
     }
+    // The subcontracts' and the transport costs' table types, the rows of step 4.
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM TIPOTAB WHERE CODIGO IN (11, 99)").toInt(), c.step4Ran ? 2 : 0);
     if (steps.contains(QStringLiteral("01.006"))) { // steps 005 and 006 ran
         EXPECT_TRUE(db->columnExists("WORKORDFAB", "PLCOMPRI2"));
         EXPECT_TRUE(db->columnExists("WORKORDFAB", "PLLARGUR2"));
@@ -400,6 +402,47 @@ TEST_P(Version, EveryStepLeavesTheDefinitionsTablesAndColumns)
     }
 }
 
+// An older company's invoicing tables, as the invoicing application kept them
+// before the program's steps, get the columns the steps declare for them; a
+// table the company does not have is left to its application, not made.
+TEST_P(Version, DeclaredColumnsComeToTheOtherApplicationsTablesThatExist)
+{
+    auto invoicing = install->invoicing();
+    const kv::schema::Schema& definition = kv::schema::Schema::standard();
+    struct Older {
+        const char* table;
+        int before; // the step before the one adding its columns
+        std::vector<const char*> columns;
+    };
+    const Older older[] = {{"PARGER", 9, {"DECIMAISQTD"}},
+                           {"PARCUSTOM", 9, {"REFARTIGO", "PAISBASE"}},
+                           {"FRNENCMAS", 10, {"OBSERV1", "OBSERV2"}}};
+    for (const Older& o : older) {
+        const kv::schema::Table* table = definition.table(kv::schema::Database::Invoicing, o.table);
+        ASSERT_NE(table, nullptr) << o.table;
+        invoicing->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(o.table)));
+        invoicing->exec(definition.createStatement(*table, invoicing->dialect(), o.before));
+        for (const char* column : o.columns)
+            ASSERT_FALSE(invoicing->columnExists(o.table, column)) << o.table << "." << column;
+    }
+    invoicing->exec("INSERT INTO PARGER (ANO, PRC_DECIMAIS) VALUES ('2024', 3)");
+    invoicing->exec("DROP TABLE LOCCARGA");
+
+    for (int run = 0; run < 2; ++run) { // a second run finds them there
+        record("01.009");
+        VersionUpdate update(*db, state);
+        update.readRecordedVersion();
+        update.addCompanyDatabase(kv::schema::Database::Invoicing, *invoicing);
+        ASSERT_EQ(update.run(), QString()) << run;
+        EXPECT_EQ(recorded(), kv::shell::programVersion());
+    }
+    for (const Older& o : older)
+        for (const char* column : o.columns)
+            EXPECT_TRUE(invoicing->columnExists(o.table, column)) << o.table << "." << column;
+    EXPECT_EQ(invoicing->scalar("SELECT PRC_DECIMAIS FROM PARGER WHERE ANO = '2024'").toInt(), 3);
+    EXPECT_FALSE(invoicing->tableExists("LOCCARGA"));
+}
+
 // What the definition says a step adds is added only by that step: each
 // declared step is one its subsystem's unit names, so it runs.
 TEST(VersionDeclarations, EveryDeclaredStepIsAUnitsStep)
@@ -421,6 +464,13 @@ TEST(VersionDeclarations, EveryDeclaredStepIsAUnitsStep)
                         << table->name.toStdString() << ": step " << step << " of " << table->subsystem.toStdString();
                 }
         }
+    for (kv::schema::Database database : kv::schema::allDatabases())
+        for (const kv::schema::RowSet* rows : definition.rows(database))
+            if (rows->step > 0) {
+                const QString subsystem = definition.table(database, rows->table)->subsystem;
+                EXPECT_TRUE(named.contains({subsystem, rows->step}))
+                    << rows->origin.toStdString() << ": step " << rows->step << " of " << subsystem.toStdString();
+            }
 }
 
 TEST_P(Version, NewUsersGetNoUpgradeRight)

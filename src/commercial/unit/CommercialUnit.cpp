@@ -81,6 +81,20 @@ std::vector<DatasetDeclaration> commercialDatasets()
     return c;
 }
 
+// The base module's chapters of the commercial tables and files, and the
+// programs of them the user administration program would lack otherwise.
+void offerRights(kv::shell::SubsystemUnit& unit)
+{
+    using kv::shell::BaseModuleKey;
+    unit.offerChapter(BaseModuleKey, "Tabelas");
+    unit.offerChapter(BaseModuleKey, "Ficheiros Base");
+    unit.offerPrograms(BaseModuleKey, "Tabelas",
+                       {"Codigos Postais", "Comissoes", "Moedas", "Condicoes de Transporte", "Ramo de Actividade",
+                        "Familias de Artigos", "Metodos Expedicao", "Descontos de Mercadorias",
+                        "Condicoes de Pagamento"});
+    unit.offerPrograms(BaseModuleKey, "Ficheiros Base", {"Bancos", "Vendedores", "Agentes"});
+}
+
 } // namespace
 
 kv::shell::SubsystemUnit commercialUnit()
@@ -88,7 +102,11 @@ kv::shell::SubsystemUnit commercialUnit()
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("commercial");
     unit.datasets = commercialDatasets();
-    unit.versionSteps = {{8, unit.name, addAccountingLinkTables}};
+    unit.versionSteps = {{8, unit.name, addAccountingLinkTables},
+                         // The quantities' decimals of the year's parameters and the
+                         // customisation's article reference and base country, declared.
+                         {10, unit.name, {}}};
+    offerRights(unit);
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerCommercialForms(session, forms);
     };

@@ -14,6 +14,9 @@ using kv::shell::declareDataset;
 using kv::shell::menuFunction;
 using kv::shell::MenuOpening;
 
+// The rights chapter of the costing tables' menu entries and forms.
+const char* const kCostingChapter = "Tabelas Orcamentos";
+
 std::vector<DatasetDeclaration> costingDatasets()
 {
     constexpr auto App = CompanyDatabase::Application;
@@ -43,8 +46,8 @@ std::vector<DatasetDeclaration> costingDatasets()
 }
 
 // Subcontracts become table type 11, transport costs move to 99. The
-// subcontracts table (and the demo company's subcontracts) is the step's
-// declaration.
+// subcontracts table (and the demo company's subcontracts) and the two
+// types' rows are the step's declarations; the rows come after this code.
 void addSubcontracts(kv::shell::VersionStepContext& step)
 {
     using kv::domain::TableType;
@@ -52,45 +55,73 @@ void addSubcontracts(kv::shell::VersionStepContext& step)
     kv::db::Connection& db = step.db();
     // Type 11 becomes 99 once only: after the step, 11 means subcontracts,
     // and lines of that type must keep it.
-    if (!step.rowExists(QStringLiteral("TIPOTAB"), QStringLiteral("CODIGO"), typeCode(TableType::Transport))) {
-        db.exec(QStringLiteral("DELETE FROM TIPOTAB WHERE CODIGO = :OLD"), {{"OLD", typeCode(TableType::Subcontract)}});
-        for (const char* table : {"ORCDET", "ORCCONSUMOS", "PROCDET"})
-            db.exec(QStringLiteral("UPDATE %1 SET TIPOTABELA = :NEW WHERE TIPOTABELA = :OLD").arg(QLatin1String(table)),
-                    {{"NEW", typeCode(TableType::Transport)}, {"OLD", typeCode(TableType::Subcontract)}});
-    }
-    const std::pair<TableType, QString> rows[] = {{TableType::Subcontract, QStringLiteral("Subcontratação")},
-                                                  {TableType::Transport, QStringLiteral("Custos de Transporte")}};
-    for (const auto& [type, designation] : rows)
-        if (!step.rowExists(QStringLiteral("TIPOTAB"), QStringLiteral("CODIGO"), typeCode(type)))
-            db.exec(QStringLiteral("INSERT INTO TIPOTAB (CODIGO, DESIGNACAO) VALUES (:CODIGO, :DESIGNACAO)"),
-                    {{"CODIGO", typeCode(type)}, {"DESIGNACAO", designation}});
+    if (step.rowExists(QStringLiteral("TIPOTAB"), QStringLiteral("CODIGO"), typeCode(TableType::Transport)))
+        return;
+    db.exec(QStringLiteral("DELETE FROM TIPOTAB WHERE CODIGO = :OLD"), {{"OLD", typeCode(TableType::Subcontract)}});
+    for (const char* table : {"ORCDET", "ORCCONSUMOS", "PROCDET"})
+        db.exec(QStringLiteral("UPDATE %1 SET TIPOTABELA = :NEW WHERE TIPOTABELA = :OLD").arg(QLatin1String(table)),
+                {{"NEW", typeCode(TableType::Transport)}, {"OLD", typeCode(TableType::Subcontract)}});
 }
 
+// Each table is subject to its program's rights in the chapter of the
+// costing tables; the raw material per customer article is open to every
+// user. The pictures: a concrete thing per table (the boards' carton, the
+// varnishes' shine, the destinations' globe), none two alike even greyed out.
 kv::shell::MainMenu::Menu tablesMenu()
 {
     const char* Tabelas = "Tabelas";
     kv::shell::MainMenu::Menu menu;
     menu.title = QStringLiteral("&B - Tabelas");
+    const char* Chapter = kCostingChapter;
     menu.functions = {
-        menuFunction("TABORC000", "&A - Parâmetros Gerais", "", "", "", true),
-        menuFunction("TABORC001", "&B - Micro; Canal B; Placa; Cartolinas", "BotPapeis", Tabelas,
-                     "Micro; Canal B; Placa; Cartolinas"),
-        menuFunction("TABORC002", "&C - Tintas", "BotTintas", Tabelas, "Tintas"),
-        menuFunction("TABORC003", "&D - Vernizes", "BotVernizes", Tabelas, "Vernizes"),
-        menuFunction("TABORC004", "&E - Colas", "BotColas", Tabelas, "Colas"),
-        menuFunction("TABORC005", "&F -  Filme de Plasticizar", "BotFilme", Tabelas, "Filme de Plasticizar"),
-        menuFunction("TABORC006", "&G - P.V.C. ( Janelas )", "BotPVC", Tabelas, "P.V.C. ( Janelas )"),
-        menuFunction("TABORC007", "&H - Acabamentos", "BotAcabamentos", Tabelas, "Acabamentos"),
-        menuFunction("TABORC008", "&I - Operações de Corte", "BotOperCorte", Tabelas, "Operações de Corte"),
-        menuFunction("TABORC009", "&J - Máquinas", "BotMaquinas", Tabelas, "Máquinas"),
-        menuFunction("TABORC010", "&K - Tiragem Líquida", "BotTiragemLiq", Tabelas, "Tiragem Líquida"),
-        menuFunction("TABORC011", "&L - Custos de Transporte", "BotCustosTransp", Tabelas, "Custos de Transporte"),
-        menuFunction("TABORC012", "&M - Custos Fixos", "BotCustosFixos", Tabelas, "Custos Fixos"),
-        menuFunction("TABORC016", "&N- Subcontratos", "BotSubCont", Tabelas, "Subcontratos"),
-        menuFunction("TABORC013", "&O - Procedimentos", "BotProcedim", Tabelas, "Procedimentos"),
-        menuFunction("TABORC014", "&P - Parametrização de Procedimentos", "BotParProcedim", Tabelas,
-                     "Parametrização de Procedimentos", true),
-        menuFunction("TABORC015", "&Q - Artigo / Mat.Prima p/ Cliente")};
+        menuFunction("TABORC000", "&A - Parâmetros Gerais").rights(Chapter, "Parametros Gerais").separator(),
+        menuFunction("TABORC001", "&B - Micro; Canal B; Placa; Cartolinas")
+            .rights(Chapter, "Micro; Canal B; Placa; Cartolinas")
+            .onPage(Tabelas, "BotPapeis", "Micro; Canal B; Placa; Cartolinas", "package-x-generic"),
+        menuFunction("TABORC002", "&C - Tintas")
+            .rights(Chapter, "Tintas")
+            .onPage(Tabelas, "BotTintas", "Tintas", "applications-graphics"),
+        menuFunction("TABORC003", "&D - Vernizes")
+            .rights(Chapter, "Vernizes")
+            .onPage(Tabelas, "BotVernizes", "Vernizes", "weather-clear"),
+        menuFunction("TABORC004", "&E - Colas")
+            .rights(Chapter, "Colas")
+            .onPage(Tabelas, "BotColas", "Colas", "edit-paste"),
+        menuFunction("TABORC005", "&F -  Filme de Plasticizar")
+            .rights(Chapter, "Filme de Plasticizar")
+            .onPage(Tabelas, "BotFilme", "Filme de Plasticizar", "x-office-presentation"),
+        menuFunction("TABORC006", "&G - P.V.C. ( Janelas )")
+            .rights(Chapter, "PVC Janelas")
+            .onPage(Tabelas, "BotPVC", "P.V.C. ( Janelas )", "window-new"),
+        menuFunction("TABORC007", "&H - Acabamentos")
+            .rights(Chapter, "Acabamentos")
+            .onPage(Tabelas, "BotAcabamentos", "Acabamentos", "applications-accessories"),
+        menuFunction("TABORC008", "&I - Operações de Corte")
+            .rights(Chapter, "Operacoes de Corte")
+            .onPage(Tabelas, "BotOperCorte", "Operações de Corte", "edit-cut"),
+        menuFunction("TABORC009", "&J - Máquinas")
+            .rights(Chapter, "Maquinas")
+            .onPage(Tabelas, "BotMaquinas", "Máquinas", "applications-system"),
+        menuFunction("TABORC010", "&K - Tiragem Líquida")
+            .rights(Chapter, "Tiragem Liquida")
+            .onPage(Tabelas, "BotTiragemLiq", "Tiragem Líquida", "x-office-spreadsheet"),
+        menuFunction("TABORC011", "&L - Custos de Transporte")
+            .rights(Chapter, "Custos de Transporte")
+            .onPage(Tabelas, "BotCustosTransp", "Custos de Transporte", "applications-internet"),
+        menuFunction("TABORC012", "&M - Custos Fixos")
+            .rights(Chapter, "Custos Fixos")
+            .onPage(Tabelas, "BotCustosFixos", "Custos Fixos", "x-office-calendar"),
+        menuFunction("TABORC016", "&N- Subcontratos")
+            .rights(Chapter, "Subcontratos")
+            .onPage(Tabelas, "BotSubCont", "Subcontratos", "system-users"),
+        menuFunction("TABORC013", "&O - Procedimentos")
+            .rights(Chapter, "Procedimentos")
+            .onPage(Tabelas, "BotProcedim", "Procedimentos", "applications-development"),
+        menuFunction("TABORC014", "&P - Parametrização de Procedimentos")
+            .rights(Chapter, "Parametrizacao de Procedimentos")
+            .onPage(Tabelas, "BotParProcedim", "Parametrização de Procedimentos", "preferences-system")
+            .separator(),
+        menuFunction("TABORC015", "&Q - Artigo / Mat.Prima p/ Cliente").openToEveryUser()};
     return menu;
 }
 
@@ -115,6 +146,10 @@ kv::shell::SubsystemUnit costingUnit()
     unit.versionSteps = {{4, unit.name, addSubcontracts}};
     unit.menus = {tablesMenu()};
     unit.menuOpenings = tablesOpenings();
+    using kv::shell::PageThing;
+    unit.pages = {{QStringLiteral("Tabelas"), {PageThing::CorrugatedBoard, PageThing::FoldingBox}}};
+    unit.offerChapter(kv::shell::ApplicationKey, kCostingChapter);
+    unit.offerPrograms(kv::shell::ApplicationKey, kCostingChapter, {"Subcontratos"});
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerCostingForms(session, forms);
     };

@@ -111,10 +111,9 @@ struct ArticleForm::CodeLookup {
     QString copied;
 };
 
-ArticleForm::ArticleForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
-                         ArticleSessionState& articles, const kv::install::Installation* installation,
-                         ArticleRequest request, QWidget* parent)
-    : Form(parent, 3), m_env(context), m_forms(forms), m_articles(articles), m_request(request),
+ArticleForm::ArticleForm(kv::shell::FormContext& context, ArticleSessionState& articles,
+                         const kv::install::Installation* installation, ArticleRequest request, QWidget* parent)
+    : Form(parent, 3), m_env(context), m_forms(context.forms()), m_articles(articles), m_request(request),
       m_installation(installation),
       m_file(context.invoicing(), context.state().WComputador, context.state().WUtil, context.accounting())
 {

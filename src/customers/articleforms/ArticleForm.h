@@ -49,7 +49,7 @@ public:
     // The pages of the tab control.
     enum Page { Identification, Billing, Pictures, Notes };
 
-    ArticleForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms, ArticleSessionState& articles,
+    ArticleForm(kv::shell::FormContext& context, ArticleSessionState& articles,
                 const kv::install::Installation* installation, ArticleRequest request, QWidget* parent = nullptr);
     ~ArticleForm() override;
 

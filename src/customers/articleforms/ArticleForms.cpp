@@ -12,8 +12,8 @@ namespace kv::customers {
 std::shared_ptr<ArticleSessionState> registerArticleForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     auto state = std::make_shared<ArticleSessionState>();
-    forms.add(ArticleForm::kClassName, [&session, &forms, state](QWidget* parent) -> QDialog* {
-        return new ArticleForm(session.formContext(), forms, *state, &session.installation(), ArticleRequest{}, parent);
+    forms.add(ArticleForm::kClassName, [&session, state](QWidget* parent) -> QDialog* {
+        return new ArticleForm(session.formContext(), *state, &session.installation(), ArticleRequest{}, parent);
     });
     return state;
 }

@@ -6,11 +6,10 @@
 
 namespace kv::customers {
 
-ArticleOpener articleOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
-                            std::shared_ptr<ArticleSessionState> state)
+ArticleOpener articleOpener(kv::shell::FormContext& context, std::shared_ptr<ArticleSessionState> state)
 {
-    return [&context, &forms, state](const ArticleRequest& request, QWidget* parent) -> std::optional<QString> {
-        ArticleForm form(context, forms, *state, &context.installation(), request, parent);
+    return [&context, state](const ArticleRequest& request, QWidget* parent) -> std::optional<QString> {
+        ArticleForm form(context, *state, &context.installation(), request, parent);
         form.exec();
         return form.savedCode();
     };

@@ -10,9 +10,6 @@ class QWidget;
 namespace kv::shell {
 class FormContext;
 }
-namespace kv::ui {
-class FormRegistry;
-}
 
 namespace kv::customers {
 
@@ -42,9 +39,9 @@ struct ArticleRequest {
 using ArticleOpener = std::function<std::optional<QString>(const ArticleRequest& request, QWidget* parent)>;
 
 // The opener of a session: the form takes the session's login state, data
-// modules and installation from `context`, opens its side doors from `forms`
-// and keeps the article forms' `state` from one opening to the next.
-ArticleOpener articleOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
-                            std::shared_ptr<ArticleSessionState> state);
+// modules, installation and the registry it opens its side doors from, all
+// from `context`, and keeps the article forms' `state` from one opening to
+// the next.
+ArticleOpener articleOpener(kv::shell::FormContext& context, std::shared_ptr<ArticleSessionState> state);
 
 } // namespace kv::customers

@@ -310,9 +310,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
     return fields;
 }
 
-CustomerForm::CustomerForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms, CustomerRequest request,
-                           QWidget* parent)
-    : Form(parent, 3), m_env(context), m_request(std::move(request)), m_forms(forms),
+CustomerForm::CustomerForm(kv::shell::FormContext& context, CustomerRequest request, QWidget* parent)
+    : Form(parent, 3), m_env(context), m_request(std::move(request)), m_forms(context.forms()),
       m_customers(context.dataset(QStringLiteral("DTFILES.CLIENTES"))),
       m_list(m_customers, {QStringLiteral("*"), QStringLiteral("CLIENTES"), {}, {QStringLiteral("CODIGO")}}),
       m_file(context.invoicing(), context.state().WComputador, context.state().WUtil, context.accounting())

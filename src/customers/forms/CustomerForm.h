@@ -51,8 +51,7 @@ public:
     // Pages of `NB`.
     enum Page { Identification, Classification, Goods, Treasury, Accounts, Notes, Invoicing };
 
-    CustomerForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms, CustomerRequest request,
-                 QWidget* parent = nullptr);
+    CustomerForm(kv::shell::FormContext& context, CustomerRequest request, QWidget* parent = nullptr);
     ~CustomerForm() override;
 
     // Rows stored with the customer in its save's transaction (the contacts).

@@ -8,10 +8,9 @@
 
 namespace kv::customers {
 
-CustomerForm* newCustomerForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
-                              const CustomerRequest& request, QWidget* parent)
+CustomerForm* newCustomerForm(kv::shell::FormContext& context, const CustomerRequest& request, QWidget* parent)
 {
-    auto* form = new CustomerForm(context, forms, request, parent);
+    auto* form = new CustomerForm(context, request, parent);
     form->parts().setSessionServices(&context.installation(), [&context] { return context.twoDatabaseWork(); });
     return form;
 }
@@ -19,8 +18,8 @@ CustomerForm* newCustomerForm(kv::shell::FormContext& context, const kv::ui::For
 void registerCustomerForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     session.twoDatabaseKinds().add(CustomerAccounts::bulkAccountKind());
-    forms.add(CustomerForm::kClassName, [&context = session.formContext(), &forms](QWidget* parent) -> QDialog* {
-        return newCustomerForm(context, forms, CustomerRequest{}, parent);
+    forms.add(CustomerForm::kClassName, [&context = session.formContext()](QWidget* parent) -> QDialog* {
+        return newCustomerForm(context, CustomerRequest{}, parent);
     });
 }
 

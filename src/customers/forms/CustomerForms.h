@@ -21,10 +21,9 @@ class CustomerForm;
 // dialog opens from it.
 void registerCustomerForms(kv::shell::Session& session, kv::ui::FormRegistry& forms);
 
-// The customer form of a session, with the installation and two-database
-// work of its `context`, its side doors opened from `forms`, a new customer
+// The customer form of a session, with the installation, two-database work
+// and side doors (the session's registry) of its `context`, a new customer
 // filled from the quote of `request`.
-CustomerForm* newCustomerForm(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
-                              const CustomerRequest& request, QWidget* parent);
+CustomerForm* newCustomerForm(kv::shell::FormContext& context, const CustomerRequest& request, QWidget* parent);
 
 } // namespace kv::customers

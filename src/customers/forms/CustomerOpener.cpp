@@ -7,10 +7,10 @@
 
 namespace kv::customers {
 
-CustomerOpener customerOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms)
+CustomerOpener customerOpener(kv::shell::FormContext& context)
 {
-    return [&context, &forms](const CustomerRequest& request, QWidget* parent) -> std::optional<ChosenCustomer> {
-        const std::unique_ptr<CustomerForm> form(newCustomerForm(context, forms, request, parent));
+    return [&context](const CustomerRequest& request, QWidget* parent) -> std::optional<ChosenCustomer> {
+        const std::unique_ptr<CustomerForm> form(newCustomerForm(context, request, parent));
         form->exec();
         return form->chosen();
     };

@@ -9,9 +9,6 @@ class QWidget;
 namespace kv::shell {
 class FormContext;
 }
-namespace kv::ui {
-class FormRegistry;
-}
 
 namespace kv::customers {
 
@@ -48,8 +45,8 @@ struct CustomerRequest {
 using CustomerOpener = std::function<std::optional<ChosenCustomer>(const CustomerRequest& request, QWidget* parent)>;
 
 // The opener of a session: the form takes the session's login state, data
-// modules, installation and two-database work from `context`, and opens its
-// side doors from `forms`.
-CustomerOpener customerOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms);
+// modules, installation, two-database work and the registry it opens its
+// side doors from, all from `context`.
+CustomerOpener customerOpener(kv::shell::FormContext& context);
 
 } // namespace kv::customers

@@ -82,7 +82,19 @@ kv::shell::SubsystemUnit customersUnit()
     unit.datasets = customerDatasets();
     unit.versionSteps = {{9, unit.name, addCustomerFileTables},
                          {10, unit.name, addArticleFileColumns},
-                         {10, unit.name, keyInvoicingLines}};
+                         {10, unit.name, keyInvoicingLines},
+                         // The loading places' address, which purchase orders deliver to, declared.
+                         {11, unit.name, {}}};
+    // The customer file and the article customisation tables in the base
+    // module's chapters.
+    using kv::shell::BaseModuleKey;
+    unit.offerChapter(BaseModuleKey, "Tabelas");
+    unit.offerChapter(BaseModuleKey, "Ficheiros Base");
+    unit.offerPrograms(BaseModuleKey, "Tabelas",
+                       {"Custom. Artigos 1", "Custom. Artigos 2", "Custom. Artigos 3", "Custom. Artigos 4",
+                        "Custom. Artigos 5", "Custom. Artigos 6", "Custom. Artigos 7", "Custom. Artigos 8",
+                        "Custom. Artigos 9"});
+    unit.offerPrograms(BaseModuleKey, "Ficheiros Base", {"Clientes"});
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerCustomerForms(session, forms);
         registerArticleForms(session, forms);

@@ -25,7 +25,6 @@
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
-#include "platform/ui/FormRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "platform/ui/MonthCalendar.h"
@@ -130,9 +129,8 @@ std::unique_ptr<kv::db::Dataset> readOnlyDataset(const QString& name, std::share
 } // namespace
 
 OrderConsultationForm::OrderConsultationForm(OrderModel model, kv::shell::FormContext& context,
-                                             const kv::ui::FormRegistry& forms, OrderFormOpeners openers,
-                                             QWidget* parent)
-    : kv::ui::Form(parent), m_model(model), m_context(context), m_forms(forms), m_openers(std::move(openers))
+                                             OrderFormOpeners openers, QWidget* parent)
+    : kv::ui::Form(parent), m_model(model), m_context(context), m_openers(std::move(openers))
 {
     setObjectName(bySlots() ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"));
     setWindowTitle(QStringLiteral("Consulta e Alteração de Ordens de Fabrico"));

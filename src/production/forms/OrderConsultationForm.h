@@ -36,7 +36,6 @@ class FormContext;
 }
 namespace kv::ui {
 class DbGrid;
-class FormRegistry;
 class RangeLimitsBlock;
 class GlyphButton;
 } // namespace kv::ui
@@ -53,8 +52,8 @@ class OrderConsultationForm : public kv::ui::Form {
 public:
     enum Page { ListPage = 0, ProductionPage = 1, TimesPage = 2, ConsumptionPage = 3 };
 
-    OrderConsultationForm(OrderModel model, kv::shell::FormContext& context, const kv::ui::FormRegistry& forms,
-                          OrderFormOpeners openers, QWidget* parent = nullptr);
+    OrderConsultationForm(OrderModel model, kv::shell::FormContext& context, OrderFormOpeners openers,
+                          QWidget* parent = nullptr);
     ~OrderConsultationForm() override;
 
     OrderModel model() const { return m_model; }
@@ -102,7 +101,6 @@ private:
 
     OrderModel m_model;
     kv::shell::FormContext& m_context;
-    const kv::ui::FormRegistry& m_forms;
     OrderFormOpeners m_openers;
     OrderSelection m_selection;
     QString m_pictureFolder;

@@ -33,8 +33,8 @@ void registerProductionForms(kv::shell::Session& session, kv::ui::FormRegistry& 
     session.twoDatabaseKinds().add(OrderConsultation::deletionKind());
     for (const OrderModel model : {OrderModel::Slots, OrderModel::PerLine})
         forms.add(model == OrderModel::Slots ? QStringLiteral("TORCF101") : QStringLiteral("TORCF105"),
-                  [&context, &forms, model](QWidget* parent) -> QDialog* {
-                      return new OrderConsultationForm(model, context, forms, orderFormOpeners(model, context), parent);
+                  [&context, model](QWidget* parent) -> QDialog* {
+                      return new OrderConsultationForm(model, context, orderFormOpeners(model, context), parent);
                   });
     // Opened by their class names they show no order.
     forms.add(QStringLiteral("TORCF101A"), [&context](QWidget* parent) -> QDialog* {

@@ -79,25 +79,55 @@ std::vector<MenuOpening> planningOpenings()
     };
 }
 
+// The rights chapter of the planning entries, and the program of the
+// closing entries (which the rights catalogue offers).
+const char* const kPlanningChapter = "Planeamento";
+const char* const kClosingProgram = "Finalizacao Producao";
+
+// The planning entries are subject to their programs' rights in the
+// planning chapter. A production order closes by the company's model: the
+// "T" model through "Fecho Ord.Fabrico", the others through the two entries
+// of the materials submenu, and all three only for the users who may finish
+// production. The requirements and the stock map are open to every user.
 kv::shell::MainMenu::Menu planningMenu()
 {
+    using kv::shell::LoginState;
     const char* Planeamento = "Planeamento";
     const char* Stock = "Gestão Stock Materiais";
+    const auto modelT = [](const LoginState& s) { return s.productionModelT(); };
+    const auto otherModels = [](const LoginState& s) { return !s.productionModelT(); };
     kv::shell::MainMenu::Menu menu;
     menu.title = QStringLiteral("&D - Planeamento");
-    menu.functions = {
-        menuFunction("PLANO001", "&A -Geração Ordens de Fabrico", "BotGeraOf", Planeamento, "Geração de O.F."),
-        menuFunction("PLANO002", "&B - Consulta Ordens de Fabrico", "BotConsOf", Planeamento, "Consulta de O.Fabrico"),
-        menuFunction("PLANO003", "&C - Emissão Ordens de Fabrico", "", "", "", true),
-        menuFunction("PLANO006", "&D - Fecho Ord.Fabrico", "BotFecho", Planeamento, "Fecho de Ordem de Fabrico", true),
-        menuFunction("PLANO004", "&E - Mapa de Previsão de Consumos", "", "", "", true),
-        menuFunction("PLANO005", "&F - Cálculo de Necessidades", "", "", "", true)};
+    menu.functions = {menuFunction("PLANO001", "&A -Geração Ordens de Fabrico")
+                          .rights(kPlanningChapter, "Geracao de Ordens de Fabrico")
+                          .onPage(Planeamento, "BotGeraOf", "Geração de O.F.", "document-new"),
+                      menuFunction("PLANO002", "&B - Consulta Ordens de Fabrico")
+                          .rights(kPlanningChapter, "Consulta/Alteracao OF(s)")
+                          .onPage(Planeamento, "BotConsOf", "Consulta de O.Fabrico", "system-search"),
+                      menuFunction("PLANO003", "&C - Emissão Ordens de Fabrico")
+                          .rights(kPlanningChapter, "Emissao Ordens de Fabrico")
+                          .separator(),
+                      menuFunction("PLANO006", "&D - Fecho Ord.Fabrico")
+                          .rights(kPlanningChapter, kClosingProgram)
+                          .onlyWhen(modelT)
+                          .onPage(Planeamento, "BotFecho", "Fecho de Ordem de Fabrico", "system-log-out")
+                          .separator(),
+                      menuFunction("PLANO004", "&E - Mapa de Previsão de Consumos")
+                          .rights(kPlanningChapter, "Mapa de Consumos")
+                          .separator(),
+                      menuFunction("PLANO005", "&F - Cálculo de Necessidades").openToEveryUser().separator()};
     menu.submenu = QStringLiteral("&G - Gestão do Stock de Materiais");
-    menu.submenuFunctions = {menuFunction("PLANO009", "&1 - Necessidades para Fabrico", "BotCalc", Stock, ""),
-                             menuFunction("PLANO010", "&2 - Fecho de O.F. ( registo de consumos )", "BotFechoOf", Stock,
-                                          "Fecho de O.F. ( registo de consumos )")};
+    menu.submenuFunctions = {
+        menuFunction("PLANO009", "&1 - Necessidades para Fabrico")
+            .rights(kPlanningChapter, kClosingProgram)
+            .onlyWhen(otherModels)
+            .onPage(Stock, "BotCalc", "", "accessories-calculator"),
+        menuFunction("PLANO010", "&2 - Fecho de O.F. ( registo de consumos )")
+            .rights(kPlanningChapter, kClosingProgram)
+            .onlyWhen(otherModels)
+            .onPage(Stock, "BotFechoOf", "Fecho de O.F. ( registo de consumos )", "document-save")};
     menu.separatorAfterSubmenu = true;
-    menu.afterSubmenu = {menuFunction("PLANO008", "&H - Mapa de Existências por Cliente")};
+    menu.afterSubmenu = {menuFunction("PLANO008", "&H - Mapa de Existências por Cliente").openToEveryUser()};
     return menu;
 }
 
@@ -105,7 +135,6 @@ kv::shell::MainMenu::Menu planningMenu()
 
 kv::shell::SubsystemUnit productionUnit()
 {
-    using kv::db::FieldType;
     using kv::shell::VersionStepContext;
     kv::shell::SubsystemUnit unit;
     unit.name = QStringLiteral("production");
@@ -130,24 +159,23 @@ kv::shell::SubsystemUnit productionUnit()
              step.createTable(QStringLiteral("WORKORDFABDET"));
          }},
         // Materials requirements: the users' work tables, the requisitions,
-        // purchase orders and their print queue, the production orders'
-        // print queue, and delivery place 1's address.
+        // purchase orders and their print queue, and the production orders'
+        // print queue, where the invoicing application has none (the order's
+        // observation lines that older purchase-order headers lack are
+        // declared).
         {11, unit.name, [](VersionStepContext& step) {
              step.createMissingTables({QStringLiteral("ORDFABIMPR"), QStringLiteral("LOGSELENC"),
                                        QStringLiteral("LOGARTIGOS"), QStringLiteral("LOGFRNENC"),
                                        QStringLiteral("LOGARTGFORN"), QStringLiteral("FRNREQMAS"),
                                        QStringLiteral("FRNREQDET"), QStringLiteral("FRNENCMAS"),
                                        QStringLiteral("FRNENCDET"), QStringLiteral("FRNENCIMPR")});
-             constexpr auto Inv = kv::schema::Database::Invoicing;
-             step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("MORADA1"), FieldType::Text, 30);
-             step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("MORADA2"), FieldType::Text, 30);
-             step.addColumn(Inv, QStringLiteral("LOCCARGA"), QStringLiteral("CODPOSTAL"), FieldType::Text, 8);
-             // Older purchase-order headers lack the order's observation lines.
-             step.addColumn(Inv, QStringLiteral("FRNENCMAS"), QStringLiteral("OBSERV1"), FieldType::Text, 90);
-             step.addColumn(Inv, QStringLiteral("FRNENCMAS"), QStringLiteral("OBSERV2"), FieldType::Text, 90);
          }}};
     unit.menus = {planningMenu()};
     unit.menuOpenings = planningOpenings();
+    using kv::shell::PageThing;
+    unit.pages = {{QStringLiteral("Planeamento"), {PageThing::Calendar, PageThing::Pallet}},
+                  {QStringLiteral("Gestão Stock Materiais"), {PageThing::CorrugatedBoard, PageThing::Pallet}}};
+    unit.offerPrograms(kv::shell::ApplicationKey, kPlanningChapter, {kClosingProgram});
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerProductionForms(session, forms);
         // A later process finishes a closing this one left half-written.

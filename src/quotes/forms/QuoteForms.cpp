@@ -29,7 +29,7 @@ void registerQuoteForms(kv::shell::FormContext& context, kv::ui::FormRegistry& f
 
 void registerQuoteForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
-    registerQuoteForms(session.formContext(), forms, approval::approvalOpener(session.formContext(), forms));
+    registerQuoteForms(session.formContext(), forms, approval::approvalOpener(session.formContext()));
 }
 
 } // namespace kv::quotes

@@ -15,8 +15,6 @@ void addApprovalTables(kv::shell::VersionStepContext& step)
     step.createMissingTables({QStringLiteral("ENCCLIMAS"), QStringLiteral("ENCCLIDET"), QStringLiteral("ENCCLIIMPR"),
                               QStringLiteral("ENCVALCLI"), QStringLiteral("WORKENCVALCLI"),
                               QStringLiteral("FACSALDOS")});
-    step.addColumn(Database::Invoicing, QStringLiteral("PARGER"), QStringLiteral("DECIMAISQTD"),
-                   kv::db::FieldType::Int16);
     // Orders kept by the invoicing application before this version lack the
     // indexes the approval's reads by customer, article and date need.
     const kv::schema::Schema& definition = kv::schema::Schema::standard();

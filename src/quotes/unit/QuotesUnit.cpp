@@ -48,17 +48,28 @@ void addQuoteIssueTables(kv::shell::VersionStepContext& step)
     step.createMissingIndexes(QStringLiteral("ORCMAS"));
 }
 
+// Every entry is subject to its program's rights in the quotes' chapter.
+// The approved quote's picture is the quote's sheet with the desktop's tick
+// of a thing done: the sheet alone would say the worksheet's function.
 kv::shell::MainMenu::Menu quotesMenu()
 {
     const char* Orcamentos = "Orçamentos";
+    const char* Chapter = "Orcamentos";
     kv::shell::MainMenu::Menu menu;
     menu.title = QStringLiteral("&C - Orçamentos");
     menu.functions = {
-        menuFunction("ORC001", "&A - Elaboração de Orçamentos", "BotOrcam", Orcamentos, "Elaboração de Orçamentos",
-                     true),
-        menuFunction("ORC002", "&B - Emissão Orçamento Cliente"),
-        menuFunction("ORC003", "&C - Consulta de Orçamentos", "BotConsOrc", Orcamentos, "Consulta de Orçamentos", true),
-        menuFunction("ORC004", "&D - Aprovação de Orçamentos", "BotAprova", Orcamentos, "Aprovação de Orçamentos")};
+        menuFunction("ORC001", "&A - Elaboração de Orçamentos")
+            .rights(Chapter, "Elaboracao de Orcamentos")
+            .onPage(Orcamentos, "BotOrcam", "Elaboração de Orçamentos", "accessories-text-editor")
+            .separator(),
+        menuFunction("ORC002", "&B - Emissão Orçamento Cliente").rights(Chapter, "Emissao Orc.Cliente"),
+        menuFunction("ORC003", "&C - Consulta de Orçamentos")
+            .rights(Chapter, "Consulta de Orcamentos")
+            .onPage(Orcamentos, "BotConsOrc", "Consulta de Orçamentos", "folder-saved-search")
+            .separator(),
+        menuFunction("ORC004", "&D - Aprovação de Orçamentos")
+            .rights(Chapter, "Aprovacao de Orcamentos")
+            .onPage(Orcamentos, "BotAprova", "Aprovação de Orçamentos", "x-office-document", "emblem-default")};
     return menu;
 }
 
@@ -84,6 +95,9 @@ kv::shell::SubsystemUnit quotesUnit()
                          {10, unit.name, addApprovalTables}};
     unit.menus = {quotesMenu()};
     unit.menuOpenings = quotesOpenings();
+    // The estimator's page, where the main window opens.
+    using kv::shell::PageThing;
+    unit.pages = {{QStringLiteral("Orçamentos"), {PageThing::QuoteSheet, PageThing::FoldingBox}, true}};
     unit.registerForms = [](kv::shell::Session& session, kv::ui::FormRegistry& forms) {
         registerQuoteForms(session, forms);
         // A later process finishes an approval this one left half-written.

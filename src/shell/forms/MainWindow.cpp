@@ -59,50 +59,11 @@ void paint(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-// What each page's drawing shows: the thing its functions are about. A
-// page this list does not know shows a box.
-PageBackdrop backdropOf(const QString& page)
-{
-    using Thing = PageBackdrop::Thing;
-    static const QHash<QString, QList<Thing>> things{
-        {QStringLiteral("Tabelas"), {Thing::CorrugatedBoard, Thing::FoldingBox}},
-        {QStringLiteral("Orçamentos"), {Thing::QuoteSheet, Thing::FoldingBox}},
-        {QStringLiteral("Planeamento"), {Thing::Calendar, Thing::Pallet}},
-        {QStringLiteral("Gestão Stock Materiais"), {Thing::CorrugatedBoard, Thing::Pallet}},
-    };
-    return PageBackdrop(things.value(page, QList<Thing>{Thing::FoldingBox}));
-}
-
-// The picture of each button, by its name in the desktop's icon theme: a
-// concrete thing per function (the boards' carton, the varnishes' shine,
-// the destinations' globe, the door an order is closed with), none two
-// alike even greyed out, where only its outline shows.
-const QHash<QString, QString>& iconNames()
+// The pictures of the window's own buttons, by their names in the
+// desktop's icon theme; the tiles' pictures are their units'.
+const QHash<QString, QString>& ownIcons()
 {
     static const QHash<QString, QString> names{
-        {QStringLiteral("BotPapeis"), QStringLiteral("package-x-generic")},
-        {QStringLiteral("BotTintas"), QStringLiteral("applications-graphics")},
-        {QStringLiteral("BotVernizes"), QStringLiteral("weather-clear")},
-        {QStringLiteral("BotColas"), QStringLiteral("edit-paste")},
-        {QStringLiteral("BotFilme"), QStringLiteral("x-office-presentation")},
-        {QStringLiteral("BotPVC"), QStringLiteral("window-new")},
-        {QStringLiteral("BotAcabamentos"), QStringLiteral("applications-accessories")},
-        {QStringLiteral("BotOperCorte"), QStringLiteral("edit-cut")},
-        {QStringLiteral("BotMaquinas"), QStringLiteral("applications-system")},
-        {QStringLiteral("BotTiragemLiq"), QStringLiteral("x-office-spreadsheet")},
-        {QStringLiteral("BotCustosTransp"), QStringLiteral("applications-internet")},
-        {QStringLiteral("BotCustosFixos"), QStringLiteral("x-office-calendar")},
-        {QStringLiteral("BotSubCont"), QStringLiteral("system-users")},
-        {QStringLiteral("BotProcedim"), QStringLiteral("applications-development")},
-        {QStringLiteral("BotParProcedim"), QStringLiteral("preferences-system")},
-        {QStringLiteral("BotOrcam"), QStringLiteral("accessories-text-editor")},
-        {QStringLiteral("BotConsOrc"), QStringLiteral("folder-saved-search")},
-        {QStringLiteral("BotAprova"), QStringLiteral("x-office-document")},
-        {QStringLiteral("BotGeraOf"), QStringLiteral("document-new")},
-        {QStringLiteral("BotConsOf"), QStringLiteral("system-search")},
-        {QStringLiteral("BotFecho"), QStringLiteral("system-log-out")},
-        {QStringLiteral("BotCalc"), QStringLiteral("accessories-calculator")},
-        {QStringLiteral("BotFechoOf"), QStringLiteral("document-save")},
         {QStringLiteral("BotPassord"), QStringLiteral("system-lock-screen")},
         {QStringLiteral("BotBusca"), QStringLiteral("system-software-update")},
         {QStringLiteral("BotPdf"), QStringLiteral("help-browser")},
@@ -110,23 +71,14 @@ const QHash<QString, QString>& iconNames()
     return names;
 }
 
-// A badge drawn over the lower right of a button's picture, where the
-// picture alone would say another function's thing: the approved quote is
-// the quote's sheet with the desktop's tick of a thing done.
-const QHash<QString, QString>& badgeNames()
+// A picture of the icon theme, with the badge (when given) over its lower
+// right.
+QImage buttonPicture(const QString& iconName, const QString& badgeName, int size)
 {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("BotAprova"), QStringLiteral("emblem-default")},
-    };
-    return names;
-}
-
-QImage buttonPicture(const QString& name, int size)
-{
-    const QIcon icon = ui::themeIcon(iconNames().value(name));
+    const QIcon icon = ui::themeIcon(iconName);
     if (icon.isNull())
         return {};
-    const QIcon badge = ui::themeIcon(badgeNames().value(name));
+    const QIcon badge = badgeName.isEmpty() ? QIcon() : ui::themeIcon(badgeName);
     if (badge.isNull())
         return icon.pixmap(size, size).toImage();
     // The sheet a little smaller, so that the badge stands out of its
@@ -145,7 +97,7 @@ QImage buttonPicture(const QString& name, int size)
 enum class Picture { Now, WhenShown };
 
 ui::GlyphButton* glyphButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent,
-                             int iconSize = 24, ui::GlyphLayout layout = ui::GlyphLayout::GlyphTop,
+                             const QString& icon, int iconSize = 24, ui::GlyphLayout layout = ui::GlyphLayout::GlyphTop,
                              Picture when = Picture::Now)
 {
     auto* button = new ui::GlyphButton(caption, parent);
@@ -160,10 +112,17 @@ ui::GlyphButton* glyphButton(const QString& name, const QString& caption, const 
         button->SetGlyph(blank);
         return button;
     }
-    const QImage picture = buttonPicture(name, iconSize);
+    const QImage picture = buttonPicture(icon, {}, iconSize);
     if (!picture.isNull())
         button->SetGlyph(picture);
     return button;
+}
+
+// The entries of the shell's own menu, which the window handles itself.
+const QStringList& ownEntries()
+{
+    static const QStringList entries{QStringLiteral("GERALPDF"), QStringLiteral("GERALSAIR")};
+    return entries;
 }
 
 // The functions whose form this program has: an entry stays disabled until
@@ -209,6 +168,11 @@ MainWindow::MainWindow(Session& session, GeneralCredentials credentials, QWidget
     setCentralWidget(central);
     resize(784, 549);
 
+    // The window's own entries: the changes document and the way out.
+    if (QAction* changes = m_items.value(QStringLiteral("GERALPDF")))
+        connect(changes, &QAction::triggered, this, &MainWindow::openChangesDocument);
+    if (QAction* exit = m_items.value(QStringLiteral("GERALSAIR")))
+        connect(exit, &QAction::triggered, this, &QWidget::close);
     // Until the login decides, an entry is enabled when its form exists.
     applyMenuRights({});
 }
@@ -249,7 +213,7 @@ void MainWindow::buildToolbar(int panelsHeight)
     NB->setObjectName(QStringLiteral("NB"));
     QMap<QString, ToolbarPage*> pages;
     for (const QString& page : MainMenu::pages()) {
-        auto* widget = new ToolbarPage(page, backdropOf(page), NB);
+        auto* widget = new ToolbarPage(page, PageBackdrop(MainMenu::drawingOf(page)), NB);
         const int index = NB->addTab(widget, page);
         pages.insert(page, widget);
         // Drawing a theme picture parses its file: the start draws only the
@@ -259,10 +223,9 @@ void MainWindow::buildToolbar(int panelsHeight)
     // The toolbar's functions, page by page, in the menus' order.
     QMap<QString, QList<const MenuFunction*>> functions;
     for (const MainMenu::Menu& m : MainMenu::menus())
-        for (const auto* list : {&m.functions, &m.submenuFunctions, &m.afterSubmenu})
-            for (const MenuFunction& f : *list)
-                if (!f.button.isEmpty())
-                    functions[f.page] << &f;
+        for (const MenuFunction* f : m.allFunctions())
+            if (!f->button.isEmpty())
+                functions[f->page] << f;
     auto captionOf = [](const MenuFunction& f) {
         return f.hint.isEmpty() ? f.caption.mid(f.caption.indexOf(QLatin1Char('-')) + 1).trimmed() : f.hint;
     };
@@ -300,12 +263,12 @@ void MainWindow::buildToolbar(int panelsHeight)
         ToolbarPage* widget = pages.value(page.key());
         const int index = static_cast<int>(MainMenu::pages().indexOf(page.key()));
         for (const MenuFunction* f : page.value()) {
-            auto* button = glyphButton(f->button, captionOf(*f), f->hint, widget, m_tileIcon, ui::GlyphLayout::GlyphTop,
-                                       Picture::WhenShown);
+            auto* button = glyphButton(f->button, captionOf(*f), f->hint, widget, f->icon, m_tileIcon,
+                                       ui::GlyphLayout::GlyphTop, Picture::WhenShown);
             tile = tile.expandedTo(button->sizeHint());
             widget->addTile(button, fitted.perRow);
             made << button;
-            m_undrawnTiles[index] << button;
+            m_undrawnTiles[index] << UndrawnTile{button, f->icon, f->badge};
             m_buttons.insert(f->button, button);
             connect(button, &ui::GlyphButton::clicked, this, [this, item = f->item] { openFunction(item); });
         }
@@ -318,10 +281,10 @@ void MainWindow::buildToolbar(int panelsHeight)
 
 void MainWindow::drawPagePictures(int page)
 {
-    for (ui::GlyphButton* button : m_undrawnTiles.take(page)) {
-        const QImage picture = buttonPicture(button->objectName(), m_tileIcon);
+    for (const UndrawnTile& tile : m_undrawnTiles.take(page)) {
+        const QImage picture = buttonPicture(tile.icon, tile.badge, m_tileIcon);
         if (!picture.isNull())
-            button->SetGlyph(picture);
+            tile.button->SetGlyph(picture);
     }
 }
 
@@ -347,12 +310,14 @@ QWidget* MainWindow::buildStatusPanels()
     ui::setValueBox(Label_Computador);
     Label_Computador->setMinimumWidth(Label_Computador->fontMetrics().averageCharWidth() * 30 + 8); // WComputador's
 
-    BotPassord = glyphButton(QStringLiteral("BotPassord"), {}, QStringLiteral("Alterar Palavra Passe"), panel1, 24,
-                             ui::GlyphLayout::GlyphLeft);
-    BotBusca = glyphButton(QStringLiteral("BotBusca"), QStringLiteral("Actualizar"),
-                           QStringLiteral("Procurar actualizações"), panel1, 24, ui::GlyphLayout::GlyphLeft);
-    BotPdf = glyphButton(QStringLiteral("BotPdf"), QStringLiteral("Inform, Pdf"),
-                         QStringLiteral("Informação s/ últimas alterações"), panel1, 24, ui::GlyphLayout::GlyphLeft);
+    const auto ownButton = [panel1](const QString& name, const QString& caption, const QString& hint) {
+        return glyphButton(name, caption, hint, panel1, ownIcons().value(name), 24, ui::GlyphLayout::GlyphLeft);
+    };
+    BotPassord = ownButton(QStringLiteral("BotPassord"), {}, QStringLiteral("Alterar Palavra Passe"));
+    BotBusca =
+        ownButton(QStringLiteral("BotBusca"), QStringLiteral("Actualizar"), QStringLiteral("Procurar actualizações"));
+    BotPdf = ownButton(QStringLiteral("BotPdf"), QStringLiteral("Inform, Pdf"),
+                       QStringLiteral("Informação s/ últimas alterações"));
     connect(BotPassord, &ui::GlyphButton::clicked, this, &MainWindow::changeUserPassword);
     connect(BotBusca, &ui::GlyphButton::clicked, this, [this] { m_session.checkForUpdates(); });
     connect(BotPdf, &ui::GlyphButton::clicked, this, &MainWindow::openChangesDocument);
@@ -470,23 +435,15 @@ void MainWindow::showUpdateButtons(bool buttonsVisible)
 void MainWindow::applyMenuRights(const MenuRights& rights)
 {
     const LoginState& state = m_session.state();
-    for (const MainMenu::Menu& m : MainMenu::menus()) {
-        for (const auto* list : {&m.functions, &m.submenuFunctions, &m.afterSubmenu}) {
-            for (const MenuFunction& f : *list) {
-                if (f.item.startsWith(QLatin1String("GERAL")))
-                    continue;
-                const bool on = available(MainMenu::opening(f.item, state), m_forms) && rights.isEnabled(f.item);
-                m_items.value(f.item)->setEnabled(on);
-                if (ui::GlyphButton* button = m_buttons.value(f.button))
-                    button->setEnabled(available(MainMenu::opening(f.item, state), m_forms)
-                                       && rights.isEnabled(f.button));
-            }
+    for (const MainMenu::Menu& m : MainMenu::menus())
+        for (const MenuFunction* f : m.allFunctions()) {
+            if (ownEntries().contains(f->item))
+                continue; // never disabled
+            const bool built = available(MainMenu::opening(f->item, state), m_forms);
+            m_items.value(f->item)->setEnabled(built && rights.isEnabled(f->item));
+            if (ui::GlyphButton* button = m_buttons.value(f->button))
+                button->setEnabled(built && rights.isEnabled(f->button));
         }
-    }
-    connect(m_items.value(QStringLiteral("GERALPDF")), &QAction::triggered, this, &MainWindow::openChangesDocument,
-            Qt::UniqueConnection);
-    connect(m_items.value(QStringLiteral("GERALSAIR")), &QAction::triggered, this, &QWidget::close,
-            Qt::UniqueConnection);
 }
 
 void MainWindow::openFunction(const QString& item)

@@ -82,8 +82,14 @@ private:
     bool m_stopped = false;
     QMap<QString, QAction*> m_items;
     QMap<QString, ui::GlyphButton*> m_buttons;
-    // The tiles of each page whose picture is drawn when the page is first shown.
-    QMap<int, QList<ui::GlyphButton*>> m_undrawnTiles;
+    // The tiles of each page whose picture is drawn when the page is first
+    // shown, with the pictures their entries name.
+    struct UndrawnTile {
+        ui::GlyphButton* button = nullptr;
+        QString icon;
+        QString badge;
+    };
+    QMap<int, QList<UndrawnTile>> m_undrawnTiles;
     int m_tileIcon = 48; // the side of the tiles' pictures
     QTabWidget* NB = nullptr;
     QLabel* Label_Computador = nullptr;

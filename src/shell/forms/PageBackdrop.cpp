@@ -216,7 +216,7 @@ void drawPallet(QPainter& p, const QRectF& box)
 
 void PageBackdrop::paint(QPainter& painter, const QRectF& area) const
 {
-    if (m_things.isEmpty() || area.isEmpty())
+    if (m_things.empty() || area.isEmpty())
         return;
     const double gap = 0.16;
     double units = gap * double(m_things.size() - 1);

@@ -356,7 +356,7 @@ TEST_P(ApprovalFormTest, TheCustomerChosenInTheCustomerFileIsTheOneWritten)
     KV_SKIP_WITHOUT(GetParam());
     ApprovalForm f(GetParam());
     kv::customers::registerCustomerForms(f.session, f.scenario.forms());
-    f.handOver.openCustomer = kv::customers::customerOpener(f.session.formContext(), f.scenario.forms());
+    f.handOver.openCustomer = kv::customers::customerOpener(f.session.formContext());
     f.application().exec("UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.' WHERE CODIGO = 700");
     kv::test::insertRows(f.invoicing(), "VENDEDORES", {"CODIGO", "NOME"}, {{7, "Rui"}});
     kv::test::insertRows(f.invoicing(), "PAISES", {"PAIS", "SIGLA", "MERCADO"}, {{"PORTUGAL", "PT", "N"}});
@@ -410,7 +410,7 @@ TEST_P(ApprovalFormTest, ANewCustomerOpenedAtApprovalIsFilledFromTheQuote)
     KV_SKIP_WITHOUT(GetParam());
     ApprovalForm f(GetParam());
     kv::customers::registerCustomerForms(f.session, f.scenario.forms());
-    f.handOver.openCustomer = kv::customers::customerOpener(f.session.formContext(), f.scenario.forms());
+    f.handOver.openCustomer = kv::customers::customerOpener(f.session.formContext());
     f.application().exec(
         "UPDATE ORCMAS SET CLINRO = 0, NOME = 'Farmacêutica do Tejo, S.A.', MORADA1 = 'Rua do Cais 4', "
         "MORADA2 = 'Armazém B', CODPOSTAL = '4000-123', CNDPGT = 3, VNDNRO = 7 WHERE CODIGO = 700");

@@ -8,17 +8,17 @@
 
 namespace kv::quotes::approval {
 
-ApprovalHandOver approvalHandOver(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms)
+ApprovalHandOver approvalHandOver(kv::shell::FormContext& context)
 {
     // One state of the article form for the session's approvals, made with
     // the quotes' registration as the approval list's opener is.
-    return {kv::customers::articleOpener(context, forms, std::make_shared<kv::customers::ArticleSessionState>()),
-            kv::customers::customerOpener(context, forms)};
+    return {kv::customers::articleOpener(context, std::make_shared<kv::customers::ArticleSessionState>()),
+            kv::customers::customerOpener(context)};
 }
 
-ApprovalOpener approvalOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms)
+ApprovalOpener approvalOpener(kv::shell::FormContext& context)
 {
-    return [&context, handOver = approvalHandOver(context, forms)](const ApprovalContext& quote, QWidget* parent) {
+    return [&context, handOver = approvalHandOver(context)](const ApprovalContext& quote, QWidget* parent) {
         QuoteApprovalForm form(context, handOver, quote, parent);
         form.exec();
         return form.outcome();

@@ -11,9 +11,6 @@ class QWidget;
 namespace kv::shell {
 class FormContext;
 }
-namespace kv::ui {
-class FormRegistry;
-}
 
 namespace kv::quotes::approval {
 
@@ -24,12 +21,12 @@ namespace kv::quotes::approval {
 using ApprovalOpener = std::function<std::optional<ApprovalOutcome>(const ApprovalContext& quote, QWidget* parent)>;
 
 // The hand-over of a session: the customers' article form and customer file,
-// their side doors opened from `forms`.
-ApprovalHandOver approvalHandOver(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms);
+// their side doors opened from the session's registry in `context`.
+ApprovalHandOver approvalHandOver(kv::shell::FormContext& context);
 
 // The opener of a session: the form takes the login state, data modules and
 // two-database work of `context`, and codes what its quote lacks through
-// `approvalHandOver(context, forms)`.
-ApprovalOpener approvalOpener(kv::shell::FormContext& context, const kv::ui::FormRegistry& forms);
+// `approvalHandOver(context)`.
+ApprovalOpener approvalOpener(kv::shell::FormContext& context);
 
 } // namespace kv::quotes::approval

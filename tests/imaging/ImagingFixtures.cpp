@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <sys/resource.h>
+
 namespace kv::test {
 
 std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& settingsFolder)
@@ -50,6 +52,13 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write fixture");
     file.write(bytes);
+}
+
+long peakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 void writeBmp(const QString& path, const QImage& image, int bits)

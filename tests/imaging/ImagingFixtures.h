@@ -33,6 +33,8 @@ void writeBmp(const QString& path, const QImage& image, int bits); // 1, 4, 8 or
 // A TIFF of 8-bit grey pages, one per compression code (1 or 32773).
 void writeTiff(const QString& path, const QList<int>& compressions, int width = 8, int height = 6);
 void writeBytes(const QString& path, const QByteArray& bytes);
+// The most memory the process has held, in kilobytes.
+long peakResidentKb();
 // A placeable metafile of `width` x `height` units at `inch` units an inch:
 // its left half red, its right half blue.
 QByteArray metafile(int width, int height, int inch);

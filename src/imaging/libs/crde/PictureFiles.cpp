@@ -391,7 +391,7 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
         info.paletteColours = bmp.bits <= 8 ? bmp.colours : 0;
         info.readable = result == BmpDecoder::Result::Ok;
         info.corrupt = result == BmpDecoder::Result::Damaged;
-        if (info.readable && !pictureSizeAllowed(info.width, info.height)) {
+        if (result == BmpDecoder::Result::TooLarge || (info.readable && !pictureSizeAllowed(info.width, info.height))) {
             info.problem = ForeignResult::TooLarge;
             info.readable = false;
             info.corrupt = true;

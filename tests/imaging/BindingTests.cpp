@@ -1,10 +1,11 @@
+#include "ImagingFixtures.h"
+
 #include "imaging/core/ImagingLibraries.h"
 #include "imaging/dib/ImagingSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace kv::imaging;
@@ -32,12 +33,7 @@ struct Binding {
     template <class Fn>
     Fn* fake(const char* name)
     {
-        libs->getImagingProc("fileinfo");
-        void* handle = dlopen(QFile::encodeName(libs->imagingPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
-        void* symbol = handle ? dlsym(handle, name) : nullptr;
-        if (handle)
-            dlclose(handle);
-        return reinterpret_cast<Fn*>(symbol);
+        return kv::test::fakeEntry<Fn>(*libs, name);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 namespace kv::test {
@@ -21,6 +22,16 @@ std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& sett
     options.programFolder = QStringLiteral(KV_IMAGING_LIBRARY_DIR);
     options.appName = QStringLiteral("Kavorimetas");
     return std::make_unique<kv::imaging::ImagingLibraries>(options);
+}
+
+void* fakeSymbol(kv::imaging::ImagingLibraries& libs, const char* name)
+{
+    libs.getImagingProc("fileinfo");
+    void* handle = dlopen(QFile::encodeName(libs.imagingPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
+    void* symbol = handle ? dlsym(handle, name) : nullptr;
+    if (handle)
+        dlclose(handle);
+    return symbol;
 }
 
 PictureWindow::PictureWindow(QSize size)

@@ -16,6 +16,15 @@ namespace kv::test {
 // The real libraries of the build, with the settings files in `settings`.
 std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& settingsFolder);
 
+// An entry of the stand-in imaging library `libs` binds (loaded first when
+// it is not): the switches and counters the tests set and read.
+void* fakeSymbol(kv::imaging::ImagingLibraries& libs, const char* name);
+template <class Fn>
+Fn* fakeEntry(kv::imaging::ImagingLibraries& libs, const char* name)
+{
+    return reinterpret_cast<Fn*>(fakeSymbol(libs, name));
+}
+
 // A picture control over the real libraries, loaded, in a window of its own
 // shown offscreen; it reads at true colour whatever the screen.
 struct PictureWindow {

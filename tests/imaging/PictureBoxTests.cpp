@@ -4,6 +4,7 @@
 #include "imaging/dib/ImagingSettings.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
+#include "platform/ui/MessageService.h"
 #include "platform/install/Installation.h"
 #include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
@@ -14,13 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QThread>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace kv::imaging;
@@ -593,35 +594,56 @@ TEST(PictureBox, AFormClosedAfterItsBindingHasGoneCallsNothingOfIt)
     EXPECT_TRUE(scenario.messages().texts().isEmpty());
 }
 
+namespace {
+
+// A binding over the stand-in imaging library, and the switches of that library.
+struct StandIn {
+    kv::test::Scenario scenario;
+    std::unique_ptr<ImagingLibraries> libs;
+
+    StandIn()
+    {
+        qputenv("KAVORIMETAS_IMAGING_SETTINGS", scenario.tempPath().toUtf8());
+        ImagingLibraries::Options options;
+        options.programFolder = QStringLiteral(KV_FAKE_LIBRARY_DIR);
+        // Its message boxes where the program shows them.
+        options.showMessage = [](const QString& text) { kv::ui::messages().error(text); };
+        libs = std::make_unique<ImagingLibraries>(options);
+    }
+    ~StandIn() { qunsetenv("KAVORIMETAS_IMAGING_SETTINGS"); }
+    template <class Fn>
+    Fn* fake(const char* name)
+    {
+        return kv::test::fakeEntry<Fn>(*libs, name);
+    }
+    // A failed JPEG read, which releases the library.
+    void failJpegRead()
+    {
+        fake<void(std::int16_t)>("fake_set_result")(-4);
+        kv::test::writeBytes(scenario.tempPath("p.jpg"), QByteArray(40, 'x'));
+        DibHandle out = nullptr;
+        EXPECT_FALSE(
+            libs->readPicture(ReaderKind::Jpeg, scenario.tempPath("p.jpg"), 24, false, 0, out, nullptr, nullptr));
+        EXPECT_FALSE(libs->imagingLoaded());
+        fake<void(std::int16_t)>("fake_set_result")(1);
+    }
+};
+
+} // namespace
+
 // A failed JPEG read releases the imaging library, and with it the
 // annotations it held; the next call loads it again. A control set up
 // before then ends without calling that new library about annotations it
 // never had; one set up after ends them there.
 TEST(PictureBox, ControlsEndTheirAnnotationsOnlyInTheLibraryThatHoldsThem)
 {
-    kv::test::Scenario scenario;
-    qputenv("KAVORIMETAS_IMAGING_SETTINGS", scenario.tempPath().toUtf8());
-    ImagingLibraries::Options options;
-    options.programFolder = QStringLiteral(KV_FAKE_LIBRARY_DIR);
-    ImagingLibraries libs(options);
-    const auto fake = [&libs](const char* name) {
-        libs.getImagingProc("fileinfo");
-        void* handle = dlopen(QFile::encodeName(libs.imagingPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
-        void* symbol = handle ? dlsym(handle, name) : nullptr;
-        if (handle)
-            dlclose(handle);
-        return symbol;
-    };
-    const auto destroyed = [&] { return reinterpret_cast<int (*)()>(fake("fake_destroyed_annotations"))(); };
+    StandIn s;
+    ImagingLibraries& libs = *s.libs;
+    const auto destroyed = [&] { return s.fake<int()>("fake_destroyed_annotations")(); };
     auto* before = new PictureBox(nullptr, &libs);
     ASSERT_TRUE(before->loaded());
     const int start = destroyed();
-    reinterpret_cast<void (*)(std::int16_t)>(fake("fake_set_result"))(-4);
-    kv::test::writeBytes(scenario.tempPath("p.jpg"), QByteArray(40, 'x'));
-    DibHandle out = nullptr;
-    ASSERT_FALSE(libs.readPicture(ReaderKind::Jpeg, scenario.tempPath("p.jpg"), 24, false, 0, out, nullptr, nullptr));
-    EXPECT_FALSE(libs.imagingLoaded());
-    reinterpret_cast<void (*)(std::int16_t)>(fake("fake_set_result"))(1);
+    s.failJpegRead();
     EXPECT_EQ(destroyed(), start + 1); // released with the library
     auto* after = new PictureBox(nullptr, &libs);
     ASSERT_TRUE(after->loaded());
@@ -629,7 +651,40 @@ TEST(PictureBox, ControlsEndTheirAnnotationsOnlyInTheLibraryThatHoldsThem)
     EXPECT_EQ(destroyed(), start + 1);
     delete after;
     EXPECT_EQ(destroyed(), start + 2);
-    qunsetenv("KAVORIMETAS_IMAGING_SETTINGS");
+}
+
+// Nor, while it lives, is that new library asked about them: not before the
+// control's next picture, nor as it saves and loads them with a picture,
+// draws them over it or passes them the mouse.
+TEST(PictureBox, AControlAsksALibraryLoadedAgainNothingOfItsAnnotations)
+{
+    StandIn s;
+    auto* window = new QWidget;
+    window->resize(120, 120);
+    auto* box = new PictureBox(window, s.libs.get());
+    box->setGeometry(10, 10, 100, 100);
+    s.scenario.show(window);
+    ASSERT_TRUE(box->loaded());
+    box->setAutoSaveAnno(true);
+    box->setAutoLoadAnno(true);
+    kv::test::writeBytes(s.scenario.tempPath("a.bmp"), QByteArray(40, 'x'));
+    kv::test::writeBytes(s.scenario.tempPath("b.bmp"), QByteArray(40, 'x'));
+    kv::test::writeBytes(s.scenario.tempPath("b.ant"), QByteArray(4, 'x'));
+    box->setImageName(s.scenario.tempPath("a.bmp"));
+    ASSERT_TRUE(box->hasPicture());
+    s.failJpegRead();
+    const auto strangers = [&] { return s.fake<int()>("fake_calls_about_unknown_annotations")(); };
+    const int start = strangers();
+    box->setImageName(s.scenario.tempPath("b.bmp"));
+    ASSERT_TRUE(box->hasPicture());
+    box->grab();
+    box->setEditAnnotat(true);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), box->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    box->setEditAnnotat(false);
+    EXPECT_EQ(strangers(), start);
+    EXPECT_TRUE(s.scenario.messages().texts().isEmpty()) << s.scenario.messages().lastText().toStdString();
 }
 
 // The yellow caption the forms give a large view casts a black shadow, so

@@ -2,6 +2,7 @@
 
 #include "imaging/core/UndoHistory.h"
 #include "imaging/dib/ImagingSettings.h"
+#include "imaging/forms/EmptyPictureNote.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
 #include "platform/ui/MessageService.h"
@@ -313,10 +314,15 @@ TEST(PictureBox, SaveAsBmpRoundTripAndFailures)
         after.open(QIODevice::ReadOnly);
         EXPECT_EQ(after.readAll(), before);
     }
-    // A path into a folder that does not exist fails the same way, for root too.
+    // A path into a folder that does not exist fails the same way, for root
+    // too, said in the program's language.
     b.scenario.messages().clear();
     EXPECT_FALSE(b.box->saveAsBmp(b.file("nowhere/A1.bmp")));
     EXPECT_TRUE(b.scenario.messages().lastText().startsWith("Não foi possível gravar a imagem"));
+    EXPECT_EQ(
+        b.scenario.messages().texts(),
+        QStringList(QStringLiteral("Não foi possível gravar a imagem em «%1»: não é possível escrever o ficheiro.")
+                        .arg(QDir::toNativeSeparators(b.file("nowhere/A1.bmp")))));
 
     // An empty control writes nothing, silently.
     b.box->setPicture(nullptr);
@@ -405,20 +411,72 @@ TEST(PictureBox, HorizontalMessageMovesOnTicks)
     EXPECT_EQ(b.box->color(), QColor(Qt::gray));
 }
 
+namespace {
+
+// A binding whose program folder holds no imaging library, its message
+// boxes where the program shows them.
+struct WithoutTheLibrary {
+    QTemporaryDir empty;
+    std::unique_ptr<ImagingLibraries> libs;
+
+    WithoutTheLibrary()
+    {
+        qputenv("KAVORIMETAS_IMAGING_SETTINGS", empty.path().toUtf8());
+        ImagingLibraries::Options options;
+        options.programFolder = empty.path();
+        options.showMessage = [](const QString& text) { kv::ui::messages().error(text); };
+        libs = std::make_unique<ImagingLibraries>(options);
+    }
+    ~WithoutTheLibrary() { qunsetenv("KAVORIMETAS_IMAGING_SETTINGS"); }
+};
+
+} // namespace
+
 TEST(PictureBox, MissingImagingLibraryFailsTheFormWithItsText)
 {
     kv::test::Scenario scenario;
-    QTemporaryDir empty;
-    qputenv("KAVORIMETAS_IMAGING_SETTINGS", empty.path().toUtf8());
-    ImagingLibraries::Options options;
-    options.programFolder = empty.path();
-    ImagingLibraries libs(options);
-    PictureBox box(nullptr, &libs);
+    WithoutTheLibrary without;
+    PictureBox box(nullptr, without.libs.get());
     EXPECT_FALSE(applyFormValues(box));
     EXPECT_EQ(box.getImageName(), "file not found");
     EXPECT_FALSE(box.hasPicture());
     EXPECT_EQ(scenario.messages().lastText(),
               "Can't load CRDE2001.DLL. Make sure its located in the application's searchpath.");
+}
+
+// Without the imaging library a page of pictures says so once, its large
+// view as the form is made: its thumbnails, which tell their failures in
+// their notes, do not say it, and the large view does not say it again at
+// each picture.
+TEST(PictureBox, WithoutTheLibraryAPageOfPicturesSaysSoOnce)
+{
+    kv::test::Scenario scenario;
+    WithoutTheLibrary without;
+    ImagingLibraries& libs = *without.libs;
+    const QString picture = scenario.tempPath("A11.bmp");
+    kv::test::writeBmp(picture, kv::test::colourBars(), 24);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    for (int n = 1; n <= 4; ++n) {
+        auto* thumbnail = new PictureBox(page, &libs);
+        thumbnail->setObjectName(QStringLiteral("ML%1").arg(n));
+        new EmptyPictureNote(thumbnail, thumbnail, EmptyPictureNote::Failures::InTheNote);
+        applyFormValues(*thumbnail);
+        column->addWidget(thumbnail);
+    }
+    auto* large = new PictureBox(nullptr, &libs);
+    applyFormValues(*large);
+    column->addWidget(new PictureScrollBox(large));
+    scenario.show(page);
+    for (int n = 1; n <= 4; ++n)
+        page->findChild<PictureBox*>(QStringLiteral("ML%1").arg(n))->setImageName(picture);
+    large->setImageName(picture);
+    large->setImageName(picture);
+    EXPECT_EQ(scenario.messages().texts(),
+              QStringList("Can't load CRDE2001.DLL. Make sure its located in the application's searchpath."));
+    EXPECT_EQ(page->findChild<QLabel*>("ML1Vazia")->text(), "Imagem ilegível");
+    EXPECT_EQ(page->findChild<PictureBox*>("ML1")->toolTip(),
+              "Não pode ser mostrada: não foi possível carregar a biblioteca de imagens.");
 }
 
 // SANE's "test" backend through a private configuration: no hardware and the
@@ -515,6 +573,18 @@ TEST_F(Scanning, CancelledAndFailedScansEmptyTheControl)
         ASSERT_EQ(errors.count(), 1) << c.status;
         EXPECT_EQ(errors[0][1].toString(), c.text) << c.status;
     }
+}
+
+// Without a form listening to its error event, the control says why the
+// scan brought nothing, in the program's language.
+TEST_F(Scanning, AFailedScanIsSaidInPortuguese)
+{
+    option("read-return-value", "SANE_STATUS_JAMMED");
+    b.scenario.messages().clear();
+    b.box->scanImage(nullptr);
+    EXPECT_FALSE(b.box->hasPicture());
+    EXPECT_EQ(b.scenario.messages().texts(),
+              QStringList("Não foi possível digitalizar a imagem: o scanner comunicou um erro."));
 }
 
 TEST_F(Scanning, ChosenSourceIsKeptInTheSettingsFile)
@@ -651,6 +721,28 @@ TEST(PictureBox, ControlsEndTheirAnnotationsOnlyInTheLibraryThatHoldsThem)
     EXPECT_EQ(destroyed(), start + 1);
     delete after;
     EXPECT_EQ(destroyed(), start + 2);
+}
+
+// The library raising inside a read is said once, in the program's
+// language, with its own reason, never the reason a call before it left.
+TEST(PictureBox, ALibraryThatRaisesIsSaidOnceInPortuguese)
+{
+    StandIn s;
+    PictureBox box(nullptr, s.libs.get());
+    kv::test::writeBytes(s.scenario.tempPath("a.bmp"), QByteArray(40, 'x'));
+    kv::test::writeBytes(s.scenario.tempPath("b.bmp"), QByteArray(40, 'x'));
+    box.setImageName(s.scenario.tempPath("a.bmp"));
+    ASSERT_TRUE(box.hasPicture());
+    s.libs->setImagingError(kv::imaging::abi::kCancelled);
+    s.fake<void(bool)>("fake_set_throw")(true);
+    box.setImageName(s.scenario.tempPath("b.bmp"));
+    s.fake<void(bool)>("fake_set_throw")(false);
+    EXPECT_FALSE(box.hasPicture());
+    EXPECT_EQ(
+        s.scenario.messages().texts(),
+        QStringList(QStringLiteral("A imagem «%1» não pode ser mostrada: ocorreu um erro na biblioteca de imagens "
+                                   "(recomenda-se sair do programa e voltar a abri-lo).")
+                        .arg(QDir::toNativeSeparators(s.scenario.tempPath("b.bmp")))));
 }
 
 // Nor, while it lives, is that new library asked about them: not before the

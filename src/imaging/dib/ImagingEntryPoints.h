@@ -35,6 +35,10 @@ enum ErrorCode : std::int16_t {
     kPictureTooLarge = -13,
     kTimedOut = -14,
     kNoDrawing = -15,
+    // The binding's own, never a library's answer: the library raised an
+    // exception, or it cannot be loaded at all.
+    kLibraryFault = -16,
+    kLibraryMissing = -17,
 };
 
 extern "C" {

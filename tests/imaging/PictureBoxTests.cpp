@@ -5,6 +5,7 @@
 #include "imaging/forms/EmptyPictureNote.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
+#include "imaging/forms/PictureThumbnail.h"
 #include "platform/ui/MessageService.h"
 #include "platform/install/Installation.h"
 #include "schema/DemoInstallation.h"
@@ -445,9 +446,9 @@ TEST(PictureBox, MissingImagingLibraryFailsTheFormWithItsText)
 }
 
 // Without the imaging library a page of pictures says so once, its large
-// view as the form is made: its thumbnails, which tell their failures in
-// their notes, do not say it, and the large view does not say it again at
-// each picture.
+// view as the form is made: neither its thumbnails, which tell their
+// failures in their notes, nor the thumbnails read for a viewer say it, and
+// the large view does not say it again at each picture.
 TEST(PictureBox, WithoutTheLibraryAPageOfPicturesSaysSoOnce)
 {
     kv::test::Scenario scenario;
@@ -472,6 +473,9 @@ TEST(PictureBox, WithoutTheLibraryAPageOfPicturesSaysSoOnce)
         page->findChild<PictureBox*>(QStringLiteral("ML%1").arg(n))->setImageName(picture);
     large->setImageName(picture);
     large->setImageName(picture);
+    QString failure;
+    EXPECT_TRUE(PictureThumbnail::read(picture, QSize(150, 110), &failure, &libs).isNull());
+    EXPECT_EQ(failure, "não foi possível carregar a biblioteca de imagens");
     EXPECT_EQ(scenario.messages().texts(),
               QStringList("Can't load CRDE2001.DLL. Make sure its located in the application's searchpath."));
     EXPECT_EQ(page->findChild<QLabel*>("ML1Vazia")->text(), "Imagem ilegível");

@@ -411,6 +411,25 @@ bool ImagingLibraries::readPicture(ReaderKind kind, const QString& path, int bit
     return false;
 }
 
+bool ImagingLibraries::readThumbnail(const QString& path, QSize size, DibHandle& out)
+{
+    out = nullptr;
+    auto* fn = imagingEntry<abi::ThumbnailReaderFn>("rdthumbfiledib");
+    if (!fn)
+        return refuse(abi::kNoReaderOnThisSystem);
+    if (!checkImageFile(path))
+        return refuse(abi::kCorruptPicture);
+    const QByteArray file = native(path);
+    std::int16_t result = 0;
+    const bool called =
+        guarded([&] { result = fn(file.constData(), size.width(), size.height(), &out, 0); }, Teller::Caller);
+    if (called && result > 0 && out)
+        return true;
+    dibFree(out);
+    out = nullptr;
+    return called ? refuse(result > 0 ? std::int16_t(abi::kUnknownError) : result) : false;
+}
+
 bool ImagingLibraries::writeBmp(const QString& path, int bits, DibHandle dib, void* control, abi::ProgressProc progress)
 {
     auto* fn = imagingEntry<abi::WriteBmpFn>("wrbmpfiledib");

@@ -4,6 +4,7 @@
 #include "imaging/dib/ImagingEntryPoints.h"
 #include "imaging/dib/TImgDib.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -90,6 +91,9 @@ public:
     void dxfInfo(const QString& path, FileInformation& info);
     bool readPicture(ReaderKind kind, const QString& path, int bits, bool dither, int page, DibHandle& out,
                      void* control, abi::ProgressProc progress);
+    // The picture of a file read to fit in `size` (its proportions kept),
+    // at 24 bits, read scaled where its format allows: a thumbnail.
+    bool readThumbnail(const QString& path, QSize size, DibHandle& out);
     bool writeBmp(const QString& path, int bits, DibHandle dib, void* control, abi::ProgressProc progress);
     bool acquire(void* parentWindow, int bits, bool dither, DibHandle& out, void* control, abi::ProgressProc progress);
     bool selectSource(void* parentWindow);

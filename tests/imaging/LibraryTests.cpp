@@ -185,6 +185,23 @@ void writeLargestPhoto(const QString& path)
 
 } // namespace
 
+// A photograph as large as a picture may be is read, not refused as damaged
+// for the memory a true-colour copy of it would take.
+TEST(ImagingLibrary, APhotographOfTheMostPixelsAllowedIsRead)
+{
+    QTemporaryDir dir;
+    auto libs = kv::test::realLibraries(dir.path());
+    writeLargestPhoto(dir.filePath("photo.jpg"));
+    DibHandle dib = nullptr;
+    ASSERT_TRUE(libs->readPicture(ReaderKind::Jpeg, dir.filePath("photo.jpg"), 8, false, 0, dib, nullptr, nullptr))
+        << libs->lastErrorText().toStdString();
+    const QImage image = imageFromDib(dib);
+    freeDib(dib);
+    EXPECT_EQ(image.size(), QSize(8000, 5000));
+    EXPECT_LT(qGray(image.pixel(100, 2500)), 32);
+    EXPECT_GT(qGray(image.pixel(7900, 2500)), 224);
+}
+
 // A thumbnail is read to its size, its proportions kept: a large photograph
 // is decoded scaled, never whole for a few thousand pixels, and a file that
 // cannot be shown gives the reason the control would give.

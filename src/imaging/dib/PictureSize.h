@@ -9,7 +9,7 @@ namespace kv::imaging {
 // arithmetic: a damaged or hostile header must not make the program ask for
 // gigabytes, nor overflow what it computes from them.
 constexpr int kMaxPictureSide = 20000;
-constexpr qint64 kMaxPicturePixels = 40'000'000; // an A3 page at 600 dpi fits
+constexpr qint64 kMaxPicturePixels = 40'000'000; // an A4 page at 600 dpi fits
 
 inline bool pictureSideAllowed(qint64 side) { return side > 0 && side <= kMaxPictureSide; }
 

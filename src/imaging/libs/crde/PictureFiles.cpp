@@ -437,6 +437,22 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
     return info;
 }
 
+namespace {
+
+// Qt decodes no picture of more memory than its allocation limit (128 MB
+// unless raised) and fails it as if the file were damaged: a page the
+// readers' own limits let through, at 32 bits a pixel, must be read. The
+// limit stays, raised only that far, for whatever else of the program reads
+// pictures.
+void allowPicturesUpToTheLimits()
+{
+    constexpr int kNeededMb = int((kMaxPicturePixels * 4) >> 20) + 2;
+    if (const int limit = QImageReader::allocationLimit(); limit != 0 && limit < kNeededMb)
+        QImageReader::setAllocationLimit(kNeededMb);
+}
+
+} // namespace
+
 bool readPicture(const QString& path, const QString& format, int page, QImage& image, QSize fit)
 {
     if (format == QLatin1String("TGA")) {
@@ -458,6 +474,7 @@ bool readPicture(const QString& path, const QString& format, int page, QImage& i
         image = QImage();
         return false;
     }
+    allowPicturesUpToTheLimits();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (page > 1 && !reader.jumpToImage(page - 1)) {

@@ -340,3 +340,19 @@ TEST(DxfEntities, ArcsPastTheLimitAreRefusedBeforeTheirPointsAreMade)
         EXPECT_LT(kv::test::peakResidentKb() - before, 96 * 1024);
     }
 }
+
+// Of a paragraph text its first 16 KB are kept: a text of a megabyte, a
+// line for each letter, is drawn as its first lines, which fit in the frame,
+// not as a third of a million lines far below it.
+TEST(DxfEntities, AParagraphTextKeepsItsFirstSixteenKilobytes)
+{
+    Drawn d;
+    QByteArray parts;
+    for (int i = 0; i < 4200; ++i) // 249 bytes a part, as writers cut them
+        parts += "3\n" + QByteArray("x\\P").repeated(83) + "\n";
+    // 0.004 high, hanging from (10, 45): 16 KB of its lines take 36 units.
+    const QImage drawn =
+        d.draw("paragraph.dxf", entities("0\nMTEXT\n8\n0\n10\n10\n20\n45\n40\n0.004\n71\n1\n" + parts + "1\nx\n"));
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.size(), kSize);
+}

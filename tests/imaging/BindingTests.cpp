@@ -1,10 +1,11 @@
+#include "ImagingFixtures.h"
+
 #include "imaging/core/ImagingLibraries.h"
 #include "imaging/dib/ImagingSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace kv::imaging;
@@ -32,12 +33,7 @@ struct Binding {
     template <class Fn>
     Fn* fake(const char* name)
     {
-        libs->getImagingProc("fileinfo");
-        void* handle = dlopen(QFile::encodeName(libs->imagingPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
-        void* symbol = handle ? dlsym(handle, name) : nullptr;
-        if (handle)
-            dlclose(handle);
-        return reinterpret_cast<Fn*>(symbol);
+        return kv::test::fakeEntry<Fn>(*libs, name);
     }
 };
 
@@ -144,14 +140,51 @@ TEST(ImagingBinding, AnExceptionInsideTheLibraryIsCaughtThere)
     QTemporaryDir dir;
     binding.fake<void(bool)>("fake_set_throw")(true);
     DibHandle out = nullptr;
+    // A read's failure is its caller's to tell: the binding leaves its code.
     EXPECT_FALSE(
         binding.libs->readPicture(ReaderKind::Bmp, writeFile(dir, "p.bmp", 40), 24, false, 0, out, nullptr, nullptr));
-    ASSERT_EQ(binding.shown.size(), 1);
-    EXPECT_TRUE(binding.shown[0].startsWith("An exception error occured in the imagelib dll."));
+    EXPECT_EQ(binding.libs->lastErrorCode(), kv::imaging::abi::kLibraryFault);
+    EXPECT_TRUE(binding.libs->lastErrorText().startsWith("An exception error occured in the imagelib dll."));
+    EXPECT_TRUE(binding.shown.isEmpty());
     EXPECT_FALSE(binding.libs->twainBusy());
     EXPECT_FALSE(binding.libs->acquire(nullptr, 24, false, out, nullptr, nullptr));
     EXPECT_FALSE(binding.libs->twainBusy()); // cleared also when the library raised
+    // A call whose failure no caller tells shows the binding's message.
+    EXPECT_FALSE(binding.libs->selectSource(nullptr));
+    ASSERT_EQ(binding.shown.size(), 1);
+    EXPECT_TRUE(binding.shown[0].startsWith("An exception error occured in the imagelib dll."));
     binding.fake<void(bool)>("fake_set_throw")(false);
+}
+
+// Every read that fails leaves the code of its own failure, never the one
+// a call before it left.
+TEST(ImagingBinding, AFailedReadLeavesItsOwnCode)
+{
+    Binding binding(kFakeDir);
+    QTemporaryDir dir;
+    auto* setThrow = binding.fake<void(bool)>("fake_set_throw");
+    struct Case {
+        const char* name;
+        ReaderKind kind;
+        int size;
+        bool raises;
+        std::int16_t code;
+    };
+    const Case cases[] = {
+        {"the library raises", ReaderKind::Bmp, 40, true, kv::imaging::abi::kLibraryFault},
+        {"the library has no such reader", ReaderKind::Png, 40, false, kv::imaging::abi::kNoReaderOnThisSystem},
+        {"too short for a picture", ReaderKind::Bmp, 20, false, kv::imaging::abi::kCorruptPicture},
+    };
+    for (const Case& c : cases) {
+        binding.libs->setImagingError(kv::imaging::abi::kCancelled);
+        setThrow(c.raises);
+        DibHandle out = nullptr;
+        const QString file = writeFile(dir, QStringLiteral("p%1.bmp").arg(c.size), c.size);
+        EXPECT_FALSE(binding.libs->readPicture(c.kind, file, 24, false, 0, out, nullptr, nullptr)) << c.name;
+        EXPECT_EQ(binding.libs->lastErrorCode(), c.code) << c.name;
+    }
+    setThrow(false);
+    EXPECT_TRUE(binding.shown.isEmpty());
 }
 
 namespace {

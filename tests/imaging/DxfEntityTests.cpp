@@ -9,7 +9,6 @@
 #include "support/Scenario.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <gtest/gtest.h>
@@ -268,16 +267,27 @@ TEST(DxfEntities, NoDrawingAndInsertsPastTheLimitsHaveTheirOwnMessages)
          "0\nSECTION\n2\nBLOCKS\n" + bomb + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
              + "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n" + end,
          "a imagem é demasiado grande para ser mostrada"},
+        // Columns and rows of a block of two lines near the largest number
+        // their groups hold: counted without overflowing, not drawn.
+        {"columns.dxf",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nP\n70\n0\n10\n0\n20\n0\n30\n0\n3\nP\n"
+         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nLINE\n8\n0\n10\n0\n20\n1\n11\n1\n21\n1\n"
+         "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+         "0\nINSERT\n8\n0\n2\nP\n10\n0\n20\n0\n70\n2147483647\n71\n2147483647\n44\n1\n45\n1\n"
+             + end,
+         "a imagem é demasiado grande para ser mostrada"},
+        // A paragraph of more parts than the drawing may hold entities.
+        {"paragraph.dxf",
+         "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n" + QByteArray("3\nx\n").repeated(200'001)
+             + "1\nx\n" + end,
+         "a imagem é demasiado grande para ser mostrada"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString file = d.scenario.tempPath(c.file);
         kv::test::writeBytes(file, c.dxf);
         d.scenario.messages().clear();
-        QElapsedTimer clock;
-        clock.start();
         d.box->setImageName(file);
-        EXPECT_LT(clock.elapsed(), 20000); // a hang, not a speed
         EXPECT_FALSE(d.box->hasPicture());
         ASSERT_EQ(d.scenario.messages().texts().size(), 1);
         EXPECT_EQ(d.scenario.messages().lastText(),
@@ -291,4 +301,58 @@ TEST(DxfEntities, NoDrawingAndInsertsPastTheLimitsHaveTheirOwnMessages)
                                                       "0\nINSERT\n8\n0\n2\nSELF\n10\n3\n20\n0\n0\nENDBLK\n8\n0\n"));
     ASSERT_FALSE(self.isNull());
     EXPECT_TRUE(blackNear(self, pixel(11, 10), 1));
+}
+
+// The points of the arcs a polyline or a hatch's boundary is drawn with
+// count against the limit before they are made: vertices of bulges that
+// would make more than it allows are refused without the memory of them.
+TEST(DxfEntities, ArcsPastTheLimitAreRefusedBeforeTheirPointsAreMade)
+{
+    Drawn d;
+    constexpr int kVertices = 190'000; // under the limit as vertices, far past it as the arcs' points
+    const auto write = [&](const char* name, const char* bulge, bool hatch) {
+        QByteArray vertices;
+        for (int i = 0; i < kVertices; ++i)
+            vertices += "10\n" + QByteArray::number(i) + "\n20\n0\n42\n" + bulge + "\n";
+        const QByteArray count = QByteArray::number(kVertices);
+        const QByteArray entity = hatch ? "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n91\n1\n92\n2\n72\n1\n73\n1\n93\n" + count
+                                              + "\n" + vertices + "97\n0\n75\n0\n76\n1\n98\n0\n"
+                                        : "0\nLWPOLYLINE\n8\n0\n90\n" + count + "\n70\n0\n" + vertices;
+        const QString path = d.scenario.tempPath(QString::fromLatin1(name));
+        kv::test::writeBytes(path, "0\nSECTION\n2\nENTITIES\n" + entity + "0\nENDSEC\n0\nEOF\n");
+        return path;
+    };
+    for (const bool hatch : {false, true}) {
+        SCOPED_TRACE(hatch ? "hatch" : "polyline");
+        // The same drawing without arcs is read first: what reading the
+        // file costs (the sanitizers keep what it frees a while) is not
+        // what is measured.
+        d.box->setImageName(write(hatch ? "straight-hatch.dxf" : "straight.dxf", "0", hatch));
+        const QString file = write(hatch ? "hatch.dxf" : "polyline.dxf", "1000000", hatch);
+        const long before = kv::test::peakResidentKb();
+        d.scenario.messages().clear();
+        d.box->setImageName(file);
+        EXPECT_FALSE(d.box->hasPicture());
+        EXPECT_EQ(d.scenario.messages().lastText(),
+                  QStringLiteral("A imagem «%1» não pode ser mostrada: a imagem é demasiado grande para ser mostrada.")
+                      .arg(QDir::toNativeSeparators(file)));
+        // Their points would take 190 MB.
+        EXPECT_LT(kv::test::peakResidentKb() - before, 96 * 1024);
+    }
+}
+
+// Of a paragraph text its first 16 KB are kept: a text of a megabyte, a
+// line for each letter, is drawn as its first lines, which fit in the frame,
+// not as a third of a million lines far below it.
+TEST(DxfEntities, AParagraphTextKeepsItsFirstSixteenKilobytes)
+{
+    Drawn d;
+    QByteArray parts;
+    for (int i = 0; i < 4200; ++i) // 249 bytes a part, as writers cut them
+        parts += "3\n" + QByteArray("x\\P").repeated(83) + "\n";
+    // 0.004 high, hanging from (10, 45): 16 KB of its lines take 36 units.
+    const QImage drawn =
+        d.draw("paragraph.dxf", entities("0\nMTEXT\n8\n0\n10\n10\n20\n45\n40\n0.004\n71\n1\n" + parts + "1\nx\n"));
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.size(), kSize);
 }

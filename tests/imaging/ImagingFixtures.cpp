@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <dlfcn.h>
+#include <sys/resource.h>
+
 namespace kv::test {
 
 std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& settingsFolder)
@@ -19,6 +22,16 @@ std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& sett
     options.programFolder = QStringLiteral(KV_IMAGING_LIBRARY_DIR);
     options.appName = QStringLiteral("Kavorimetas");
     return std::make_unique<kv::imaging::ImagingLibraries>(options);
+}
+
+void* fakeSymbol(kv::imaging::ImagingLibraries& libs, const char* name)
+{
+    libs.getImagingProc("fileinfo");
+    void* handle = dlopen(QFile::encodeName(libs.imagingPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
+    void* symbol = handle ? dlsym(handle, name) : nullptr;
+    if (handle)
+        dlclose(handle);
+    return symbol;
 }
 
 PictureWindow::PictureWindow(QSize size)
@@ -50,6 +63,13 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write fixture");
     file.write(bytes);
+}
+
+long peakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 void writeBmp(const QString& path, const QImage& image, int bits)

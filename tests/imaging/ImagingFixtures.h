@@ -16,6 +16,15 @@ namespace kv::test {
 // The real libraries of the build, with the settings files in `settings`.
 std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& settingsFolder);
 
+// An entry of the stand-in imaging library `libs` binds (loaded first when
+// it is not): the switches and counters the tests set and read.
+void* fakeSymbol(kv::imaging::ImagingLibraries& libs, const char* name);
+template <class Fn>
+Fn* fakeEntry(kv::imaging::ImagingLibraries& libs, const char* name)
+{
+    return reinterpret_cast<Fn*>(fakeSymbol(libs, name));
+}
+
 // A picture control over the real libraries, loaded, in a window of its own
 // shown offscreen; it reads at true colour whatever the screen.
 struct PictureWindow {
@@ -33,6 +42,8 @@ void writeBmp(const QString& path, const QImage& image, int bits); // 1, 4, 8 or
 // A TIFF of 8-bit grey pages, one per compression code (1 or 32773).
 void writeTiff(const QString& path, const QList<int>& compressions, int width = 8, int height = 6);
 void writeBytes(const QString& path, const QByteArray& bytes);
+// The most memory the process has held, in kilobytes.
+long peakResidentKb();
 // A placeable metafile of `width` x `height` units at `inch` units an inch:
 // its left half red, its right half blue.
 QByteArray metafile(int width, int height, int inch);

@@ -2,10 +2,12 @@
 
 #include "imaging/core/DibConversions.h"
 #include "imaging/dib/DibImage.h"
+#include "imaging/forms/PictureThumbnail.h"
 
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace kv::imaging;
@@ -166,4 +168,71 @@ TEST(ImagingLibrary, PicturesOfOneSizeReadInTurnKeepTheirOwnPixels)
         EXPECT_EQ(dib, nullptr);
         EXPECT_EQ(libs->lastErrorText(), "The picture file is damaged or not a picture of its kind") << size.width();
     }
+}
+
+namespace {
+
+// A grey photograph of the most pixels a picture may have, 8000 x 5000, its
+// left half black.
+void writeLargestPhoto(const QString& path)
+{
+    QImage photo(8000, 5000, QImage::Format_Grayscale8);
+    photo.fill(255);
+    for (int y = 0; y < photo.height(); ++y)
+        std::memset(photo.scanLine(y), 0, std::size_t(photo.width() / 2));
+    ASSERT_TRUE(photo.save(path, "JPEG", 90));
+}
+
+} // namespace
+
+// A photograph as large as a picture may be is read, not refused as damaged
+// for the memory a true-colour copy of it would take.
+TEST(ImagingLibrary, APhotographOfTheMostPixelsAllowedIsRead)
+{
+    QTemporaryDir dir;
+    auto libs = kv::test::realLibraries(dir.path());
+    writeLargestPhoto(dir.filePath("photo.jpg"));
+    DibHandle dib = nullptr;
+    ASSERT_TRUE(libs->readPicture(ReaderKind::Jpeg, dir.filePath("photo.jpg"), 8, false, 0, dib, nullptr, nullptr))
+        << libs->lastErrorText().toStdString();
+    const QImage image = imageFromDib(dib);
+    freeDib(dib);
+    EXPECT_EQ(image.size(), QSize(8000, 5000));
+    EXPECT_LT(qGray(image.pixel(100, 2500)), 32);
+    EXPECT_GT(qGray(image.pixel(7900, 2500)), 224);
+}
+
+// A thumbnail is read to its size, its proportions kept: a large photograph
+// is decoded scaled, never whole for a few thousand pixels, and a file that
+// cannot be shown gives the reason the control would give.
+TEST(ImagingLibrary, ThumbnailsAreReadToTheirSize)
+{
+    QTemporaryDir dir;
+    auto libs = kv::test::realLibraries(dir.path());
+    writeLargestPhoto(dir.filePath("photo.jpg")); // 120 MB as the control reads it
+    kv::test::writeBmp(dir.filePath("bars.bmp"), kv::test::colourBars(), 24);
+    kv::test::writeBytes(dir.filePath("cut.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(60, '\x11'));
+    struct Case {
+        const char* file;
+        QSize size; // of the thumbnail read into 150 x 110 (0 x 0: none)
+        QString failure; // empty: read
+    };
+    const Case cases[] = {
+        {"photo.jpg", QSize(150, 93), {}},
+        {"bars.bmp", QSize(146, 110), {}},
+        {"cut.jpg", QSize(0, 0), QStringLiteral("o ficheiro está danificado ou não é uma imagem do seu tipo")},
+        {"missing.jpg", QSize(0, 0), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const long before = kv::test::peakResidentKb();
+        QString failure = QStringLiteral("left from before");
+        const QImage thumbnail = PictureThumbnail::read(dir.filePath(c.file), QSize(150, 110), &failure, libs.get());
+        EXPECT_LT(kv::test::peakResidentKb() - before, 48 * 1024);
+        EXPECT_EQ(thumbnail.size(), c.size);
+        EXPECT_EQ(failure, c.failure);
+    }
+    const QImage photo = PictureThumbnail::read(dir.filePath("photo.jpg"), QSize(150, 110), nullptr, libs.get());
+    EXPECT_LT(qGray(photo.pixel(10, 47)), 32);
+    EXPECT_GT(qGray(photo.pixel(139, 47)), 224);
 }

@@ -353,7 +353,13 @@ TEST(OtherProgramsPictures, PostScriptPagesWithoutPreviewAreRendered)
     document.replace("%%PageTrailer", "showpage\n%%PageTrailer");
     kv::test::writeBytes(s.file("page.ps"), document);
     kv::test::writeBytes(s.file("ps-named.eps"), document);
-    for (const char* file : {"page.ps", "page.eps", "ps-named.eps"}) {
+    // A document of two pages, its second all blue: the picture is its first.
+    QByteArray pages = document;
+    const qsizetype trailer = pages.lastIndexOf("%%Trailer");
+    ASSERT_GT(trailer, 0);
+    pages.insert(trailer, "%%Page: 2 2\n0 0 1 setrgbcolor 0 0 60 40 rectfill showpage\n");
+    kv::test::writeBytes(s.file("pages.ps"), pages);
+    for (const char* file : {"page.ps", "page.eps", "ps-named.eps", "pages.ps"}) {
         SCOPED_TRACE(file);
         s.box->setImageName(s.file(file));
         ASSERT_TRUE(s.box->hasPicture()) << s.scenario.messages().lastText().toStdString();

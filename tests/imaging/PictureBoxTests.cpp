@@ -2,8 +2,11 @@
 
 #include "imaging/core/UndoHistory.h"
 #include "imaging/dib/ImagingSettings.h"
+#include "imaging/forms/EmptyPictureNote.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
+#include "imaging/forms/PictureThumbnail.h"
+#include "platform/ui/MessageService.h"
 #include "platform/install/Installation.h"
 #include "schema/DemoInstallation.h"
 #include "schema/InstallationBuilder.h"
@@ -14,13 +17,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QThread>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace kv::imaging;
@@ -312,10 +315,15 @@ TEST(PictureBox, SaveAsBmpRoundTripAndFailures)
         after.open(QIODevice::ReadOnly);
         EXPECT_EQ(after.readAll(), before);
     }
-    // A path into a folder that does not exist fails the same way, for root too.
+    // A path into a folder that does not exist fails the same way, for root
+    // too, said in the program's language.
     b.scenario.messages().clear();
     EXPECT_FALSE(b.box->saveAsBmp(b.file("nowhere/A1.bmp")));
     EXPECT_TRUE(b.scenario.messages().lastText().startsWith("Não foi possível gravar a imagem"));
+    EXPECT_EQ(
+        b.scenario.messages().texts(),
+        QStringList(QStringLiteral("Não foi possível gravar a imagem em «%1»: não é possível escrever o ficheiro.")
+                        .arg(QDir::toNativeSeparators(b.file("nowhere/A1.bmp")))));
 
     // An empty control writes nothing, silently.
     b.box->setPicture(nullptr);
@@ -404,20 +412,75 @@ TEST(PictureBox, HorizontalMessageMovesOnTicks)
     EXPECT_EQ(b.box->color(), QColor(Qt::gray));
 }
 
+namespace {
+
+// A binding whose program folder holds no imaging library, its message
+// boxes where the program shows them.
+struct WithoutTheLibrary {
+    QTemporaryDir empty;
+    std::unique_ptr<ImagingLibraries> libs;
+
+    WithoutTheLibrary()
+    {
+        qputenv("KAVORIMETAS_IMAGING_SETTINGS", empty.path().toUtf8());
+        ImagingLibraries::Options options;
+        options.programFolder = empty.path();
+        options.showMessage = [](const QString& text) { kv::ui::messages().error(text); };
+        libs = std::make_unique<ImagingLibraries>(options);
+    }
+    ~WithoutTheLibrary() { qunsetenv("KAVORIMETAS_IMAGING_SETTINGS"); }
+};
+
+} // namespace
+
 TEST(PictureBox, MissingImagingLibraryFailsTheFormWithItsText)
 {
     kv::test::Scenario scenario;
-    QTemporaryDir empty;
-    qputenv("KAVORIMETAS_IMAGING_SETTINGS", empty.path().toUtf8());
-    ImagingLibraries::Options options;
-    options.programFolder = empty.path();
-    ImagingLibraries libs(options);
-    PictureBox box(nullptr, &libs);
+    WithoutTheLibrary without;
+    PictureBox box(nullptr, without.libs.get());
     EXPECT_FALSE(applyFormValues(box));
     EXPECT_EQ(box.getImageName(), "file not found");
     EXPECT_FALSE(box.hasPicture());
     EXPECT_EQ(scenario.messages().lastText(),
               "Can't load CRDE2001.DLL. Make sure its located in the application's searchpath.");
+}
+
+// Without the imaging library a page of pictures says so once, its large
+// view as the form is made: neither its thumbnails, which tell their
+// failures in their notes, nor the thumbnails read for a viewer say it, and
+// the large view does not say it again at each picture.
+TEST(PictureBox, WithoutTheLibraryAPageOfPicturesSaysSoOnce)
+{
+    kv::test::Scenario scenario;
+    WithoutTheLibrary without;
+    ImagingLibraries& libs = *without.libs;
+    const QString picture = scenario.tempPath("A11.bmp");
+    kv::test::writeBmp(picture, kv::test::colourBars(), 24);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    for (int n = 1; n <= 4; ++n) {
+        auto* thumbnail = new PictureBox(page, &libs);
+        thumbnail->setObjectName(QStringLiteral("ML%1").arg(n));
+        new EmptyPictureNote(thumbnail, thumbnail, EmptyPictureNote::Failures::InTheNote);
+        applyFormValues(*thumbnail);
+        column->addWidget(thumbnail);
+    }
+    auto* large = new PictureBox(nullptr, &libs);
+    applyFormValues(*large);
+    column->addWidget(new PictureScrollBox(large));
+    scenario.show(page);
+    for (int n = 1; n <= 4; ++n)
+        page->findChild<PictureBox*>(QStringLiteral("ML%1").arg(n))->setImageName(picture);
+    large->setImageName(picture);
+    large->setImageName(picture);
+    QString failure;
+    EXPECT_TRUE(PictureThumbnail::read(picture, QSize(150, 110), &failure, &libs).isNull());
+    EXPECT_EQ(failure, "não foi possível carregar a biblioteca de imagens");
+    EXPECT_EQ(scenario.messages().texts(),
+              QStringList("Can't load CRDE2001.DLL. Make sure its located in the application's searchpath."));
+    EXPECT_EQ(page->findChild<QLabel*>("ML1Vazia")->text(), "Imagem ilegível");
+    EXPECT_EQ(page->findChild<PictureBox*>("ML1")->toolTip(),
+              "Não pode ser mostrada: não foi possível carregar a biblioteca de imagens.");
 }
 
 // SANE's "test" backend through a private configuration: no hardware and the
@@ -516,6 +579,18 @@ TEST_F(Scanning, CancelledAndFailedScansEmptyTheControl)
     }
 }
 
+// Without a form listening to its error event, the control says why the
+// scan brought nothing, in the program's language.
+TEST_F(Scanning, AFailedScanIsSaidInPortuguese)
+{
+    option("read-return-value", "SANE_STATUS_JAMMED");
+    b.scenario.messages().clear();
+    b.box->scanImage(nullptr);
+    EXPECT_FALSE(b.box->hasPicture());
+    EXPECT_EQ(b.scenario.messages().texts(),
+              QStringList("Não foi possível digitalizar a imagem: o scanner comunicou um erro."));
+}
+
 TEST_F(Scanning, ChosenSourceIsKeptInTheSettingsFile)
 {
     b.scenario.onDialog([](kv::test::FormDriver& dialog) {
@@ -593,35 +668,56 @@ TEST(PictureBox, AFormClosedAfterItsBindingHasGoneCallsNothingOfIt)
     EXPECT_TRUE(scenario.messages().texts().isEmpty());
 }
 
+namespace {
+
+// A binding over the stand-in imaging library, and the switches of that library.
+struct StandIn {
+    kv::test::Scenario scenario;
+    std::unique_ptr<ImagingLibraries> libs;
+
+    StandIn()
+    {
+        qputenv("KAVORIMETAS_IMAGING_SETTINGS", scenario.tempPath().toUtf8());
+        ImagingLibraries::Options options;
+        options.programFolder = QStringLiteral(KV_FAKE_LIBRARY_DIR);
+        // Its message boxes where the program shows them.
+        options.showMessage = [](const QString& text) { kv::ui::messages().error(text); };
+        libs = std::make_unique<ImagingLibraries>(options);
+    }
+    ~StandIn() { qunsetenv("KAVORIMETAS_IMAGING_SETTINGS"); }
+    template <class Fn>
+    Fn* fake(const char* name)
+    {
+        return kv::test::fakeEntry<Fn>(*libs, name);
+    }
+    // A failed JPEG read, which releases the library.
+    void failJpegRead()
+    {
+        fake<void(std::int16_t)>("fake_set_result")(-4);
+        kv::test::writeBytes(scenario.tempPath("p.jpg"), QByteArray(40, 'x'));
+        DibHandle out = nullptr;
+        EXPECT_FALSE(
+            libs->readPicture(ReaderKind::Jpeg, scenario.tempPath("p.jpg"), 24, false, 0, out, nullptr, nullptr));
+        EXPECT_FALSE(libs->imagingLoaded());
+        fake<void(std::int16_t)>("fake_set_result")(1);
+    }
+};
+
+} // namespace
+
 // A failed JPEG read releases the imaging library, and with it the
 // annotations it held; the next call loads it again. A control set up
 // before then ends without calling that new library about annotations it
 // never had; one set up after ends them there.
 TEST(PictureBox, ControlsEndTheirAnnotationsOnlyInTheLibraryThatHoldsThem)
 {
-    kv::test::Scenario scenario;
-    qputenv("KAVORIMETAS_IMAGING_SETTINGS", scenario.tempPath().toUtf8());
-    ImagingLibraries::Options options;
-    options.programFolder = QStringLiteral(KV_FAKE_LIBRARY_DIR);
-    ImagingLibraries libs(options);
-    const auto fake = [&libs](const char* name) {
-        libs.getImagingProc("fileinfo");
-        void* handle = dlopen(QFile::encodeName(libs.imagingPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
-        void* symbol = handle ? dlsym(handle, name) : nullptr;
-        if (handle)
-            dlclose(handle);
-        return symbol;
-    };
-    const auto destroyed = [&] { return reinterpret_cast<int (*)()>(fake("fake_destroyed_annotations"))(); };
+    StandIn s;
+    ImagingLibraries& libs = *s.libs;
+    const auto destroyed = [&] { return s.fake<int()>("fake_destroyed_annotations")(); };
     auto* before = new PictureBox(nullptr, &libs);
     ASSERT_TRUE(before->loaded());
     const int start = destroyed();
-    reinterpret_cast<void (*)(std::int16_t)>(fake("fake_set_result"))(-4);
-    kv::test::writeBytes(scenario.tempPath("p.jpg"), QByteArray(40, 'x'));
-    DibHandle out = nullptr;
-    ASSERT_FALSE(libs.readPicture(ReaderKind::Jpeg, scenario.tempPath("p.jpg"), 24, false, 0, out, nullptr, nullptr));
-    EXPECT_FALSE(libs.imagingLoaded());
-    reinterpret_cast<void (*)(std::int16_t)>(fake("fake_set_result"))(1);
+    s.failJpegRead();
     EXPECT_EQ(destroyed(), start + 1); // released with the library
     auto* after = new PictureBox(nullptr, &libs);
     ASSERT_TRUE(after->loaded());
@@ -629,7 +725,62 @@ TEST(PictureBox, ControlsEndTheirAnnotationsOnlyInTheLibraryThatHoldsThem)
     EXPECT_EQ(destroyed(), start + 1);
     delete after;
     EXPECT_EQ(destroyed(), start + 2);
-    qunsetenv("KAVORIMETAS_IMAGING_SETTINGS");
+}
+
+// The library raising inside a read is said once, in the program's
+// language, with its own reason, never the reason a call before it left.
+TEST(PictureBox, ALibraryThatRaisesIsSaidOnceInPortuguese)
+{
+    StandIn s;
+    PictureBox box(nullptr, s.libs.get());
+    kv::test::writeBytes(s.scenario.tempPath("a.bmp"), QByteArray(40, 'x'));
+    kv::test::writeBytes(s.scenario.tempPath("b.bmp"), QByteArray(40, 'x'));
+    box.setImageName(s.scenario.tempPath("a.bmp"));
+    ASSERT_TRUE(box.hasPicture());
+    s.libs->setImagingError(kv::imaging::abi::kCancelled);
+    s.fake<void(bool)>("fake_set_throw")(true);
+    box.setImageName(s.scenario.tempPath("b.bmp"));
+    s.fake<void(bool)>("fake_set_throw")(false);
+    EXPECT_FALSE(box.hasPicture());
+    EXPECT_EQ(
+        s.scenario.messages().texts(),
+        QStringList(QStringLiteral("A imagem «%1» não pode ser mostrada: ocorreu um erro na biblioteca de imagens "
+                                   "(recomenda-se sair do programa e voltar a abri-lo).")
+                        .arg(QDir::toNativeSeparators(s.scenario.tempPath("b.bmp")))));
+}
+
+// Nor, while it lives, is that new library asked about them: not before the
+// control's next picture, nor as it saves and loads them with a picture,
+// draws them over it or passes them the mouse.
+TEST(PictureBox, AControlAsksALibraryLoadedAgainNothingOfItsAnnotations)
+{
+    StandIn s;
+    auto* window = new QWidget;
+    window->resize(120, 120);
+    auto* box = new PictureBox(window, s.libs.get());
+    box->setGeometry(10, 10, 100, 100);
+    s.scenario.show(window);
+    ASSERT_TRUE(box->loaded());
+    box->setAutoSaveAnno(true);
+    box->setAutoLoadAnno(true);
+    kv::test::writeBytes(s.scenario.tempPath("a.bmp"), QByteArray(40, 'x'));
+    kv::test::writeBytes(s.scenario.tempPath("b.bmp"), QByteArray(40, 'x'));
+    kv::test::writeBytes(s.scenario.tempPath("b.ant"), QByteArray(4, 'x'));
+    box->setImageName(s.scenario.tempPath("a.bmp"));
+    ASSERT_TRUE(box->hasPicture());
+    s.failJpegRead();
+    const auto strangers = [&] { return s.fake<int()>("fake_calls_about_unknown_annotations")(); };
+    const int start = strangers();
+    box->setImageName(s.scenario.tempPath("b.bmp"));
+    ASSERT_TRUE(box->hasPicture());
+    box->grab();
+    box->setEditAnnotat(true);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), box->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    box->setEditAnnotat(false);
+    EXPECT_EQ(strangers(), start);
+    EXPECT_TRUE(s.scenario.messages().texts().isEmpty()) << s.scenario.messages().lastText().toStdString();
 }
 
 // The yellow caption the forms give a large view casts a black shadow, so

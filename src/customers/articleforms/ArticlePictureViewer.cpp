@@ -21,8 +21,6 @@ namespace kv::customers {
 namespace {
 
 const QSize ViewerThumbnailSize(150, 110);
-// What an empty thumbnail says, so that it does not read as an unfinished box.
-const QString NoPicture = QStringLiteral("Sem fotografia");
 
 } // namespace
 
@@ -41,7 +39,8 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(Qt::AlignCenter);
         label->installEventFilter(this);
-        label->setText(NoPicture);
+        // An empty thumbnail says so, so that it does not read as an unfinished box.
+        label->setText(kv::imaging::EmptyPictureNote::text({}));
         thumbnails->addWidget(label, (n - 1) / 2, (n - 1) % 2);
     }
     // The thumbnails level with the large picture, at the top of the page.
@@ -80,12 +79,13 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
 
     MLL1 = new kv::imaging::PictureBox;
     MLL1->setObjectName(QStringLiteral("MLL1"));
+    // Picture 1 again, beside the tabs: quiet as the thumbnails are, from
+    // the start (a library that cannot be loaded is the large view's to say).
+    new kv::imaging::EmptyPictureNote(MLL1, MLL1, kv::imaging::EmptyPictureNote::Failures::InTheNote);
     kv::imaging::applyFormValues(*MLL1);
     MLL1->setStretch(true);
     MLL1->setFixedSize(64, 48);
     MLL1->installEventFilter(this);
-    // Picture 1 again, beside the tabs: quiet as the thumbnails are.
-    new kv::imaging::EmptyPictureNote(MLL1, MLL1, kv::imaging::EmptyPictureNote::Failures::InTheNote);
 
     m_band = new QRubberBand(QRubberBand::Rectangle, M1);
 }
@@ -93,7 +93,7 @@ ArticlePictureViewer::ArticlePictureViewer(const kv::install::Installation& inst
 void ArticlePictureViewer::showPictures(const QString& articleCode)
 {
     for (QLabel* label : m_thumbnails) {
-        label->setText(NoPicture);
+        label->setText(kv::imaging::EmptyPictureNote::text({}));
         label->setToolTip(QString());
     }
     MLL1->setPicture(nullptr);
@@ -107,9 +107,8 @@ void ArticlePictureViewer::showPictures(const QString& articleCode)
         QString failure;
         const QImage picture = kv::imaging::PictureThumbnail::read(path, ViewerThumbnailSize, &failure);
         if (picture.isNull()) {
-            m_thumbnails[n - 1]->setText(failure.isEmpty() ? NoPicture : QStringLiteral("Imagem ilegível"));
-            if (!failure.isEmpty())
-                m_thumbnails[n - 1]->setToolTip(QStringLiteral("Não pode ser mostrada: %1.").arg(failure));
+            m_thumbnails[n - 1]->setText(kv::imaging::EmptyPictureNote::text(failure));
+            m_thumbnails[n - 1]->setToolTip(kv::imaging::EmptyPictureNote::tip(failure));
         } else
             m_thumbnails[n - 1]->setPixmap(QPixmap::fromImage(picture));
         if (n == 1)

@@ -117,14 +117,15 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
     for (int n = 1; n <= 4; ++n) {
         auto* box = new kv::imaging::PictureBox;
         box->setObjectName(QStringLiteral("ML%1").arg(n));
+        // An empty thumbnail says so, as every picture of the program does;
+        // one whose file cannot be shown says that in its note, the large
+        // view telling why when it shows the file (and, from the start, that
+        // the library cannot be loaded).
+        new kv::imaging::EmptyPictureNote(box, box, kv::imaging::EmptyPictureNote::Failures::InTheNote);
         kv::imaging::applyFormValues(*box);
         box->setStretch(true);
         box->setFixedSize(ThumbnailSize);
         box->installEventFilter(this);
-        // An empty thumbnail says so, as every picture of the program does;
-        // one whose file cannot be shown says that in its note, the large
-        // view telling why when it shows the file.
-        new kv::imaging::EmptyPictureNote(box, box, kv::imaging::EmptyPictureNote::Failures::InTheNote);
         m_thumbnails[static_cast<std::size_t>(n - 1)] = box;
         column->addWidget(box);
     }

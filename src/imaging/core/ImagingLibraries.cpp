@@ -141,8 +141,10 @@ void* ImagingLibraries::getImagingProc(const char* entry)
 {
     if (!m_imaging) {
         m_imaging = loadLibrary(QLatin1String(kImagingName), &m_imagingPath);
-        if (!m_imaging)
-            throw ErrorInvalid(loadErrorText(QLatin1String(kImagingName)));
+        if (!m_imaging) {
+            setImagingError(abi::kLibraryMissing);
+            throw ErrorInvalid(m_lastErrorText, abi::kLibraryMissing);
+        }
         if (!QFileInfo(m_imagingPath).fileName().contains(QStringLiteral("CRDE"))) {
             showMessage(QStringLiteral("Wrong dll Name in DLL96V1"));
             releaseImaging();
@@ -181,9 +183,11 @@ void ImagingLibraries::releaseImaging()
 void ImagingLibraries::setImagingError(std::int16_t code)
 {
     m_lastErrorCode = code;
-    if (code == -1) {
-        m_lastErrorText = QStringLiteral("Unknown error in imaging Dll");
-        return;
+    switch (code) {
+    case abi::kUnknownError: m_lastErrorText = QStringLiteral("Unknown error in imaging Dll"); return;
+    case abi::kLibraryFault: m_lastErrorText = kLibraryException; return;
+    case abi::kLibraryMissing: m_lastErrorText = loadErrorText(QLatin1String(kImagingName)); return;
+    default: break;
     }
     m_lastErrorText.clear();
     if (!m_imaging)
@@ -204,21 +208,35 @@ bool ImagingLibraries::checkImageFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ErrorInvalid(QStringLiteral("Não é possível abrir o ficheiro \"%1\": %2.")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw cannotOpen(path, file.errorString());
     return file.size() >= 30;
 }
 
+ErrorInvalid ImagingLibraries::cannotOpen(const QString& path, const QString& reason)
+{
+    return ErrorInvalid(
+        QStringLiteral("Não é possível abrir o ficheiro \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason),
+        abi::kCannotOpen);
+}
+
 template <class Call>
-bool ImagingLibraries::guarded(Call&& call)
+bool ImagingLibraries::guarded(Call&& call, Teller teller)
 {
     try {
         call();
         return true;
     } catch (...) {
-        showMessage(kLibraryException);
+        setImagingError(abi::kLibraryFault);
+        if (teller == Teller::Binding)
+            showMessage(m_lastErrorText);
         return false;
     }
+}
+
+bool ImagingLibraries::refuse(std::int16_t code)
+{
+    setImagingError(code);
+    return false;
 }
 
 template <class Fn>
@@ -234,7 +252,7 @@ bool ImagingLibraries::fileInfo(const QString& path, FileInformation& info)
 {
     auto* fn = imagingEntry<abi::FileInfoFn>("fileinfo");
     if (!fn)
-        return false;
+        return refuse(abi::kNoReaderOnThisSystem);
     if (!checkImageFile(path)) {
         // Too short to be a picture: the error says so instead of repeating
         // whatever failed last.
@@ -246,7 +264,8 @@ bool ImagingLibraries::fileInfo(const QString& path, FileInformation& info)
     std::int32_t w = 0, h = 0, bits = 0, f1 = 0, f2 = 0;
     std::int16_t result = 0;
     const QByteArray file = native(path);
-    if (!guarded([&] { result = fn(file.constData(), format, &w, &h, &bits, &f1, &f2, compression, 0); }))
+    if (!guarded([&] { result = fn(file.constData(), format, &w, &h, &bits, &f1, &f2, compression, 0); },
+                 Teller::Caller))
         return false;
     if (result <= 0) {
         setImagingError(result);
@@ -265,17 +284,24 @@ bool ImagingLibraries::fileInfo(const QString& path, FileInformation& info)
 bool ImagingLibraries::tiffInfo(const QString& path, int page, FileInformation& info)
 {
     auto* fn = imagingEntry<abi::GetInfoFn>("getinfo");
-    if (!fn || !checkImageFile(path))
+    if (!fn)
+        return refuse(abi::kNoReaderOnThisSystem);
+    if (!checkImageFile(path)) {
+        setImagingError(abi::kCorruptPicture);
         return false;
+    }
     std::int32_t w = 0, h = 0, further = 0, pages = 0, bits = 0;
     std::int16_t compression = 0;
     std::int16_t result = -1;
     const QByteArray file = native(path);
     if (!guarded(
-            [&] { result = fn(file.constData(), std::int16_t(page), &w, &h, &compression, &further, &pages, &bits); }))
+            [&] { result = fn(file.constData(), std::int16_t(page), &w, &h, &compression, &further, &pages, &bits); },
+            Teller::Caller))
         return false;
-    if (result < 0)
+    if (result < 0) {
+        setImagingError(result);
         return false;
+    }
     info.width = w;
     info.height = h;
     info.bits = bits;
@@ -291,7 +317,8 @@ void ImagingLibraries::dxfInfo(const QString& path, FileInformation& info)
         return;
     std::int32_t w = 0, h = 0, bits = 0;
     const QByteArray file = native(path);
-    if (guarded([&] { fn(file.constData(), &w, &h, &bits); })) {
+    // A failure is told by the read that follows.
+    if (guarded([&] { fn(file.constData(), &w, &h, &bits); }, Teller::Caller)) {
         info.width = w;
         info.height = h;
         info.bits = bits;
@@ -318,7 +345,7 @@ bool ImagingLibraries::readPicture(ReaderKind kind, const QString& path, int bit
     }
     void* proc = getImagingProc(entry);
     if (!proc)
-        return false;
+        return refuse(abi::kNoReaderOnThisSystem);
     if (!checkImageFile(path)) {
         // Too short to be a picture: the error says so instead of repeating
         // whatever failed last.
@@ -330,42 +357,45 @@ bool ImagingLibraries::readPicture(ReaderKind kind, const QString& path, int bit
     const auto b = std::int16_t(bits);
     const auto d = std::int16_t(dither ? 1 : 0);
     std::int16_t result = 0;
-    const bool called = guarded([&] {
-        switch (kind) {
-        case ReaderKind::Bmp:
-        case ReaderKind::Png:
-        case ReaderKind::Pcx:
-        case ReaderKind::Wmf:
-            result =
-                reinterpret_cast<abi::ReaderFn*>(proc)(file.constData(), b, d, &out, nullptr, control, progress, 0);
-            break;
-        case ReaderKind::Jpeg:
-            result = reinterpret_cast<abi::JpegReaderFn*>(proc)(file.constData(), b, 1, d, &out, nullptr, control,
-                                                                progress, 0);
-            break;
-        case ReaderKind::Gif: {
-            std::int32_t further = 0;
-            result = reinterpret_cast<abi::GifReaderFn*>(proc)(file.constData(), b, d, &out, nullptr, control, progress,
-                                                               0, &further);
-            break;
-        }
-        case ReaderKind::Tif:
-        case ReaderKind::Pcd:
-            result = reinterpret_cast<abi::PagedReaderFn*>(proc)(file.constData(), b, d, std::int16_t(page), &out,
-                                                                 control, progress, 0);
-            break;
-        case ReaderKind::Tga:
-        case ReaderKind::Eps:
-            result = reinterpret_cast<abi::PlainReaderFn*>(proc)(file.constData(), b, d, &out, control, progress, 0);
-            break;
-        case ReaderKind::Dxf: {
-            void* palette = nullptr;
-            result =
-                reinterpret_cast<abi::DxfReaderFn*>(proc)(file.constData(), b, d, &out, &palette, control, progress, 0);
-            break;
-        }
-        }
-    });
+    const bool called = guarded(
+        [&] {
+            switch (kind) {
+            case ReaderKind::Bmp:
+            case ReaderKind::Png:
+            case ReaderKind::Pcx:
+            case ReaderKind::Wmf:
+                result =
+                    reinterpret_cast<abi::ReaderFn*>(proc)(file.constData(), b, d, &out, nullptr, control, progress, 0);
+                break;
+            case ReaderKind::Jpeg:
+                result = reinterpret_cast<abi::JpegReaderFn*>(proc)(file.constData(), b, 1, d, &out, nullptr, control,
+                                                                    progress, 0);
+                break;
+            case ReaderKind::Gif: {
+                std::int32_t further = 0;
+                result = reinterpret_cast<abi::GifReaderFn*>(proc)(file.constData(), b, d, &out, nullptr, control,
+                                                                   progress, 0, &further);
+                break;
+            }
+            case ReaderKind::Tif:
+            case ReaderKind::Pcd:
+                result = reinterpret_cast<abi::PagedReaderFn*>(proc)(file.constData(), b, d, std::int16_t(page), &out,
+                                                                     control, progress, 0);
+                break;
+            case ReaderKind::Tga:
+            case ReaderKind::Eps:
+                result =
+                    reinterpret_cast<abi::PlainReaderFn*>(proc)(file.constData(), b, d, &out, control, progress, 0);
+                break;
+            case ReaderKind::Dxf: {
+                void* palette = nullptr;
+                result = reinterpret_cast<abi::DxfReaderFn*>(proc)(file.constData(), b, d, &out, &palette, control,
+                                                                   progress, 0);
+                break;
+            }
+            }
+        },
+        Teller::Caller);
     if (!called) {
         dibFree(out);
         out = nullptr;
@@ -381,15 +411,34 @@ bool ImagingLibraries::readPicture(ReaderKind kind, const QString& path, int bit
     return false;
 }
 
+bool ImagingLibraries::readThumbnail(const QString& path, QSize size, DibHandle& out)
+{
+    out = nullptr;
+    auto* fn = imagingEntry<abi::ThumbnailReaderFn>("rdthumbfiledib");
+    if (!fn)
+        return refuse(abi::kNoReaderOnThisSystem);
+    if (!checkImageFile(path))
+        return refuse(abi::kCorruptPicture);
+    const QByteArray file = native(path);
+    std::int16_t result = 0;
+    const bool called =
+        guarded([&] { result = fn(file.constData(), size.width(), size.height(), &out, 0); }, Teller::Caller);
+    if (called && result > 0 && out)
+        return true;
+    dibFree(out);
+    out = nullptr;
+    return called ? refuse(result > 0 ? std::int16_t(abi::kUnknownError) : result) : false;
+}
+
 bool ImagingLibraries::writeBmp(const QString& path, int bits, DibHandle dib, void* control, abi::ProgressProc progress)
 {
     auto* fn = imagingEntry<abi::WriteBmpFn>("wrbmpfiledib");
     if (!fn)
-        return false;
+        return refuse(abi::kCannotWrite);
     m_progressCaption = QStringLiteral("Writing ") + path;
     std::int16_t result = 0;
     const QByteArray file = native(path);
-    if (!guarded([&] { result = fn(file.constData(), std::int16_t(bits), dib, control, progress, 0); }))
+    if (!guarded([&] { result = fn(file.constData(), std::int16_t(bits), dib, control, progress, 0); }, Teller::Caller))
         return false;
     if (result > 0)
         return true;
@@ -401,18 +450,20 @@ bool ImagingLibraries::acquire(void* parentWindow, int bits, bool dither, DibHan
                                abi::ProgressProc progress)
 {
     out = nullptr;
-    if (m_twainBusy)
-        return false;
+    if (m_twainBusy) // a second scan is refused as a failed one
+        return refuse(abi::kScanFailed);
     auto* fn = imagingEntry<abi::AcquireFn>("aquiredibimage");
     if (!fn)
-        return false;
+        return refuse(abi::kScanFailed);
     m_progressCaption = QStringLiteral("Aquiring Image ");
     std::int16_t result = 0;
     m_twainBusy = true;
-    const bool called = guarded([&] {
-        result =
-            fn(parentWindow, std::int16_t(bits), std::int16_t(dither ? 1 : 0), 0, &out, nullptr, control, progress, 0);
-    });
+    const bool called = guarded(
+        [&] {
+            result = fn(parentWindow, std::int16_t(bits), std::int16_t(dither ? 1 : 0), 0, &out, nullptr, control,
+                        progress, 0);
+        },
+        Teller::Caller);
     m_twainBusy = false;
     if (!called) {
         dibFree(out);
@@ -452,7 +503,7 @@ DibHandle ImagingLibraries::convertDepth(const char* entry, DibHandle dib)
     if (!fn)
         return nullptr;
     DibHandle result = nullptr;
-    if (!guarded([&] { result = fn(dib); }))
+    if (!guarded([&] { result = fn(dib); }, Teller::Caller))
         return nullptr;
     return result;
 }
@@ -464,7 +515,7 @@ DibHandle ImagingLibraries::dibToDdb(unsigned char* lockedDib)
         return nullptr;
     DibHandle bitmap = nullptr;
     void* palette = nullptr;
-    if (!guarded([&] { fn(lockedDib, &bitmap, &palette); }))
+    if (!guarded([&] { fn(lockedDib, &bitmap, &palette); }, Teller::Caller))
         return nullptr;
     return bitmap;
 }

@@ -4,6 +4,7 @@
 #include "imaging/dib/ImagingEntryPoints.h"
 #include "imaging/dib/TImgDib.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,7 +31,9 @@ struct FileInformation {
 // The binding to the two imaging libraries, loaded by name the first time an
 // entry point is needed and kept loaded; every entry point is looked up at
 // each call. One per running program (shared()); tests build their own with
-// other folders. Its texts are the libraries' own, in English.
+// other folders. Its texts are the libraries' own, in English. Every failed
+// call leaves its error code: the library's answer, or the binding's own
+// (the library raised an exception, it cannot be loaded, it lacks the entry).
 class ImagingLibraries {
 public:
     struct Options {
@@ -57,7 +60,8 @@ public:
     static QString libraryFileName(const QString& logicalName);
 
     // Loads the imaging library when needed and looks the entry up: nullptr
-    // when the library lacks it. Throws ErrorInvalid when it cannot be loaded.
+    // when the library lacks it. Throws ErrorInvalid (code kLibraryMissing)
+    // when it cannot be loaded.
     void* getImagingProc(const char* entry);
     // The same for the effects library; a load failure is shown and answers nullptr.
     void* getEffectsProc(const char* entry);
@@ -73,8 +77,10 @@ public:
     QString appName() const { return m_options.appName; }
 
     // At least 30 bytes. A file that cannot be opened throws ErrorInvalid
-    // with the reason, in Portuguese as the system's own file errors.
+    // (cannotOpen) with the reason, in Portuguese as the system's own file
+    // errors.
     static bool checkImageFile(const QString& path);
+    static ErrorInvalid cannotOpen(const QString& path, const QString& reason);
     static QString procAddressErrorText(const QString& entry);
     static QString tiffCompressionName(std::int16_t code);
     static QString loadErrorText(const QString& logicalName);
@@ -85,6 +91,9 @@ public:
     void dxfInfo(const QString& path, FileInformation& info);
     bool readPicture(ReaderKind kind, const QString& path, int bits, bool dither, int page, DibHandle& out,
                      void* control, abi::ProgressProc progress);
+    // The picture of a file read to fit in `size` (its proportions kept),
+    // at 24 bits, read scaled where its format allows: a thumbnail.
+    bool readThumbnail(const QString& path, QSize size, DibHandle& out);
     bool writeBmp(const QString& path, int bits, DibHandle dib, void* control, abi::ProgressProc progress);
     bool acquire(void* parentWindow, int bits, bool dither, DibHandle& out, void* control, abi::ProgressProc progress);
     bool selectSource(void* parentWindow);
@@ -126,9 +135,15 @@ private:
     }
     template <class Fn>
     Fn* annotationEntry(const char* name);
-    // Runs a library call; an exception inside it gives the library message.
+    // Who tells the user of a library call's failure: the binding, with its
+    // message box, or the caller, which reports the error code left.
+    enum class Teller { Binding, Caller };
+    // Runs a library call; an exception inside it leaves kLibraryFault, and
+    // the binding's message when no caller tells it.
     template <class Call>
-    bool guarded(Call&& call);
+    bool guarded(Call&& call, Teller teller = Teller::Binding);
+    // Leaves `code` as the error and answers false.
+    bool refuse(std::int16_t code);
 
     Options m_options;
     void* m_imaging = nullptr;

@@ -22,6 +22,10 @@ QString PictureFailure::reason(std::int16_t code, const QString& libraryText)
     case abi::kPictureTooLarge: return QStringLiteral("a imagem é demasiado grande para ser mostrada");
     case abi::kTimedOut: return QStringLiteral("a leitura da imagem demorou demasiado e foi abandonada");
     case abi::kNoDrawing: return QStringLiteral("não há nenhum desenho neste ficheiro");
+    case abi::kLibraryFault:
+        return QStringLiteral("ocorreu um erro na biblioteca de imagens (recomenda-se sair do programa e voltar a "
+                              "abri-lo)");
+    case abi::kLibraryMissing: return QStringLiteral("não foi possível carregar a biblioteca de imagens");
     default: break;
     }
     const QString text = libraryText.trimmed();
@@ -32,6 +36,18 @@ QString PictureFailure::reason(std::int16_t code, const QString& libraryText)
 QString PictureFailure::readText(const QString& file, std::int16_t code, const QString& libraryText)
 {
     return QStringLiteral("A imagem «%1» não pode ser mostrada: %2.")
+        .arg(QDir::toNativeSeparators(file), reason(code, libraryText));
+}
+
+QString PictureFailure::scanText(std::int16_t code, const QString& libraryText)
+{
+    return QStringLiteral("Não foi possível digitalizar a imagem: %1.")
+        .arg(code == abi::kCancelled ? QStringLiteral("a digitalização foi cancelada") : reason(code, libraryText));
+}
+
+QString PictureFailure::saveText(const QString& file, std::int16_t code, const QString& libraryText)
+{
+    return QStringLiteral("Não foi possível gravar a imagem em «%1»: %2.")
         .arg(QDir::toNativeSeparators(file), reason(code, libraryText));
 }
 

@@ -15,6 +15,10 @@ public:
     static QString reason(std::int16_t code, const QString& libraryText);
     // A picture file that cannot be shown, named as the form gave it.
     static QString readText(const QString& file, std::int16_t code, const QString& libraryText);
+    // A scan that brought no picture.
+    static QString scanText(std::int16_t code, const QString& libraryText);
+    // A picture that could not be written to a file.
+    static QString saveText(const QString& file, std::int16_t code, const QString& libraryText);
 };
 
 } // namespace kv::imaging

@@ -1,6 +1,7 @@
 #include "imaging/dib/BmpDecoder.h"
 
 #include "imaging/dib/DibImage.h"
+#include "imaging/dib/PictureSize.h"
 
 #include <QtEndian>
 
@@ -58,30 +59,43 @@ struct Channel {
 bool indexed(int bits) { return bits <= 8; }
 
 // The rows of a run-length-encoded bitmap, bottom up; false when the data
-// ends before the bitmap does.
+// ends before the bitmap does. Runs and moves past the end of a row put
+// nothing there (writers encode the padding of a row's bytes too), and
+// more codes than a bitmap of its size could take (each puts a pixel of the
+// padded row, moves or ends a row) are no bitmap: the work is bounded by the
+// picture, never by what its codes declare.
 bool expandRuns(QByteArrayView data, const BmpDecoder::Header& h, QImage& image)
 {
     const bool four = h.compression == 2;
     const auto* d = reinterpret_cast<const unsigned char*>(data.data());
     const qsizetype n = data.size();
-    int x = 0;
+    const int width = h.width;
+    int x = 0; // never past the row's end
     int row = 0; // counted from the bottom
-    const auto put = [&](int index) {
-        if (x < h.width && row < h.height)
-            image.scanLine(h.height - 1 - row)[x] = uchar(index < h.colours ? index : 0);
-        ++x;
+    qint64 codesLeft = (qint64(width) + 8) * h.height + 2 * qint64(h.height) + 1;
+    // `count` pixels from x on, as far as the row's end.
+    const auto put = [&](int count, auto index) {
+        const int end = std::min(width, x + count);
+        if (x >= end)
+            return;
+        uchar* line = image.scanLine(h.height - 1 - row);
+        for (int i = 0; x < end; ++i, ++x) {
+            const int value = index(i);
+            line[x] = uchar(value < h.colours ? value : 0);
+        }
     };
     qsizetype at = 0;
     while (row < h.height) {
         if (at + 2 > n)
             // Out of data: whole only when the last row was filled.
-            return row == h.height - 1 && x >= h.width;
+            return row == h.height - 1 && x >= width;
+        if (--codesLeft < 0)
+            return false;
         const int count = d[at];
         const int value = d[at + 1];
         at += 2;
         if (count > 0) {
-            for (int i = 0; i < count; ++i)
-                put(four ? ((i % 2 == 0) ? value >> 4 : value & 0x0f) : value);
+            put(count, [&](int i) { return four ? ((i % 2 == 0) ? value >> 4 : value & 0x0f) : value; });
             continue;
         }
         if (value == 0) { // end of line
@@ -92,15 +106,17 @@ bool expandRuns(QByteArrayView data, const BmpDecoder::Header& h, QImage& image)
         } else if (value == 2) { // move right and up
             if (at + 2 > n)
                 return false;
-            x += d[at];
+            x = std::min(width, x + d[at]);
             row += d[at + 1];
             at += 2;
         } else { // that many pixels as they are, padded to a word
             const qsizetype bytes = four ? (value + 1) / 2 : value;
             if (at + bytes > n)
                 return false;
-            for (int i = 0; i < value; ++i)
-                put(four ? ((i % 2 == 0) ? d[at + i / 2] >> 4 : d[at + i / 2] & 0x0f) : d[at + i]);
+            const unsigned char* literal = d + at;
+            put(value, [&](int i) {
+                return four ? ((i % 2 == 0) ? literal[i / 2] >> 4 : literal[i / 2] & 0x0f) : int(literal[i]);
+            });
             at += (bytes + 1) & ~qsizetype(1);
         }
     }
@@ -139,6 +155,8 @@ Result BmpDecoder::infoHeader(QByteArrayView info, Header& h)
     }
     if (h.width <= 0 || h.height <= 0)
         return Result::Damaged;
+    if (!pictureSideAllowed(h.width) || !pictureSideAllowed(h.height))
+        return Result::TooLarge;
     switch (h.bits) {
     case 1:
     case 4:

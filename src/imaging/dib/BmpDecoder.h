@@ -11,10 +11,12 @@ namespace kv::imaging {
 // 16 to 64, 40, 52, 56, 108 and 124 bytes), rows bottom up or top down, 1,
 // 4, 8, 16, 24 and 32 bits, run-length encoded (4 and 8 bits) and bit
 // fields (16 and 32 bits). A bitmap whose pixels are not all in the file is
-// damaged, never shown with the missing rows made up.
+// damaged, never shown with the missing rows made up. Sides past the
+// readers' limit are too large, refused before anything is computed from
+// them.
 class BmpDecoder {
 public:
-    enum class Result { Ok, Damaged, Unsupported };
+    enum class Result { Ok, Damaged, Unsupported, TooLarge };
 
     struct Header {
         int headerSize = 0;

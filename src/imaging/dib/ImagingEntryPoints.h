@@ -35,6 +35,10 @@ enum ErrorCode : std::int16_t {
     kPictureTooLarge = -13,
     kTimedOut = -14,
     kNoDrawing = -15,
+    // The binding's own, never a library's answer: the library raised an
+    // exception, or it cannot be loaded at all.
+    kLibraryFault = -16,
+    kLibraryMissing = -17,
 };
 
 extern "C" {
@@ -69,6 +73,9 @@ using DxfReaderFn = std::int16_t(const char* path, std::int16_t bits, std::int16
 using GetInfoFn = std::int16_t(const char* path, std::int16_t page, std::int32_t* width, std::int32_t* height,
                                std::int16_t* compression, std::int32_t* further, std::int32_t* pageCount,
                                std::int32_t* bits);
+// A picture read to fit in width x height, its proportions kept, at 24 bits.
+using ThumbnailReaderFn = std::int16_t(const char* path, std::int32_t width, std::int32_t height, DibHandle* out,
+                                       std::int16_t option);
 using GetDxfInfoFn = std::int16_t(const char* path, std::int32_t* width, std::int32_t* height, std::int32_t* bits);
 using WriteBmpFn = std::int16_t(const char* path, std::int16_t bits, DibHandle dib, void* control,
                                 ProgressProc progress, std::int16_t option);

@@ -9,12 +9,21 @@
 
 namespace kv::imaging {
 
-// The imaging modules' own exception: the message text only, in English as
-// the libraries write their texts.
+// The imaging modules' own exception: the message text, in English as the
+// libraries write their texts, and for a failure of a picture's read (the
+// file cannot be opened, the library cannot be loaded) its error code, so
+// that the control says it as it says the library's own (0: none).
 class ErrorInvalid : public std::runtime_error {
 public:
-    explicit ErrorInvalid(const QString& text) : std::runtime_error(text.toStdString()) {}
+    explicit ErrorInvalid(const QString& text, std::int16_t code = 0)
+        : std::runtime_error(text.toStdString()), m_code(code)
+    {
+    }
     QString text() const { return QString::fromStdString(what()); }
+    std::int16_t code() const { return m_code; }
+
+private:
+    std::int16_t m_code;
 };
 
 // A logical palette: red, green and blue per entry.

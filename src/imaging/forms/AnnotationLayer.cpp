@@ -68,39 +68,41 @@ void AnnotationLayer::start()
     m_started = true;
 }
 
+bool AnnotationLayer::held() const { return m_started && !m_binding.expired() && m_libs.holdsAnnotation(&m_box); }
+
 void AnnotationLayer::clear()
 {
-    if (m_started)
+    if (held())
         m_libs.annotationCall("ClearAnnotation", &m_box);
 }
 
 void AnnotationLayer::save(int page, const QString& path)
 {
-    if (m_started)
+    if (held())
         m_libs.annotationFile("SaveAnnotation", &m_box, page, path);
 }
 
 void AnnotationLayer::load(int page, const QString& path)
 {
-    if (m_started)
+    if (held())
         m_libs.annotationFile("LoadAnnotation", &m_box, page, path);
 }
 
 void AnnotationLayer::draw(double zoom, QPoint origin, QPoint offsets, int scrollbarWidth)
 {
-    if (m_started && m_libs.imagingLoaded())
+    if (held())
         m_libs.drawAnnotation(&m_box, zoom, origin.x(), origin.y(), offsets.x(), offsets.y(), scrollbarWidth);
 }
 
 void AnnotationLayer::mouse(unsigned message, QPoint at)
 {
-    if (m_started)
+    if (held())
         m_libs.mouseMon(&m_box, message, at.x(), at.y());
 }
 
 void AnnotationLayer::rubberBandOff()
 {
-    if (m_started)
+    if (held())
         m_libs.annotationCall("RubberBandOFF", &m_box);
 }
 

@@ -36,12 +36,21 @@ bool EmptyPictureNote::eventFilter(QObject* watched, QEvent* event)
     return QLabel::eventFilter(watched, event);
 }
 
+QString EmptyPictureNote::text(const QString& failure)
+{
+    return failure.isEmpty() ? QStringLiteral("Sem fotografia") : QStringLiteral("Imagem ilegível");
+}
+
+QString EmptyPictureNote::tip(const QString& failure)
+{
+    return failure.isEmpty() ? QString() : QStringLiteral("Não pode ser mostrada: %1.").arg(failure);
+}
+
 void EmptyPictureNote::showState()
 {
-    setText(m_failure.isEmpty() ? QStringLiteral("Sem fotografia") : QStringLiteral("Imagem ilegível"));
+    setText(text(m_failure));
     if (m_failuresInTheNote)
-        m_area->setToolTip(m_failure.isEmpty() ? QString()
-                                               : QStringLiteral("Não pode ser mostrada: %1.").arg(m_failure));
+        m_area->setToolTip(tip(m_failure));
     setGeometry(m_area->rect());
     setVisible(!m_box->hasPicture());
     raise();

@@ -19,6 +19,12 @@ public:
     enum class Failures { InMessages, InTheNote };
     EmptyPictureNote(PictureBox* box, QWidget* area, Failures failures = Failures::InMessages);
 
+    // What the place of a picture says while it shows none: "Sem
+    // fotografia", or for a file that cannot be shown "Imagem ilegível",
+    // and the tip that tells why (`failure`, the reason; empty for none).
+    static QString text(const QString& failure);
+    static QString tip(const QString& failure);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

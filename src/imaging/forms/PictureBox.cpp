@@ -136,11 +136,20 @@ bool PictureBox::loaded()
     try {
         m_annotations->start();
     } catch (const ErrorInvalid& error) {
-        kv::ui::messages().error(error.text());
+        // A control whose failures its form hears of (a thumbnail whose note
+        // tells them) leaves the library's absence to the pictures it is
+        // given; any other says it, once.
+        if (!failuresHeard()) {
+            kv::ui::messages().error(error.text());
+            if (error.code() == abi::kLibraryMissing)
+                m_toldLibraryMissing = true;
+        }
         return false;
     }
     return true;
 }
+
+bool PictureBox::failuresHeard() const { return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::imagingError)); }
 
 void PictureBox::setInstallation(std::shared_ptr<const kv::install::Installation> installation)
 {
@@ -250,9 +259,16 @@ void PictureBox::installPicture(const QImage& image, Graphic graphic)
 
 void PictureBox::reportImagingError(const QString& text)
 {
-    if (isSignalConnected(QMetaMethod::fromSignal(&PictureBox::imagingError))) {
+    if (failuresHeard()) {
         emit imagingError(m_libs.lastErrorCode(), m_libs.lastErrorText());
         return;
+    }
+    // A library that cannot be loaded is said once by a control, not again
+    // at every picture it is given.
+    if (m_libs.lastErrorCode() == abi::kLibraryMissing) {
+        if (m_toldLibraryMissing)
+            return;
+        m_toldLibraryMissing = true;
     }
     throw ErrorInvalid(text);
 }

@@ -228,8 +228,11 @@ private:
     void installPicture(const QImage& image, Graphic graphic = Graphic::Bitmap);
     QImage* pictureLeaving();
     // The library's failure: its error event when connected, else thrown as
-    // ErrorInvalid with `text`, what the user reads.
+    // ErrorInvalid with `text`, what the user reads (a library that cannot be
+    // loaded only the first time).
     void reportImagingError(const QString& text);
+    // Whether the form hears of the control's failures through its error event.
+    bool failuresHeard() const;
     bool reportProgress(int percent);
     void emptyPicture();
     void pictureChangedStep();
@@ -306,6 +309,7 @@ private:
     ScrollingMessageView m_message;
     QColor m_colorBeforeMessage;
     bool m_noScanner = false;
+    bool m_toldLibraryMissing = false; // the user was told the library cannot be loaded
 };
 
 // The file dialog's filters for the pictures the control reads: all of them

@@ -1,14 +1,13 @@
 #include "imaging/forms/PictureEditing.h"
 
 #include "imaging/core/DibConversions.h"
+#include "imaging/core/PictureFailure.h"
 #include "imaging/core/UndoHistory.h"
 #include "imaging/forms/PictureBox.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QMetaMethod>
 #include <QMimeData>
 
 namespace kv::imaging {
@@ -31,21 +30,31 @@ void PictureEditing::scan(QWidget* parentWindow)
         const int bits = box.readDepth();
         box.endMessageMode(false);
         QImage image;
+        bool ok = false;
         try {
             DibHandle dib = nullptr;
-            bool ok = box.m_libs.acquire(parentWindow, bits, box.m_dither, dib, &box, PictureBox::progressThunk);
+            ok = box.m_libs.acquire(parentWindow, bits, box.m_dither, dib, &box, PictureBox::progressThunk);
             if (ok) {
                 ok = dibToBitmap(box.m_libs, dib, bits, box.m_dither, PictureBox::progressThunk, &box, image);
                 freeDib(dib);
             }
-            if (!ok) {
+        } catch (const ErrorInvalid& error) {
+            // A library that cannot be loaded fails the scan as its own
+            // failures do; anything else ends it with an empty picture.
+            if (error.code() == 0) {
                 box.emptyPicture();
-                // The scan ends here; the error event hears of it.
-                box.reportImagingError(box.m_libs.lastErrorText());
                 return;
             }
+            box.m_libs.setImagingError(error.code());
         } catch (...) {
             box.emptyPicture();
+            return;
+        }
+        if (!ok) {
+            box.emptyPicture();
+            // The scan ends here, said in the program's language (or heard
+            // by the error event).
+            box.reportImagingError(PictureFailure::scanText(box.m_libs.lastErrorCode(), box.m_libs.lastErrorText()));
             return;
         }
         if (box.m_imgUndo && box.m_graphic == PictureBox::Graphic::Bitmap)
@@ -74,17 +83,19 @@ bool PictureEditing::saveAsBmp(const QString& path)
             return false;
         written = box.m_libs.writeBmp(box.resolvePath(box.m_defSaveFilename), box.writeDepth(), dib.get(), &box,
                                       PictureBox::progressThunk);
-        if (!written) {
-            if (box.isSignalConnected(QMetaMethod::fromSignal(&PictureBox::imagingError)))
-                emit box.imagingError(box.m_libs.lastErrorCode(), box.m_libs.lastErrorText());
-            else
-                kv::ui::messages().error(
-                    QStringLiteral("Não foi possível gravar a imagem em \"%1\". %2")
-                        .arg(QDir::toNativeSeparators(box.m_defSaveFilename), box.m_libs.lastErrorText()));
+    } catch (const ErrorInvalid& error) {
+        if (error.code() == 0) {
+            kv::ui::messages().error(error.text());
             return false;
         }
-    } catch (const ErrorInvalid& error) {
-        kv::ui::messages().error(error.text());
+        box.m_libs.setImagingError(error.code());
+    }
+    if (!written) {
+        // Said in the program's language, or heard by the error event.
+        box.safely([&] {
+            box.reportImagingError(PictureFailure::saveText(box.m_defSaveFilename, box.m_libs.lastErrorCode(),
+                                                            box.m_libs.lastErrorText()));
+        });
         return false;
     }
     emit box.finishedLoadSave();

@@ -6,7 +6,6 @@
 #include "imaging/forms/PictureBox.h"
 #include "imaging/libs/crde/PictureLimits.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -28,14 +27,22 @@ QString PictureLoader::upperExtension(const QString& path)
 
 void PictureLoader::load(const QString& path, const QString& extension)
 {
-    if (is(extension, ".WMF") || is(extension, ".ICO"))
-        loadPlatformPicture(path, extension);
-    else if (is(extension, ".SCM") || is(extension, ".CMS"))
-        loadMessage(path, extension);
-    else if (is(extension, ".RES"))
-        loadResource(path);
-    else
-        loadThroughLibrary(path, extension);
+    try {
+        if (is(extension, ".WMF") || is(extension, ".ICO"))
+            loadPlatformPicture(path, extension);
+        else if (is(extension, ".SCM") || is(extension, ".CMS"))
+            loadMessage(path, extension);
+        else if (is(extension, ".RES"))
+            loadResource(path);
+        else
+            loadThroughLibrary(path, extension);
+    } catch (const ErrorInvalid& error) {
+        // A file that cannot be opened, a library that cannot be loaded: said
+        // as every other failure of the read is, through the same way.
+        if (error.code() == 0)
+            throw;
+        failWith(error.code());
+    }
 }
 
 void PictureLoader::fail()
@@ -119,25 +126,21 @@ void PictureLoader::loadThroughLibrary(const QString& path, const QString& exten
         type = QStringLiteral(".BMP");
     if (is(extension, ".THJ"))
         type = QStringLiteral(".JPG");
-    static const QMap<QString, ReaderKind> byExtension = {
-        {QStringLiteral(".BMP"), ReaderKind::Bmp},   {QStringLiteral(".PNG"), ReaderKind::Png},
-        {QStringLiteral(".GIF"), ReaderKind::Gif},   {QStringLiteral(".TIF"), ReaderKind::Tif},
-        {QStringLiteral(".TIFF"), ReaderKind::Tif},  {QStringLiteral(".TGA"), ReaderKind::Tga},
-        {QStringLiteral(".PCX"), ReaderKind::Pcx},   {QStringLiteral(".EPS"), ReaderKind::Eps},
-        {QStringLiteral(".PCD"), ReaderKind::Pcd},   {QStringLiteral(".DXF"), ReaderKind::Dxf},
-        {QStringLiteral(".JPEG"), ReaderKind::Jpeg}, {QStringLiteral(".JPG"), ReaderKind::Jpeg}};
-    static const QMap<QString, ReaderKind> byFormat = {
-        {QStringLiteral("BMP"), ReaderKind::Bmp}, {QStringLiteral("PNG"), ReaderKind::Png},
-        {QStringLiteral("GIF"), ReaderKind::Gif}, {QStringLiteral("TIF"), ReaderKind::Tif},
-        {QStringLiteral("TGA"), ReaderKind::Tga}, {QStringLiteral("PCX"), ReaderKind::Pcx},
-        {QStringLiteral("EPS"), ReaderKind::Eps}, {QStringLiteral("PCD"), ReaderKind::Pcd},
-        {QStringLiteral("DXF"), ReaderKind::Dxf}, {QStringLiteral("JPEG"), ReaderKind::Jpeg},
-        {QStringLiteral("JPG"), ReaderKind::Jpeg}};
+    // The reader an extension names (without its dot) or, for any other
+    // extension, the one of the format the library found in the content.
+    static const QMap<QString, ReaderKind> kinds = {
+        {QStringLiteral("BMP"), ReaderKind::Bmp},   {QStringLiteral("PNG"), ReaderKind::Png},
+        {QStringLiteral("GIF"), ReaderKind::Gif},   {QStringLiteral("TIF"), ReaderKind::Tif},
+        {QStringLiteral("TIFF"), ReaderKind::Tif},  {QStringLiteral("TGA"), ReaderKind::Tga},
+        {QStringLiteral("PCX"), ReaderKind::Pcx},   {QStringLiteral("EPS"), ReaderKind::Eps},
+        {QStringLiteral("PCD"), ReaderKind::Pcd},   {QStringLiteral("DXF"), ReaderKind::Dxf},
+        {QStringLiteral("JPEG"), ReaderKind::Jpeg}, {QStringLiteral("JPG"), ReaderKind::Jpeg}};
+    const QString named = type.startsWith(QLatin1Char('.')) ? type.mid(1) : QString();
     ReaderKind kind = ReaderKind::Bmp;
-    if (byExtension.contains(type))
-        kind = byExtension.value(type);
-    else if (byFormat.contains(box.m_info.format.toUpper()))
-        kind = byFormat.value(box.m_info.format.toUpper());
+    if (kinds.contains(named))
+        kind = kinds.value(named);
+    else if (kinds.contains(box.m_info.format.toUpper()))
+        kind = kinds.value(box.m_info.format.toUpper());
     else
         return failWith(abi::kNoReaderOnThisSystem);
     box.endMessageMode(false);
@@ -165,8 +168,6 @@ void PictureLoader::loadThroughLibrary(const QString& path, const QString& exten
     } catch (const std::bad_alloc&) {
         return failWith(abi::kOutOfMemory);
     } catch (...) {
-        // Its own words (a file that cannot be opened, a library that
-        // cannot be loaded) reach the user as they are.
         box.emptyPicture();
         throw;
     }
@@ -204,17 +205,12 @@ bool PictureLoader::updateFileInfo(const QString& path)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ErrorInvalid(QStringLiteral("Não é possível abrir o ficheiro \"%1\": %2.")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw ImagingLibraries::cannotOpen(path, file.errorString());
     box.m_fileSize = file.size();
     info.pageCount = 0;
     if (is(extension, ".TIF")) {
         info.format = QStringLiteral("TIF");
-        if (!box.m_libs.tiffInfo(path, box.m_tiffPage, info)) {
-            box.m_libs.setImagingError(abi::kCorruptPicture);
-            return false;
-        }
-        return true;
+        return box.m_libs.tiffInfo(path, box.m_tiffPage, info);
     }
     if (is(extension, ".DXF")) {
         info.format = info.compression = QStringLiteral("DXF");

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -96,10 +97,49 @@ FAKE_EXPORT std::int16_t selectsource(void*, std::int16_t)
     return answer() > 0 ? 0 : g_result;
 }
 
-FAKE_EXPORT void InitAnnotation(void*, void*, void*, abi::AnnoDoneProc, abi::AnnoDrawProc, abi::AnnoDrawProc,
+namespace {
+
+// The controls whose annotations the library holds; a call about any other
+// is one about annotations it never set up.
+std::set<void*> g_annotated;
+int g_strangers = 0;
+
+void aboutAnnotations(void* control)
+{
+    if (g_annotated.count(control) == 0)
+        ++g_strangers;
+}
+
+} // namespace
+
+FAKE_EXPORT int fake_calls_about_unknown_annotations() { return g_strangers; }
+
+FAKE_EXPORT void InitAnnotation(void* control, void*, void*, abi::AnnoDoneProc, abi::AnnoDrawProc, abi::AnnoDrawProc,
                                 abi::AnnoBeforeDrawProc, abi::AnnoAfterDrawProc, const char*)
 {
+    g_annotated.insert(control);
 }
-FAKE_EXPORT void ClearAnnotation(void*) {}
-FAKE_EXPORT void DestroyAnnotation(void*) { ++g_destroyed; }
+FAKE_EXPORT void ClearAnnotation(void* control) { aboutAnnotations(control); }
+FAKE_EXPORT void RubberBandOFF(void* control) { aboutAnnotations(control); }
+FAKE_EXPORT void DrawAnnotation(void* control, double, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                std::int32_t, std::int16_t)
+{
+    aboutAnnotations(control);
+}
+FAKE_EXPORT std::int32_t SaveAnnotation(void* control, std::int16_t, const char*)
+{
+    aboutAnnotations(control);
+    return 1;
+}
+FAKE_EXPORT std::int32_t LoadAnnotation(void* control, std::int16_t, const char*)
+{
+    aboutAnnotations(control);
+    return 1;
+}
+FAKE_EXPORT void DestroyAnnotation(void* control)
+{
+    aboutAnnotations(control);
+    g_annotated.erase(control);
+    ++g_destroyed;
+}
 // MouseMon is left out on purpose: the binding must name it in its message.

@@ -96,6 +96,26 @@ QImage& decodeBuffer()
     return buffer;
 }
 
+// Whether a file inspectPicture judged can be read: 1, else its error code.
+std::int16_t refusal(const crde::PictureFileInfo& info, int page)
+{
+    if (info.problem != crde::ForeignResult::Ok)
+        return foreignCode(info.problem);
+    if (crde::isForeignFormat(info.format))
+        return info.readable ? 1 : foreignCode(info.problem);
+    if (!info.format.isEmpty() && !info.readable && !info.corrupt)
+        return abi::kNoReaderOnThisSystem;
+    if (info.format == QLatin1String("TIF") && page > info.pageCount)
+        return abi::kPageOutOfRange;
+    return 1;
+}
+
+// The code of a reader that failed on a file inspectPicture judged readable.
+std::int16_t readFailure(const crde::PictureFileInfo& info)
+{
+    return info.format.isEmpty() && !info.corrupt ? abi::kNoReaderOnThisSystem : abi::kCorruptPicture;
+}
+
 // Reads the file (content decides the format) into a packed bitmap at the
 // depth asked (0: the picture's own).
 std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibHandle* out, void* control,
@@ -107,14 +127,10 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
     if (!QFile::exists(path))
         return abi::kCannotOpen;
     const crde::PictureFileInfo info = crde::inspectPicture(path, page, false);
-    if (info.problem != crde::ForeignResult::Ok)
-        return foreignCode(info.problem);
+    if (const std::int16_t refused = refusal(info, page); refused != 1)
+        return refused;
     if (crde::isForeignFormat(info.format))
         return readForeign(info, path, page, bits, dither, out, control, progress);
-    if (!info.format.isEmpty() && !info.readable && !info.corrupt)
-        return abi::kNoReaderOnThisSystem;
-    if (info.format == QLatin1String("TIF") && page > info.pageCount)
-        return abi::kPageOutOfRange;
     if (!keepGoing(progress, control, 0))
         return abi::kCancelled;
     QImage& image = decodeBuffer();
@@ -129,7 +145,7 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
             image = newTrueColourPicture(info.width, info.height);
     }
     if (!crde::readPicture(path, info.format, page, image))
-        return info.format.isEmpty() && !info.corrupt ? abi::kNoReaderOnThisSystem : abi::kCorruptPicture;
+        return readFailure(info);
     return packDecoded(image, bits, dither, out, control, progress);
 }
 
@@ -284,6 +300,39 @@ CRDE_EXPORT std::int16_t readdxftoddb(const char* path, std::int16_t bits, std::
     if (palette)
         *palette = nullptr;
     return readInto(pathText(path), 0, bits, dither != 0, out, control, progress);
+}
+
+// A thumbnail: the picture read to fit in width x height, its proportions
+// kept, at 24 bits. The readers that can read a picture scaled do (JPEG
+// decodes at a fraction of its size); the others decode it whole, into
+// memory of its own, and it is scaled after. A Photo CD is read at the
+// smallest of its resolutions that fills the size.
+CRDE_EXPORT std::int16_t rdthumbfiledib(const char* path, std::int32_t width, std::int32_t height, DibHandle* out,
+                                        std::int16_t)
+{
+    if (!out || width <= 0 || height <= 0)
+        return abi::kBadArgument;
+    *out = nullptr;
+    const QString file = pathText(path);
+    if (!QFile::exists(file))
+        return abi::kCannotOpen;
+    const QSize fit(width, height);
+    const crde::PictureFileInfo info = crde::inspectPicture(file, 0, false);
+    if (const std::int16_t refused = refusal(info, 0); refused != 1)
+        return refused;
+    QImage image;
+    if (crde::isForeignFormat(info.format)) {
+        const int scene = fit.boundedTo(QSize(192, 128)) == fit ? 0 : fit.boundedTo(QSize(384, 256)) == fit ? 1 : 2;
+        if (const crde::ForeignResult result = crde::readForeignPicture(file, info.format, scene, image);
+            result != crde::ForeignResult::Ok)
+            return foreignCode(result);
+    } else if (!crde::readPicture(file, info.format, 0, image, fit)) {
+        return readFailure(info);
+    }
+    const QSize shown = image.size().scaled(fit, Qt::KeepAspectRatio);
+    return packDecoded(image.size() == shown ? image
+                                             : image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                       24, false, out, nullptr, nullptr);
 }
 
 CRDE_EXPORT std::int16_t getinfo(const char* path, std::int16_t page, std::int32_t* width, std::int32_t* height,

@@ -5,6 +5,7 @@
 
 #include <dxflib/dl_extrusion.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -64,9 +65,13 @@ bool DxfCollector::seenFromBelow()
 
 void DxfCollector::stroke(QPolygonF points, bool mirrored)
 {
-    // Each eight points drawn count as an entity: a curve kept as points
-    // costs memory as they do.
-    if (points.size() < 2 || !count(1 + points.size() / 8))
+    if (points.size() >= 2 && countPoints(points.size()))
+        keep(std::move(points), mirrored);
+}
+
+void DxfCollector::keep(QPolygonF points, bool mirrored)
+{
+    if (points.size() < 2)
         return;
     if (mirrored)
         for (QPointF& p : points)
@@ -233,13 +238,19 @@ void DxfCollector::addText(const DL_TextData& d)
     target().texts.push_back(std::move(text));
 }
 
-void DxfCollector::addMTextChunk(const std::string& text) { m_mtext += text; }
+void DxfCollector::addMTextChunk(const std::string& text)
+{
+    if (count() && m_mtext.size() < DxfDrawing::kMaxTextBytes)
+        m_mtext.append(text, 0, DxfDrawing::kMaxTextBytes - m_mtext.size());
+}
 
 void DxfCollector::addMText(const DL_MTextData& d)
 {
     finishPending();
-    const std::string whole = m_mtext + d.text;
+    std::string whole = m_mtext + d.text;
     m_mtext.clear();
+    if (whole.size() > DxfDrawing::kMaxTextBytes)
+        whole.resize(DxfDrawing::kMaxTextBytes);
     if (!finite(d.ipx, d.ipy) || !finite(d.height) || d.height <= 0)
         return;
     const QStringList lines = DxfText::paragraph(DxfText::decode(whole));
@@ -296,7 +307,20 @@ void DxfCollector::finishHatchLoop()
 
 void DxfCollector::addHatchEdge(const DL_HatchEdgeData& d)
 {
-    if (m_pending != Pending::Hatch || !count())
+    if (m_pending != Pending::Hatch)
+        return;
+    // The edge's points counted before they are made.
+    qint64 made = 2;
+    if (!d.vertices.empty()) {
+        made = 1;
+        for (const std::vector<double>& vertex : d.vertices)
+            made += DxfGeometry::bulgePoints(vertex.size() > 2 ? vertex[2] : 0.0);
+    } else if (d.type == 2 || d.type == 3) {
+        made = DxfGeometry::kMostArcPoints;
+    } else if (d.type == 4) {
+        made = DxfGeometry::splinePoints(qsizetype(d.controlPoints.size())) + qsizetype(d.fitPoints.size());
+    }
+    if (!countPoints(made))
         return;
     if (!d.vertices.empty()) {
         // A polyline boundary: the whole loop, its vertices with bulges.
@@ -376,15 +400,29 @@ void DxfCollector::finishPending()
     case Pending::Polyline: {
         if (m_vertices.size() < 2)
             break;
+        // Its arcs' points counted before they are made.
+        qint64 made = 1;
+        for (qsizetype i = 1; i < m_vertices.size(); ++i)
+            made += DxfGeometry::bulgePoints(m_bulges[std::size_t(i - 1)]);
+        if (m_closed)
+            made += DxfGeometry::bulgePoints(m_bulges.back());
+        if (!countPoints(made))
+            break;
         QPolygonF points{m_vertices.first()};
         for (qsizetype i = 1; i < m_vertices.size(); ++i)
             DxfGeometry::appendBulge(points, m_vertices[i], m_bulges[std::size_t(i - 1)]);
         if (m_closed)
             DxfGeometry::appendBulge(points, m_vertices.first(), m_bulges.back());
-        stroke(points, m_mirrored);
+        keep(std::move(points), m_mirrored);
         break;
     }
     case Pending::Spline: {
+        // Its curve's points counted before they are made (a closed one's
+        // last point, its first again, with them).
+        const auto control = qsizetype(m_control.size());
+        const qsizetype most = std::max({qsizetype(DxfGeometry::splinePoints(control)), m_fit.size(), control});
+        if (control + m_fit.size() < 2 || !countPoints(most + 1))
+            break;
         QPolygonF curve = DxfGeometry::spline(m_degree, m_knots, m_control, m_weights);
         // Without a curve its control points make (fit points: pass
         // through) it is drawn through those points.
@@ -393,13 +431,14 @@ void DxfCollector::finishPending()
         if (m_closedSpline && curve.size() > 2 && curve.first() != curve.last())
             curve.append(curve.first());
         // Splines are drawn in the drawing's own axes.
-        if (curve.size() >= 2 && count(1 + curve.size() / 8))
+        if (curve.size() >= 2)
             target().strokes.push_back(curve);
         break;
     }
     case Pending::Hatch:
+        // Its edges were counted as they came.
         finishHatchLoop();
-        if (!m_hatch.area.isEmpty() && count(m_hatch.area.elementCount() / 8)) {
+        if (!m_hatch.area.isEmpty()) {
             if (m_mirrored)
                 m_hatch.area = QTransform::fromScale(-1, 1).map(m_hatch.area);
             m_hatch.area.setFillRule(Qt::OddEvenFill);

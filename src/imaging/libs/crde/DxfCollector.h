@@ -67,7 +67,10 @@ private:
     // Ends the polyline, spline or hatch whose parts dxflib hands on one by one.
     void finishPending();
     void finishHatchLoop();
+    // A line of points, counted first; keep() a line whose points were counted
+    // before they were made.
     void stroke(QPolygonF points, bool mirrored = false);
+    void keep(QPolygonF points, bool mirrored);
     // The entity read lies in a plane seen from below (its extrusion points
     // down): what it draws in that plane shows mirrored.
     bool seenFromBelow();
@@ -76,6 +79,10 @@ private:
     void arc(QPointF centre, QPointF u, QPointF v, double start, double sweep, bool inPlane);
     // Counts an entity or point; false once the drawing holds too many.
     bool count(qint64 items = 1);
+    // Counts a line of that many points, before they are made: each eight
+    // points drawn count as an entity, a curve kept as points costing memory
+    // as they do.
+    bool countPoints(qint64 points) { return count(1 + points / 8); }
 
     DxfDrawing::Block& m_drawing;
     StoppableBytes& m_file;
@@ -100,7 +107,7 @@ private:
     // A hatch: its area, loop by loop.
     DxfDrawing::Hatch m_hatch;
     QPolygonF m_loop;
-    // The text of a paragraph before its last part.
+    // The text of a paragraph before its last part, at most kMaxTextBytes.
     std::string m_mtext;
 };
 

@@ -155,7 +155,10 @@ bool DxfDrawing::expandInserts(std::map<std::string, Block>& blocks)
                     known = weights.emplace(key, weigh(found->second, depth + 1)).first;
                 each += known->second;
             }
-            total += std::min(kPast, qint64(insert.columns) * insert.rows * each);
+            // Columns and rows near the largest int make a product of both
+            // that no count of what each copy draws may multiply.
+            const qint64 copies = qint64(insert.columns) * insert.rows;
+            total += copies > kPast / each ? kPast : copies * each;
             if (total > kMaxEntities)
                 return kPast;
         }

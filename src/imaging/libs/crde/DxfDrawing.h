@@ -36,6 +36,10 @@ public:
     // Blocks inserted into blocks inserted into ... deeper than this are
     // left out (a block that inserts itself ends there).
     static constexpr int kMaxInsertDepth = 8;
+    // The most of a text's bytes kept: a paragraph's parts count as entities
+    // as they come, and what is past this of a longer one is left out, so
+    // that no one text has the renderer shape megabytes.
+    static constexpr std::size_t kMaxTextBytes = 16 * 1024;
 
     // A text: its lines, placed by a transformation from the text's own
     // units (x along the base line, y up, the capital letters `height`

@@ -9,11 +9,17 @@ namespace kv::imaging::crde {
 namespace {
 
 // Points for a turn of the given angle, for the curves kept as points (the
-// bulges of polylines, the edges of hatches).
+// bulges of polylines, the edges of hatches): 64 a whole turn.
 int stepsFor(double sweep)
 {
-    const int steps = int(std::ceil(std::abs(sweep) / (2 * std::numbers::pi) * 64));
-    return std::clamp(steps, 2, DxfGeometry::kMostPoints);
+    const double turns = std::min(std::abs(sweep) / (2 * std::numbers::pi), double(DxfGeometry::kMostPoints));
+    return std::clamp(int(std::ceil(turns * 64)), 2, DxfGeometry::kMostPoints);
+}
+
+// The lines a spline of that many control points is drawn with.
+int splineSteps(qsizetype controlPoints)
+{
+    return int(std::clamp<qsizetype>(controlPoints * 8, 16, DxfGeometry::kMostPoints));
 }
 
 bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
@@ -44,6 +50,16 @@ void DxfGeometry::appendEllipse(QPolygonF& points, QPointF centre, QPointF major
     const QPointF minor(-major.y() * ratio, major.x() * ratio);
     points += ellipsePoints(centre, major, minor, startParameter, sweepParameter, stepsFor(sweepParameter));
 }
+
+int DxfGeometry::bulgePoints(double bulge)
+{
+    if (bulge == 0 || !std::isfinite(bulge))
+        return 1;
+    // The arc's points but its first, which the polyline holds already.
+    return stepsFor(4 * std::atan(bulge));
+}
+
+int DxfGeometry::splinePoints(qsizetype controlPoints) { return splineSteps(controlPoints) + 1; }
 
 void DxfGeometry::appendBulge(QPolygonF& points, QPointF to, double bulge)
 {
@@ -92,14 +108,16 @@ QPolygonF DxfGeometry::spline(int degree, const std::vector<double>& knots, cons
     const double last = knots[std::size_t(n)];
     if (!(last > first))
         return {};
-    const int steps = std::clamp(n * 8, 16, kMostPoints);
+    const int steps = splineSteps(n);
     QPolygonF curve;
     curve.reserve(steps + 1);
     // de Boor's algorithm in homogeneous coordinates, for each parameter.
+    // The parameters only grow: the knot span of each is searched from the
+    // last one's, the spans walked once over the whole curve.
     std::vector<double> x(std::size_t(degree) + 1), y(std::size_t(degree) + 1), w(std::size_t(degree) + 1);
+    int span = degree;
     for (int s = 0; s <= steps; ++s) {
         const double t = s == steps ? last : first + (last - first) * s / steps;
-        int span = degree;
         while (span < n - 1 && t >= knots[std::size_t(span) + 1])
             ++span;
         for (int j = 0; j <= degree; ++j) {

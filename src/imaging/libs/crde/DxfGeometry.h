@@ -29,6 +29,13 @@ public:
     // Appends the segment to `to` of a polyline vertex with a bulge (the
     // tangent of a quarter of the arc's angle; 0 for a straight segment).
     static void appendBulge(QPolygonF& points, QPointF to, double bulge);
+    // How many points appendBulge appends for a bulge, the end point included.
+    static int bulgePoints(double bulge);
+    // How many points appendArc and appendEllipse append at most for an arc
+    // of a whole turn or less.
+    static constexpr int kMostArcPoints = 65;
+    // How many points spline() makes at most of that many control points.
+    static int splinePoints(qsizetype controlPoints);
     // A NURBS curve through its control points (with their weights, all 1
     // when none are given) over its knots; empty when they do not make one.
     static QPolygonF spline(int degree, const std::vector<double>& knots, const std::vector<QPointF>& controlPoints,

@@ -192,18 +192,18 @@ bool jpegWhole(const uchar* bytes, qint64 size)
     return false;
 }
 
-// The file's bytes to check, mapped where the system can (a scanned page is
-// tens of megabytes), else read.
-template <class Check>
-bool wholeFile(const QString& path, Check check)
+// The file's bytes given to `use`, mapped where the system can (a scanned
+// page is tens of megabytes), else read; false when it cannot be opened.
+template <class Use>
+bool withFileBytes(const QString& path, Use use)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
-        return check(mapped, file.size());
+        return use(mapped, file.size());
     const QByteArray bytes = file.readAll();
-    return check(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    return use(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 
 const char* magickCoder(const QString& format)
@@ -391,7 +391,7 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
         info.paletteColours = bmp.bits <= 8 ? bmp.colours : 0;
         info.readable = result == BmpDecoder::Result::Ok;
         info.corrupt = result == BmpDecoder::Result::Damaged;
-        if (info.readable && !pictureSizeAllowed(info.width, info.height)) {
+        if (result == BmpDecoder::Result::TooLarge || (info.readable && !pictureSizeAllowed(info.width, info.height))) {
             info.problem = ForeignResult::TooLarge;
             info.readable = false;
             info.corrupt = true;
@@ -437,7 +437,23 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
     return info;
 }
 
-bool readPicture(const QString& path, const QString& format, int page, QImage& image)
+namespace {
+
+// Qt decodes no picture of more memory than its allocation limit (128 MB
+// unless raised) and fails it as if the file were damaged: a page the
+// readers' own limits let through, at 32 bits a pixel, must be read. The
+// limit stays, raised only that far, for whatever else of the program reads
+// pictures.
+void allowPicturesUpToTheLimits()
+{
+    constexpr int kNeededMb = int((kMaxPicturePixels * 4) >> 20) + 2;
+    if (const int limit = QImageReader::allocationLimit(); limit != 0 && limit < kNeededMb)
+        QImageReader::setAllocationLimit(kNeededMb);
+}
+
+} // namespace
+
+bool readPicture(const QString& path, const QString& format, int page, QImage& image, QSize fit)
 {
     if (format == QLatin1String("TGA")) {
         if (TargaReader::read(path, image) == ForeignResult::Ok)
@@ -446,30 +462,28 @@ bool readPicture(const QString& path, const QString& format, int page, QImage& i
         return false;
     }
     if (format == QLatin1String("BMP")) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            image = QImage();
-            return false;
-        }
-        // Mapped, not copied: a scanned page is tens of megabytes.
-        const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
-        const QByteArray copy = mapped ? QByteArray() : file.readAll();
-        const QByteArrayView bytes = mapped
-                                         ? QByteArrayView(reinterpret_cast<const char*>(mapped), qsizetype(file.size()))
-                                         : QByteArrayView(copy);
-        if (BmpDecoder::decodeFile(bytes, image) == BmpDecoder::Result::Ok)
+        if (withFileBytes(path, [&image](const uchar* bytes, qint64 size) {
+                return BmpDecoder::decodeFile(QByteArrayView(bytes, qsizetype(size)), image) == BmpDecoder::Result::Ok;
+            }))
             return true;
         image = QImage();
         return false;
     }
-    if ((format == QLatin1String("GIF") && !wholeFile(path, gifFirstPictureWhole))
-        || (format == QLatin1String("JPEG") && !wholeFile(path, jpegWhole))) {
+    if ((format == QLatin1String("GIF") && !withFileBytes(path, gifFirstPictureWhole))
+        || (format == QLatin1String("JPEG") && !withFileBytes(path, jpegWhole))) {
         image = QImage();
         return false;
     }
+    allowPicturesUpToTheLimits();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    if ((page > 1 && !reader.jumpToImage(page - 1)) || !reader.read(&image) || image.isNull()) {
+    if (page > 1 && !reader.jumpToImage(page - 1)) {
+        image = QImage();
+        return false;
+    }
+    if (const QSize full = reader.size(); fit.isValid() && full.isValid() && full.boundedTo(fit) != full)
+        reader.setScaledSize(full.scaled(fit, Qt::KeepAspectRatio));
+    if (!reader.read(&image) || image.isNull()) {
         image = QImage();
         return false;
     }

@@ -34,8 +34,9 @@ PictureFileInfo inspectPicture(const QString& path, int page = 0, bool foreignDe
 // and 1 are both the first page) into `image`; false, and `image` null,
 // when it cannot be read. A picture `image` already holds of the size and
 // format the page decodes to lends it its memory: what the reader leaves
-// unwritten keeps what was there.
-bool readPicture(const QString& path, const QString& format, int page, QImage& image);
+// unwritten keeps what was there. With `fit`, a reader that can read the
+// picture scaled reads it no larger than that, its proportions kept.
+bool readPicture(const QString& path, const QString& format, int page, QImage& image, QSize fit = {});
 
 // Reads a picture of a foreign format; page is the Photo CD resolution
 // (0: base/16, 1: base/4, 2: base).

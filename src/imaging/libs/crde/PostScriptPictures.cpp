@@ -153,8 +153,9 @@ bool render(const Job& job)
     gsapi_set_stdio(instance, discardInput, discardOutput, discardOutput);
     gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
     const QByteArray outputArg = "-sOutputFile=" + job.output;
-    // A picture is one page: the second one, when there is one, is rendered
-    // only to be found, and the rest are skipped.
+    // An encapsulated picture is one page: its second one, when there is
+    // one, is rendered only to be found, and the rest are skipped. Of any
+    // other document the picture is its first page.
     std::vector<QByteArray> args = {"kavorimetas",
                                     "-dSAFER",
                                     "-dBATCH",
@@ -164,7 +165,7 @@ bool render(const Job& job)
                                     "-sDEVICE=ppmraw",
                                     "-r72",
                                     "-dFirstPage=1",
-                                    "-dLastPage=2",
+                                    job.page.isEmpty() ? "-dLastPage=2" : "-dLastPage=1",
                                     "-sBandListStorage=memory",
                                     "-dTextAlphaBits=4",
                                     "-dGraphicsAlphaBits=4",

@@ -19,6 +19,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
 
+#include <QListWidget>
 #include <QScrollBar>
 
 using kv::customers::CustomisationOpener;
@@ -211,6 +212,12 @@ TEST_P(Coding, TypesOutsideOneToTenAreRefused)
                   QStringList({Beep, "DIGITE DE [1] A [10] PARA TIPO DE ARTIGO"}))
             << type;
         EXPECT_EQ(form.focused(), "Edit_RefTipArt") << type;
+        // The list names eleven types; the one the field refuses is greyed.
+        const auto* list = form.find<QListWidget>("PanelTipoArtigo");
+        ASSERT_EQ(list->count(), 11);
+        for (int row = 0; row < 11; ++row)
+            EXPECT_EQ(bool(list->item(row)->flags() & Qt::ItemIsEnabled), row < 10)
+                << list->item(row)->text().toStdString();
         form.close();
     }
 }

@@ -19,6 +19,7 @@
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -207,10 +208,14 @@ MainWindow::MainWindow(Session& session, GeneralCredentials credentials, QWidget
     // Tab goes from the pages to the calendar, as they stand on the window.
     QWidget::setTabOrder(NB, Edit_Data);
     setCentralWidget(central);
-    resize(784, 549);
+    // Shown at once as the login leaves it: a login that waits (for a
+    // database another workstation holds) never shows a window that is
+    // still to grow.
+    takeScreenBounds();
 
-    // Until the login decides, an entry is enabled when its form exists.
-    applyMenuRights({});
+    // Until the login decides, no function is enabled: the user's rights
+    // are not known yet.
+    applyMenuRights(nullptr);
 }
 
 MainWindow::~MainWindow() = default;
@@ -369,6 +374,14 @@ QWidget* MainWindow::buildStatusPanels()
     p1->addWidget(BotBusca, 2, 2);
     p1->addWidget(BotPdf, 2, 3);
     p1->setColumnStretch(4, 1);
+    // Until the login ends: what the window waits for, under the user's
+    // button and the ones the login may give, which wait for it too.
+    Label_Sessao = new QLabel(QStringLiteral("A iniciar a sessão: aguarde, por favor."), panel1);
+    Label_Sessao->setObjectName(QStringLiteral("Label_Sessao"));
+    kv::ui::makeHeading(Label_Sessao, 1.2);
+    p1->addWidget(Label_Sessao, 3, 0, 1, 5, Qt::AlignLeft | Qt::AlignVCenter);
+    for (ui::GlyphButton* button : {BotPassord, BotBusca, BotPdf})
+        button->hide();
 
     auto* panel6 = new QWidget(panel1);
     panel6->setObjectName(QStringLiteral("Panel6"));
@@ -414,7 +427,7 @@ bool MainWindow::event(QEvent* event)
     return handled;
 }
 
-void MainWindow::setUpOnActivation()
+void MainWindow::takeScreenBounds()
 {
     if (const QScreen* s = screen()) {
         // The window with its frame at the top left, as wide as the screen
@@ -424,6 +437,11 @@ void MainWindow::setUpOnActivation()
                     s->geometry().width() - frame.left() - frame.right(),
                     s->geometry().height() - 30 - frame.top() - frame.bottom());
     }
+}
+
+void MainWindow::setUpOnActivation()
+{
+    takeScreenBounds();
     const Activation activation = m_session.activate();
     if (activation == Activation::Stop) {
         m_stopped = true;
@@ -431,7 +449,15 @@ void MainWindow::setUpOnActivation()
         return;
     }
     Label_Computador->setText(m_session.state().WComputador);
-    if (activation == Activation::Login && !logIn()) {
+    if (activation != Activation::Login)
+        return;
+    // Nothing is drawn while the login runs, which may wait seconds for a
+    // database another workstation holds: the window is drawn whole first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    repaint();
+    const bool loggedIn = logIn();
+    Label_Sessao->hide();
+    if (!loggedIn) {
         m_stopped = true;
         endProgram();
     }
@@ -448,8 +474,9 @@ bool MainWindow::logIn()
                              .dataset(QStringLiteral("DTEMPRESAS.PARAMTMP"))
                              .value(QStringLiteral("EMPNOM"))
                              .toString());
-    applyMenuRights(result.menu);
+    applyMenuRights(&result.menu);
     BotPassord->SetCaption(state.WUtil);
+    BotPassord->show();
     ui::markWorkingDate(*Edit_Data, state.WData);
     paintDatePanel(result.dateOutsideCurrentYear);
     showUpdateButtons(result.updateButtonsVisible);
@@ -467,7 +494,7 @@ void MainWindow::showUpdateButtons(bool buttonsVisible)
     BotPdf->setVisible(buttonsVisible);
 }
 
-void MainWindow::applyMenuRights(const MenuRights& rights)
+void MainWindow::applyMenuRights(const MenuRights* rights)
 {
     const LoginState& state = m_session.state();
     for (const MainMenu::Menu& m : MainMenu::menus()) {
@@ -475,11 +502,10 @@ void MainWindow::applyMenuRights(const MenuRights& rights)
             for (const MenuFunction& f : *list) {
                 if (f.item.startsWith(QLatin1String("GERAL")))
                     continue;
-                const bool on = available(MainMenu::opening(f.item, state), m_forms) && rights.isEnabled(f.item);
-                m_items.value(f.item)->setEnabled(on);
+                const bool built = rights && available(MainMenu::opening(f.item, state), m_forms);
+                m_items.value(f.item)->setEnabled(built && rights->isEnabled(f.item));
                 if (ui::GlyphButton* button = m_buttons.value(f.button))
-                    button->setEnabled(available(MainMenu::opening(f.item, state), m_forms)
-                                       && rights.isEnabled(f.button));
+                    button->setEnabled(built && rights->isEnabled(f.button));
             }
         }
     }

@@ -61,11 +61,13 @@ private:
     void addFunction(QMenu* menu, const MenuFunction& function);
     void drawPagePictures(int page);
 
+    void takeScreenBounds();
     void setUpOnActivation();
     bool logIn();
     void paintDatePanel(bool outsideCurrentYear);
     void showUpdateButtons(bool buttonsVisible);
-    void applyMenuRights(const MenuRights& rights);
+    // Null: the login has not decided, and no function is enabled.
+    void applyMenuRights(const MenuRights* rights);
     void openFunction(const QString& item);
     void changeUserPassword();
     void openChangesDocument();
@@ -87,6 +89,7 @@ private:
     int m_tileIcon = 48; // the side of the tiles' pictures
     QTabWidget* NB = nullptr;
     QLabel* Label_Computador = nullptr;
+    QLabel* Label_Sessao = nullptr; // what the window waits for while the login runs
     QLineEdit* Edit_EmpNom = nullptr;
     QWidget* PanelData = nullptr;
     QCalendarWidget* Edit_Data = nullptr;

@@ -19,7 +19,6 @@
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -420,11 +419,33 @@ bool MainWindow::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && !m_activating && !m_ended) {
         m_activating = true;
         setUpOnActivation();
-        m_activating = false;
-        if (std::exchange(m_closeAfterActivation, false))
-            endProgram();
+        if (!m_loginWhenDrawn)
+            endActivation();
+    } else if (event->type() == QEvent::Paint && std::exchange(m_loginWhenDrawn, false)) {
+        // Nothing is drawn while the login runs, which may wait seconds for a
+        // database another workstation holds: it starts once the window has
+        // been drawn whole, after this paint.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const bool loggedIn = logIn();
+                Label_Sessao->hide();
+                if (!loggedIn) {
+                    m_stopped = true;
+                    endProgram();
+                }
+                endActivation();
+            },
+            Qt::QueuedConnection);
     }
     return handled;
+}
+
+void MainWindow::endActivation()
+{
+    m_activating = false;
+    if (std::exchange(m_closeAfterActivation, false))
+        endProgram();
 }
 
 void MainWindow::takeScreenBounds()
@@ -451,16 +472,10 @@ void MainWindow::setUpOnActivation()
     Label_Computador->setText(m_session.state().WComputador);
     if (activation != Activation::Login)
         return;
-    // Nothing is drawn while the login runs, which may wait seconds for a
-    // database another workstation holds: the window is drawn whole first.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    repaint();
-    const bool loggedIn = logIn();
-    Label_Sessao->hide();
-    if (!loggedIn) {
-        m_stopped = true;
-        endProgram();
-    }
+    // The window may not be on the screen yet (a display activates it
+    // before it shows it): the login waits for its first paint.
+    m_loginWhenDrawn = true;
+    update();
 }
 
 bool MainWindow::logIn()

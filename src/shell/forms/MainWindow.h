@@ -63,6 +63,7 @@ private:
 
     void takeScreenBounds();
     void setUpOnActivation();
+    void endActivation();
     bool logIn();
     void paintDatePanel(bool outsideCurrentYear);
     void showUpdateButtons(bool buttonsVisible);
@@ -77,7 +78,8 @@ private:
     ui::FormRegistry m_forms;
     GeneralCredentials m_credentials;
     VersionUpdateDialog m_versionView;
-    bool m_activating = false;
+    bool m_activating = false; // from the first activation to the login's end
+    bool m_loginWhenDrawn = false;
     bool m_loggedIn = false;
     bool m_ended = false;
     bool m_closeAfterActivation = false; // closed while the login ran

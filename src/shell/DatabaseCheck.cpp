@@ -96,6 +96,10 @@ QString DatabaseCheck::where(const db::Connection& connection)
 
 void DatabaseCheck::beforeLogin(db::Connection& connection, schema::Database database)
 {
+    // A file damaged in the middle opens and reads as any other until a form
+    // reads the damaged table: its pages are looked at first, within a time
+    // that a large file does not make the login wait past.
+    connection.checkFile(FileCheckMs);
     const QSet<QString> present = tablesOf(connection);
     const QStringList definition = definitionTables(database);
     if (missing(present, definition).size() == definition.size())

@@ -17,7 +17,14 @@ public:
     // of theirs), so a version update never builds a company's tables in an
     // empty or foreign database; and a company's database may be written now:
     // it is not read-only nor kept locked by another program.
+    // An SQLite file is read and checked first, page by page, for at most
+    // FileCheckMs: a damaged file stops the login naming it, and nothing is
+    // written to it. The demo's four files take some milliseconds. A file of
+    // 1 GB the system has in its cache has every page of its tables and
+    // indexes checked in about 0.7 s, then its rows as far as the second
+    // allows; read from the disk, as much of it as the second allows.
     static void beforeLogin(db::Connection& connection, schema::Database database);
+    static constexpr int FileCheckMs = 1000;
     // Once the company is at the program's version: every table of its
     // definition is there.
     static void atProgramVersion(db::Connection& connection, schema::Database database, const QString& version);

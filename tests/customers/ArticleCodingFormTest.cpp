@@ -19,7 +19,10 @@
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QListWidget>
+#include <QTest>
 #include <QScrollBar>
 
 using kv::customers::CustomisationOpener;
@@ -672,6 +675,36 @@ TEST_P(Countries, DesignationsAndPricesPerCountry)
         demo.inv->scalar("SELECT PRECO1 FROM ARTIGOSPAIS WHERE ARTIGO = 'CXA001MC4CM' AND PAIS = :P", {{"P", country}})
             .toDouble(),
         1.5);
+}
+
+// A designation typed into its cell with control characters pasted among
+// the letters (from another program's clipboard) is stored without them.
+TEST_P(Countries, ControlCharactersTypedIntoACellAreNeverStored)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Demo demo(GetParam());
+    demo.scenario.onDialog([](FormDriver& grid) { grid.click("BotGravar"); });
+    ASSERT_TRUE(kv::customers::runArticleCountries(demo.environment(), nullptr, "CXA001MC4CM"));
+    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.environment(), "CXA001MC4CM"));
+    const QString country = form.gridCell("DbgridPais", 0, 0);
+    form.focus("DbgridPais");
+    form.find<kv::ui::DbGrid>("DbgridPais")->setCurrentField("DESIGNACAO");
+    form.press(Qt::Key_F2);
+    form.typeText("A");
+    QGuiApplication::clipboard()->setText(QStringLiteral("\x01\x1b"
+                                                         "B"));
+    form.press(Qt::Key_V, Qt::ControlModifier);
+    // Down as a keyboard gives it: pressed in the cell's editor, released on
+    // the grid the editor closed into.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Down);
+    demo.scenario.settle();
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Down);
+    demo.scenario.settle();
+    EXPECT_EQ(
+        demo.inv
+            ->scalar("SELECT DESIGNACAO FROM ARTIGOSPAIS WHERE ARTIGO = 'CXA001MC4CM' AND PAIS = :P", {{"P", country}})
+            .toString(),
+        "AB");
 }
 
 KV_ENGINE_SUITE(Countries);

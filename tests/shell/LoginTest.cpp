@@ -491,6 +491,20 @@ TEST_P(Login, MissingDatabaseFileStopsTheLogin)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// Without the alias file the login says the file is missing, not an alias.
+TEST_P(Login, MissingAliasFileStopsTheLoginNamingTheFile)
+{
+    const QString file = install->installation().aliasFile();
+    ASSERT_TRUE(QFile::remove(file));
+    const LoginResult result = newSession()->login(install->credentials());
+    EXPECT_FALSE(result.loggedIn);
+    EXPECT_EQ(result.stopMessage, QStringLiteral("Falta o ficheiro dos aliases das bases de dados, «%1»: sem ele o "
+                                                 "programa não sabe onde estão as bases de dados.\nContacte o seu "
+                                                 "Gestor de Sistema.")
+                                      .arg(file));
+    EXPECT_EQ(sink.messages, QStringList{result.stopMessage});
+}
+
 // ---------------------------------------------------------------- damaged, read-only, locked
 
 const QString Restore =
@@ -513,10 +527,13 @@ void dropAllTables(kv::db::Connection& db, kv::schema::Database database)
         db.exec(QStringLiteral("DROP TABLE %1").arg(table));
 }
 
+// SQLite only: the file cut to nothing, or 8 KB of garbage in its middle.
+enum class FileDamage { None, Empty, Middle };
+
 struct DamageCase {
     const char* label;
     bool olderVersion; // the company is not yet at the program's version
-    bool emptyFile; // SQLite only: the file cut to nothing
+    FileDamage file;
     const char* table; // nullptr: every table goes
     bool accounting; // else the invoicing database
 };
@@ -528,15 +545,16 @@ protected:
     void SetUp() override
     {
         KV_SKIP_WITHOUT(std::get<0>(GetParam()));
-        if (std::get<1>(GetParam()).emptyFile && std::get<0>(GetParam()) != Engine::Sqlite)
+        if (std::get<1>(GetParam()).file != FileDamage::None && std::get<0>(GetParam()) != Engine::Sqlite)
             GTEST_SKIP() << "a PostgreSQL database is not a file";
         install = std::make_unique<ShellTestInstallation>(std::get<0>(GetParam()));
     }
     std::unique_ptr<ShellTestInstallation> install;
 };
 
-// A company database that is empty, not a database, or without its tables is
-// refused before anything is created in it, a version update included.
+// A company database that is empty, damaged in its middle, not a database, or
+// without its tables is refused before anything is created or written in it,
+// a version update included.
 TEST_P(DamagedDatabases, AreRefusedAtLoginAndLeftAsTheyWere)
 {
     const DamageCase& c = std::get<1>(GetParam());
@@ -553,10 +571,33 @@ TEST_P(DamagedDatabases, AreRefusedAtLoginAndLeftAsTheyWere)
         auto db = c.accounting ? install->accounting() : install->invoicing();
         if (c.table)
             db->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(c.table)));
-        else if (!c.emptyFile)
+        else if (c.file == FileDamage::None)
             dropAllTables(*db, database);
+        else if (c.file == FileDamage::Middle) {
+            // The customers fill most of the file: its middle is theirs, a
+            // table the login never reads. No free page for the garbage to
+            // fall on, every page in the file itself.
+            db->exec(QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 50000) "
+                                    "INSERT INTO CLIENTES (CODIGO, NOME, MORADA1, MORADA2) SELECT I, 'Cliente ' || I "
+                                    "|| ' de um nome comprido', 'Rua número ' || I, 'Lugar do cliente ' || I FROM N"));
+            db->exec(QStringLiteral("VACUUM"));
+            db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
     }
-    if (c.emptyFile) {
+    QByteArray before;
+    if (c.file == FileDamage::Middle) {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(damaged.seek(damaged.size() / 2 / 4096 * 4096));
+        damaged.write(QByteArray(8192, '\xA5'));
+        damaged.close();
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        before = damaged.readAll();
+        expected =
+            QStringLiteral("A base de dados «%1» está danificada: o ficheiro «%2» não tem o que devia.\nReponha-o "
+                           "a partir de uma cópia de segurança ou contacte o seu Gestor de Sistema.")
+                .arg(alias, file);
+    } else if (c.file == FileDamage::Empty) {
         QFile cut(file);
         ASSERT_TRUE(cut.resize(0));
         expected = QStringLiteral("A base de dados «%1» está danificada: o ficheiro «%2» está vazio.\nReponha-o a "
@@ -581,8 +622,12 @@ TEST_P(DamagedDatabases, AreRefusedAtLoginAndLeftAsTheyWere)
     EXPECT_EQ(result.stopMessage, expected);
     session.shutDown();
 
-    if (c.emptyFile) {
+    if (c.file == FileDamage::Empty) {
         EXPECT_EQ(QFileInfo(file).size(), 0);
+    } else if (c.file == FileDamage::Middle) {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(damaged.readAll() == before) << "the damaged file was written";
     } else if (!c.table) {
         EXPECT_TRUE((c.accounting ? install->accounting() : install->invoicing())->tableColumns().isEmpty());
     }
@@ -592,11 +637,13 @@ TEST_P(DamagedDatabases, AreRefusedAtLoginAndLeftAsTheyWere)
 }
 
 const DamageCase DamageCases[] = {
-    {"accounting without tables", false, false, nullptr, true},
-    {"invoicing without tables, older version", true, false, nullptr, false},
-    {"accounting missing one table", false, false, "PLANOIDENT", true},
-    {"empty accounting file", false, true, nullptr, true},
-    {"empty invoicing file, older version", true, true, nullptr, false},
+    {"accounting without tables", false, FileDamage::None, nullptr, true},
+    {"invoicing without tables, older version", true, FileDamage::None, nullptr, false},
+    {"accounting missing one table", false, FileDamage::None, "PLANOIDENT", true},
+    {"empty accounting file", false, FileDamage::Empty, nullptr, true},
+    {"empty invoicing file, older version", true, FileDamage::Empty, nullptr, false},
+    {"invoicing file damaged in the middle", false, FileDamage::Middle, nullptr, false},
+    {"invoicing file damaged in the middle, older version", true, FileDamage::Middle, nullptr, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Login, DamagedDatabases,

@@ -228,6 +228,31 @@ INSTANTIATE_TEST_SUITE_P(Shell, LoginWait, ::testing::ValuesIn(kv::test::engines
 
 INSTANTIATE_TEST_SUITE_P(Shell, ProgramStart, ::testing::ValuesIn(kv::test::engines()), kv::test::engineTestName);
 
+// The database server restarted while the program runs (every session of
+// the company's databases ended by it): the next form opened reads its rows
+// as before, on connections the program makes again by itself.
+TEST(ServerRestart, TheFormOpenedNextReadsAsBefore)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Scenario scenario;
+    kv::shell::Session& session = scenario.login(Engine::Postgres, Company::Demo);
+    QStringList databases;
+    for (const QString& alias : {QStringLiteral("QXRGERAL"), session.state().WBdFactura, session.state().WBdContab,
+                                 session.state().WBdEspecif01})
+        databases << scenario.installation().alias(alias).database;
+    auto server = kv::db::Connection::open(kv::test::serverSettings(QStringLiteral("postgres")));
+    const int ended = server
+                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid, 60000) FROM "
+                                                  "pg_stat_activity WHERE datname = ANY(string_to_array(:NAMES, ','))) "
+                                                  "AS ended"),
+                                   {{"NAMES", databases.join(QLatin1Char(','))}})
+                          .toInt();
+    EXPECT_GE(ended, 4);
+    kv::test::FormDriver form = scenario.open(QStringLiteral("TORCF002"));
+    EXPECT_TRUE(scenario.messages().texts().isEmpty()) << scenario.messages().texts().join(" / ").toStdString();
+    EXPECT_GT(form.gridRowCount(QStringLiteral("DBGrid1")), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shell, ScenarioLogin,
     ::testing::Combine(

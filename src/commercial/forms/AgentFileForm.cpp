@@ -267,7 +267,7 @@ bool AgentFileForm::applyChanges()
         m_file.store(table(), agent, m_contacts->blocks());
     } catch (const DbError& error) {
         setStatusText(0, {});
-        if (!table().hasErrorHandler())
+        if (!error.shownToUser())
             showError(error);
         return false;
     }
@@ -288,7 +288,7 @@ void AgentFileForm::deleteCurrent()
         table().close();
         table().open();
     } catch (const DbError& error) {
-        if (!table().hasErrorHandler())
+        if (!error.shownToUser())
             showError(error);
     }
     showAgent();

@@ -427,7 +427,7 @@ void BankFileForm::deleteCurrent()
         table().close();
         table().open();
     } catch (const DbError& error) {
-        if (!table().hasErrorHandler())
+        if (!error.shownToUser())
             showError(error);
     }
     focusField(grid());

@@ -41,28 +41,24 @@ struct Connection::Impl {
         const NamedSql named(sql, settings.dialect);
         return native->exec(named, named.bind(params));
     }
+
+    // Ends the transaction or savepoint whose depth was just given up, its
+    // changes undone. A transaction the server lost with the connection has
+    // nothing left to undo there: it ends here, and the connection may be
+    // made again.
+    void rollbackTo(int depth)
+    {
+        if (native->transactionLost()) {
+            if (depth == 0)
+                native->forgetLostTransaction();
+            return;
+        }
+        exec(depth == 0 ? QStringLiteral("ROLLBACK")
+                        : QStringLiteral("ROLLBACK TO SAVEPOINT kv_sp_%1; RELEASE SAVEPOINT kv_sp_%1").arg(depth));
+    }
 };
 
 namespace {
-
-// Why the engine refused, in the user's words: its own message (often
-// English) goes to the log only.
-QString refusalReason(const ConnectionSettings& settings, const QString& driverText)
-{
-    const auto says = [&](const char* words) { return driverText.contains(QLatin1String(words), Qt::CaseInsensitive); };
-    if (says("password authentication failed") || says("no password supplied") || says("authentication failed"))
-        return QStringLiteral("O utilizador ou a palavra-passe da base de dados não foram aceites.");
-    if (says("role") && says("does not exist"))
-        return QStringLiteral("O utilizador «%1» não existe no servidor de base de dados.").arg(settings.user);
-    if (says("database") && says("does not exist"))
-        return QStringLiteral("A base de dados «%1» não existe no servidor.").arg(settings.database);
-    if (says("could not connect") || says("connection refused") || says("could not translate host")
-        || says("timeout expired") || says("no route to host") || says("server closed the connection"))
-        return QStringLiteral("O servidor de base de dados «%1» não responde.").arg(settings.host);
-    if (says("unable to open database file"))
-        return QStringLiteral("O ficheiro «%1» não pôde ser aberto.").arg(settings.database);
-    return {};
-}
 
 [[noreturn]] void refuseFile(const ConnectionSettings& settings, const QString& what, const QString& detail = {})
 {
@@ -171,11 +167,7 @@ void checkDatabaseFile(const ConnectionSettings& settings)
 
 [[noreturn]] void refuse(const ConnectionSettings& settings, const QString& driverText)
 {
-    QString text = QStringLiteral("Não foi possível ligar à base de dados «%1».").arg(settings.alias);
-    const QString reason = refusalReason(settings, driverText);
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n") + reason;
-    throw DbError(DbError::Kind::Connection, text, driverText);
+    throw DbError(DbError::Kind::Connection, connectionRefusal(settings, driverText), driverText);
 }
 
 } // namespace
@@ -246,6 +238,7 @@ std::shared_ptr<Connection> Connection::open(const ConnectionSettings& settings)
     } catch (const DbError& e) {
         refuse(settings, e.driverText().isEmpty() ? e.text() : e.driverText());
     }
+    connection->d->native->sessionReady();
     return connection;
 }
 
@@ -359,10 +352,7 @@ void Transaction::commit()
                                        : QStringLiteral("RELEASE SAVEPOINT kv_sp_%1").arg(d.transactionDepth));
     } catch (...) {
         try {
-            d.exec(d.transactionDepth == 0
-                       ? QStringLiteral("ROLLBACK")
-                       : QStringLiteral("ROLLBACK TO SAVEPOINT kv_sp_%1; RELEASE SAVEPOINT kv_sp_%1")
-                             .arg(d.transactionDepth));
+            d.rollbackTo(d.transactionDepth);
         } catch (...) {
         }
         throw;
@@ -376,9 +366,9 @@ void Transaction::rollback()
     auto& d = *m_connection.d;
     m_open = false;
     --d.transactionDepth;
-    d.exec(d.transactionDepth == 0
-               ? QStringLiteral("ROLLBACK")
-               : QStringLiteral("ROLLBACK TO SAVEPOINT kv_sp_%1; RELEASE SAVEPOINT kv_sp_%1").arg(d.transactionDepth));
+    d.rollbackTo(d.transactionDepth);
 }
+
+void Connection::checkFile(int budgetMs) { d->native->checkFile(budgetMs); }
 
 } // namespace kv::db

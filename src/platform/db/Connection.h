@@ -81,6 +81,13 @@ public:
     // True while a Transaction object of this connection is alive.
     bool inTransaction() const;
 
+    // SQLite: every page of the file's tables and indexes read and checked as
+    // the engine checks them, for at most `budgetMs` milliseconds (a file too
+    // large for that is checked as far as the time allows); a damaged file
+    // throws DbError naming the alias and the file, and this connection
+    // writes nothing to it from then on. Nothing for a server's database.
+    void checkFile(int budgetMs);
+
     NativeConnection& native(); // the engine's own handle, for the database layer only
 
 private:

@@ -377,6 +377,8 @@ void Field::setValue(const QVariant& value)
     d.requireOpen();
     const FieldDef& fd = def();
     const QVariant converted = FieldConversion::convert(fd, value);
+    FieldConversion::checkWrittenText(
+        fd, converted, [this] { return this->value(); }, [&] { return m_dataset->displayLabel(fd.name); });
     const int row = d.current;
     if (fd.calculated) {
         if (row < 0 && !d.focus)

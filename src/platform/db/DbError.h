@@ -33,10 +33,17 @@ public:
     // Portuguese text alone. `what()` holds the same text.
     QString fullText() const;
 
+    // True when the user has read it already: a record's refusal the
+    // update-error dialog showed, answered with "Abortar". Whoever catches
+    // it then has nothing more to say; any other error is still to be told.
+    bool shownToUser() const { return m_shown; }
+    void setShownToUser() { m_shown = true; }
+
 private:
     Kind m_kind;
     QString m_text;
     QString m_driverText;
+    bool m_shown = false;
 };
 
 } // namespace kv::db

@@ -3,6 +3,7 @@
 #include "platform/install/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kv::install {
@@ -113,8 +114,24 @@ ConnectionSettings Installation::alias(const QString& name) const
 {
     const QString wanted = name.trimmed();
     const IniFile& ini = aliases();
-    if (wanted.isEmpty() || wanted.compare(drivesGroup(), Qt::CaseInsensitive) == 0 || !ini.hasGroup(wanted))
+    if (wanted.isEmpty() || wanted.compare(drivesGroup(), Qt::CaseInsensitive) == 0 || !ini.hasGroup(wanted)) {
+        // A file that is not there reads as one without aliases: the user is
+        // told of the file, not of one alias missing from it.
+        const QFileInfo file(aliasFile());
+        if (!file.exists())
+            throw DbError(DbError::Kind::Connection,
+                          QStringLiteral("Falta o ficheiro dos aliases das bases de dados, «%1»: sem ele o programa "
+                                         "não sabe onde estão as bases de dados.\nContacte o seu Gestor de Sistema.")
+                              .arg(aliasFile()));
+        QFile readable(aliasFile());
+        if (!file.isFile() || !readable.open(QIODevice::ReadOnly))
+            throw DbError(DbError::Kind::Connection,
+                          QStringLiteral("O ficheiro dos aliases das bases de dados, «%1», não pode ser lido (não é "
+                                         "um ficheiro, ou não há permissão para o ler).\nContacte o seu Gestor de "
+                                         "Sistema.")
+                              .arg(aliasFile()));
         throw aliasError(wanted, QStringLiteral("não existe em %1").arg(aliasFile()));
+    }
 
     ConnectionSettings settings;
     settings.alias = wanted;

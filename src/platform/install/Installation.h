@@ -40,7 +40,8 @@ public:
     QString dataFolder() const; // <root>/dados  (embedded database files)
 
     // Throws kv::db::DbError (Kind::Connection) naming the alias when it is
-    // missing or its settings are unusable.
+    // missing or its settings are unusable, and naming the alias file when
+    // that is missing or cannot be read.
     kv::db::ConnectionSettings alias(const QString& name) const;
     // The alias with the login's "USER NAME=" and "PASSWORD=" lines applied.
     kv::db::ConnectionSettings alias(const QString& name, const QString& userNameLine,

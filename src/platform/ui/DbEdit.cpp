@@ -2,79 +2,13 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
-#include "platform/ui/CharacterLimit.h"
 #include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/FieldText.h"
+#include "platform/ui/FieldValidator.h"
 #include "platform/ui/FieldWidth.h"
 
-#include <QRegularExpression>
-#include <QValidator>
-
-#include <algorithm>
-
 namespace kv::ui {
-
-using kv::db::FieldType;
-
-namespace {
-
-// Letter case and the characters a number or a date may hold, applied as the
-// user types.
-class FieldValidator : public QValidator {
-public:
-    FieldValidator(DbEdit::CharCase charCase, FieldType type, int characters, QObject* parent)
-        : QValidator(parent), m_charCase(charCase), m_type(type), m_characters(characters)
-    {
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        if (m_charCase == DbEdit::CharCase::Upper)
-            input = input.toUpper();
-        else if (m_charCase == DbEdit::CharCase::Lower)
-            input = input.toLower();
-        keepTypedText(input, pos, m_characters);
-        static const QRegularExpression integer(QStringLiteral("^\\s*[-+]?\\d*\\s*$"));
-        static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[\\d.,]*([eE][-+]?\\d*)?\\s*$"));
-        static const QRegularExpression date(QStringLiteral("^[\\d/.\\-\\s:_]*$"));
-        switch (m_type) {
-        case FieldType::Int16:
-        case FieldType::Int32:
-        case FieldType::Int64: return integer.match(input).hasMatch() ? Acceptable : Invalid;
-        case FieldType::Float: return number.match(input).hasMatch() ? Acceptable : Invalid;
-        case FieldType::DateTime: return date.match(input).hasMatch() ? Acceptable : Invalid;
-        default: return Acceptable;
-        }
-    }
-
-private:
-    DbEdit::CharCase m_charCase;
-    FieldType m_type;
-    int m_characters;
-};
-
-// The longest text a number of the field's kind can be typed as: a number
-// column holds no more, and an edit takes no more.
-int numberLength(const kv::db::FieldDef& def)
-{
-    switch (def.type) {
-    case FieldType::Int16: return 6;
-    case FieldType::Int32: return 11;
-    case FieldType::Int64: return kv::text::MaxIntegerTextLength;
-    case FieldType::Float: {
-        if (def.digits > 0) {
-            // sign, thousands dots, decimal comma
-            const int whole = def.digits - def.decimals;
-            return 1 + def.digits + std::max(0, (whole - 1) / 3) + (def.decimals > 0 ? 1 : 0);
-        }
-        return kv::text::MaxNumberTextLength;
-    }
-    default: return 0;
-    }
-}
-
-} // namespace
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldLink([this] { refresh(); }, this))
 {
@@ -124,16 +58,7 @@ void DbEdit::applyFieldKind()
     const kv::db::FieldDef* def = m_link->fieldDef();
     if (def && m_displayWidth == 0)
         setFieldWidth(this, fieldCharacters(*def));
-    const FieldType type = def ? def->type : FieldType::Text;
-    const int characters = def ? (def->type == FieldType::Text ? def->size : 0) : m_characterLimit;
-    delete validator();
-    setValidator(new FieldValidator(m_charCase, type, characters, this));
-    if (characters > 0)
-        setMaxLength(2 * characters); // UTF-16 units; the validator counts characters
-    else if (const int length = def ? numberLength(*def) : 0)
-        setMaxLength(length);
-    else
-        setMaxLength(32767);
+    limitToField(this, def, m_charCase, m_characterLimit);
 }
 
 void DbEdit::refresh()

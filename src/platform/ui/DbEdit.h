@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/BoundControl.h"
+#include "platform/ui/FieldValidator.h"
 
 #include <QLineEdit>
 
@@ -20,7 +21,7 @@ class FieldLink;
 class DbEdit : public QLineEdit, public BoundControl {
     Q_OBJECT
 public:
-    enum class CharCase { Normal, Upper, Lower };
+    using CharCase = kv::ui::CharCase;
 
     explicit DbEdit(QWidget* parent = nullptr);
     ~DbEdit() override;

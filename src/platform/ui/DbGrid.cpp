@@ -4,15 +4,18 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/FieldText.h"
+#include "platform/ui/FieldValidator.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDateTime>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -20,9 +23,48 @@ namespace kv::ui {
 
 using kv::db::Dataset;
 
+namespace {
+
+// The editor of a cell typed into takes what an edit of the cell's field
+// takes (limitToField): Qt's own line edit would take any character, a
+// control character among them, and any length.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(const DatasetModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        const Dataset* dataset = m_model->dataset();
+        const int field = m_model->fieldIndex(index.column());
+        if (line && dataset && dataset->isOpen() && field >= 0)
+            limitToField(line, &dataset->fieldDef(field), CharCase::Normal);
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        // A value the cell shows is given to its editor whole, however
+        // long: the user shortens it, the editor never cuts it unseen.
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const int units = int(index.data(Qt::EditRole).toString().size());
+            if (line->maxLength() < units)
+                line->setMaxLength(units);
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+private:
+    const DatasetModel* m_model;
+};
+
+} // namespace
+
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new CellDelegate(m_model, this));
     setGridLook(*this);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();

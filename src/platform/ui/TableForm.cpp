@@ -228,9 +228,9 @@ bool TableForm::applyChanges()
     try {
         m_table->applyUpdates();
     } catch (const DbError& error) {
-        // Refused by the database: the update-error dialog has had its say
-        // where the dataset has one; the change stays pending.
-        if (!m_table->hasErrorHandler())
+        // The change stays pending; a record's refusal the update-error
+        // dialog showed is not told twice.
+        if (!error.shownToUser())
             showError(error);
         return false;
     }
@@ -245,7 +245,7 @@ void TableForm::deleteCurrent()
         m_table->close();
         m_table->open();
     } catch (const DbError& error) {
-        if (!m_table->hasErrorHandler())
+        if (!error.shownToUser())
             showError(error);
     }
 }

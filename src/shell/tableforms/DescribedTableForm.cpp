@@ -418,13 +418,11 @@ bool DescribedTableForm::editing(const kv::db::Dataset& rows)
 
 bool DescribedTableForm::applyWithCompanions(const std::vector<kv::db::Dataset*>& rows)
 {
-    kv::db::Dataset* refused = nullptr;
     try {
-        kv::db::applyTogether(rows, &refused);
+        kv::db::applyTogether(rows);
     } catch (const DbError& error) {
-        // A dataset with an update-error handler has had its dialog; the
-        // others' refusal is the database's own message.
-        if (!refused || !refused->hasErrorHandler())
+        // A record's refusal the update-error dialog showed is not told twice.
+        if (!error.shownToUser())
             showError(error);
         return false;
     }

@@ -5,6 +5,12 @@
 #include "platform/db/engine/NativeConnection.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -14,7 +20,9 @@ Q_DECLARE_OPAQUE_POINTER(sqlite3*)
 Q_DECLARE_OPAQUE_POINTER(PGconn*)
 
 using namespace kv::db;
+using kv::db::test::endSession;
 using kv::db::test::EngineTest;
+using kv::db::test::sessionOf;
 
 namespace {
 
@@ -236,6 +244,196 @@ TEST_P(ConnectionTest, TwoConnectionsSeeEachOthersCommits)
     auto other = connect(QStringLiteral("OUTRA"));
     other->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO, DESIGNACAO) VALUES (1, 'A')"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT DESIGNACAO FROM ARTIGOS")).toString(), QStringLiteral("A"));
+}
+
+// ---------------------------------------------------------------- the server gone and back
+
+// The settings the session was opened with (the driver's and the program's).
+QString sessionSettings(Connection& db)
+{
+    return db
+        .scalar(QStringLiteral("SELECT string_agg(name || '=' || setting, ',' ORDER BY name) FROM pg_settings "
+                               "WHERE source = 'session'"))
+        .toString();
+}
+
+// What each statement of a transaction the server lost says, its commit too.
+QString lostTransaction(const QString& host)
+{
+    return QStringLiteral("A ligação à base de dados «TESTE» perdeu-se (o servidor «%1» deixou de responder): o que "
+                          "estava a ser gravado não foi gravado.\nRepita-o quando o servidor voltar a responder.")
+        .arg(host);
+}
+
+// The text of the connection's refusal of a step ("<done>": it was done).
+QString refusalOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        return e.text();
+    }
+    return QStringLiteral("<done>");
+}
+
+// Nothing was pending when the server ended the session: the next
+// statement makes the connection again, as it was, and runs; a statement
+// prepared before runs on the new one too.
+TEST_P(ConnectionTest, ASessionEndedWhileIdleIsMadeAgainByTheNextStatement)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite has no server to lose";
+    createTable();
+    const QString settings = sessionSettings(*db);
+    EXPECT_TRUE(settings.contains(QStringLiteral("client_min_messages=warning"))) << settings.toStdString();
+    const NamedSql insert(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (:C)"), Dialect::Postgres);
+    const std::unique_ptr<NativeStatement> prepared = db->native().prepare(insert);
+    const int before = sessionOf(*db);
+    endSession(before);
+    db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (1)"));
+    EXPECT_NE(sessionOf(*db), before);
+    EXPECT_EQ(sessionSettings(*db), settings);
+    prepared->execute({2});
+    endSession(sessionOf(*db));
+    EXPECT_EQ(db->query(QStringLiteral("SELECT CODIGO FROM ARTIGOS ORDER BY CODIGO")).rows.size(), 2u);
+}
+
+// A transaction whose session the server ended is not carried on in a new
+// one: each statement of it, its commit too, says nothing was saved, and
+// nothing of it stays; once it has ended, the connection is made again.
+TEST_P(ConnectionTest, ATransactionWhoseSessionEndedSavesNothingAndSaysSo)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite has no server to lose";
+    createTable();
+    const QString lost = lostTransaction(m_db->settings().host);
+    {
+        Transaction transaction(*db);
+        db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (1)"));
+        endSession(sessionOf(*db));
+        EXPECT_EQ(refusalOf([&] { db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (2)")); }), lost);
+        EXPECT_EQ(refusalOf([&] { Transaction savepoint(*db); }), lost);
+        EXPECT_EQ(refusalOf([&] { transaction.commit(); }), lost);
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ARTIGOS")).toInt(), 0);
+    {
+        Transaction transaction(*db);
+        db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (4)"));
+        transaction.commit();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ARTIGOS")).toInt(), 1);
+}
+
+// A PostgreSQL server of the test's own, stopped and started again on its
+// port as an administrator restarting it would (the shared test server
+// serves every other test meanwhile).
+class OwnServer {
+public:
+    OwnServer()
+    {
+        // The server runs as its own user, who must reach its folder.
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        start();
+    }
+    ~OwnServer() { run(QStringLiteral("stop")); }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    void start()
+    {
+        const QString said = run(QStringLiteral("start"));
+        for (const QString& word : said.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            if (word.startsWith(QLatin1String("KV_TEST_PG_PORT=")))
+                m_port = word.section(QLatin1Char('='), 1).toInt();
+            if (word.startsWith(QLatin1String("KV_TEST_PG_USER=")))
+                m_user = word.section(QLatin1Char('='), 1);
+        }
+        ASSERT_GT(m_port, 0) << said.toStdString();
+    }
+    void stop() { run(QStringLiteral("stop")); }
+
+    ConnectionSettings settings() const
+    {
+        ConnectionSettings s;
+        s.alias = QStringLiteral("TESTE");
+        s.dialect = Dialect::Postgres;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = m_port;
+        s.user = m_user;
+        s.database = QStringLiteral("postgres");
+        return s;
+    }
+
+private:
+    QString run(const QString& command)
+    {
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (m_port > 0)
+            environment.insert(QStringLiteral("KV_PG_PORT"), QString::number(m_port)); // again where it was
+        script.setProcessEnvironment(environment);
+        script.start(QStringLiteral(KV_PG_TEST_SERVER), {command, m_dir.filePath(QStringLiteral("pg"))});
+        script.waitForFinished(-1);
+        EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        return QString::fromUtf8(script.readAllStandardOutput());
+    }
+
+    QTemporaryDir m_dir;
+    int m_port = 0;
+    QString m_user;
+};
+
+// While the server is down every statement says it does not answer, as the
+// login does; the first one once it is back makes the connection again.
+TEST(ServerRestart, WhileDownItDoesNotAnswerOnceBackTheNextStatementRuns)
+{
+    if (!kv::test::postgresAvailable())
+        GTEST_SKIP() << "sem servidor PostgreSQL de teste (KV_TEST_PG_HOST)";
+    OwnServer server;
+    auto db = Connection::open(server.settings());
+    db->exec(QStringLiteral("CREATE TABLE ARTIGOS (CODIGO INTEGER)"));
+    server.stop();
+    for (int statement = 0; statement < 2; ++statement) {
+        try {
+            db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (1)"));
+            ADD_FAILURE() << "a statement ran with the server down";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+            EXPECT_EQ(e.text(), QStringLiteral("Não foi possível ligar à base de dados «TESTE».\nO servidor de base de "
+                                               "dados «127.0.0.1» não responde."));
+        }
+    }
+    server.start();
+    db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (1)"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ARTIGOS")).toInt(), 1);
+}
+
+// A write under way when the server restarts is not carried on: once the
+// server is back each statement of it and its commit say nothing was
+// saved, nothing of it is stored, and the statement after it ends runs on
+// a connection made again.
+TEST(ServerRestart, AWriteUnderWayIsReportedNotDoneAndNotDoneAgain)
+{
+    if (!kv::test::postgresAvailable())
+        GTEST_SKIP() << "sem servidor PostgreSQL de teste (KV_TEST_PG_HOST)";
+    OwnServer server;
+    auto db = Connection::open(server.settings());
+    db->exec(QStringLiteral("CREATE TABLE ARTIGOS (CODIGO INTEGER)"));
+    const QString lost = lostTransaction(QStringLiteral("127.0.0.1"));
+    {
+        Transaction transaction(*db);
+        db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (1)"));
+        server.stop();
+        server.start();
+        EXPECT_EQ(refusalOf([&] { db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (2)")); }), lost);
+        EXPECT_EQ(refusalOf([&] { transaction.commit(); }), lost);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ARTIGOS")).toInt(), 0);
+    db->exec(QStringLiteral("INSERT INTO ARTIGOS (CODIGO) VALUES (3)"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT MAX(CODIGO) FROM ARTIGOS")).toInt(), 3);
 }
 
 // A driver's handle is used through the engine's own API only when it is of

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -93,6 +94,18 @@ void write(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// 8 KB of garbage in the middle of the file, its header left sound, as a
+// disk or a copy gone wrong leaves it. The file is in the log mode the
+// program keeps it in, its log written back and gone.
+void damageTheMiddle(DatabaseFile& t)
+{
+    Connection::open(t.settings())->exec(QStringLiteral("CREATE TABLE OUTRA (N INTEGER)"));
+    QFile f(t.file());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() / 2 / 4096 * 4096));
+    f.write(QByteArray(8192, '\xA5'));
+}
+
 // Damaged files are refused as they are: SQLite never gets to make an empty
 // file a database of its own or to write in a damaged one.
 TEST_P(DatabaseFileCases, IsRefusedSayingWhatIsWrongAndLeftAsItWas)
@@ -174,31 +187,61 @@ const PermissionCase PermissionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, DatabasePermissions, ::testing::ValuesIn(PermissionCases),
                          [](const auto& param) { return std::string(param.param.label); });
 
+// Its check finds a file damaged where no statement has read yet, names it,
+// and writes nothing to it; a sound file passes.
+TEST_F(DatabaseFile, TheCheckOfAFileFindsItsDamage)
+{
+    writeDatabase();
+    EXPECT_NO_THROW(Connection::open(settings())->checkFile(60000));
+    damageTheMiddle(*this);
+    const QByteArray before = contents();
+    try {
+        Connection::open(settings())->checkFile(60000);
+        ADD_FAILURE() << "a damaged file passed its check";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.text(),
+                  QStringLiteral("A base de dados «FACTUR01» está danificada: o ficheiro «%1» não tem o que devia.")
+                          .arg(file())
+                      + Restore);
+    }
+    EXPECT_EQ(contents(), before);
+}
+
 TEST_F(DatabaseFile, AGoodFileOpens)
 {
     writeDatabase();
     EXPECT_EQ(Connection::open(settings())->scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 400);
 }
 
-// Found out only by a statement: the file's fault, not the statement's.
+// Found out only by a statement: the file's fault, not the statement's. The
+// file is named, and nothing more is written to it, in the tables left
+// sound neither: a write could make the damage worse.
 TEST_F(DatabaseFile, AStatementRefusedForTheFileSaysWhatIsWrongWithIt)
 {
     writeDatabase();
+    damageTheMiddle(*this);
+    const QByteArray before = contents();
+    const QString damaged = QStringLiteral("A base de dados «FACTUR01» está danificada: o ficheiro «%1» não tem o que "
+                                           "devia.")
+                                .arg(file())
+                            + Restore;
     {
-        // A page of the table overwritten: the header is sound, the rows are not.
-        QFile f(file());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(f.size() / 2));
-        f.write(QByteArray(4096, '\xA5'));
+        auto db = Connection::open(settings());
+        try {
+            db->query(QStringLiteral("SELECT NOME FROM CLIENTES ORDER BY NOME"));
+            FAIL() << "a damaged table was read";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.text(), damaged);
+        }
+        try {
+            db->exec(QStringLiteral("INSERT INTO OUTRA (N) VALUES (1)"));
+            ADD_FAILURE() << "a damaged file was written";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.text(), damaged);
+        }
     }
-    try {
-        Connection::open(settings())->query(QStringLiteral("SELECT NOME FROM CLIENTES ORDER BY NOME"));
-        FAIL() << "a damaged table was read";
-    } catch (const DbError& error) {
-        EXPECT_EQ(error.text(), QStringLiteral("A base de dados «FACTUR01» está danificada: o ficheiro não tem o que "
-                                               "devia.\nReponha-o a partir de uma cópia de segurança ou contacte o "
-                                               "seu Gestor de Sistema."));
-    }
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(QFileInfo(file() + QStringLiteral("-wal")).size(), 0);
 
     // A file opened before it became read-only for this program: its next write says so.
     write(file(), {});

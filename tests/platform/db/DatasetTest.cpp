@@ -4,6 +4,7 @@
 #include "platform/db/SqlDialect.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <optional>
 
 using namespace kv::db;
@@ -205,6 +206,8 @@ TEST_P(DatasetTest, ApplyFailingHalfwayFollowsTheHandlersAnswer)
                 ADD_FAILURE() << "apply reported success";
             } catch (const DbError& e) {
                 EXPECT_EQ(e.kind(), DbError::Kind::Constraint);
+                // The dialog showed it already: whoever catches it has nothing to add.
+                EXPECT_EQ(e.shownToUser(), c.answer == Answer::Abort);
             }
             // The database is untouched and every change is still in the cache.
             EXPECT_EQ(designations(), (QStringList{"Tinta 1", "Tinta 2", "Tinta 3"}));
@@ -306,6 +309,15 @@ TEST_P(DatasetTest, ValuesThatDoNotFitTheirColumnAreRefused)
         {"ARTIGO", QStringLiteral("ÇÃÕÉÍÓÚÀÂÊÔçãõéí"), true, {}}, // 16 characters, more bytes
         // PostgreSQL would keep the text up to the NUL: "A\x01\x1b".
         {"DESIGNACAO", QStringLiteral("A\x01\x1b") + QChar(0) + QStringLiteral("B"), false, DbError::Kind::ValueRange},
+        // Control characters no field shows, C0, DEL and C1 alike; a text of
+        // several lines keeps its tabs and line breaks.
+        {"DESIGNACAO",
+         QStringLiteral("A\x01\x1b"
+                        "B"),
+         false, DbError::Kind::ValueRange},
+        {"ARTIGO", QStringLiteral("A\x7f"), false, DbError::Kind::ValueRange},
+        {"ARTIGO", QStringLiteral("A") + QChar(0x85), false, DbError::Kind::ValueRange},
+        {"DESIGNACAO", QStringLiteral("linha um\r\nlinha\tdois"), true, {}},
         {"CODIGO", 32767, true, {}},
         {"CODIGO", 40000, false, DbError::Kind::ValueRange},
         {"CODIGO", -32769, false, DbError::Kind::ValueRange},
@@ -336,6 +348,93 @@ TEST_P(DatasetTest, ValuesThatDoNotFitTheirColumnAreRefused)
     }
     // Nothing can be set outside edit or insert.
     EXPECT_THROW(ds.setValue("PRECO", 1.0), DbError);
+}
+
+// A session the server ends in the middle of an apply (a restart, an
+// administrator) leaves nothing of the apply stored and every change
+// pending: no record's dialog is asked, the apply is not begun again by
+// itself on a new connection, and the error says nothing was saved. The
+// next apply, on a connection made again, writes it all.
+TEST_P(DatasetTest, AnApplyCutByTheServerSavesNothingAndKeepsEveryChange)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite has no server to lose";
+    // The second new row's insert ends its own session, as a server restart would.
+    db->exec(QStringLiteral("CREATE FUNCTION ENDS_SESSION() RETURNS trigger AS $$ BEGIN IF NEW.CODIGO = 5 THEN "
+                            "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ "
+                            "LANGUAGE plpgsql"));
+    db->exec(
+        QStringLiteral("CREATE TRIGGER ENDS BEFORE INSERT ON TINTAS FOR EACH ROW EXECUTE FUNCTION ENDS_SESSION()"));
+    configure(ds, db);
+    int asked = 0;
+    ds.setErrorHandler([&](Dataset&, const DbError&, UpdateKind) {
+        ++asked;
+        return UpdateAction::Retry;
+    });
+    ds.open();
+    for (int code : {4, 5}) {
+        ds.append();
+        ds.setValue("CODIGO", code);
+        ds.setValue("DESIGNACAO", QStringLiteral("Nova %1").arg(code));
+        ds.post();
+    }
+    try {
+        ds.applyUpdates();
+        ADD_FAILURE() << "apply reported success";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        EXPECT_EQ(e.text(), QStringLiteral("A ligação à base de dados «TESTE» perdeu-se (o servidor «%1» deixou de "
+                                           "responder): o que estava a ser gravado não foi gravado.\nRepita-o quando o "
+                                           "servidor voltar a responder.")
+                                .arg(m_db->settings().host));
+        EXPECT_FALSE(e.shownToUser());
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(ds.hasPendingChanges());
+    EXPECT_EQ(designations(), (QStringList{"Tinta 1", "Tinta 2", "Tinta 3"}));
+    db->exec(QStringLiteral("DROP TRIGGER ENDS ON TINTAS"));
+    ds.applyUpdates();
+    EXPECT_EQ(designations(), (QStringList{"Tinta 1", "Tinta 2", "Tinta 3", "Nova 4", "Nova 5"}));
+}
+
+// A list left half-read when the server ended the session reads on, on a
+// connection made again, from the row it had reached.
+TEST_P(DatasetTest, AReadLeftHalfWayGoesOnAfterTheServerEndedTheSession)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite has no server to lose";
+    const int session = kv::db::test::sessionOf(*db);
+    readNumbers(ds, 5000);
+    ds.open();
+    ASSERT_LT(ds.fetchedCount(), 5000);
+    kv::db::test::endSession(session);
+    QSet<int> seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen.insert(ds.value("N").toInt());
+    EXPECT_EQ(seen.size(), 5000);
+    EXPECT_EQ(ds.recordCount(), 5000);
+    EXPECT_NE(kv::db::test::sessionOf(*db), session);
+}
+
+// A row read with a control character in a text (written by another
+// program) is saved as it is when another of its fields changes.
+TEST_P(DatasetTest, AStoredControlCharacterMayBeWrittenBackAsItIs)
+{
+    const QString stored = QStringLiteral("Tinta\x1b"
+                                          "1");
+    db->exec(QStringLiteral("UPDATE TINTAS SET DESIGNACAO = :D WHERE CODIGO = 1"), {{"D", stored}});
+    configure(ds, db);
+    ds.open();
+    ds.edit();
+    EXPECT_NO_THROW(ds.setValue("DESIGNACAO", stored));
+    ds.setValue("PRECO", 99.0);
+    ds.post();
+    ds.applyUpdates();
+    EXPECT_EQ(designations().front(), stored);
+    ds.edit();
+    EXPECT_THROW(ds.setValue("DESIGNACAO", QStringLiteral("Tinta\x1b"
+                                                          "2")),
+                 DbError);
 }
 
 TEST_P(DatasetTest, CancelUndoesInsertAndEdit)

@@ -23,4 +23,12 @@ void EngineTest::TearDown()
     m_db.reset();
 }
 
+int sessionOf(Connection& db) { return db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt(); }
+
+void endSession(int pid)
+{
+    auto server = Connection::open(kv::test::serverSettings(QStringLiteral("postgres")));
+    ASSERT_TRUE(server->scalar(QStringLiteral("SELECT pg_terminate_backend(:PID, 60000)"), {{"PID", pid}}).toBool());
+}
+
 } // namespace kv::db::test

@@ -26,4 +26,10 @@ protected:
     std::shared_ptr<Connection> db; // the main connection of the test
 };
 
+// PostgreSQL: the server's process of a connection's session.
+int sessionOf(Connection& db);
+// Ends a session on the test server as a restart or an administrator ends
+// it, and returns once its process is gone.
+void endSession(int pid);
+
 } // namespace kv::db::test

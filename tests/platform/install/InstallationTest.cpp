@@ -1,4 +1,5 @@
 #include "platform/install/Installation.h"
+#include "support/PermissionsObeyed.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,10 +128,44 @@ INSTANTIATE_TEST_SUITE_P(Aliases, AliasErrors,
                                            AliasErrorCase{"SEMFICHEIRO", "file="}, AliasErrorCase{"PORTAMA", "99999"},
                                            AliasErrorCase{"SEMSERVIDOR", "host="}));
 
-TEST(AliasFile, MissingFileMakesEveryAliasMissing)
+// Without its alias file an installation is told of the file, not of an
+// alias that the file would hold.
+TEST(AliasFile, MissingOrUnreadableFileIsNamed)
 {
     QTemporaryDir dir;
-    EXPECT_THROW(Installation(dir.path()).alias("QXRGERAL"), DbError);
+    const Installation inst(dir.path());
+    const auto refusal = [&] {
+        try {
+            inst.alias("QXRGERAL");
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+            return e.text();
+        }
+        return QStringLiteral("<no error>");
+    };
+    EXPECT_EQ(refusal(), QStringLiteral("Falta o ficheiro dos aliases das bases de dados, «%1»: sem ele o programa "
+                                        "não sabe onde estão as bases de dados.\nContacte o seu Gestor de Sistema.")
+                             .arg(inst.aliasFile()));
+
+    const QString unreadable = QStringLiteral("O ficheiro dos aliases das bases de dados, «%1», não pode ser lido (não "
+                                              "é um ficheiro, ou não há permissão para o ler).\nContacte o seu "
+                                              "Gestor de Sistema.")
+                                   .arg(inst.aliasFile());
+    ASSERT_TRUE(QDir().mkpath(inst.aliasFile()));
+    EXPECT_EQ(refusal(), unreadable);
+    ASSERT_TRUE(QDir().rmdir(inst.aliasFile()));
+
+    writeFile(inst.aliasFile(), aliases);
+    ASSERT_TRUE(QFile::setPermissions(inst.aliasFile(), QFileDevice::WriteOwner));
+    {
+        kv::test::PermissionsObeyed obeyed;
+        if (!obeyed.holds())
+            GTEST_SKIP() << "root's permission override could not be taken away";
+        EXPECT_EQ(refusal(), unreadable);
+    }
+    ASSERT_TRUE(QFile::setPermissions(inst.aliasFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // A file that holds other aliases only: the alias is missing from it.
+    EXPECT_TRUE(refusal().contains(QStringLiteral("\"QXRGERAL\": não existe"))) << refusal().toStdString();
 }
 
 struct LoginLinesCase {

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -593,6 +594,64 @@ TEST(DbGrid, TypedDateCellTakesTheDayOrIsRefused)
     EXPECT_EQ(t.scenario.messages().texts(), QStringList{QStringLiteral("\"31/02/2024\" não é uma data válida.")});
     EXPECT_EQ(deliveries->value(QStringLiteral("DATAENTRG")).toDateTime(), QDate(2024, 3, 16).startOfDay());
 }
+
+// What is typed or pasted into a grid's cell is taken as an edit of the
+// cell's field takes it: the column's size in characters, a number's
+// characters only, no control character (the editor is Qt's own line edit,
+// made as the cell is entered).
+struct CellCase {
+    const char* name;
+    const char* field;
+    const char* typed;
+    const char* pasted;
+    const char* shown;
+    QVariant stored;
+};
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
+class GridCellTyping : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(GridCellTyping, TakesWhatAnEditOfItsFieldTakes)
+{
+    const CellCase& c = GetParam();
+    Tables t;
+    auto inks = t.inkTable();
+    auto* form = new kv::ui::Form;
+    auto* grid = new kv::ui::DbGrid(form->body());
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataset(inks.get(),
+                     {kv::ui::gridColumn("ARTIGO", "Artigo"), kv::ui::gridColumn("DESIGNACAO", "Designação"),
+                      kv::ui::gridColumn("PRECO", "Preço")});
+    grid->setEditableFields({QStringLiteral("ARTIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("PRECO")});
+    (new QVBoxLayout(form->body()))->addWidget(grid);
+    auto driver = t.scenario.show(form);
+    driver.focus(QStringLiteral("DBGrid1"));
+    grid->setCurrentField(QString::fromUtf8(c.field));
+    driver.press(Qt::Key_F2); // the cell's editor, its text selected
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    driver.typeText(QString::fromUtf8(c.typed));
+    if (*c.pasted) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        driver.press(Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(editor->text(), QString::fromUtf8(c.shown));
+    EXPECT_TRUE(grid->commitEdit());
+    EXPECT_EQ(inks->value(QString::fromUtf8(c.field)), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, GridCellTyping,
+                         ::testing::Values(CellCase{"ControlCharactersLeftOut", "DESIGNACAO", "A",
+                                                    "\x01\x1b"
+                                                    "B",
+                                                    "AB", QStringLiteral("AB")},
+                                           CellCase{"LineBreaksAndTabsLeftOut", "DESIGNACAO", "A", "\r\nB\tC", "ABC",
+                                                    QStringLiteral("ABC")},
+                                           CellCase{"CutToTheColumnSize", "ARTIGO", "ABCDEFGHIJ", "KLMNOPQRST",
+                                                    "ABCDEFGHIJKLMNOP", QStringLiteral("ABCDEFGHIJKLMNOP")},
+                                           CellCase{"LettersRefusedInANumber", "PRECO", "7x", "", "7", QVariant(7.0)},
+                                           CellCase{"DecimalComma", "PRECO", "12,5", "", "12,5", QVariant(12.5)}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DbNavigator, HintsAndButtonsFollowThePosition)
 {

@@ -11,6 +11,7 @@
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/GlyphButton.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/UpdateErrorDialog.h"
 
 #include <QHBoxLayout>
@@ -100,7 +101,10 @@ bool ArticleCountriesForm::save()
             m_rows->post();
         m_rows->applyUpdates();
     } catch (const kv::db::DbError& error) {
-        // The update-error dialog has had its say; the change stays pending.
+        // The change stays pending; a record's refusal the update-error
+        // dialog showed is not told twice.
+        if (!error.shownToUser())
+            kv::ui::messages().fail(error.fullText());
         return false;
     }
     return true;

@@ -24,6 +24,27 @@ namespace {
 
 QVariant FieldConversion::nullOf(FieldType type) { return RowStore::nullValue(type); }
 
+void FieldConversion::checkWrittenText(const FieldDef& def, const QVariant& converted,
+                                       const std::function<QVariant()>& stored, const std::function<QString()>& caption)
+{
+    if ((def.type != FieldType::Text && def.type != FieldType::Memo) || converted.isNull())
+        return;
+    const QString text = converted.toString();
+    const auto found = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return kv::text::isControlCharacter(c) && c != u'\t' && c != u'\n' && c != u'\r';
+    });
+    if (found == text.end())
+        return;
+    if (const QVariant now = stored(); !now.isNull() && now.toString() == text)
+        return;
+    const QString shown = caption();
+    throw DbError(DbError::Kind::ValueRange,
+                  QStringLiteral("O texto do campo «%1» contém um carácter de controlo (U+%2), que nenhum campo "
+                                 "mostra: não pode ser guardado.")
+                      .arg(shown.isEmpty() ? def.name : shown,
+                           QString::number(found->unicode(), 16).rightJustified(4, u'0').toUpper()));
+}
+
 QVariant FieldConversion::convert(const FieldDef& def, const QVariant& value, const QString& caption)
 {
     const QString shown = caption.isEmpty() ? def.name : caption;

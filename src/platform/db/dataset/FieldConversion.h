@@ -3,6 +3,7 @@
 #include "platform/db/FieldDef.h"
 
 #include <QVariant>
+#include <functional>
 
 namespace kv::db {
 
@@ -19,6 +20,15 @@ public:
     // The refusal names the field by `caption` (what the user reads beside
     // it), by the column only where no caption is known.
     static QVariant convert(const FieldDef& def, const QVariant& value, const QString& caption = {});
+
+    // A text about to be written into a text column, `converted` by convert:
+    // refused with DbError when it holds a control character (the tab and line
+    // breaks of a text of several lines excepted), which no field shows and
+    // an engine may keep or cut. `stored`, what the field holds now, may be
+    // written back as it is: a row read with such a character stays savable.
+    // Both are asked for only when such a character is there.
+    static void checkWrittenText(const FieldDef& def, const QVariant& converted,
+                                 const std::function<QVariant()>& stored, const std::function<QString()>& caption);
 
     // Equal values, where a null equals only a null.
     static bool same(const QVariant& a, const QVariant& b);

@@ -297,6 +297,10 @@ std::vector<bool> UpdateApplier::apply(const ErrorHandler& onError, const std::f
                             record->commit();
                         break;
                     } catch (const DbError& error) {
+                        // A connection lost is no refusal of this record: the
+                        // apply stops, nothing of it written, every change kept.
+                        if (error.kind() == DbError::Kind::Connection)
+                            throw;
                         if (needsSavepoints && !guarded && onError)
                             throw; // start over, guarded
                         if (record)
@@ -313,14 +317,16 @@ std::vector<bool> UpdateApplier::apply(const ErrorHandler& onError, const std::f
                             skipped[i] = true;
                             break;
                         }
-                        throw;
+                        DbError told = error;
+                        told.setShownToUser();
+                        throw told;
                     }
                 }
             }
             transaction.commit();
             return skipped;
-        } catch (const DbError&) {
-            if (needsSavepoints && !guarded && onError) {
+        } catch (const DbError& error) {
+            if (needsSavepoints && !guarded && onError && error.kind() != DbError::Kind::Connection) {
                 transaction.rollback();
                 guarded = true;
                 std::fill(skipped.begin(), skipped.end(), false);

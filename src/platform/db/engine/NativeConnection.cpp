@@ -14,18 +14,21 @@ namespace kv::db {
 
 long long NativeStatement::execute(const std::vector<QVariant>& values)
 {
+    m_connection.ensureConnected();
     m_connection.finishReaders();
     return run(values);
 }
 
 long long NativeConnection::exec(const NamedSql& sql, const std::vector<QVariant>& values)
 {
+    ensureConnected();
     finishReaders();
     return doExec(sql, values);
 }
 
 QueryResult NativeConnection::query(const NamedSql& sql, const std::vector<QVariant>& values)
 {
+    ensureConnected();
     if (readBlocksConnection())
         finishReaders();
     return doQuery(sql, values);
@@ -33,15 +36,25 @@ QueryResult NativeConnection::query(const NamedSql& sql, const std::vector<QVari
 
 std::unique_ptr<NativeStatement> NativeConnection::prepare(const NamedSql& sql)
 {
+    ensureConnected();
     finishReaders();
     return doPrepare(sql);
 }
 
 std::unique_ptr<NativeCursor> NativeConnection::openCursor(const NamedSql& sql, const std::vector<QVariant>& values)
 {
+    ensureConnected();
     if (readBlocksConnection())
         finishReaders();
     return doOpenCursor(sql, values);
+}
+
+DbError NativeConnection::lostTransactionError() const
+{
+    return DbError(DbError::Kind::Connection,
+                   QStringLiteral("A ligação à base de dados «%1» perdeu-se: o que estava a ser gravado não foi "
+                                  "gravado.")
+                       .arg(m_alias));
 }
 
 void NativeConnection::addReader(PendingReader* reader)
@@ -69,8 +82,10 @@ void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const
 {
     QString text;
     if (fault == Fault::Damaged) {
-        text = QStringLiteral("A base de dados «%1» está danificada: o ficheiro não tem o que devia.\n"
-                              "Reponha-o a partir de uma cópia de segurança ou contacte o seu Gestor de Sistema.");
+        // %1 stays the alias's place; the file's name goes in now.
+        text = QStringLiteral("A base de dados «%1» está danificada: o ficheiro «%2» não tem o que devia.\n"
+                              "Reponha-o a partir de uma cópia de segurança ou contacte o seu Gestor de Sistema.")
+                   .arg(QStringLiteral("%1"), file());
     } else if (fault == Fault::ReadOnly) {
         text = QStringLiteral("A base de dados «%1» só pode ser lida: não há permissão para escrever no seu "
                               "ficheiro ou na pasta onde está.");
@@ -109,6 +124,42 @@ void NativeConnection::fail(DbError::Kind kind, const QString& driverText, const
     if (!sql.isEmpty())
         detail += QStringLiteral("\n") + sql.simplified().left(400);
     throw DbError(kind, text.replace(QLatin1String("%1"), m_alias), detail);
+}
+
+namespace {
+
+// Why the engine refused, in the user's words: its own message (often
+// English) goes to the log only.
+QString refusalReason(const ConnectionSettings& settings, const QString& driverText)
+{
+    const auto says = [&](const char* words) { return driverText.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (says("password authentication failed") || says("no password supplied") || says("authentication failed"))
+        return QStringLiteral("O utilizador ou a palavra-passe da base de dados não foram aceites.");
+    if (says("role") && says("does not exist"))
+        return QStringLiteral("O utilizador «%1» não existe no servidor de base de dados.").arg(settings.user);
+    if (says("database") && says("does not exist"))
+        return QStringLiteral("A base de dados «%1» não existe no servidor.").arg(settings.database);
+    // A server stopped, starting or going down answers no one yet.
+    if (says("could not connect") || says("connection refused") || says("could not translate host")
+        || says("timeout expired") || says("no route to host") || says("server closed the connection")
+        || says("is the server running") || says("the database system is shutting down")
+        || says("the database system is starting up") || says("not yet accepting connections")
+        || says("the database system is in recovery mode"))
+        return QStringLiteral("O servidor de base de dados «%1» não responde.").arg(settings.host);
+    if (says("unable to open database file"))
+        return QStringLiteral("O ficheiro «%1» não pôde ser aberto.").arg(settings.database);
+    return {};
+}
+
+} // namespace
+
+QString connectionRefusal(const ConnectionSettings& settings, const QString& driverText)
+{
+    QString text = QStringLiteral("Não foi possível ligar à base de dados «%1».").arg(settings.alias);
+    const QString reason = refusalReason(settings, driverText);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n") + reason;
+    return text;
 }
 
 bool isNullValue(const QVariant& value)

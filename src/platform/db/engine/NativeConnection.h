@@ -80,6 +80,34 @@ public:
     void removeReader(PendingReader* reader);
     void finishReaders();
 
+    // Run first by every statement of the connection (its own, a prepared
+    // statement's run, a cursor's opening). PostgreSQL: a connection the
+    // server closed while nothing was pending on it is made again; one it
+    // closed in the middle of a transaction refuses every statement until
+    // that transaction ends here (nothing of it was done, nothing is done
+    // again without the user); a server that does not answer throws DbError
+    // (Connection) saying so.
+    virtual void ensureConnected() {}
+    // Once the connection is set up: what it must have again when it is made
+    // again (PostgreSQL: the settings of its session).
+    virtual void sessionReady() {}
+
+    // A transaction the server lost with the connection, still open here.
+    bool transactionLost() const { return m_transactionLost; }
+    // What each statement of such a transaction throws, its commit included.
+    virtual DbError lostTransactionError() const;
+    // The transaction lost has ended here (rolled back by its owner).
+    void forgetLostTransaction() { m_transactionLost = false; }
+
+    // SQLite: every page of the file's tables and indexes read and checked as
+    // the engine checks them, for as long as `budgetMs` allows (the rest is
+    // left unchecked); a damaged file throws DbError naming it, and the
+    // connection writes nothing to it from then on. Nothing for a server's
+    // database, whose files are the server's.
+    virtual void checkFile(int budgetMs) { Q_UNUSED(budgetMs); }
+    // The database's file (SQLite); empty for a server's database.
+    virtual QString file() const { return {}; }
+
     // Which rule of the table a refused change broke, as far as the engine
     // says; `Raised`: a refusal the database's own trigger raised with a
     // message of its own, which is the reason the user reads.
@@ -96,6 +124,8 @@ public:
                            const QString& raised = {}, Fault fault = Fault::None) const;
 
 protected:
+    void loseTransaction() const { m_transactionLost = true; }
+
     // True when a read in progress keeps any other statement from running.
     virtual bool readBlocksConnection() const = 0;
     virtual long long doExec(const NamedSql& sql, const std::vector<QVariant>& values) = 0;
@@ -106,7 +136,13 @@ protected:
 private:
     QString m_alias;
     std::vector<PendingReader*> m_readers;
+    mutable bool m_transactionLost = false;
 };
+
+// What a user reads of a connection the engine refused: "Não foi possível
+// ligar à base de dados «alias».", and why where the engine says it (user,
+// password, database, a server that does not answer, a file).
+QString connectionRefusal(const ConnectionSettings& settings, const QString& driverText);
 
 // Null, or a date that is not valid: bound as NULL.
 bool isNullValue(const QVariant& value);

@@ -38,6 +38,8 @@ PgApi load()
 #define KV_PQ_BIND(name) bind(library, api.name, #name)
     KV_PQ_BIND(PQclear);
     KV_PQ_BIND(PQcmdTuples);
+    KV_PQ_BIND(PQconsumeInput);
+    KV_PQ_BIND(PQdb);
     KV_PQ_BIND(PQerrorMessage);
     KV_PQ_BIND(PQexec);
     KV_PQ_BIND(PQexecParams);
@@ -50,16 +52,22 @@ PgApi load()
     KV_PQ_BIND(PQgetisnull);
     KV_PQ_BIND(PQgetlength);
     KV_PQ_BIND(PQgetvalue);
+    KV_PQ_BIND(PQhost);
     KV_PQ_BIND(PQnfields);
     KV_PQ_BIND(PQntuples);
     KV_PQ_BIND(PQprepare);
+    KV_PQ_BIND(PQreset);
     KV_PQ_BIND(PQresultErrorField);
     KV_PQ_BIND(PQresultErrorMessage);
     KV_PQ_BIND(PQresultStatus);
     KV_PQ_BIND(PQsendQuery);
     KV_PQ_BIND(PQsendQueryParams);
+    KV_PQ_BIND(PQsetNoticeReceiver);
+    KV_PQ_BIND(PQsocket);
+    KV_PQ_BIND(PQstatus);
     KV_PQ_BIND(PQtransactionStatus);
     KV_PQ_BIND(PQunescapeBytea);
+    KV_PQ_BIND(PQuser);
 #undef KV_PQ_BIND
     // Pipeline mode came with libpq 14: without it, the work that would use
     // it goes a statement at a time.

@@ -11,6 +11,8 @@ namespace kv::db {
 struct PgApi {
     decltype(&::PQclear) PQclear;
     decltype(&::PQcmdTuples) PQcmdTuples;
+    decltype(&::PQconsumeInput) PQconsumeInput;
+    decltype(&::PQdb) PQdb;
     decltype(&::PQerrorMessage) PQerrorMessage;
     decltype(&::PQexec) PQexec;
     decltype(&::PQexecParams) PQexecParams;
@@ -23,20 +25,26 @@ struct PgApi {
     decltype(&::PQgetisnull) PQgetisnull;
     decltype(&::PQgetlength) PQgetlength;
     decltype(&::PQgetvalue) PQgetvalue;
+    decltype(&::PQhost) PQhost;
     decltype(&::PQnfields) PQnfields;
     decltype(&::PQntuples) PQntuples;
     decltype(&::PQprepare) PQprepare;
+    decltype(&::PQreset) PQreset;
     decltype(&::PQresultErrorField) PQresultErrorField;
     decltype(&::PQresultErrorMessage) PQresultErrorMessage;
     decltype(&::PQresultStatus) PQresultStatus;
     decltype(&::PQsendQuery) PQsendQuery;
     decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQsetNoticeReceiver) PQsetNoticeReceiver;
+    decltype(&::PQsocket) PQsocket;
+    decltype(&::PQstatus) PQstatus;
     // Pipeline mode (libpq 14 and later); null with an older library.
     decltype(&::PQenterPipelineMode) PQenterPipelineMode;
     decltype(&::PQexitPipelineMode) PQexitPipelineMode;
     decltype(&::PQpipelineSync) PQpipelineSync;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
     decltype(&::PQunescapeBytea) PQunescapeBytea;
+    decltype(&::PQuser) PQuser;
 
     // Loads libpq on the first call; throws DbError (Connection) when it
     // cannot be loaded or lacks a function.

@@ -2,10 +2,12 @@
 
 #include "platform/db/engine/RowStore.h"
 
-#include <charconv>
-#include <string_view>
-#include <cstdlib>
 #include "platform/db/engine/PgApi.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <poll.h>
+#include <string_view>
 
 namespace kv::db {
 
@@ -133,7 +135,8 @@ std::vector<FieldDef> describe(const PGresult* result, std::vector<Oid>* oids = 
 class PgCursor final : public NativeCursor {
 public:
     PgCursor(PgConnection& connection, const NamedSql& sql, const std::vector<QVariant>& values)
-        : m_connection(connection), m_sql(sql.source())
+        : m_connection(connection), m_sql(sql.source()), m_text(sql.text()), m_values(values),
+          m_generation(connection.generation())
     {
         PGconn* conn = connection.handle();
         m_name = QByteArrayLiteral("kv_cursor_") + QByteArray::number(connection.nextStatementNumber());
@@ -318,7 +321,7 @@ private:
         if (refusal)
             m_connection.check(refusal, m_sql, false); // throws with the server's message
         if (!fetched)
-            m_connection.fail(DbError::Kind::Statement, lost, m_sql);
+            m_connection.failStatement(lost, m_sql);
         m_declared = !whole;
         takeBatch(fetched);
         return true;
@@ -334,19 +337,37 @@ private:
             pq().PQclear(m_result);
             m_result = nullptr;
         }
-        PGconn* conn = m_connection.handle();
-        if (!m_ahead) {
-            send();
+        if (gone() || (m_held && !m_ahead && m_connection.closed()))
+            declareAgain();
+        PGresult* r = fetchNow();
+        // A held cursor is read outside any transaction: a server that closed
+        // the connection meanwhile (a FETCH asked for ahead finds it) took
+        // nothing of anyone's with it. The connection is made again and the
+        // cursor read on.
+        if ((!r || pq().PQresultStatus(r) != PGRES_TUPLES_OK) && m_held && m_connection.closed()) {
+            pq().PQclear(r);
+            m_connection.ensureConnected();
+            declareAgain();
+            r = fetchNow();
         }
-        m_ahead = false;
-        PGresult* r = pq().PQgetResult(conn);
-        while (PGresult* rest = pq().PQgetResult(conn)) // the connection must be idle again
-            pq().PQclear(rest);
         if (!r || pq().PQresultStatus(r) != PGRES_TUPLES_OK) {
             m_connection.check(r, m_sql, false);
             return;
         }
         takeBatch(r);
+    }
+
+    // The answer of the FETCH asked for ahead, or of one asked for now.
+    PGresult* fetchNow()
+    {
+        PGconn* conn = m_connection.handle();
+        if (!m_ahead)
+            send();
+        m_ahead = false;
+        PGresult* r = pq().PQgetResult(conn);
+        while (PGresult* rest = pq().PQgetResult(conn)) // the connection must be idle again
+            pq().PQclear(rest);
+        return r;
     }
 
     // A batch's rows become the ones read next; the next batch is asked for
@@ -355,6 +376,7 @@ private:
     {
         m_result = r;
         m_next = 0;
+        m_received += pq().PQntuples(r);
         m_exhausted = pq().PQntuples(r) < m_asked;
         m_fetchSize = std::min(m_fetchSize * 2, MaxFetch);
         if (!m_exhausted) {
@@ -368,8 +390,35 @@ private:
         m_asked = m_fetchSize;
         const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_asked) + " FROM " + m_name;
         if (!pq().PQsendQuery(m_connection.handle(), fetch.constData()))
-            m_connection.fail(DbError::Kind::Statement, QString::fromUtf8(pq().PQerrorMessage(m_connection.handle())),
-                              m_sql);
+            m_connection.failStatement(QString::fromUtf8(pq().PQerrorMessage(m_connection.handle())), m_sql);
+    }
+
+    // The connection was made again since the cursor was declared: the
+    // cursor went with the old one.
+    bool gone() const { return m_connection.generation() != m_generation; }
+
+    // A read is no write: the cursor is declared again on the connection made
+    // again and goes on after the rows it had received (rows changed since
+    // are read as they are now). One of a transaction the server lost still
+    // says so, until its owner ends it.
+    void declareAgain()
+    {
+        m_connection.ensureConnected();
+        m_generation = m_connection.generation();
+        m_ahead = false;
+        PGconn* conn = m_connection.handle();
+        m_held = pq().PQtransactionStatus(conn) == PQTRANS_IDLE;
+        const PgParams params(m_values);
+        const QByteArray declare =
+            "DECLARE " + m_name + " NO SCROLL CURSOR" + (m_held ? " WITH HOLD" : "") + " FOR " + m_text;
+        m_connection.check(pq().PQexecParams(conn, declare.constData(), params.count(), nullptr, params.values.data(),
+                                             params.lengths.data(), params.formats.data(), 0),
+                           m_sql);
+        m_declared = true;
+        if (m_received > 0)
+            m_connection.check(
+                pq().PQexec(conn, ("MOVE FORWARD " + QByteArray::number(m_received) + " IN " + m_name).constData()),
+                m_sql);
     }
 
     // Closes the cursor and the transaction opened for it. A held cursor
@@ -383,6 +432,10 @@ private:
             m_result = nullptr;
         }
         PGconn* conn = m_connection.handle();
+        if (gone()) {
+            m_ahead = m_declared = false;
+            return;
+        }
         if (m_ahead) {
             m_ahead = false;
             while (PGresult* r = pq().PQgetResult(conn))
@@ -403,7 +456,10 @@ private:
     static constexpr int MaxFetch = 32768;
     PgConnection& m_connection;
     QString m_sql;
+    QByteArray m_text; // the statement as the server reads it, and its values: to declare it again
+    std::vector<QVariant> m_values;
     QByteArray m_name;
+    qint64 m_received = 0; // rows the server has handed over
     int m_fetchSize = RowStore::BatchRows;
     int m_asked = 0; // rows asked for by the FETCH whose answer comes next
     bool m_ahead = false; // a FETCH was sent and its answer not read yet
@@ -412,21 +468,23 @@ private:
     bool m_exhausted = false;
     bool m_declared = false;
     bool m_held = false;
+    int m_generation;
     std::vector<Oid> m_oids;
 };
 
 class PgStatement final : public NativeStatement {
 public:
     PgStatement(PgConnection& connection, const NamedSql& sql)
-        : NativeStatement(connection), m_pg(connection), m_sql(sql.source())
+        : NativeStatement(connection), m_pg(connection), m_sql(sql.source()), m_text(sql.text()),
+          m_parameters(int(sql.names().size()))
     {
         m_name = QByteArrayLiteral("kv_stmt_") + QByteArray::number(connection.nextStatementNumber());
-        connection.check(pq().PQprepare(connection.handle(), m_name.constData(), sql.text().constData(),
-                                        int(sql.names().size()), nullptr),
-                         m_sql);
+        prepareOnServer();
     }
     ~PgStatement() override
     {
+        if (m_generation != m_pg.generation())
+            return; // went with the connection it was prepared on
         try {
             m_connection.finishReaders();
             pq().PQclear(pq().PQexec(m_pg.handle(), ("DEALLOCATE " + m_name).constData()));
@@ -437,6 +495,9 @@ public:
 protected:
     long long run(const std::vector<QVariant>& values) override
     {
+        // A connection made again since has no statement of that name yet.
+        if (m_generation != m_pg.generation())
+            prepareOnServer();
         const PgParams params(values);
         PGresult* result = pq().PQexecPrepared(m_pg.handle(), m_name.constData(), params.count(), params.values.data(),
                                                params.lengths.data(), params.formats.data(), 0);
@@ -446,9 +507,18 @@ protected:
     }
 
 private:
+    void prepareOnServer()
+    {
+        m_generation = m_pg.generation();
+        m_pg.check(pq().PQprepare(m_pg.handle(), m_name.constData(), m_text.constData(), m_parameters, nullptr), m_sql);
+    }
+
     PgConnection& m_pg;
     QString m_sql;
+    QByteArray m_text;
+    int m_parameters;
     QByteArray m_name;
+    int m_generation = 0;
 };
 
 } // namespace
@@ -508,14 +578,30 @@ FieldDef pgFieldDef(const char* name, unsigned int typeOid, int typeModifier)
 PgConnection::PgConnection(PGconn* handle, const QString& alias) : NativeConnection(alias), m_conn(handle)
 {
     pq(); // a client library that cannot be bound refuses the connection, not a later statement
+    m_previousReceiver = pq().PQsetNoticeReceiver(m_conn, serverSaid, this);
 }
 
-PgConnection::~PgConnection() = default;
+PgConnection::~PgConnection()
+{
+    // The driver's receiver back, for the connection's last moments.
+    pq().PQsetNoticeReceiver(m_conn, m_previousReceiver, nullptr);
+}
+
+void PgConnection::serverSaid(void* connection, const PGresult* message)
+{
+    auto* self = static_cast<PgConnection*>(connection);
+    const char* severity = pq().PQresultErrorField(message, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+        self->m_farewell = true;
+    // The driver's own receiver (it ignores its argument) still logs it.
+    if (self->m_previousReceiver)
+        self->m_previousReceiver(nullptr, message);
+}
 
 void PgConnection::check(PGresult* result, const QString& sql, bool allowRows) const
 {
     if (!result)
-        fail(DbError::Kind::Statement, QString::fromUtf8(pq().PQerrorMessage(m_conn)), sql);
+        failStatement(QString::fromUtf8(pq().PQerrorMessage(m_conn)), sql);
     const ExecStatusType status = pq().PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_EMPTY_QUERY || (allowRows && status == PGRES_TUPLES_OK)) {
         pq().PQclear(result);
@@ -523,6 +609,13 @@ void PgConnection::check(PGresult* result, const QString& sql, bool allowRows) c
     }
     const char* state = pq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
     const std::string_view code = state ? std::string_view(state) : std::string_view();
+    // The session ended by the server (shut down, restarted, ended by an
+    // administrator): the connection is gone, or about to be.
+    if (pq().PQstatus(m_conn) != CONNECTION_OK || code.substr(0, 3) == "57P") {
+        const QString said = QString::fromUtf8(pq().PQresultErrorMessage(result));
+        pq().PQclear(result);
+        failLost(said, sql);
+    }
     const bool constraint = code.substr(0, 2) == "23";
     // lock_not_available: a lock timeout ran out waiting for another session;
     // deadlock_detected: the server gave up this side of two waiting for each other.
@@ -541,6 +634,123 @@ void PgConnection::check(PGresult* result, const QString& sql, bool allowRows) c
          : busy     ? DbError::Kind::Busy
                     : DbError::Kind::Statement,
          message, sql, rule, raised);
+}
+
+void PgConnection::failStatement(const QString& driverText, const QString& sql) const
+{
+    if (pq().PQstatus(m_conn) != CONNECTION_OK)
+        failLost(driverText, sql);
+    fail(DbError::Kind::Statement, driverText, sql);
+}
+
+bool PgConnection::closed() const { return m_farewell || pq().PQstatus(m_conn) != CONNECTION_OK; }
+
+ConnectionSettings PgConnection::where() const
+{
+    ConnectionSettings settings;
+    settings.alias = alias();
+    settings.dialect = Dialect::Postgres;
+    settings.host = QString::fromUtf8(pq().PQhost(m_conn));
+    settings.database = QString::fromUtf8(pq().PQdb(m_conn));
+    settings.user = QString::fromUtf8(pq().PQuser(m_conn));
+    return settings;
+}
+
+DbError PgConnection::lostTransactionError() const
+{
+    return DbError(DbError::Kind::Connection,
+                   QStringLiteral("A ligação à base de dados «%1» perdeu-se (o servidor «%2» deixou de responder): "
+                                  "o que estava a ser gravado não foi gravado.\nRepita-o quando o servidor voltar a "
+                                  "responder.")
+                       .arg(alias(), where().host));
+}
+
+void PgConnection::failLost(const QString& driverText, const QString& sql) const
+{
+    // The server ends a transaction whose connection it closed: none of its
+    // statements stays done. The transaction ends here only when its owner
+    // rolls it back; every statement until then is refused with it.
+    m_farewell = true; // the next statement makes the connection again
+    QString detail = driverText.trimmed();
+    if (!sql.isEmpty())
+        detail += QStringLiteral("\n") + sql.simplified().left(400);
+    if (m_inTransaction) {
+        loseTransaction();
+        const DbError lost = lostTransactionError();
+        throw DbError(lost.kind(), lost.text(), detail);
+    }
+    throw DbError(DbError::Kind::Connection,
+                  QStringLiteral("A ligação à base de dados «%1» perdeu-se (o servidor «%2» deixou de responder) a "
+                                 "meio de uma instrução, que não terminou.\nRepita a operação quando o servidor "
+                                 "voltar a responder.")
+                      .arg(alias(), where().host),
+                  detail);
+}
+
+void PgConnection::readWhatTheServerSent()
+{
+    const int socket = pq().PQsocket(m_conn);
+    if (socket < 0)
+        return;
+    // A farewell message, then the end of the connection: a few reads at most.
+    for (int read = 0; read < 8; ++read) {
+        pollfd ready{socket, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0 || (ready.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+            return;
+        if (!pq().PQconsumeInput(m_conn))
+            return; // closed
+    }
+}
+
+void PgConnection::ensureConnected()
+{
+    if (transactionLost())
+        throw lostTransactionError();
+    PGTransactionStatusType status = pq().PQtransactionStatus(m_conn);
+    const bool inTransaction = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    if (status == PQTRANS_IDLE || inTransaction)
+        readWhatTheServerSent();
+    if (pq().PQstatus(m_conn) != CONNECTION_OK || m_farewell) {
+        m_inTransaction = inTransaction;
+        if (inTransaction)
+            failLost(QString::fromUtf8(pq().PQerrorMessage(m_conn)), QString());
+        reconnect();
+        status = pq().PQtransactionStatus(m_conn);
+    }
+    m_inTransaction = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+void PgConnection::reconnect()
+{
+    // Nothing was pending on the connection closed: the same one is made
+    // again, with the settings its session had.
+    pq().PQreset(m_conn);
+    if (pq().PQstatus(m_conn) != CONNECTION_OK) {
+        const QString said = QString::fromUtf8(pq().PQerrorMessage(m_conn));
+        throw DbError(DbError::Kind::Connection, connectionRefusal(where(), said), said);
+    }
+    ++m_generation;
+    m_farewell = false;
+    m_cursorsToClose.clear();
+    for (const auto& [name, value] : m_session) {
+        const char* const values[] = {name.constData(), value.constData()};
+        pq().PQclear(
+            pq().PQexecParams(m_conn, "SELECT set_config($1, $2, false)", 2, nullptr, values, nullptr, nullptr, 0));
+    }
+    if (pq().PQstatus(m_conn) != CONNECTION_OK) {
+        const QString said = QString::fromUtf8(pq().PQerrorMessage(m_conn));
+        throw DbError(DbError::Kind::Connection, connectionRefusal(where(), said), said);
+    }
+}
+
+void PgConnection::sessionReady()
+{
+    m_session.clear();
+    PGresult* result = pq().PQexec(m_conn, "SELECT name, setting FROM pg_settings WHERE source = 'session'");
+    if (result && pq().PQresultStatus(result) == PGRES_TUPLES_OK)
+        for (int row = 0; row < pq().PQntuples(result); ++row)
+            m_session.emplace_back(pq().PQgetvalue(result, row, 0), pq().PQgetvalue(result, row, 1));
+    pq().PQclear(result);
 }
 
 long long PgConnection::doExec(const NamedSql& sql, const std::vector<QVariant>& values)

@@ -7,6 +7,11 @@
 #include <QStringEncoder>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace kv::db {
 
 namespace {
@@ -330,16 +335,84 @@ void SqliteConnection::failLast(const QString& sql) const
     case SQLITE_CONSTRAINT_TRIGGER: rule = Rule::Raised; break; // RAISE(ABORT, 'its message')
     default: break;
     }
-    const Fault fault = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB  ? Fault::Damaged
-                        : primary == SQLITE_READONLY                           ? Fault::ReadOnly
-                        : primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ? Fault::NoPermission
-                        : primary == SQLITE_FULL                               ? Fault::DiskFull
-                        : primary == SQLITE_IOERR                              ? Fault::InputOutput
-                                                                               : Fault::None;
+    // A write refused because the file was found damaged before is that damage again.
+    const Fault fault =
+        primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || (m_damaged && primary == SQLITE_READONLY)
+            ? Fault::Damaged
+        : primary == SQLITE_READONLY                           ? Fault::ReadOnly
+        : primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ? Fault::NoPermission
+        : primary == SQLITE_FULL                               ? Fault::DiskFull
+        : primary == SQLITE_IOERR                              ? Fault::InputOutput
+                                                               : Fault::None;
+    if (fault == Fault::Damaged)
+        keepFromWriting();
     fail(primary == SQLITE_CONSTRAINT                         ? DbError::Kind::Constraint
          : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? DbError::Kind::Busy
                                                               : DbError::Kind::Statement,
          message, sql, rule, rule == Rule::Raised ? message : QString(), fault);
+}
+
+void SqliteConnection::keepFromWriting() const
+{
+    if (m_damaged)
+        return;
+    m_damaged = true;
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+}
+
+QString SqliteConnection::file() const
+{
+    const char* name = sqlite3_db_filename(m_db, "main");
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+void SqliteConnection::checkFile(int budgetMs)
+{
+    finishReaders();
+    sqlite3_stmt* stmt = nullptr;
+    const QString sql = QStringLiteral("PRAGMA quick_check(1)");
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    QStringList findings;
+    if (rc == SQLITE_OK) {
+        // The engine's page check looks at no progress handler: a watch of
+        // its own interrupts it once its time is spent. The statement ends
+        // after the watch, which clears an interruption that came too late.
+        std::mutex lock;
+        std::condition_variable over;
+        bool checked = false;
+        std::thread watch([&] {
+            std::unique_lock<std::mutex> waiting(lock);
+            if (!over.wait_for(waiting, std::chrono::milliseconds(budgetMs), [&] { return checked; }))
+                sqlite3_interrupt(m_db);
+        });
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            findings << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        {
+            const std::lock_guard<std::mutex> done(lock);
+            checked = true;
+        }
+        over.notify_one();
+        watch.join();
+    }
+    if (rc == SQLITE_INTERRUPT) {
+        // The file is larger than the time allows: what was read was sound.
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+        try {
+            failLast(sql);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (findings.isEmpty() || findings == QStringList{QStringLiteral("ok")})
+        return;
+    keepFromWriting();
+    fail(DbError::Kind::Connection, findings.join(QLatin1Char('\n')), sql, Rule::Unknown, {}, Fault::Damaged);
 }
 
 // Texts are bound without SQLite copying them: they live in `texts` (reused

@@ -31,6 +31,9 @@ public:
     sqlite3_stmt* takeCursorStatement(const QByteArray& text);
     void keepCursorStatement(const QByteArray& text, sqlite3_stmt* stmt);
 
+    void checkFile(int budgetMs) override;
+    QString file() const override;
+
 protected:
     bool readBlocksConnection() const override { return false; }
     long long doExec(const NamedSql& sql, const std::vector<QVariant>& values) override;
@@ -40,6 +43,10 @@ protected:
 
 private:
     sqlite3_stmt* cached(const NamedSql& sql, bool& single);
+    // Once the engine has found the file damaged, the connection writes
+    // nothing more to it: no change, and no log copied back into it when it
+    // closes. What it still can read stays readable.
+    void keepFromWriting() const;
 
     // SQLite's busy handler: another connection holds the lock this one needs.
     static int waitForLock(void* self, int attempts);
@@ -59,6 +66,7 @@ private:
         QStringList names;
     };
     std::map<sqlite3_stmt*, KeptColumns> m_keptColumns;
+    mutable bool m_damaged = false;
 };
 
 // The field type a declared column type stands for ("VARCHAR(40)" -> Text, 40).

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QListWidget>
 #include <QTest>
 #include <QScrollBar>
 
@@ -214,6 +215,12 @@ TEST_P(Coding, TypesOutsideOneToTenAreRefused)
                   QStringList({Beep, "DIGITE DE [1] A [10] PARA TIPO DE ARTIGO"}))
             << type;
         EXPECT_EQ(form.focused(), "Edit_RefTipArt") << type;
+        // The list names eleven types; the one the field refuses is greyed.
+        const auto* list = form.find<QListWidget>("PanelTipoArtigo");
+        ASSERT_EQ(list->count(), 11);
+        for (int row = 0; row < 11; ++row)
+            EXPECT_EQ(bool(list->item(row)->flags() & Qt::ItemIsEnabled), row < 10)
+                << list->item(row)->text().toStdString();
         form.close();
     }
 }

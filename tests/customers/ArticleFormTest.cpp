@@ -34,6 +34,9 @@
 #include <QTextEdit>
 #include <QAction>
 
+#include <functional>
+#include <vector>
+
 using kv::test::Engine;
 using kv::test::FormDriver;
 
@@ -166,17 +169,33 @@ TEST_P(ArticleFormTest, OpensPrefilledFromTheQuoteRowAndThePrice)
     EXPECT_EQ(form.caption(), "Abertura de Artigo");
     EXPECT_EQ(form.focused(), "Edit_Codigo");
     const std::pair<const char*, const char*> expected[] = {
-        {"Edit_Codigo", ""},       {"Edit_Design", "Caixa vinho 3 garrafas"},
-        {"Edit_VosRef", "REF-77"}, {"Edit_TipoArtigo", "1"},
-        {"Edit_FactConv", "1"},    {"Edit_UnConv", "MIL"},
-        {"Edit_UnVenda", "MIL"},   {"Edit_UnCompra", "UND"},
-        {"Edit_Compri", "300"},    {"Edit_Largur", "200,5"},
-        {"Edit_Altura", "100"},    {"Edit_Codiva", "2"},
-        {"Edit_Preco1", "12,5"},   {"Edit_ArtDescont1", "N"},
-        {"Edit_Comissao", ""},     {"Label_Design", ""},
+        {"Edit_Codigo", ""},
+        {"Edit_Design", "Caixa vinho 3 garrafas"},
+        {"Edit_VosRef", "REF-77"},
+        {"Edit_TipoArtigo", "1"},
+        {"Edit_FactConv", "1"},
+        {"Edit_UnConv", "MIL"},
+        {"Edit_UnVenda", "MIL"},
+        {"Edit_UnCompra", "UND"},
+        {"Edit_Compri", "300"},
+        {"Edit_Largur", "200,5"},
+        {"Edit_Altura", "100"},
+        {"Edit_Codiva", "2"},
+        {"Edit_Preco1", "12,5"},
+        {"Edit_ArtDescont1", "N"},
+        {"Edit_Comissao", ""},
+        {"Label_Design", ""},
+        // The proposed designation shows its length; the empty one its design text.
+        {"LabelTam1", "22"},
+        {"LabelTam2", "00"},
     };
     for (const auto& [field, value] : expected)
         EXPECT_EQ(form.text(field), QString::fromUtf8(value)) << field;
+    // The type list names eleven types; the one the field refuses is greyed.
+    const QList<QLabel*> types = form.find("PanelTipoArtigo")->findChildren<QLabel*>();
+    ASSERT_EQ(types.size(), 11);
+    for (const QLabel* type : types)
+        EXPECT_EQ(type->isEnabled(), !type->text().startsWith(QStringLiteral("11 "))) << type->text().toStdString();
     // The group of the type in the field gives the captions from the start.
     EXPECT_EQ(form.text("LabelArtigo1"), "Estilo");
     EXPECT_EQ(form.text("LabelArtigo4"), "Impressão");
@@ -1074,20 +1093,27 @@ struct DemoApproval {
 
 class ArticleCodingFlow : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(ArticleCodingFlow, ACodeBuiltByTheCodingIsSavedAndReachesTheApproval)
+// The coding form as a user fills it for a product (type 1): the values of
+// its tables in order, then "Terminar".
+std::function<void(FormDriver&)> codeAProduct(std::vector<const char*> values)
 {
-    KV_SKIP_WITHOUT(GetParam());
-    DemoApproval a(GetParam());
-    a.scenario.onDialog([](FormDriver& coding) {
+    return [values](FormDriver& coding) {
         coding.type("Edit_RefTipArt", "1");
         coding.tab();
         int n = 1;
-        for (const char* value : {"1", "1", "3", "2"}) {
+        for (const char* value : values) {
             coding.type(QStringLiteral("Edit_RefCustom%1").arg(n++), QString::fromLatin1(value));
             coding.tab();
         }
         coding.click("BitTerminar");
-    });
+    };
+}
+
+TEST_P(ArticleCodingFlow, ACodeBuiltByTheCodingIsSavedAndReachesTheApproval)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DemoApproval a(GetParam());
+    a.scenario.onDialog(codeAProduct({"1", "1", "3", "2"}));
     FormDriver form = a.open();
     const QString code = form.text("Edit_Codigo");
     EXPECT_FALSE(code.isEmpty());
@@ -1110,6 +1136,23 @@ TEST_P(ArticleCodingFlow, ACodeBuiltByTheCodingIsSavedAndReachesTheApproval)
     EXPECT_EQ(inv->scalar("SELECT DESIGNACAO1 FROM ARTIGOSCLS WHERE CODIGO = :C", {{"C", code}}).toString(),
               form.text("Label_Design"));
     EXPECT_EQ(inv->scalar("SELECT COUNT(*) FROM RESERVAS").toInt(), 0);
+}
+
+// The coding writes its designations in capitals: forty of them show whole
+// in the designation and in the label designation, which cannot scroll.
+TEST_P(ArticleCodingFlow, FortyCapitalsOfTheCodingShowWhole)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DemoApproval a(GetParam());
+    a.scenario.onDialog(codeAProduct({"2", "3", "3", "1"}));
+    FormDriver form = a.open();
+    ASSERT_EQ(form.text("Label_Design"), "CAIXA F.AUTOMATICO CARTOLINA 4 CORES PEQ");
+    EXPECT_EQ(form.text("LabelTam1"), "40");
+    QStringList faults;
+    for (const QString& fault : kv::test::layoutFaults(form.window()))
+        if (fault.contains(QStringLiteral("Design")) || fault.contains(QStringLiteral("LabelTam")))
+            faults << fault;
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 TEST_P(ArticleCodingFlow, TheCodingClosedHandsNothing)

@@ -71,6 +71,10 @@ TEST_P(FillForm, OpensOnTheHandedOrder)
     EXPECT_EQ(form.text("Edit_SEMANAPROD"), "11");
     EXPECT_EQ(form.text("Edit_QUANTFINAL"), "5");
     EXPECT_EQ(form.focused(), "Edit_DATAPROD");
+    // The packing page's figures stand before the page is chosen.
+    EXPECT_EQ(form.text("Label_TotalProduzir"), "5.000");
+    for (const char* figure : {"Label_QTDEXT1A", "Label_QTDPLT4A", "Label_TotalEXT", "Label_TotalPLT"})
+        EXPECT_EQ(form.text(figure), "0") << figure;
 }
 
 TEST_P(FillForm, ADeletedQuoteClosesTheFormAndWritesNothing)

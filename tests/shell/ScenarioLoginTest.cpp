@@ -1,10 +1,21 @@
 // The test kit's login goes through the shell's own login: what it leaves is
 // what the main program has after its first activation.
 #include "schema/DemoInstallation.h"
+#include "shell/forms/MainWindow.h"
+#include "support/DatabaseLog.h"
 #include "support/Scenario.h"
 
+#include <QAction>
 #include <QDate>
+#include <QEvent>
 #include <QFile>
+#include <QLabel>
+#include <QMutex>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QSemaphore>
+
+#include <thread>
 
 using kv::test::Company;
 using kv::test::Engine;
@@ -83,6 +94,137 @@ TEST_P(ProgramStart, LoadsNoLibraryItHasNoUseForUpToTheLoggedInMainWindow)
         }
     }
 }
+
+// What the main window put on the screen each time it was drawn, recorded
+// on the window's thread as it paints and read by another thread.
+class DrawnFrames : public QObject {
+public:
+    struct Frame {
+        QString widget; // the window, or its wait line
+        QSize painted; // the part drawn
+        QSize window;
+        QString line; // the wait line, when shown
+        QStringList offered; // the user's buttons shown, the functions enabled
+    };
+
+    explicit DrawnFrames(kv::shell::MainWindow& window) : m_window(window)
+    {
+        m_line = window.findChild<QLabel*>(QStringLiteral("Label_Sessao"));
+        window.installEventFilter(this);
+        if (m_line)
+            m_line->installEventFilter(this);
+    }
+
+    bool hasLine() const { return m_line != nullptr; }
+
+    std::vector<Frame> frames() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_frames;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            Frame frame{
+                watched->objectName(), static_cast<QPaintEvent*>(event)->rect().size(), m_window.size(), {}, {}};
+            if (m_line && m_line->isVisible())
+                frame.line = m_line->text();
+            for (const char* name : {"BotPassord", "BotBusca", "BotPdf", "BotTintas"}) {
+                const auto* button = m_window.findChild<QWidget*>(QLatin1String(name));
+                if (button && button->isVisible() && button->isEnabled())
+                    frame.offered << QLatin1String(name);
+            }
+            if (m_window.menuItem(QStringLiteral("TABORC002"))->isEnabled())
+                frame.offered << QStringLiteral("TABORC002");
+            QMutexLocker lock(&m_mutex);
+            m_frames.push_back(frame);
+        }
+        return false;
+    }
+
+private:
+    kv::shell::MainWindow& m_window;
+    QLabel* m_line = nullptr;
+    mutable QMutex m_mutex;
+    std::vector<Frame> m_frames;
+};
+
+// The login waits while another workstation holds the general database
+// (here the invoicing program's login rows, which the login clears). Nothing
+// is drawn during that wait, so what stands on the screen is what was drawn
+// before it: the whole window at the size it keeps, saying it waits, without
+// the user's buttons or any function the user's rights have not given yet.
+class LoginWait : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(LoginWait, TheMainWindowStandsDrawnWholeSayingItWaits)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    kv::shell::MainWindow& window = scenario.startProgram(GetParam(), Company::Demo);
+    DrawnFrames drawn(window);
+    ASSERT_TRUE(drawn.hasLine());
+
+    auto general = scenario.generalDatabase();
+    general->exec("INSERT INTO PARAMUTIL (COMP_NAME, APLICACAO, UTIL, EMPNRO, ANO) "
+                  "SELECT COMP_NAME, 'FACTURACAO', UTIL, EMPNRO, ANO FROM PARAMUTIL WHERE APLICACAO = 'KAVORIMETAS'");
+    const kv::db::ConnectionSettings settings = general->settings();
+    kv::test::DatabaseLog log; // from before the login: SQLite's wait is logged
+    QSemaphore held;
+    bool waited = false;
+    std::string failure;
+    std::vector<DrawnFrames::Frame> atTheWait;
+    std::thread otherWorkstation([&] {
+        bool released = false;
+        try {
+            auto database = kv::db::Connection::open(settings);
+            kv::db::Transaction holding(*database);
+            database->exec("UPDATE PARAMUTIL SET UTIL = UTIL WHERE APLICACAO = 'FACTURACAO'");
+            held.release();
+            released = true;
+            waited = kv::test::waitUntilAnotherWaitsForALock(log, *database);
+            atTheWait = drawn.frames();
+            holding.commit();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        if (!released)
+            held.release();
+    });
+    held.acquire();
+    scenario.showMainWindow();
+    otherWorkstation.join();
+    ASSERT_EQ(failure, "");
+    ASSERT_TRUE(waited);
+    ASSERT_TRUE(window.loggedIn());
+
+    // The window stands maximised as the login leaves it.
+    const QRect screen = window.screen()->geometry();
+    EXPECT_EQ(window.frameGeometry().size(), QSize(screen.width(), screen.height() - 30));
+    std::optional<DrawnFrames::Frame> lastWhole;
+    QStringList linesDrawn;
+    for (const DrawnFrames::Frame& frame : atTheWait) {
+        if (frame.widget == window.objectName() && frame.painted == frame.window)
+            lastWhole = frame;
+        if (frame.widget == QLatin1String("Label_Sessao"))
+            linesDrawn << frame.line;
+    }
+    ASSERT_TRUE(lastWhole) << "nothing drawn whole before the wait";
+    EXPECT_EQ(lastWhole->window, window.size());
+    EXPECT_EQ(lastWhole->line, "A iniciar a sessão: aguarde, por favor.");
+    EXPECT_EQ(lastWhole->offered, QStringList{});
+    linesDrawn.removeDuplicates();
+    EXPECT_EQ(linesDrawn, QStringList{"A iniciar a sessão: aguarde, por favor."});
+
+    // The login over, its line goes and the user's button and functions come.
+    const auto* line = window.findChild<QLabel*>(QStringLiteral("Label_Sessao"));
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("BotPassord"))->isVisible());
+    EXPECT_TRUE(window.menuItem(QStringLiteral("TABORC002"))->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, LoginWait, ::testing::ValuesIn(kv::test::engines()), kv::test::engineTestName);
 
 INSTANTIATE_TEST_SUITE_P(Shell, ProgramStart, ::testing::ValuesIn(kv::test::engines()), kv::test::engineTestName);
 

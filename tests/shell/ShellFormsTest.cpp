@@ -537,6 +537,50 @@ TEST_F(MainWindowTest, ClosedDuringTheLoginsUpdateCheckEndsAfterTheLogin)
     EXPECT_EQ(install->application()->scalar("SELECT COUNT(*) FROM PARAMTMP").toInt(), 0); // shut down after it
 }
 
+// While the login runs (it may wait seconds for a database another
+// workstation holds, and nothing is drawn meanwhile) the window stands drawn
+// whole at its full size, says what it waits for and offers no function and
+// no button the user's rights have not given yet. Its update check, the
+// login's last step, sees it so.
+TEST_F(MainWindowTest, WaitsForTheLoginDrawnWholeAndSaysSo)
+{
+    struct Probe : kv::shell::UpdateCheck {
+        MainWindow* window = nullptr;
+        QStringList seen;
+        void check(const kv::shell::UpdateCheckRequest&) override
+        {
+            FormDriver main(window);
+            seen << main.text("Label_Sessao") + (main.isVisible("Label_Sessao") ? "" : " (escondida)");
+            for (const char* button : {"BotPassord", "BotBusca", "BotPdf"})
+                if (main.isVisible(QString::fromLatin1(button)))
+                    seen << QString::fromLatin1(button);
+            if (window->menuItem("TABORC002")->isEnabled() || main.isEnabled("BotTintas"))
+                seen << "TABORC002";
+            const QRect screen = window->screen()->geometry();
+            if (window->frameGeometry().size() != QSize(screen.width(), screen.height() - 30)
+                || window->centralWidget()->width() != window->width())
+                seen << QStringLiteral("%1x%2 com %3 de largura desenhada")
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(window->centralWidget()->width());
+        }
+    } probe;
+    install->bringToProgramVersion();
+    session->setUpdateCheck(&probe);
+    window = new MainWindow(*session, install->credentials());
+    window->forms().add("TORCF002", [](QWidget* parent) { return new FakeForm(parent); });
+    probe.window = window;
+    FormDriver main = scenario.show(window);
+    window->activateWindow();
+    scenario.settle();
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    EXPECT_EQ(probe.seen, QStringList{"A iniciar a sessão: aguarde, por favor."});
+    // The login over, its line goes and the user's button comes.
+    EXPECT_FALSE(main.isVisible("Label_Sessao"));
+    EXPECT_TRUE(main.isVisible("BotPassord"));
+    EXPECT_TRUE(window->menuItem("TABORC002")->isEnabled());
+}
+
 TEST_F(MainWindowTest, VersionUpdateDialogRunsTheStepsAndCloses)
 {
     QString shown;

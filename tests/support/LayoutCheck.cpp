@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -379,6 +380,42 @@ void checkFieldValues(QWidget* window, QStringList& faults)
     }
 }
 
+// A value whose last letter reaches the right border of its field reads as
+// cut, even when nothing of it is lost: the "ZZZZ..." of a to-limit, a code
+// of capitals as long as its column, in a field of as many average
+// characters. A field draws its text inside its frame, its text margins and
+// a margin of 2 pixels each side of its own, which a value that fits leaves
+// free as on the left. A value longer than the field is meant for (more
+// characters than it has room for) scrolls by design and is not measured.
+void checkFieldRoom(QWidget* window, QStringList& faults)
+{
+    constexpr int InnerMargin = 2;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        const QString value = edit->displayText();
+        if (!shown(edit) || partOfControl(edit) || value.isEmpty() || edit->echoMode() != QLineEdit::Normal)
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        option.features = QStyleOptionFrame::None;
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        const int line = contents.width() - margins.left() - margins.right() - 2 * InnerMargin;
+        const QFontMetrics metrics = edit->fontMetrics();
+        // As a field's width counts a character: an average one, or a digit.
+        const int character = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+        const int text = metrics.horizontalAdvance(value);
+        if (text > line && value.size() * character <= line)
+            faults << QStringLiteral("%1: valor \"%2\" encostado à margem direita do campo (%3 px de texto em %4 px)")
+                          .arg(nameOf(edit), value)
+                          .arg(text)
+                          .arg(line);
+    }
+}
+
 // A chart shortens a legend entry or an axis caption it has no room for to
 // its first letters and three dots: the reader loses what the slice is.
 void checkCharts(QWidget* window, QStringList& faults)
@@ -692,6 +729,7 @@ QStringList layoutFaults(QWidget* window)
         checkGridCells(window, faults);
         checkGridBands(window, faults);
         checkFieldValues(window, faults);
+        checkFieldRoom(window, faults);
         checkCharts(window, faults);
         checkBlankWindow(window, faults);
     });

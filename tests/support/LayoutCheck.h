@@ -54,6 +54,7 @@ void placeOn(QWidget* window, QScreen* screen);
 // or a grid cut value while the window opened narrower than the desktop
 // leaves it and that width would have been enough; a grid with lines to
 // scroll to over a blank band of the window several lines high; a field showing the end of a value longer than it; a
+// value no longer than its field is meant for whose last letter reaches the field's right border; a
 // chart text (legend entry, axis caption) shortened to three dots; a window
 // narrower than its title bar needs to show its title whole; a grid or framed
 // box that scrolls or is cut in a window whose content leaves more than half

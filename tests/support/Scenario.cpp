@@ -253,6 +253,12 @@ kv::install::Installation& Scenario::createInstallation(Engine engine, kv::schem
 
 kv::shell::Session& Scenario::login(Engine engine, Company company)
 {
+    startProgram(engine, company);
+    return showMainWindow();
+}
+
+kv::shell::MainWindow& Scenario::startProgram(Engine engine, Company company)
+{
     if (m_program)
         throw std::logic_error("Scenario: already logged in");
     kv::schema::InstallationOptions options;
@@ -295,7 +301,12 @@ kv::shell::Session& Scenario::login(Engine engine, Company company)
 
     m_sink = std::make_unique<kv::ui::MessageServiceSink>();
     m_program = std::make_unique<kv::program::MainProgram>(*m_installation, *m_sink, credentialsOf(*m_installation));
-    kv::shell::MainWindow& window = m_program->mainWindow();
+    return m_program->mainWindow();
+}
+
+kv::shell::Session& Scenario::showMainWindow()
+{
+    kv::shell::MainWindow& window = mainWindow();
     // As the program starts: shown, then activated, which logs in.
     window.show();
     window.activateWindow();

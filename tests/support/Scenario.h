@@ -92,6 +92,12 @@ public:
     // update already run once per test program), and logs in through the
     // main window's first activation. A login that stops fails the test.
     kv::shell::Session& login(Engine engine, Company company = Company::Plain);
+    // login() in two steps, for a test that holds what the login must wait
+    // for (another workstation's lock) in between: the program started,
+    // its main window not shown yet...
+    kv::shell::MainWindow& startProgram(Engine engine, Company company = Company::Plain);
+    // ...then shown and activated, which logs in.
+    kv::shell::Session& showMainWindow();
     kv::shell::Session& session();
     // The main window of the program login() started.
     kv::shell::MainWindow& mainWindow();

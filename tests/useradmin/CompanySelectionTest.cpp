@@ -257,6 +257,59 @@ TEST_P(SelectionLifecycle, AnActivationAfterOkChangesNothing)
                   : QStringList{});
 }
 
+// The program's windows look and speak alike: the maker tag alone in a
+// status bar of one panel, the company choice's "Ok" in every dialog, and
+// the main window's buttons of one width, evenly spaced, the heading over
+// the two rights buttons.
+TEST_P(SelectionLifecycle, TheWindowsLookAndSpeakAlike)
+{
+    KV_SKIP_UNLESS_AVAILABLE(GetParam());
+    Scenario scenario;
+    AdminTestCompany company(scenario, GetParam());
+    const auto alone = [](FormDriver& form, const char* name) {
+        EXPECT_EQ(form.statusPanel(0), AdminSession::makerTag()) << name;
+        EXPECT_EQ(form.window()->findChild<QLabel*>("Panel1"), nullptr) << name;
+    };
+    UserAdminWindow* window = company.openMainWindow([&](FormDriver& selection) {
+        EXPECT_EQ(selection.text("BotSelect"), "&Ok");
+        EXPECT_EQ(selection.text("BitTerminar"), "&Sair");
+        alone(selection, "TKAVMDUTILEMPR");
+        selection.clickRow("DBGrid1", 0);
+        selection.click("BotSelect");
+    });
+    scenario.settle();
+
+    QList<QWidget*> buttons;
+    for (const char* name : {"ToolbarButton975", "BitAcessos", "BitModBase", "BitTerminar"})
+        buttons << window->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_FALSE(buttons.contains(nullptr));
+    for (QWidget* button : buttons)
+        EXPECT_EQ(button->width(), buttons[0]->width()) << button->objectName().toStdString();
+    const int gap = buttons[1]->x() - buttons[0]->geometry().right();
+    for (int i = 2; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->x() - buttons[i - 1]->geometry().right(), gap) << i;
+    const QRect heading = window->findChild<QLabel*>("Label1")->geometry();
+    EXPECT_LE(heading.left(), buttons[1]->x());
+    EXPECT_GE(heading.right(), buttons[2]->geometry().right());
+
+    for (const char* form : {"ToolbarButton975", "BitAcessos", "BitModBase"}) {
+        scenario.onDialog([&](FormDriver& opened) {
+            alone(opened, form);
+            opened.close();
+        });
+        FormDriver(window).click(QString::fromLatin1(form));
+        scenario.settle();
+    }
+    scenario.onDialog([](FormDriver& login) {
+        EXPECT_EQ(login.text("BotOk"), "&Ok");
+        login.click("BotCancelar");
+    });
+    QString user = QStringLiteral("GESTOR");
+    QString password;
+    DatabaseLoginDialog().ask(QStringLiteral("BDDADOSKAVORIME"), user, password);
+    EXPECT_EQ(scenario.pendingDialogHandlers(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(UserAdmin, SelectionLifecycle, ::testing::ValuesIn(engines()), engineName);
 
 // ---------------------------------------------------------------- the server's login prompt

@@ -352,6 +352,8 @@ TableDescription compositions()
     m.fields = {field("Edit_Design", "DESIGNACAO", "Composição :"),
                 field("Edit_ReduzCodigo", "REDUZCODIGO", "Desc.ReduzCódigo :"),
                 field("Edit_ReduzDesign", "REDUZDESIGN", "Desc.Reduz.Designação :")};
+    // The reduced code is six capitals ("MICROE"), wider than six average characters.
+    m.fields[1].width = 8;
     m.grid = {{S("CODIGO"), S("Código"), 0},
               {S("DESIGNACAO"), S("Composição"), 0},
               {S("REDUZCODIGO"), S("Desc.Redz.Cód."), 0},

@@ -11,6 +11,7 @@
 #include "platform/ui/GlyphButton.h"
 
 #include "platform/ui/FieldWidth.h"
+#include "platform/ui/RangeLimitsBlock.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
 #include <QGridLayout>
@@ -131,7 +132,7 @@ QLineEdit* ListPrintDialog::addRangeField(const QString& name, QLabel** designat
     auto* field = new QLineEdit(body());
     field->setObjectName(name);
     field->setMaxLength(16);
-    kv::ui::setFieldWidth(field, 16);
+    kv::ui::setLimitFieldWidth(field, 16, {lastArticleCode()});
     *designation = new QLabel(body());
     (*designation)
         ->setObjectName(name == QLatin1String("Edit_Artigo1") ? QStringLiteral("Label_Designacao1")

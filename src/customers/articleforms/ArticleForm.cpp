@@ -201,12 +201,23 @@ void ArticleForm::buildHeader(QGridLayout* grid)
                                  QStringLiteral("DESIGNACAO"));
     QLineEdit* design2 = addField(grid, 3, 0, QStringLiteral("Edit_Design2"), QStringLiteral("Designação 2 : "), 40,
                                   QStringLiteral("DESIGNACAO2"));
-    for (QLineEdit* edit : {design, design2})
+    // The automatic coding writes its designations in capitals ("CAIXA
+    // F.AUTOMATICO CARTOLINA 4 CORES PEQ"): forty of them show whole, in the
+    // label designation too, which cannot scroll.
+    const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ").repeated(2).left(40);
+    for (QLineEdit* edit : {design, design2}) {
         edit->setMaxLength(32767);
+        kv::ui::setFieldWidth(edit, 40, capitals);
+    }
     for (int i = 0; i < 2; ++i) {
+        auto* caption = new QLabel(QStringLiteral("Caracteres : "));
         m_lengths[i] = new QLabel(QStringLiteral("00"));
         m_lengths[i]->setObjectName(QStringLiteral("LabelTam%1").arg(i + 1));
+        kv::ui::setValueBox(m_lengths[i], Qt::AlignRight | Qt::AlignVCenter);
+        m_lengths[i]->setFixedWidth(m_lengths[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
         QHBoxLayout* line = lineOf(i == 0 ? QStringLiteral("Edit_Design") : QStringLiteral("Edit_Design2"));
+        line->insertSpacing(line->count() - 1, 2 * caption->fontMetrics().averageCharWidth());
+        line->insertWidget(line->count() - 1, caption);
         line->insertWidget(line->count() - 1, m_lengths[i]);
     }
     setExitHandler(design, [this] { leaveDesignation(false); });
@@ -215,7 +226,7 @@ void ArticleForm::buildHeader(QGridLayout* grid)
     m_labelDesign = new QLabel;
     m_labelDesign->setObjectName(QStringLiteral("Label_Design"));
     kv::ui::setValueBox(m_labelDesign);
-    m_labelDesign->setFixedWidth(labelWidth(m_labelDesign, 40));
+    m_labelDesign->setFixedWidth(kv::ui::declaredFieldWidth(design));
     grid->addWidget(labelCaption, 2, 0);
     grid->addWidget(m_labelDesign, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
@@ -305,9 +316,13 @@ QWidget* ArticleForm::buildIdentificationPage()
     auto* list = new QGridLayout(m_types);
     list->setContentsMargins(4, 2, 4, 2);
     list->setVerticalSpacing(0);
-    for (int t = 0; t < 11; ++t)
-        list->addWidget(new QLabel(QStringLiteral("%1 - %2").arg(t + 1).arg(QString::fromUtf8(TypeNames[t]))), t % 6,
-                        t / 6);
+    for (int t = 0; t < 11; ++t) {
+        auto* name = new QLabel(QStringLiteral("%1 - %2").arg(t + 1).arg(QString::fromUtf8(TypeNames[t])));
+        // The list names eleven types; the field takes the first ten, so
+        // the last one is shown greyed.
+        name->setEnabled(t < 10);
+        list->addWidget(name, t % 6, t / 6);
+    }
     grid->addWidget(m_types, 9, 2, 4, 2, Qt::AlignTop | Qt::AlignLeft);
     m_types->hide();
     grid->setColumnStretch(1, 1);
@@ -486,6 +501,9 @@ void ArticleForm::setUpOnActivation()
     }
     prefillFromQuote();
     takeCodingResult();
+    // The designation the form proposes shows its length as one typed does.
+    if (!text(QStringLiteral("Edit_Design")).isEmpty())
+        showLength(false);
     // The group follows the type in the field from the start.
     m_articles.WArtTabGrupo = ArticleFile::groupOfType(m_parameters, text(QStringLiteral("Edit_TipoArtigo")));
     showGroup();
@@ -636,6 +654,14 @@ void ArticleForm::leaveCode()
     focusField(m_edits.at(QStringLiteral("Edit_Design")));
 }
 
+int ArticleForm::showLength(bool second)
+{
+    const int length =
+        kv::text::characterCount(text(second ? QStringLiteral("Edit_Design2") : QStringLiteral("Edit_Design")));
+    m_lengths[second ? 1 : 0]->setText(QStringLiteral("%1").arg(length, 2, 10, QLatin1Char('0')));
+    return length;
+}
+
 void ArticleForm::leaveDesignation(bool second)
 {
     const QString name = second ? QStringLiteral("Edit_Design2") : QStringLiteral("Edit_Design");
@@ -644,8 +670,7 @@ void ArticleForm::leaveDesignation(bool second)
         rejectField();
         return;
     }
-    const int length = kv::text::characterCount(value);
-    m_lengths[second ? 1 : 0]->setText(QStringLiteral("%1").arg(length, 2, 10, QLatin1Char('0')));
+    const int length = showLength(second);
     if (length > 40) {
         messages().beep();
         messages().information(QStringLiteral("Excedeu o tamanho de Designação ... [40 caracteres] ..."));

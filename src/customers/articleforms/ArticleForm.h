@@ -93,6 +93,8 @@ private:
     QString text(const QString& name) const;
     void setText(const QString& name, const QString& value);
     void leaveCode();
+    // Shows the designation's length in characters beside it; returns it.
+    int showLength(bool second);
     void leaveDesignation(bool second);
     void leaveType();
     void showGroup(); // ShowCustom

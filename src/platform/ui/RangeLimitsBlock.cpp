@@ -97,18 +97,20 @@ QLineEdit* RangeLimitsBlock::makeField(const QString& objectName, const LimitFie
     if (!spec.inputMask.isEmpty())
         field->setInputMask(spec.inputMask);
     field->setMaxLength(spec.maxLength > 0 ? spec.maxLength : defaultLength(m_limits, spec.pair));
-    // Both fields of a pair as wide as its widest default ("ZZZZ..." of
-    // capitals is wider than as many average characters), shown whole.
+    QStringList defaults{m_limits.defaultText(spec.pair, LimitSide::From)};
+    if (!spec.toName.isEmpty())
+        defaults << m_limits.defaultText(spec.pair, LimitSide::To);
+    setLimitFieldWidth(field, spec.characters, defaults);
+    return field;
+}
+
+void setLimitFieldWidth(QLineEdit* field, int characters, const QStringList& defaults)
+{
     QString widest;
-    for (LimitSide side : {LimitSide::From, LimitSide::To}) {
-        if (side == LimitSide::To && spec.toName.isEmpty())
-            continue;
-        const QString text = m_limits.defaultText(spec.pair, side);
+    for (const QString& text : defaults)
         if (field->fontMetrics().horizontalAdvance(text) > field->fontMetrics().horizontalAdvance(widest))
             widest = text;
-    }
-    setFieldWidth(field, spec.characters, widest);
-    return field;
+    setFieldWidth(field, characters, widest);
 }
 
 void RangeLimitsBlock::addLookups(Row& r, QLineEdit* field, LimitSide side)

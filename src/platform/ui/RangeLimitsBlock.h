@@ -6,6 +6,7 @@
 
 #include <QKeySequence>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -81,6 +82,13 @@ struct WeekBoxesSpec {
     // lookup says why when it should).
     std::function<std::optional<std::pair<QString, QString>>(const QDate&)> weekOf;
 };
+
+// Makes a limit field `characters` wide, or wider where one of the values
+// it is given by default would not show whole with room before its right
+// border: the to-limit "ZZZZ..." of sixteen capitals is wider than sixteen
+// average characters. Every limit field is sized so, in the block below and
+// in the forms that lay their limits out themselves.
+void setLimitFieldWidth(QLineEdit* field, int characters, const QStringList& defaults);
 
 // The range-limits block of a selection form: its rows of from/to fields
 // over a kv::text::RangeLimits, the exit checks of every field (warnings by

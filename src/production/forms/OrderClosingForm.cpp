@@ -31,6 +31,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -50,6 +52,28 @@ const QString ClosingNumbers = QStringLiteral("numbers");
 const QString ClosingDeliveries = QStringLiteral("deliveries");
 const QString ClosingArticles = QStringLiteral("articles");
 
+// A title over a run of a grid's columns, drawn as the grid draws its own
+// column titles: one heading of two rows, not a box of its own.
+class RunTitle : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionHeader option;
+        option.initFrom(this);
+        option.rect = rect();
+        option.text = text();
+        option.textAlignment = Qt::AlignCenter;
+        option.orientation = Qt::Horizontal;
+        option.position = QStyleOptionHeader::Middle;
+        option.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+        QPainter painter(this);
+        style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    }
+};
+
 // Titles over runs of a grid's columns (first to last index), kept over
 // them as the columns are sized or the grid scrolled.
 QWidget* closingHeadings(kv::ui::DbGrid* grid, const std::vector<std::tuple<QString, int, int>>& runs)
@@ -59,9 +83,8 @@ QWidget* closingHeadings(kv::ui::DbGrid* grid, const std::vector<std::tuple<QStr
     strip->setFixedHeight(strip->fontMetrics().height() + 4);
     std::vector<std::tuple<QLabel*, int, int>> labels;
     for (const auto& [title, first, last] : runs) {
-        auto* label = new QLabel(title, strip);
+        auto* label = new RunTitle(title, strip);
         label->setAlignment(Qt::AlignCenter);
-        label->setFrameShape(QFrame::Panel);
         labels.emplace_back(label, first, last);
     }
     auto place = [grid, strip, labels] {
@@ -158,14 +181,18 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::FormContext& c
                          gridColumn("QUANTIDADE", "A Produzir ", 9), gridColumn("QTDPROD", "Produzida ", 9),
                          tickColumn("PRODUZ", " Prod.?", 5)});
     DbGrid1->setEditableFields(typed);
-    outer->addWidget(
+    // The titles over the columns sit on the grid's own, as a second row of them.
+    auto* headed = new QVBoxLayout;
+    headed->setSpacing(0);
+    headed->addWidget(
         closingHeadings(DbGrid1, {{QStringLiteral("Formato Plano "), 6, 7}, {QStringLiteral("Quantidades"), 8, 9}}));
     DbGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     addGridAction(DbGrid1, "Confirmar", QKeySequence(Qt::Key_Insert), [this] { saveRecord(); });
     addGridAction(DbGrid1, "Cancelar", QKeySequence(Qt::Key_F7), [this] { cancelEdit(); });
     if (!wholeOrders())
         addGridAction(DbGrid1, "Registar Consumos", QKeySequence(Qt::Key_F1), [this] { registerConsumption(); });
-    outer->addWidget(DbGrid1, 3);
+    headed->addWidget(DbGrid1, 1);
+    outer->addLayout(headed, 3);
     BotNavig = new kv::ui::DbNavigator(body());
     BotNavig->setObjectName(QStringLiteral("BotNavig"));
     BotNavig->setDataset(m_orders.get());

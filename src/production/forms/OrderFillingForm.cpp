@@ -193,22 +193,31 @@ QWidget* OrderFillingForm::buildPacking()
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     int row = 0;
+    // A product or a total: a figure of the form, in the box of a value, as
+    // wide as the largest that a count times its units gives.
+    auto figure = [](const QString& name) {
+        auto* box = new QLabel;
+        box->setObjectName(name);
+        kv::ui::setValueBox(box, Qt::AlignRight | Qt::AlignVCenter);
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000.000")) + 8);
+        return box;
+    };
     auto block = [&](const char* caption, const char* kind, QLabel*& total) {
-        grid->addWidget(new QLabel(fillCaption(caption)), row++, 0, 1, 6);
+        // The block's caption stands beside its first row.
         for (int n = 1; n <= 4; ++n) {
             const QString a = QStringLiteral("QTD%1%2A").arg(QLatin1String(kind)).arg(n);
             const QString b = QStringLiteral("QTD%1%2B").arg(QLatin1String(kind)).arg(n);
-            addField(grid, row, 0, "", a.toLatin1().constData(), 8);
+            addField(grid, row, 0, n == 1 ? caption : "", a.toLatin1().constData(), 8);
             addField(grid, row, 2, " a ", b.toLatin1().constData(), 8);
-            grid->addWidget(new QLabel(QStringLiteral("=")), row, 4);
-            auto* product = new QLabel;
-            product->setObjectName(QStringLiteral("Label_%1").arg(a));
+            grid->addWidget(new QLabel(QStringLiteral("=")), row, 4, Qt::AlignHCenter);
+            QLabel* product = figure(QStringLiteral("Label_%1").arg(a));
             grid->addWidget(product, row, 5);
             m_products.insert(a, product);
             ++row;
         }
-        total = new QLabel;
-        total->setObjectName(QStringLiteral("Label_Total%1").arg(QLatin1String(kind)));
+        // The block's total under its products.
+        grid->addWidget(new QLabel(QStringLiteral("Total : ")), row, 3, 1, 2, Qt::AlignRight);
+        total = figure(QStringLiteral("Label_Total%1").arg(QLatin1String(kind)));
         grid->addWidget(total, row++, 5);
     };
     block("Quantidade  de Embalagens Exteriores  : ", "EXT", Label_TotalExt);
@@ -219,13 +228,14 @@ QWidget* OrderFillingForm::buildPacking()
         edit->setObjectName(QStringLiteral("Edit_%1").arg(QLatin1String(obs)));
         edit->setMaxLength(80);
         kv::ui::setFieldWidth(edit, 80);
-        grid->addWidget(edit, row++, 0, 1, 6, Qt::AlignLeft);
+        // Over the stretching column too: wider than the rows above, they
+        // would otherwise spread those rows' columns apart.
+        grid->addWidget(edit, row++, 0, 1, 7, Qt::AlignLeft);
         m_edits.insert(QLatin1String(obs), edit);
     }
-    grid->addWidget(new QLabel(fillCaption("Total de Unidades a Produzir :")), row, 0, 1, 3);
-    Label_TotalProduzir = new QLabel;
-    Label_TotalProduzir->setObjectName(QStringLiteral("Label_TotalProduzir"));
-    grid->addWidget(Label_TotalProduzir, row, 3, 1, 3);
+    grid->addWidget(new QLabel(fillCaption("Total de Unidades a Produzir :")), row, 0, 1, 5);
+    Label_TotalProduzir = figure(QStringLiteral("Label_TotalProduzir"));
+    grid->addWidget(Label_TotalProduzir, row, 5);
     grid->setColumnStretch(6, 1);
     // Lines kept together at the top when another page is taller.
     grid->setRowStretch(grid->rowCount(), 1);
@@ -367,6 +377,9 @@ void OrderFillingForm::setUpOnActivation()
         return;
     m_quote = *quote;
     showOrder(*row);
+    // The packing page's figures stand from the start, whichever way the
+    // page is reached.
+    showPacking();
     m_lines->open();
     TabControl->setCurrentIndex(0);
     EnableEvents();

@@ -23,6 +23,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/GridColumn.h"
+#include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/MessageServiceSink.h"
@@ -207,7 +208,9 @@ QWidget* RequirementsScreen::buildLimits()
                 edit->setInputMask(QStringLiteral("99/99/0000;_"));
             if (pair == 3)
                 edit->setMaxLength(16);
-            kv::ui::setFieldWidth(edit, pair == 3 ? widths[2] : widths[0]);
+            // The article to-limit shows "ZZZZ...", wider than sixteen average characters.
+            kv::ui::setLimitFieldWidth(edit, pair == 3 ? widths[2] : widths[0],
+                                       pair == 3 ? QStringList{AllArticles} : QStringList{});
             layout->addWidget(edit, pair, 1 + side);
             m_edits[index] = edit;
             setCaptionLabel(edit, m_captions[pair]);

@@ -166,15 +166,19 @@ MainWindow::MainWindow(Session& session, GeneralCredentials credentials, QWidget
     // Tab goes from the pages to the calendar, as they stand on the window.
     QWidget::setTabOrder(NB, Edit_Data);
     setCentralWidget(central);
-    resize(784, 549);
+    // Shown at once as the login leaves it: a login that waits (for a
+    // database another workstation holds) never shows a window that is
+    // still to grow.
+    takeScreenBounds();
 
     // The window's own entries: the changes document and the way out.
     if (QAction* changes = m_items.value(QStringLiteral("GERALPDF")))
         connect(changes, &QAction::triggered, this, &MainWindow::openChangesDocument);
     if (QAction* exit = m_items.value(QStringLiteral("GERALSAIR")))
         connect(exit, &QAction::triggered, this, &QWidget::close);
-    // Until the login decides, an entry is enabled when its form exists.
-    applyMenuRights({});
+    // Until the login decides, no function is enabled: the user's rights
+    // are not known yet.
+    applyMenuRights(nullptr);
 }
 
 MainWindow::~MainWindow() = default;
@@ -334,6 +338,14 @@ QWidget* MainWindow::buildStatusPanels()
     p1->addWidget(BotBusca, 2, 2);
     p1->addWidget(BotPdf, 2, 3);
     p1->setColumnStretch(4, 1);
+    // Until the login ends: what the window waits for, under the user's
+    // button and the ones the login may give, which wait for it too.
+    Label_Sessao = new QLabel(QStringLiteral("A iniciar a sessão: aguarde, por favor."), panel1);
+    Label_Sessao->setObjectName(QStringLiteral("Label_Sessao"));
+    kv::ui::makeHeading(Label_Sessao, 1.2);
+    p1->addWidget(Label_Sessao, 3, 0, 1, 5, Qt::AlignLeft | Qt::AlignVCenter);
+    for (ui::GlyphButton* button : {BotPassord, BotBusca, BotPdf})
+        button->hide();
 
     auto* panel6 = new QWidget(panel1);
     panel6->setObjectName(QStringLiteral("Panel6"));
@@ -372,14 +384,36 @@ bool MainWindow::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && !m_activating && !m_ended) {
         m_activating = true;
         setUpOnActivation();
-        m_activating = false;
-        if (std::exchange(m_closeAfterActivation, false))
-            endProgram();
+        if (!m_loginWhenDrawn)
+            endActivation();
+    } else if (event->type() == QEvent::Paint && std::exchange(m_loginWhenDrawn, false)) {
+        // Nothing is drawn while the login runs, which may wait seconds for a
+        // database another workstation holds: it starts once the window has
+        // been drawn whole, after this paint.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const bool loggedIn = logIn();
+                Label_Sessao->hide();
+                if (!loggedIn) {
+                    m_stopped = true;
+                    endProgram();
+                }
+                endActivation();
+            },
+            Qt::QueuedConnection);
     }
     return handled;
 }
 
-void MainWindow::setUpOnActivation()
+void MainWindow::endActivation()
+{
+    m_activating = false;
+    if (std::exchange(m_closeAfterActivation, false))
+        endProgram();
+}
+
+void MainWindow::takeScreenBounds()
 {
     if (const QScreen* s = screen()) {
         // The window with its frame at the top left, as wide as the screen
@@ -389,6 +423,11 @@ void MainWindow::setUpOnActivation()
                     s->geometry().width() - frame.left() - frame.right(),
                     s->geometry().height() - 30 - frame.top() - frame.bottom());
     }
+}
+
+void MainWindow::setUpOnActivation()
+{
+    takeScreenBounds();
     const Activation activation = m_session.activate();
     if (activation == Activation::Stop) {
         m_stopped = true;
@@ -396,10 +435,12 @@ void MainWindow::setUpOnActivation()
         return;
     }
     Label_Computador->setText(m_session.state().WComputador);
-    if (activation == Activation::Login && !logIn()) {
-        m_stopped = true;
-        endProgram();
-    }
+    if (activation != Activation::Login)
+        return;
+    // The window may not be on the screen yet (a display activates it
+    // before it shows it): the login waits for its first paint.
+    m_loginWhenDrawn = true;
+    update();
 }
 
 bool MainWindow::logIn()
@@ -413,8 +454,9 @@ bool MainWindow::logIn()
                              .dataset(QStringLiteral("DTEMPRESAS.PARAMTMP"))
                              .value(QStringLiteral("EMPNOM"))
                              .toString());
-    applyMenuRights(result.menu);
+    applyMenuRights(&result.menu);
     BotPassord->SetCaption(state.WUtil);
+    BotPassord->show();
     ui::markWorkingDate(*Edit_Data, state.WData);
     paintDatePanel(result.dateOutsideCurrentYear);
     showUpdateButtons(result.updateButtonsVisible);
@@ -432,17 +474,17 @@ void MainWindow::showUpdateButtons(bool buttonsVisible)
     BotPdf->setVisible(buttonsVisible);
 }
 
-void MainWindow::applyMenuRights(const MenuRights& rights)
+void MainWindow::applyMenuRights(const MenuRights* rights)
 {
     const LoginState& state = m_session.state();
     for (const MainMenu::Menu& m : MainMenu::menus())
         for (const MenuFunction* f : m.allFunctions()) {
             if (ownEntries().contains(f->item))
                 continue; // never disabled
-            const bool built = available(MainMenu::opening(f->item, state), m_forms);
-            m_items.value(f->item)->setEnabled(built && rights.isEnabled(f->item));
+            const bool built = rights && available(MainMenu::opening(f->item, state), m_forms);
+            m_items.value(f->item)->setEnabled(built && rights->isEnabled(f->item));
             if (ui::GlyphButton* button = m_buttons.value(f->button))
-                button->setEnabled(built && rights.isEnabled(f->button));
+                button->setEnabled(built && rights->isEnabled(f->button));
         }
 }
 

@@ -61,11 +61,14 @@ private:
     void addFunction(QMenu* menu, const MenuFunction& function);
     void drawPagePictures(int page);
 
+    void takeScreenBounds();
     void setUpOnActivation();
+    void endActivation();
     bool logIn();
     void paintDatePanel(bool outsideCurrentYear);
     void showUpdateButtons(bool buttonsVisible);
-    void applyMenuRights(const MenuRights& rights);
+    // Null: the login has not decided, and no function is enabled.
+    void applyMenuRights(const MenuRights* rights);
     void openFunction(const QString& item);
     void changeUserPassword();
     void openChangesDocument();
@@ -75,7 +78,8 @@ private:
     ui::FormRegistry m_forms;
     GeneralCredentials m_credentials;
     VersionUpdateDialog m_versionView;
-    bool m_activating = false;
+    bool m_activating = false; // from the first activation to the login's end
+    bool m_loginWhenDrawn = false;
     bool m_loggedIn = false;
     bool m_ended = false;
     bool m_closeAfterActivation = false; // closed while the login ran
@@ -93,6 +97,7 @@ private:
     int m_tileIcon = 48; // the side of the tiles' pictures
     QTabWidget* NB = nullptr;
     QLabel* Label_Computador = nullptr;
+    QLabel* Label_Sessao = nullptr; // what the window waits for while the login runs
     QLineEdit* Edit_EmpNom = nullptr;
     QWidget* PanelData = nullptr;
     QCalendarWidget* Edit_Data = nullptr;

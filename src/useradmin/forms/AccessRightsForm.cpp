@@ -6,12 +6,10 @@
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/StatusBar.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QTimer>
 
 namespace kv::useradmin {
@@ -58,8 +56,6 @@ AccessRightsForm::AccessRightsForm(AdminSession& session, const QString& formCla
     layout->addWidget(DBGridWorkDet);
     setTabOrder(DBGrid1, DBGrid4);
     setTabOrder(DBGrid4, DBGridWorkDet);
-    if (QLabel* tag = statusBar()->panel(0))
-        tag->setAlignment(Qt::AlignCenter);
 
     // Its way out on a screen without a window manager, as every other window
     // of the program has one; the ticks are written as the close box writes them.

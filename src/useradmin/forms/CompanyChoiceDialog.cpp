@@ -7,7 +7,6 @@
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/StatusBar.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QHBoxLayout>
@@ -19,13 +18,14 @@ namespace kv::useradmin {
 const QString CompanyChoiceDialog::kClassName = QStringLiteral("TKAVMDUTILEMPR");
 
 CompanyChoiceDialog::CompanyChoiceDialog(AdminSession& session, QWidget* parent)
-    : ui::Form(parent), m_session(session), EMPRESAS(QStringLiteral("EMPRESAS"))
+    // The maker tag alone in its status bar, as in every window of the program.
+    : ui::Form(parent, 1), m_session(session), EMPRESAS(QStringLiteral("EMPRESAS"))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Seleccione a Empresa"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    statusBar()->hide();
+    setMakerTag(AdminSession::makerTag());
     EMPRESAS.setSql(CompanySelection::listSql());
     EMPRESAS.setMode(db::DatasetMode::ReadOnly);
 

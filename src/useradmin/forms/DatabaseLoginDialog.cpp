@@ -33,7 +33,8 @@ bool DatabaseLoginDialog::ask(const QString& databaseName, QString& user, QStrin
     kv::ui::setFieldWidth(userEdit, 26);
     kv::ui::setFieldWidth(passwordEdit, 26);
 
-    auto* ok = new ui::GlyphButton(QStringLiteral("&OK"), &dialog);
+    // "Ok" as the company choice says it.
+    auto* ok = new ui::GlyphButton(QStringLiteral("&Ok"), &dialog);
     ok->setObjectName(QStringLiteral("BotOk"));
     auto* cancel = new ui::GlyphButton(QStringLiteral("&Cancelar"), &dialog);
     cancel->setObjectName(QStringLiteral("BotCancelar"));

@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace kv::useradmin {
@@ -72,7 +74,16 @@ UserAdminWindow::UserAdminWindow(AdminSession& session, QWidget* parent) : QMain
     connect(baseModule, &ui::GlyphButton::clicked, this, [this] { openForm(QStringLiteral("TKAVFUTIL003")); });
     connect(quit, &ui::GlyphButton::clicked, this, &QWidget::close);
 
+    // Four buttons of one width, evenly spaced, the heading standing over
+    // the two rights buttons: they are as wide together as it is.
     auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2 * central->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    int width = heading->sizeHint().width() - grid->horizontalSpacing();
+    width = (std::max(width, 0) + 1) / 2;
+    for (ui::GlyphButton* b : {users, rights, baseModule, quit})
+        width = std::max(width, b->sizeHint().width());
+    for (ui::GlyphButton* b : {users, rights, baseModule, quit})
+        b->setFixedWidth(width);
     grid->addWidget(users, 1, 0);
     grid->addWidget(heading, 0, 1, 1, 2);
     grid->addWidget(rights, 1, 1);

@@ -29,7 +29,8 @@ const QString NRO = QStringLiteral("NRO");
 } // namespace
 
 UserFileForm::UserFileForm(AdminSession& session, QWidget* parent)
-    : ui::Form(parent), m_session(session), UTIL(QStringLiteral("UTIL"))
+    // The maker tag alone in its status bar, as in every window of the program.
+    : ui::Form(parent, 1), m_session(session), UTIL(QStringLiteral("UTIL"))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Abertura e Manutenção de Utilizadores"));

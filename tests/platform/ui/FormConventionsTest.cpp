@@ -5,6 +5,7 @@
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldWidth.h"
+#include "platform/ui/RangeLimitsBlock.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/FormColours.h"
@@ -1103,6 +1104,20 @@ void inRow(QWidget* body, QWidget* widget)
 
 const QString longValue = QStringLiteral("Tinta Offset Magenta Processo, preços válidos por 30 dias");
 
+// The to-limit of articles, sixteen capitals "Z", in a field sized by `size`.
+const QString allArticles(16, QLatin1Char('Z'));
+QLineEdit* limitField(QWidget* parent, const std::function<void(QLineEdit*)>& size)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("Edit_ArtNro2"));
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setMaxLength(16);
+    size(edit);
+    edit->setText(allArticles);
+    edit->setCursorPosition(0);
+    return edit;
+}
+
 // A grid of more lines than it shows beside a column 400 px high; `held`:
 // the grid kept 100 px high over a stretch rather than taking the height.
 void gridBesideATallColumn(QWidget* body, bool held)
@@ -1216,6 +1231,18 @@ INSTANTIATE_TEST_SUITE_P(
                      inRow(body, edit);
                  },
                  QStringLiteral("Edit_Texto: valor \"") + longValue + QStringLiteral("\" mostrado pelo fim")},
+        SeenCase{
+            "LimitValueTouchingItsBorder",
+            [](QWidget* body) { inRow(body, limitField(body, [](QLineEdit* e) { kv::ui::setFieldWidth(e, 16); })); },
+            QStringLiteral("Edit_ArtNro2: valor \"") + allArticles
+                + QStringLiteral("\" encostado à margem direita do campo")},
+        SeenCase{"LimitValueWithRoomBeforeItsBorder",
+                 [](QWidget* body) {
+                     inRow(body, limitField(body, [](QLineEdit* e) {
+                               kv::ui::setLimitFieldWidth(e, 16, {QString(), allArticles});
+                           }));
+                 },
+                 {}},
         SeenCase{"FieldShowsTheStartOfItsValue",
                  [](QWidget* body) {
                      auto* edit = new QLineEdit(body);

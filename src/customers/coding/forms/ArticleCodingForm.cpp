@@ -77,8 +77,15 @@ void ArticleCodingForm::buildLayout()
     m_typeList->setObjectName(QStringLiteral("PanelTipoArtigo"));
     m_typeList->setToolTip(QStringLiteral("Seleccione"));
     m_typeList->setFocusPolicy(Qt::NoFocus);
-    for (int type = 1; type <= 11; ++type)
-        m_typeList->addItem(QStringLiteral("%1 - %2").arg(type).arg(QString::fromUtf8(TypeNames[type - 1])));
+    for (int type = 1; type <= 11; ++type) {
+        auto* item =
+            new QListWidgetItem(QStringLiteral("%1 - %2").arg(type).arg(QString::fromUtf8(TypeNames[type - 1])));
+        // Eleven types are listed and the field takes the first ten, as it
+        // says: the last one is shown greyed.
+        if (type > 10)
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        m_typeList->addItem(item);
+    }
     m_typeList->setFixedWidth(m_typeList->sizeHintForColumn(0) + 24);
     m_typeList->setFixedHeight(m_typeList->sizeHintForRow(0) * 11 + 6);
     m_typeList->hide();

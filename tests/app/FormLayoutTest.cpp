@@ -171,16 +171,16 @@ struct DemoCompany {
         kv::customers::registerCustomerForms(scenario.session(), scenario.forms());
         kv::customers::registerArticleCodingForms(scenario.session(), scenario.forms());
         // The customisation tables open on a table as the coding and article forms open them.
-        kv::shell::FormContext& environment = scenario.session().formContext();
+        kv::shell::FormContext& context = scenario.session().formContext();
         for (const auto opener :
              {kv::customers::CustomisationOpener::ArticleForm, kv::customers::CustomisationOpener::CodingForm})
             scenario.forms().add(kv::customers::CustomisationTableForm::description(opener).formClass,
-                                 [&environment, opener](QWidget* parent) -> QDialog* {
+                                 [&context, opener](QWidget* parent) -> QDialog* {
                                      return new kv::customers::CustomisationTableForm(
-                                         environment, opener, QStringLiteral("1"), QStringLiteral("1"), parent);
+                                         context, opener, QStringLiteral("1"), QStringLiteral("1"), parent);
                                  });
-        scenario.forms().add(QStringLiteral("TORCFSPR032CUSTCOD"), [&environment](QWidget* parent) -> QDialog* {
-            return new kv::customers::CustomisationListDialog(environment, QStringLiteral("1"), QStringLiteral("1"), {},
+        scenario.forms().add(QStringLiteral("TORCFSPR032CUSTCOD"), [&context](QWidget* parent) -> QDialog* {
+            return new kv::customers::CustomisationListDialog(context, QStringLiteral("1"), QStringLiteral("1"), {},
                                                               parent);
         });
         kv::customers::registerArticleForms(scenario.session(), scenario.forms());

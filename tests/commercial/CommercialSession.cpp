@@ -8,7 +8,7 @@ namespace kv::commercial::test {
 CommercialSession::CommercialSession(kv::test::Scenario& scenario, Engine engine, kv::test::Company company)
     : CompanySession(scenario, engine, company)
 {
-    registerCommercialForms(environment(), scenario.forms());
+    registerCommercialForms(context(), scenario.forms());
 }
 
 CommercialSession::~CommercialSession() { closeForms(); }

@@ -17,7 +17,7 @@ public:
                       kv::test::Company company = kv::test::Company::Plain);
     ~CommercialSession() override;
 
-    kv::shell::FormContext& environment() { return session().formContext(); }
+    kv::shell::FormContext& context() { return session().formContext(); }
 
     // The user's rights row for a commercial table ("S" or "N" per flag).
     void grant(const QString& program, const QString& inserir = "S", const QString& eliminar = "S",

@@ -27,7 +27,7 @@ struct Objectives : SalesForce {
 
     FormDriver open(int salesman, const QString& name)
     {
-        FormDriver form = scenario.show(new SalesObjectivesForm(session.environment(), salesman, name));
+        FormDriver form = scenario.show(new SalesObjectivesForm(session.context(), salesman, name));
         scenario.settle();
         return form;
     }
@@ -409,7 +409,7 @@ TEST_P(ObjectivesForm, FitsTheSmallestScreen)
 {
     KV_SKIP_WITHOUT(GetParam());
     Objectives o(GetParam());
-    auto* window = new SalesObjectivesForm(o.session.environment(), 2, QStringLiteral("Sofia"));
+    auto* window = new SalesObjectivesForm(o.session.context(), 2, QStringLiteral("Sofia"));
     kv::test::placeOn(window, kv::test::screenOfSize(kv::test::smallScreen()));
     FormDriver form = o.scenario.show(window);
     o.scenario.settle();

@@ -11,7 +11,7 @@ bool CostingSession::available(Engine engine) { return kv::test::engineAvailable
 CostingSession::CostingSession(kv::test::Scenario& scenario, Engine engine, bool demo)
     : CompanySession(scenario, engine, demo ? kv::test::Company::Demo : kv::test::Company::Plain)
 {
-    registerCostingForms(environment(), scenario.forms());
+    registerCostingForms(context(), scenario.forms());
 }
 
 CostingSession::~CostingSession() { closeForms(); }

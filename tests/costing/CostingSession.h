@@ -25,7 +25,7 @@ public:
     // False when the engine is PostgreSQL and no test server is set.
     static bool available(Engine engine);
 
-    kv::shell::FormContext& environment() { return session().formContext(); }
+    kv::shell::FormContext& context() { return session().formContext(); }
 
     // A further workstation's own connection to the application database.
     std::shared_ptr<kv::db::Connection> newApplicationConnection() { return connect(state().WBdEspecif01); }

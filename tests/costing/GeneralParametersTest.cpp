@@ -33,7 +33,7 @@ TEST_P(CounterSave, NeverGivesANumberOutTwice)
         GTEST_SKIP() << "sem servidor PostgreSQL de teste";
     Scenario scenario;
     CostingSession session(scenario, engine);
-    auto form = session.environment().application();
+    auto form = session.context().application();
     auto other = session.application();
     session.removeParameterRow();
     form->exec(QStringLiteral("INSERT INTO ORCPARGER (CODIGO, %1, TRANSPORTE) VALUES (1, :V, 'Por nossa conta')")
@@ -88,7 +88,7 @@ TEST_P(ParameterRow, WritesOnlyTheColumnsChangedHere)
         GTEST_SKIP() << "sem servidor PostgreSQL de teste";
     Scenario scenario;
     CostingSession session(scenario, GetParam());
-    auto form = session.environment().application();
+    auto form = session.context().application();
     auto other = session.application();
     session.removeParameterRow();
     form->exec("INSERT INTO ORCPARGER (CODIGO, TRANSPORTE, PRZENT, COMISSAO1) VALUES (1, 'A', 'B', 3)");

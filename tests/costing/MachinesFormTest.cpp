@@ -37,7 +37,7 @@ struct Machines {
     explicit Machines(Engine engine) : session(scenario, engine)
     {
         session.grant("Maquinas", "S");
-        auto accounting = session.environment().modules().connections().DbContab;
+        auto accounting = session.context().modules().connections().DbContab;
         for (const auto& [year, code, name] :
              {std::tuple{"2024", "CC01", "Impressão Offset"}, std::tuple{"2024", "CC02", "Acabamentos"},
               std::tuple{"2023", "CC99", "Secção Extinta"}})

@@ -26,10 +26,10 @@ struct ChargeTables {
 
     ChargeTables(Engine engine, bool parameterRow = true) : session(scenario, engine)
     {
-        kv::shell::VersionUpdate update(*session.environment().application(), session.state());
+        kv::shell::VersionUpdate update(*session.context().application(), session.state());
         update.readRecordedVersion();
         EXPECT_EQ(update.run(), "");
-        session.environment().modules().refreshUpdateStatements();
+        session.context().modules().refreshUpdateStatements();
         session.removeParameterRow();
         if (parameterRow)
             session.application()->exec("INSERT INTO ORCPARGER (CODIGO) VALUES (1)");

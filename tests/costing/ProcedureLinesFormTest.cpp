@@ -640,7 +640,7 @@ TEST(DemoTables, MachinesBandsAndProceduresHoldTogether)
     }
     EXPECT_EQ(types, (QSet<int>{1, 2, 3, 4}));
     // Every machine's cost centre is one of the demo accounting's in each year it has.
-    auto accounting = session.environment().modules().connections().DbContab;
+    auto accounting = session.context().modules().connections().DbContab;
     const kv::db::QueryResult years = accounting->query("SELECT DISTINCT ANO FROM CCUSTO");
     for (const auto& year : years.rows)
         for (const auto& centre : app->query("SELECT DISTINCT CCUSTO FROM MAQUINAS").rows)

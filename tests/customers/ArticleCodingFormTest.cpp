@@ -40,7 +40,7 @@ struct Demo {
         kv::customers::registerArticleCodingForms(session, scenario.forms());
         inv = scenario.invoicingDatabase();
     }
-    kv::shell::FormContext& environment() const { return session.formContext(); }
+    kv::shell::FormContext& context() const { return session.formContext(); }
     int count(const QString& sql) { return inv->scalar(sql).toInt(); }
 
     // The coding form with the type typed and left.
@@ -335,7 +335,7 @@ class Tables : public ::testing::TestWithParam<Engine> {};
 FormDriver openTable(Demo& demo, CustomisationOpener opener, const char* group, const char* table)
 {
     return demo.scenario.show(
-        new CustomisationTableForm(demo.environment(), opener, QString::fromLatin1(group), QString::fromLatin1(table)));
+        new CustomisationTableForm(demo.context(), opener, QString::fromLatin1(group), QString::fromLatin1(table)));
 }
 
 TEST_P(Tables, ATableOfOneSetOfValuesOpensOnPortugal)
@@ -614,7 +614,7 @@ TEST_P(Tables, TheListsShowTheirRows)
 
     // TORCFSPR032CUSTCOD: every country, in the orientation chosen.
     FormDriver dialog = demo.scenario.show(
-        new kv::customers::CustomisationListDialog(demo.environment(), "1", "1", "TABELA DE ESTILO (ARTIGOS)"));
+        new kv::customers::CustomisationListDialog(demo.context(), "1", "1", "TABELA DE ESTILO (ARTIGOS)"));
     EXPECT_TRUE(dialog.isChecked("RadNormal"));
     EXPECT_TRUE(dialog.isChecked("RadVertical"));
     EXPECT_TRUE(dialog.isChecked("CheckImpressora"));
@@ -646,14 +646,14 @@ TEST_P(Countries, DesignationsAndPricesPerCountry)
     ASSERT_GT(countries, 1);
     // "&Paises" twice: the rows are added once.
     demo.scenario.onDialog([](FormDriver& grid) { grid.click("BotGravar"); });
-    EXPECT_TRUE(kv::customers::runArticleCountries(demo.environment(), nullptr, "CXA001MC4CM"));
+    EXPECT_TRUE(kv::customers::runArticleCountries(demo.context(), nullptr, "CXA001MC4CM"));
     demo.scenario.onDialog([](FormDriver& grid) { grid.close(); });
-    EXPECT_TRUE(kv::customers::runArticleCountries(demo.environment(), nullptr, "CXA001MC4CM"));
+    EXPECT_TRUE(kv::customers::runArticleCountries(demo.context(), nullptr, "CXA001MC4CM"));
     EXPECT_EQ(demo.count("SELECT COUNT(*) FROM ARTIGOSPAIS WHERE ARTIGO = 'CXA001MC4CM'"), countries);
-    EXPECT_FALSE(kv::customers::runArticleCountries(demo.environment(), nullptr, ""));
+    EXPECT_FALSE(kv::customers::runArticleCountries(demo.context(), nullptr, ""));
 
     // Typed in the grid: the country stays, a designation goes down with the arrow.
-    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.environment(), "CXA001MC4CM"));
+    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.context(), "CXA001MC4CM"));
     auto* grid = form.find<kv::ui::DbGrid>("DbgridPais");
     auto* model = grid->model();
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
@@ -684,8 +684,8 @@ TEST_P(Countries, ControlCharactersTypedIntoACellAreNeverStored)
     KV_SKIP_WITHOUT(GetParam());
     Demo demo(GetParam());
     demo.scenario.onDialog([](FormDriver& grid) { grid.click("BotGravar"); });
-    ASSERT_TRUE(kv::customers::runArticleCountries(demo.environment(), nullptr, "CXA001MC4CM"));
-    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.environment(), "CXA001MC4CM"));
+    ASSERT_TRUE(kv::customers::runArticleCountries(demo.context(), nullptr, "CXA001MC4CM"));
+    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.context(), "CXA001MC4CM"));
     const QString country = form.gridCell("DbgridPais", 0, 0);
     form.focus("DbgridPais");
     form.find<kv::ui::DbGrid>("DbgridPais")->setCurrentField("DESIGNACAO");

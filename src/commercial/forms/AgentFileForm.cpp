@@ -129,7 +129,7 @@ QLineEdit* AgentFileForm::companion(const QString& field, const QString& name, i
 void AgentFileForm::readNotesFolder()
 {
     try {
-        m_notesFolder = AgentFile::notesFolder(*environment().invoicing(), environment().state().WAno);
+        m_notesFolder = AgentFile::notesFolder(*context().invoicing(), context().state().WAno);
     } catch (const DbError& error) {
         m_notesFolder.clear();
         showError(error);
@@ -143,7 +143,7 @@ void AgentFileForm::setUpOnActivation()
     DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
-    const auto& env = environment();
+    const auto& env = context();
     const QString files = QStringLiteral("Ficheiros Base");
     // The agent's own rights row is a file's, not a table's; it changes no edit.
     const kv::shell::FormRights rights =
@@ -206,7 +206,7 @@ void AgentFileForm::showAgent()
         m_notes->confirmSave();
     }
     m_agentShown = agent;
-    kv::ui::guarded([&] { m_contacts->setBlocks(m_file.contacts().read(*environment().invoicing(), agent)); });
+    kv::ui::guarded([&] { m_contacts->setBlocks(m_file.contacts().read(*context().invoicing(), agent)); });
     showLocality();
     showCommission();
     showBank();
@@ -300,7 +300,7 @@ void AgentFileForm::deleteCurrent()
 void AgentFileForm::showLocality()
 {
     m_locality->setText(table().isOpen()
-                            ? kv::customers::postalLocality(*environment().invoicing(),
+                            ? kv::customers::postalLocality(*context().invoicing(),
                                                             table().value(QStringLiteral("CODPOSTAL")).toString())
                                   .value_or(QString())
                             : QString());
@@ -308,7 +308,7 @@ void AgentFileForm::showLocality()
 
 void AgentFileForm::showCommission()
 {
-    kv::db::Dataset& rates = environment().dataset(Commissions);
+    kv::db::Dataset& rates = context().dataset(Commissions);
     const QVariant code = table().isOpen() ? table().value(QStringLiteral("COMISSAO")) : QVariant();
     if (!code.isNull() && rates.isOpen() && rates.locate(AgentKey, code.toInt()))
         m_rate->setText(kv::text::plain(rates.value(QStringLiteral("PRCCOM")).toDouble()));
@@ -318,7 +318,7 @@ void AgentFileForm::showCommission()
 
 void AgentFileForm::showBank()
 {
-    kv::db::Dataset& banks = environment().dataset(Banks);
+    kv::db::Dataset& banks = context().dataset(Banks);
     const QVariant code = table().isOpen() ? table().value(QStringLiteral("BANCO")) : QVariant();
     if (!code.isNull() && banks.isOpen() && banks.locate(AgentKey, code.toInt()))
         m_bankName->setText(banks.value(QStringLiteral("NOME")).toString());
@@ -343,7 +343,7 @@ bool AgentFileForm::postalCodeAccepted(bool refuseHere)
 {
     const QString field = QStringLiteral("Edit_CodPostal");
     const kv::customers::PostalPlace place =
-        kv::customers::postalPlace(*environment().invoicing(), table().value(QStringLiteral("CODPOSTAL")).toString());
+        kv::customers::postalPlace(*context().invoicing(), table().value(QStringLiteral("CODPOSTAL")).toString());
     m_locality->setText(place.locality);
     if (!place.found) {
         if (refuseHere)
@@ -368,7 +368,7 @@ bool AgentFileForm::codeAccepted(const QString& field, const QString& dataset, b
 {
     const FieldDescription* spec = member().field(field);
     const QVariant code = table().value(spec->column);
-    kv::db::Dataset& rows = environment().dataset(dataset);
+    kv::db::Dataset& rows = context().dataset(dataset);
     if (code.isNull() || code.toString().trimmed().isEmpty() || (rows.isOpen() && rows.locate(AgentKey, code.toInt())))
         return true;
     if (refuseHere && field == QLatin1String("Edit_Banco"))

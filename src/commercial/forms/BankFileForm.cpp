@@ -218,8 +218,7 @@ void BankFileForm::rewireDoors()
     m_postalDoor = addSideDoor(postal, QStringLiteral("BotCodPostal"), QString::fromUtf8("Códigos Postais"),
                                QStringLiteral("TFACF008"), {BankPostalCodes, Countries}, [this] { showLocality(); });
     connect(m_kindsDoor, &kv::ui::GlyphButton::clicked, this, [this] {
-        kv::ui::openFromSideDoor(environment().forms(), this, QStringLiteral("TFACF023"),
-                                 {&environment().dataset(Kinds)});
+        kv::ui::openFromSideDoor(context().forms(), this, QStringLiteral("TFACF023"), {&context().dataset(Kinds)});
         rebuildKindButtons();
         enableKindButtons(editing(table()) && !inserting());
     });
@@ -229,7 +228,7 @@ void BankFileForm::rewireDoors()
 
 void BankFileForm::setUpOnActivation()
 {
-    const auto& env = environment();
+    const auto& env = context();
     bool yearFound = false;
     kv::ui::guarded([&] {
         yearFound = workingYearExists(*env.invoicing(), env.state().WAno);
@@ -282,7 +281,7 @@ void BankFileForm::rebuildKindButtons()
 {
     for (kv::ui::GlyphButton* button : m_kindButtons)
         button->setVisible(false);
-    kv::db::Dataset& kinds = environment().dataset(Kinds);
+    kv::db::Dataset& kinds = context().dataset(Kinds);
     if (!kinds.isOpen())
         return;
     const int kindColumn = kinds.fieldIndex(QStringLiteral("CLASSIF"));
@@ -437,10 +436,10 @@ void BankFileForm::deleteCurrent()
 
 void BankFileForm::showLocality()
 {
-    m_locality->setText(table().isOpen() ? kv::customers::postalLocality(*environment().invoicing(),
-                                                                         table().value(PostalCode).toString())
-                                               .value_or(QString())
-                                         : QString());
+    m_locality->setText(
+        table().isOpen() ? kv::customers::postalLocality(*context().invoicing(), table().value(PostalCode).toString())
+                               .value_or(QString())
+                         : QString());
 }
 
 bool BankFileForm::postalCodeAccepted(bool refuseHere)
@@ -458,7 +457,7 @@ bool BankFileForm::postalCodeAccepted(bool refuseHere)
         return false;
     };
     const kv::customers::PostalPlace place =
-        kv::customers::postalPlace(*environment().invoicing(), table().value(PostalCode).toString());
+        kv::customers::postalPlace(*context().invoicing(), table().value(PostalCode).toString());
     m_locality->setText(place.locality);
     if (!place.found) {
         if (refuseHere)

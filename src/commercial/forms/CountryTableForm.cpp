@@ -169,7 +169,7 @@ void CountryTableForm::setUpOnActivation()
     DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
-    const auto& env = environment();
+    const auto& env = context();
     LookupSet* set = nullptr;
     kv::ui::guarded([&] {
         m_lookups = std::make_unique<AccountLookups>(env.accounting(), env.state().WAno,

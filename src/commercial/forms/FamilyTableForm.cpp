@@ -304,7 +304,7 @@ void FamilyTableForm::setUpOnActivation()
     DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
-    const auto& env = environment();
+    const auto& env = context();
     LookupSet* sales = nullptr;
     LookupSet* purchases = nullptr;
     LookupSet* centres = nullptr;
@@ -642,11 +642,11 @@ void FamilyTableForm::printReport()
 {
     const bool done = kv::ui::guarded([&] {
         // The list compares the purchase accounts as texts: none stays NULL.
-        clearEmptyPurchaseAccounts(*environment().invoicing());
+        clearEmptyPurchaseAccounts(*context().invoicing());
     });
     if (!done)
         return;
-    const FamilyListInputs purchases{environment().invoicing()};
+    const FamilyListInputs purchases{context().invoicing()};
     previewList(FamilyListReport::key(member().report), purchases);
 }
 
@@ -695,7 +695,7 @@ void FamilyTableForm::updateArticles()
     int shown = 0;
     kv::ui::guarded([&] {
         updateArticleCostCentres(
-            *environment().invoicing(), sink, [this, &shown](const QString& article, const QString& centre) {
+            *context().invoicing(), sink, [this, &shown](const QString& article, const QString& centre) {
                 // The progress in panel 0, the window kept painted; the user's input waits.
                 if (++shown % 200 == 1) {
                     setStatusText(0, QStringLiteral("ARTIGO = ") + article + QStringLiteral(" C.Custo = ") + centre);

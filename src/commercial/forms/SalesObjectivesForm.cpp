@@ -48,7 +48,7 @@ void paint(QLabel* label, const QColor& background, const QColor& text)
 } // namespace
 
 SalesObjectivesForm::SalesObjectivesForm(kv::shell::FormContext& context, int salesman, QString name, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context), m_store(context.invoicing()),
+    : kv::ui::Form(parent), m_context(context), m_store(context.invoicing()),
       m_rates(context.dataset(QStringLiteral("DTTABELAS.COMISSOES"))), m_salesman(salesman), m_name(std::move(name))
 {
     setObjectName(QStringLiteral("TFACF030b"));
@@ -191,7 +191,7 @@ void SalesObjectivesForm::attachHandlers()
 
 void SalesObjectivesForm::setUpOnActivation()
 {
-    setMakerTag(m_environment.state().WMarca);
+    setMakerTag(m_context.state().WMarca);
     kv::ui::guarded([&] {
         if (!m_rates.isOpen())
             m_rates.open();
@@ -208,7 +208,7 @@ void SalesObjectivesForm::cleanUpOnClose()
 
 void SalesObjectivesForm::showQuota()
 {
-    const QString& year = m_environment.state().WAno;
+    const QString& year = m_context.state().WAno;
     std::optional<ObjectiveRow> stored;
     kv::ui::guarded([&] { stored = m_store.read(year, m_salesman); });
     m_exists = stored.has_value();
@@ -395,7 +395,7 @@ void SalesObjectivesForm::importObjectives()
     std::optional<ObjectiveRow> chosen;
     // Cancel, no other salesman with a name or a database error: nothing is taken.
     kv::ui::guarded([&] {
-        others = m_store.otherSalesmen(m_environment.state().WAno, m_salesman);
+        others = m_store.otherSalesmen(m_context.state().WAno, m_salesman);
         kv::ui::LookupDialog dialog(*others,
                                     {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 10, {}},
                                      {QStringLiteral("NOME"), QStringLiteral("Nome Vendedor"), 40, {}}},
@@ -403,7 +403,7 @@ void SalesObjectivesForm::importObjectives()
         if (dialog.exec() != QDialog::Accepted || others->isEmpty()
             || others->value(QStringLiteral("NOME")).toString().isEmpty())
             return;
-        chosen = m_store.read(m_environment.state().WAno,
+        chosen = m_store.read(m_context.state().WAno,
                               static_cast<int>(others->value(QStringLiteral("CODIGO")).toLongLong()));
     });
     if (!chosen)

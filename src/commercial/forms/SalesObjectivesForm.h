@@ -65,7 +65,7 @@ private:
     void deleteRecord();
     void importObjectives();
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     SalesObjectives m_store;
     kv::db::Dataset& m_rates;
     int m_salesman;

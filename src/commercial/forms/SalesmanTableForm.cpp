@@ -69,18 +69,18 @@ SalesmanTableForm::~SalesmanTableForm() = default;
 
 int SalesmanTableForm::postalRow(const QString& code) const
 {
-    return code.isEmpty() ? -1 : rowHolding(environment().dataset(PostalCodes), QStringLiteral("CODPOSTAL"), code);
+    return code.isEmpty() ? -1 : rowHolding(context().dataset(PostalCodes), QStringLiteral("CODPOSTAL"), code);
 }
 
 int SalesmanTableForm::rateRow(const QString& code) const
 {
     const auto number = kv::text::parseInteger(code);
-    return number ? rowHolding(environment().dataset(Rates), QStringLiteral("CODIGO"), *number) : -1;
+    return number ? rowHolding(context().dataset(Rates), QStringLiteral("CODIGO"), *number) : -1;
 }
 
 void SalesmanTableForm::showLocality(const QString& code)
 {
-    kv::db::Dataset& list = environment().dataset(PostalCodes);
+    kv::db::Dataset& list = context().dataset(PostalCodes);
     const int row = postalRow(code);
     companion(QStringLiteral("Edit_Localidade"))
         ->setText(row < 0 ? QString() : list.valueAt(row, list.fieldIndex(QStringLiteral("LOCALIDADE"))).toString());
@@ -88,7 +88,7 @@ void SalesmanTableForm::showLocality(const QString& code)
 
 void SalesmanTableForm::showRate(const QString& code)
 {
-    kv::db::Dataset& list = environment().dataset(Rates);
+    kv::db::Dataset& list = context().dataset(Rates);
     const int row = rateRow(code);
     const QVariant rate = row < 0 ? QVariant() : list.valueAt(row, list.fieldIndex(QStringLiteral("PRCCOM")));
     companion(QStringLiteral("Edit_PrcCom"))->setText(rate.isNull() ? QString() : kv::text::plain(rate.toDouble()));
@@ -104,7 +104,7 @@ bool SalesmanTableForm::leavePostalCode()
         table().setValue(QStringLiteral("CODPOSTAL"), QVariant());
         return false;
     }
-    kv::db::Dataset& list = environment().dataset(PostalCodes);
+    kv::db::Dataset& list = context().dataset(PostalCodes);
     table().setValue(QStringLiteral("TELCODZONA"), list.valueAt(row, list.fieldIndex(QStringLiteral("TELCODZONA"))));
     return true;
 }
@@ -160,7 +160,7 @@ bool SalesmanTableForm::beforeApply()
     // Every return from an existing salesman's fields stamps him, changed or not.
     if (!inserting() && table().state() == kv::db::DatasetState::Edit) {
         table().setValue(QStringLiteral("DTULTALTER"), QDateTime::currentDateTime());
-        table().setValue(QStringLiteral("UTILALTER"), environment().state().WUtil);
+        table().setValue(QStringLiteral("UTILALTER"), context().state().WUtil);
     }
     return true;
 }
@@ -188,10 +188,10 @@ void SalesmanTableForm::openObjectives()
         return;
     const int code = static_cast<int>(table().value(QStringLiteral("CODIGO")).toLongLong());
     const QString name = table().value(QStringLiteral("NOME")).toString();
-    kv::db::Dataset& rates = environment().dataset(Rates);
+    kv::db::Dataset& rates = context().dataset(Rates);
     rates.close();
     {
-        SalesObjectivesForm objectives(environment(), code, name, this);
+        SalesObjectivesForm objectives(context(), code, name, this);
         objectives.exec();
     }
     kv::ui::guarded([&] { rates.open(); });

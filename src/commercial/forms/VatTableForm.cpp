@@ -144,7 +144,7 @@ void VatTableForm::setUpOnActivation()
     DescribedTableForm::setUpOnActivation();
     if (!table().isOpen())
         return;
-    const auto& env = environment();
+    const auto& env = context();
     kv::ui::guarded([&] {
         m_lookups = std::make_unique<AccountLookups>(env.accounting(), env.state().WAno,
                                                      accountingLinkOn(*env.invoicing(), env.state().WAno));

@@ -22,7 +22,7 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 
 ArticleLink::ArticleLink(DescribedTableForm& form, ArticleLinkSpec spec)
     : m_form(form), m_spec(std::move(spec)),
-      m_lists(std::make_unique<ArticleLists>(form.environment().invoicing(), m_spec.lists))
+      m_lists(std::make_unique<ArticleLists>(form.context().invoicing(), m_spec.lists))
 {
 }
 

@@ -43,7 +43,7 @@ constexpr int ObservationCharacters = 85;
 } // namespace
 
 GeneralParametersForm::GeneralParametersForm(kv::shell::FormContext& context, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context), m_params(context.dataset(QStringLiteral("ZURIVAVEZA.ORCPARGER"))),
+    : kv::ui::Form(parent), m_context(context), m_params(context.dataset(QStringLiteral("ZURIVAVEZA.ORCPARGER"))),
       m_warehouses(context.dataset(QStringLiteral("DTSTKPRD.STKARMZ"))),
       m_transactions(context.dataset(QStringLiteral("DTSTKPRD.STKTRS"))),
       m_departments(departmentList(context.invoicing()))
@@ -300,9 +300,9 @@ QWidget* GeneralParametersForm::buildStockPage()
 
 void GeneralParametersForm::setUpOnActivation()
 {
-    setMakerTag(m_environment.state().WMarca);
+    setMakerTag(m_context.state().WMarca);
     const kv::shell::FormRights rights =
-        costingRights(m_environment, kv::shell::RightsVariant::R2, QStringLiteral("Parametros Gerais"));
+        costingRights(m_context, kv::shell::RightsVariant::R2, QStringLiteral("Parametros Gerais"));
     if (!rights.message.isEmpty())
         kv::ui::messages().information(rights.message);
     Panel1->setEnabled(rights.enableFields);
@@ -330,7 +330,7 @@ void GeneralParametersForm::setUpOnActivation()
 // The row exists, read as it stands now, and is being edited.
 bool GeneralParametersForm::editParametersRow()
 {
-    GeneralParameters(*m_environment.application()).ensureRow();
+    GeneralParameters(*m_context.application()).ensureRow();
     m_params.close();
     m_params.open();
     if (!m_params.locate(QStringLiteral("CODIGO"), 1)) {
@@ -442,7 +442,7 @@ void GeneralParametersForm::finishForm()
             kv::db::Field field = m_params.field(i);
             changes.push_back({field.name(), field.oldValue(), field.value()});
         }
-        kept = GeneralParameters(*m_environment.application()).save(changes);
+        kept = GeneralParameters(*m_context.application()).save(changes);
     });
     if (!done)
         return;

@@ -54,7 +54,7 @@ private:
                      kv::ui::DbEdit* field, QLabel* label);
     void departmentLookup();
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     kv::db::Dataset& m_params;
     kv::db::Dataset& m_warehouses;
     kv::db::Dataset& m_transactions;

@@ -42,7 +42,7 @@ const QString CodeColumn = QStringLiteral("CODIGO");
 
 ListPrintDialog::ListPrintDialog(const kv::tableforms::TableDescription& member, ListPrintOptions options,
                                  kv::shell::FormContext& context, CodeListInputs handOver, QWidget* parent)
-    : kv::ui::Form(parent, 1), m_member(member), m_options(std::move(options)), m_environment(context),
+    : kv::ui::Form(parent, 1), m_member(member), m_options(std::move(options)), m_context(context),
       m_handOver(std::move(handOver))
 {
     setObjectName(m_options.dialogClass);
@@ -63,7 +63,7 @@ ListPrintDialog::ListPrintDialog(const kv::tableforms::TableDescription& member,
     order->setVisible(m_options.orderChoice);
 
     if (m_options.articleRange) {
-        m_articles = std::make_unique<ArticleLists>(m_environment.invoicing(), dialogArticles());
+        m_articles = std::make_unique<ArticleLists>(m_context.invoicing(), dialogArticles());
         auto* range = new QGridLayout;
         range->addWidget(new QLabel(QStringLiteral("Do Artigo Nº : "), body()), 0, 0);
         Edit_Artigo1 = addRangeField(QStringLiteral("Edit_Artigo1"), &Label_Designacao1);
@@ -96,14 +96,14 @@ ListPrintDialog::~ListPrintDialog() = default;
 
 void ListPrintDialog::run(const ListPrintOptions& options, kv::tableforms::DescribedTableForm& form)
 {
-    kv::shell::FormContext& environment = form.environment();
+    kv::shell::FormContext& context = form.context();
     form.showMakerTag();
     {
         CodeListInputs handOver;
         if (options.handOver)
             options.handOver(form, handOver);
-        ListPrintDialog dialog(form.member(), options, environment, handOver, &form);
-        dialog.setMakerTag(environment.state().WMarca);
+        ListPrintDialog dialog(form.member(), options, context, handOver, &form);
+        dialog.setMakerTag(context.state().WMarca);
         dialog.exec();
     }
     kv::ui::guarded([&] {
@@ -206,7 +206,7 @@ void ListPrintDialog::openList(ListOrder order)
 {
     if (!m_options.orderChoice) {
         // The table as the form lists it, its statement untouched.
-        preview(m_environment.dataset(m_member.dataset), order, {}, {});
+        preview(m_context.dataset(m_member.dataset), order, {}, {});
         return;
     }
     // The report's header shows the range this statement selects, whatever
@@ -216,7 +216,7 @@ void ListPrintDialog::openList(ListOrder order)
     const ListQuery query = m_options.articleRange ? articleRangeStatement(m_options.table, order, from, to)
                                                    : orderStatement(m_options.table, order, m_options.numericOrder,
                                                                     m_options.alphabeticOrder);
-    kv::db::Dataset& table = m_environment.dataset(m_member.dataset);
+    kv::db::Dataset& table = m_context.dataset(m_member.dataset);
     const bool done = kv::ui::guarded([&] {
         table.close();
         table.setSql(query.sql);
@@ -235,7 +235,7 @@ void ListPrintDialog::preview(kv::db::Dataset& table, ListOrder order, const QSt
     inputs.order = order;
     inputs.from = from;
     inputs.to = to;
-    const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
+    const kv::report::ListFooter footer{m_context.companyName(), m_context.state().WRodape};
     kv::report::DatasetRowSource rows(table);
     try {
         kv::report::ReportRegistry::program().previewAlways(

@@ -52,7 +52,7 @@ private:
 
     const kv::tableforms::TableDescription& m_member;
     const ListPrintOptions m_options;
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     CodeListInputs m_handOver;
     std::unique_ptr<ArticleLists> m_articles;
     QRadioButton* RadNumerica = nullptr;

@@ -32,8 +32,8 @@ const QString GluesDataset = QStringLiteral("ZURIVAVEZA.COLAS");
 class MachineLookups : public QObject {
 public:
     MachineLookups(DescribedTableForm& form)
-        : QObject(&form), centres(form.environment().modules().connections().DbContab),
-          glues(&form.environment().dataset(GluesDataset))
+        : QObject(&form), centres(form.context().modules().connections().DbContab),
+          glues(&form.context().dataset(GluesDataset))
     {
         setObjectName(QStringLiteral("MachineLookups"));
         names.costCentre = [this](const QString& code) { return centres.name(code); };
@@ -136,7 +136,7 @@ bool activate(DescribedTableForm& form)
     if (!own)
         own = new MachineLookups(form);
     const bool done = kv::ui::guarded([&] {
-        own->centres.open(form.environment().state().WAno);
+        own->centres.open(form.context().state().WAno);
         own->glues->close();
         own->glues->open();
     });

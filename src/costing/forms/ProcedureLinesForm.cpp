@@ -61,8 +61,7 @@ const QString Designation = QStringLiteral("DESIGNACAO");
 } // namespace
 
 ProcedureLinesForm::ProcedureLinesForm(kv::shell::FormContext& context, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context),
-      m_procedures(&context.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS"))),
+    : kv::ui::Form(parent), m_context(context), m_procedures(&context.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS"))),
       m_lines(&context.dataset(QStringLiteral("ZURIVAVEZA.PROCDET"))),
       m_types(&context.dataset(QStringLiteral("ZURIVAVEZA.TIPOTAB")))
 {
@@ -159,9 +158,9 @@ void ProcedureLinesForm::showError(const DbError& error) { kv::ui::messages().fa
 
 void ProcedureLinesForm::setUpOnActivation()
 {
-    setMakerTag(m_environment.state().WMarca);
+    setMakerTag(m_context.state().WMarca);
     const kv::shell::FormRights rights =
-        costingRights(m_environment, kv::shell::RightsVariant::R1, QStringLiteral("Parametrizacao de Procedimentos"));
+        costingRights(m_context, kv::shell::RightsVariant::R1, QStringLiteral("Parametrizacao de Procedimentos"));
     BotInserir->setVisible(rights.showInserir);
     BotCancelar->setVisible(rights.showCancelar);
     BotDelete->setVisible(rights.showDelete);
@@ -198,7 +197,7 @@ void ProcedureLinesForm::cleanUpOnClose()
     // The searches change the statements of the cost tables' shared datasets:
     // their own forms find them as they were.
     for (const TableSearch& s : tableSearches()) {
-        kv::db::Dataset& table = m_environment.dataset(s.dataset);
+        kv::db::Dataset& table = m_context.dataset(s.dataset);
         table.close();
         table.setSql(s.standardStatement());
     }
@@ -245,7 +244,7 @@ void ProcedureLinesForm::saveAndBrowse()
     if (!m_cancelMark && m_adding && m_line.tableCode != 0) {
         int detail = 0;
         try {
-            detail = addProcedureLine(*m_environment.application(), m_procedure, m_line);
+            detail = addProcedureLine(*m_context.application(), m_procedure, m_line);
         } catch (const DbError& error) {
             // Not stored: the line stays as typed, the form out of browsing,
             // to be saved again from its last field or cancelled.
@@ -308,7 +307,7 @@ void ProcedureLinesForm::deleteRecord()
     if (!kv::ui::messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
     kv::ui::guarded([&] {
-        deleteProcedureLine(*m_environment.application(), m_lines->value(Code).toInt(),
+        deleteProcedureLine(*m_context.application(), m_lines->value(Code).toInt(),
                             m_lines->value(QStringLiteral("DETAIL")).toInt());
         reopenLines();
     });
@@ -318,9 +317,9 @@ void ProcedureLinesForm::printReport()
 {
     try {
         reopenLines();
-        kv::report::DatasetRowSource procedures(m_environment.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS")));
-        kv::report::DatasetRowSource lines(m_environment.dataset(QStringLiteral("ZURIVAVEZA.PROCDET")));
-        const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
+        kv::report::DatasetRowSource procedures(m_context.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS")));
+        kv::report::DatasetRowSource lines(m_context.dataset(QStringLiteral("ZURIVAVEZA.PROCDET")));
+        const kv::report::ListFooter footer{m_context.companyName(), m_context.state().WRodape};
         kv::report::ReportRegistry::program().previewAlways(ProceduresListReport::kKey, {},
                                                             kv::report::ReportContext()
                                                                 .withFooter(footer)
@@ -391,7 +390,7 @@ void ProcedureLinesForm::search(ListOrder order)
     const TableSearch* table = tableSearch(m_line.tableType);
     if (!m_adding || !table)
         return;
-    kv::db::Dataset& rows = m_environment.dataset(table->dataset);
+    kv::db::Dataset& rows = m_context.dataset(table->dataset);
     bool chosen = false;
     const bool done = kv::ui::guarded([&] {
         rows.close();

@@ -55,7 +55,7 @@ private:
     void reopenLines();
     void showError(const kv::db::DbError& error);
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     kv::db::Dataset* m_procedures;
     kv::db::Dataset* m_lines;
     kv::db::Dataset* m_types;

@@ -20,7 +20,7 @@ TableDescription proceduresMember()
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Procedim.Nº"), 8},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 30}};
     m.hooks.deleteRow = [](DescribedTableForm& form) {
-        deleteProcedure(*form.environment().application(), form.table().value(QStringLiteral("CODIGO")).toInt());
+        deleteProcedure(*form.context().application(), form.table().value(QStringLiteral("CODIGO")).toInt());
     };
 
     printOrderOnly(m, QStringLiteral("013"), table,

@@ -40,7 +40,7 @@ bool createBands(DescribedTableForm& form)
 {
     form.setStatusText(0, QStringLiteral("Inicialização da Tabela"));
     try {
-        createMissingWasteBands(*form.environment().application());
+        createMissingWasteBands(*form.context().application());
     } catch (const kv::db::DbError& error) {
         form.setStatusText(0, {});
         kv::ui::messages().fail(error.fullText());

@@ -113,7 +113,7 @@ struct ArticleForm::CodeLookup {
 
 ArticleForm::ArticleForm(kv::shell::FormContext& context, ArticleSessionState& articles,
                          const kv::install::Installation* installation, ArticleRequest request, QWidget* parent)
-    : Form(parent, 3), m_env(context), m_forms(context.forms()), m_articles(articles), m_request(request),
+    : Form(parent, 3), m_context(context), m_forms(context.forms()), m_articles(articles), m_request(request),
       m_installation(installation),
       m_file(context.invoicing(), context.state().WComputador, context.state().WUtil, context.accounting())
 {
@@ -447,7 +447,7 @@ void ArticleForm::closeAtActivation(const QString& message)
 
 void ArticleForm::setUpOnActivation()
 {
-    kv::shell::LoginState& state = m_env.state();
+    kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     m_codeAccepted = false;
     m_saved = false;
@@ -469,7 +469,7 @@ void ArticleForm::setUpOnActivation()
     }
     // The year's row of the shared parameters, which the family and VAT
     // forms close: the side doors bring it back on the working year.
-    if (kv::db::DataModule* tables = m_env.modules().module(QStringLiteral("DTTABELAS")))
+    if (kv::db::DataModule* tables = m_context.modules().module(QStringLiteral("DTTABELAS")))
         if (kv::db::Dataset* year = tables->find(QStringLiteral("FACPARGER"))) {
             if (!year->isOpen()) {
                 year->open();
@@ -512,11 +512,11 @@ void ArticleForm::setUpOnActivation()
 
 void ArticleForm::applyRights()
 {
-    kv::shell::LoginState& state = m_env.state();
+    kv::shell::LoginState& state = m_context.state();
     const auto door = [&](const QString& name, const QString& formClass, const QString& program) {
         const bool registered = m_forms.contains(formClass);
         m_doors.at(name)->setVisible(
-            registered && (program.isEmpty() || m_env.sideDoorVisible(state.WAplicacao, Tabelas, program)));
+            registered && (program.isEmpty() || m_context.sideDoorVisible(state.WAplicacao, Tabelas, program)));
     };
     door(QStringLiteral("BotFamilia"), QStringLiteral("TFACF011"), QStringLiteral("Familias de Artigos"));
     door(QStringLiteral("BotComposicao"), QStringLiteral("TFACF026"), QStringLiteral("Composicoes de Artigos"));
@@ -531,8 +531,8 @@ void ArticleForm::applyRights()
     // into a table from here and still not be let change its values.
     for (int n = 1; n <= 9; ++n)
         m_customRights[static_cast<std::size_t>(n - 1)] =
-            m_env.sideDoorVisible(state.WAplicacao, Tabelas, QStringLiteral("Custom. Artigos %1").arg(n));
-    kv::shell::AccessRights rows(m_env.dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
+            m_context.sideDoorVisible(state.WAplicacao, Tabelas, QStringLiteral("Custom. Artigos %1").arg(n));
+    kv::shell::AccessRights rows(m_context.dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
     const kv::shell::Rights own =
         rows.lookup(state.WAplicacao, QStringLiteral("Ficheiros Base"), QStringLiteral("Artigos"));
     m_pictures->allowScanner(own.found && own.SCANNER != QLatin1String("N"));
@@ -579,7 +579,7 @@ void ArticleForm::prefillFromQuote()
 void ArticleForm::runCoding()
 {
     m_coding = CodingResult{};
-    m_coding = runArticleCoding(m_env, this).value_or(CodingResult{});
+    m_coding = runArticleCoding(m_context, this).value_or(CodingResult{});
 }
 
 void ArticleForm::takeCodingResult()
@@ -748,7 +748,7 @@ void ArticleForm::leaveCustom(int n)
 void ArticleForm::openCustomisationTable(int n)
 {
     m_articles.WArtTabCod = QString::number(n);
-    runCustomisationTable(m_env, this, CustomisationOpener::ArticleForm, m_articles.WArtTabGrupo,
+    runCustomisationTable(m_context, this, CustomisationOpener::ArticleForm, m_articles.WArtTabGrupo,
                           m_articles.WArtTabCod);
     kv::ui::guarded([&] {
         const QVariantMap parameters = m_file.customisationParameters();
@@ -786,7 +786,7 @@ void ArticleForm::leaveFamily()
     m_costCentreName->clear();
     if (centre.isEmpty())
         return;
-    const QString name = m_file.costCentreName(m_env.state().WAno, centre);
+    const QString name = m_file.costCentreName(m_context.state().WAno, centre);
     if (name.isEmpty()) {
         messages().beep();
         messages().information(QStringLiteral("CENTRO DE CUSTO INEXISTENTE !!!"));
@@ -804,7 +804,7 @@ void ArticleForm::leaveCostCentre()
     const QString centre = text(QStringLiteral("Edit_CCusto"));
     if (centre.isEmpty())
         return;
-    const QString name = m_file.costCentreName(m_env.state().WAno, centre);
+    const QString name = m_file.costCentreName(m_context.state().WAno, centre);
     if (name.isEmpty()) {
         rejectField(QStringLiteral("CENTRO DE CUSTO INEXISTENTE !!!"));
         return;
@@ -931,7 +931,7 @@ void ArticleForm::lookup(const QString& field)
                 true,
                 {gridColumn("CODIGO", "C.CUSTO", 8), gridColumn("DESIGN", "DESIGNAÇÃO", 40)},
                 QStringLiteral("CODIGO")};
-        params.set(QStringLiteral("ANO"), m_env.state().WAno);
+        params.set(QStringLiteral("ANO"), m_context.state().WAno);
     } else if (field == QLatin1String("Edit_Composicao")) {
         spec = {QStringLiteral("Procurar"),
                 ArticleFile::compositionListSql(),
@@ -992,7 +992,7 @@ void ArticleForm::lookup(const QString& field)
 void ArticleForm::openSideDoor(const QString& formClass, const QStringList& shared)
 {
     std::vector<kv::db::Dataset*> datasets;
-    if (kv::db::DataModule* tables = m_env.modules().module(QStringLiteral("DTTABELAS")))
+    if (kv::db::DataModule* tables = m_context.modules().module(QStringLiteral("DTTABELAS")))
         for (const QString& name : shared)
             if (kv::db::Dataset* d = tables->find(name))
                 datasets.push_back(d);
@@ -1008,7 +1008,7 @@ void ArticleForm::openCountries()
         focusField(m_edits.at(QStringLiteral("Edit_Codigo")));
         return;
     }
-    runArticleCountries(m_env, this, code);
+    runArticleCountries(m_context, this, code);
 }
 
 // --- pages --------------------------------------------------------------------------
@@ -1151,7 +1151,7 @@ void ArticleForm::cleanUpOnClose()
     m_pictures->clearBoxes();
     m_types->hide();
     if (m_openedYear) {
-        if (kv::db::DataModule* tables = m_env.modules().module(QStringLiteral("DTTABELAS")))
+        if (kv::db::DataModule* tables = m_context.modules().module(QStringLiteral("DTTABELAS")))
             if (kv::db::Dataset* year = tables->find(QStringLiteral("FACPARGER")))
                 year->close();
         m_openedYear = false;

@@ -119,7 +119,7 @@ private:
     void openCountries();
     bool save();
 
-    kv::shell::FormContext& m_env;
+    kv::shell::FormContext& m_context;
     const kv::ui::FormRegistry& m_forms;
     ArticleSessionState& m_articles;
     ArticleRequest m_request;

@@ -311,7 +311,7 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
 }
 
 CustomerForm::CustomerForm(kv::shell::FormContext& context, CustomerRequest request, QWidget* parent)
-    : Form(parent, 3), m_env(context), m_request(std::move(request)), m_forms(context.forms()),
+    : Form(parent, 3), m_context(context), m_request(std::move(request)), m_forms(context.forms()),
       m_customers(context.dataset(QStringLiteral("DTFILES.CLIENTES"))),
       m_list(m_customers, {QStringLiteral("*"), QStringLiteral("CLIENTES"), {}, {QStringLiteral("CODIGO")}}),
       m_file(context.invoicing(), context.state().WComputador, context.state().WUtil, context.accounting())
@@ -515,7 +515,7 @@ void CustomerForm::buildNotebook()
     m_nb->addTab(buildTreasuryPage(), QStringLiteral("Tesouraria"));
     m_nb->addTab(buildAccountsPage(), QStringLiteral("Contabilidade"));
     m_nb->addTab(buildNotesPage(), QStringLiteral("Informações"));
-    m_linesPage = new InvoicingLinesPage(*this, m_env.invoicing());
+    m_linesPage = new InvoicingLinesPage(*this, m_context.invoicing());
     m_nb->addTab(m_linesPage, QStringLiteral("Facturação Autom."));
     // The tabs are clicked through the form, which decides whether the page changes.
     m_nb->tabBar()->installEventFilter(new TabClicks(m_nb->tabBar(), [this](int page) { clickPage(page); }));
@@ -713,7 +713,7 @@ void CustomerForm::buildButtons()
 
 void CustomerForm::setUpOnActivation()
 {
-    setMakerTag(m_env.state().WMarca);
+    setMakerTag(m_context.state().WMarca);
     applyRights();
     m_entry.activate();
     if (!readYearParameters()) {
@@ -733,16 +733,16 @@ void CustomerForm::setUpOnActivation()
 
 void CustomerForm::applyRights()
 {
-    kv::shell::LoginState& state = m_env.state();
+    kv::shell::LoginState& state = m_context.state();
     for (const CodeField& field : codeFields())
         if (!field.door.isEmpty())
             m_doors[field.column]->setVisible(
                 m_forms.contains(field.formClass)
-                && m_env.sideDoorVisible(state.WModuloBase, field.chapter, field.program));
+                && m_context.sideDoorVisible(state.WModuloBase, field.chapter, field.program));
     m_doors[QStringLiteral("CODPOSTAL")]->setVisible(
         m_forms.contains(QStringLiteral("TFACF008"))
-        && m_env.sideDoorVisible(state.WModuloBase, Tabelas, QStringLiteral("Codigos Postais")));
-    kv::shell::AccessRights rows(m_env.dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
+        && m_context.sideDoorVisible(state.WModuloBase, Tabelas, QStringLiteral("Codigos Postais")));
+    kv::shell::AccessRights rows(m_context.dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
     const kv::shell::Rights own = rows.lookup(state.WModuloBase, FicheirosBase, QStringLiteral("Clientes"));
     const bool mayInsert = own.found && own.INSERIR == QLatin1String("S");
     m_insert->setVisible(mayInsert);
@@ -751,7 +751,8 @@ void CustomerForm::applyRights()
 
 bool CustomerForm::readYearParameters()
 {
-    const QVariantMap year = m_file.codeRow(QStringLiteral("PARGER"), {QStringLiteral("ANO")}, {m_env.state().WAno});
+    const QVariantMap year =
+        m_file.codeRow(QStringLiteral("PARGER"), {QStringLiteral("ANO")}, {m_context.state().WAno});
     for (int n = 0; n < 4; ++n) {
         const QString caption = year.value(QStringLiteral("CUSTCLI%1").arg(n + 1)).toString().trimmed();
         const QString column = QStringLiteral("CUSTOM%1").arg(n + 1);
@@ -857,7 +858,7 @@ void CustomerForm::displayCustomer()
 
 void CustomerForm::refreshPostal(bool leaving)
 {
-    const PostalPlace place = postalPlace(*m_env.invoicing(), rowText(QStringLiteral("CODPOSTAL")));
+    const PostalPlace place = postalPlace(*m_context.invoicing(), rowText(QStringLiteral("CODPOSTAL")));
     if (!place.found) {
         m_locality->clear();
         if (leaving) {
@@ -895,7 +896,7 @@ void CustomerForm::refreshCode(const CodeField& field, bool leaving)
     if (field.table == QLatin1String("CUSTCLI"))
         keys.prepend(field.column.right(1).toInt());
     else if (field.table == QLatin1String("CNTPMOEDA"))
-        keys.prepend(m_env.state().WAno);
+        keys.prepend(m_context.state().WAno);
     QVariantMap row;
     const bool done = kv::ui::guarded([&] { row = m_file.codeRow(field.table, field.key, keys); });
     if (!done)
@@ -1057,7 +1058,7 @@ void CustomerForm::lookup(const CodeField& field)
     if (field.table == QLatin1String("CUSTCLI"))
         list.setParam(QStringLiteral("TABCOD"), field.column.right(1).toInt());
     else if (field.table == QLatin1String("CNTPMOEDA"))
-        list.setParam(QStringLiteral("ANO"), m_env.state().WAno);
+        list.setParam(QStringLiteral("ANO"), m_context.state().WAno);
     list.setSql(CustomerFile::codeListSql(field.table, field.key.last()));
     const bool done = kv::ui::guarded([&] {
         list.open();
@@ -1101,7 +1102,7 @@ void CustomerForm::openSideDoor(const CodeField& field)
     for (const QString& name : field.reopenedAfter)
         if (!names.contains(name))
             names << name;
-    kv::ui::openFromSideDoor(m_forms, this, field.formClass, sharedDatasets(m_env, names));
+    kv::ui::openFromSideDoor(m_forms, this, field.formClass, sharedDatasets(m_context, names));
     if (field.formClass == QLatin1String("TFACF030A"))
         readYearParameters();
     refreshCode(field, false);
@@ -1110,7 +1111,7 @@ void CustomerForm::openSideDoor(const CodeField& field)
 void CustomerForm::postalSideDoor()
 {
     kv::ui::openFromSideDoor(m_forms, this, QStringLiteral("TFACF008"),
-                             sharedDatasets(m_env, {QStringLiteral("CODPOSTAL"), QStringLiteral("PAISES")}));
+                             sharedDatasets(m_context, {QStringLiteral("CODPOSTAL"), QStringLiteral("PAISES")}));
     refreshPostal(false);
 }
 
@@ -1193,7 +1194,7 @@ void CustomerForm::leaveNewNumber()
     m_customers.setValue(QStringLiteral("CODPRC"), QStringLiteral("1"));
     m_customers.setValue(QStringLiteral("DATAABERTURA"), QDateTime::currentDateTime());
     m_customers.setValue(QStringLiteral("ADERENTE"), QString());
-    m_customers.setValue(QStringLiteral("UTIL_ABERTURA"), m_env.state().WUtil);
+    m_customers.setValue(QStringLiteral("UTIL_ABERTURA"), m_context.state().WUtil);
     m_customers.setValue(QStringLiteral("ACTIVO"), QStringLiteral("S"));
     m_displaying = false;
     displayCustomer();
@@ -1385,7 +1386,7 @@ void CustomerForm::searchByNumber()
 void CustomerForm::searchByName()
 {
     kv::db::Dataset names(QStringLiteral("CLIENTES1"));
-    names.setConnection(m_env.invoicing());
+    names.setConnection(m_context.invoicing());
     kv::db::WindowedList window(names, {QStringLiteral("CODIGO, NOME, NIF"),
                                         QStringLiteral("CLIENTES"),
                                         {},

@@ -141,7 +141,7 @@ private:
     void moveList(int which);
     void browsingButtons(bool enabled);
 
-    kv::shell::FormContext& m_env;
+    kv::shell::FormContext& m_context;
     CustomerRequest m_request;
     const kv::ui::FormRegistry& m_forms;
     kv::db::Dataset& m_customers;

@@ -37,7 +37,7 @@ QString shownCode(const CustomerForm& form)
 } // namespace
 
 CustomerFormParts::CustomerFormParts(CustomerForm& form, kv::shell::FormContext& context)
-    : QObject(&form), m_form(form), m_env(context), m_sink(std::make_unique<kv::ui::MessageServiceSink>())
+    : QObject(&form), m_form(form), m_context(context), m_sink(std::make_unique<kv::ui::MessageServiceSink>())
 {
 }
 
@@ -76,7 +76,7 @@ QWidget* CustomerFormParts::buildNotesPage()
 
 QWidget* CustomerFormParts::buildViewsPage(QCheckBox* showSales)
 {
-    m_views = new CustomerViews(m_env.invoicing(), m_env.state().WUtil, false, showSales);
+    m_views = new CustomerViews(m_context.invoicing(), m_context.state().WUtil, false, showSales);
     return m_views;
 }
 
@@ -117,7 +117,7 @@ void CustomerFormParts::readYear(const QVariantMap& year)
 
 void CustomerFormParts::showCustomer(int customer, bool views)
 {
-    m_contactsBlock->setBlocks(m_contacts.read(*m_env.invoicing(), customer));
+    m_contactsBlock->setBlocks(m_contacts.read(*m_context.invoicing(), customer));
     m_form.setStatusText(0, {});
     if (views)
         m_views->showCustomer(customer);
@@ -127,14 +127,14 @@ void CustomerFormParts::showCustomer(int customer, bool views)
 
 void CustomerFormParts::numberAccepted(int number)
 {
-    m_contacts.createMissing(*m_env.invoicing(), number);
-    m_contactsBlock->setBlocks(m_contacts.read(*m_env.invoicing(), number));
+    m_contacts.createMissing(*m_context.invoicing(), number);
+    m_contactsBlock->setBlocks(m_contacts.read(*m_context.invoicing(), number));
 }
 
 void CustomerFormParts::newCustomerCancelled(int number)
 {
-    m_contacts.remove(*m_env.invoicing(), number);
-    InvoicingLines(m_env.invoicing()).removeUnstoredCustomer(number);
+    m_contacts.remove(*m_context.invoicing(), number);
+    InvoicingLines(m_context.invoicing()).removeUnstoredCustomer(number);
     m_contactsBlock->clear();
 }
 
@@ -157,7 +157,7 @@ void CustomerFormParts::store(kv::db::Connection& invoicing, int customer)
 
 AccountCustomer CustomerFormParts::accountCustomer() const
 {
-    kv::db::Dataset& row = customers(m_env);
+    kv::db::Dataset& row = customers(m_context);
     const auto text = [&](const char* column) { return row.value(QString::fromLatin1(column)).toString().trimmed(); };
     const QString code = shownCode(m_form);
     return {static_cast<int>(code.toLongLong()),
@@ -182,7 +182,7 @@ void CustomerFormParts::setAccountEdits(bool writable)
 void CustomerFormParts::applyStep(int n, const AccountStep& step)
 {
     auto* edit = m_form.findChild<kv::ui::DbEdit*>(QStringLiteral("CONTA%1").arg(n));
-    kv::db::Dataset& row = customers(m_env);
+    kv::db::Dataset& row = customers(m_context);
     if (step.assign && !row.isEmpty()) {
         if (row.state() == kv::db::DatasetState::Browse)
             row.edit();
@@ -204,9 +204,9 @@ bool CustomerFormParts::enterAccounts()
     if (!m_switches.createsAutomatically())
         return true;
     setAccountEdits(true);
-    CustomerAccounts accounts(m_env.invoicing(), m_env.accounting(), m_env.state().WAno, *m_sink,
+    CustomerAccounts accounts(m_context.invoicing(), m_context.accounting(), m_context.state().WAno, *m_sink,
                               [this](const QString& text) { m_form.setStatusText(0, text); });
-    kv::db::Dataset& row = customers(m_env);
+    kv::db::Dataset& row = customers(m_context);
     for (int n = 1; n <= 5; ++n) {
         const AccountStep step = accounts.createAutomatically(n, accountCustomer(), m_form.entry().inserting(),
                                                               row.value(QStringLiteral("CONTA%1").arg(n)).toString());
@@ -225,9 +225,9 @@ void CustomerFormParts::beforeSave()
     if (!m_switches.createsAutomatically())
         return;
     setAccountEdits(true);
-    CustomerAccounts accounts(m_env.invoicing(), m_env.accounting(), m_env.state().WAno, *m_sink,
+    CustomerAccounts accounts(m_context.invoicing(), m_context.accounting(), m_context.state().WAno, *m_sink,
                               [this](const QString& text) { m_form.setStatusText(0, text); });
-    kv::db::Dataset& row = customers(m_env);
+    kv::db::Dataset& row = customers(m_context);
     for (int n = 1; n <= 5; ++n)
         applyStep(n, accounts.createAutomatically(n, accountCustomer(), m_form.entry().inserting(),
                                                   row.value(QStringLiteral("CONTA%1").arg(n)).toString()));
@@ -236,7 +236,7 @@ void CustomerFormParts::beforeSave()
 
 void CustomerFormParts::openButton(int n)
 {
-    CustomerAccounts accounts(m_env.invoicing(), m_env.accounting(), m_env.state().WAno, *m_sink,
+    CustomerAccounts accounts(m_context.invoicing(), m_context.accounting(), m_context.state().WAno, *m_sink,
                               [this](const QString& text) { m_form.setStatusText(0, text); });
     kv::ui::guarded([&] { applyStep(n, accounts.openButton(n, accountCustomer(), m_form.entry().inserting())); });
 }
@@ -247,12 +247,12 @@ void CustomerFormParts::lookupAccount(int n)
     if (!m_switches.manualMode())
         return;
     auto* edit = m_form.findChild<kv::ui::DbEdit*>(QStringLiteral("CONTA%1").arg(n));
-    kv::db::Dataset& row = customers(m_env);
+    kv::db::Dataset& row = customers(m_context);
     if (!edit || edit->isReadOnly() || !row.isOpen() || row.isEmpty())
         return;
-    CustomerAccounts accounts(m_env.invoicing(), m_env.accounting(), m_env.state().WAno, *m_sink);
+    CustomerAccounts accounts(m_context.invoicing(), m_context.accounting(), m_context.state().WAno, *m_sink);
     kv::db::Dataset list(QStringLiteral("PLANOIDENTALFA"));
-    list.setConnection(m_env.accounting());
+    list.setConnection(m_context.accounting());
     list.setSql(CustomerAccounts::postingAccountsSql());
     const kv::db::Params params = accounts.postingAccountsParams();
     for (const QString& name : params.names())
@@ -280,10 +280,10 @@ bool CustomerFormParts::runBulkAccounts()
 {
     if (!m_work)
         return false;
-    CustomerAccounts accounts(m_env.invoicing(), m_env.accounting(), m_env.state().WAno, *m_sink,
+    CustomerAccounts accounts(m_context.invoicing(), m_context.accounting(), m_context.state().WAno, *m_sink,
                               [this](const QString& text) { m_form.setStatusText(0, text); });
     kv::db::TwoDatabaseWork work = m_work();
-    return BulkAccountsRun::run(&m_form, accounts, work, m_env.state().WUtil);
+    return BulkAccountsRun::run(&m_form, accounts, work, m_context.state().WUtil);
 }
 
 } // namespace kv::customers

@@ -80,7 +80,7 @@ private:
     void lookupAccount(int n);
 
     CustomerForm& m_form;
-    kv::shell::FormContext& m_env;
+    kv::shell::FormContext& m_context;
     DepartmentContacts m_contacts = DepartmentContacts::customers();
     const kv::install::Installation* m_installation = nullptr;
     std::function<kv::db::TwoDatabaseWork()> m_work;

@@ -12,7 +12,7 @@ namespace kv::customers {
 
 using kv::ui::gridColumn;
 
-SelectionLookups::SelectionLookups(kv::shell::FormContext& context) : m_environment(context) {}
+SelectionLookups::SelectionLookups(kv::shell::FormContext& context) : m_context(context) {}
 
 SelectionLookups::~SelectionLookups() = default;
 
@@ -24,9 +24,9 @@ kv::db::Dataset* SelectionLookups::ownList(std::unique_ptr<kv::db::Dataset>& lis
         if (!list) {
             list = std::make_unique<kv::db::Dataset>(name);
             list->setMode(kv::db::DatasetMode::ReadOnly);
-            list->setConnection(m_environment.invoicing());
+            list->setConnection(m_context.invoicing());
             list->setSql(sql);
-            list->setParam(QStringLiteral("WAno"), m_environment.state().WAno);
+            list->setParam(QStringLiteral("WAno"), m_context.state().WAno);
         }
         if (!list->isOpen())
             list->open();
@@ -39,7 +39,7 @@ kv::db::Dataset* SelectionLookups::sharedList(const QString& name)
 {
     kv::db::Dataset* opened = nullptr;
     kv::ui::guarded([&] {
-        kv::db::Dataset& list = m_environment.modules().dataset(name);
+        kv::db::Dataset& list = m_context.modules().dataset(name);
         if (!list.isOpen())
             list.open();
         opened = &list;

@@ -41,7 +41,7 @@ private:
     kv::db::Dataset* sharedList(const QString& name);
     kv::db::Dataset* ownList(std::unique_ptr<kv::db::Dataset>& list, const QString& name, const QString& sql);
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     std::unique_ptr<kv::db::Dataset> m_customersByName;
     std::unique_ptr<kv::db::Dataset> m_salesmenByName;
     std::unique_ptr<kv::db::Dataset> m_articlesByName;

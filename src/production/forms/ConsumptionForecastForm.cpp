@@ -27,7 +27,7 @@ namespace kv::production {
 const QString ConsumptionForecastForm::kClassName = QStringLiteral("TORCF104");
 
 ConsumptionForecastForm::ConsumptionForecastForm(kv::shell::FormContext& context, QWidget* parent)
-    : Form(parent, 1), m_environment(context)
+    : Form(parent, 1), m_context(context)
 {
     setObjectName(QStringLiteral("ORCF104"));
     setWindowTitle(QStringLiteral("Mapa de Previsão de Consumos"));
@@ -85,10 +85,10 @@ QLineEdit* ConsumptionForecastForm::dateField(const QString& name, QLabel* capti
 
 void ConsumptionForecastForm::setUpOnActivation()
 {
-    const kv::shell::LoginState& state = m_environment.state();
+    const kv::shell::LoginState& state = m_context.state();
     const kv::shell::FormRights rights =
-        m_environment.rights(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Planeamento"),
-                             QStringLiteral("Mapa de Consumos"));
+        m_context.rights(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Planeamento"),
+                         QStringLiteral("Mapa de Consumos"));
     // Without the right to print, neither way of printing is offered.
     BitPreview->setVisible(rights.showPrint);
     BitPrint->setVisible(rights.showPrint);
@@ -123,7 +123,7 @@ void ConsumptionForecastForm::showWeek(QLineEdit* date, kv::ui::WeekBoxes* week)
         return;
     }
     kv::ui::guarded([&] {
-        const auto calendar = ConsumptionForecast::calendarDay(*m_environment.invoicing(), *day);
+        const auto calendar = ConsumptionForecast::calendarDay(*m_context.invoicing(), *day);
         if (!calendar) {
             kv::ui::messages().beep();
             kv::ui::messages().error(QStringLiteral("Data Inexistente no Ficheiro de Calendário"));
@@ -160,8 +160,8 @@ bool ConsumptionForecastForm::buildForecast()
     Gauge1->setValue(0);
     Gauge1->show();
     const bool built = kv::ui::guarded([&] {
-        ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
-        forecast.build(m_environment.state().WUtil, m_first, m_last, [this](int percent, int order) {
+        ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());
+        forecast.build(m_context.state().WUtil, m_first, m_last, [this](int percent, int order) {
             Gauge1->setValue(percent);
             if (order > 0)
                 setStatusText(0, QStringLiteral("Ordem de Fabrico Nº : ") + QString::number(order));
@@ -176,9 +176,9 @@ void ConsumptionForecastForm::previewForecast()
 {
     if (buildForecast()) {
         kv::ui::guarded([&] {
-            ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
-            const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);
-            const ForecastReportInputs inputs{m_first, m_last, m_environment.companyName()};
+            ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());
+            const kv::db::QueryResult rows = forecast.rows(m_context.state().WUtil);
+            const ForecastReportInputs inputs{m_first, m_last, m_context.companyName()};
             // The preview opens even when the map has no line.
             const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
             kv::report::ReportRegistry::preview(
@@ -195,9 +195,9 @@ void ConsumptionForecastForm::printForecast()
     // The print goes straight to the printer; the check box is not consulted.
     if (buildForecast()) {
         try {
-            ConsumptionForecast forecast(*m_environment.application(), *m_environment.invoicing());
-            const kv::db::QueryResult rows = forecast.rows(m_environment.state().WUtil);
-            const ForecastReportInputs inputs{m_first, m_last, m_environment.companyName()};
+            ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());
+            const kv::db::QueryResult rows = forecast.rows(m_context.state().WUtil);
+            const ForecastReportInputs inputs{m_first, m_last, m_context.companyName()};
             QPrinter printer(QPrinter::HighResolution);
             kv::report::ReportRegistry::program().print(StockMapReports::kForecastKey, {rows, inputs}, {}, printer);
         } catch (const kv::db::DbError& error) {

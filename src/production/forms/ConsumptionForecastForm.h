@@ -43,7 +43,7 @@ private:
     // Builds the map; false when it could not be built.
     bool buildForecast();
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     bool m_activated = false;
     QDate m_first; // the range the map uses: stored when the second date is left
     QDate m_last;

@@ -44,7 +44,7 @@ const QString AllText = QStringLiteral("%");
 } // namespace
 
 CustomerStockMapForm::CustomerStockMapForm(kv::shell::FormContext& context, QWidget* parent)
-    : Form(parent, 2), m_environment(context), m_lookups(std::make_unique<kv::customers::SelectionLookups>(context)),
+    : Form(parent, 2), m_context(context), m_lookups(std::make_unique<kv::customers::SelectionLookups>(context)),
       m_customers(std::make_unique<kv::db::Dataset>(QStringLiteral("WORKRELCLI"))),
       m_articles(std::make_unique<kv::db::Dataset>(QStringLiteral("WORKRELCXA")))
 {
@@ -141,12 +141,12 @@ CustomerStockMapForm::~CustomerStockMapForm() = default;
 
 void CustomerStockMapForm::setUpOnActivation()
 {
-    const kv::shell::LoginState& state = m_environment.state();
+    const kv::shell::LoginState& state = m_context.state();
     setStatusText(0, {});
     setMakerTag(state.WMarca);
     const kv::shell::FormRights rights =
-        m_environment.rights(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Planeamento"),
-                             QStringLiteral("Emissao Ordens de Fabrico"));
+        m_context.rights(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Planeamento"),
+                         QStringLiteral("Emissao Ordens de Fabrico"));
     BitPreview->setVisible(rights.showPrint);
     BitPrint->setVisible(rights.showPrint);
     if (!m_activated) {
@@ -155,7 +155,7 @@ void CustomerStockMapForm::setUpOnActivation()
         Edit_Design->setText(AllText);
         Edit_NomeCli->setText(AllText);
         kv::ui::guarded([&] {
-            kv::db::Dataset& parameters = m_environment.modules().dataset(QStringLiteral("DTTABELAS.FACPARGER"));
+            kv::db::Dataset& parameters = m_context.modules().dataset(QStringLiteral("DTTABELAS.FACPARGER"));
             if (!parameters.isOpen())
                 parameters.open();
             // The shared parameters stand on the working year's row.
@@ -215,10 +215,9 @@ void CustomerStockMapForm::rebuildMap()
     if (!limits)
         return;
     kv::ui::guarded([&] {
-        CustomerStockMap(*m_environment.application(), *m_environment.invoicing())
-            .build(m_environment.state().WUtil, *limits);
-        m_customers->setParam(QStringLiteral("WUTIL"), m_environment.state().WUtil);
-        m_articles->setParam(QStringLiteral("WUTIL"), m_environment.state().WUtil);
+        CustomerStockMap(*m_context.application(), *m_context.invoicing()).build(m_context.state().WUtil, *limits);
+        m_customers->setParam(QStringLiteral("WUTIL"), m_context.state().WUtil);
+        m_articles->setParam(QStringLiteral("WUTIL"), m_context.state().WUtil);
         m_customers->open();
         m_articles->open();
     });
@@ -231,7 +230,7 @@ void CustomerStockMapForm::showArticlePicture()
                                 : QString();
     const QString path = article.isEmpty()
                              ? QString()
-                             : kv::customers::articlePicturePath(m_environment.installation(), m_pathFoto, article, 1);
+                             : kv::customers::articlePicturePath(m_context.installation(), m_pathFoto, article, 1);
     if (path.isEmpty()) {
         ML1->setPicture(nullptr);
         ML1->setText({});
@@ -260,12 +259,12 @@ std::optional<kv::report::Document> CustomerStockMapForm::render()
     inputs.lastCustomer = QString::number(limits->lastCustomer);
     inputs.designation = limits->designation;
     inputs.customerName = limits->customerName;
-    inputs.companyName = m_environment.companyName();
-    inputs.footerText = m_environment.state().WRodape;
+    inputs.companyName = m_context.companyName();
+    inputs.footerText = m_context.state().WRodape;
     std::optional<kv::report::Document> rendered;
     kv::ui::guarded([&] {
-        CustomerStockMap map(*m_environment.application(), *m_environment.invoicing());
-        const kv::db::QueryResult rows = map.reportRows(m_environment.state().WUtil);
+        CustomerStockMap map(*m_context.application(), *m_context.invoicing());
+        const kv::db::QueryResult rows = map.reportRows(m_context.state().WUtil);
         rendered = kv::report::ReportRegistry::program().render(StockMapReports::kCustomerStockKey, {rows, inputs});
     });
     return rendered;

@@ -58,7 +58,7 @@ private:
     void applyCustomerPattern(QLineEdit* field);
     void showArticlePicture();
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     std::unique_ptr<kv::customers::SelectionLookups> m_lookups;
     std::unique_ptr<kv::db::Dataset> m_customers; // WORKRELCLI
     std::unique_ptr<kv::db::Dataset> m_articles; // WORKRELCXA of the current customer

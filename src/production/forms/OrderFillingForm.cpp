@@ -42,7 +42,7 @@ QString columnText(const QVariant& value, FillKind kind)
 } // namespace
 
 OrderFillingForm::OrderFillingForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
-    : kv::ui::Form(parent, 3), m_environment(context),
+    : kv::ui::Form(parent, 3), m_context(context),
       m_filling(std::make_unique<OrderFilling>(*context.application(), *context.invoicing(), order))
 {
     setObjectName(kClassName);
@@ -363,13 +363,13 @@ void OrderFillingForm::showOrder(const QHash<QString, QVariant>& row)
         m_edits[QLatin1String(f.column)]->setText(columnText(row.value(QLatin1String(f.column)), f.kind));
     m_edits[QStringLiteral("SEMANAPROD")]->setText(row.value(QStringLiteral("SEMANAPROD")).toString());
     findChild<QLabel*>(QStringLiteral("Label_UNVEND"))->setText(row.value(QStringLiteral("UNVEND")).toString());
-    m_header->showOrder(m_filling->order(), row, *m_environment.invoicing());
+    m_header->showOrder(m_filling->order(), row, *m_context.invoicing());
     m_delivery = row.value(QStringLiteral("DATAENT")).toDate();
 }
 
 void OrderFillingForm::setUpOnActivation()
 {
-    setMakerTag(m_environment.state().WMarca);
+    setMakerTag(m_context.state().WMarca);
     const SelectedOrder& o = m_filling->order();
     const auto quote = m_filling->readQuote();
     const auto row = quote ? m_filling->readOrder() : std::nullopt;

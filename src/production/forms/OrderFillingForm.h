@@ -50,7 +50,7 @@ private:
     double sheetArea() const;
     void save();
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     std::unique_ptr<OrderFilling> m_filling;
     FillingQuote m_quote;
     QDate m_delivery;

@@ -81,7 +81,7 @@ QString dayText(const QVariant& value)
 } // namespace
 
 OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& context, kv::db::TwoDatabaseWork work, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context), m_work(std::move(work)),
+    : kv::ui::Form(parent), m_context(context), m_work(std::move(work)),
       m_lookups(std::make_unique<kv::customers::SelectionLookups>(context)),
       m_sink(std::make_unique<kv::ui::MessageServiceSink>())
 {
@@ -105,7 +105,7 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& context, kv::db
     auto* body = new QVBoxLayout(this->body());
     auto* top = new QHBoxLayout;
     body->addLayout(top);
-    m_limits = new kv::ui::RangeLimitsBlock(*this, generationPairs(m_environment.state().WData),
+    m_limits = new kv::ui::RangeLimitsBlock(*this, generationPairs(m_context.state().WData),
                                             {customers, orders, issued, deliveries}, this->body());
     kv::ui::DateLookup calendar = m_lookups->calendar();
     calendar.caption = QStringLiteral("Seleccione a Data");
@@ -131,7 +131,7 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& context, kv::db
     customerBox->addWidget(new kv::imaging::PictureFrame(QStringLiteral("Fotografia"), Foto), 1);
 
     m_lines = std::make_unique<kv::db::Dataset>(QStringLiteral("ENCCLIDET"));
-    m_lines->setConnection(m_environment.invoicing());
+    m_lines->setConnection(m_context.invoicing());
     m_lines->setMode(kv::db::DatasetMode::ReadOnly);
     m_lines->setSql(OrderGeneration::openLinesSql());
     DBGrid1 = new kv::ui::DbGrid(this->body());
@@ -151,7 +151,7 @@ OrderGenerationForm::OrderGenerationForm(kv::shell::FormContext& context, kv::db
     auto* workLayout = new QVBoxLayout(m_workArea);
     workLayout->setContentsMargins(0, 0, 0, 0);
     m_workList = std::make_unique<kv::db::Dataset>(QStringLiteral("TEMPENCCLIDET"));
-    m_workList->setConnection(m_environment.application());
+    m_workList->setConnection(m_context.application());
     m_workList->setMode(kv::db::DatasetMode::Cached);
     m_workList->setSql(ProductionRepository::workListSql());
     m_workList->setUpdateStatements(kv::db::UpdateStatements::forTable(
@@ -233,9 +233,8 @@ OrderGeneration& OrderGenerationForm::generation()
 {
     if (!m_generation)
         m_generation = std::make_unique<OrderGeneration>(
-            *m_environment.application(), *m_environment.invoicing(), m_work, *m_sink,
-            GenerationSettings{m_environment.state().WUtil, m_environment.state().WData,
-                               m_environment.state().productionModelT()});
+            *m_context.application(), *m_context.invoicing(), m_work, *m_sink,
+            GenerationSettings{m_context.state().WUtil, m_context.state().WData, m_context.state().productionModelT()});
     return *m_generation;
 }
 
@@ -243,7 +242,7 @@ OrderGeneration& OrderGenerationForm::generation()
 // return from another window keeps what the planner was doing.
 void OrderGenerationForm::setUpOnActivation()
 {
-    const kv::shell::LoginState& state = m_environment.state();
+    const kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     // Generations a workstation left half-written are finished before new ones start.
     for (const QString& text : m_work.finishPending())
@@ -252,7 +251,7 @@ void OrderGenerationForm::setUpOnActivation()
     bool parameters = false;
     kv::ui::guarded([&] {
         parameters = generation().commercialParametersExist(state.WAno);
-        m_pictureFolder = OrderIssue::pictureFolder(*m_environment.invoicing(), state.WAno).value_or(QString());
+        m_pictureFolder = OrderIssue::pictureFolder(*m_context.invoicing(), state.WAno).value_or(QString());
     });
     if (!parameters) {
         kv::ui::messages().beep();
@@ -341,7 +340,7 @@ void OrderGenerationForm::prepareWorkList()
         kv::db::QueryResult lines = generation().openLines(limits());
         generation().buildWorkList(lines, [this](int percent) { Gauge1->setValue(percent); });
         Gauge1->hide();
-        m_workList->setParam(QStringLiteral("UTIL"), m_environment.state().WUtil);
+        m_workList->setParam(QStringLiteral("UTIL"), m_context.state().WUtil);
         m_workList->open();
         LabelOfs->setText(QStringLiteral("Ordens de Fabrico a Processar : %1").arg(m_workList->recordCount()));
         showWorkArea(true);
@@ -384,13 +383,13 @@ void OrderGenerationForm::showCurrent(kv::db::Dataset* rows)
         return;
     }
     kv::ui::guarded([&] {
-        const auto customer = kv::customers::CustomerRecord::read(*m_environment.invoicing(),
+        const auto customer = kv::customers::CustomerRecord::read(*m_context.invoicing(),
                                                                   rows->value(QStringLiteral("CLINRO")).toLongLong());
         NomeCliente->setText(customer ? customer->name.toString() : QString());
     });
     QString path;
     if (ChkFoto->isChecked())
-        path = kv::customers::articlePicturePath(m_environment.installation(), m_pictureFolder,
+        path = kv::customers::articlePicturePath(m_context.installation(), m_pictureFolder,
                                                  rows->value(QStringLiteral("ARTIGO")).toString().trimmed(), 1);
     Foto->setImageName(path);
 }

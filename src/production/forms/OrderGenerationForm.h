@@ -57,7 +57,7 @@ private:
     GenerationLimits limits() const;
     OrderGeneration& generation();
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     kv::db::TwoDatabaseWork m_work;
     std::unique_ptr<kv::customers::SelectionLookups> m_lookups;
     std::unique_ptr<kv::notify::MessageSink> m_sink;

@@ -76,7 +76,7 @@ std::vector<LimitPair> issueLimitPairs(const QDate& workingDate)
 
 OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& context,
                                const kv::install::Installation* installation, QWidget* parent)
-    : kv::ui::Form(parent), m_model(model), m_environment(context), m_installation(installation)
+    : kv::ui::Form(parent), m_model(model), m_context(context), m_installation(installation)
 {
     const bool detail = m_model == IssueModel::Detail;
     setObjectName(detail ? QStringLiteral("TORCF102") : QStringLiteral("TORCF106"));
@@ -114,7 +114,7 @@ OrderIssueForm::OrderIssueForm(IssueModel model, kv::shell::FormContext& context
     auto* gridColumn = new QVBoxLayout;
     middle->addLayout(gridColumn, 1);
     m_list = std::make_unique<kv::db::Dataset>(detail ? QStringLiteral("ORDFABDET") : QStringLiteral("ORDFABRICO"));
-    m_list->setConnection(m_environment.application());
+    m_list->setConnection(m_context.application());
     m_list->setMode(kv::db::DatasetMode::ReadOnly);
     DBGrid1 = new kv::ui::DbGrid(this->body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -221,7 +221,7 @@ void OrderIssueForm::buildLimits(QWidget* parent)
                                       articlesRow.simple.columns[2], articlesRow.simple.columns[3]};
 
     m_limits =
-        new kv::ui::RangeLimitsBlock(*this, issueLimitPairs(m_environment.state().WData),
+        new kv::ui::RangeLimitsBlock(*this, issueLimitPairs(m_context.state().WData),
                                      {customersRow, ordersRow, deliveriesRow, productionsRow, articlesRow}, parent);
     m_limits->setReopen([this] {
         openList();
@@ -253,7 +253,7 @@ kv::db::Dataset* OrderIssueForm::customers(bool byName)
     auto& list = byName ? m_customersByName : m_customers;
     if (!list) {
         list = std::make_unique<kv::db::Dataset>(byName ? QStringLiteral("CLIENTESALFA") : QStringLiteral("CLIENTES"));
-        list->setConnection(m_environment.invoicing());
+        list->setConnection(m_context.invoicing());
         list->setMode(kv::db::DatasetMode::ReadOnly);
         list->setSql(OrderIssue::customerListSql(byName));
     }
@@ -267,7 +267,7 @@ kv::db::Dataset* OrderIssueForm::articles(bool byName)
     // The form's own ordered list: the shared article dataset keeps its order.
     if (!m_articles) {
         m_articles = std::make_unique<kv::db::Dataset>(QStringLiteral("ARTIGOSCLS"));
-        m_articles->setConnection(m_environment.invoicing());
+        m_articles->setConnection(m_context.invoicing());
         m_articles->setMode(kv::db::DatasetMode::ReadOnly);
     }
     m_articles->close();
@@ -278,7 +278,7 @@ kv::db::Dataset* OrderIssueForm::articles(bool byName)
 
 std::optional<std::pair<QString, QString>> OrderIssueForm::weekOf(const QDate& day)
 {
-    const auto found = OrderIssue::calendarWeek(*m_environment.invoicing(), day);
+    const auto found = OrderIssue::calendarWeek(*m_context.invoicing(), day);
     if (!found) {
         kv::ui::messages().beep();
         kv::ui::messages().error(QStringLiteral("Data Inexistente no Ficheiro de Calendário"));
@@ -290,11 +290,11 @@ std::optional<std::pair<QString, QString>> OrderIssueForm::weekOf(const QDate& d
 
 void OrderIssueForm::setUpOnActivation()
 {
-    kv::shell::LoginState& state = m_environment.state();
+    kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     const kv::shell::FormRights rights =
-        m_environment.rights(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Planeamento"),
-                             QStringLiteral("Emissao Ordens de Fabrico"));
+        m_context.rights(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Planeamento"),
+                         QStringLiteral("Emissao Ordens de Fabrico"));
     BitPreview->setVisible(rights.showPrint);
     try {
         if (m_firstActivation) {
@@ -305,13 +305,13 @@ void OrderIssueForm::setUpOnActivation()
                 m_limits->showWeek(pair, side);
             ChkFoto->setChecked(true);
             // Copies 1 to 5 start ticked when named; 6 to 8 unticked.
-            m_copies->showNames(OrderIssue::copyNames(*m_environment.application()).value_or(QStringList()), 5);
+            m_copies->showNames(OrderIssue::copyNames(*m_context.application()).value_or(QStringList()), 5);
         }
-        if (!OrderIssue::customisationParametersExist(*m_environment.invoicing())) {
+        if (!OrderIssue::customisationParametersExist(*m_context.invoicing())) {
             kv::ui::messages().beep();
             kv::ui::messages().error(QStringLiteral("Problemas c/ leitura Tabelas Customizadas"));
         }
-        const auto folder = OrderIssue::pictureFolder(*m_environment.invoicing(), state.WAno);
+        const auto folder = OrderIssue::pictureFolder(*m_context.invoicing(), state.WAno);
         if (!folder) {
             kv::ui::messages().error(QStringLiteral("PARAMETROS GERAIS, Inexistentes"));
             QTimer::singleShot(0, this, &QDialog::reject);
@@ -395,7 +395,7 @@ void OrderIssueForm::print()
         focusField(m_limits->fromField(Customers));
         return;
     }
-    kv::shell::LoginState& state = m_environment.state();
+    kv::shell::LoginState& state = m_context.state();
     const QStringList copies = OrderIssue::chosenCopies(m_copies->names(), m_copies->ticked());
     // Nothing is queued or marked when no document could show it.
     const QString documentModel = m_model == IssueModel::ModelT ? QStringLiteral("T") : state.WTipoOrdFab;
@@ -418,7 +418,7 @@ void OrderIssueForm::print()
     }
 
     setStatusText(0, {});
-    OrderIssue issue(*m_environment.application(), state.WUtil, m_model);
+    OrderIssue issue(*m_context.application(), state.WUtil, m_model);
     Gauge1->setValue(0);
     Gauge1->show();
     try {
@@ -441,18 +441,18 @@ void OrderIssueForm::print()
 
 void OrderIssueForm::previewDocuments()
 {
-    kv::shell::LoginState& state = m_environment.state();
-    DocumentLook look{m_environment.companyName(), state.WRodape, {}};
+    kv::shell::LoginState& state = m_context.state();
+    DocumentLook look{m_context.companyName(), state.WRodape, {}};
     if (!state.WPathFotosLogo.isEmpty()) {
         const QString stored = state.WPathFotosLogo + QStringLiteral(".Bmp");
         look.logoFile = m_installation ? m_installation->mapWindowsPath(stored) : stored;
     }
     if (m_model == IssueModel::Detail) {
         const OrderDocumentData queued =
-            readOrderDocuments(*m_environment.application(), *m_environment.invoicing(), state.WUtil);
+            readOrderDocuments(*m_context.application(), *m_context.invoicing(), state.WUtil);
         OrderDocumentReports::preview({queued, look}, this);
     } else {
-        const DocumentRows rows = readModelTDocuments(*m_environment.application(), state.WUtil);
+        const DocumentRows rows = readModelTDocuments(*m_context.application(), state.WUtil);
         documents::showDocuments(
             kv::report::ReportRegistry::program().render(ModelTDocumentReport::kKey, ModelTPrint{rows, look}),
             OrderDocumentReports::kTitle, this);

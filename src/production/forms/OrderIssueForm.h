@@ -68,7 +68,7 @@ private:
     kv::db::Dataset* articles(bool byName);
 
     IssueModel m_model;
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     const kv::install::Installation* m_installation;
     std::unique_ptr<kv::db::Dataset> m_list;
     std::unique_ptr<kv::db::Dataset> m_customers;

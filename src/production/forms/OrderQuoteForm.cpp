@@ -37,7 +37,7 @@ constexpr double kZoomStep = 1.25;
 } // namespace
 
 OrderQuoteForm::OrderQuoteForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context), m_quoteNumber(order.quoteNumber)
+    : kv::ui::Form(parent), m_context(context), m_quoteNumber(order.quoteNumber)
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Consulta de Orçamentos"));
@@ -52,7 +52,7 @@ OrderQuoteForm::OrderQuoteForm(kv::shell::FormContext& context, const SelectedOr
     m_values->setVariant(kv::quotes::QuoteValues::Variant::ProductionOrder);
     m_values->setPriceDecimals(kCurrencyDecimals);
     m_information->setPriceDecimals(kCurrencyDecimals);
-    const kv::install::Installation& installation = m_environment.installation();
+    const kv::install::Installation& installation = m_context.installation();
     m_pictures = new kv::customers::ArticlePictureViewer(installation, [this] {
         m_switchingPage = true;
         TB->setCurrentIndex(PhotoPage);
@@ -77,9 +77,9 @@ OrderQuoteForm::~OrderQuoteForm() = default;
 
 void OrderQuoteForm::setUpOnActivation()
 {
-    kv::shell::LoginState& state = m_environment.state();
+    kv::shell::LoginState& state = m_context.state();
     // Only a user whose row lets him in ("S") sees the quote.
-    kv::shell::AccessRights rights(m_environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
+    kv::shell::AccessRights rights(m_context.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")), state);
     const kv::shell::FormRights formRights =
         rights.readForm(kv::shell::RightsVariant::R6, state.WAplicacao, QStringLiteral("Orcamentos"),
                         QStringLiteral("Consulta de Orcamentos"));
@@ -90,12 +90,12 @@ void OrderQuoteForm::setUpOnActivation()
     setMakerTag(state.WMarca);
     try {
         bool groupsRead = false;
-        m_classification = QuoteViewerSteps::readClassification(m_environment, groupsRead);
-        const auto parameters = kv::quotes::QuoteConsultation::viewerParameters(*m_environment.invoicing(), state.WAno);
+        m_classification = QuoteViewerSteps::readClassification(m_context, groupsRead);
+        const auto parameters = kv::quotes::QuoteConsultation::viewerParameters(*m_context.invoicing(), state.WAno);
         if (!parameters)
             return QuoteViewerSteps::closeAtActivation(*this, QStringLiteral("PARAMETROS GERAIS, Inexistentes"));
         m_pictures->setFolder(parameters->pictureFolder);
-        m_values->setChartRows(m_environment.application(), state.WUtil, QString::fromLatin1(kViewChartProgram));
+        m_values->setChartRows(m_context.application(), state.WUtil, QString::fromLatin1(kViewChartProgram));
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
         return QuoteViewerSteps::closeAtActivation(*this, QString());
@@ -120,11 +120,11 @@ void OrderQuoteForm::showView()
     kv::quotes::ClassifiedArticle article;
     QString salesman;
     const bool done = kv::ui::guarded([&] {
-        quote = kv::quotes::QuoteReader(*m_environment.application()).row(m_quoteNumber, 99);
+        quote = kv::quotes::QuoteReader(*m_context.application()).row(m_quoteNumber, 99);
         if (quote) {
             if (m_classification)
                 article = m_classification->article(quote->text(QStringLiteral("NOSREF")));
-            salesman = kv::quotes::QuoteConsultation::salesmanName(*m_environment.invoicing(),
+            salesman = kv::quotes::QuoteConsultation::salesmanName(*m_context.invoicing(),
                                                                    quote->integer(QStringLiteral("VNDNRO")));
         }
         m_information->showQuote(quote, article, salesman);

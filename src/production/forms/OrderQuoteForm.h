@@ -42,7 +42,7 @@ private:
     void showView();
     void switchPage(int index);
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     int m_quoteNumber = 0;
     std::unique_ptr<kv::quotes::ArticleClassification> m_classification;
     bool m_viewReady = false;

@@ -32,7 +32,7 @@ QString tName(const char* stem, int n) { return QLatin1String(stem) + QString::n
 } // namespace
 
 SectionFillingForm::SectionFillingForm(kv::shell::FormContext& context, const SelectedOrder& order, QWidget* parent)
-    : kv::ui::Form(parent, 3), m_environment(context),
+    : kv::ui::Form(parent, 3), m_context(context),
       m_filling(std::make_unique<ModelTFilling>(*context.application(), *context.invoicing(), order))
 {
     setObjectName(kClassName);
@@ -257,7 +257,7 @@ void SectionFillingForm::searchCode(const QString& column, bool alphabetic)
         kind == kv::domain::typeCode(TableType::Glue) ? kind : kv::domain::typeCode(TableType::Board));
     kv::db::Dataset list;
     const bool done = kv::ui::guarded([&] {
-        list.setConnection(m_environment.application());
+        list.setConnection(m_context.application());
         list.setSql(
             table->statement(alphabetic ? kv::costing::ListOrder::Alphabetic : kv::costing::ListOrder::Numeric));
         list.open();
@@ -275,7 +275,7 @@ void SectionFillingForm::searchCode(const QString& column, bool alphabetic)
 
 void SectionFillingForm::setUpOnActivation()
 {
-    setMakerTag(m_environment.state().WMarca);
+    setMakerTag(m_context.state().WMarca);
     const SelectedOrder& o = m_filling->order();
     const auto quote = m_filling->readQuote();
     const auto row = quote ? m_filling->readOrder() : std::nullopt;
@@ -283,7 +283,7 @@ void SectionFillingForm::setUpOnActivation()
         return;
     showTexts(m_filling->shownTexts(*row));
     Label_UNVEND->setText(row->value(QStringLiteral("UNVEND")).toString());
-    m_header->showOrder(o, *row, *m_environment.invoicing());
+    m_header->showOrder(o, *row, *m_context.invoicing());
     EnableEvents();
     focusField(m_edits[QStringLiteral("DATAPROD")]);
 }

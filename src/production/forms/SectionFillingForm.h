@@ -42,7 +42,7 @@ private:
     // for the gluing materials. Cancel changes nothing.
     void searchCode(const QString& column, bool alphabetic);
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     std::unique_ptr<ModelTFilling> m_filling;
     QHash<QString, QLineEdit*> m_edits; // by column, the kinds as KIND1..KIND5
     QHash<QString, QLabel*> m_shown; // designations: DESIGN1..5, COLDESIGN1..2

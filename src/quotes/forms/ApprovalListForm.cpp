@@ -91,14 +91,14 @@ private:
 
 ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::ApprovalOpener openApproval,
                                    QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context), m_openApproval(std::move(openApproval)),
+    : kv::ui::Form(parent), m_context(context), m_openApproval(std::move(openApproval)),
       m_lookups(std::make_unique<kv::customers::SelectionLookups>(context))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Aprovação de Orçamentos"));
     setModal(true);
 
-    m_list = QuoteViewerSteps::summaryList(m_environment);
+    m_list = QuoteViewerSteps::summaryList(m_context);
     m_rowRest = QuoteViewerSteps::restTimer(*m_list, this);
     connect(m_rowRest, &QTimer::timeout, this, &ApprovalListForm::showCurrentRow);
 
@@ -126,7 +126,7 @@ ApprovalListForm::ApprovalListForm(kv::shell::FormContext& context, approval::Ap
     NBOrcam->addTab(buildFichaPage(), QStringLiteral("Ficha Técnica"));
     middle->addWidget(NBOrcam, 1);
     m_customerViews = new kv::customers::CustomerViews(kv::customers::CustomerViews::Host::ApprovalList,
-                                                       m_environment.invoicing(), m_environment.state().WUtil);
+                                                       m_context.invoicing(), m_context.state().WUtil);
     // The figures take the width their pages' tabs need; the quotes the rest.
     m_customerViews->setSizePolicy(QSizePolicy::Maximum, m_customerViews->sizePolicy().verticalPolicy());
     middle->addWidget(m_customerViews);
@@ -189,7 +189,7 @@ void ApprovalListForm::buildLimits()
     kv::ui::LimitFields numbers(QStringLiteral("numbers"), QStringLiteral("Do Orçam. nº : "),
                                 QStringLiteral("Edit_OrcNro1"), QStringLiteral("Edit_OrcNro2"), 9);
     const kv::ui::LimitFields dates = QuoteViewerSteps::dateFields(QStringLiteral("Limite Datas : "));
-    const QDate workingDate = QuoteViewerSteps::workingDate(m_environment);
+    const QDate workingDate = QuoteViewerSteps::workingDate(m_context);
     m_limits =
         new kv::ui::RangeLimitsBlock(*this,
                                      {RangeLimits::approvalCustomers(), RangeLimits::articles(),
@@ -450,21 +450,21 @@ QWidget* ApprovalListForm::buildDetailNotebook()
 
 void ApprovalListForm::setUpOnActivation()
 {
-    if (!QuoteViewerSteps::mayActivate(m_environment, *this))
+    if (!QuoteViewerSteps::mayActivate(m_context, *this))
         return;
-    kv::shell::LoginState& state = m_environment.state();
+    kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     EnableEvents();
     try {
         bool groupsRead = false;
-        m_classification = QuoteViewerSteps::readClassification(m_environment, groupsRead);
-        const auto parameters = QuoteConsultation::viewerParameters(*m_environment.invoicing(), state.WAno);
+        m_classification = QuoteViewerSteps::readClassification(m_context, groupsRead);
+        const auto parameters = QuoteConsultation::viewerParameters(*m_context.invoicing(), state.WAno);
         if (!parameters)
             return QuoteViewerSteps::closeAtActivation(*this, QStringLiteral("PARAMETROS GERAIS, Inexistentes"));
         m_priceDecimals = parameters->priceDecimals;
         m_pictureFolder = parameters->pictureFolder;
         m_quoteValues->setPriceDecimals(m_priceDecimals);
-        m_quoteValues->setChartRows(m_environment.application(), state.WUtil, QString::fromLatin1(kChartProgram));
+        m_quoteValues->setChartRows(m_context.application(), state.WUtil, QString::fromLatin1(kChartProgram));
         m_selection = ConsultationSelection::defaults(state.WData);
         m_selection.origin = ConsultationSelection::Origin::Both;
         m_limits->showDefaults();
@@ -558,7 +558,7 @@ void ApprovalListForm::showCurrentRow()
     const int number = currentQuoteNumber();
     ClassifiedArticle article;
     const bool done = kv::ui::guarded([&] {
-        m_summary = number > 0 ? QuoteRepository(*m_environment.application()).row(number, 99) : std::nullopt;
+        m_summary = number > 0 ? QuoteRepository(*m_context.application()).row(number, 99) : std::nullopt;
         if (m_summary && m_classification)
             article = m_classification->article(m_summary->text(QStringLiteral("NOSREF")));
         m_article = article.found ? article.code : QString();
@@ -575,7 +575,7 @@ void ApprovalListForm::showCurrentRow()
     if (!done)
         return;
     m_classificationView->showArticle(article);
-    const QString picture = m_summary ? kv::customers::articlePicturePath(m_environment.installation(), m_pictureFolder,
+    const QString picture = m_summary ? kv::customers::articlePicturePath(m_context.installation(), m_pictureFolder,
                                                                           m_summary->text(QStringLiteral("NOSREF")), 1)
                                       : QString();
     ML1->setImageName(QString());
@@ -608,8 +608,7 @@ void ApprovalListForm::showInformation(const std::optional<QuoteRow>& quote, con
                                 : QuoteViewerSteps::unitPriceText(approvedPrice.toDouble(), m_priceDecimals));
     set("Label_QtdAdjud", QuoteViewerSteps::quantityText(q.value(QStringLiteral("QTDADJUD"))));
     set("Label_VndNro", q.text(QStringLiteral("VNDNRO")));
-    set("Label_VndNome",
-        QuoteConsultation::salesmanName(*m_environment.invoicing(), q.integer(QStringLiteral("VNDNRO"))));
+    set("Label_VndNome", QuoteConsultation::salesmanName(*m_context.invoicing(), q.integer(QStringLiteral("VNDNRO"))));
     const QDate approved = q.value(QStringLiteral("DATADJUD")).toDate();
     set("Label_DatAdjud", approved.isValid() ? kv::text::date(approved) : QString());
     // The approved value as every other amount of the approval reads: grouped, to the cent.
@@ -630,8 +629,7 @@ void ApprovalListForm::showStock()
     m_values.value(QStringLiteral("Label_ExiQtd"))->clear();
     m_warehouses->setRows({});
     kv::ui::guarded([&] {
-        const ArticleStock stock =
-            ArticleStock::read(*m_environment.invoicing(), m_article, m_environment.state().WAno);
+        const ArticleStock stock = ArticleStock::read(*m_context.invoicing(), m_article, m_context.state().WAno);
         if (!stock.found)
             return;
         m_values.value(QStringLiteral("Label_ExiQtd"))->setText(kv::text::number(stock.quantity, 2));
@@ -652,7 +650,7 @@ void ApprovalListForm::showRawMaterials()
         return;
     kv::ui::guarded([&] {
         QList<QStringList> rows;
-        for (const RawMaterialLine& line : QuoteConsultation::rawMaterialLines(*m_environment.application(), number))
+        for (const RawMaterialLine& line : QuoteConsultation::rawMaterialLines(*m_context.application(), number))
             rows.push_back({line.costType, line.designation, kv::text::number(line.consumption, 4),
                             kv::text::number(line.price, m_priceDecimals),
                             kv::text::money(line.value, m_priceDecimals)});
@@ -665,7 +663,7 @@ void ApprovalListForm::showCostChart(int set)
     if (!m_summary)
         return;
     kv::ui::guarded([&] {
-        ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state().WUtil,
+        ChartRows rows(*m_context.application(), ChartRows::Table::Saldos1, m_context.state().WUtil,
                        QString::fromLatin1(kChartProgram));
         rows.replace(ChartRows::costSlices(set, *m_summary), 2);
         DBChart1->showRows(rows);
@@ -725,8 +723,8 @@ void ApprovalListForm::approveSelectedQuote()
     std::optional<approval::ApprovalOutcome> outcome;
     kv::ui::guarded([&] {
         if (m_openApproval)
-            outcome = m_openApproval(
-                approval::ApprovalContext::read(*m_environment.application(), number, m_priceDecimals), this);
+            outcome = m_openApproval(approval::ApprovalContext::read(*m_context.application(), number, m_priceDecimals),
+                                     this);
     });
     if (outcome)
         rebuildOrderValues();
@@ -740,8 +738,8 @@ void ApprovalListForm::rebuildOrderValues()
 {
     setStatusText(0, QStringLiteral("Verificação de valores totais em curso ... Aguarde p/favor ..."));
     kv::ui::guarded([&] {
-        kv::customers::CustomerOrderValues::rebuildMonthly(*m_environment.invoicing(), m_environment.state().WUtil,
-                                                           m_environment.state().WAno);
+        kv::customers::CustomerOrderValues::rebuildMonthly(*m_context.invoicing(), m_context.state().WUtil,
+                                                           m_context.state().WAno);
     });
     setStatusText(0, {});
 }
@@ -755,15 +753,15 @@ void ApprovalListForm::previewTechnicalSheet()
         return;
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_priceDecimals;
-    inputs.companyName = m_environment.state().WEmpNom;
+    inputs.companyName = m_context.state().WEmpNom;
     kv::ui::guarded([&] {
         const QuotePrintData quote =
-            QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
+            QuotePrintData::load(*m_context.application(), m_context.invoicing().get(), number);
         const QString prefix = QStringLiteral("TORCFPR032");
         InternalQuotePages::preview(prefix, InternalPage::TechnicalSheet, {quote, inputs}, this);
         InternalQuotePages::preview(prefix, InternalPage::CostLines, {quote, inputs}, this);
         if (quote.summary) {
-            ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos1, m_environment.state().WUtil,
+            ChartRows rows(*m_context.application(), ChartRows::Table::Saldos1, m_context.state().WUtil,
                            QString::fromLatin1(kChartProgram));
             rows.replace(ChartRows::costSlices(1, *quote.summary), 2);
         }
@@ -778,13 +776,13 @@ void ApprovalListForm::previewCustomerOrder()
     if (number <= 0)
         return;
     kv::ui::guarded([&] {
-        const std::optional<QuoteRow> summary = QuoteRepository(*m_environment.application()).row(number, 99);
+        const std::optional<QuoteRow> summary = QuoteRepository(*m_context.application()).row(number, 99);
         const qint64 order = summary ? summary->integer(QStringLiteral("ENCNRO")) : 0;
         if (order == 0)
             return;
         setStatusText(0, {});
-        kv::db::Connection& invoicing = *m_environment.invoicing();
-        const kv::shell::LoginState& state = m_environment.state();
+        kv::db::Connection& invoicing = *m_context.invoicing();
+        const kv::shell::LoginState& state = m_context.state();
         // Without the year's parameters nothing is printed, and nothing said.
         if (!QuoteConsultation::viewerParameters(invoicing, state.WAno))
             return;

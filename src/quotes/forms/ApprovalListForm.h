@@ -109,7 +109,7 @@ private:
     void rebuildOrderValues();
     int currentQuoteNumber() const;
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     approval::ApprovalOpener m_openApproval;
     ConsultationSelection m_selection;
     int m_priceDecimals = 2;

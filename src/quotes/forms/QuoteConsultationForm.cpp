@@ -46,14 +46,13 @@ using kv::ui::gridColumn;
 const QString QuoteConsultationForm::kClassName = QStringLiteral("TORCF031");
 
 QuoteConsultationForm::QuoteConsultationForm(kv::shell::FormContext& context, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context),
-      m_lookups(std::make_unique<kv::customers::SelectionLookups>(context))
+    : kv::ui::Form(parent), m_context(context), m_lookups(std::make_unique<kv::customers::SelectionLookups>(context))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Consulta de Orçamentos"));
     setModal(true);
 
-    m_list = QuoteViewerSteps::summaryList(m_environment);
+    m_list = QuoteViewerSteps::summaryList(m_context);
     m_rowRest = QuoteViewerSteps::restTimer(*m_list, this);
     connect(m_rowRest, &QTimer::timeout, this, &QuoteConsultationForm::showCurrentQuote);
 
@@ -63,7 +62,7 @@ QuoteConsultationForm::QuoteConsultationForm(kv::shell::FormContext& context, QW
     // The notebook and its tab set are one: a tab chosen shows its page.
     TB = new QTabWidget(body());
     TB->setObjectName(QStringLiteral("TB"));
-    const kv::install::Installation& installation = m_environment.installation();
+    const kv::install::Installation& installation = m_context.installation();
     m_pictures = new kv::customers::ArticlePictureViewer(installation, [this] { showPage(PhotoPage); });
     m_pictures->setObjectName(QStringLiteral("PageFotos"));
     m_values = new QuoteValuesPage;
@@ -159,7 +158,7 @@ void QuoteConsultationForm::buildLimits()
     kv::ui::LimitFields numbers(QStringLiteral("numbers"), QStringLiteral("Lim.Orçam. : "),
                                 QStringLiteral("Edit_OrcNro1"), QStringLiteral("Edit_OrcNro2"), 9);
     const kv::ui::LimitFields dates = QuoteViewerSteps::dateFields(QStringLiteral("Lim.Datas : "));
-    const QDate workingDate = QuoteViewerSteps::workingDate(m_environment);
+    const QDate workingDate = QuoteViewerSteps::workingDate(m_context);
     m_limits = new kv::ui::RangeLimitsBlock(*this,
                                             {RangeLimits::customers(), RangeLimits::salesmen(), RangeLimits::articles(),
                                              RangeLimits::numbers(), RangeLimits::dates(workingDate)},
@@ -214,22 +213,22 @@ QWidget* QuoteConsultationForm::buildInformationPage()
 
 void QuoteConsultationForm::setUpOnActivation()
 {
-    if (!QuoteViewerSteps::mayActivate(m_environment, *this))
+    if (!QuoteViewerSteps::mayActivate(m_context, *this))
         return;
-    kv::shell::LoginState& state = m_environment.state();
+    kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     EnableEvents();
     Label_NroOrc->setText(QStringLiteral("0"));
     try {
-        m_classification = QuoteViewerSteps::readClassification(m_environment, m_classificationRead);
-        const auto parameters = QuoteConsultation::viewerParameters(*m_environment.invoicing(), state.WAno);
+        m_classification = QuoteViewerSteps::readClassification(m_context, m_classificationRead);
+        const auto parameters = QuoteConsultation::viewerParameters(*m_context.invoicing(), state.WAno);
         if (!parameters)
             return QuoteViewerSteps::closeAtActivation(*this, QStringLiteral("PARAMETROS GERAIS, Inexistentes"));
         m_priceDecimals = parameters->priceDecimals;
         m_pictures->setFolder(parameters->pictureFolder);
         m_values->setPriceDecimals(m_priceDecimals);
         m_information->setPriceDecimals(m_priceDecimals);
-        m_values->setChartRows(m_environment.application(), state.WUtil, QString::fromLatin1(kChartProgram));
+        m_values->setChartRows(m_context.application(), state.WUtil, QString::fromLatin1(kChartProgram));
         m_selection = ConsultationSelection::defaults(state.WData);
         m_limits->showDefaults();
         RadioManual[0]->setChecked(true);
@@ -256,7 +255,7 @@ void QuoteConsultationForm::openSelection()
     QuoteViewerSteps::readLimits(*m_limits, m_selection);
     kv::ui::guarded([&] {
         QuoteConsultation::open(*m_list, m_selection);
-        Label_NroOrc->setText(QString::number(QuoteConsultation::count(*m_environment.application(), m_selection)));
+        Label_NroOrc->setText(QString::number(QuoteConsultation::count(*m_context.application(), m_selection)));
     });
 }
 
@@ -270,7 +269,7 @@ void QuoteConsultationForm::showCurrentQuote()
     ClassifiedArticle article;
     const bool done = kv::ui::guarded([&] {
         if (m_list->isOpen() && !m_list->isEmpty()) {
-            quote = QuoteRepository(*m_environment.application())
+            quote = QuoteRepository(*m_context.application())
                         .row(static_cast<int>(m_list->value(QStringLiteral("CODIGO")).toLongLong()), 99);
             if (quote && m_classification)
                 article = m_classification->article(quote->text(QStringLiteral("NOSREF")));
@@ -288,7 +287,7 @@ void QuoteConsultationForm::showCurrentQuote()
 void QuoteConsultationForm::showInformation(const std::optional<QuoteRow>& quote, const ClassifiedArticle& article)
 {
     const QString salesman =
-        quote ? QuoteConsultation::salesmanName(*m_environment.invoicing(), quote->integer(QStringLiteral("VNDNRO")))
+        quote ? QuoteConsultation::salesmanName(*m_context.invoicing(), quote->integer(QStringLiteral("VNDNRO")))
               : QString();
     m_information->showQuote(quote, article, salesman);
 }
@@ -319,7 +318,7 @@ void QuoteConsultationForm::previewQuoteList()
 {
     QuoteListInputs inputs;
     inputs.selection = m_selection;
-    inputs.companyName = m_environment.state().WEmpNom;
+    inputs.companyName = m_context.state().WEmpNom;
     inputs.priceDecimals = m_priceDecimals;
     kv::ui::guarded([&] {
         kv::report::DatasetRowSource rows(*m_list);
@@ -338,10 +337,10 @@ void QuoteConsultationForm::previewSelectedQuote()
         return;
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_priceDecimals;
-    inputs.companyName = m_environment.state().WEmpNom;
+    inputs.companyName = m_context.state().WEmpNom;
     kv::ui::guarded([&] {
         const QuotePrintData quote =
-            QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), number);
+            QuotePrintData::load(*m_context.application(), m_context.invoicing().get(), number);
         InternalQuotePages::previewAll(QStringLiteral("TORCFPR031"), {quote, inputs}, this);
     });
 }

@@ -80,7 +80,7 @@ private:
     void showPage(int index);
     void showInformation(const std::optional<QuoteRow>& quote, const ClassifiedArticle& article);
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     ConsultationSelection m_selection;
     int m_priceDecimals = 2;
     bool m_classificationRead = false;

@@ -56,7 +56,7 @@ std::vector<LimitPair> issuePairs(const QDate& workingDate)
 } // namespace
 
 QuoteIssueForm::QuoteIssueForm(kv::shell::FormContext& context, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context)
+    : kv::ui::Form(parent), m_context(context)
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Emissão de Orçamentos"));
@@ -83,7 +83,7 @@ QuoteIssueForm::QuoteIssueForm(kv::shell::FormContext& context, QWidget* parent)
     auto* body = new QHBoxLayout(this->body());
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    m_limits = new kv::ui::RangeLimitsBlock(*this, issuePairs(m_environment.state().WData), {customer, numbers, dates},
+    m_limits = new kv::ui::RangeLimitsBlock(*this, issuePairs(m_context.state().WData), {customer, numbers, dates},
                                             this->body());
     m_limits->setReopen([this] { openSelection(); });
     left->addWidget(m_limits);
@@ -102,7 +102,7 @@ QuoteIssueForm::QuoteIssueForm(kv::shell::FormContext& context, QWidget* parent)
     auto* right = new QVBoxLayout;
     body->addLayout(right, 1);
     m_orcmas = std::make_unique<kv::db::Dataset>(QStringLiteral("ORCMAS"));
-    m_orcmas->setConnection(m_environment.application());
+    m_orcmas->setConnection(m_context.application());
     m_orcmas->setMode(kv::db::DatasetMode::ReadOnly);
     DBGrid1 = new kv::ui::DbGrid(this->body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -133,7 +133,7 @@ QuoteIssueForm::~QuoteIssueForm() = default;
 
 kv::db::Dataset* QuoteIssueForm::customers()
 {
-    kv::db::Dataset& list = m_environment.modules().dataset(QStringLiteral("DTFILES.CLIENTES"));
+    kv::db::Dataset& list = m_context.modules().dataset(QStringLiteral("DTFILES.CLIENTES"));
     if (!list.isOpen())
         list.open();
     return &list;
@@ -143,7 +143,7 @@ kv::db::Dataset* QuoteIssueForm::customersByName()
 {
     if (!m_customersByName) {
         m_customersByName = std::make_unique<kv::db::Dataset>(QStringLiteral("CLIENTESNOME"));
-        m_customersByName->setConnection(m_environment.invoicing());
+        m_customersByName->setConnection(m_context.invoicing());
         m_customersByName->setMode(kv::db::DatasetMode::ReadOnly);
         m_customersByName->setSql(QuoteIssue::customersByNameSql());
     }
@@ -155,7 +155,7 @@ kv::db::Dataset* QuoteIssueForm::customersByName()
 QString QuoteIssueForm::customerName(qint64 code)
 {
     QString name;
-    kv::ui::guarded([&] { name = QuoteIssue::customerName(*m_environment.invoicing(), code); });
+    kv::ui::guarded([&] { name = QuoteIssue::customerName(*m_context.invoicing(), code); });
     return name;
 }
 
@@ -168,22 +168,22 @@ void QuoteIssueForm::closeAtActivation(const QString& message)
 
 void QuoteIssueForm::setUpOnActivation()
 {
-    const kv::shell::LoginState& state = m_environment.state();
+    const kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
-    kv::shell::AccessRights rights(m_environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
-                                   m_environment.state());
+    kv::shell::AccessRights rights(m_context.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
+                                   m_context.state());
     const kv::shell::FormRights form =
         rights.readForm(kv::shell::RightsVariant::R4, state.WAplicacao, QStringLiteral("Orcamentos"),
                         QStringLiteral("Emissao Orc.Cliente"));
     BitPrint->setVisible(form.showPrint);
     try {
-        const auto names = QuoteIssue::copyNames(*m_environment.application());
+        const auto names = QuoteIssue::copyNames(*m_context.application());
         if (!names) {
             kv::ui::messages().beep();
             kv::ui::messages().error(QStringLiteral("ERRO NA PARAMETRIZAÇÃO DA VIAS DO DOCUMENTO"));
         }
         m_copyNameTexts = names.value_or(QStringList());
-        const auto decimals = QuoteHeader::priceDecimals(*m_environment.invoicing(), state.WAno);
+        const auto decimals = QuoteHeader::priceDecimals(*m_context.invoicing(), state.WAno);
         if (!decimals)
             return closeAtActivation(QStringLiteral("PARÂMETROS GERAIS DE BASE INEXISTENTES !!!"));
         m_priceDecimals = *decimals;
@@ -246,7 +246,7 @@ void QuoteIssueForm::openSelection()
 
 void QuoteIssueForm::print()
 {
-    const kv::shell::LoginState& state = m_environment.state();
+    const kv::shell::LoginState& state = m_context.state();
     // Refused before anything is queued or marked: a run that cannot reach
     // its preview must leave the quotes as they were.
     const auto layout = letterLayout(state.WTipoOrcam);
@@ -258,8 +258,8 @@ void QuoteIssueForm::print()
     std::optional<kv::shell::Letterhead> letterhead;
     std::optional<LetterTexts> texts;
     const bool read = kv::ui::guarded([&] {
-        letterhead = kv::shell::Letterhead::read(*m_environment.invoicing(), state.WAno);
-        texts = QuoteIssue::readTexts(*m_environment.application(), m_priceDecimals);
+        letterhead = kv::shell::Letterhead::read(*m_context.invoicing(), state.WAno);
+        texts = QuoteIssue::readTexts(*m_context.application(), m_priceDecimals);
     });
     if (!read)
         return;
@@ -273,7 +273,7 @@ void QuoteIssueForm::print()
     const QStringList copies = chosenCopies();
 
     setStatusText(0, {});
-    QuoteIssue issue(*m_environment.application(), state.WUtil);
+    QuoteIssue issue(*m_context.application(), state.WUtil);
     LetterPages pages;
     Gauge1->setValue(0);
     Gauge1->show();
@@ -283,7 +283,7 @@ void QuoteIssueForm::print()
             setStatusText(0, QStringLiteral("Orçamento Nº : %1").arg(quote));
         });
         pages = issue.pages(s, copies, texts.value_or(LetterTexts{{}, {}, {}, {}, m_priceDecimals}), *layout,
-                            *m_environment.invoicing());
+                            *m_context.invoicing());
     } catch (const kv::db::DbError& error) {
         Gauge1->hide();
         setStatusText(0, {});
@@ -296,7 +296,7 @@ void QuoteIssueForm::print()
     QString logo;
     if (*layout == LetterLayout::Carton && !state.WPathFotosLogo.isEmpty()) {
         const QString stored = state.WPathFotosLogo + QStringLiteral(".Bmp");
-        logo = m_environment.installation().mapWindowsPath(stored);
+        logo = m_context.installation().mapWindowsPath(stored);
     }
     // The letter's preview opens even when the queue gave no page.
     const LetterLogo logoFile{logo};

@@ -55,7 +55,7 @@ private:
     kv::db::Dataset* customersByName();
     QString customerName(qint64 code);
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     std::unique_ptr<kv::db::Dataset> m_orcmas;
     std::unique_ptr<kv::db::Dataset> m_customersByName;
     kv::ui::RangeLimitsBlock* m_limits = nullptr;

@@ -65,7 +65,7 @@ QString moneyText(double value, int decimals) { return kv::text::number(value, d
 } // namespace
 
 QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& context, QWidget* parent)
-    : kv::ui::Form(parent), m_environment(context)
+    : kv::ui::Form(parent), m_context(context)
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Orçamentação"));
@@ -77,8 +77,8 @@ QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& context, QWidget*
     Tb->setObjectName(QStringLiteral("Tb"));
     // Enter moves from the header into the page's fields, never onto the tabs.
     Tb->setFocusPolicy(Qt::NoFocus);
-    m_customerPage = new WorksheetCustomerPage(m_w, m_environment, *this);
-    m_productionPage = new WorksheetProductionPage(m_w, m_environment, *this);
+    m_customerPage = new WorksheetCustomerPage(m_w, m_context, *this);
+    m_productionPage = new WorksheetProductionPage(m_w, m_context, *this);
     Tb->addTab(m_customerPage, QStringLiteral("Identif.Cliente e Produto"));
     Tb->addTab(m_productionPage, QStringLiteral("Inform.Produção"));
     Tb->addTab(buildDetailPage(), QStringLiteral("Orçamento Detalhado"));
@@ -194,7 +194,7 @@ QWidget* QuoteWorksheetForm::buildDetailPage()
     callbacks.start = [this](int procedureCode) { return startCalculation(procedureCode); };
     callbacks.finish = [this] { showTotalsPage(); };
     callbacks.enableQuoteCancel = [this](bool enabled) { BotCancelar->setEnabled(enabled && m_w.mayInsert); };
-    m_detail = new WorksheetDetailPage(*this, m_w, m_environment, std::move(callbacks));
+    m_detail = new WorksheetDetailPage(*this, m_w, m_context, std::move(callbacks));
     m_pictures.push_back(m_detail->picture());
     return m_detail;
 }
@@ -279,15 +279,15 @@ QWidget* QuoteWorksheetForm::buildTotalsPage()
 
 // -------------------------------------------------------------- activation
 
-QuoteHeader QuoteWorksheetForm::header() { return QuoteHeader(*m_environment.application(), m_messages); }
+QuoteHeader QuoteWorksheetForm::header() { return QuoteHeader(*m_context.application(), m_messages); }
 
 QuoteEngine QuoteWorksheetForm::engine(notify::MessageSink& messages)
 {
     QuoteSession session;
-    session.application = m_environment.application().get();
+    session.application = m_context.application().get();
     session.tables = &*m_tables;
     session.messages = &messages;
-    session.user = m_environment.state().WUtil;
+    session.user = m_context.state().WUtil;
     session.priceDecimals = m_w.priceDecimals;
     // A calculation runs to its end inside the button's handler: the panel is
     // painted at once, or the user would only see it once the work is over.
@@ -324,9 +324,9 @@ void QuoteWorksheetForm::closeAtActivation(const QString& message)
 
 void QuoteWorksheetForm::setUpOnActivation()
 {
-    const kv::shell::LoginState& state = m_environment.state();
-    kv::shell::AccessRights rights(m_environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
-                                   m_environment.state());
+    const kv::shell::LoginState& state = m_context.state();
+    kv::shell::AccessRights rights(m_context.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
+                                   m_context.state());
     const kv::shell::FormRights form =
         rights.readForm(kv::shell::RightsVariant::R1, state.WAplicacao, QStringLiteral("Orcamentos"),
                         QStringLiteral("Elaboracao de Orcamentos"));
@@ -339,15 +339,15 @@ void QuoteWorksheetForm::setUpOnActivation()
     showPage(CustomerPage);
     m_w.newQuote = true;
     try {
-        kv::db::Connection& application = *m_environment.application();
+        kv::db::Connection& application = *m_context.application();
         const auto proposal = header().proposedNumber(1);
         if (!proposal)
             return closeAtActivation(QStringLiteral("PARÂMETROS GERAIS NÃO ESTÃO DEFINIDOS !!!"));
-        const auto decimals = QuoteHeader::priceDecimals(*m_environment.invoicing(), state.WAno);
+        const auto decimals = QuoteHeader::priceDecimals(*m_context.invoicing(), state.WAno);
         if (!decimals)
             return closeAtActivation(QStringLiteral("PARÂMETROS GERAIS - GESTÃO COMERCIAL - NÃO ESTÃO DEFINIDOS !!!"));
         m_w.priceDecimals = *decimals;
-        m_pictureFolder = WorksheetReferences(*m_environment.invoicing(), application).pictureFolder(state.WAno);
+        m_pictureFolder = WorksheetReferences(*m_context.invoicing(), application).pictureFolder(state.WAno);
         m_w.commercial = *QuoteRepository(application).commercialParameters();
         // The commercial costs' captions from the start, the names the totals give them.
         for (int k = 0; k < 3; ++k)
@@ -434,7 +434,7 @@ void QuoteWorksheetForm::checkSeries()
 void QuoteWorksheetForm::beginQuoteNumber()
 {
     setStatusText(0, SearchHint);
-    QuoteRepository(*m_environment.application()).clearChosenProcedures(m_environment.state().WUtil);
+    QuoteRepository(*m_context.application()).clearChosenProcedures(m_context.state().WUtil);
     m_detail->activate();
 }
 
@@ -468,9 +468,9 @@ void QuoteWorksheetForm::openTypedSubQuote()
     if (const auto number = QuoteHeader::wholeNumber(Edit_Codigo->text()))
         m_w.quoteNumber = *number;
     StepMessages sink;
-    QuoteHeader steps(*m_environment.application(), sink);
+    QuoteHeader steps(*m_context.application(), sink);
     const SubQuoteOpening opening =
-        steps.openSubQuote(m_w.quoteNumber, m_w.subQuote, m_environment.state().WData, m_w.mayInsert);
+        steps.openSubQuote(m_w.quoteNumber, m_w.subQuote, m_context.state().WData, m_w.mayInsert);
     if (opening.kind == SubQuoteOpening::Kind::Refused) {
         m_w.row.reset();
         switch (opening.focus) {
@@ -540,8 +540,7 @@ void QuoteWorksheetForm::clearPictures()
 void QuoteWorksheetForm::showPictures(const QString& articleCode)
 {
     clearPictures();
-    const QString path =
-        kv::customers::articlePicturePath(m_environment.installation(), m_pictureFolder, articleCode, 1);
+    const QString path = kv::customers::articlePicturePath(m_context.installation(), m_pictureFolder, articleCode, 1);
     if (path.isEmpty())
         return;
     for (kv::imaging::PictureBox* box : m_pictures) {
@@ -564,7 +563,7 @@ void QuoteWorksheetForm::offerBaseQuote()
 
 void QuoteWorksheetForm::setIssueDateToday()
 {
-    const QDate today = m_environment.state().WData;
+    const QDate today = m_context.state().WData;
     Edit_DatEmi->setText(kv::text::date(today));
     if (m_w.row)
         m_w.row->set(QStringLiteral("DATEMI"), QDateTime(today, QTime(0, 0)));
@@ -583,10 +582,10 @@ void QuoteWorksheetForm::copyBaseQuote()
     }
     m_w.baseQuote = *base;
     StepMessages sink;
-    QuoteHeader steps(*m_environment.application(), sink);
+    QuoteHeader steps(*m_context.application(), sink);
     std::optional<int> number;
     try {
-        number = steps.copy(m_w.quoteNumber, m_w.baseQuote, m_w.series, m_environment.state().WData,
+        number = steps.copy(m_w.quoteNumber, m_w.baseQuote, m_w.series, m_context.state().WData,
                             [this](const QString& status) { setStatusText(0, status); });
     } catch (const std::exception& error) {
         setStatusText(0, {});
@@ -602,7 +601,7 @@ void QuoteWorksheetForm::copyBaseQuote()
     m_w.subQuote = 0;
     Edit_Codigo->setText(QString::number(*number));
     Edit_SubCodigo->setText(QStringLiteral("0"));
-    SubQuoteOpening opening = steps.openSubQuote(*number, 0, m_environment.state().WData, true);
+    SubQuoteOpening opening = steps.openSubQuote(*number, 0, m_context.state().WData, true);
     opening.mode = WorksheetMode::Copied;
     openRow(opening);
     m_w.newQuote = false;
@@ -621,7 +620,7 @@ bool QuoteWorksheetForm::lookup(QuoteLookupList& list, std::vector<kv::ui::GridC
 
 void QuoteWorksheetForm::lookUpQuote()
 {
-    QuoteLookupList list(m_environment.application(), QuoteLookupList::Kind::Quotes);
+    QuoteLookupList list(m_context.application(), QuoteLookupList::Kind::Quotes);
     if (!lookup(list, {{QStringLiteral("CODIGO"), QStringLiteral("Orcam.Nº"), 8, {}},
                        {QStringLiteral("SUBCODIGO"), QStringLiteral("Tipo OrÇam."), 6, {}},
                        {QStringLiteral("CLINRO"), QStringLiteral("Cliente Nº"), 8, {}},
@@ -637,7 +636,7 @@ void QuoteWorksheetForm::lookUpQuote()
 
 void QuoteWorksheetForm::baseQuoteLookup(bool byName)
 {
-    QuoteLookupList list(m_environment.application(),
+    QuoteLookupList list(m_context.application(),
                          byName ? QuoteLookupList::Kind::BaseByName : QuoteLookupList::Kind::BaseByNumber);
     std::vector<kv::ui::GridColumn> columns{{QStringLiteral("CODIGO"), QStringLiteral("Orc.Nrº"), 8, {}},
                                             {QStringLiteral("NOME"), QStringLiteral("Cliente"), 30, {}},
@@ -676,7 +675,7 @@ void QuoteWorksheetForm::deleteRecord()
     if (!kv::ui::messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
     StepMessages sink;
-    if (!QuoteHeader(*m_environment.application(), sink).remove(m_w.quoteNumber)) {
+    if (!QuoteHeader(*m_context.application(), sink).remove(m_w.quoteNumber)) {
         kv::ui::messages().fail(sink.refusal);
         return;
     }
@@ -687,7 +686,7 @@ void QuoteWorksheetForm::deleteRecord()
 void QuoteWorksheetForm::saveRecord()
 {
     StepMessages sink;
-    if (!QuoteHeader(*m_environment.application(), sink).save(m_w.quoteNumber, m_w.series)) {
+    if (!QuoteHeader(*m_context.application(), sink).save(m_w.quoteNumber, m_w.series)) {
         m_w.quoteOpen = false;
         kv::ui::messages().error(sink.refusal);
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -912,7 +911,7 @@ void QuoteWorksheetForm::finishQuote()
 
 void QuoteWorksheetForm::drawChart()
 {
-    ChartRows rows(*m_environment.application(), ChartRows::Table::Saldos, m_environment.state().WUtil,
+    ChartRows rows(*m_context.application(), ChartRows::Table::Saldos, m_context.state().WUtil,
                    QuoteEngine::kChartProgram);
     kv::ui::guarded([&] { ChartTotais->showRows(rows); });
 }
@@ -924,10 +923,10 @@ void QuoteWorksheetForm::printInternalQuote()
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_w.priceDecimals;
     // The company of the login row, as the login wrote it.
-    inputs.companyName = m_environment.state().WEmpNom;
+    inputs.companyName = m_context.state().WEmpNom;
     kv::ui::guarded([&] {
         const QuotePrintData quote =
-            QuotePrintData::load(*m_environment.application(), m_environment.invoicing().get(), m_w.quoteNumber);
+            QuotePrintData::load(*m_context.application(), m_context.invoicing().get(), m_w.quoteNumber);
         InternalQuotePages::previewAll(QStringLiteral("TORCFPR021"), {quote, inputs}, this);
     });
 }

@@ -116,7 +116,7 @@ private:
     void drawChart();
     void printInternalQuote();
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     WorksheetState m_w;
     std::optional<calculation::CostTables> m_tables;
     std::unique_ptr<QuoteEngine> m_engine;

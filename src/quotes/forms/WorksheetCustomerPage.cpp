@@ -83,7 +83,7 @@ kv::ui::GlyphButton* doorButton(const char* name, const char* hint)
 
 WorksheetCustomerPage::WorksheetCustomerPage(WorksheetState& state, kv::shell::FormContext& context,
                                              WorksheetPageHost& host)
-    : m_w(state), m_environment(context), m_host(host), m_form(host.form()), m_fields(host.form())
+    : m_w(state), m_context(context), m_host(host), m_form(host.form()), m_fields(host.form())
 {
     auto* outer = new QHBoxLayout(this);
     outer->addWidget(buildFields(), 1);
@@ -248,7 +248,7 @@ QWidget* WorksheetCustomerPage::buildFields()
 
 WorksheetReferences WorksheetCustomerPage::references() const
 {
-    return WorksheetReferences(*m_environment.invoicing(), *m_environment.application());
+    return WorksheetReferences(*m_context.invoicing(), *m_context.application());
 }
 
 bool WorksheetCustomerPage::skipWhileCancelling() const { return m_w.cancelled; }
@@ -269,14 +269,13 @@ std::optional<qint64> WorksheetCustomerPage::positive(QLineEdit* field) const
 
 void WorksheetCustomerPage::showSideDoors()
 {
-    const kv::shell::LoginState& state = m_environment.state();
-    kv::shell::AccessRights rights(m_environment.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
-                                   m_environment.state());
+    const kv::shell::LoginState& state = m_context.state();
+    kv::shell::AccessRights rights(m_context.modules().dataset(QStringLiteral("DTEMPRESAS.APLICACAODET")),
+                                   m_context.state());
     // A door whose form this program does not have stays hidden, as its menu
     // entry would stay disabled.
     auto show = [&](kv::ui::GlyphButton* button, const char* formClass, const char* chapter, const char* program) {
-        const bool registered =
-            m_environment.hasForms() && m_environment.forms().contains(QString::fromLatin1(formClass));
+        const bool registered = m_context.hasForms() && m_context.forms().contains(QString::fromLatin1(formClass));
         button->setVisible(
             registered
             && rights.sideDoorVisible(state.WAplicacao, QString::fromLatin1(chapter), QString::fromLatin1(program)));
@@ -290,8 +289,8 @@ void WorksheetCustomerPage::sideDoor(const QString& formClass, const QStringList
 {
     std::vector<kv::db::Dataset*> shared;
     for (const QString& name : datasets)
-        shared.push_back(&m_environment.modules().dataset(name));
-    kv::ui::openFromSideDoor(m_environment.forms(), &m_form, formClass, shared);
+        shared.push_back(&m_context.modules().dataset(name));
+    kv::ui::openFromSideDoor(m_context.forms(), &m_form, formClass, shared);
 }
 
 // ---------------------------------------------------------------- fields
@@ -551,7 +550,7 @@ void WorksheetCustomerPage::customerLookup(bool byName)
 {
     if (!m_w.row)
         return;
-    QuoteLookupList list(m_environment.invoicing(),
+    QuoteLookupList list(m_context.invoicing(),
                          byName ? QuoteLookupList::Kind::CustomersByName : QuoteLookupList::Kind::CustomersByCode);
     std::vector<kv::ui::GridColumn> columns{{QStringLiteral("CODIGO"), QStringLiteral("Cliente Nº"), 8, {}},
                                             {QStringLiteral("NOME"), QStringLiteral("Nome do Cliente"), 40, {}},
@@ -567,7 +566,7 @@ void WorksheetCustomerPage::customerLookup(bool byName)
 
 void WorksheetCustomerPage::postalCodeLookup()
 {
-    QuoteLookupList list(m_environment.invoicing(), QuoteLookupList::Kind::PostalCodes);
+    QuoteLookupList list(m_context.invoicing(), QuoteLookupList::Kind::PostalCodes);
     if (!windowLookup(list, {{QStringLiteral("CODPOSTAL"), QStringLiteral("Cód.Postal"), 8, {}},
                              {QStringLiteral("LOCALIDADE"), QStringLiteral("Localidade"), 30, {}},
                              {QStringLiteral("PROVINCIA"), QStringLiteral("Provincia"), 20, {}},
@@ -580,8 +579,8 @@ void WorksheetCustomerPage::postalCodeLookup()
 // lookup offers.
 void WorksheetCustomerPage::articleLookup(bool byDesignation)
 {
-    QuoteLookupList list(m_environment.invoicing(), byDesignation ? QuoteLookupList::Kind::ArticlesByDesignation
-                                                                  : QuoteLookupList::Kind::ArticlesByCode);
+    QuoteLookupList list(m_context.invoicing(), byDesignation ? QuoteLookupList::Kind::ArticlesByDesignation
+                                                              : QuoteLookupList::Kind::ArticlesByCode);
     std::vector<kv::ui::GridColumn> columns{{QStringLiteral("CODIGO"), QStringLiteral("Código"), 16, {}},
                                             {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40, {}}};
     if (byDesignation)
@@ -594,7 +593,7 @@ void WorksheetCustomerPage::articleLookup(bool byDesignation)
 
 void WorksheetCustomerPage::sharedLookup(const char* dataset, QLineEdit* field, std::vector<kv::ui::GridColumn> columns)
 {
-    kv::db::Dataset& list = m_environment.modules().dataset(QString::fromLatin1(dataset));
+    kv::db::Dataset& list = m_context.modules().dataset(QString::fromLatin1(dataset));
     if (!list.isOpen())
         list.open();
     if (!kv::ui::runLookup(list, std::move(columns), &m_form) || list.isEmpty())

@@ -81,7 +81,7 @@ private:
     void sideDoor(const QString& formClass, const QStringList& datasets);
 
     WorksheetState& m_w;
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     WorksheetPageHost& m_host;
     kv::ui::Form& m_form;
     WorksheetPageFields m_fields;

@@ -149,7 +149,7 @@ void paintTitles(kv::ui::DbGrid* grid, bool editing)
 
 WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& state, kv::shell::FormContext& context,
                                          WorksheetDetailCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), m_form(form), m_state(state), m_environment(context), m_callbacks(std::move(callbacks))
+    : QWidget(parent), m_form(form), m_state(state), m_context(context), m_callbacks(std::move(callbacks))
 {
     setObjectName(QStringLiteral("PageDetail"));
     auto* layout = new QVBoxLayout(this);
@@ -196,7 +196,7 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
     buttons->addWidget(BotTotais);
     layout->addLayout(buttons);
 
-    m_lists = std::make_unique<QuoteLineLists>(m_environment.application(), m_environment.state().WUtil);
+    m_lists = std::make_unique<QuoteLineLists>(m_context.application(), m_context.state().WUtil);
     DBGrid1->setDataset(&m_lists->lines(), lineColumns({}));
     BotNavig->setDataset(&m_lists->lines());
     DBGrid2->setDataset(&m_lists->chosen(),
@@ -453,7 +453,7 @@ void WorksheetDetailPage::close()
     m_lists->chosen().close();
     for (int type : m_searchedTypes)
         if (const kv::costing::TableSearch* search = kv::costing::tableSearch(type)) {
-            kv::db::Dataset& table = m_environment.modules().dataset(search->dataset);
+            kv::db::Dataset& table = m_context.modules().dataset(search->dataset);
             table.close();
             table.setSql(search->standardStatement());
         }
@@ -624,12 +624,12 @@ void WorksheetDetailPage::chooseProcedure()
     if (code && *code == 0)
         return;
     try {
-        QuoteRepository repo(*m_environment.application());
+        QuoteRepository repo(*m_context.application());
         if (!code || !repo.procedureExists(static_cast<int>(*code))) {
             m_form.rejectField(ProcedureMissing);
             return;
         }
-        const QString& user = m_environment.state().WUtil;
+        const QString& user = m_context.state().WUtil;
         const auto chosen = repo.chosenProcedures(user);
         if (std::find(chosen.begin(), chosen.end(), static_cast<int>(*code)) != chosen.end()) {
             m_form.rejectField(QStringLiteral("Procedimento já foi Seleccionado !!!"));
@@ -660,8 +660,8 @@ void WorksheetDetailPage::removeProcedureChoice()
 {
     kv::db::Dataset& chosen = m_lists->chosen();
     if (chosen.isOpen() && !chosen.isEmpty()) {
-        QuoteRepository(*m_environment.application())
-            .removeChosenProcedure(m_environment.state().WUtil, chosen.value(QStringLiteral("CODIGO")).toInt());
+        QuoteRepository(*m_context.application())
+            .removeChosenProcedure(m_context.state().WUtil, chosen.value(QStringLiteral("CODIGO")).toInt());
         m_lists->reopenChosen();
     }
     m_form.focusField(Edit_Procedim);
@@ -695,9 +695,8 @@ void WorksheetDetailPage::calculateQuote()
     if (!text.isEmpty()) {
         const auto code = kv::text::parseInteger(text);
         bool exists = false;
-        const bool done = kv::ui::guarded([&] {
-            exists = code && (*code == 0 || QuoteRepository(*m_environment.application()).procedureExists(*code));
-        });
+        const bool done = kv::ui::guarded(
+            [&] { exists = code && (*code == 0 || QuoteRepository(*m_context.application()).procedureExists(*code)); });
         if (!done)
             return;
         if (!exists) {
@@ -1085,7 +1084,7 @@ void WorksheetDetailPage::changeLine()
     std::optional<calculation::CostLine> line;
     const bool done = kv::ui::guarded([&] {
         for (const calculation::CostLine& l :
-             QuoteRepository(*m_environment.application()).lines(quoteNumber(), subQuote()))
+             QuoteRepository(*m_context.application()).lines(quoteNumber(), subQuote()))
             if (l.detail == detail)
                 line = l;
     });
@@ -1165,7 +1164,7 @@ void WorksheetDetailPage::lookUpTableCode(bool alphabetic)
     const kv::costing::TableSearch* search = type ? kv::costing::tableSearch(static_cast<int>(*type)) : nullptr;
     if (!lookup || !search)
         return;
-    kv::db::Dataset& table = m_environment.modules().dataset(search->dataset);
+    kv::db::Dataset& table = m_context.modules().dataset(search->dataset);
     const bool done = kv::ui::guarded([&] {
         table.close();
         table.setSql(kv::costing::tableStatement(search->table, alphabetic ? lookup->alphabeticOrder

@@ -128,7 +128,7 @@ private:
 
     kv::ui::Form& m_form;
     WorksheetState& m_state;
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     WorksheetDetailCallbacks m_callbacks;
     std::unique_ptr<QuoteLineLists> m_lists;
     std::vector<int> m_searchedTypes; // cost tables whose statement a lookup changed

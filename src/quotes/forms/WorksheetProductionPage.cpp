@@ -51,7 +51,7 @@ QLabel* label(const char* text) { return WorksheetPageFields::caption(text); }
 
 WorksheetProductionPage::WorksheetProductionPage(WorksheetState& state, kv::shell::FormContext& context,
                                                  WorksheetPageHost& host)
-    : m_w(state), m_environment(context), m_host(host), m_form(host.form()), m_fields(host.form())
+    : m_w(state), m_context(context), m_host(host), m_form(host.form()), m_fields(host.form())
 {
     auto* outer = new QHBoxLayout(this);
     outer->addWidget(buildFields(), 1);
@@ -298,7 +298,7 @@ void WorksheetProductionPage::checkBoard(Board board)
 
 void WorksheetProductionPage::showBoard(Board board, qint64 code)
 {
-    const WorksheetReferences references(*m_environment.invoicing(), *m_environment.application());
+    const WorksheetReferences references(*m_context.invoicing(), *m_context.application());
     Label_Board[board]->setText(code > 0 ? references.board(code).value_or(QString()) : QString());
 }
 
@@ -392,10 +392,10 @@ void WorksheetProductionPage::boardLookup(Board board, bool byDesignation)
     std::unique_ptr<kv::db::Dataset> own;
     kv::db::Dataset* list = nullptr;
     if (byDesignation) {
-        own = WorksheetReferences::boardsByDesignation(m_environment.application());
+        own = WorksheetReferences::boardsByDesignation(m_context.application());
         list = own.get();
     } else {
-        list = &m_environment.modules().dataset(QStringLiteral("ZURIVAVEZA.PAPEIS"));
+        list = &m_context.modules().dataset(QStringLiteral("ZURIVAVEZA.PAPEIS"));
     }
     if (!list->isOpen())
         list->open();

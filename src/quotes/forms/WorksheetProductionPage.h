@@ -66,7 +66,7 @@ private:
     void showBoard(Board board, qint64 code);
 
     WorksheetState& m_w;
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     WorksheetPageHost& m_host;
     kv::ui::Form& m_form;
     WorksheetPageFields m_fields;

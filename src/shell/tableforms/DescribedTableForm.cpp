@@ -75,7 +75,7 @@ DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell
                                        std::unique_ptr<kv::db::Dataset> ownRows, QWidget* parent)
     : kv::ui::TableForm(ownRows ? *ownRows : context.dataset(member.dataset), tableKey(member, context.state()),
                         context.rememberedKeys(), member.statusPanels, parent),
-      m_member(member), m_environment(context)
+      m_member(member), m_context(context)
 {
     // Own rows are a child of the form: freed after the base and the
     // widgets that work on them.
@@ -213,7 +213,7 @@ void DescribedTableForm::buildLayout()
             lookup = new kv::ui::LookupComboField(host);
             lookup->setObjectName(spec.name);
             lookup->setField(&table(), spec.column);
-            lookup->setLookup(&m_environment.dataset(spec.lookup->dataset), spec.lookup->column,
+            lookup->setLookup(&m_context.dataset(spec.lookup->dataset), spec.lookup->column,
                               {{spec.lookup->column, spec.lookup->title, 20, {}}});
             field = lookup;
             focusTarget = lookup->edit();
@@ -386,7 +386,7 @@ void DescribedTableForm::showHint(QWidget* field, const QString& hint)
 
 void DescribedTableForm::showMakerTag()
 {
-    const QString& tag = m_environment.state().WMarca;
+    const QString& tag = m_context.state().WMarca;
     if (m_member.makerTagInFirstPanel)
         setStatusText(0, tag);
     else
@@ -454,13 +454,13 @@ void DescribedTableForm::applyRights()
     for (std::size_t i = 0; i < m_sideDoors.size(); ++i)
         if (QWidget* door = m_sideDoors[i]) {
             const LookupSpec& lookup = *m_member.fields[i].lookup;
-            door->setVisible(m_environment.forms().contains(lookup.form)
-                             && baseTableSideDoorVisible(m_environment, lookup.rightsProgram));
+            door->setVisible(m_context.forms().contains(lookup.form)
+                             && baseTableSideDoorVisible(m_context, lookup.rightsProgram));
         }
     const kv::shell::FormRights rights = m_member.formRights
-                                             ? m_member.formRights(m_environment)
-                                             : m_environment.rights(m_member.rights, m_environment.state().WModuloBase,
-                                                                    m_member.rightsChapter, m_member.rightsProgram);
+                                             ? m_member.formRights(m_context)
+                                             : m_context.rights(m_member.rights, m_context.state().WModuloBase,
+                                                                m_member.rightsChapter, m_member.rightsProgram);
     if (!rights.message.isEmpty()) {
         if (rights.beep)
             kv::ui::messages().beep();
@@ -482,8 +482,8 @@ bool DescribedTableForm::openDatasets()
 {
     const bool done = kv::ui::guarded([&] {
         for (const QString& name : m_member.lookupDatasets)
-            if (!m_environment.dataset(name).isOpen())
-                m_environment.dataset(name).open();
+            if (!m_context.dataset(name).isOpen())
+                m_context.dataset(name).open();
         if (!m_member.statement.isEmpty()) {
             table().close();
             table().setSql(m_member.statement);
@@ -503,7 +503,7 @@ void DescribedTableForm::closeDatasets()
 {
     table().close();
     for (const QString& name : m_member.lookupDatasets)
-        m_environment.dataset(name).close();
+        m_context.dataset(name).close();
     for (const auto& behaviour : m_behaviours)
         behaviour->closed();
     if (m_member.hooks.closed)
@@ -516,7 +516,7 @@ void DescribedTableForm::setUpOnActivation()
         showMakerTag();
     if (!m_member.workingYearMessage.isEmpty()) {
         bool found = false;
-        kv::ui::guarded([&] { found = !m_member.workingYearFound || m_member.workingYearFound(m_environment); });
+        kv::ui::guarded([&] { found = !m_member.workingYearFound || m_member.workingYearFound(m_context); });
         if (!found) {
             kv::ui::messages().error(m_member.workingYearMessage);
             QTimer::singleShot(0, this, &QDialog::reject);
@@ -733,7 +733,7 @@ bool DescribedTableForm::keyTaken(const QVariant& key) const
     for (int row = 0; row < count; ++row) {
         if (newRow && row == rows.currentRow())
             continue;
-        if (year >= 0 && rows.valueAt(row, year).toString() != m_environment.state().WAno)
+        if (year >= 0 && rows.valueAt(row, year).toString() != m_context.state().WAno)
             continue;
         const QVariant value = rows.valueAt(row, column);
         if (value.isNull())
@@ -865,7 +865,7 @@ void DescribedTableForm::failed(const QString& text) { kv::ui::messages().fail(t
 
 void DescribedTableForm::previewList(const std::function<void(const kv::report::ReportContext&)>& preview)
 {
-    const kv::report::ListFooter footer{m_environment.companyName(), m_environment.state().WRodape};
+    const kv::report::ListFooter footer{m_context.companyName(), m_context.state().WRodape};
     kv::report::DatasetRowSource rows(table());
     try {
         preview(kv::report::ReportContext().withFooter(footer).withRows(rows));
@@ -910,7 +910,7 @@ QLineEdit* DescribedTableForm::companion(const QString& name) const
 void DescribedTableForm::insertKeyLookup(std::size_t index)
 {
     const FieldDescription& spec = m_member.fields[index];
-    kv::db::Dataset& list = m_environment.dataset(spec.lookup->dataset);
+    kv::db::Dataset& list = m_context.dataset(spec.lookup->dataset);
     std::vector<kv::ui::GridColumn> columns;
     for (std::size_t i = 0; i < spec.lookup->listColumns.size(); ++i) {
         const auto& [column, title] = spec.lookup->listColumns[i];
@@ -937,7 +937,7 @@ void DescribedTableForm::addCodeLookup(const QString& field, const QString& list
     const QString column = spec->column;
     kv::ui::addFieldAction(edit, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert),
                            [this, list, listColumn, columns, column, chosen] {
-                               kv::db::Dataset& rows = m_environment.dataset(list);
+                               kv::db::Dataset& rows = m_context.dataset(list);
                                if (!rows.isOpen() || !editing(table()))
                                    return;
                                kv::ui::LookupDialog dialog(rows, columns, this);
@@ -959,8 +959,8 @@ QWidget* DescribedTableForm::addSideDoor(const QString& field, const QString& do
     connect(button, &kv::ui::GlyphButton::clicked, this, [this, form, datasets, afterwards] {
         std::vector<kv::db::Dataset*> shared;
         for (const QString& name : datasets)
-            shared.push_back(&m_environment.dataset(name));
-        kv::ui::openFromSideDoor(m_environment.forms(), this, form, shared);
+            shared.push_back(&m_context.dataset(name));
+        kv::ui::openFromSideDoor(m_context.forms(), this, form, shared);
         if (afterwards)
             afterwards();
     });
@@ -987,7 +987,7 @@ void DescribedTableForm::placeBeside(const QString& field, QWidget* extra)
 
 void DescribedTableForm::openSideDoor(const LookupSpec& lookup)
 {
-    kv::ui::openFromSideDoor(m_environment.forms(), this, lookup.form, {&m_environment.dataset(lookup.dataset)});
+    kv::ui::openFromSideDoor(m_context.forms(), this, lookup.form, {&m_context.dataset(lookup.dataset)});
 }
 
 void registerTableForms(const std::vector<TableDescription>& members, kv::shell::FormContext& context,

@@ -47,7 +47,7 @@ public:
     QString storedKey(const QString& typed) const;
 
     // --- for the members' hooks, key entries and behaviours ---
-    kv::shell::FormContext& environment() const { return m_environment; }
+    kv::shell::FormContext& context() const { return m_context; }
     using kv::ui::TableForm::grid;
     using kv::ui::TableForm::keyEdit;
     using kv::ui::TableForm::showError;
@@ -147,7 +147,7 @@ private:
     void sizeUnboundFields();
 
     TableDescription m_member;
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     bool m_skipApply = false;
     bool m_closing = false;
     bool m_canInsert = false;

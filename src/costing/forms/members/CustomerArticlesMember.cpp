@@ -32,7 +32,7 @@ CustomerArticleLists& lists(DescribedTableForm& form)
 {
     auto* own = form.findChild<Lists*>(QStringLiteral("CustomerArticleLists"), Qt::FindDirectChildrenOnly);
     if (!own)
-        own = new Lists(form.environment().invoicing(), &form);
+        own = new Lists(form.context().invoicing(), &form);
     return own->lists;
 }
 

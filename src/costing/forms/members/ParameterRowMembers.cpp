@@ -14,9 +14,8 @@ namespace {
 bool parametersDefined(DescribedTableForm& form)
 {
     bool defined = false;
-    const bool done = kv::ui::guarded([&] {
-        defined = generalParametersDefined(form.environment().dataset(QStringLiteral("ZURIVAVEZA.ORCPARGER")));
-    });
+    const bool done = kv::ui::guarded(
+        [&] { defined = generalParametersDefined(form.context().dataset(QStringLiteral("ZURIVAVEZA.ORCPARGER"))); });
     if (!done)
         return false;
     if (!defined)

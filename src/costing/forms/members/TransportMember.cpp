@@ -37,7 +37,7 @@ const std::vector<DestinationField>& destinations()
 
 kv::db::Dataset& list(DescribedTableForm& form, const DestinationField& d)
 {
-    return form.environment().dataset(QString::fromLatin1(d.dataset));
+    return form.context().dataset(QString::fromLatin1(d.dataset));
 }
 
 void setField(DescribedTableForm& form, const char* name, const QString& text)

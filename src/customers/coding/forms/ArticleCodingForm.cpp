@@ -46,7 +46,7 @@ const QString TypeMessage = QStringLiteral("DIGITE DE [1] A [10] PARA TIPO DE AR
 } // namespace
 
 ArticleCodingForm::ArticleCodingForm(kv::shell::FormContext& context, QWidget* parent)
-    : Form(parent), m_environment(context),
+    : Form(parent), m_context(context),
       m_coding(context.invoicing(), context.state().WComputador, context.state().WUtil)
 {
     setObjectName(QStringLiteral("ORCF032CODIF"));
@@ -139,7 +139,7 @@ void ArticleCodingForm::buildLayout()
     showRows(false);
 
     m_series = std::make_unique<kv::db::Dataset>(QStringLiteral("ARTIGOSCLS"));
-    m_series->setConnection(m_environment.invoicing());
+    m_series->setConnection(m_context.invoicing());
     m_seriesList = std::make_unique<kv::db::WindowedList>(
         *m_series, kv::db::WindowedList::Shape{QStringLiteral("CODIGO, DESIGNACAO"),
                                                QStringLiteral("ARTIGOSCLS"),
@@ -178,7 +178,7 @@ void ArticleCodingForm::buildLayout()
 
 void ArticleCodingForm::setUpOnActivation()
 {
-    setMakerTag(m_environment.state().WMarca);
+    setMakerTag(m_context.state().WMarca);
     kv::ui::guarded([&] { m_parameters = m_coding.readParameters(); });
     if (!m_parameters) {
         kv::ui::messages().error(QStringLiteral("VERIFIQUE A PARAMETRIZAÇÃO!!"));
@@ -251,7 +251,7 @@ void ArticleCodingForm::showGroup()
         Row& row = m_rows[static_cast<std::size_t>(n - 1)];
         const bool captioned = !row.caption->text().isEmpty();
         row.field->setEnabled(captioned);
-        row.button->setVisible(captioned && customisationButtonShown(m_environment, group(), QString::number(n)));
+        row.button->setVisible(captioned && customisationButtonShown(m_context, group(), QString::number(n)));
     }
     // A group without sequence settings places no number.
     m_sequence = m_parameters->sequence(group());
@@ -335,7 +335,7 @@ void ArticleCodingForm::lookupValue()
     if (n < 1 || n > 9)
         return;
     kv::db::Dataset values(QStringLiteral("CUSTARTG1"));
-    values.setConnection(m_environment.invoicing());
+    values.setConnection(m_context.invoicing());
     values.setSql(ArticleCoding::valueListSql());
     values.setParam(QStringLiteral("WtabGrupo"), group());
     values.setParam(QStringLiteral("WTabCod"), QString::number(n));
@@ -358,7 +358,7 @@ void ArticleCodingForm::lookupValue()
 void ArticleCodingForm::openTable(int n)
 {
     m_tableCode = QString::number(n);
-    runCustomisationTable(m_environment, this, CustomisationOpener::CodingForm, group(), QString::number(n));
+    runCustomisationTable(m_context, this, CustomisationOpener::CodingForm, group(), QString::number(n));
     kv::ui::guarded([&] { m_parameters = m_coding.readParameters().value_or(*m_parameters); });
 }
 

@@ -79,7 +79,7 @@ private:
     QWidget* firstCaptionedField() const;
     CodingFields fieldValues() const;
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     ArticleCoding m_coding;
     std::optional<CodingParameters> m_parameters;
     SequenceSettings m_sequence;

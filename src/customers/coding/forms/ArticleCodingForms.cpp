@@ -64,20 +64,20 @@ bool runArticleCountries(kv::shell::FormContext& context, QWidget* opener, const
 
 void registerArticleCodingForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
-    const auto environment = [&session]() -> kv::shell::FormContext& { return session.formContext(); };
+    const auto context = [&session]() -> kv::shell::FormContext& { return session.formContext(); };
     forms.add(ArticleCodingForm::kClassName,
-              [environment](QWidget* parent) -> QDialog* { return new ArticleCodingForm(environment(), parent); });
+              [context](QWidget* parent) -> QDialog* { return new ArticleCodingForm(context(), parent); });
     // The customisation tables and their print dialog are opened for a group
     // and table through runCustomisationTable; opened by their class names
     // they show none.
     kv::tableforms::registerTableForms(CustomisationTableForm::descriptions(), session.formContext(), forms);
-    forms.add(CustomisationListDialog::kClassName, [environment](QWidget* parent) -> QDialog* {
-        return new CustomisationListDialog(environment(), QString(), QString(), {}, parent);
+    forms.add(CustomisationListDialog::kClassName, [context](QWidget* parent) -> QDialog* {
+        return new CustomisationListDialog(context(), QString(), QString(), {}, parent);
     });
     // The article form opens it for its article through runArticleCountries;
     // opened by its class name it shows no article.
-    forms.add(ArticleCountriesForm::kClassName, [environment](QWidget* parent) -> QDialog* {
-        return new ArticleCountriesForm(environment(), QString(), parent);
+    forms.add(ArticleCountriesForm::kClassName, [context](QWidget* parent) -> QDialog* {
+        return new ArticleCountriesForm(context(), QString(), parent);
     });
     CustomisationListReport::registerReports(kv::report::ReportRegistry::program());
 }

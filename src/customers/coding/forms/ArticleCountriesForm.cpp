@@ -35,7 +35,7 @@ QString priceText(const QVariant& value)
 } // namespace
 
 ArticleCountriesForm::ArticleCountriesForm(kv::shell::FormContext& context, QString article, QWidget* parent)
-    : Form(parent, 1), m_environment(context), m_article(std::move(article)),
+    : Form(parent, 1), m_context(context), m_article(std::move(article)),
       m_rows(std::make_unique<kv::db::Dataset>(QStringLiteral("ARTIGOSPAIS")))
 {
     setObjectName(QStringLiteral("ORCF032PAIS"));
@@ -85,7 +85,7 @@ ArticleCountriesForm::~ArticleCountriesForm() = default;
 
 void ArticleCountriesForm::setUpOnActivation()
 {
-    setMakerTag(m_environment.state().WMarca);
+    setMakerTag(m_context.state().WMarca);
     m_rows->setParam(QStringLiteral("WMoeArtigo"), m_article);
     kv::ui::guarded([&] { m_rows->open(); });
     EnableEvents();

@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     QString m_article;
     std::unique_ptr<kv::db::Dataset> m_rows;
     kv::ui::DbGrid* DbgridPais = nullptr;

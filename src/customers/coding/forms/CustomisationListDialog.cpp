@@ -29,7 +29,7 @@ const QString CustomisationListDialog::kClassName = QStringLiteral("TORCFSPR032C
 
 CustomisationListDialog::CustomisationListDialog(kv::shell::FormContext& context, QString group, QString table,
                                                  QString title, QWidget* parent)
-    : Form(parent, 1), m_environment(context), m_group(std::move(group)), m_table(std::move(table)),
+    : Form(parent, 1), m_context(context), m_group(std::move(group)), m_table(std::move(table)),
       m_title(std::move(title)), m_rows(std::make_unique<kv::db::Dataset>(QStringLiteral("CUSTARTG")))
 {
     setObjectName(QStringLiteral("ORCSPR032CUSTCOD"));
@@ -99,7 +99,7 @@ CustomisationListReport::Options CustomisationListDialog::options() const
     CustomisationListReport::Options options = CustomisationListReport::codingFormList(
         m_title, RadQualidade->isChecked(),
         RadHorizontal->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    options.logo = m_environment.state().WPathFotosLogo + QStringLiteral(".Bmp");
+    options.logo = m_context.state().WPathFotosLogo + QStringLiteral(".Bmp");
     return options;
 }
 
@@ -108,7 +108,7 @@ kv::report::Document CustomisationListDialog::render()
     if (!m_rows->isOpen())
         return {};
     const CustomisationListReport::Options list = options();
-    const kv::report::ListFooter footer{m_environment.companyName(), {}};
+    const kv::report::ListFooter footer{m_context.companyName(), {}};
     kv::report::DatasetRowSource rows(*m_rows);
     return kv::report::ReportRegistry::program().render(CustomisationListReport::key(list), list,
                                                         kv::report::ReportContext().withFooter(footer).withRows(rows));

@@ -44,7 +44,7 @@ private:
     CustomisationListReport::Options options() const;
     void print(QPrinter& printer);
 
-    kv::shell::FormContext& m_environment;
+    kv::shell::FormContext& m_context;
     QString m_group;
     QString m_table;
     QString m_title;

@@ -340,7 +340,7 @@ void CustomisationTableForm::lookupCountry()
 {
     if (!m_lookupTarget)
         return;
-    kv::db::Dataset& countries = environment().dataset(QStringLiteral("DTTABELAS.PAISES"));
+    kv::db::Dataset& countries = context().dataset(QStringLiteral("DTTABELAS.PAISES"));
     const bool done = kv::ui::guarded([&] {
         if (!countries.isOpen())
             countries.open();
@@ -419,7 +419,7 @@ void CustomisationTableForm::printReport()
 
 void CustomisationTableForm::printThroughDialog()
 {
-    CustomisationListDialog dialog(environment(), m_group, m_tableCode, m_title, this);
+    CustomisationListDialog dialog(context(), m_group, m_tableCode, m_title, this);
     dialog.exec();
 }
 

@@ -75,7 +75,7 @@ std::optional<QDate> dateOf(const QLineEdit* field)
 
 QuoteApprovalForm::QuoteApprovalForm(kv::shell::FormContext& context, ApprovalHandOver handOver, ApprovalContext quote,
                                      QWidget* parent)
-    : kv::ui::Form(parent), m_program(context), m_handOver(std::move(handOver)), m_context(std::move(quote))
+    : kv::ui::Form(parent), m_context(context), m_handOver(std::move(handOver)), m_quote(std::move(quote))
 {
     setObjectName(QStringLiteral("ORCF032A"));
     setWindowTitle(QStringLiteral("Aprovação de Orçamentos"));
@@ -279,7 +279,7 @@ void QuoteApprovalForm::buildOrderPanel(QWidget* panel)
     BotData->setObjectName(QStringLiteral("BotData"));
     grid->addWidget(BotData, 3, 2, Qt::AlignLeft);
     connect(BotData, &kv::ui::GlyphButton::clicked, this,
-            [this] { Edit_DatEnc->setText(kv::text::date(m_program.state().WData)); });
+            [this] { Edit_DatEnc->setText(kv::text::date(m_context.state().WData)); });
 
     grid->addWidget(new QLabel(QStringLiteral("Entrega"), panel), 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("Quantidades"), panel), 0, 5);
@@ -342,27 +342,27 @@ void QuoteApprovalForm::closeAtActivation(const QString& message)
 
 void QuoteApprovalForm::setUpOnActivation()
 {
-    const kv::shell::LoginState& state = m_program.state();
+    const kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     kv::ui::MessageServiceSink sink;
     // An approval a workstation left half-written is finished before another starts.
-    for (const QString& text : m_program.twoDatabaseWork().finishPending())
+    for (const QString& text : m_context.twoDatabaseWork().finishPending())
         sink.error(text);
-    const auto connections = m_program.modules().connections();
+    const auto connections = m_context.modules().connections();
     try {
         m_approval = std::make_unique<QuoteApproval>(
             *connections.DbKavorime, *connections.DbFacturacao, sink,
-            ApprovalSettings{state.WUtil, state.WData, state.WAno, m_context.moneyDecimals});
+            ApprovalSettings{state.WUtil, state.WData, state.WAno, m_quote.moneyDecimals});
         m_tables = std::make_unique<calculation::CostTables>(calculation::CostTables::load(*connections.DbKavorime));
         m_previousOrders = std::make_unique<kv::db::Dataset>(QStringLiteral("ENCCLIDETLAST"));
         m_previousOrders->setConnection(connections.DbFacturacao);
         m_previousOrders->setMode(kv::db::DatasetMode::ReadOnly);
         m_previousOrders->setSql(previousOrdersSql());
-        m_previousOrders->setParam(QStringLiteral("WCLINRO"), m_context.summary.customer);
-        m_previousOrders->setParam(QStringLiteral("WARTNRO"), m_context.summary.article);
+        m_previousOrders->setParam(QStringLiteral("WCLINRO"), m_quote.summary.customer);
+        m_previousOrders->setParam(QStringLiteral("WARTNRO"), m_quote.summary.article);
         m_previousOrders->open();
         m_previousOrders->last();
-        const auto money = [this](const QVariant& v) { return kv::text::money(v.toDouble(), m_context.moneyDecimals); };
+        const auto money = [this](const QVariant& v) { return kv::text::money(v.toDouble(), m_quote.moneyDecimals); };
         DBGrid1->setDataset(
             m_previousOrders.get(),
             {{QStringLiteral("ANO"), QStringLiteral("Ano"), 5, {}, false, {}},
@@ -425,10 +425,10 @@ void QuoteApprovalForm::findPreviousOrders()
 
 void QuoteApprovalForm::showFields()
 {
-    const ApprovalSummary& s = m_context.summary;
-    const int decimals = m_context.moneyDecimals;
+    const ApprovalSummary& s = m_quote.summary;
+    const int decimals = m_quote.moneyDecimals;
     Label_MargemFinal->clear();
-    LabelOrcNro->setText(QString::number(m_context.quoteNumber));
+    LabelOrcNro->setText(QString::number(m_quote.quoteNumber));
     LabelDatEmi->setText(kv::text::date(s.issued));
     LabelCliNro->setText(QString::number(s.customer));
     LabelCliNome->setText(s.customerName);
@@ -485,9 +485,9 @@ void QuoteApprovalForm::recalculate()
     kv::ui::MessageServiceSink sink;
     std::optional<ApprovalResult> result;
     kv::ui::guarded([&] {
-        result = ApprovalCalculator(*m_tables, sink, m_context.moneyDecimals)
-                     .calculate(
-                         ApprovalQuote::read(*m_program.modules().connections().DbKavorime, m_context.quoteNumber), in);
+        result =
+            ApprovalCalculator(*m_tables, sink, m_quote.moneyDecimals)
+                .calculate(ApprovalQuote::read(*m_context.modules().connections().DbKavorime, m_quote.quoteNumber), in);
     });
     setStatusText(0, {});
     if (!result) {
@@ -517,7 +517,7 @@ void QuoteApprovalForm::postalCodeLeft()
 
 void QuoteApprovalForm::findPostalCode()
 {
-    kv::db::Dataset& list = m_program.modules().dataset(QStringLiteral("DTTABELAS.CODPOSTAL"));
+    kv::db::Dataset& list = m_context.modules().dataset(QStringLiteral("DTTABELAS.CODPOSTAL"));
     const bool done = kv::ui::guarded([&] {
         if (!list.isOpen())
             list.open();
@@ -544,7 +544,7 @@ void QuoteApprovalForm::orderDateLeft()
     }
     bool accepted = false;
     kv::ui::guarded([&] {
-        const CalendarDay day = readCalendar(*m_program.modules().connections().DbFacturacao, *date);
+        const CalendarDay day = readCalendar(*m_context.modules().connections().DbFacturacao, *date);
         if (!day.workingDay()) {
             setStatusText(0, day.statusText);
             rejectField();
@@ -579,7 +579,7 @@ void QuoteApprovalForm::deliveryDateLeft(int index)
         return;
     }
     kv::ui::guarded([&] {
-        const CalendarDay day = readCalendar(*m_program.modules().connections().DbFacturacao, *date);
+        const CalendarDay day = readCalendar(*m_context.modules().connections().DbFacturacao, *date);
         setStatusText(0, day.statusText);
         if (!day.workingDay())
             rejectField();
@@ -635,11 +635,11 @@ Deliveries QuoteApprovalForm::deliveries() const
 bool QuoteApprovalForm::handOver(QString& article, std::optional<kv::customers::ChosenCustomer>& chosen)
 {
     const bool needsArticle = article.trimmed().isEmpty();
-    const bool needsCustomer = m_context.summary.customer == 0;
+    const bool needsCustomer = m_quote.summary.customer == 0;
     // Both forms fill what they create (the article, the new customer) from
     // the quote's summary row.
     if (needsArticle && m_handOver.openArticle)
-        article = m_handOver.openArticle(articleRequest(m_context.summary, input().price), this).value_or(QString());
+        article = m_handOver.openArticle(articleRequest(m_quote.summary, input().price), this).value_or(QString());
     article = article.trimmed();
     if (article.isEmpty()) {
         kv::ui::messages().fail(
@@ -648,15 +648,15 @@ bool QuoteApprovalForm::handOver(QString& article, std::optional<kv::customers::
     }
     if (needsArticle) {
         try {
-            keepCodedArticle(*m_program.modules().connections().DbKavorime, m_context.quoteNumber, article);
+            keepCodedArticle(*m_context.modules().connections().DbKavorime, m_quote.quoteNumber, article);
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
             return false;
         }
-        m_context.summary.article = article;
+        m_quote.summary.article = article;
     }
     if (needsCustomer && m_handOver.openCustomer)
-        chosen = m_handOver.openCustomer(customerRequest(m_context.summary), this);
+        chosen = m_handOver.openCustomer(customerRequest(m_quote.summary), this);
     if (needsCustomer && (!chosen || chosen->number == 0)) {
         kv::ui::messages().fail(
             QStringLiteral("Aprovação de Orçamento não viável p/falta de codificação de Cliente!!!"));
@@ -667,7 +667,7 @@ bool QuoteApprovalForm::handOver(QString& article, std::optional<kv::customers::
 
 void QuoteApprovalForm::confirm()
 {
-    QString article = m_context.summary.article;
+    QString article = m_quote.summary.article;
     std::optional<kv::customers::ChosenCustomer> chosen;
     if (!handOver(article, chosen)) {
         reject();
@@ -675,13 +675,13 @@ void QuoteApprovalForm::confirm()
     }
     // What the hand-over coded belongs to the quote from now on. A customer
     // chosen is taken whole: its number and its name are the one row's.
-    m_context.summary.article = article;
+    m_quote.summary.article = article;
     if (chosen) {
-        m_context.summary.customer = chosen->number;
-        m_context.summary.customerName = chosen->name;
+        m_quote.summary.customer = chosen->number;
+        m_quote.summary.customerName = chosen->name;
         LabelCliNome->setText(chosen->name);
     }
-    const int customer = m_context.summary.customer;
+    const int customer = m_quote.summary.customer;
     LabelArtNro->setText(article);
     LabelCliNro->setText(QString::number(customer));
 
@@ -693,7 +693,7 @@ void QuoteApprovalForm::confirm()
     }
     std::optional<RefusedDelivery> refused;
     if (!kv::ui::guarded(
-            [&] { refused = deliveryOutsideCalendar(*m_program.modules().connections().DbFacturacao, planned); }))
+            [&] { refused = deliveryOutsideCalendar(*m_context.modules().connections().DbFacturacao, planned); }))
         return;
     if (refused) {
         kv::ui::messages().beep();
@@ -702,7 +702,7 @@ void QuoteApprovalForm::confirm()
         return;
     }
     OrderRequest request;
-    request.quoteNumber = m_context.quoteNumber;
+    request.quoteNumber = m_quote.quoteNumber;
     request.customer = customer;
     request.article = article;
     request.series = Edit_Serie->text();
@@ -713,22 +713,22 @@ void QuoteApprovalForm::confirm()
     request.address = {Edit_Morada1->text(), Edit_Morada2->text(), Edit_CodPostal->text().trimmed(),
                        Edit_LDLocalidade->text()};
     request.input = input();
-    request.seen = m_context.marks;
+    request.seen = m_quote.marks;
 
     kv::ui::MessageServiceSink sink;
-    const auto connections = m_program.modules().connections();
+    const auto connections = m_context.modules().connections();
     QuoteApproval approval(*connections.DbKavorime, *connections.DbFacturacao, sink,
-                           ApprovalSettings{m_program.state().WUtil, m_program.state().WData, m_program.state().WAno,
-                                            m_context.moneyDecimals});
+                           ApprovalSettings{m_context.state().WUtil, m_context.state().WData, m_context.state().WAno,
+                                            m_quote.moneyDecimals});
     kv::ui::guarded([&] {
         const std::optional<PreparedApproval> prepared = approval.prepare(request, *m_tables);
         if (!prepared) {
             // Approved elsewhere since the form opened: nothing more to do here.
-            if (QuoteApprovalMarks::read(*connections.DbKavorime, request.quoteNumber) != m_context.marks)
+            if (QuoteApprovalMarks::read(*connections.DbKavorime, request.quoteNumber) != m_quote.marks)
                 reject();
             return;
         }
-        kv::db::TwoDatabaseWork work = m_program.twoDatabaseWork();
+        kv::db::TwoDatabaseWork work = m_context.twoDatabaseWork();
         const ApprovalSave saved = approval.save(work, *prepared);
         switch (saved.status) {
         case ApprovalSave::Status::Approved:

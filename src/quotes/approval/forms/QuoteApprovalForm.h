@@ -75,9 +75,9 @@ private:
     ApprovalInput input() const;
     Deliveries deliveries() const;
 
-    kv::shell::FormContext& m_program;
+    kv::shell::FormContext& m_context;
     ApprovalHandOver m_handOver;
-    ApprovalContext m_context;
+    ApprovalContext m_quote;
     std::optional<ApprovalOutcome> m_outcome;
     std::unique_ptr<QuoteApproval> m_approval;
     std::unique_ptr<calculation::CostTables> m_tables;

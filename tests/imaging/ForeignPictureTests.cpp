@@ -194,8 +194,12 @@ TEST(ForeignPictures, InformationGivesSizeDepthAndPalette)
 
 TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
 {
-    // Long enough for a slow machine to start the interpreter, short enough for a test.
-    qputenv("KV_IMAGING_POSTSCRIPT_MS", "2500");
+    // Only the picture that never ends is meant to run out of time: it gets a
+    // short limit, every other picture one that no load on the machine
+    // reaches, so the outcome never depends on how busy the machine is.
+    const QByteArray shortLimit = "2500";
+    const QByteArray longLimit = "600000";
+    const QByteArray limitBefore = qgetenv("KV_IMAGING_POSTSCRIPT_MS");
     ForeignBox b;
     writeWithMagick(b.file("whole.pcx"), "PCX", {64, 48}, false);
     QFile whole(b.file("whole.pcx"));
@@ -310,6 +314,7 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
     writeSparse("sparse.ico", iconFile.readAll(), 257 * 1024 * 1024);
     const char* damaged = "The picture file is damaged or not a picture of its kind";
     const char* tooLarge = "The picture is too large to be shown";
+    const char* tooLong = "The picture took too long to read and was abandoned";
     struct Case {
         const char* file;
         const char* message;
@@ -318,7 +323,7 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
         {"truncated.pcx", damaged},
         {"huge.pcx", tooLarge},
         {"empty.pcd", damaged},
-        {"endless.eps", "The picture took too long to read and was abandoned"},
+        {"endless.eps", tooLong},
         {"huge.eps", tooLarge},
         {"writes.eps", damaged}, // the safe mode refuses the file operation
         {"cut.eps", damaged},
@@ -354,6 +359,7 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
         // The error event carries the library's message, whether the header
         // or the picture itself was refused.
         QSignalSpy errors(b.box, &PictureBox::imagingError);
+        qputenv("KV_IMAGING_POSTSCRIPT_MS", c.message == tooLong ? shortLimit : longLimit);
         b.box->setImageName(b.file(c.file));
         EXPECT_FALSE(b.box->hasPicture());
         ASSERT_EQ(errors.count(), 1);
@@ -362,11 +368,12 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
     // The pictures that ended the process they were rendered in (past their
     // time, past one page's file) leave the next picture readable.
     kv::test::writeBytes(b.file("after.eps"), encapsulated());
+    qputenv("KV_IMAGING_POSTSCRIPT_MS", longLimit);
     b.box->setImageName(b.file("after.eps"));
     EXPECT_TRUE(b.box->hasPicture());
     // None of them was read whole or made the reader take what it declares.
     EXPECT_LT(kv::test::peakResidentKb() - peakBefore, 512 * 1024);
     EXPECT_TRUE(b.scenario.messages().texts().isEmpty());
     EXPECT_FALSE(QFile::exists(stolen));
-    qunsetenv("KV_IMAGING_POSTSCRIPT_MS");
+    qputenv("KV_IMAGING_POSTSCRIPT_MS", limitBefore);
 }

@@ -15,6 +15,9 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // A PostScript picture read on a busy machine must not run out of the
+    // program's ten seconds: only a test that wants the limit sets a short one.
+    setenv("KV_IMAGING_POSTSCRIPT_MS", "600000", 0);
     int result = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
     // The leak check the sanitizer would have made at exit.

@@ -8,6 +8,7 @@
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/SizesText.h"
 #include "platform/ui/MessageService.h"
 
 #include <memory>
@@ -168,10 +169,11 @@ void buildTechnicalSheet(PageReport& page, const QuotePrintData& data)
               QVariant(sub.salesman), r.value(QStringLiteral("DESIGN1")), r.value(QStringLiteral("DESIGN2")),
               r.value(QStringLiteral("DESIGN3")), r.value(QStringLiteral("DESIGN4")),
               r.value(QStringLiteral("DESIGN5")), r.value(QStringLiteral("DESIGN6")),
-              QVariant(sizesText({size("COMPRIM"), size("LARGURA"), size("ALTURA")})),
-              QVariant(sizesText({size("PLNCOMPRIM1"), size("PLNLARGURA1")})),
-              QVariant(sizesText({size("PLNCOMPRIM2"), size("PLNLARGURA2")})), r.value(QStringLiteral("UNDPLANO")),
-              QVariant(sheets.join(QStringLiteral(" ; "))), r.value(QStringLiteral("NROCORES")),
+              QVariant(kv::text::sizes({size("COMPRIM"), size("LARGURA"), size("ALTURA")})),
+              QVariant(kv::text::sizes({size("PLNCOMPRIM1"), size("PLNLARGURA1")})),
+              QVariant(kv::text::sizes({size("PLNCOMPRIM2"), size("PLNLARGURA2")})),
+              r.value(QStringLiteral("UNDPLANO")), QVariant(sheets.join(QStringLiteral(" ; "))),
+              r.value(QStringLiteral("NROCORES")),
               QVariant(kv::text::plain(r.number(QStringLiteral("SUPERFIMPR"))) + QStringLiteral(" % "))})
             values.push_back(v);
         subs.append(std::move(values));

@@ -399,7 +399,13 @@ void buildTotals(PageReport& page, const QuotePrintData& data, const InternalPri
     MemoryRowSource& rows = page.source({"TIPO", "PERC", "C1", "C2", "C3", "M1", "M2", "M3", "T1"});
     std::vector<TotalsLine> table = totalsTable(data, priceDecimals);
     QVariant margin;
-    if (inputs.approved && summary) {
+    // A quote not approved yet has no approved price, and its margin is the
+    // closing's: under an empty "PREÇO APROVADO :" it would read as the
+    // margin of an approval that never was.
+    const bool hasApprovedPrice = summary
+                                  && (summary->number(QStringLiteral("PRECOADJUD")) != 0
+                                      || summary->text(QStringLiteral("APROVADO")).trimmed() == QLatin1String("S"));
+    if (inputs.approved && hasApprovedPrice) {
         table.back().money[0] = summary->number(QStringLiteral("PRECOADJUD"));
         margin = kv::text::plain(summary->number(QStringLiteral("MARGEMPRC"))) + QStringLiteral(" %");
     }

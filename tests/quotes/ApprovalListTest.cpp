@@ -362,9 +362,12 @@ TEST_P(ApprovedPage, approvedPriceAndMarginOnlyOnTheApprovalListsPage)
     inputs.approved = GetParam().approved;
     const QStringList all = texts(approvalReports().render(
         InternalQuotePages::key(QStringLiteral("TORCFPR032"), InternalPage::Totals), {data, inputs}));
-    EXPECT_TRUE(all.contains("PREÇO APROVADO :"));
-    EXPECT_EQ(all.contains(kv::text::money(GetParam().approvedPrice, 3)), GetParam().showsPriceAndMargin);
-    EXPECT_EQ(all.contains("12,5 %"), GetParam().showsPriceAndMargin);
+    ASSERT_TRUE(all.contains("PREÇO APROVADO :"));
+    // What follows the caption: the other rows show 0,000 € too.
+    const QStringList after = all.mid(all.indexOf("PREÇO APROVADO :") + 1);
+    EXPECT_EQ(after.contains(kv::text::money(GetParam().approvedPrice, 3)), GetParam().showsPriceAndMargin)
+        << after.join('|').toStdString();
+    EXPECT_EQ(after.contains("12,5 %"), GetParam().showsPriceAndMargin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApprovedPage,

@@ -1186,17 +1186,18 @@ std::vector<Rule> rulesOf(const kv::report::RenderedBand& band)
 }
 
 // Whether a rule touches or runs through a painted text: a line down the
-// page nearer than a third of a millimetre to its words, a line across
-// running through its lines.
+// page nearer than half a millimetre to its words (a heading snug in its
+// box reads as touching it), a line across running through its lines.
 bool crosses(const Rule& rule, const QRectF& text)
 {
     constexpr double Clear = 0.3;
+    constexpr double Aside = 0.5;
     auto overlap = [](double a0, double a1, double b0, double b1) {
         return std::min(std::max(a0, a1), std::max(b0, b1)) - std::max(std::min(a0, a1), std::min(b0, b1));
     };
     if (rule.down())
         return overlap(rule.from.y(), rule.to.y(), text.top(), text.bottom()) > Clear
-               && rule.from.x() > text.left() - Clear && rule.from.x() < text.right() + Clear;
+               && rule.from.x() > text.left() - Aside && rule.from.x() < text.right() + Aside;
     if (rule.across())
         return overlap(rule.from.x(), rule.to.x(), text.left(), text.right()) > Clear
                && rule.from.y() > text.top() + Clear && rule.from.y() < text.bottom() - Clear;
@@ -1244,7 +1245,7 @@ QStringList pageFaults(const kv::report::RenderedPage& page)
             texts.push_back(painted);
             for (const Rule& rule : rules)
                 if (crosses(rule, drawn)) {
-                    faults << QStringLiteral("%1: \"%2\" toca numa linha (%3,%4 a %5,%6 mm)")
+                    faults << QStringLiteral("%1: \"%2\" toca numa linha ou a menos de 0,5 mm dela (%3,%4 a %5,%6 mm)")
                                   .arg(where(band), item.text)
                                   .arg(rule.from.x(), 0, 'f', 1)
                                   .arg(rule.from.y(), 0, 'f', 1)
@@ -1293,6 +1294,61 @@ QStringList pageFaults(const kv::report::RenderedPage& page)
     return faults;
 }
 
+// What a laid-out page says that nothing on it backs: a page with nothing
+// but its page heading and footer (a page left empty), a caption ending in
+// ":" with nothing after it on its line, sizes that are all zeros ("0x0",
+// "0 x 0 x 0": a format not used). A caption a report prints alone on
+// purpose is named in `alone`.
+QStringList emptinessFaults(const kv::report::RenderedPage& page, const QStringList& alone)
+{
+    static const QRegularExpression zeroSizes(QStringLiteral("^0(\\s*x\\s*0)+$"));
+    constexpr double Slack = 0.3;
+    QStringList faults;
+    bool body = false;
+    for (const kv::report::RenderedBand& band : page.bands) {
+        using kv::report::BandKind;
+        const bool furniture = band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter
+                               || band.kind == BandKind::ColumnHeader;
+        std::vector<PaintedText> texts;
+        std::vector<QRectF> writeOn; // lines across to write on
+        for (const kv::report::RenderedItem& item : band.items) {
+            if (item.kind == kv::report::RenderedItem::Kind::Text) {
+                if (item.text.trimmed().isEmpty())
+                    continue;
+                texts.push_back(paintedText(item));
+            } else if (item.kind == kv::report::RenderedItem::Kind::Line) {
+                writeOn.push_back(item.rect.normalized());
+            }
+            body = body || !furniture;
+        }
+        const QString where = QStringLiteral("pág. %1, banda %2").arg(page.number).arg(band.name);
+        for (const PaintedText& caption : texts) {
+            const QString shown = caption.text.trimmed();
+            if (zeroSizes.match(shown).hasMatch())
+                faults << QStringLiteral("%1: \"%2\" (medidas a zero)").arg(where, caption.text);
+            // A line of running text ending in ":" leads into what follows it.
+            if (!shown.endsWith(u':') || shown.front().isLower() || alone.contains(shown))
+                continue;
+            const double top = caption.box.top();
+            const double bottom = top + caption.lineHeight;
+            bool followed = false;
+            for (const PaintedText& other : texts)
+                followed = followed
+                           || (&other != &caption && other.box.left() >= caption.box.right() - Slack
+                               && other.box.top() < bottom - Slack && other.box.top() + other.lineHeight > top + Slack);
+            for (const QRectF& line : writeOn)
+                followed = followed
+                           || (line.height() < Slack && line.right() > caption.box.right() && line.top() > top
+                               && line.top() < bottom + 1.5);
+            if (!followed)
+                faults << QStringLiteral("%1: \"%2\" sem nada a seguir").arg(where, caption.text);
+        }
+    }
+    if (!body)
+        faults << QStringLiteral("pág. %1: sem nada além do cabeçalho e do rodapé").arg(page.number);
+    return faults;
+}
+
 TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingTouchingOrOutsideTheMargins)
 {
     DemoCompany& demo = company();
@@ -1323,6 +1379,76 @@ TEST(RegisteredReports, LaidOutOnTheDemoWithNothingOverlappingTouchingOrOutsideT
         }
     }
     demo.scenario.messages().clear();
+}
+
+// The captions the reports print alone on purpose: a row named with no
+// value on that page, a heading of what follows below it, a place to write
+// on. A caption of a lookup that found nothing stays, its value empty.
+const std::map<QString, QStringList>& captionsAlone()
+{
+    static const std::map<QString, QStringList> alone = [] {
+        std::map<QString, QStringList> captions;
+        const auto add = [&captions](std::initializer_list<const char*> classes,
+                                     std::initializer_list<const char*> texts) {
+            for (const char* reportClass : classes)
+                for (const char* text : texts)
+                    captions[QString::fromUtf8(reportClass)] << QString::fromUtf8(text);
+        };
+        // Named alone: the cost lines' heading, the approved price outside
+        // the approval (or of a quote not approved), the heading of the
+        // consumptions below it.
+        add({"TORCFPR021Amicro", "TORCFPR031Amicro", "TORCFPR032Amicro"}, {"GRUPOS DE CUSTOS :"});
+        add({"TORCFPR021Bmicro", "TORCFPR031Bmicro", "TORCFPR032Bmicro"}, {"PREÇO APROVADO :"});
+        add({"TORCFPR021micro", "TORCFPR031micro", "TORCFPR032micro"},
+            {"MATERIAL NECESSÁRIO P/PRODUZIR ESTE ARTIGO :", "VENDEDOR :", "MEDIDAS (mm) :"});
+        // The demo quotes' references, remarks and sizes not given: printed empty.
+        add({"TORCFPR022QUAL", "TORCFPR022MICRO", "TORCFPR022CONT"},
+            {"N/Referência :", "Medidas em (mm) :", "V/Referência :", "Observações :"});
+        // A salesman and a delivery address the demo order has not.
+        add({"TORCFPR032ENC_ZADOV"}, {"Vendedor :", "Morada de Entrega :"});
+        // The shop-floor documents: the warning's heading over its lines, the
+        // label's title strips over their writing areas, and the order's
+        // fields the demo leaves empty, where the shop writes by hand.
+        add({"TORCFPR102MICRO"},
+            {"AVISO :", "ENC. CLIENTE :", "MODELO :", "PROVAS :", "CORTANTE Nº :", "INSTRUÇÕES :"});
+        add({"TORCFPR102CORTE"}, {"Requisição nº :"});
+        add({"TORCFPR102ETIQ"}, {"DATA EMB.:", "REFERÊNCIA :", "MEDIDAS :", "ORDEM DE COMPRA :", "GUIA DE REMESSA :"});
+        add({"TORCFPR106CONT"}, {"Observações :"});
+        // The costing lists' first article limit, empty by default.
+        add({"TORCFPR001", "TORCFPR002", "TORCFPR003", "TORCFPR004", "TORCFPR005", "TORCFPR006"}, {"Do Artigo :"});
+        return captions;
+    }();
+    return alone;
+}
+
+// Every report with demo inputs laid out, each of its pages passed to
+// `check`; a report without them is named by the layout test.
+void expectEveryReportPasses(const std::function<QStringList(const QString&, const kv::report::RenderedPage&)>& check)
+{
+    DemoCompany& demo = company();
+    const std::map<QString, DemoReport> demos = demoReports();
+    for (const QString& reportClass : kv::report::ReportRegistry::program().classes()) {
+        SCOPED_TRACE(reportClass.toStdString());
+        const auto found = demos.find(reportClass);
+        if (found == demos.end())
+            continue;
+        std::vector<std::shared_ptr<void>> keep;
+        const kv::report::Document document = found->second(demo, keep);
+        QStringList faults;
+        for (const kv::report::RenderedPage& page : document.pages)
+            faults << check(reportClass, page);
+        faults.removeDuplicates();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    demo.scenario.messages().clear();
+}
+
+TEST(RegisteredReports, NoEmptyPageNoCaptionStandingAloneNoSizesOfZeros)
+{
+    expectEveryReportPasses([](const QString& reportClass, const kv::report::RenderedPage& page) {
+        const auto named = captionsAlone().find(reportClass);
+        return emptinessFaults(page, named == captionsAlone().end() ? QStringList() : named->second);
+    });
 }
 
 // Money as every print writes it: with the decimals of its kind (at least
@@ -1452,23 +1578,7 @@ QStringList moneyFaults(const kv::report::RenderedPage& page)
 
 TEST(RegisteredReports, MoneyFiguresHaveTheDecimalsOfTheirKindGrouped)
 {
-    DemoCompany& demo = company();
-    const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
-    const std::map<QString, DemoReport> demos = demoReports();
-    for (const QString& reportClass : reports.classes()) {
-        SCOPED_TRACE(reportClass.toStdString());
-        const auto found = demos.find(reportClass);
-        if (found == demos.end())
-            continue; // the layout test names it
-        std::vector<std::shared_ptr<void>> keep;
-        const kv::report::Document document = found->second(demo, keep);
-        QStringList faults;
-        for (const kv::report::RenderedPage& page : document.pages)
-            faults << moneyFaults(page);
-        faults.removeDuplicates();
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    }
-    demo.scenario.messages().clear();
+    expectEveryReportPasses([](const QString&, const kv::report::RenderedPage& page) { return moneyFaults(page); });
 }
 
 // The machines list is laid out as a form, each caption beside its figure:

@@ -709,7 +709,7 @@ protected:
             ASSERT_GE(first, 0);
             EXPECT_EQ(lines.mid(first, 10),
                       (QStringList{chain.article, Product, "250", "180", "340", kv::text::date(chain.delivery1), "3",
-                                   "Mil", "0", kv::text::number(chain.approvedPrice, 4)}))
+                                   "Mil", "0", kv::text::money(chain.approvedPrice, 4)}))
                 << all.toStdString();
         });
     }

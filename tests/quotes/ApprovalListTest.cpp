@@ -338,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, Stock, ::testing::ValuesIn(kv::test::engines()
 
 struct ApprovedPageCase {
     std::string label;
-    bool approved;
+    bool approved; // the approval list's page
+    double approvedPrice; // the quote's PRECOADJUD
+    const char* approvedFlag; // its APROVADO
     bool showsPriceAndMargin;
 };
 
@@ -351,7 +353,8 @@ TEST_P(ApprovedPage, approvedPriceAndMarginOnlyOnTheApprovalListsPage)
     QuoteRow summary;
     summary.set("CODIGO", 51);
     summary.set("SUBCODIGO", 99);
-    summary.set("PRECOADJUD", 123.456);
+    summary.set("PRECOADJUD", GetParam().approvedPrice);
+    summary.set("APROVADO", QString::fromLatin1(GetParam().approvedFlag));
     summary.set("MARGEMPRC", 12.5);
     data.summary = summary;
     InternalPrintInputs inputs;
@@ -359,14 +362,21 @@ TEST_P(ApprovedPage, approvedPriceAndMarginOnlyOnTheApprovalListsPage)
     inputs.approved = GetParam().approved;
     const QStringList all = texts(approvalReports().render(
         InternalQuotePages::key(QStringLiteral("TORCFPR032"), InternalPage::Totals), {data, inputs}));
-    EXPECT_TRUE(all.contains("PREÇO APROVADO :"));
-    EXPECT_EQ(all.contains(kv::text::money(123.456, 3)), GetParam().showsPriceAndMargin);
-    EXPECT_EQ(all.contains("12,5 %"), GetParam().showsPriceAndMargin);
+    ASSERT_TRUE(all.contains("PREÇO APROVADO :"));
+    // What follows the caption: the other rows show 0,000 € too.
+    const QStringList after = all.mid(all.indexOf("PREÇO APROVADO :") + 1);
+    EXPECT_EQ(after.contains(kv::text::money(GetParam().approvedPrice, 3)), GetParam().showsPriceAndMargin)
+        << after.join('|').toStdString();
+    EXPECT_EQ(after.contains("12,5 %"), GetParam().showsPriceAndMargin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApprovedPage,
-                         ::testing::Values(ApprovedPageCase{"approvalList", true, true},
-                                           ApprovedPageCase{"otherForms", false, false}),
+                         ::testing::Values(ApprovedPageCase{"approvalList", true, 123.456, "S", true},
+                                           ApprovedPageCase{"otherForms", false, 123.456, "S", false},
+                                           // Listed for approval, not approved yet: no "0,000 €"
+                                           // and no closing margin under the caption.
+                                           ApprovedPageCase{"notApprovedYet", true, 0, "N", false},
+                                           ApprovedPageCase{"approvedAtNoPrice", true, 0, "S", true}),
                          [](const auto& testCase) { return testCase.param.label; });
 
 } // namespace

@@ -67,12 +67,13 @@ std::vector<std::shared_ptr<kv::report::Report>> PurchaseOrderReport::runs(const
         Band& header = report->pageHeader();
         header.setHeight(100);
         addLetterheadLines(header);
-        boxedText(header, document.copy, QRectF(130, 0, 71, 7), QStringLiteral("QRVia"), true);
-        // Each heading clear of its box's sides: the page's number needs the least room.
-        boxedText(header, QStringLiteral("N/ENCOMENDA Nº "), QRectF(130, 9, 34, 6));
+        boxedText(header, document.copy, QRectF(124, 0, 77, 7), QStringLiteral("QRVia"), true);
+        // Each heading clear of its box's sides by a millimetre or more: the
+        // page's number needs the least room.
+        boxedText(header, QStringLiteral("N/ENCOMENDA Nº "), QRectF(124, 9, 40, 6));
         boxedText(header, QStringLiteral("Data Emissão "), QRectF(164, 9, 25, 6));
         boxedText(header, QStringLiteral("Pág"), QRectF(189, 9, 12, 6));
-        boxedText(header, QString::number(order.number), QRectF(130, 15, 34, 6));
+        boxedText(header, QString::number(order.number), QRectF(124, 15, 40, 6));
         boxedText(header, kv::text::date(order.issued), QRectF(164, 15, 25, 6));
         boxedText(header, QString(), QRectF(189, 15, 12, 6), QStringLiteral("QRPagina"));
         header

@@ -3,7 +3,11 @@
 #include "production/print/OrderDocumentReports.h"
 
 #include "platform/report/ReportRegistry.h"
+#include "platform/report/RowSource.h"
+#include "platform/text/SizesText.h"
 #include "platform/ui/MessageService.h"
+
+#include <vector>
 
 namespace kv::production {
 
@@ -29,6 +33,27 @@ kv::report::FieldElement& pair(Band& band, const QString& caption, const QString
 {
     text(band, caption, x, y, captionWidth);
     return field(band, name, x + captionWidth, y, fieldWidth);
+}
+
+kv::report::FieldElement& givenPair(Band& band, const QString& caption, const QString& name, double x, double y,
+                                    double captionWidth, double fieldWidth)
+{
+    band.addExpression(
+            [caption, name](const kv::report::RowView& row) {
+                const QVariant value = row.value(name);
+                return value.isNull() || value.toString().trimmed().isEmpty() ? QString() : caption;
+            },
+            QRectF(x, y, captionWidth, Line))
+        .setPointSize(8);
+    return field(band, name, x + captionWidth, y, fieldWidth);
+}
+
+QString sizesOf(const kv::report::RowView& row, std::initializer_list<const char*> columns, const QString& separator)
+{
+    std::vector<double> values;
+    for (const char* column : columns)
+        values.push_back(row.value(QLatin1String(column)).toDouble());
+    return kv::text::sizes(values, separator);
 }
 
 void box(Band& band, double x, double y, double w, double h)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QWidget;
 
 namespace kv::production::documents {
@@ -20,6 +22,14 @@ kv::report::FieldElement& field(kv::report::Band& band, const QString& name, dou
 // A caption followed by its field.
 kv::report::FieldElement& pair(kv::report::Band& band, const QString& caption, const QString& name, double x, double y,
                                double captionWidth, double fieldWidth);
+// The sizes of a row's columns as the documents print them ("300 x 200 x
+// 100"): nothing for a format not used, rather than "0 x 0".
+QString sizesOf(const kv::report::RowView& row, std::initializer_list<const char*> columns,
+                const QString& separator = QStringLiteral(" x "));
+// A caption followed by its field, the caption printed only when the field
+// holds something: a date not set yet leaves no caption standing alone.
+kv::report::FieldElement& givenPair(kv::report::Band& band, const QString& caption, const QString& name, double x,
+                                    double y, double captionWidth, double fieldWidth);
 void box(kv::report::Band& band, double x, double y, double w, double h);
 void rule(kv::report::Band& band, double x, double y, double w);
 

@@ -54,7 +54,7 @@ void heading(Band& b, const QString& logoFile, const QString& pageText, const QS
     text(b, QStringLiteral("Nº O.F.  : "), 61, 10.5, 18);
     b.addExpression(&modelTNumber, QRectF(79, 10.5, 30, Line)).setPointSize(8).setBold(true);
     field(b, QStringLiteral("ITEMKIND"), 112, 10.5, 30).setBold(true);
-    pair(b, QStringLiteral("Data : "), dateField, 145, 10.5, 12, 30);
+    givenPair(b, QStringLiteral("Data : "), dateField, 145, 10.5, 12, 30);
 }
 
 } // namespace
@@ -100,9 +100,7 @@ struct ModelTDocumentReport::Parts {
         text(b, QStringLiteral("Medidas (CxLxA) : "), 1, 47, 30);
         b.addExpression(
              [](const kv::report::RowView& r) {
-                 return kv::text::plain(r.value(QStringLiteral("ORC_COMPRIM")).toDouble()) + QStringLiteral(" x ")
-                        + kv::text::plain(r.value(QStringLiteral("ORC_LARGURA")).toDouble()) + QStringLiteral(" x ")
-                        + kv::text::plain(r.value(QStringLiteral("ORC_ALTURA")).toDouble());
+                 return sizesOf(r, {"ORC_COMPRIM", "ORC_LARGURA", "ORC_ALTURA"});
              },
              QRectF(31, 47, 60, Line))
             .setPointSize(8);
@@ -122,8 +120,7 @@ struct ModelTDocumentReport::Parts {
         text(b, QStringLiteral("Medidas do Plano : "), 1, top, 30);
         b.addExpression(
              [](const kv::report::RowView& r) {
-                 return kv::text::plain(r.value(QStringLiteral("PLCOMPRI")).toDouble()) + QStringLiteral(" x ")
-                        + kv::text::plain(r.value(QStringLiteral("PLLARGUR")).toDouble());
+                 return sizesOf(r, {"PLCOMPRI", "PLLARGUR"});
              },
              QRectF(31, top, 40, Line))
             .setPointSize(8);

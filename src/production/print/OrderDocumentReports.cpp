@@ -7,6 +7,7 @@
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/SizesText.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -236,9 +237,7 @@ struct OrderDocumentReports::Parts {
         text(h, QStringLiteral("MEDIDAS (CxLxA) : "), rx, 40, 36);
         h.addExpression(
              [](const kv::report::RowView& r) {
-                 return kv::text::plain(r.value(QStringLiteral("COMPRIM")).toDouble()) + QStringLiteral("x")
-                        + kv::text::plain(r.value(QStringLiteral("LARGURA")).toDouble()) + QStringLiteral("x")
-                        + kv::text::plain(r.value(QStringLiteral("ALTURA")).toDouble());
+                 return sizesOf(r, {"COMPRIM", "LARGURA", "ALTURA"}, QStringLiteral("x"));
              },
              QRectF(rx + 36, 40, 50, Line))
             .setPointSize(8);
@@ -247,9 +246,9 @@ struct OrderDocumentReports::Parts {
         for (int n = 1; n <= 2; ++n)
             h.addExpression(
                  [n](const kv::report::RowView& r) {
-                     return kv::text::plain(r.value(QStringLiteral("PLNCOMPRIM%1").arg(n)).toDouble())
-                            + QStringLiteral("x")
-                            + kv::text::plain(r.value(QStringLiteral("PLNLARGURA%1").arg(n)).toDouble());
+                     return kv::text::sizes({r.value(QStringLiteral("PLNCOMPRIM%1").arg(n)).toDouble(),
+                                             r.value(QStringLiteral("PLNLARGURA%1").arg(n)).toDouble()},
+                                            QStringLiteral("x"));
                  },
                  QRectF(rx + 36, 48 + (n - 1) * Line, 50, Line))
                 .setPointSize(8);
@@ -546,8 +545,7 @@ struct OrderDocumentReports::Parts {
         text(p, QStringLiteral("Medida a Aparar ( guilhotina )  : "), 1, y, 50);
         p.addExpression(
              [](const kv::report::RowView& r) {
-                 return kv::text::plain(r.value(QStringLiteral("PLNCOMPRIM1")).toDouble()) + QStringLiteral(" x ")
-                        + kv::text::plain(r.value(QStringLiteral("PLNLARGURA1")).toDouble());
+                 return sizesOf(r, {"PLNCOMPRIM1", "PLNLARGURA1"});
              },
              QRectF(51, y, 50, Line))
             .setPointSize(8);
@@ -711,9 +709,7 @@ struct OrderDocumentReports::Parts {
             {"ORDEM DE FABRICO / LOTE : ", "", [](const kv::report::RowView& r) { return numberAndSubQuote(r); }},
             {"MEDIDAS : ", "",
              [](const kv::report::RowView& r) {
-                 return kv::text::plain(r.value(QStringLiteral("COMPRIM")).toDouble()) + QStringLiteral(" x ")
-                        + kv::text::plain(r.value(QStringLiteral("LARGURA")).toDouble()) + QStringLiteral(" x ")
-                        + kv::text::plain(r.value(QStringLiteral("ALTURA")).toDouble());
+                 return sizesOf(r, {"COMPRIM", "LARGURA", "ALTURA"});
              }},
             {"QUANTIDADE ATADO : ", "", nullptr},
             {"ORDEM DE COMPRA : ", "", column("ENC_VOSENC")},

@@ -8,6 +8,7 @@
 #include "platform/db/NamedRows.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/SizesText.h"
 
 #include <QHash>
 #include <QTime>
@@ -224,7 +225,7 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
         QVariantList row;
         row << v[number] << kv::text::date(v[issued].toDate()) << v[salesman] << v[customerName] << v[address1]
             << v[address2] << locality(v[postalCode].toString()) << v[ourReference]
-            << sizesText({v[length].toDouble(), v[width].toDouble(), v[height].toDouble()}) << v[yourReference];
+            << kv::text::sizes({v[length].toDouble(), v[width].toDouble(), v[height].toDouble()}) << v[yourReference];
         for (const kv::db::Column c : designs)
             row << v[c];
         for (const kv::db::Column c : remarks)

@@ -45,18 +45,6 @@ QString quantityCaption(double quantity, const QString& unit)
     return kv::text::fixed(quantity, unit == QLatin1String("U") ? 0 : 2, 10);
 }
 
-QString sizesText(std::initializer_list<double> sizes)
-{
-    QStringList parts;
-    for (const double size : sizes)
-        parts << kv::text::plain(size);
-    std::size_t given = sizes.size();
-    while (given > 0 && *(sizes.begin() + given - 1) == 0)
-        --given;
-    return given == 0 ? QString()
-                      : QStringList(parts.mid(0, static_cast<qsizetype>(given))).join(QStringLiteral(" x "));
-}
-
 std::optional<QuoteRow> buildSummaryRow(int quoteNumber, const std::vector<QuoteRow>& subQuotes,
                                         const QVariant& vatCode)
 {

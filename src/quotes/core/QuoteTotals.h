@@ -2,7 +2,6 @@
 
 #include "quotes/reading/QuoteRow.h"
 
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -17,9 +16,6 @@ void subQuoteTotals(QuoteRow& row, int priceDecimals);
 // Caption of a quantity on the totals page: 2 decimals for thousands, none
 // for units ("12,50", "12500").
 QString quantityCaption(double quantity, const QString& unit);
-// Sizes as the prints show them, "300 x 200 x 100": the trailing sizes not
-// given (0) left out, nothing when none is given ("0 x 0" says nothing).
-QString sizesText(std::initializer_list<double> sizes);
 
 // The summary row (99) of a quote rebuilt from its sub-quote rows (0 to 9, in
 // SUBCODIGO order): sums through the 4-decimal fixed point, the header from

@@ -42,7 +42,8 @@ std::vector<OrderColumn> orderColumns(int quantityDecimals)
             {"Quant.", "QUANTID", 159, 22, quantity, true},
             {"", "UNVEND", 182, 8, {}, false},
             {"Quant.Cv", "QTDENCCV", 191, 18, quantity, true},
-            {"Preço (Eur)", "PRECOVENDA", 210, 20, FieldFormat::number(4), true},
+            // The unit price in euros as the value beside it, with a price's four decimals.
+            {"Preço (Eur)", "PRECOVENDA", 210, 20, FieldFormat::money(4), true},
             {"Descto", "PRCDESCRI", 232, 14, {}, false},
             {"Valor (Eur)", "VALLIQUIDO", 247, 21, money, true},
             {"Sem", "SEMANA", 270, 7, {}, true}};

@@ -8,6 +8,7 @@
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/SizesText.h"
 #include "platform/ui/MessageService.h"
 
 #include <memory>
@@ -168,10 +169,11 @@ void buildTechnicalSheet(PageReport& page, const QuotePrintData& data)
               QVariant(sub.salesman), r.value(QStringLiteral("DESIGN1")), r.value(QStringLiteral("DESIGN2")),
               r.value(QStringLiteral("DESIGN3")), r.value(QStringLiteral("DESIGN4")),
               r.value(QStringLiteral("DESIGN5")), r.value(QStringLiteral("DESIGN6")),
-              QVariant(sizesText({size("COMPRIM"), size("LARGURA"), size("ALTURA")})),
-              QVariant(sizesText({size("PLNCOMPRIM1"), size("PLNLARGURA1")})),
-              QVariant(sizesText({size("PLNCOMPRIM2"), size("PLNLARGURA2")})), r.value(QStringLiteral("UNDPLANO")),
-              QVariant(sheets.join(QStringLiteral(" ; "))), r.value(QStringLiteral("NROCORES")),
+              QVariant(kv::text::sizes({size("COMPRIM"), size("LARGURA"), size("ALTURA")})),
+              QVariant(kv::text::sizes({size("PLNCOMPRIM1"), size("PLNLARGURA1")})),
+              QVariant(kv::text::sizes({size("PLNCOMPRIM2"), size("PLNLARGURA2")})),
+              r.value(QStringLiteral("UNDPLANO")), QVariant(sheets.join(QStringLiteral(" ; "))),
+              r.value(QStringLiteral("NROCORES")),
               QVariant(kv::text::plain(r.number(QStringLiteral("SUPERFIMPR"))) + QStringLiteral(" % "))})
             values.push_back(v);
         subs.append(std::move(values));
@@ -397,7 +399,13 @@ void buildTotals(PageReport& page, const QuotePrintData& data, const InternalPri
     MemoryRowSource& rows = page.source({"TIPO", "PERC", "C1", "C2", "C3", "M1", "M2", "M3", "T1"});
     std::vector<TotalsLine> table = totalsTable(data, priceDecimals);
     QVariant margin;
-    if (inputs.approved && summary) {
+    // A quote not approved yet has no approved price, and its margin is the
+    // closing's: under an empty "PREÇO APROVADO :" it would read as the
+    // margin of an approval that never was.
+    const bool hasApprovedPrice = summary
+                                  && (summary->number(QStringLiteral("PRECOADJUD")) != 0
+                                      || summary->text(QStringLiteral("APROVADO")).trimmed() == QLatin1String("S"));
+    if (inputs.approved && hasApprovedPrice) {
         table.back().money[0] = summary->number(QStringLiteral("PRECOADJUD"));
         margin = kv::text::plain(summary->number(QStringLiteral("MARGEMPRC"))) + QStringLiteral(" %");
     }

@@ -1,4 +1,5 @@
 #include "platform/text/NumberText.h"
+#include "platform/text/SizesText.h"
 #include "platform/text/TextLength.h"
 #include "platform/text/QStringPrinter.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace t = kv::text;
 
@@ -283,4 +285,27 @@ TEST(TextLength, QuotesAFewDozenCharactersWithoutControls)
     EXPECT_EQ(memo, QStringLiteral("A\tB\r\nC"));
     QString clean = QStringLiteral("Ação 😀");
     EXPECT_FALSE(kv::text::dropControlCharacters(clean));
+}
+
+TEST(SizesText, LeaveOutTheSizesNotGiven)
+{
+    struct Case {
+        std::vector<double> sizes;
+        const char* separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{300, 200, 100}, " x ", "300 x 200 x 100"},
+        {{300, 200, 100}, "x", "300x200x100"},
+        {{300, 200, 0}, " x ", "300 x 200"}, // a sheet has no height
+        {{0, 0}, "x", ""}, // a second format not used
+        {{0, 0, 0}, " x ", ""},
+        {{0, 200, 100}, " x ", "0 x 200 x 100"}, // a length left out still holds its place
+        {{300, 0, 100}, " x ", "300 x 0 x 100"},
+        {{702.5, 1000}, " x ", "702,5 x 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(t::sizes(c.sizes, QString::fromUtf8(c.separator)), QString::fromUtf8(c.text));
+    }
 }

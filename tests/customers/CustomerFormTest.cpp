@@ -692,7 +692,7 @@ TEST_P(CustomerFormTest, CreditLimitsReadAsAmounts)
     FormDriver form = a.open();
     ASSERT_EQ(form.gridCell("DBGrid1", 0, 0), "10");
     clickPage(form, QStringLiteral("Tesouraria"));
-    kv::db::Dataset& customers = a.session.dataset("DTFILES.CLIENTES");
+    kv::db::Dataset& customers = a.session.dataModules().dataset("DTFILES.CLIENTES");
     for (const auto& c : cases) {
         const QString column = QString::fromLatin1(c.column);
         EXPECT_EQ(form.text(column), QString::fromUtf8(c.shown)) << c.column;

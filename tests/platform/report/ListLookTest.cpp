@@ -104,13 +104,17 @@ TEST_P(ListLookTitle, StandsAtTheLeftClearOfTheRangeWithARuleUnderThem)
     for (const ListLook::Aside& a : c.aside) {
         if (!a.caption.isEmpty())
             expected << a.caption;
-        expected << a.value;
+        if (!a.value.isEmpty())
+            expected << a.value;
     }
     EXPECT_EQ(shown, expected);
-    // Each value on its caption's line, the values one under the other.
-    for (std::size_t i = 1; i + 1 < texts.size(); ++i)
-        if (texts[i].text.endsWith(QLatin1String(": ")))
-            EXPECT_NEAR(texts[i + 1].rect.top(), texts[i].rect.top(), 0.01);
+    // Each value on its caption's line.
+    for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+        const auto caption = [&](std::size_t at) { return texts[at].text.endsWith(QLatin1String(": ")); };
+        if (caption(i) && !caption(i + 1)) {
+            EXPECT_NEAR(texts[i + 1].rect.top(), texts[i].rect.top(), 0.01) << texts[i].text.toStdString();
+        }
+    }
 
     const RenderedItem* rule = line(header);
     ASSERT_NE(rule, nullptr);
@@ -137,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("Artigos / Mat.Prima por Cliente - Tabela de Customização de Artigos "
                                                "(Micro; Canal B; Placa; Cartolinas)"),
                                 Range, 7}),
-    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TitleCase>& p) { return std::string(p.param.name); });
 
 struct FooterCase {
     const char* name;
@@ -165,18 +169,22 @@ TEST_P(ListLookFooter, WritesItsLinesUnderARuleAndThePageAtTheRight)
     for (const RenderedItem& text : texts) {
         EXPECT_GT(painted(text).top(), rule->rect.top()) << text.text.toStdString();
         EXPECT_LE(painted(text).bottom(), footer.rect.bottom() + 0.3) << text.text.toStdString();
-        if (text.text.startsWith(QLatin1String("Página : ")))
+        if (text.text.startsWith(QStringLiteral("Página : ")))
             page = &text;
         else
             left.push_back(&text);
     }
-    ASSERT_EQ(left.size(), static_cast<std::size_t>(c.lines.size()));
+    QStringList leftTexts;
+    for (const RenderedItem* text : left)
+        leftTexts << text->text;
+    ASSERT_EQ(left.size(), static_cast<std::size_t>(c.lines.size())) << leftTexts.join(QLatin1Char('|')).toStdString();
     for (std::size_t i = 0; i < left.size(); ++i) {
         const QRegularExpression line(QLatin1Char('^') + c.lines[static_cast<qsizetype>(i)] + QLatin1Char('$'));
         EXPECT_TRUE(line.match(left[i]->text).hasMatch()) << left[i]->text.toStdString();
         EXPECT_NEAR(left[i]->rect.left(), footer.rect.left(), 0.01) << left[i]->text.toStdString();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(painted(*left[i - 1]).bottom(), painted(*left[i]).top() + 0.3) << left[i]->text.toStdString();
+        }
     }
 
     ASSERT_NE(page, nullptr);
@@ -199,6 +207,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListLookFooter,
                                            FooterCase{"withoutTheFooterText",
                                                       {QStringLiteral("Data : "), false},
                                                       {CompanyLine, QStringLiteral("Data : ") + When}}),
-                         [](const ::testing::TestParamInfo<FooterCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FooterCase>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -1461,31 +1461,32 @@ QStringList tableListClasses()
 }
 
 // How a band's texts and rules are drawn, wherever its page's margins
-// are: per item, its type and its place from the band's left, top and right.
+// are: per item, its type, its top and the edge it is read from (the left
+// of a text read from its left, the right of one read from its right). A
+// long title is narrowed to its room: its type's size is its own.
 QStringList lookOf(const kv::report::RenderedBand& band, bool titleOnly)
 {
     QStringList look;
     for (const kv::report::RenderedItem& item : band.items) {
-        const bool text = item.kind == kv::report::RenderedItem::Kind::Text;
-        if (!text && item.kind != kv::report::RenderedItem::Kind::Line)
+        const double top = item.rect.top() - band.rect.top();
+        if (item.kind == kv::report::RenderedItem::Kind::Line) {
+            look << QStringLiteral("linha a %1 mm do topo").arg(top, 0, 'f', 1);
             continue;
-        // A title's room ends where the list's range begins: its place is its left and top.
-        QString place = QStringLiteral("%1 %2")
-                            .arg(item.rect.left() - band.rect.left(), 0, 'f', 1)
-                            .arg(item.rect.top() - band.rect.top(), 0, 'f', 1);
-        if (!titleOnly)
-            place += QStringLiteral(" %1").arg(band.rect.right() - item.rect.right(), 0, 'f', 1);
-        if (!text)
-            look << QStringLiteral("linha a %1 mm do topo").arg(item.rect.top() - band.rect.top(), 0, 'f', 1);
-        else
-            // A long title is narrowed to its room: its type's size is its own.
-            look << QStringLiteral("%1 %2%3%4 em %5")
-                        .arg(item.font.family())
-                        .arg(titleOnly ? QString() : QString::number(item.font.pointSizeF()) + QStringLiteral(" pt "))
-                        .arg(item.font.bold() ? QStringLiteral("negrito ") : QString())
-                        .arg(item.font.italic() ? QStringLiteral("itálico") : QString())
-                        .arg(place);
-        if (titleOnly && text)
+        }
+        if (item.kind != kv::report::RenderedItem::Kind::Text)
+            continue;
+        const QString edge =
+            (item.flags & Qt::AlignRight)
+                ? QStringLiteral("%1 mm da direita").arg(band.rect.right() - item.rect.right(), 0, 'f', 1)
+                : QStringLiteral("%1 mm da esquerda").arg(item.rect.left() - band.rect.left(), 0, 'f', 1);
+        look << QStringLiteral("%1 %2%3%4 a %5 mm do topo, %6")
+                    .arg(item.font.family())
+                    .arg(titleOnly ? QString() : QString::number(item.font.pointSizeF()) + QStringLiteral(" pt "))
+                    .arg(item.font.bold() ? QStringLiteral("negrito ") : QString())
+                    .arg(item.font.italic() ? QStringLiteral("itálico ") : QString())
+                    .arg(top, 0, 'f', 1)
+                    .arg(edge);
+        if (titleOnly)
             break;
     }
     return look;

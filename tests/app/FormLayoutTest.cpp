@@ -72,6 +72,7 @@
 #include "quotes/forms/QuoteForms.h"
 #include "production/forms/OrderFormOpener.h"
 #include "support/LayoutCheck.h"
+#include "support/PaintedText.h"
 #include "support/Scenario.h"
 #include "shell/forms/PasswordChangeDialog.h"
 #include "shell/forms/MainWindow.h"
@@ -1133,32 +1134,8 @@ std::map<QString, DemoReport> demoReports()
     return reports;
 }
 
-// Where a text item is painted, in millimetres: its words as the page
-// painter lays them in its frame (the frame does not clip them), and the
-// baseline and height of its first line.
-struct PaintedText {
-    QString text;
-    QRectF box;
-    double baseline = 0;
-    double lineHeight = 0;
-};
-
-PaintedText paintedText(const kv::report::RenderedItem& item)
-{
-    static QImage probe = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(10000); // 10 dots a millimetre
-        image.setDotsPerMeterY(10000);
-        return image;
-    }();
-    QPainter painter(&probe);
-    painter.setFont(item.font);
-    const QRectF frame(item.rect.topLeft() * 10, item.rect.size() * 10);
-    const QRectF box = painter.boundingRect(frame, item.flags | Qt::TextDontClip, item.text);
-    const QFontMetricsF metrics = painter.fontMetrics();
-    return {item.text, QRectF(box.topLeft() / 10, box.size() / 10), (box.top() + metrics.ascent()) / 10,
-            metrics.height() / 10};
-}
+using kv::test::PaintedText;
+using kv::test::paintedText;
 
 // The frame and box lines of a band, each a segment across or down the page.
 struct Rule {
@@ -1579,6 +1556,91 @@ QStringList moneyFaults(const kv::report::RenderedPage& page)
 TEST(RegisteredReports, MoneyFiguresHaveTheDecimalsOfTheirKindGrouped)
 {
     expectEveryReportPasses([](const QString&, const kv::report::RenderedPage& page) { return moneyFaults(page); });
+}
+
+// The lists of the costing tables and of the commercial tables, by class.
+QStringList tableListClasses()
+{
+    QStringList classes{kv::costing::ProceduresListReport::kKey.reportClass()};
+    for (const auto* members : {&kv::costing::codeTableMembers(), &kv::commercial::commercialTableMembers(),
+                                &kv::commercial::bankingMembers()})
+        for (const kv::tableforms::TableDescription& member : *members)
+            if (!member.report.reportClass.isEmpty())
+                classes << member.report.reportClass;
+    return classes;
+}
+
+// How a band's texts and rules are drawn, wherever its page's margins
+// are: per item, its type, its top and the edge it is read from (the left
+// of a text read from its left, the right of one read from its right). A
+// long title is narrowed to its room: its type's size is its own.
+QStringList lookOf(const kv::report::RenderedBand& band, bool titleOnly)
+{
+    QStringList look;
+    for (const kv::report::RenderedItem& item : band.items) {
+        const double top = item.rect.top() - band.rect.top();
+        if (item.kind == kv::report::RenderedItem::Kind::Line) {
+            look << QStringLiteral("linha a %1 mm do topo").arg(top, 0, 'f', 1);
+            continue;
+        }
+        if (item.kind != kv::report::RenderedItem::Kind::Text)
+            continue;
+        const QString edge =
+            (item.flags & Qt::AlignRight)
+                ? QStringLiteral("%1 mm da direita").arg(band.rect.right() - item.rect.right(), 0, 'f', 1)
+                : QStringLiteral("%1 mm da esquerda").arg(item.rect.left() - band.rect.left(), 0, 'f', 1);
+        look << QStringLiteral("%1 %2%3%4 a %5 mm do topo, %6")
+                    .arg(item.font.family())
+                    .arg(titleOnly ? QString() : QString::number(item.font.pointSizeF()) + QStringLiteral(" pt "))
+                    .arg(item.font.bold() ? QStringLiteral("negrito ") : QString())
+                    .arg(item.font.italic() ? QStringLiteral("itálico ") : QString())
+                    .arg(top, 0, 'f', 1)
+                    .arg(edge);
+        if (titleOnly)
+            break;
+    }
+    return look;
+}
+
+// Every list of a costing or a commercial table draws its title and its
+// page footer as every other does: the title in one type at one place, the
+// footer's rule, company, date, footer text and page at the same places in
+// the same type, whatever the family's page margins.
+TEST(RegisteredReports, TheTableListsShareOneTitleAndFooterLook)
+{
+    DemoCompany& demo = company();
+    const std::map<QString, DemoReport> demos = demoReports();
+    QString first;
+    QStringList title;
+    QStringList footer;
+    for (const QString& reportClass : tableListClasses()) {
+        SCOPED_TRACE(reportClass.toStdString());
+        const auto found = demos.find(reportClass);
+        ASSERT_NE(found, demos.end());
+        std::vector<std::shared_ptr<void>> keep;
+        const kv::report::Document document = found->second(demo, keep);
+        ASSERT_FALSE(document.isEmpty());
+        const kv::report::RenderedPage& page = document.pages.front();
+        QStringList pageTitle;
+        QStringList pageFooter;
+        for (const kv::report::RenderedBand& band : page.bands) {
+            if (band.kind == kv::report::BandKind::PageHeader)
+                pageTitle = lookOf(band, true);
+            else if (band.kind == kv::report::BandKind::PageFooter)
+                pageFooter = lookOf(band, false);
+        }
+        ASSERT_FALSE(pageTitle.isEmpty());
+        ASSERT_FALSE(pageFooter.isEmpty());
+        if (first.isEmpty()) {
+            first = reportClass;
+            title = pageTitle;
+            footer = pageFooter;
+            continue;
+        }
+        EXPECT_EQ(pageTitle, title) << "título diferente do de " << first.toStdString();
+        EXPECT_EQ(pageFooter, footer) << "rodapé diferente do de " << first.toStdString();
+    }
+    demo.scenario.messages().clear();
 }
 
 // The machines list is laid out as a form, each caption beside its figure:

@@ -20,14 +20,20 @@ using kv::test::Engine;
 
 namespace {
 
-// Customer 45's receivables by age, bills and post-dated cheques.
-void addReceivables(kv::db::Connection& db)
+// A customer's receivables by age (DEB0 .. DEB180), bills and post-dated cheques.
+void addReceivables(kv::db::Connection& db, int customer, const std::vector<double>& amounts)
 {
+    QVariantList row{customer};
+    for (const double amount : amounts)
+        row << amount;
     kv::test::insertRows(
         db, "CLIVALCOB",
         {"CODIGO", "DEB0", "DEB30", "DEB3060", "DEB6090", "DEB90120", "DEB120180", "DEB180", "TITULOS", "PREDAT"},
-        {{45, 10.0, 20.0, 0.0, 0.0, 0.0, 0.0, 5.0, 100.0, 50.0}});
+        {row});
 }
+
+// Customer 45's.
+void addReceivables(kv::db::Connection& db) { addReceivables(db, 45, {10.0, 20.0, 0, 0, 0, 0, 5.0, 100.0, 50.0}); }
 
 class ViewsTest : public ::testing::TestWithParam<Engine> {
 protected:
@@ -124,10 +130,7 @@ TEST_P(ViewsTest, UntickedViewsAreHiddenAndNotRebuilt)
 // C's "6195.20".
 TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbers)
 {
-    kv::test::insertRows(
-        *db, "CLIVALCOB",
-        {"CODIGO", "DEB0", "DEB30", "DEB3060", "DEB6090", "DEB90120", "DEB120180", "DEB180", "TITULOS", "PREDAT"},
-        {{47, 5632.0, 120.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}});
+    addReceivables(*db, 47, {5632.0, 120.5, 0, 0, 0, 0, 0, 0, 0});
     CustomerViews views(db, "ANA", true);
     views.resize(900, 600);
     views.show();
@@ -154,9 +157,57 @@ TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbers)
     for (QAbstractSeries* series : chart->chart()->series())
         if (auto* line = qobject_cast<QLineSeries*>(series); line && line->pointLabelsVisible() && line->count() > 0)
             points << line->pointLabelsFormat();
-    EXPECT_EQ(points.mid(0, 2), (QStringList{"5.632,00", "120,50"}));
-    EXPECT_EQ(points.size(), 9);
+    EXPECT_EQ(points, (QStringList{"5.632,00", "120,50"}));
 }
+
+// Only the ages that hold a figure carry one on the chart: a row of zeros
+// would bury the figures that are there. The line still runs through all
+// nine ages, a zero at the axis.
+struct ChartLabelsCase {
+    const char* label;
+    std::vector<double> amounts; // DEB0 .. DEB180, TITULOS, PREDAT
+    QStringList labels; // per age, empty: none
+};
+
+class ChartLabels : public ::testing::TestWithParam<std::tuple<ChartLabelsCase, Engine>> {};
+
+TEST_P(ChartLabels, OnlyTheAgesWithAFigureAreLabelled)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    kv::test::Scenario scenario;
+    scenario.createInstallation(engine);
+    auto db = scenario.invoicingDatabase();
+    addReceivables(*db, 48, c.amounts);
+    for (const auto host : {CustomerViews::Host::CustomerFile, CustomerViews::Host::ApprovalList}) {
+        SCOPED_TRACE(host == CustomerViews::Host::ApprovalList ? "besideAQuote" : "inTheCustomerFile");
+        const auto views = host == CustomerViews::Host::ApprovalList ? std::make_unique<CustomerViews>(host, db, "ANA")
+                                                                     : std::make_unique<CustomerViews>(db, "ANA", true);
+        views->showCustomer(48);
+        const QList<QAbstractSeries*> series = views->findChild<QChartView*>("ChartCorrente")->chart()->series();
+        ASSERT_EQ(series.size(), 10);
+        EXPECT_EQ(qobject_cast<QLineSeries*>(series.front())->count(), 9);
+        QStringList labels;
+        for (qsizetype age = 1; age < series.size(); ++age) {
+            auto* mark = qobject_cast<QLineSeries*>(series[age]);
+            labels << (mark->count() > 0 && mark->pointLabelsVisible() ? mark->pointLabelsFormat() : QString());
+        }
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+const ChartLabelsCase kChartLabels[] = {
+    {"someAges", {10, 20, 0, 0, 0, 0, 5, 100, 50}, {"10,00", "20,00", "", "", "", "", "5,00", "100,00", "50,00"}},
+    {"allZero", {0, 0, 0, 0, 0, 0, 0, 0, 0}, QStringList(9, QString())},
+    // Less than half a cent is no figure; half a cent is one.
+    {"underAndAtHalfACent", {0.004, 0.005, 0, 0, 0, 0, 0, 0, 0}, {"", "0,01", "", "", "", "", "", "", ""}},
+    // A credit is a figure too.
+    {"credit", {-15.5, 0, 0, 0, 0, 0, 0, 0, 0}, {"-15,50", "", "", "", "", "", "", "", ""}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ChartLabels,
+                         ::testing::Combine(::testing::ValuesIn(kChartLabels),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<ChartLabelsCase>);
 
 KV_ENGINE_SUITE(ViewsTest);
 

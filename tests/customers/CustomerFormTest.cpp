@@ -670,6 +670,42 @@ TEST_P(CustomerFormTest, FlagsRefuseOrRaiseLowerCaseAsEachIsMarked)
     }
 }
 
+// The credit limits are amounts: each shown grouped to the cent, as every
+// amount reads; one typed plain reads so once left, and is kept as typed.
+TEST_P(CustomerFormTest, CreditLimitsReadAsAmounts)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    const struct {
+        const char* column;
+        const char* shown; // as the form opens on the customer
+        const char* typed;
+        const char* left; // once the field is left
+        double kept;
+    } cases[] = {
+        {"PLAFOND", "50.000,00", "75000", "75.000,00", 75000},
+        {"PLAFOND_FACT", "1.234,50", "1.250,5", "1.250,50", 1250.5},
+        {"PLAFOND_OUT", "", "0", "0,00", 0},
+        {"PLAFOND", "75.000,00", "1234567,89", "1.234.567,89", 1234567.89},
+    };
+    Approval a(GetParam());
+    a.inv->exec("UPDATE CLIENTES SET PLAFOND = 50000, PLAFOND_FACT = 1234.5, PLAFOND_OUT = NULL WHERE CODIGO = 10");
+    FormDriver form = a.open();
+    ASSERT_EQ(form.gridCell("DBGrid1", 0, 0), "10");
+    clickPage(form, QStringLiteral("Tesouraria"));
+    kv::db::Dataset& customers = a.session.dataModules().dataset("DTFILES.CLIENTES");
+    for (const auto& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        EXPECT_EQ(form.text(column), QString::fromUtf8(c.shown)) << c.column;
+        form.type(column, QString::fromLatin1(c.typed));
+        form.focus("DIAPAG");
+        a.scenario.settle();
+        EXPECT_EQ(form.focused(), "DIAPAG") << c.column;
+        EXPECT_EQ(form.text(column), QString::fromUtf8(c.left)) << c.column;
+        EXPECT_DOUBLE_EQ(customers.value(column).toDouble(), c.kept) << c.column;
+    }
+    EXPECT_TRUE(a.scenario.messages().transcript().isEmpty());
+}
+
 // A new customer opened from the quote: clicking the pages "Tesouraria" and
 // "Contabilidade" shows them and saves nothing; the form stays open on the
 // customer being typed, which is saved on the return to the list.

@@ -3,7 +3,7 @@
 #include "costing/forms/CostingForms.h"
 #include "costing/forms/ProceduresListReport.h"
 
-#include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/TextElement.h"
 #include "shell/tableforms/TableListReport.h"
@@ -11,7 +11,6 @@
 namespace kv::costing {
 
 using kv::report::FieldFormat;
-using kv::report::SystemElement;
 using kv::report::TextElement;
 
 namespace {
@@ -28,19 +27,9 @@ bool wraps(const kv::tableforms::ListColumn& column)
 
 } // namespace
 
-void addListFooter(kv::report::Report& report)
+void addListFooter(kv::report::Report& report, const kv::report::ReportContext& context)
 {
-    const double width = report.page().contentWidth();
-    kv::report::Band& footer = report.pageFooter();
-    footer.setHeight(10);
-    footer.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 0.5, width, 0));
-    footer.addText({}, QRectF(0, 1.5, width * 0.55, 4), QStringLiteral("Label_Empresa"));
-    footer.addSystem(SystemElement::Field::DateTime, QRectF(width * 0.55, 1.5, width * 0.3, 4),
-                     QStringLiteral("Data : "));
-    footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 25, 1.5, 25, 4), QStringLiteral("Página : "))
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
-    footer.addText({}, QRectF(0, 5.5, width, 4), QStringLiteral("Label_Rodape"))
-        .setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    kv::report::ListLook::addFooter(report, context, {QStringLiteral("Data : "), true});
 }
 
 kv::report::ReportKey<CodeListInputs> CodeListReport::key(const kv::tableforms::ListReportSpec& spec)
@@ -56,24 +45,16 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::
     list->page().setSize(QPageSize::A4).setOrientation(options.orientation).setMargins(7, 10, 7, 10);
     list->setPageHeaderOnFirstPage(true);
     list->setPageFooterOnLastPage(true);
-    const double width = list->page().contentWidth();
 
-    kv::report::Band& header = list->pageHeader();
-    header.setHeight(16);
-    const double right = width - 60;
-    // Centred on the page, a few millimetres clear of the range and order at the right.
-    const double titleMargin = options.articleRange || options.orderChoice ? width - right + 4 : 0;
-    TextElement& title =
-        header.addText(spec.pageTitle, QRectF(titleMargin, 2, width - 2 * titleMargin, 7), QStringLiteral("Titulo"));
-    title.setAlignment(Qt::AlignHCenter | Qt::AlignTop).setPointSize(14).setBold(true).shrinkToFit(9);
+    // The range and the order the rows were selected by, beside the title.
+    std::vector<kv::report::ListLook::Aside> aside;
     if (options.articleRange) {
-        header.addText(QStringLiteral("Do Artigo : "), QRectF(right, 1, 22, 4.5));
-        header.addText(inputs.from, QRectF(right + 22, 1, 38, 4.5), QStringLiteral("Label_DoArtigo"));
-        header.addText(QStringLiteral("Ao Artigo : "), QRectF(right, 5.5, 22, 4.5));
-        header.addText(inputs.to, QRectF(right + 22, 5.5, 38, 4.5), QStringLiteral("Label_AoArtigo"));
+        aside.push_back({QStringLiteral("Do Artigo : "), inputs.from, QStringLiteral("Label_DoArtigo")});
+        aside.push_back({QStringLiteral("Ao Artigo : "), inputs.to, QStringLiteral("Label_AoArtigo")});
     }
     if (options.orderChoice)
-        header.addText(orderText(inputs.order), QRectF(right + 22, 10, 38, 4.5), QStringLiteral("Label_Ordem"));
+        aside.push_back({{}, orderText(inputs.order), QStringLiteral("Label_Ordem")});
+    kv::report::ListLook::addTitle(*list, spec.pageTitle, aside);
 
     if (options.customise) {
         options.customise(*list, inputs);
@@ -110,8 +91,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::
     }
     list->detail().setSource(&context.rows());
 
-    addListFooter(*list);
-    kv::report::ListFooter::fillOnPrint(*list, context);
+    addListFooter(*list, context);
     return list;
 }
 

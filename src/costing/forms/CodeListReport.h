@@ -58,10 +58,11 @@ struct ListPrintOptions {
     std::function<void(kv::tableforms::DescribedTableForm&, CodeListInputs&)> handOver = {};
 };
 
-// The page footer of the costing lists: a rule, the company, the date and
-// page, and the login's footer text, filled before each printing from the
-// context's `kv::report::ListFooter`.
-void addListFooter(kv::report::Report& report);
+// The page footer of the costing lists, in the one look of the table lists
+// (`kv::report::ListLook`): the company, "Data : " with the date and time,
+// the login's footer text and the page, filled before each printing from
+// the context's `kv::report::ListFooter`.
+void addListFooter(kv::report::Report& report, const kv::report::ReportContext& context);
 
 // The point size of the costing lists' column titles and lines: small
 // enough for a table's columns across an A4 page.

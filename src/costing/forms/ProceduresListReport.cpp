@@ -2,7 +2,7 @@
 
 #include "costing/forms/CodeListReport.h"
 
-#include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
 #include "platform/report/ReportRegistry.h"
 
 namespace kv::costing {
@@ -18,15 +18,8 @@ std::shared_ptr<kv::report::Report> ProceduresListReport::build(const kv::report
     report->page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(7, 10, 7, 10);
     report->setPageHeaderOnFirstPage(true);
     report->setPageFooterOnLastPage(true);
-    const double width = report->page().contentWidth();
     const double line = 4.5;
-
-    kv::report::Band& header = report->pageHeader();
-    header.setHeight(12);
-    header.addText(kTitle, QRectF(0, 2, width, 7))
-        .setAlignment(Qt::AlignHCenter | Qt::AlignTop)
-        .setPointSize(14)
-        .setBold(true);
+    kv::report::ListLook::addTitle(*report, kTitle);
 
     kv::report::DataBand& procedure = report->detail();
     procedure.setSource(&context.rows());
@@ -48,8 +41,7 @@ std::shared_ptr<kv::report::Report> ProceduresListReport::build(const kv::report
         .setAlignment(Qt::AlignRight);
     lines.addField(QStringLiteral("DESTAB"), QRectF(84, 0, 80, line), {}, QStringLiteral("DESTAB"));
 
-    addListFooter(*report);
-    kv::report::ListFooter::fillOnPrint(*report, context);
+    addListFooter(*report, context);
     return report;
 }
 

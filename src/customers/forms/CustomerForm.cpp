@@ -617,6 +617,9 @@ QWidget* CustomerForm::buildTreasuryPage()
           std::pair{"ADERENTE", "Nº de Aderente Seg.Crédito : "}})
         addEdit(page, grid, row++, QString::fromLatin1(column), QString::fromUtf8(caption));
     m_edits[QStringLiteral("CONTENCIOSO")]->setCharCase(kv::ui::DbEdit::CharCase::Upper);
+    // The credit limits are amounts of money, read as every amount is: grouped, to the cent.
+    for (const char* column : {"PLAFOND", "PLAFOND_FACT", "PLAFOND_OUT"})
+        m_edits[QString::fromLatin1(column)]->setDisplayFormat(QStringLiteral("#,##0.00"));
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }

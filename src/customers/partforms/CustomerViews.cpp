@@ -284,12 +284,16 @@ void CustomerViews::showReceivables(int customer)
     m_figures[8]->setText(money(receivables.total()));
     showNoReceivables(false);
     double highest = 0;
+    const QString zero = kv::text::number(0, MoneyDecimals);
     for (std::size_t i = 0; i < receivables.amounts.size(); ++i) {
         m_series->append(static_cast<double>(i), receivables.amounts[i]);
-        // The figure as the table of ages writes it, to the cent.
-        if (i < m_marks.size()) {
+        // The figure as the table of ages writes it, to the cent; an age
+        // without one is read off the line at the axis, so that the figures
+        // that are there are not lost among the zeros.
+        const QString figure = kv::text::number(receivables.amounts[i], MoneyDecimals);
+        if (i < m_marks.size() && figure != zero) {
             m_marks[i]->append(static_cast<double>(i), receivables.amounts[i]);
-            m_marks[i]->setPointLabelsFormat(kv::text::number(receivables.amounts[i], MoneyDecimals));
+            m_marks[i]->setPointLabelsFormat(figure);
         }
         highest = std::max(highest, receivables.amounts[i]);
     }

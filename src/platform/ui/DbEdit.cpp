@@ -85,6 +85,15 @@ void DbEdit::setDisplayFormat(const QString& format)
     refresh();
 }
 
+void DbEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A figure typed plain reads as the others once left ("50000" as
+    // "50.000,00"); a text that is not a number stays as typed, for its message.
+    if (!m_displayFormat.isEmpty() && m_pendingError.isEmpty())
+        refresh();
+}
+
 void DbEdit::typed(const QString& text)
 {
     if (m_refreshing)

@@ -48,6 +48,9 @@ public:
 
     bool commitPending(QString* error) override;
 
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void refresh();
     void typed(const QString& text);

@@ -1,12 +1,10 @@
 #include "shell/tableforms/TableListReport.h"
 
-#include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/TextElement.h"
 
 namespace kv::tableforms {
-
-using kv::report::SystemElement;
 
 namespace {
 
@@ -58,19 +56,8 @@ void TableListReport::addColumns(kv::report::Report& list, const std::vector<Lis
 void TableListReport::finish(kv::report::Report& list, const kv::report::ReportContext& context,
                              const QString& dateCaption, bool footerText)
 {
-    const double width = list.page().contentWidth();
-    kv::report::Band& footer = list.pageFooter();
-    footer.setHeight(14);
-    footer.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 0.5, width, 0));
-    footer.addText({}, QRectF(0, 1.5, width * 0.7, 4), QStringLiteral("Label_Empresa")).setPointSize(7).setBold(true);
-    footer.addSystem(SystemElement::Field::DateTime, QRectF(0, 5.5, width * 0.5, 4), dateCaption).setPointSize(7);
-    if (footerText)
-        footer.addText({}, QRectF(0, 9.5, width * 0.8, 4), QStringLiteral("Label_Rodape")).setPointSize(7);
-    footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 30, 1.5, 30, 4), QStringLiteral("Página :"))
-        .setPointSize(8)
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
     list.detail().setSource(&context.rows());
-    kv::report::ListFooter::fillOnPrint(list, context);
+    kv::report::ListLook::addFooter(list, context, {dateCaption, footerText});
 }
 
 kv::report::ReportKey<kv::report::NoInput> TableListReport::key(const ListReportSpec& spec)
@@ -82,16 +69,7 @@ std::shared_ptr<kv::report::Report> TableListReport::build(const ListReportSpec&
                                                            const kv::report::ReportContext& context)
 {
     std::shared_ptr<kv::report::Report> list = page(spec.reportTitle, QPageLayout::Portrait);
-    const double width = list->page().contentWidth();
-    kv::report::Band& header = list->pageHeader();
-    header.setHeight(9);
-    header.addText(spec.pageTitle, QRectF(0, 1, width, 6), QStringLiteral("Titulo"))
-        .setFontFamily(QStringLiteral("Arial Narrow"))
-        .setPointSize(11)
-        .setBold(true)
-        .setItalic(true)
-        .setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    header.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 8, width, 0));
+    kv::report::ListLook::addTitle(*list, spec.pageTitle);
     addColumns(*list, spec.columns);
     finish(*list, context, {}, true);
     return list;

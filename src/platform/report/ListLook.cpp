@@ -1,0 +1,95 @@
+#include "platform/report/ListLook.h"
+
+#include "platform/report/ListFooter.h"
+#include "platform/report/Report.h"
+#include "platform/report/ShapeElement.h"
+#include "platform/report/SystemElement.h"
+
+#include <algorithm>
+
+namespace kv::report {
+
+namespace {
+
+constexpr double TitleHeight = 6;
+constexpr double TitlePoints = 11;
+// A narrowed title is still read at a glance.
+constexpr double SmallestTitlePoints = 8;
+constexpr double AsideLine = 4;
+constexpr double AsidePoints = 8;
+// Between the title and what stands at its right.
+constexpr double Gap = 4;
+
+constexpr double FooterLine = 4;
+constexpr double FooterPoints = 7;
+constexpr double PagePoints = 8;
+constexpr double PageWidth = 30;
+
+} // namespace
+
+double ListLook::addTitle(Report& list, const QString& title, const std::vector<Aside>& aside)
+{
+    const double width = list.page().contentWidth();
+    Band& header = list.pageHeader();
+    const double titleWidth = aside.empty() ? width : width - AsideWidth - Gap;
+    header.addText(title, QRectF(0, 1, titleWidth, TitleHeight), QStringLiteral("Titulo"))
+        .setFontFamily(QStringLiteral("Arial Narrow"))
+        .setPointSize(TitlePoints)
+        .setBold(true)
+        .setItalic(true)
+        .setAlignment(Qt::AlignLeft | Qt::AlignTop)
+        .shrinkToFit(SmallestTitlePoints);
+
+    // The captions in one column, the values in the next, lined up.
+    const double left = width - AsideWidth;
+    double captionWidth = 0;
+    for (const Aside& line : aside)
+        if (!line.caption.isEmpty()) {
+            TextElement probe(line.caption, QRectF());
+            probe.setPointSize(AsidePoints);
+            captionWidth = std::max(captionWidth, probe.widthOf(line.caption) + 1);
+        }
+    double y = 0.5;
+    for (const Aside& line : aside) {
+        if (!line.caption.isEmpty())
+            header.addText(line.caption, QRectF(left, y, captionWidth, AsideLine)).setPointSize(AsidePoints);
+        header.addText(line.value, QRectF(left + captionWidth, y, AsideWidth - captionWidth, AsideLine), line.name)
+            .setPointSize(AsidePoints);
+        y += AsideLine;
+    }
+
+    const double block = std::max(1 + TitleHeight, 0.5 + AsideLine * static_cast<double>(aside.size()));
+    header.addShape(ShapeElement::Shape::HorizontalLine, QRectF(0, block + 0.5, width, 0));
+    const double height = block + 1.5;
+    header.setHeight(height);
+    return height;
+}
+
+void ListLook::addFooter(Report& list, const ReportContext& context, const Footer& footer)
+{
+    const double width = list.page().contentWidth();
+    Band& band = list.pageFooter();
+    band.addShape(ShapeElement::Shape::HorizontalLine, QRectF(0, 0.5, width, 0));
+    double y = 1.5;
+    const double textWidth = width - PageWidth - Gap;
+    band.addText({}, QRectF(0, y, textWidth, FooterLine), QStringLiteral("Label_Empresa"))
+        .setPointSize(FooterPoints)
+        .setBold(true);
+    band.addSystem(SystemElement::Field::PageNumber, QRectF(width - PageWidth, y, PageWidth, FooterLine),
+                   QStringLiteral("Página : "))
+        .setPointSize(PagePoints)
+        .setAlignment(Qt::AlignRight | Qt::AlignTop);
+    y += FooterLine;
+    band.addSystem(SystemElement::Field::DateTime, QRectF(0, y, textWidth, FooterLine), footer.dateCaption)
+        .setPointSize(FooterPoints);
+    y += FooterLine;
+    if (footer.footerText) {
+        band.addText({}, QRectF(0, y, textWidth, FooterLine), QStringLiteral("Label_Rodape"))
+            .setPointSize(FooterPoints);
+        y += FooterLine;
+    }
+    band.setHeight(y + 0.5);
+    ListFooter::fillOnPrint(list, context);
+}
+
+} // namespace kv::report

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace kv::report {
+
+class Report;
+class ReportContext;
+
+// The title block and the page footer of the table lists, drawn one way for
+// every family (the costing tables' lists, the commercial tables', the
+// customisation tables'), so that a list reads as the same program's
+// whichever form printed it. Each list keeps its own texts: its title, what
+// stands beside it, the caption of its date.
+class ListLook {
+public:
+    // A line at the right of the title block: the list's range or order,
+    // a caption and the value after it (the value's element is `name`).
+    struct Aside {
+        QString caption;
+        QString value;
+        QString name;
+    };
+
+    // The page footer's texts besides the company and the page number.
+    struct Footer {
+        // Before the date and time of printing ("Data : "); none when empty.
+        QString dateCaption;
+        // Whether the login's footer text (WRodape) stands under the date.
+        bool footerText = true;
+    };
+
+    // The title block, first in the page header: the title at the left
+    // (element "Titulo", narrowed to its room when long), the `aside` lines
+    // one under the other at the right and a rule under them all. Sets the
+    // header band's height to the block's; returns it, in millimetres.
+    static double addTitle(Report& list, const QString& title, const std::vector<Aside>& aside = {});
+
+    // The page footer: a rule; "Empresa : " and the company (element
+    // "Label_Empresa"), under it the date and time, under that the login's
+    // footer text ("Label_Rodape"); at the right "Página : " and the page
+    // number. The company and the footer text are filled before each
+    // printing from the context's `ListFooter`.
+    static void addFooter(Report& list, const ReportContext& context, const Footer& footer);
+
+    // The room, in millimetres, the aside lines take at the right of the
+    // title block.
+    static constexpr double AsideWidth = 60;
+};
+
+} // namespace kv::report

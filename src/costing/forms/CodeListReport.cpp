@@ -54,7 +54,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::
     }
     if (options.orderChoice)
         aside.push_back({{}, orderText(inputs.order), QStringLiteral("Label_Ordem")});
-    kv::report::ListLook::addTitle(*list, spec.pageTitle, aside);
+    kv::report::ListLook::addTitle(*list, spec.pageTitle, aside, Qt::AlignHCenter);
 
     if (options.customise) {
         options.customise(*list, inputs);

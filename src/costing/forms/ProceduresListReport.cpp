@@ -19,7 +19,7 @@ std::shared_ptr<kv::report::Report> ProceduresListReport::build(const kv::report
     report->setPageHeaderOnFirstPage(true);
     report->setPageFooterOnLastPage(true);
     const double line = 4.5;
-    kv::report::ListLook::addTitle(*report, kTitle);
+    kv::report::ListLook::addTitle(*report, kTitle, {}, Qt::AlignHCenter);
 
     kv::report::DataBand& procedure = report->detail();
     procedure.setSource(&context.rows());

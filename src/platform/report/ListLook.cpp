@@ -27,7 +27,7 @@ constexpr double PageWidth = 30;
 
 } // namespace
 
-double ListLook::addTitle(Report& list, const QString& title, const std::vector<Aside>& aside)
+double ListLook::addTitle(Report& list, const QString& title, const std::vector<Aside>& aside, Qt::Alignment placement)
 {
     const double width = list.page().contentWidth();
     Band& header = list.pageHeader();
@@ -37,7 +37,7 @@ double ListLook::addTitle(Report& list, const QString& title, const std::vector<
         .setPointSize(TitlePoints)
         .setBold(true)
         .setItalic(true)
-        .setAlignment(Qt::AlignLeft | Qt::AlignTop)
+        .setAlignment(placement | Qt::AlignTop)
         .shrinkToFit(SmallestTitlePoints);
 
     // The captions in one column, the values in the next, lined up.

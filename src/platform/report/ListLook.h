@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <vector>
 
 namespace kv::report {
@@ -31,11 +32,14 @@ public:
         bool footerText = true;
     };
 
-    // The title block, first in the page header: the title at the left
-    // (element "Titulo", narrowed to its room when long), the `aside` lines
-    // one under the other at the right and a rule under them all. Sets the
-    // header band's height to the block's; returns it, in millimetres.
-    static double addTitle(Report& list, const QString& title, const std::vector<Aside>& aside = {});
+    // The title block, first in the page header: the title in its room at
+    // the left (element "Titulo", narrowed to its room when long), placed in
+    // that room as the family's lists place it (the costing tables' centred,
+    // the commercial tables' at the left), the `aside` lines one under the
+    // other at the right and a rule under them all. Sets the header band's
+    // height to the block's; returns it, in millimetres.
+    static double addTitle(Report& list, const QString& title, const std::vector<Aside>& aside = {},
+                           Qt::Alignment placement = Qt::AlignLeft);
 
     // The page footer: a rule; "Empresa : " and the company (element
     // "Label_Empresa"), under it the date and time, under that the login's

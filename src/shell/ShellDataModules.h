@@ -63,7 +63,6 @@ public:
 
     db::DataModule* module(const QString& name) const;
     db::Dataset& dataset(const QString& qualifiedName); // "DTFILES.CLIENTES"; throws DbError
-    db::DataModules& registry() { return m_registry; }
     const CompanyConnections& connections() const { return m_connections; }
 
     // The update statements of a table with `columns`, rows found by `key`

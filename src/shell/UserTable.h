@@ -23,8 +23,6 @@ public:
     // user. A refused write throws DbError and changes nothing.
     bool changePassword(const QString& user, const QString& password);
 
-    db::Dataset& dataset() { return *m_users; }
-
 private:
     std::shared_ptr<db::Connection> m_connection;
     std::unique_ptr<db::Dataset> m_users;

@@ -113,7 +113,6 @@ public:
     AccountLookups& operator=(const AccountLookups&) = delete;
 
     bool linkOn() const { return m_linkOn; }
-    const QString& year() const { return m_year; }
 
     // nullptr while the switch is off. Throws kv::db::DbError when the
     // accounting database refuses the read.

@@ -46,8 +46,6 @@ void CostCentres::open(const QString& year)
 
 void CostCentres::close() { m_list->close(); }
 
-bool CostCentres::isOpen() const { return m_list->isOpen(); }
-
 std::optional<QString> CostCentres::name(const QString& code)
 {
     if (!m_list->isOpen() || code.isEmpty())

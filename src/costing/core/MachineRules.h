@@ -41,7 +41,6 @@ public:
 
     void open(const QString& year);
     void close();
-    bool isOpen() const;
 
     // The name of a cost centre of the year, moving the list onto it;
     // empty when the year has no such code.

@@ -53,7 +53,6 @@ public:
                 const kv::install::Installation* installation, ArticleRequest request, QWidget* parent = nullptr);
     ~ArticleForm() override;
 
-    QTabWidget* tabs() const { return m_tabs; }
     // Moves to a page as the tab control does (TabControlChange).
     void showPage(int page);
     // The code of the article stored; nothing until one is.

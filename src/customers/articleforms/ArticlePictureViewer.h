@@ -43,7 +43,6 @@ public:
     bool showLarge(int n);
 
     kv::imaging::PictureBox* smallPicture() const { return MLL1; }
-    QLabel* thumbnail(int n) const { return m_thumbnails[n - 1]; }
 
     // "Zoom +" and "Zoom -" after the other buttons: the first enlarges the
     // large picture by `factor` (above 1), the second reduces it by as much.

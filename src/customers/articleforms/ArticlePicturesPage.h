@@ -59,7 +59,6 @@ public:
     // The form closes: every box emptied, files left as they are.
     void clearBoxes();
 
-    kv::imaging::PictureBox* thumbnail(int n) const { return m_thumbnails[n - 1]; }
     int pictureNumber() const;
 
 protected:

@@ -150,14 +150,6 @@ void ArticleFile::releaseCode(const QString& code)
 
 bool ArticleFile::isStored(const QString& code) { return ArticleRecord::exists(*m_db, code); }
 
-int ArticleFile::textWidth(const QString& column)
-{
-    for (const SavedColumn& c : SavedColumns)
-        if (column == QLatin1String(c.name))
-            return c.kind == Kind::Text ? c.width : 0;
-    return 0;
-}
-
 QString ArticleFile::numberRefusal(const QString& column, const QString& typed, const QString& caption)
 {
     if (typed.trimmed().isEmpty())

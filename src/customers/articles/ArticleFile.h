@@ -51,7 +51,6 @@ public:
     ArticleFile(std::shared_ptr<kv::db::Connection> invoicing, QString workstation, QString user,
                 std::shared_ptr<kv::db::Connection> accounting = {});
 
-    kv::db::Connection& connection() const { return *m_db; }
     std::shared_ptr<kv::db::Connection> invoicing() const { return m_db; }
     std::shared_ptr<kv::db::Connection> accounting() const { return m_accounting; }
 
@@ -99,9 +98,6 @@ public:
     static QString tariffPositionListSql();
     static QString customisationValueListSql();
 
-    // How a field's text is saved (cut to its column); used by the form to
-    // show what the save will store.
-    static int textWidth(const QString& column);
     // A number typed into the field of a number column: empty when the
     // column holds it as it was typed, else why not (the field named by
     // `caption`). An empty text is 0.

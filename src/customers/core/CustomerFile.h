@@ -39,9 +39,6 @@ public:
     CustomerFile(std::shared_ptr<kv::db::Connection> invoicing, QString workstation, QString user,
                  std::shared_ptr<kv::db::Connection> accounting = {});
 
-    kv::db::Connection& connection() const { return *m_db; }
-    kv::db::RecordClaims& claims() { return m_claims; }
-
     // "&Inserir": the highest number stored plus one, passing over numbers
     // other workstations are creating (whatever the list's order).
     long long proposeNumber();

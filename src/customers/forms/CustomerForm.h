@@ -71,7 +71,6 @@ public:
     const CustomerEntry& entry() const { return m_entry; }
     // The customer handed back; nothing until one is.
     const std::optional<ChosenCustomer>& chosen() const { return m_chosen; }
-    QTabWidget* notebook() const { return m_nb; }
 
 protected:
     void setUpOnActivation() override;

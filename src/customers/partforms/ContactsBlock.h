@@ -21,8 +21,6 @@ class ContactsBlock : public QTabWidget {
 public:
     explicit ContactsBlock(DepartmentContacts contacts, QWidget* parent = nullptr);
 
-    const DepartmentContacts& contacts() const { return m_contacts; }
-
     // Empties every edit and label, then shows the blocks (one per department).
     void setBlocks(const QList<ContactDetails>& blocks);
     void clear();

@@ -39,7 +39,6 @@ public:
     static DepartmentContacts customers(); // "C", six departments
     static DepartmentContacts agents(); // "A", four departments
 
-    const QString& entityType() const { return m_type; }
     const QList<Department>& departments() const { return m_departments; }
 
     // Inserts a key-only row for each department the entity lacks; rows

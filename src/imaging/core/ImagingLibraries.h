@@ -74,7 +74,6 @@ public:
     QString progressCaption() const { return m_progressCaption; }
     void setProgressCaption(const QString& caption) { m_progressCaption = caption; }
     bool twainBusy() const { return m_twainBusy; }
-    QString appName() const { return m_options.appName; }
 
     // At least 30 bytes. A file that cannot be opened throws ErrorInvalid
     // (cannotOpen) with the reason, in Portuguese as the system's own file

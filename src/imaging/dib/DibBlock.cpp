@@ -56,12 +56,6 @@ void dibUnlock(DibHandle block)
         --h->locks;
 }
 
-int dibLockCount(DibHandle block)
-{
-    BlockHeader* h = header(block);
-    return h ? h->locks : 0;
-}
-
 std::size_t dibSize(DibHandle block)
 {
     BlockHeader* h = header(block);

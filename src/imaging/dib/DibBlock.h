@@ -13,7 +13,6 @@ using DibHandle = void*;
 DibHandle dibAlloc(std::size_t size); // zero-filled; nullptr when out of memory
 unsigned char* dibLock(DibHandle block); // nullptr for no block
 void dibUnlock(DibHandle block);
-int dibLockCount(DibHandle block);
 std::size_t dibSize(DibHandle block); // 0 for no block
 void dibFree(DibHandle block); // unlocks fully, then frees
 
@@ -28,12 +27,6 @@ public:
     DibHolder(const DibHolder&) = delete;
     DibHolder& operator=(const DibHolder&) = delete;
     DibHandle get() const { return m_block; }
-    DibHandle release()
-    {
-        DibHandle b = m_block;
-        m_block = nullptr;
-        return b;
-    }
     void reset(DibHandle block)
     {
         if (block != m_block)

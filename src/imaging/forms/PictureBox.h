@@ -49,7 +49,6 @@ public:
     // The form has set its values: scroll bars, annotations (which need the
     // imaging library). False, after the library's message, when it is missing.
     bool loaded();
-    bool isLoaded() const { return m_loaded; }
 
     // Windows paths of the database go through the installation's drive map.
     void setInstallation(std::shared_ptr<const kv::install::Installation> installation);
@@ -60,7 +59,6 @@ public:
     QString getImageName() const { return m_imageName; }
     void setPicture(const QImage* picture); // nullptr empties the control
     const QImage& picture() const { return m_picture; }
-    Graphic graphic() const { return m_graphic; }
     bool hasPicture() const { return m_graphic != Graphic::None; }
 
     void setText(const QString& text);
@@ -149,8 +147,6 @@ public:
     void zoomToArea(QPoint corner1, QPoint corner2);
     QScrollBar* horizontalBar() const { return m_hBar; }
     QScrollBar* verticalBar() const { return m_vBar; }
-    QWidget* cornerPanel() const { return m_corner; }
-    QPoint centringOffsets() const { return {m_offsetX, m_offsetY}; }
 
     // Scanning, saving, clipboard.
     bool selectScanner(QWidget* parentWindow);

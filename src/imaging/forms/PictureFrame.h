@@ -16,8 +16,6 @@ class PictureFrame : public QGroupBox {
 public:
     PictureFrame(const QString& caption, PictureBox* box, QWidget* parent = nullptr);
 
-    PictureBox* box() const { return m_box; }
-
 private:
     void showState();
 

@@ -18,8 +18,6 @@ class PictureScrollBox : public QScrollArea {
 public:
     explicit PictureScrollBox(PictureBox* box, QWidget* parent = nullptr);
 
-    PictureBox* box() const { return m_box; }
-
     // "Limpar": zoom reset, the control back in the room, scrolled into view.
     void resetView();
     // "Stretch": "Limpar", then the picture stretched over the control.

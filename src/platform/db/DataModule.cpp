@@ -95,6 +95,4 @@ Dataset& DataModules::dataset(const QString& qualifiedName)
     return m->dataset(qualifiedName.mid(dot + 1));
 }
 
-void DataModules::clear() { m_modules.clear(); }
-
 } // namespace kv::db

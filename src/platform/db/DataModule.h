@@ -39,7 +39,6 @@ public:
     void remove(const QString& moduleName);
     DataModule* module(const QString& moduleName) const;
     Dataset& dataset(const QString& qualifiedName); // "DTFILES.CLIENTES"; throws DbError
-    void clear();
 
 private:
     std::vector<DataModule*> m_modules;

@@ -401,8 +401,6 @@ void Field::setValue(const QVariant& value)
         Q_EMIT m_dataset->rowChanged(row);
 }
 
-void Field::clear() { setValue(QVariant()); }
-
 // ------------------------------------------------------------------ Dataset
 
 Dataset::Dataset(QString name, QObject* parent)
@@ -449,7 +447,6 @@ void Dataset::setMode(DatasetMode mode)
     d->requireClosed("o modo");
     d->mode = mode;
 }
-DatasetMode Dataset::mode() const { return d->mode; }
 
 void Dataset::setUpdateStatements(const UpdateStatements& statements) { d->updates = statements; }
 const UpdateStatements& Dataset::updateStatements() const { return d->updates; }
@@ -477,7 +474,6 @@ void Dataset::setFiltered(bool on)
     d->eof = d->visibleCount() == 0;
     d->setCurrent(d->visibleCount() > 0 ? 0 : -1);
 }
-bool Dataset::filtered() const { return d->filtered; }
 
 void Dataset::setMaster(Dataset* master, const std::vector<std::pair<QString, QString>>& paramFromField)
 {

@@ -97,7 +97,6 @@ public:
     // Refused with DbError when the dataset is not in edit or insert state,
     // when a text is longer than the column or a number does not fit its type.
     void setValue(const QVariant& value);
-    void clear();
 
 private:
     Dataset* m_dataset;
@@ -128,14 +127,12 @@ public:
     QVariant param(const QString& name) const;
     const Params& params() const;
     void setMode(DatasetMode mode);
-    DatasetMode mode() const;
     void setUpdateStatements(const UpdateStatements& statements);
     const UpdateStatements& updateStatements() const;
     void setErrorHandler(UpdateErrorHandler handler); // none: errors reach the caller
     bool hasErrorHandler() const;
-    void setFilter(RecordFilter filter); // applied while filtered() is on
+    void setFilter(RecordFilter filter); // applied while setFiltered(true) holds
     void setFiltered(bool on); // re-evaluates every row
-    bool filtered() const;
     // Detail of a master: before each open, and whenever the master's current
     // row changes, the detail's parameter of each pair takes the master field's
     // value and the detail reopens.

@@ -20,7 +20,6 @@ public:
     bool contains(const QString& name) const;
     QVariant value(const QString& name) const; // invalid QVariant when absent
     QStringList names() const;
-    bool isEmpty() const { return m_values.empty(); }
 
 private:
     std::vector<std::pair<QString, QVariant>> m_values;

@@ -32,7 +32,6 @@ public:
     WindowedList(Dataset& dataset, Shape shape);
 
     Dataset& dataset() const { return m_dataset; }
-    const Shape& shape() const { return m_shape; }
     void setShape(Shape shape) { m_shape = std::move(shape); }
 
     void openFirst(); // stands on the first row

@@ -61,14 +61,6 @@ const IniFile::Group* IniFile::find(const QString& group) const
 
 bool IniFile::hasGroup(const QString& group) const { return find(group) != nullptr; }
 
-QStringList IniFile::groups() const
-{
-    QStringList names;
-    for (const Group& g : m_groups)
-        names << g.name;
-    return names;
-}
-
 QString IniFile::value(const QString& group, const QString& key, const QString& fallback) const
 {
     if (const Group* g = find(group)) {

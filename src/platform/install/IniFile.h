@@ -18,7 +18,6 @@ public:
     static IniFile parse(const QString& text);
 
     bool hasGroup(const QString& group) const;
-    QStringList groups() const; // in file order
     QString value(const QString& group, const QString& key, const QString& fallback = {}) const;
     // Every entry of a group, in file order.
     std::vector<std::pair<QString, QString>> entries(const QString& group) const;

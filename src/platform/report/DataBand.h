@@ -13,7 +13,6 @@ public:
 
     Group(Key key, const QString& name);
 
-    const QString& name() const { return m_name; }
     QVariant key(const RowView& row) const { return m_key(row); }
     Band& header();
     Band& footer();

@@ -28,8 +28,6 @@ bool DatasetRowSource::next()
 
 int DatasetRowSource::fieldCount() const { return m_dataset.fieldCount(); }
 
-QString DatasetRowSource::fieldName(int index) const { return m_dataset.fieldDef(index).name; }
-
 int DatasetRowSource::fieldIndex(const QString& name) const { return m_dataset.fieldIndex(name); }
 
 QVariant DatasetRowSource::value(int index) const

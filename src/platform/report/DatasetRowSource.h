@@ -17,7 +17,6 @@ public:
     bool first() override;
     bool next() override;
     int fieldCount() const override;
-    QString fieldName(int index) const override;
     int fieldIndex(const QString& name) const override;
     QVariant value(int index) const override;
     using RowView::value;

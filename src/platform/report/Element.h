@@ -29,7 +29,6 @@ public:
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 
-    Type type() const { return m_type; }
     const QString& name() const { return m_name; }
     QRectF rect() const { return m_rect; }
     void setRect(const QRectF& rectMm) { m_rect = rectMm; }

@@ -16,7 +16,6 @@ public:
     FieldElement(const QString& field, const QRectF& rectMm, const FieldFormat& format = {}, const QString& name = {});
     FieldElement(Expression expression, const QRectF& rectMm, const FieldFormat& format = {}, const QString& name = {});
 
-    const QString& field() const { return m_field; }
     const FieldFormat& format() const { return m_format; }
     FieldElement& setFormat(const FieldFormat& format)
     {

@@ -38,12 +38,8 @@ FieldFormat::FieldFormat(Kind kind, int decimals, QString pattern)
 
 FieldFormat FieldFormat::money(int decimals) { return {Kind::Money, decimals}; }
 FieldFormat FieldFormat::number(int decimals) { return {Kind::Number, decimals}; }
-FieldFormat FieldFormat::fixed(int decimals) { return {Kind::Fixed, decimals}; }
 FieldFormat FieldFormat::pattern(const QString& format) { return {Kind::Pattern, 0, format}; }
-FieldFormat FieldFormat::percent() { return {Kind::Percent, 0}; }
 FieldFormat FieldFormat::date() { return {Kind::Date, 0}; }
-FieldFormat FieldFormat::dateTime() { return {Kind::DateTime, 0}; }
-FieldFormat FieldFormat::hoursMinutes() { return {Kind::HoursMinutes, 0}; }
 
 bool FieldFormat::isNumeric(const QVariant& value) const
 {

@@ -15,12 +15,8 @@ public:
 
     static FieldFormat money(int decimals); // "1.234,50 €"
     static FieldFormat number(int decimals); // "1.234,500"
-    static FieldFormat fixed(int decimals); // "1234,50"
     static FieldFormat pattern(const QString& format); // display format "#,##0.00;(#,##0.00)"
-    static FieldFormat percent(); // "12,5 %"
     static FieldFormat date();
-    static FieldFormat dateTime();
-    static FieldFormat hoursMinutes(); // stored h.mm shown as "hh:mm"
 
     Kind kind() const { return m_kind; }
     QString text(const QVariant& value) const;

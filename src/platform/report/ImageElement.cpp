@@ -9,14 +9,6 @@ ImageElement::ImageElement(const QString& file, const QRectF& rectMm, const QStr
 {
 }
 
-ImageElement& ImageElement::setImage(const QImage& image)
-{
-    m_file.clear();
-    m_image = image;
-    m_loaded = true;
-    return *this;
-}
-
 QImage ImageElement::image() const
 {
     if (!m_loaded) {

@@ -12,8 +12,6 @@ class ImageElement : public Element {
 public:
     ImageElement(const QString& file, const QRectF& rectMm, const QString& name = {});
 
-    const QString& file() const { return m_file; }
-    ImageElement& setImage(const QImage& image); // a picture kept with the layout
     bool keepsAspect() const { return m_keepAspect; }
     ImageElement& setKeepAspect(bool keep)
     {

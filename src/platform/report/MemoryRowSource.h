@@ -21,7 +21,6 @@ public:
     bool first() override;
     bool next() override;
     int fieldCount() const override { return static_cast<int>(m_fields.size()); }
-    QString fieldName(int index) const override { return m_fields.value(index); }
     int fieldIndex(const QString& name) const override;
     QVariant value(int index) const override;
     using RowView::value;
@@ -38,7 +37,6 @@ private:
 class RowSnapshot : public RowView {
 public:
     void take(const RowSource& source);
-    void setSource(const RowSource* source) { m_source = source; }
     int fieldIndex(const QString& name) const override;
     QVariant value(int index) const override;
     using RowView::value;

@@ -10,13 +10,11 @@ namespace kv::report {
 // Paper size, orientation and margins of a report, in millimetres.
 class PageSetup {
 public:
-    QPageSize::PageSizeId size() const { return m_size; }
     PageSetup& setSize(QPageSize::PageSizeId size)
     {
         m_size = size;
         return *this;
     }
-    QPageLayout::Orientation orientation() const { return m_orientation; }
     PageSetup& setOrientation(QPageLayout::Orientation orientation)
     {
         m_orientation = orientation;

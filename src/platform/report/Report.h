@@ -30,7 +30,6 @@ public:
     const QString& title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
     PageSetup& page() { return m_page; }
-    const PageSetup& page() const { return m_page; }
 
     // The bands are made on first use; a band never asked for does not print.
     Band& titleBand();

@@ -23,7 +23,6 @@ public:
     virtual bool first() = 0; // false when there are no rows
     virtual bool next() = 0; // false when there is no further row
     virtual int fieldCount() const = 0;
-    virtual QString fieldName(int index) const = 0;
 };
 
 } // namespace kv::report

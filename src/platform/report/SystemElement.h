@@ -12,7 +12,6 @@ public:
 
     SystemElement(Field field, const QRectF& rectMm, const QString& prefix = {}, const QString& name = {});
 
-    Field field() const { return m_field; }
     QString content(const EvalContext& context) const override;
 
 private:

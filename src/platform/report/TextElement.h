@@ -24,11 +24,6 @@ public:
     }
 
     const QFont& font() const { return m_font; }
-    TextElement& setFont(const QFont& font)
-    {
-        m_font = font;
-        return *this;
-    }
     TextElement& setFontFamily(const QString& family);
     TextElement& setPointSize(double points);
     TextElement& setBold(bool bold);

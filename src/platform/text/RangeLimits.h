@@ -93,7 +93,6 @@ public:
     // to-field changes nothing and any other valid one reopens the list.
     static LimitPair approvalCustomers();
 
-    const std::vector<LimitPair>& pairs() const { return m_pairs; }
     const LimitPair& pair(const QString& name) const;
 
     // Every limit back to its default.

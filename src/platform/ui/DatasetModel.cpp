@@ -57,12 +57,9 @@ void DatasetModel::resolveColumns()
 void DatasetModel::resetAll()
 {
     beginResetModel();
-    const auto previous = m_shown.size();
     resolveColumns();
     m_rows = (m_dataset && m_dataset->isOpen()) ? m_dataset->fetchedCount() : 0;
     endResetModel();
-    if (previous != m_shown.size() || m_given.empty())
-        emit columnsChanged();
 }
 
 void DatasetModel::rowsFetched(int first, int count)

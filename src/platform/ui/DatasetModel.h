@@ -48,9 +48,6 @@ public:
     // hold and the dataset's differ until it is done.
     bool isChangingRows() const { return m_changingRows; }
 
-Q_SIGNALS:
-    void columnsChanged();
-
 private:
     void resetAll();
     void rowsFetched(int first, int count);

@@ -31,7 +31,6 @@ public:
     QString fieldName() const;
 
     void setCharCase(CharCase charCase);
-    CharCase charCase() const { return m_charCase; }
     // Shows every typed character as `echo` ("#" for passwords); a null
     // character shows the text.
     void setPasswordChar(QChar echo);

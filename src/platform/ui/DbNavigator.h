@@ -32,7 +32,6 @@ public:
     // calls `refresh` when its row changes.
     void setMoves(std::function<void(Move)> move, std::function<std::pair<bool, bool>()> atEnds = {});
     void refresh() { updateButtons(); }
-    kv::db::Dataset* dataset() const { return m_dataset; }
 
     QToolButton* button(const QString& name) const;
 

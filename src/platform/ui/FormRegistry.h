@@ -21,7 +21,6 @@ public:
     using Factory = std::function<QDialog*(QWidget* parent)>;
 
     void add(const QString& className, Factory factory); // replaces an earlier one
-    void remove(const QString& className);
     void clear() { m_factories.clear(); }
     bool contains(const QString& className) const;
     QStringList classNames() const;

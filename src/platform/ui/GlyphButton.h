@@ -73,7 +73,6 @@ public:
     bool Down() const { return m_down; }
 
     ButtonState State() const { return m_state; }
-    bool MouseInControl() const { return m_mouseInControl; }
 
     // The prepared image the button paints for a state (null without a glyph).
     QImage GlyphImage(ButtonState state) const;

@@ -88,7 +88,6 @@ bool LookupComboField::execute(const QString& search)
         return false;
     }
     refresh();
-    emit valueChosen();
     return true;
 }
 

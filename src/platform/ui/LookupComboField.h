@@ -33,7 +33,6 @@ public:
     // The list to choose from, the column whose value is written, and the
     // columns the dialog shows (the lookup column alone when none are given).
     void setLookup(kv::db::Dataset* list, const QString& lookupField, std::vector<GridColumn> columns = {});
-    void setCaption(const QString& caption) { m_caption = caption; }
 
     QString text() const;
     QLineEdit* edit() const { return m_edit; }
@@ -41,9 +40,6 @@ public:
     // Opens the selection dialog with `search` typed into its search text;
     // true when a row was chosen and written.
     bool execute(const QString& search = {});
-
-Q_SIGNALS:
-    void valueChosen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

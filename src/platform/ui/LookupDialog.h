@@ -38,7 +38,6 @@ public:
 
     // The column searched (an index into the columns); the first by default.
     void setSearchColumn(int column);
-    int searchColumn() const { return m_searchColumn; }
     // Types into the search text, as the user would.
     void setSearchText(const QString& text);
     // For a list that holds only a window of its rows: moves the list to the
@@ -48,7 +47,6 @@ public:
     void setSearchQuery(SearchQuery query) { m_searchQuery = std::move(query); }
 
     DbGrid* grid() const { return m_grid; }
-    kv::db::Dataset& list() const { return m_list; }
 
     // OK over a list without rows chooses nothing: it is a Cancel.
     void accept() override;

@@ -28,9 +28,6 @@ public:
     void setWeek(const QString& week, const QString& weekday);
     void clear();
 
-    QLineEdit* week() const { return m_week; }
-    QLineEdit* weekday() const { return m_weekday; }
-
 private:
     QLineEdit* m_week = nullptr;
     QLineEdit* m_weekday = nullptr;

@@ -215,8 +215,6 @@ std::optional<FillRefusal> ModelTFilling::check(const QString& column, QHash<QSt
     return std::nullopt;
 }
 
-std::optional<FillRefusal> ModelTFilling::firstRefusal(QHash<QString, QString> texts) const { return checkAll(texts); }
-
 std::optional<FillRefusal> ModelTFilling::checkAll(QHash<QString, QString>& texts) const
 {
     QStringList order = {QStringLiteral("DATAPROD"), QStringLiteral("QUANTIDADE"), QStringLiteral("PLCOMPRI"),

@@ -28,8 +28,6 @@ public:
     // designation.
     std::optional<FillRefusal> leave(const QString& column, QHash<QString, QString>& texts) const;
 
-    // Every rule in the order of the form; the first refusal.
-    std::optional<FillRefusal> firstRefusal(QHash<QString, QString> texts) const;
     // Checks the texts and writes the row in one transaction.
     std::optional<FillRefusal> save(const QHash<QString, QString>& texts);
 

@@ -311,6 +311,4 @@ ClosingOutcome ProductionClosing::run(const std::vector<ClosingOrder>& orders, c
     return outcome;
 }
 
-void ProductionClosing::cleanUp() { StockPosting(*m_invoicing, m_settings.user, m_settings.workingYear, {}).cleanUp(); }
-
 } // namespace kv::production

@@ -83,9 +83,6 @@ public:
     ClosingOutcome run(const std::vector<ClosingOrder>& orders, const std::function<void(int)>& progress = {},
                        const std::function<void(int)>& working = {});
 
-    // The clean-up of the working year's movements when a closing form closes.
-    void cleanUp();
-
 private:
     kv::db::TwoDatabaseWork work();
 

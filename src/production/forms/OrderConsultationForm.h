@@ -56,9 +56,7 @@ public:
                           QWidget* parent = nullptr);
     ~OrderConsultationForm() override;
 
-    OrderModel model() const { return m_model; }
     kv::db::Dataset& list() const { return *m_list; }
-    const OrderSelection& selection() const { return m_selection; }
 
     // Listing: the list opened with the limits and its counter.
     void openList();

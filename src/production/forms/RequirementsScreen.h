@@ -56,8 +56,6 @@ public:
     RequirementsScreen(kv::shell::FormContext& context, RequirementsScreenVariant variant, QWidget* parent = nullptr);
     ~RequirementsScreen() override;
 
-    const RequirementLimits& limits() const { return m_limits; }
-
     // "&Processar" of the limits area: the calculation, then "Consumos".
     void startProcessing();
     // "&Processar" of the proposal page: writes the document.

@@ -123,12 +123,6 @@ public:
         return true;
     }
     int fieldCount() const override { return static_cast<int>(m_data.items.fields.size()) + (m_perCopy ? 2 : 0); }
-    QString fieldName(int index) const override
-    {
-        if (index < m_data.items.fields.size())
-            return m_data.items.fields[index];
-        return index == m_data.items.fields.size() ? QStringLiteral("REGISTO") : QStringLiteral("ITEMINDEX");
-    }
     int fieldIndex(const QString& name) const override { return m_index.value(name.toUpper(), -1); }
     QVariant value(int index) const override
     {

@@ -43,8 +43,6 @@ public:
     // own. False (nothing changed) when it cannot be calculated.
     bool calculateEnteredLine(SubQuote& subQuote, int index);
 
-    const calculation::CalculationContext& context() const { return m_ctx; }
-
     // Told the line being recalculated ("orçamento nº 7Impressão"), and an
     // empty text once the recalculation is over.
     void setStatus(std::function<void(const QString&)> status) { m_status = std::move(status); }

@@ -67,10 +67,6 @@ public:
     ApprovalListForm(kv::shell::FormContext& context, approval::ApprovalOpener openApproval, QWidget* parent = nullptr);
     ~ApprovalListForm() override;
 
-    kv::db::Dataset& list() const { return *m_list; }
-    const ConsultationSelection& selection() const { return m_selection; }
-    int priceDecimals() const { return m_priceDecimals; }
-
     // The quotes within the limits, in the chosen order.
     void openList();
     // Entry into the first customer field: the list and what it shows close.

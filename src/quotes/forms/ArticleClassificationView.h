@@ -19,7 +19,6 @@ public:
     void showArticle(const ClassifiedArticle& article);
 
     QLabel* tableName(int n) const { return LabelArtigo[n - 1]; }
-    QLabel* valueName(int n) const { return Label_NomeCustom[n - 1]; }
 
 private:
     QLabel* LabelArtigo[9] = {};

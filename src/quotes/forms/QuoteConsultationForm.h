@@ -53,10 +53,7 @@ public:
     ~QuoteConsultationForm() override;
 
     // The selection of the last opening.
-    const ConsultationSelection& selection() const { return m_selection; }
-    kv::db::Dataset& list() const { return *m_list; }
     int currentPage() const;
-    int priceDecimals() const { return m_priceDecimals; }
 
     // The quotes within the limits, and how many they are.
     void openSelection();

@@ -27,7 +27,6 @@ public:
 
     // Every label cleared, then the quote's (nothing more when there is none).
     void showQuote(const std::optional<QuoteRow>& quote, const ClassifiedArticle& article, const QString& salesmanName);
-    QLabel* label(const QString& name) const { return m_info.value(name); }
     // The money decimals of the working year, which the prices and values show.
     void setPriceDecimals(int decimals) { m_priceDecimals = decimals; }
 

@@ -46,7 +46,6 @@ public:
     void showChart(int quantity);
 
     QLabel* value(int row, int quantity) const { return m_values[row][quantity - 1]; }
-    ChartRowsPie* chart() const { return DBChart2; }
 
 private:
     void clear();

@@ -53,7 +53,6 @@ public:
     // The values of `columns` taken from another record of the same layout.
     void setFrom(const Record& from, const QStringList& columns);
 
-    const std::vector<QVariant>& values() const { return m_values; }
     QVariant valueAt(int index) const { return m_values[static_cast<std::size_t>(index)]; }
     void setAt(int index, const QVariant& value);
 

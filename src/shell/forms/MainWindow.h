@@ -36,7 +36,6 @@ public:
     MainWindow(Session& session, GeneralCredentials credentials, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Session& session() { return m_session; }
     // The forms of this run, registered by the subsystems before the first
     // activation; they go with the window, before the session ends.
     ui::FormRegistry& forms() { return m_forms; }

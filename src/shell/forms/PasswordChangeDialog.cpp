@@ -125,7 +125,8 @@ bool PasswordChangeDialog::accepted(const PasswordCheck& check)
 
 void PasswordChangeDialog::finishForm()
 {
-    if (!checkNewPassword() || !checkPasswordConfirmation())
+    m_newPassword = PasswordChange::stored(Edit_Pass1->text());
+    if (!accepted(PasswordChange::confirm(Edit_Pass1->text(), Edit_Pass2->text())))
         return;
     m_outcome = Confirmed;
     accept();

@@ -46,7 +46,6 @@ public:
     void reset() { m_signalled = false; }
     void wait();
     void signal();
-    bool waiting() const { return !m_loops.empty(); }
 
 private:
     bool m_signalled = false;
@@ -84,8 +83,6 @@ public:
     // The program's name in the question and the wizard.
     QString Title = QCoreApplication::applicationName();
 
-    QString ApplicationFileName() const { return m_applicationFile; }
-    QString ApplicationFolder() const { return m_applicationFolder; }
     const UpdaterMessages& messages() const { return m_messages; }
     UpdaterMessages& messages() { return m_messages; }
     UpdaterView* view() const { return m_view; }
@@ -119,14 +116,8 @@ public:
     void wizardClosed(bool aborted);
 
     bool UpdateFound() const { return m_updateFound; }
-    bool Completed() const { return m_completed; }
-    bool Aborted() const { return m_aborted; }
     bool Restarting() const { return m_restarting; }
-    UpgradeMethod Method() const { return m_method; }
-    const TupStringList& Files() const { return m_files; }
-    QString CurrentTarget() const { return m_currentTarget; }
-    // The installation program's file and queue file once Restart wrote them.
-    QString HelperFile() const { return m_helperFile; }
+    // The queue file once Restart wrote it.
     QString QueueFile() const { return TempFolder(m_applicationFolder) + QStringLiteral("UpdQueue.txt"); }
 
     // The machine has an address other than the loopback one.

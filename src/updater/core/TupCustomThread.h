@@ -49,7 +49,6 @@ public:
 
     bool Terminated() const { return m_terminated; }
     bool Executing() const { return m_executing; }
-    bool Killed() const { return m_killed; }
 
     int Priority() const { return m_priority; }
     void SetPriority(int index);

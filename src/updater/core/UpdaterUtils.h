@@ -47,7 +47,6 @@ public:
     static constexpr int Count = 12;
     explicit PathMacros(const QString& applicationFolder);
     static const std::array<const char*, Count>& names();
-    QString folder(int index) const { return m_folders.at(std::size_t(index)); }
     void setFolder(int index, const QString& folder);
     // Every macro replaced (without regard to case), backslashes turned into
     // "/", and, with makeAbsolute, a relative result put under the program folder.

@@ -42,7 +42,6 @@ public:
     Outcome install();
     // Starts the program again with the restart parameters.
     bool startProgram();
-    const QStringList& log() const { return m_log; }
 
     // Tells whether a process still runs; replaceable for a program that is not ours.
     std::function<bool(qint64 pid)> processRunning;

@@ -22,8 +22,6 @@ public:
     explicit UserAdminWindow(AdminSession& session, QWidget* parent = nullptr);
     ~UserAdminWindow() override;
 
-    AdminSession& session() { return m_session; }
-
     // "&A - Mudar de Empresa": false when the program ends.
     bool changeCompany();
 

@@ -287,7 +287,6 @@ public:
         return true;
     }
     int fieldCount() const override { return 1; }
-    QString fieldName(int) const override { return QStringLiteral("LINHA"); }
     int fieldIndex(const QString& name) const override { return name == QStringLiteral("LINHA") ? 0 : -1; }
     QVariant value(int index) const override
     {

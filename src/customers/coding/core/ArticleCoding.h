@@ -133,8 +133,6 @@ public:
     // Stored or held by another workstation.
     bool codeTaken(const QString& code);
 
-    kv::db::RecordClaims& claims() { return m_claims; }
-
 private:
     QString numberText(long long number, const SequenceSettings& sequence) const;
     QString nextNumber(const QString& codeSoFar, const QString& rest, const SequenceSettings& sequence,

@@ -43,7 +43,6 @@ public:
     // The customisation group of the type confirmed, and the table of the
     // field entered last ("1" .. "9").
     const QString& group() const { return m_group; }
-    const QString& tableCode() const { return m_tableCode; }
 
     // Terminar (also Ins in the designation).
     void confirm();

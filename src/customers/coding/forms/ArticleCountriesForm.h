@@ -28,7 +28,6 @@ public:
     ArticleCountriesForm(kv::shell::FormContext& context, QString article, QWidget* parent = nullptr);
     ~ArticleCountriesForm() override;
 
-    kv::db::Dataset& rows() const { return *m_rows; }
     // Writes the pending changes; false, the user told, when refused.
     bool save();
 

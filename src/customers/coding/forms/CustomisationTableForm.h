@@ -38,8 +38,6 @@ public:
     ~CustomisationTableForm() override;
 
     // The country being maintained (empty while the country panel is shown).
-    QString country() const { return m_country; }
-    QString title() const { return m_title; }
 
 protected:
     void setUpOnActivation() override;

@@ -57,7 +57,6 @@ public:
     const Entry* find(RowId id) const;
     QVariant storedValue(RowId id, int column) const { return m_store.value(id, column); }
     Entry& at(RowId id) { return m_entries.at(id); }
-    const Entry& at(RowId id) const { return m_entries.at(id); }
 
     // --- pending changes ---
     const std::vector<RowId>& log() const { return m_log; }

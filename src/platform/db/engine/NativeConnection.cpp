@@ -49,14 +49,6 @@ std::unique_ptr<NativeCursor> NativeConnection::openCursor(const NamedSql& sql, 
     return doOpenCursor(sql, values);
 }
 
-DbError NativeConnection::lostTransactionError() const
-{
-    return DbError(DbError::Kind::Connection,
-                   QStringLiteral("A ligação à base de dados «%1» perdeu-se: o que estava a ser gravado não foi "
-                                  "gravado.")
-                       .arg(m_alias));
-}
-
 void NativeConnection::addReader(PendingReader* reader)
 {
     if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())

@@ -68,7 +68,6 @@ public:
     // QSqlDriver) calls its engine in another library than this program does.
     static void checkDriverLibrary(Dialect dialect, const void* driver, const QString& alias);
 
-    virtual Dialect dialect() const = 0;
     const QString& alias() const { return m_alias; }
 
     long long exec(const NamedSql& sql, const std::vector<QVariant>& values);
@@ -94,8 +93,6 @@ public:
 
     // A transaction the server lost with the connection, still open here.
     bool transactionLost() const { return m_transactionLost; }
-    // What each statement of such a transaction throws, its commit included.
-    virtual DbError lostTransactionError() const;
     // The transaction lost has ended here (rolled back by its owner).
     void forgetLostTransaction() { m_transactionLost = false; }
 

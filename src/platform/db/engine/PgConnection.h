@@ -18,12 +18,13 @@ public:
     PgConnection(PGconn* handle, const QString& alias);
     ~PgConnection() override;
 
-    Dialect dialect() const override { return Dialect::Postgres; }
     PGconn* handle() const { return m_conn; }
 
     void ensureConnected() override;
     void sessionReady() override;
-    DbError lostTransactionError() const override;
+    // What each statement of a transaction lost with the connection throws,
+    // its commit included.
+    DbError lostTransactionError() const;
 
     // Throws DbError unless the result has one of the good statuses; frees it then.
     void check(PGresult* result, const QString& sql, bool allowRows = true) const;

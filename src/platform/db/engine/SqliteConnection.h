@@ -18,7 +18,6 @@ public:
     SqliteConnection(sqlite3* handle, const QString& alias);
     ~SqliteConnection() override;
 
-    Dialect dialect() const override { return Dialect::Sqlite; }
     sqlite3* handle() const { return m_db; }
 
     // Binds the values; texts are converted into `texts`, which must outlive the run.

@@ -28,7 +28,6 @@ public:
     };
 
     void setApproved(double quantity);
-    double approved() const { return m_approved; }
     double quantity(int index) const { return m_quantities[static_cast<std::size_t>(index)]; }
     double remaining() const;
 

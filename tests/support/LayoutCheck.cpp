@@ -417,12 +417,15 @@ void checkFieldRoom(QWidget* window, QStringList& faults)
 }
 
 // A chart shortens a legend entry or an axis caption it has no room for to
-// its first letters and three dots: the reader loses what the slice is.
+// its first letters and three dots: the reader loses what the slice is. Two
+// of its texts drawn on one another (the percentages of small slices side by
+// side) read as neither.
 void checkCharts(QWidget* window, QStringList& faults)
 {
     for (QGraphicsView* view : window->findChildren<QGraphicsView*>()) {
         if (!shown(view) || !view->scene())
             continue;
+        std::vector<std::pair<QString, QRectF>> drawn;
         for (QGraphicsItem* item : view->scene()->items()) {
             const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
             if (!text || !text->isVisible())
@@ -430,6 +433,16 @@ void checkCharts(QWidget* window, QStringList& faults)
             const QString shownText = text->toPlainText();
             if (shownText.endsWith(QLatin1String("...")) || shownText.endsWith(QChar(0x2026)))
                 faults << QStringLiteral("%1: texto \"%2\" do gráfico cortado").arg(nameOf(view), shownText);
+            if (shownText.trimmed().isEmpty())
+                continue;
+            // The text's own margins may touch a neighbour's.
+            const double margin = text->document()->documentMargin();
+            const QRectF place = text->sceneBoundingRect().adjusted(margin, margin, -margin, -margin);
+            for (const auto& [other, otherPlace] : drawn)
+                if (place.intersects(otherPlace))
+                    faults << QStringLiteral("%1: textos \"%2\" e \"%3\" do gráfico sobrepostos")
+                                  .arg(nameOf(view), other, shownText);
+            drawn.emplace_back(shownText, place);
         }
     }
 }

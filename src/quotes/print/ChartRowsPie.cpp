@@ -11,7 +11,12 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QFontMetricsF>
+#include <QLineF>
+#include <QtMath>
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace kv::quotes {
 
@@ -32,6 +37,91 @@ ChartRowsPie::ChartRowsPie(QWidget* parent) : QChartView(new QChart, parent)
     connect(pie, &QChart::plotAreaChanged, this, [this] { fitPie(); });
 }
 
+namespace {
+
+constexpr double ShortArm = 0.15; // of the radius
+constexpr double LongestArm = 1.5;
+constexpr double ArmStep = 0.05;
+constexpr double SmallestPie = 0.2; // of the plot area's shorter side
+constexpr double LargestPie = 0.7; // the pie's own size where the room allows it
+
+// Where the chart draws a slice's percentage: the arm leaves the slice's
+// middle just outside the pie, runs outwards for its length, and the text
+// sits on a line drawn sideways from the arm's end, to the right on the
+// right half and to the left on the left half. Angles run clockwise from
+// twelve o'clock; an arm pointing nearly straight down is turned aside.
+struct LabelPlace {
+    QLineF arm;
+    QRectF text;
+
+    // A text on another's text, or an arm through it.
+    bool meets(const LabelPlace& other) const
+    {
+        const QRectF margin = text.adjusted(-1, -1, 1, 1);
+        return margin.intersects(other.text) || crosses(arm, other.text) || crosses(other.arm, margin);
+    }
+
+    static bool crosses(const QLineF& arm, const QRectF& text)
+    {
+        constexpr int Points = 12;
+        for (int i = 0; i <= Points; ++i)
+            if (text.contains(arm.pointAt(double(i) / Points)))
+                return true;
+        return false;
+    }
+};
+
+LabelPlace labelPlace(QPointF centre, double radius, double angle, double arm, QSizeF text)
+{
+    constexpr double Gap = 5; // between the pie and the arm's start
+    const auto along = [](double degrees, double length) {
+        const double radians = qDegreesToRadians(degrees);
+        return QPointF(std::sin(radians) * length, -std::cos(radians) * length);
+    };
+    const QPointF start = centre + along(angle, radius + Gap);
+    angle = std::fmod(std::fmod(angle, 360) + 360, 360);
+    if (angle > 170 && angle < 180)
+        angle = 170;
+    else if (angle > 180 && angle < 190)
+        angle = 190;
+    const QPointF end = start + along(angle, radius * arm);
+    const QPointF bottomLeft = angle < 180 ? end : end - QPointF(text.width(), 0);
+    return {QLineF(start, end), QRectF(bottomLeft - QPointF(0, text.height()), text)};
+}
+
+struct Label {
+    double middle; // of its slice, in degrees from the pie's start
+    QSizeF text;
+};
+
+// Gives each percentage the shortest arm that keeps it whole inside the
+// area and clear of the percentages before it and their arms: neighbouring
+// small slices would otherwise write their figures on one another. Nothing
+// when one finds no such place.
+std::optional<std::vector<double>> placeLabels(const std::vector<Label>& labels, double turn, QPointF centre,
+                                               double radius, const QRectF& area)
+{
+    std::vector<double> arms;
+    std::vector<LabelPlace> taken;
+    for (const Label& label : labels) {
+        bool found = false;
+        for (double arm = ShortArm; arm <= LongestArm + 1e-9 && !found; arm += ArmStep) {
+            const LabelPlace place = labelPlace(centre, radius, turn + label.middle, arm, label.text);
+            if (area.contains(place.text)
+                && std::none_of(taken.begin(), taken.end(), [&](const LabelPlace& t) { return place.meets(t); })) {
+                arms.push_back(arm);
+                taken.push_back(place);
+                found = true;
+            }
+        }
+        if (!found)
+            return std::nullopt;
+    }
+    return arms;
+}
+
+} // namespace
+
 void ChartRowsPie::fitPie()
 {
     const QRectF area = chart()->plotArea();
@@ -40,21 +130,60 @@ void ChartRowsPie::fitPie()
     // A percentage stands beyond its slice's arm, its text running sideways
     // from the arm's end: the radius leaves room for the widest one across
     // and a line of text above and below.
+    std::vector<Label> labels;
+    double whole = 0;
+    for (const QPieSlice* slice : m_series->slices())
+        whole += slice->value();
+    double before = 0;
     double textWidth = 0;
     double textHeight = 0;
-    double arm = 0.15;
+    double turn = 0;
+    double largest = 0;
     for (const QPieSlice* slice : m_series->slices()) {
+        const double middle = whole > 0 ? (before + slice->value() / 2) / whole * 360 : 0;
+        before += slice->value();
         if (!slice->isLabelVisible())
             continue;
         const QFontMetricsF metrics(slice->labelFont());
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(slice->label()) + 4);
-        textHeight = std::max(textHeight, metrics.height() + 4);
-        arm = std::max(arm, slice->labelArmLengthFactor());
+        const QSizeF text(metrics.horizontalAdvance(slice->label()) + 4, metrics.height() + 4);
+        labels.push_back({middle, text});
+        textWidth = std::max(textWidth, text.width());
+        textHeight = std::max(textHeight, text.height());
+        // The largest slice hangs at the bottom, so the small ones share the
+        // top, where a longer arm lifts a percentage clear of its neighbour's.
+        if (slice->value() > largest) {
+            largest = slice->value();
+            turn = 180 - middle;
+        }
     }
+    const double side = std::min(area.width(), area.height());
     const double radius =
-        std::min((area.width() / 2 - textWidth) / (1 + arm), (area.height() / 2 - textHeight) / (1 + arm));
-    const double largest = 0.7; // the pie's own size where the room allows it
-    m_series->setPieSize(std::clamp(2 * radius / std::min(area.width(), area.height()), 0.2, largest));
+        std::min((area.width() / 2 - textWidth) / (1 + ShortArm), (area.height() / 2 - textHeight) / (1 + ShortArm));
+    const double widest = std::clamp(2 * radius / side, SmallestPie, LargestPie);
+    // The largest pie on which every percentage finds a place of its own,
+    // turned as little as it takes from that position; where none does, the
+    // figures keep their short arms on the largest pie.
+    double size = widest;
+    std::vector<double> arms(labels.size(), ShortArm);
+    bool placed = false;
+    for (double tried = widest; !placed && tried >= SmallestPie - 1e-9; tried *= 0.9) {
+        for (int step = 0; step <= 36 && !placed; ++step) {
+            const double turned = turn + (step % 2 ? 1 : -1) * ((step + 1) / 2) * 5.0;
+            if (const auto found = placeLabels(labels, turned, area.center(), tried * side / 2, area)) {
+                size = tried;
+                turn = turned;
+                arms = *found;
+                placed = true;
+            }
+        }
+    }
+    m_series->setPieStartAngle(turn);
+    m_series->setPieEndAngle(turn + 360);
+    m_series->setPieSize(size);
+    std::size_t next = 0;
+    for (QPieSlice* slice : m_series->slices())
+        if (slice->isLabelVisible())
+            slice->setLabelArmLengthFactor(arms[next++]);
 }
 
 void ChartRowsPie::showRows(ChartRows& rows) { showSlices(rows.slices()); }

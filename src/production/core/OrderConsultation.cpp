@@ -172,25 +172,6 @@ long long OrderConsultation::count(kv::db::WindowedList& list, OrderModel model,
     return count(*list.dataset().connection(), model, selection);
 }
 
-QString OrderConsultation::consumptionSql()
-{
-    return QStringLiteral("SELECT * FROM ORCCONSUMOS WHERE ANO = :WOfAno AND CODIGO = :WOfOrdNro "
-                          "AND SUBCODIGO = :WSubOrc AND ENCDETAIL = :WOfDetail "
-                          "ORDER BY ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL");
-}
-
-void OrderConsultation::openConsumption(kv::db::Dataset& consumption, const QString& year, int number, int subQuote,
-                                        int slot)
-{
-    consumption.close();
-    consumption.setSql(consumptionSql());
-    consumption.setParam(QStringLiteral("WOfAno"), year);
-    consumption.setParam(QStringLiteral("WOfOrdNro"), number);
-    consumption.setParam(QStringLiteral("WSubOrc"), subQuote);
-    consumption.setParam(QStringLiteral("WOfDetail"), slot);
-    consumption.open();
-}
-
 void OrderConsultation::clearStatistics(Connection& application, const QString& user)
 {
     kv::db::Transaction transaction(application);

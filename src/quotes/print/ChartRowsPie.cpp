@@ -12,6 +12,7 @@
 #include <QPieSlice>
 #include <QFontMetricsF>
 #include <algorithm>
+#include <vector>
 
 namespace kv::quotes {
 
@@ -57,10 +58,9 @@ void ChartRowsPie::fitPie()
     m_series->setPieSize(std::clamp(2 * radius / std::min(area.width(), area.height()), 0.2, largest));
 }
 
-void ChartRowsPie::showRows(ChartRows& rows) { showSlices(rows.slices()); }
-
-void ChartRowsPie::showSlices(const std::vector<ChartRows::Slice>& slices)
+void ChartRowsPie::showRows(ChartRows& rows)
 {
+    const std::vector<ChartRows::Slice> slices = rows.slices();
     m_series->clear();
     double whole = 0;
     for (const ChartRows::Slice& s : slices)

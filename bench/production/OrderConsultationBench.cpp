@@ -137,10 +137,12 @@ void BM_List_Bare(benchmark::State& state)
     if (!db)
         return;
     const OrderSelection s = selectionOf(state);
-    const QString sql = OrderConsultation::listSql(OrderModel::Slots, s, db->dialect());
-    const QString first = sql + QStringLiteral(" LIMIT %1").arg(Window);
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM ORDFABDET WHERE ")
-                          + OrderConsultation::listShape(OrderModel::Slots, s, db->dialect()).where;
+    // The list's own statement, written out whole.
+    const kv::db::WindowedList::Shape shape = OrderConsultation::listShape(OrderModel::Slots, s, db->dialect());
+    const QString first = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                              .arg(shape.columns, shape.table, shape.where, shape.order.join(QStringLiteral(", ")))
+                              .arg(Window);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ORDFABDET WHERE ") + shape.where;
     const kv::db::Params params = OrderConsultation::params(OrderModel::Slots, s);
     for (auto _ : state) {
         benchmark::DoNotOptimize(db->query(first, params).rows.size());

@@ -99,13 +99,6 @@ kv::db::WindowedList::Shape OrderConsultation::listShape(OrderModel model, const
             listOrder(model)};
 }
 
-QString OrderConsultation::listSql(OrderModel model, const OrderSelection& selection, Dialect dialect)
-{
-    const kv::db::WindowedList::Shape shape = listShape(model, selection, dialect);
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-        .arg(shape.columns, shape.table, shape.where, shape.order.join(QStringLiteral(", ")));
-}
-
 Params OrderConsultation::params(OrderModel model, const OrderSelection& s)
 {
     Params p;

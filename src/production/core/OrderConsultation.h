@@ -71,7 +71,6 @@ public:
     // and those of the years before are never read whole.
     static kv::db::WindowedList::Shape listShape(OrderModel model, const OrderSelection& selection,
                                                  kv::db::Dialect dialect);
-    static QString listSql(OrderModel model, const OrderSelection& selection, kv::db::Dialect dialect);
     static kv::db::Params params(OrderModel model, const OrderSelection& selection);
     // Gives the list the selection and opens it on its first row.
     static void open(kv::db::WindowedList& list, OrderModel model, const OrderSelection& selection);

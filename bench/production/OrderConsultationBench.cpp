@@ -3,9 +3,10 @@
 // lines), on SQLite (file) and PostgreSQL (the test server): the list as it
 // opens on the default limits (a month back, a year ahead) and a search of
 // one order number, each with its count, and twenty orders' consumption read
-// by key, each against the bare statements returning the same rows through
-// the connection.
+// by key as the filling form reads it, each against the bare statements
+// returning the same rows through the connection.
 #include "support/ShortPass.h"
+#include "production/core/ConsumptionLines.h"
 #include "production/core/OrderConsultation.h"
 #include "schema/Schema.h"
 #include "support/BenchDatabase.h"
@@ -136,10 +137,12 @@ void BM_List_Bare(benchmark::State& state)
     if (!db)
         return;
     const OrderSelection s = selectionOf(state);
-    const QString sql = OrderConsultation::listSql(OrderModel::Slots, s, db->dialect());
-    const QString first = sql + QStringLiteral(" LIMIT %1").arg(Window);
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM ORDFABDET WHERE ")
-                          + OrderConsultation::listShape(OrderModel::Slots, s, db->dialect()).where;
+    // The list's own statement, written out whole.
+    const kv::db::WindowedList::Shape shape = OrderConsultation::listShape(OrderModel::Slots, s, db->dialect());
+    const QString first = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                              .arg(shape.columns, shape.table, shape.where, shape.order.join(QStringLiteral(", ")))
+                              .arg(Window);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ORDFABDET WHERE ") + shape.where;
     const kv::db::Params params = OrderConsultation::params(OrderModel::Slots, s);
     for (auto _ : state) {
         benchmark::DoNotOptimize(db->query(first, params).rows.size());
@@ -153,25 +156,28 @@ void BM_List_Bare(benchmark::State& state)
 // Twenty orders spread over the last year.
 int orderAt(int i) { return 1 + (i * 997) % OrdersAYear; }
 
+// As the filling form reads the lines of the order row the consultation hands it.
+SelectedOrder consOrder(int i)
+{
+    SelectedOrder order;
+    order.year = QStringLiteral("2024");
+    order.orderNumber = orderAt(i);
+    order.detail = 1;
+    return order;
+}
+
 void BM_Consumption(benchmark::State& state)
 {
     const auto db = plantFor(state);
     if (!db)
         return;
-    kv::db::Dataset consumption(QStringLiteral("ORCCONSUMOS"));
-    consumption.setMode(kv::db::DatasetMode::ReadOnly);
-    consumption.setConnection(db);
     for (auto _ : state)
-        for (int i = 0; i < 20; ++i) {
-            OrderConsultation::openConsumption(consumption, QStringLiteral("2024"), orderAt(i), 0, 1);
-            benchmark::DoNotOptimize(consumption.fetchedCount());
-        }
+        for (int i = 0; i < 20; ++i)
+            benchmark::DoNotOptimize(ConsumptionLines(*db, consOrder(i)).read().size());
     // Untimed: every row of the twenty orders.
     long long rows = 0;
-    for (int i = 0; i < 20; ++i) {
-        OrderConsultation::openConsumption(consumption, QStringLiteral("2024"), orderAt(i), 0, 1);
-        rows += consumption.recordCount();
-    }
+    for (int i = 0; i < 20; ++i)
+        rows += static_cast<long long>(ConsumptionLines(*db, consOrder(i)).read().size());
     kv::bench::sameResult(state, QStringLiteral("consumption %1").arg(state.range(0)), rows);
 }
 
@@ -181,9 +187,10 @@ void BM_Consumption_Bare(benchmark::State& state)
     if (!db)
         return;
     const auto read = [&](int i) {
-        return db->query(
-            OrderConsultation::consumptionSql(),
-            {{"WOfAno", QStringLiteral("2024")}, {"WOfOrdNro", orderAt(i)}, {"WSubOrc", 0}, {"WOfDetail", 1}});
+        return db->query(QStringLiteral("SELECT * FROM ORCCONSUMOS WHERE ANO = :ANO AND CODIGO = :CODIGO "
+                                        "AND SUBCODIGO = :SUBCODIGO AND ENCDETAIL = :ENCDETAIL "
+                                        "ORDER BY TIPOTABELA, ENTRADA, DETAIL"),
+                         {{"ANO", QStringLiteral("2024")}, {"CODIGO", orderAt(i)}, {"SUBCODIGO", 0}, {"ENCDETAIL", 1}});
     };
     for (auto _ : state)
         for (int i = 0; i < 20; ++i)

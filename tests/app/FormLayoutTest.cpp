@@ -819,7 +819,11 @@ void queueOrders(DemoCompany& demo, kv::production::IssueModel model)
     selection.fromDelivery = selection.fromProduction = QDate(2000, 1, 1);
     selection.toDelivery = selection.toProduction = QDate(2100, 1, 1);
     selection.reprint = true;
-    issue.queue(issue.listed(selection),
+    kv::db::Dataset list(model == kv::production::IssueModel::Detail ? QStringLiteral("ORDFABDET")
+                                                                     : QStringLiteral("ORDFABRICO"));
+    list.setConnection(demo.session.application());
+    kv::production::OrderIssue::open(list, model, selection);
+    issue.queue(kv::production::OrderIssue::items(list, model),
                 kv::production::OrderIssue::copyNames(application).value_or(QStringList{QStringLiteral("Original")}),
                 QStringLiteral("01"));
 }

@@ -428,12 +428,9 @@ TEST_P(LineNumbers, NeverCollide)
     app->exec("INSERT INTO PROCMAS (CODIGO, DESIGNACAO) VALUES (3, 'Caixa plastificada')");
     for (int detail : c.deleted)
         deleteProcedureLine(*app, c.procedure, detail);
-    EXPECT_EQ(nextLineNumber(*app, c.procedure), c.next);
-    EXPECT_EQ(
-        addProcedureLine(*app, c.procedure,
-                         {.tableType = 1, .tableCode = 1, .tableName = "Máquinas", .designation = "Offset 4 Cores"}),
-        c.next);
-    EXPECT_EQ(nextLineNumber(*app, c.procedure), c.next + 1);
+    const ProcedureLine line{.tableType = 1, .tableCode = 1, .tableName = "Máquinas", .designation = "Offset 4 Cores"};
+    EXPECT_EQ(addProcedureLine(*app, c.procedure, line), c.next);
+    EXPECT_EQ(addProcedureLine(*app, c.procedure, line), c.next + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Costing, LineNumbers,

@@ -2,6 +2,7 @@
 // their order, the sequence number at its position (typed, or the next of
 // the articles that share the classification), the scope of the numbering,
 // and the claim that keeps two workstations from handing out one code.
+#include "customers/articles/ArticleFile.h"
 #include "customers/coding/core/ArticleCoding.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
@@ -198,7 +199,8 @@ TEST_P(Coding, TwoWorkstationsNeverGetTheSameCode)
     // The holder keeps its claim when it confirms again.
     EXPECT_EQ(first.confirm(code), ArticleCoding::Confirmation::Accepted);
 
-    first.release(code);
+    // The article form opened on it at the first workstation closes unsaved.
+    kv::customers::ArticleFile(company.db, QStringLiteral("POSTO1"), QStringLiteral("ANA")).releaseCode(code);
     EXPECT_EQ(second.build("1", AfterStyle, fields({1, 5})).code, "CXA008AB");
 }
 

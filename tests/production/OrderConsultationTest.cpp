@@ -4,6 +4,7 @@
 #include "production/ConsultationFixture.h"
 
 #include "production/core/CalendarWeek.h"
+#include "production/core/ConsumptionLines.h"
 #include "production/core/ConsumptionForecast.h"
 #include "production/core/OrderFilling.h"
 #include "production/core/OrderIssue.h"
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 using kv::production::calendarWeek;
+using kv::production::ConsumptionLines;
 using kv::production::OrderConsultation;
 using kv::production::OrderDeletion;
 using kv::production::OrderKey;
@@ -176,13 +178,18 @@ TEST_P(OrderConsultationTest, ReadsTheConsumptionOfOneOrderRowOfItsYear)
     KV_SKIP_WITHOUT(GetParam());
     kv::test::Scenario scenario;
     ConsultationFixture f(scenario, GetParam());
-    kv::db::Dataset consumption(QStringLiteral("ORCCONSUMOS"));
-    consumption.setConnection(f.application());
-    OrderConsultation::openConsumption(consumption, "2024", 11, 0, 1);
-    EXPECT_EQ(consumption.recordCount(), 3);
-    OrderConsultation::openConsumption(consumption, "2023", 11, 0, 1);
-    EXPECT_EQ(consumption.recordCount(), 2);
-    EXPECT_EQ(consumption.value(QStringLiteral("CONSUMO")).toDouble(), 70);
+    // As the filling form reads the lines of the order row the consultation hands it.
+    const auto lines = [&](const char* year) {
+        kv::production::SelectedOrder order;
+        order.year = QString::fromLatin1(year);
+        order.orderNumber = 11;
+        order.detail = 1;
+        return ConsumptionLines(*f.application(), order).read();
+    };
+    EXPECT_EQ(lines("2024").size(), 3u);
+    const auto previousYear = lines("2023");
+    ASSERT_EQ(previousYear.size(), 2u);
+    EXPECT_EQ(previousYear[0].consumption, 70);
 }
 
 TEST_P(OrderConsultationTest, StatisticsPairYearAndProductionWeek)

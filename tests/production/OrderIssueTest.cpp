@@ -5,6 +5,7 @@
 
 #include "production/core/OrderIssue.h"
 
+#include "platform/db/Dataset.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "support/Scenario.h"
@@ -95,6 +96,16 @@ protected:
         return s;
     }
 
+    // The items of the list as the issue form opens it and hands a run.
+    std::vector<IssueItem> listed(const OrderIssueSelection& selection)
+    {
+        kv::db::Dataset list(QStringLiteral("ORDFABDET"));
+        list.setConnection(app);
+        list.setMode(kv::db::DatasetMode::ReadOnly);
+        OrderIssue::open(list, IssueModel::Detail, selection);
+        return OrderIssue::items(list, IssueModel::Detail);
+    }
+
     static QStringList keys(const std::vector<IssueItem>& items)
     {
         QStringList list;
@@ -120,18 +131,17 @@ protected:
 
 TEST_P(OrderIssueRun, listsOpenUnissuedOrdersWithinTheRanges)
 {
-    OrderIssue issue(*app, QStringLiteral("ANA"), IssueModel::Detail);
-    EXPECT_EQ(keys(issue.listed(dayOf())), (QStringList{"100/1/0", "100/1/3", "103/1/0"}));
-    EXPECT_EQ(keys(issue.listed(dayOf(true))), (QStringList{"100/1/0", "100/1/3", "101/1/0", "103/1/0"}));
+    EXPECT_EQ(keys(listed(dayOf())), (QStringList{"100/1/0", "100/1/3", "103/1/0"}));
+    EXPECT_EQ(keys(listed(dayOf(true))), (QStringList{"100/1/0", "100/1/3", "101/1/0", "103/1/0"}));
     OrderIssueSelection customer20 = dayOf();
     customer20.fromCustomer = customer20.toCustomer = 20;
-    EXPECT_EQ(keys(issue.listed(customer20)), QStringList{"103/1/0"});
+    EXPECT_EQ(keys(listed(customer20)), QStringList{"103/1/0"});
     OrderIssueSelection oneArticle = dayOf();
     oneArticle.fromArticle = oneArticle.toArticle = QStringLiteral("ART-A");
-    EXPECT_EQ(keys(issue.listed(oneArticle)), QStringList{"100/1/0"});
+    EXPECT_EQ(keys(listed(oneArticle)), QStringList{"100/1/0"});
     OrderIssueSelection week = dayOf();
     week.toProduction = issueDay.addDays(1);
-    EXPECT_EQ(keys(issue.listed(week)), (QStringList{"100/1/0", "100/1/3", "103/1/0", "100/2/0"}));
+    EXPECT_EQ(keys(listed(week)), (QStringList{"100/1/0", "100/1/3", "103/1/0", "100/2/0"}));
 }
 
 TEST_P(OrderIssueRun, numbersTheCopiesThroughTheRunAndMarksWholeSlots)
@@ -139,7 +149,7 @@ TEST_P(OrderIssueRun, numbersTheCopiesThroughTheRunAndMarksWholeSlots)
     OrderIssue issue(*app, QStringLiteral("ANA"), IssueModel::Detail);
     OrderIssueSelection oneArticle = dayOf();
     oneArticle.toArticle = QStringLiteral("ART-Z"); // 100/1/3 ("ZZ-OUT") stays out of the list
-    const std::vector<IssueItem> items = issue.listed(oneArticle);
+    const std::vector<IssueItem> items = listed(oneArticle);
     ASSERT_EQ(keys(items), (QStringList{"100/1/0", "103/1/0"}));
     std::vector<qint64> progressed;
     EXPECT_EQ(
@@ -172,7 +182,7 @@ TEST_P(OrderIssueRun, numbersTheCopiesThroughTheRunAndMarksWholeSlots)
 TEST_P(OrderIssueRun, aNewRunReplacesOnlyTheUsersOwnQueue)
 {
     OrderIssue other(*app, QStringLiteral("RUI"), IssueModel::Detail);
-    other.queue(other.listed(dayOf()), {"Armazém"});
+    other.queue(listed(dayOf()), {"Armazém"});
     OrderIssue issue(*app, QStringLiteral("ANA"), IssueModel::Detail);
     issue.queue({{"2024", "11", 103, 1, 0}}, {"Produção"});
     issue.queue({{"2024", "11", 103, 1, 0}}, {"Qualidade"});

@@ -155,6 +155,17 @@ protected:
                               {951, 1, 200, "CX-B", 50.0},
                               {952, 1, 300, "NAO-STOCK", 9.0}});
     }
+
+    // The form's two lists over the user's rows: the customers, and one
+    // customer's articles as the detail of the first.
+    kv::db::QueryResult customersOf(const QString& user)
+    {
+        return app->query(kv::production::CustomerStockMap::customersSql(), {{"WUTIL", user}});
+    }
+    kv::db::QueryResult articlesOf(const QString& user, int customer)
+    {
+        return app->query(kv::production::CustomerStockMap::articlesSql(), {{"WUTIL", user}, {"CLIENTE", customer}});
+    }
 };
 
 // Finished-product stock whether ordered or not; every order line of the
@@ -182,7 +193,7 @@ TEST_P(CustomerStockMaps, RowsHoldStocksOrdersAndDifference)
                                  {300, "NAO-STOCK", 0, 0, 9, -9}};
     for (const Expected& e : expected) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(e.customer).arg(QLatin1String(e.article)).toStdString());
-        const kv::db::NamedRows rows(map.articles("ANA", e.customer));
+        const kv::db::NamedRows rows(articlesOf("ANA", e.customer));
         int found = -1;
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i]["ARTIGO"].toString() == QLatin1String(e.article))
@@ -194,10 +205,10 @@ TEST_P(CustomerStockMaps, RowsHoldStocksOrdersAndDifference)
         EXPECT_DOUBLE_EQ(rows[row]["QTDENC"].toDouble(), e.ordered);
         EXPECT_DOUBLE_EQ(rows[row]["QTD_DIF"].toDouble(), e.difference);
     }
-    const kv::db::NamedRows customers(map.customers("ANA"));
+    const kv::db::NamedRows customers(customersOf("ANA"));
     ASSERT_EQ(customers.size(), 3u);
     EXPECT_EQ(customers[0]["NOME"].toString(), "O'Neil, Lda");
-    EXPECT_EQ(kv::db::NamedRows(map.articles("ANA", 100))[0]["MATDESCRI"].toString(), "Plano 1");
+    EXPECT_EQ(kv::db::NamedRows(articlesOf("ANA", 100))[0]["MATDESCRI"].toString(), "Plano 1");
 }
 
 // Limits and typed patterns (quotes, the user's wildcards, any letter case)
@@ -259,8 +270,8 @@ TEST_P(CustomerStockMaps, TwoUsersKeepSeparateRows)
     map.build("RUI", onlyBeta);
     map.build("ANA", {});
     map.build("ANA", {});
-    EXPECT_EQ(map.customers("RUI").rows.size(), 1u);
-    EXPECT_EQ(map.customers("ANA").rows.size(), 3u);
+    EXPECT_EQ(customersOf("RUI").rows.size(), 1u);
+    EXPECT_EQ(customersOf("ANA").rows.size(), 3u);
     EXPECT_EQ(scenario.rows(app, "SELECT * FROM WORKRELCXA WHERE UTIL = 'ANA'").size(), 4u);
 }
 

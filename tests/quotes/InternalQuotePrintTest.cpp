@@ -16,6 +16,7 @@
 #include "shell/FormContext.h"
 #include "shell/MainMenu.h"
 
+#include "schema/Schema.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -590,10 +591,16 @@ TEST_P(InternalPrint, totalsPageChartFollowsThePercentagesAndTheClosing)
 TEST(ChartRowsPieWidget, negativeSliceKeepsItsLegendWithItsValue)
 {
     kv::test::Scenario scenario;
+    const auto db = scenario.emptyDatabase();
+    kv::schema::Schema::standard().create(*db, kv::schema::Database::Application);
+    ChartRows rows(*db, ChartRows::Table::Saldos, QStringLiteral("ANA"), QStringLiteral("ORCP021"));
+    rows.addSlice(1, QStringLiteral("C.Base"), 150, 2);
+    rows.addSlice(2, QStringLiteral("C.Comerci"), 15, 2);
+    rows.addSlice(3, QStringLiteral("Margem"), -7.5, 2);
     auto* chart = new ChartRowsPie;
     scenario.show(chart);
-    chart->showSlices({{1, "C.Base", 150}, {2, "C.Comerci", 15}, {3, "Margem", -7.5}});
-    chart->showSlices({{1, "C.Base", 150}, {2, "C.Comerci", 15}, {3, "Margem", -7.5}}); // redrawn, not added
+    chart->showRows(rows);
+    chart->showRows(rows); // redrawn, not added
     EXPECT_EQ(pieSlices(*chart),
               (QStringList{"C.Base  150,00 [90,9%]", "C.Comerci  15,00 [9,1%]", "Margem  -7,50 []"}));
     EXPECT_EQ(chart->series()->slices().at(2)->value(), 0);

@@ -154,6 +154,10 @@ protected:
         return QuoteEngine(s);
     }
 
+    // The totals page opened on quote 7's base sub-quote as the worksheet
+    // holds it once calculated: its stored row, with its VAT code.
+    std::optional<QuoteRow> totals(QuoteEngine& e) { return e.totals(*QuoteRepository(*db).row(7, 0)); }
+
     std::unique_ptr<QuoteDatabase> m_database;
     kv::db::Connection* db = nullptr;
     CostTables tables;
@@ -216,7 +220,7 @@ TEST_P(QuoteEngineTest, wholeSubQuoteToTheCent)
     EXPECT_EQ(row->text("APROVADO"), "N");
 
     // Totals page: sub-quote totals and the summary row.
-    auto summary = e.totals(7, 0, QVariant(2));
+    auto summary = totals(e);
     ASSERT_TRUE(summary);
     const auto stored = repo.row(7, 99);
     ASSERT_TRUE(stored);
@@ -311,7 +315,7 @@ TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
 {
     QuoteEngine e = engine();
     ASSERT_TRUE(e.start(plantQuoteRow(), 6));
-    ASSERT_TRUE(e.totals(7, 0, QVariant(2)));
+    ASSERT_TRUE(totals(e));
     if (GetParam() == Dialect::Sqlite) {
         db->exec("CREATE TRIGGER recusa BEFORE INSERT ON ORCMAS WHEN NEW.SUBCODIGO = 99 "
                  "BEGIN SELECT RAISE(ABORT, 'recusado'); END");
@@ -320,7 +324,7 @@ TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
                  "IF NEW.SUBCODIGO = 99 THEN RAISE EXCEPTION 'recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
         db->exec("CREATE TRIGGER recusa BEFORE INSERT ON ORCMAS FOR EACH ROW EXECUTE FUNCTION recusa()");
     }
-    EXPECT_THROW(e.totals(7, 0, QVariant(2)), kv::db::DbError);
+    EXPECT_THROW(totals(e), kv::db::DbError);
     QuoteRepository repo(*db);
     const auto summary = repo.row(7, 99);
     ASSERT_TRUE(summary);
@@ -337,7 +341,7 @@ TEST_P(QuoteEngineTest, aQuoteWithoutCustomerStoresCustomerZero)
     row.setNull("CLINRO");
     row.set("NOME", QStringLiteral("Quinta Nova"));
     ASSERT_TRUE(e.start(row, 6));
-    ASSERT_TRUE(e.totals(7, 0, QVariant(2)));
+    ASSERT_TRUE(totals(e));
     const kv::db::NamedRows stored(
         db->query("SELECT SUBCODIGO, CLINRO FROM ORCMAS WHERE CODIGO = 7 ORDER BY SUBCODIGO"));
     ASSERT_EQ(stored.size(), 2u);
@@ -390,7 +394,7 @@ TEST_P(QuoteEngineTest, closingSetsMissingSecondFormatsToZeroInItsQuoteOnly)
     row.setNull("PLNLARGURA2");
     QuoteEngine e = engine();
     ASSERT_TRUE(e.start(row, 6));
-    auto summary = e.totals(7, 0, QVariant(2));
+    auto summary = totals(e);
     ASSERT_TRUE(summary);
     e.close(*summary, 0);
     const auto closed = repo.row(7, 0);

@@ -70,7 +70,7 @@ TEST(QuoteValuesTest, orderTotalIsBasePlusCommercialPlusMarginNotTheStoredClient
     const QuoteValues v = QuoteValues::of(oneQuantityRow());
     EXPECT_DOUBLE_EQ(v.baseCost(1), 1601.6);
     EXPECT_DOUBLE_EQ(v.commercialCost(1), 150.05);
-    EXPECT_DOUBLE_EQ(v.orderTotal(1), 1709.3);
+    EXPECT_DOUBLE_EQ(v.amount(15, 1), 1709.3); // Total Encomenda
 }
 
 TEST(QuoteValuesTest, chargesOfQuantityTwoAreTheLetterB)

@@ -10,6 +10,7 @@
 #include "support/Scenario.h"
 #include "shell/forms/MainWindow.h"
 
+#include <QAction>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -205,7 +206,7 @@ TEST_P(DemoLogin, TheEstimatorFindsGreyedExactlyWhatTheReadmeLists)
     for (const MainMenu::Menu& m : MainMenu::menus()) {
         for (const auto* list : {&m.functions, &m.submenuFunctions, &m.afterSubmenu}) {
             for (const MenuFunction& f : *list) {
-                const bool enabled = window.menuItem(f.item)->isEnabled();
+                const bool enabled = window.findChild<QAction*>(f.item)->isEnabled();
                 if (!enabled)
                     greyed << QString(f.caption).remove(accessKey);
                 if (!f.button.isEmpty()) {

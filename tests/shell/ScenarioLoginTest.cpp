@@ -136,7 +136,7 @@ protected:
                 if (button && button->isVisible() && button->isEnabled())
                     frame.offered << QLatin1String(name);
             }
-            if (m_window.menuItem(QStringLiteral("TABORC002"))->isEnabled())
+            if (m_window.findChild<QAction*>(QStringLiteral("TABORC002"))->isEnabled())
                 frame.offered << QStringLiteral("TABORC002");
             QMutexLocker lock(&m_mutex);
             m_frames.push_back(frame);
@@ -221,7 +221,7 @@ TEST_P(LoginWait, TheMainWindowStandsDrawnWholeSayingItWaits)
     const auto* line = window.findChild<QLabel*>(QStringLiteral("Label_Sessao"));
     EXPECT_FALSE(line->isVisible());
     EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("BotPassord"))->isVisible());
-    EXPECT_TRUE(window.menuItem(QStringLiteral("TABORC002"))->isEnabled());
+    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("TABORC002"))->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, LoginWait, ::testing::ValuesIn(kv::test::engines()), kv::test::engineTestName);

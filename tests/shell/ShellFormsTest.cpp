@@ -156,11 +156,11 @@ TEST_F(MainWindowTest, LogsInOnItsFirstActivation)
     EXPECT_FALSE(main.isVisible("BotBusca"));
     EXPECT_FALSE(main.isVisible("BotPdf"));
     // Allowed and built; refused; allowed but not built yet.
-    EXPECT_TRUE(window->menuItem("TABORC002")->isEnabled());
+    EXPECT_TRUE(window->findChild<QAction*>("TABORC002")->isEnabled());
     EXPECT_TRUE(main.isEnabled("BotTintas"));
-    EXPECT_FALSE(window->menuItem("TABORC003")->isEnabled());
-    EXPECT_FALSE(window->menuItem("TABORC004")->isEnabled());
-    EXPECT_TRUE(window->menuItem("GERALSAIR")->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction*>("TABORC003")->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction*>("TABORC004")->isEnabled());
+    EXPECT_TRUE(window->findChild<QAction*>("GERALSAIR")->isEnabled());
 
     // A menu entry opens its form modally; nothing is read back.
     bool opened = false;
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, LogsInOnItsFirstActivation)
         opened = dialog.window()->objectName() == "FAKE";
         dialog.close();
     });
-    window->menuItem("TABORC002")->trigger();
+    window->findChild<QAction*>("TABORC002")->trigger();
     scenario.wait();
     EXPECT_TRUE(opened);
 
@@ -226,12 +226,12 @@ TEST_F(MainWindowTest, AUnitsEntryWithoutItsRightsRowIsRefused)
         registry.add("TTESTE", [](QWidget* parent) { return new FakeForm(parent); });
     });
     ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
-    EXPECT_FALSE(window->menuItem("TESTE001")->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction*>("TESTE001")->isEnabled());
     EXPECT_FALSE(main.isEnabled("BotTesteSemDireitos"));
-    EXPECT_FALSE(window->menuItem("TESTE002")->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction*>("TESTE002")->isEnabled());
     EXPECT_FALSE(main.isEnabled("BotTesteSemLinha"));
-    EXPECT_TRUE(window->menuItem("TESTE003")->isEnabled());
-    EXPECT_TRUE(window->menuItem("TESTE004")->isEnabled());
+    EXPECT_TRUE(window->findChild<QAction*>("TESTE003")->isEnabled());
+    EXPECT_TRUE(window->findChild<QAction*>("TESTE004")->isEnabled());
 }
 
 using kv::test::DocumentViewer;
@@ -554,7 +554,7 @@ TEST_F(MainWindowTest, WaitsForTheLoginDrawnWholeAndSaysSo)
             for (const char* button : {"BotPassord", "BotBusca", "BotPdf"})
                 if (main.isVisible(QString::fromLatin1(button)))
                     seen << QString::fromLatin1(button);
-            if (window->menuItem("TABORC002")->isEnabled() || main.isEnabled("BotTintas"))
+            if (window->findChild<QAction*>("TABORC002")->isEnabled() || main.isEnabled("BotTintas"))
                 seen << "TABORC002";
             const QRect screen = window->screen()->geometry();
             if (window->frameGeometry().size() != QSize(screen.width(), screen.height() - 30)
@@ -578,7 +578,7 @@ TEST_F(MainWindowTest, WaitsForTheLoginDrawnWholeAndSaysSo)
     // The login over, its line goes and the user's button comes.
     EXPECT_FALSE(main.isVisible("Label_Sessao"));
     EXPECT_TRUE(main.isVisible("BotPassord"));
-    EXPECT_TRUE(window->menuItem("TABORC002")->isEnabled());
+    EXPECT_TRUE(window->findChild<QAction*>("TABORC002")->isEnabled());
 }
 
 TEST_F(MainWindowTest, VersionUpdateDialogRunsTheStepsAndCloses)

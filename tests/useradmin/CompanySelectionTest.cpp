@@ -4,6 +4,9 @@
 #include "useradmin/forms/DatabaseLoginDialog.h"
 #include "useradmin/forms/CompanyChoiceDialog.h"
 
+#include "platform/db/Dataset.h"
+#include "platform/ui/DbGrid.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -15,6 +18,19 @@ using kv::test::FormDriver;
 using kv::test::Scenario;
 
 namespace {
+
+// The general database as the selection window's company list reads it:
+// gone once nothing holds it any more.
+std::weak_ptr<kv::db::Connection> listedFrom(FormDriver& selection)
+{
+    return selection.find<kv::ui::DbGrid>("DBGrid1")->dataset()->connection();
+}
+
+bool isGeneral(const std::weak_ptr<kv::db::Connection>& connection)
+{
+    const auto held = connection.lock();
+    return held && held->alias() == AdminSession::GeneralAlias;
+}
 
 // ---------------------------------------------------------------- the "Ok" rule
 
@@ -78,10 +94,12 @@ TEST_P(Selection, OkOpensOnlyAValidCompany)
     company.addCompany(10000, "Fora do Limite", company.applicationAlias());
 
     bool ended = false;
+    std::weak_ptr<kv::db::Connection> general;
     bool generalWhileOpen = false;
     UserAdminWindow* window = company.openMainWindow(
         [&, row = c.row, refused = c.company.isEmpty()](FormDriver& selection) {
-            generalWhileOpen = company.session().generalConnected();
+            general = listedFrom(selection);
+            generalWhileOpen = isGeneral(general);
             EXPECT_EQ(selection.gridTitles("DBGrid1"), (QStringList{"Emp. Nº", "Nome da Empresa"}));
             selection.clickRow("DBGrid1", row);
             selection.click("BotSelect");
@@ -93,7 +111,7 @@ TEST_P(Selection, OkOpensOnlyAValidCompany)
         &ended);
     scenario.settle();
     EXPECT_TRUE(generalWhileOpen);
-    EXPECT_FALSE(company.session().generalConnected());
+    EXPECT_TRUE(general.expired());
     EXPECT_EQ(scenario.messages().transcript(), c.transcript);
     if (c.company.isEmpty()) {
         EXPECT_TRUE(ended);
@@ -105,7 +123,7 @@ TEST_P(Selection, OkOpensOnlyAValidCompany)
         EXPECT_EQ(company.session().application()->scalar("SELECT COUNT(*) FROM UTILIZADORES").toInt(), 1);
     }
     if (engine == Engine::Postgres) {
-        EXPECT_EQ(company.login().prefilled.value(0), company.session().generalUserLine().mid(10));
+        EXPECT_EQ(company.login().prefilled.value(0), kv::test::testServer()->user);
     }
 }
 
@@ -168,7 +186,10 @@ TEST_P(SelectionLifecycle, ChangeOfCompanySairAndCloseBox)
     EXPECT_NE(company.session().application(), nullptr);
 
     // The close box after a first selection goes back to the company that was open.
-    scenario.onDialog([](FormDriver& selection) {
+    std::weak_ptr<kv::db::Connection> general;
+    scenario.onDialog([&general](FormDriver& selection) {
+        general = listedFrom(selection);
+        EXPECT_TRUE(isGeneral(general));
         selection.clickRow("DBGrid1", 0);
         selection.close();
     });
@@ -177,7 +198,7 @@ TEST_P(SelectionLifecycle, ChangeOfCompanySairAndCloseBox)
     EXPECT_EQ(label->text(), "Segunda Empresa");
     EXPECT_EQ(company.session().company().number, 2);
     EXPECT_NE(company.session().application(), nullptr);
-    EXPECT_FALSE(company.session().generalConnected());
+    EXPECT_TRUE(general.expired());
 
     // "Sair" ends the program although a company is open.
     scenario.onDialog([](FormDriver& selection) { selection.click("BitTerminar"); });
@@ -233,22 +254,28 @@ TEST_P(SelectionLifecycle, AnActivationAfterOkChangesNothing)
     Scenario scenario;
     AdminTestCompany company(scenario, GetParam());
     bool ended = false;
+    std::weak_ptr<kv::db::Connection> general;
+    bool connectedAgain = false;
     UserAdminWindow* window = company.openMainWindow(
-        [](FormDriver& selection) {
+        [&](FormDriver& selection) {
+            general = listedFrom(selection);
             selection.clickRow("DBGrid1", 0);
             selection.click("BotSelect");
             // The window system activates the window once more after "Ok" closed it.
             QPointer<QWidget> closed = selection.window();
             QEvent activate(QEvent::WindowActivate);
-            if (closed)
+            if (closed) {
                 QCoreApplication::sendEvent(closed, &activate);
+                connectedAgain = listedFrom(selection).lock() != nullptr;
+            }
         },
         &ended);
     scenario.settle();
     EXPECT_FALSE(ended);
     EXPECT_EQ(window->findChild<QLabel*>("Panel_EmpNome")->text(), "Empresa de Demonstração");
     EXPECT_NE(company.session().application(), nullptr);
-    EXPECT_FALSE(company.session().generalConnected());
+    EXPECT_TRUE(general.expired());
+    EXPECT_FALSE(connectedAgain);
     EXPECT_TRUE(scenario.messages().transcript().isEmpty());
     // One login for each database on a server, none on files.
     EXPECT_EQ(company.login().asked,
@@ -320,8 +347,8 @@ TEST(ServerLogin, AnsweredConnectsAndCancelledIsAConnectionError)
     Scenario scenario;
     AdminTestCompany company(scenario, Engine::Postgres);
     DatabaseLoginDialog dialog;
-    AdminSession session(company.installation(), company.session().generalUserLine().mid(10), "", dialog);
     const QString user = kv::test::testServer()->user;
+    AdminSession session(company.installation(), user, "", dialog);
 
     // The general database: the user comes from the general line; the application
     // database's prompt proposes the same user, so that a plain Return connects.

@@ -124,13 +124,6 @@ QString procedureLinesStatement()
     return QStringLiteral("SELECT * FROM PROCDET WHERE CODIGO = :CODIGO ORDER BY CODIGO, DETAIL");
 }
 
-int nextLineNumber(kv::db::Connection& application, int procedure)
-{
-    const QVariant highest = application.scalar(QStringLiteral("SELECT MAX(DETAIL) FROM PROCDET WHERE CODIGO = :P"),
-                                                {{QStringLiteral("P"), procedure}});
-    return highest.isNull() ? 1 : highest.toInt() + 1;
-}
-
 int addProcedureLine(kv::db::Connection& application, int procedure, const ProcedureLine& line)
 {
     const kv::db::Params values{{QStringLiteral("P"), procedure},

@@ -50,11 +50,8 @@ using domain::ProcedureLine;
 // read is the highest number.
 QString procedureLinesStatement();
 
-// The number a new line of the procedure gets: its highest line number + 1,
-// 1 for the first.
-int nextLineNumber(kv::db::Connection& application, int procedure);
-
-// Adds a line with the next number, in one transaction; returns its number.
+// Adds a line with the next number (its highest line number + 1, 1 for the
+// first), in one transaction; returns its number.
 // The names are cut to the width of their columns.
 int addProcedureLine(kv::db::Connection& application, int procedure, const ProcedureLine& line);
 

@@ -101,16 +101,6 @@ QString CustomerStockMap::articlesSql()
                           " WHERE W.UTIL = :WUTIL AND W.CLIENTE = :CLIENTE ORDER BY W.ARTIGO");
 }
 
-kv::db::QueryResult CustomerStockMap::customers(const QString& user)
-{
-    return m_application.query(customersSql(), {{QStringLiteral("WUTIL"), user}});
-}
-
-kv::db::QueryResult CustomerStockMap::articles(const QString& user, int customer)
-{
-    return m_application.query(articlesSql(), {{QStringLiteral("WUTIL"), user}, {QStringLiteral("CLIENTE"), customer}});
-}
-
 kv::db::QueryResult CustomerStockMap::reportRows(const QString& user)
 {
     return m_application.query(

@@ -33,16 +33,12 @@ public:
     // article counts, delivered or not.
     int build(const QString& user, const StockMapLimits& limits, const Progress& progress = {});
 
-    // The statements of the form's two lists: the user's customers (:WUTIL)
-    // and, as its detail, one customer's rows (:WUTIL, :CLIENTE).
+    // The statements of the form's two lists: the user's customers (:WUTIL;
+    // CLIENTE, NOME) and, as its detail, one customer's rows (:WUTIL,
+    // :CLIENTE; ARTIGO, DESIGNACAO, MATPRM, MATDESCRI, EXIQTD_PRD,
+    // EXIQTD_MTP, QTDENC, QTD_DIF, in article order).
     static QString customersSql();
     static QString articlesSql();
-
-    // The user's customers: CLIENTE, NOME.
-    kv::db::QueryResult customers(const QString& user);
-    // One customer's rows: ARTIGO, DESIGNACAO, MATPRM, MATDESCRI, EXIQTD_PRD,
-    // EXIQTD_MTP, QTDENC, QTD_DIF, in article order.
-    kv::db::QueryResult articles(const QString& user, int customer);
 
     // The report's rows: CLIENTE, NOME, ARTIGO, DESIGNACAO and the four
     // quantities, by customer and article.

@@ -99,13 +99,6 @@ kv::db::WindowedList::Shape OrderConsultation::listShape(OrderModel model, const
             listOrder(model)};
 }
 
-QString OrderConsultation::listSql(OrderModel model, const OrderSelection& selection, Dialect dialect)
-{
-    const kv::db::WindowedList::Shape shape = listShape(model, selection, dialect);
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-        .arg(shape.columns, shape.table, shape.where, shape.order.join(QStringLiteral(", ")));
-}
-
 Params OrderConsultation::params(OrderModel model, const OrderSelection& s)
 {
     Params p;
@@ -170,25 +163,6 @@ long long OrderConsultation::count(kv::db::WindowedList& list, OrderModel model,
     if (!list.moreBefore() && !list.moreAfter())
         return list.dataset().recordCount();
     return count(*list.dataset().connection(), model, selection);
-}
-
-QString OrderConsultation::consumptionSql()
-{
-    return QStringLiteral("SELECT * FROM ORCCONSUMOS WHERE ANO = :WOfAno AND CODIGO = :WOfOrdNro "
-                          "AND SUBCODIGO = :WSubOrc AND ENCDETAIL = :WOfDetail "
-                          "ORDER BY ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL");
-}
-
-void OrderConsultation::openConsumption(kv::db::Dataset& consumption, const QString& year, int number, int subQuote,
-                                        int slot)
-{
-    consumption.close();
-    consumption.setSql(consumptionSql());
-    consumption.setParam(QStringLiteral("WOfAno"), year);
-    consumption.setParam(QStringLiteral("WOfOrdNro"), number);
-    consumption.setParam(QStringLiteral("WSubOrc"), subQuote);
-    consumption.setParam(QStringLiteral("WOfDetail"), slot);
-    consumption.open();
 }
 
 void OrderConsultation::clearStatistics(Connection& application, const QString& user)

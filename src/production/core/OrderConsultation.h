@@ -11,8 +11,7 @@
 
 namespace kv::db {
 class Connection;
-class Dataset;
-} // namespace kv::db
+}
 
 namespace kv::production {
 
@@ -55,8 +54,8 @@ struct OrderDeletion {
 };
 
 // The statements of the production-order consultation: the open orders of a
-// range, the planned consumption of one order row, the user's statistics
-// per production week with their chart rows, and the deletion of an order.
+// range, the user's statistics per production week with their chart rows,
+// and the deletion of an order.
 class OrderConsultation {
 public:
     // The program key of the user's chart rows.
@@ -72,7 +71,6 @@ public:
     // and those of the years before are never read whole.
     static kv::db::WindowedList::Shape listShape(OrderModel model, const OrderSelection& selection,
                                                  kv::db::Dialect dialect);
-    static QString listSql(OrderModel model, const OrderSelection& selection, kv::db::Dialect dialect);
     static kv::db::Params params(OrderModel model, const OrderSelection& selection);
     // Gives the list the selection and opens it on its first row.
     static void open(kv::db::WindowedList& list, OrderModel model, const OrderSelection& selection);
@@ -83,10 +81,6 @@ public:
     static long long count(kv::db::Connection& application, OrderModel model, const OrderSelection& selection);
     // The same of an open list: its window's rows when they are all.
     static long long count(kv::db::WindowedList& list, OrderModel model, const OrderSelection& selection);
-
-    // The planned consumption of one order row, by key.
-    static QString consumptionSql();
-    static void openConsumption(kv::db::Dataset& consumption, const QString& year, int number, int subQuote, int slot);
 
     // The user's statistics of the listed orders: production per year and
     // production week (`OFESTAT`), raw materials per article (`OFCONSUMOS`)

@@ -145,13 +145,6 @@ QString OrderFilling::quoteDeletedMessage(int quote, int subQuote)
     return QStringLiteral("ERRO FATAL !!! Orçamento Eliminado : %1 %2").arg(quote).arg(subQuote);
 }
 
-QString OrderFilling::articleDesignation(const QString& article) const
-{
-    return articleDesignation(m_invoicing, article);
-}
-
-QString OrderFilling::customerName(int customer) const { return customerName(m_invoicing, customer); }
-
 QString OrderFilling::articleDesignation(kv::db::Connection& invoicing, const QString& article)
 {
     const std::optional<kv::customers::ArticleRecord> found = kv::customers::ArticleRecord::read(invoicing, article);

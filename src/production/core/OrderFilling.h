@@ -87,11 +87,9 @@ public:
     // The same reads for either model's filling.
     static std::optional<FillingQuote> quoteRow(kv::db::Connection& application, int quote, int subQuote);
     static ProductionDay calendarDay(kv::db::Connection& invoicing, const QString& text);
+    // The article's designation and the customer's name for the header.
     static QString articleDesignation(kv::db::Connection& invoicing, const QString& article);
     static QString customerName(kv::db::Connection& invoicing, int customer);
-    // The article's designation and the customer's name for the header.
-    QString articleDesignation(const QString& article) const;
-    QString customerName(int customer) const;
 
     // A production date typed as text, checked against the calendar.
     ProductionDay productionDay(const QString& text) const;

@@ -3,6 +3,7 @@
 #include "domain/CompanyCalendar.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -63,17 +64,29 @@ kv::db::Params OrderIssue::listParams(const OrderIssueSelection& s)
             {QStringLiteral("WArtNro2"), s.toArticle}};
 }
 
-std::vector<IssueItem> OrderIssue::listed(const OrderIssueSelection& selection) const
+void OrderIssue::open(kv::db::Dataset& list, IssueModel model, const OrderIssueSelection& selection)
 {
-    const kv::db::NamedRows result(m_db.query(listSql(m_model, selection), listParams(selection)));
+    list.close();
+    list.setSql(listSql(model, selection));
+    const kv::db::Params params = listParams(selection);
+    for (const QString& name : params.names())
+        list.setParam(name, params.value(name));
+    list.open();
+}
+
+std::vector<IssueItem> OrderIssue::items(kv::db::Dataset& list, IssueModel model)
+{
     std::vector<IssueItem> items;
-    items.reserve(result.size());
-    const bool detail = m_model == IssueModel::Detail;
-    for (std::size_t r = 0; r < result.size(); ++r)
-        items.push_back({result[r][QStringLiteral("ANO")].toString(),
-                         detail ? result[r][QStringLiteral("SEMANA")].toString() : QString(),
-                         result[r][QStringLiteral("ORDNRO")].toLongLong(), result[r][QStringLiteral("DETAIL")].toInt(),
-                         result[r][QStringLiteral("SUBORC")].toInt()});
+    const bool detail = model == IssueModel::Detail;
+    if (list.first()) {
+        do {
+            items.push_back({list.value(QStringLiteral("ANO")).toString(),
+                             detail ? list.value(QStringLiteral("SEMANA")).toString() : QString(),
+                             list.value(QStringLiteral("ORDNRO")).toLongLong(),
+                             list.value(QStringLiteral("DETAIL")).toInt(),
+                             list.value(QStringLiteral("SUBORC")).toInt()});
+        } while (list.next());
+    }
     return items;
 }
 

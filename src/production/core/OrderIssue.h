@@ -14,7 +14,8 @@
 
 namespace kv::db {
 class Connection;
-}
+class Dataset;
+} // namespace kv::db
 
 namespace kv::production {
 
@@ -57,11 +58,12 @@ public:
 
     OrderIssue(kv::db::Connection& application, QString user, IssueModel model);
 
-    // The list's statement: open orders within the five ranges, the issued
-    // ones only on a reprint, by production date; every limit bound.
-    static QString listSql(IssueModel model, const OrderIssueSelection& selection);
-    static kv::db::Params listParams(const OrderIssueSelection& selection);
-    std::vector<IssueItem> listed(const OrderIssueSelection& selection) const;
+    // Opens the list (a dataset of the model's table) on the open orders
+    // within the five ranges, the issued ones only on a reprint, by
+    // production date.
+    static void open(kv::db::Dataset& list, IssueModel model, const OrderIssueSelection& selection);
+    // The items of the open list, in its order: what a run queues.
+    static std::vector<IssueItem> items(kv::db::Dataset& list, IssueModel model);
 
     // Why a run must not start, nothing when it may: no named copy chosen, or
     // a production-order model whose menu created no documents. Either way
@@ -104,6 +106,9 @@ public:
     static QString articleListSql(bool byName);
 
 private:
+    static QString listSql(IssueModel model, const OrderIssueSelection& selection);
+    static kv::db::Params listParams(const OrderIssueSelection& selection);
+
     kv::db::Connection& m_db;
     QString m_user;
     IssueModel m_model;

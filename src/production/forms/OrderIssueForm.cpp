@@ -365,13 +365,7 @@ void OrderIssueForm::openList()
 {
     const OrderIssueSelection s = selection();
     closeList();
-    kv::ui::guarded([&] {
-        m_list->setSql(OrderIssue::listSql(m_model, s));
-        const kv::db::Params params = OrderIssue::listParams(s);
-        for (const QString& name : params.names())
-            m_list->setParam(name, params.value(name));
-        m_list->open();
-    });
+    kv::ui::guarded([&] { OrderIssue::open(*m_list, m_model, s); });
 }
 
 void OrderIssueForm::showPicture()
@@ -405,17 +399,7 @@ void OrderIssueForm::print()
         return;
     }
 
-    std::vector<IssueItem> items;
-    const bool detail = m_model == IssueModel::Detail;
-    if (m_list->first()) {
-        do {
-            items.push_back({m_list->value(QStringLiteral("ANO")).toString(),
-                             detail ? m_list->value(QStringLiteral("SEMANA")).toString() : QString(),
-                             m_list->value(QStringLiteral("ORDNRO")).toLongLong(),
-                             m_list->value(QStringLiteral("DETAIL")).toInt(),
-                             m_list->value(QStringLiteral("SUBORC")).toInt()});
-        } while (m_list->next());
-    }
+    const std::vector<IssueItem> items = OrderIssue::items(*m_list, m_model);
 
     setStatusText(0, {});
     OrderIssue issue(*m_context.application(), state.WUtil, m_model);

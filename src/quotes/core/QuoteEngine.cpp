@@ -211,30 +211,19 @@ SubQuoteCalculator QuoteEngine::calculator()
     return calculator;
 }
 
-std::optional<QuoteRow> QuoteEngine::totals(int quoteNumber, int subQuote, const QVariant& vatCode,
-                                            std::optional<QuoteRow>* rebuilt)
-{
-    return rebuildTotals(quoteNumber, subQuote, vatCode, rebuilt, nullptr);
-}
-
 std::optional<QuoteRow> QuoteEngine::totals(const QuoteRow& edited, std::optional<QuoteRow>* rebuilt)
 {
-    return rebuildTotals(edited.quoteNumber(), edited.subQuote(), edited.value(QStringLiteral("CODIVA")), rebuilt,
-                         &edited);
-}
-
-std::optional<QuoteRow> QuoteEngine::rebuildTotals(int quoteNumber, int subQuote, const QVariant& vatCode,
-                                                   std::optional<QuoteRow>* rebuilt, const QuoteRow* edited)
-{
+    const int quoteNumber = edited.quoteNumber();
+    const int subQuote = edited.subQuote();
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
     kv::db::Transaction tx(db);
     auto row = repo.row(quoteNumber, subQuote);
-    if (row && edited) {
+    if (row) {
         const QStringList& inputs = calculationInputs();
-        const bool inputsChanged = std::any_of(
-            inputs.begin(), inputs.end(), [&](const QString& column) { return !sameInput(*row, *edited, column); });
-        row->setFrom(*edited, enteredColumns());
+        const bool inputsChanged = std::any_of(inputs.begin(), inputs.end(),
+                                               [&](const QString& column) { return !sameInput(*row, edited, column); });
+        row->setFrom(edited, enteredColumns());
         if (inputsChanged) {
             SubQuote sq{*row, repo.lines(quoteNumber, subQuote)};
             if (!sq.lines.empty() && calculator().recalculate(sq)) {
@@ -244,15 +233,13 @@ std::optional<QuoteRow> QuoteEngine::rebuildTotals(int quoteNumber, int subQuote
         }
         if (subQuote != 0)
             if (auto base = repo.row(quoteNumber, 0)) {
-                base->setFrom(*edited, QuoteHeader::quoteHeaderColumns());
+                base->setFrom(edited, QuoteHeader::quoteHeaderColumns());
                 repo.updateRow(*base);
             }
-    }
-    if (row) {
         subQuoteTotals(*row, m_s.priceDecimals);
         repo.updateRow(*row);
     }
-    auto summary = buildSummaryRow(quoteNumber, repo.subQuoteRows(quoteNumber), vatCode);
+    auto summary = buildSummaryRow(quoteNumber, repo.subQuoteRows(quoteNumber), edited.value(QStringLiteral("CODIVA")));
     repo.deleteSummaryRow(quoteNumber);
     if (summary)
         repo.insertRow(*summary);

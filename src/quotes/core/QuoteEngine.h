@@ -75,21 +75,19 @@ public:
     // does not exist or the sub-quote could not be calculated.
     std::optional<SubQuote> deleteLine(int quoteNumber, int subQuote, int detail);
 
-    // Opening the totals page: the sub-quote's totals and the quote's summary
-    // row rebuilt, replaced in one transaction (a failure keeps the previous
-    // summary row). Returns the new summary row, empty when the quote has no
-    // sub-quote rows (and so no summary row any more). `rebuilt`, when
-    // given, receives the sub-quote row as its totals were stored.
-    std::optional<QuoteRow> totals(int quoteNumber, int subQuote, const QVariant& vatCode,
-                                   std::optional<QuoteRow>* rebuilt = nullptr);
-    // The same from the worksheet: first, in the same transaction, the
-    // sub-quote row takes what its pages hold (`edited`: the issue date, the
-    // customer and product, the production fields, the quantities and the
-    // unit), its lines recalculated when what they are calculated from
-    // changed since they were; on an accessory the quote's header typed there
-    // goes to sub-quote 0 too, which the summary row and every sub-quote take
-    // it from. So what the user typed and still sees is what the totals, the
-    // closing and the prints show. The VAT code is the edited row's.
+    // Opening the totals page from the worksheet. First the sub-quote row
+    // takes what its pages hold (`edited`: the issue date, the customer and
+    // product, the production fields, the quantities and the unit), its lines
+    // recalculated when what they are calculated from changed since they
+    // were; on an accessory the quote's header typed there goes to sub-quote
+    // 0 too, which the summary row and every sub-quote take it from. So what
+    // the user typed and still sees is what the totals, the closing and the
+    // prints show. Then the sub-quote's totals and the quote's summary row
+    // (with the edited row's VAT code) are rebuilt; all of it replaced in
+    // one transaction (a failure keeps the previous summary row). Returns the
+    // new summary row, empty when the quote has no sub-quote rows (and so no
+    // summary row any more). `rebuilt`, when given, receives the sub-quote
+    // row as its totals were stored.
     std::optional<QuoteRow> totals(const QuoteRow& edited, std::optional<QuoteRow>* rebuilt = nullptr);
 
     // The chart rows of a summary row, rebuilt in one transaction.
@@ -103,8 +101,6 @@ public:
 
 private:
     std::optional<SubQuote> startRow(QuoteRow& row, int procedureCode, int newQuoteSeries);
-    std::optional<QuoteRow> rebuildTotals(int quoteNumber, int subQuote, const QVariant& vatCode,
-                                          std::optional<QuoteRow>* rebuilt, const QuoteRow* edited);
     void writeChart(const QuoteRow& summary);
     SubQuoteCalculator calculator();
     QuoteSession m_s;

@@ -131,7 +131,6 @@ QString QuoteValues::text(int row, int quantity, int priceDecimals) const
 
 double QuoteValues::baseCost(int quantity) const { return amount(BaseCost, quantity); }
 double QuoteValues::commercialCost(int quantity) const { return amount(CommercialCost, quantity); }
-double QuoteValues::orderTotal(int quantity) const { return amount(OrderTotal, quantity); }
 QString QuoteValues::marginText() const { return kv::text::number(m_marginPercent, 1); }
 
 void QuoteValues::writeChart(kv::db::Connection& application, const QString& user, const QString& program,

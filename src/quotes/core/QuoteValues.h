@@ -37,7 +37,6 @@ public:
     QString text(int row, int quantity, int priceDecimals) const;
     double baseCost(int quantity) const;
     double commercialCost(int quantity) const;
-    double orderTotal(int quantity) const;
     // "Margem (%) : " of the page (`PRCCOM3`).
     QString marginText() const;
     // "( Unidade de Orçamentação : Unidade )" or "... : Milheiro )".

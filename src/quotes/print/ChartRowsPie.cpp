@@ -186,10 +186,9 @@ void ChartRowsPie::fitPie()
             slice->setLabelArmLengthFactor(arms[next++]);
 }
 
-void ChartRowsPie::showRows(ChartRows& rows) { showSlices(rows.slices()); }
-
-void ChartRowsPie::showSlices(const std::vector<ChartRows::Slice>& slices)
+void ChartRowsPie::showRows(ChartRows& rows)
 {
+    const std::vector<ChartRows::Slice> slices = rows.slices();
     m_series->clear();
     double whole = 0;
     for (const ChartRows::Slice& s : slices)

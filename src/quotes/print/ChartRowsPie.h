@@ -3,7 +3,6 @@
 #include "quotes/reading/ChartRows.h"
 
 #include <QChartView>
-#include <vector>
 
 class QPieSeries;
 
@@ -21,7 +20,6 @@ public:
 
     // Redraws from the rows as they are stored now.
     void showRows(ChartRows& rows);
-    void showSlices(const std::vector<ChartRows::Slice>& slices);
 
     QPieSeries* series() const { return m_series; }
 

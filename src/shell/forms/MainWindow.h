@@ -43,7 +43,6 @@ public:
     // What the program returns when it ends: 1 when the workstation files or
     // the login stopped it, 0 after a session.
     int exitCode() const { return m_stopped ? 1 : 0; }
-    QAction* menuItem(const QString& name) const { return m_items.value(name); }
 
 Q_SIGNALS:
     // The program must end: the window closed, or the login stopped.

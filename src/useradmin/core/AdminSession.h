@@ -44,13 +44,10 @@ public:
                  DatabaseLogin& login);
     ~AdminSession();
 
-    const QString& generalUserLine() const { return m_userLine; }
-
     // Connects the general database (asking for the login on a server);
     // throws DbError naming the alias when refused or cancelled.
     std::shared_ptr<db::Connection> connectGeneral();
     void releaseGeneral();
-    bool generalConnected() const { return m_general != nullptr; }
 
     const CompanyChoice& company() const { return m_company; }
     void setCompany(const CompanyChoice& company) { m_company = company; }

@@ -255,6 +255,4 @@ ArticleCoding::Confirmation ArticleCoding::confirm(const QString& code)
                                                                                                 : Confirmation::Taken;
 }
 
-void ArticleCoding::release(const QString& code) { m_claims.release(Articles, code); }
-
 } // namespace kv::customers

@@ -128,8 +128,6 @@ public:
     // Claims the code for the article about to be opened. A claim this
     // workstation holds already is kept.
     Confirmation confirm(const QString& code);
-    // Gives up a code this workstation claimed.
-    void release(const QString& code);
     // Stored or held by another workstation.
     bool codeTaken(const QString& code);
 

@@ -19,6 +19,7 @@
 #include "costing/forms/ProceduresListReport.h"
 #include "customers/coding/core/CustomisationTables.h"
 #include "platform/report/ListFooter.h"
+#include "platform/text/ProgramLanguage.h"
 #include "costing/forms/CostingForms.h"
 #include "customers/articleforms/ArticleForms.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
@@ -524,9 +525,12 @@ void showAndCheck(DemoCompany& demo, QWidget* window, QScreen* screen, const std
 kv::updater::TupAutoUpdater& updater(DemoCompany& demo, std::vector<std::shared_ptr<void>>& keep)
 {
     auto view = std::make_shared<kv::updater::UpdaterWindows>();
+    // Made, as in the program, once its start has set the program's language.
+    const QLocale previous;
+    QLocale::setDefault(kv::text::ProgramLanguage::locale());
     auto updater = std::make_shared<kv::updater::TupAutoUpdater>(view.get(),
                                                                  demo.scenario.tempPath(QStringLiteral("kavorimetas")));
-    updater->messages().setLanguage(kv::updater::UpdaterMessages::Portuguese);
+    QLocale::setDefault(previous);
     keep.push_back(view);
     keep.push_back(updater);
     return *updater;

@@ -65,8 +65,9 @@ TEST(ImagingBinding, FindsTheLibraryInEachSearchedPlace)
     };
     for (const Case& c : cases) {
         Binding binding(c.program, c.folders);
-        EXPECT_NE(binding.libs->getImagingProc("fileinfo"), nullptr) << c.name;
-        EXPECT_EQ(binding.libs->imagingPath(), c.expected) << c.name;
+        void* entry = binding.libs->getImagingProc("fileinfo");
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_EQ(kv::test::fileHolding(entry), c.expected) << c.name;
     }
 }
 
@@ -124,14 +125,21 @@ TEST(ImagingBinding, OnlyAFailedJpegReadReleasesTheLibrary)
     QTemporaryDir dir;
     const QString file = writeFile(dir, "p.jpg", 40);
     binding.fake<void(std::int16_t)>("fake_set_result")(-4);
+    // A control whose annotations the library holds: releasing the library
+    // ends them.
+    int control = 0;
+    binding.libs->initAnnotation(&control, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    auto* destroyed = binding.fake<int()>("fake_destroyed_annotations");
+    const int start = destroyed();
     DibHandle out = nullptr;
     EXPECT_FALSE(binding.libs->readPicture(ReaderKind::Bmp, file, 24, false, 0, out, nullptr, nullptr));
-    EXPECT_TRUE(binding.libs->imagingLoaded());
+    EXPECT_EQ(destroyed(), start);
+    EXPECT_TRUE(binding.libs->holdsAnnotation(&control));
     EXPECT_FALSE(binding.libs->readPicture(ReaderKind::Jpeg, file, 24, false, 0, out, nullptr, nullptr));
-    EXPECT_FALSE(binding.libs->imagingLoaded());
+    EXPECT_EQ(destroyed(), start + 1);
+    EXPECT_FALSE(binding.libs->holdsAnnotation(&control));
     EXPECT_EQ(binding.libs->lastErrorText(), "resource 65532"); // read before the release
-    binding.libs->getImagingProc("fileinfo");
-    EXPECT_TRUE(binding.libs->imagingLoaded());
+    EXPECT_NE(binding.libs->getImagingProc("fileinfo"), nullptr); // loaded again
 }
 
 TEST(ImagingBinding, AnExceptionInsideTheLibraryIsCaughtThere)
@@ -146,14 +154,20 @@ TEST(ImagingBinding, AnExceptionInsideTheLibraryIsCaughtThere)
     EXPECT_EQ(binding.libs->lastErrorCode(), kv::imaging::abi::kLibraryFault);
     EXPECT_TRUE(binding.libs->lastErrorText().startsWith("An exception error occured in the imagelib dll."));
     EXPECT_TRUE(binding.shown.isEmpty());
-    EXPECT_FALSE(binding.libs->twainBusy());
     EXPECT_FALSE(binding.libs->acquire(nullptr, 24, false, out, nullptr, nullptr));
-    EXPECT_FALSE(binding.libs->twainBusy()); // cleared also when the library raised
     // A call whose failure no caller tells shows the binding's message.
     EXPECT_FALSE(binding.libs->selectSource(nullptr));
     ASSERT_EQ(binding.shown.size(), 1);
     EXPECT_TRUE(binding.shown[0].startsWith("An exception error occured in the imagelib dll."));
     binding.fake<void(bool)>("fake_set_throw")(false);
+    // The scanner is free again after the library raised: the next
+    // acquisition reaches the library and brings its page.
+    binding.fake<void(std::int16_t)>("fake_set_result")(1);
+    auto* calls = binding.fake<int()>("fake_calls");
+    const int before = calls();
+    EXPECT_TRUE(binding.libs->acquire(nullptr, 24, false, out, nullptr, nullptr));
+    EXPECT_EQ(calls(), before + 1);
+    dibFree(out);
 }
 
 // Every read that fails leaves the code of its own failure, never the one

@@ -24,10 +24,16 @@ std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& sett
     return std::make_unique<kv::imaging::ImagingLibraries>(options);
 }
 
+QString fileHolding(void* entry)
+{
+    Dl_info info{};
+    return dladdr(entry, &info) && info.dli_fname ? QFile::decodeName(info.dli_fname) : QString();
+}
+
 void* fakeSymbol(kv::imaging::ImagingLibraries& libs, const char* name)
 {
-    libs.getImagingProc("fileinfo");
-    void* handle = dlopen(QFile::encodeName(libs.imagingPath()).constData(), RTLD_NOW | RTLD_NOLOAD);
+    const QString file = fileHolding(libs.getImagingProc("fileinfo"));
+    void* handle = file.isEmpty() ? nullptr : dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_NOLOAD);
     void* symbol = handle ? dlsym(handle, name) : nullptr;
     if (handle)
         dlclose(handle);
@@ -36,13 +42,15 @@ void* fakeSymbol(kv::imaging::ImagingLibraries& libs, const char* name)
 
 PictureWindow::PictureWindow(QSize size)
 {
+    // The pictures are read at the screen's depth: the tests expect true colour.
+    if (kv::imaging::ScreenProfile::current().depth < 24)
+        throw std::runtime_error("the picture tests need a true-colour screen");
     QDir().mkpath(scenario.tempPath("settings"));
     libs = realLibraries(scenario.tempPath("settings"));
     auto* window = new QWidget;
     window->resize(size + QSize(20, 20));
     box = new kv::imaging::PictureBox(window, libs.get());
     box->setGeometry(QRect(QPoint(10, 10), size));
-    box->setScreenProfile(kv::imaging::ScreenProfile{32, {}});
     scenario.show(window);
     box->loaded();
 }

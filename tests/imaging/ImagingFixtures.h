@@ -16,6 +16,9 @@ namespace kv::test {
 // The real libraries of the build, with the settings files in `settings`.
 std::unique_ptr<kv::imaging::ImagingLibraries> realLibraries(const QString& settingsFolder);
 
+// The file of the library that `entry` lies in, as it was opened.
+QString fileHolding(void* entry);
+
 // An entry of the stand-in imaging library `libs` binds (loaded first when
 // it is not): the switches and counters the tests set and read.
 void* fakeSymbol(kv::imaging::ImagingLibraries& libs, const char* name);
@@ -26,7 +29,7 @@ Fn* fakeEntry(kv::imaging::ImagingLibraries& libs, const char* name)
 }
 
 // A picture control over the real libraries, loaded, in a window of its own
-// shown offscreen; it reads at true colour whatever the screen.
+// shown offscreen, on the offscreen screen's true colour.
 struct PictureWindow {
     std::unique_ptr<kv::imaging::ImagingLibraries> libs; // outlives the windows of the scenario
     Scenario scenario;

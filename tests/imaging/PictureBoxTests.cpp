@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QThread>
@@ -158,33 +159,50 @@ TEST(PictureBox, WindowsPathsGoThroughTheDriveMap)
 TEST(PictureBox, ZoomedViewIsDrawnFromTheSourceRectangle)
 {
     Box b(QSize(200, 150));
-    const QImage bars = kv::test::colourBars(100, 100);
+    QImage bars = kv::test::colourBars(100, 100);
+    for (int x = 0; x < bars.width(); ++x) // its top row black, to show where the view starts
+        bars.setPixel(x, 0, qRgb(0, 0, 0));
     b.box->setPicture(&bars);
     b.box->setCenter(true);
+    auto* across = b.box->findChild<QScrollBar*>(QStringLiteral("HScroll"));
+    auto* down = b.box->findChild<QScrollBar*>(QStringLiteral("VScroll"));
+    ASSERT_TRUE(across && down);
     QImage shot = b.shot();
     EXPECT_EQ(shot.pixel(49, 75), QColor(Qt::gray).rgb()); // left of the centred picture
     EXPECT_EQ(shot.pixel(50, 75), qRgb(255, 0, 0));
-    EXPECT_FALSE(b.box->horizontalBar()->isVisible());
+    EXPECT_FALSE(across->isVisible());
 
     b.box->zoomOut(4.0); // enlarges: 400 x 400 in 200 x 150
-    shot = b.shot();
-    EXPECT_DOUBLE_EQ(b.box->zoom(), 4.0);
-    EXPECT_TRUE(b.box->horizontalBar()->isVisible());
-    EXPECT_EQ(b.box->horizontalBar()->maximum(), 400 - 200 + 12);
-    EXPECT_EQ(b.box->verticalBar()->maximum(), 400 - 150 + 12);
-    EXPECT_EQ(shot.pixel(5, 5), qRgb(255, 0, 0));
+    const QImage zoomed = b.shot();
+    EXPECT_EQ(zoomed.pixel(99, 5), qRgb(255, 0, 0)); // 25 picture columns of red, 4 pixels each
+    EXPECT_EQ(zoomed.pixel(100, 5), qRgb(0, 255, 0));
+    EXPECT_TRUE(across->isVisible());
+    EXPECT_EQ(across->maximum(), 400 - 200 + 12);
+    EXPECT_EQ(down->maximum(), 400 - 150 + 12);
+    EXPECT_EQ(zoomed.pixel(5, 2), qRgb(0, 0, 0)); // the view starts at the picture's top left
+    EXPECT_EQ(zoomed.pixel(5, 5), qRgb(255, 0, 0));
 
-    b.box->horizontalBar()->setValue(b.box->horizontalBar()->maximum());
-    EXPECT_EQ(b.box->viewOrigin().x(), 212 / 4);
+    // Scrolled to the right end the view starts at picture column 212 / 4:
+    // the blue bar's last column ends 4 x (75 - 53) pixels in.
+    across->setValue(across->maximum());
     shot = b.shot();
+    EXPECT_EQ(shot.pixel(87, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(88, 5), qRgb(255, 255, 255));
     EXPECT_EQ(shot.pixel(180, 5), qRgb(255, 255, 255)); // the white bar on the right
 
     for (int i = 0; i < 10; ++i)
         b.box->zoomOut(4.0);
-    EXPECT_LT(b.box->zoom(), 50.0);
+    EXPECT_LT(across->maximum(), 100 * 50 - 200 + 12); // never 50 times its size
+    // Back at zoom 1 from the picture's top left: zoomed again, it shows
+    // what the first zoom showed.
     b.box->resetZoom();
-    EXPECT_DOUBLE_EQ(b.box->zoom(), 1.0);
-    EXPECT_EQ(b.box->viewOrigin(), QPoint());
+    shot = b.shot();
+    EXPECT_EQ(shot.pixel(50, 75), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(149, 75), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(150, 75), QColor(Qt::gray).rgb()); // right of the centred picture
+    b.box->zoomOut(4.0);
+    EXPECT_EQ(b.shot(), zoomed);
+    EXPECT_EQ(across->value(), 0);
 }
 
 TEST(PictureBox, StretchRatioFitsAndResetZoomKeepsTheFit)
@@ -193,9 +211,12 @@ TEST(PictureBox, StretchRatioFitsAndResetZoomKeepsTheFit)
     const QImage wide = kv::test::colourBars(1000, 500);
     b.box->setPicture(&wide);
     b.box->setStretchRatio(true);
-    EXPECT_DOUBLE_EQ(b.box->zoom(), 0.2);
+    // A fifth of its size: 200 x 100 at the top of the control.
+    const QImage fitted = b.shot();
+    EXPECT_EQ(fitted.pixel(199, 99), qRgb(255, 255, 255));
+    EXPECT_EQ(fitted.pixel(199, 100), QColor(Qt::gray).rgb());
     b.box->resetZoom();
-    EXPECT_DOUBLE_EQ(b.box->zoom(), 0.2);
+    EXPECT_EQ(b.shot(), fitted);
     b.box->setStretch(true);
     EXPECT_FALSE(b.box->stretchRatio());
     const QImage shot = b.shot();
@@ -394,22 +415,56 @@ TEST(PictureBox, StoredOptionsTakeTheirDefaults)
     }
 }
 
+// An empty message file shows the message of a wrong format, in its
+// colours: red on dark red, in the font "SYSTEM" 13 pixels high.
 TEST(PictureBox, HorizontalMessageMovesOnTicks)
 {
     Box b;
     kv::test::writeBytes(b.file("aviso.scm"), QByteArray());
     b.box->setImageName(b.file("aviso.scm"));
-    ASSERT_TRUE(b.box->inMessageMode());
-    const int start = b.box->messagePosition().x();
-    EXPECT_EQ(start, b.box->width());
+    const QRgb background = qRgb(128, 0, 0);
+    ASSERT_EQ(b.box->color(), QColor(background)); // in message mode
+    // The first column of the message's text: where the shot first shows
+    // anything but the message's background.
+    const auto firstInk = [background](const QImage& image) {
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixel(x, y) != background)
+                    return x;
+        return -1;
+    };
+    QFont font(QStringLiteral("SYSTEM"));
+    font.setPixelSize(13);
+    const QString text = QStringLiteral(" Invallid message format ! ");
+    QImage alone(QFontMetrics(font).horizontalAdvance(text), QFontMetrics(font).height(), QImage::Format_RGB32);
+    alone.fill(background);
+    {
+        QPainter painter(&alone);
+        painter.setFont(font);
+        painter.setPen(QColor(255, 0, 0));
+        painter.drawText(0, QFontMetrics(font).ascent(), text);
+    }
+    const int inkFrom = firstInk(alone);
+    ASSERT_GE(inkFrom, 0);
+    // It starts just past the right edge and moves one pixel every second
+    // tick: its text enters at the last column after 2 x (inkFrom + 1) ticks.
+    const int width = b.box->width();
+    EXPECT_EQ(firstInk(b.shot()), -1);
+    for (int tick = 1; tick < 2 * (inkFrom + 1); ++tick)
+        b.box->horizontalMessageTick();
+    EXPECT_EQ(firstInk(b.shot()), -1);
     b.box->horizontalMessageTick();
-    EXPECT_EQ(b.box->messagePosition().x(), start);
+    EXPECT_EQ(firstInk(b.shot()), width - 1);
+    const QImage before = b.shot();
     b.box->horizontalMessageTick();
-    EXPECT_EQ(b.box->messagePosition().x(), start - 1);
+    EXPECT_EQ(b.shot(), before);
+    b.box->horizontalMessageTick();
+    EXPECT_EQ(firstInk(b.shot()), width - 2);
+
     kv::test::colourBars().save(b.file("p.png"), "PNG");
     b.box->setImageName(b.file("p.png"));
-    EXPECT_FALSE(b.box->inMessageMode());
-    EXPECT_EQ(b.box->color(), QColor(Qt::gray));
+    EXPECT_EQ(b.box->color(), QColor(Qt::gray)); // out of message mode
+    EXPECT_EQ(b.shot().pixel(0, 0), qRgb(255, 0, 0));
 }
 
 namespace {
@@ -519,6 +574,9 @@ TEST_F(Scanning, ColourAndGreyPagesKeepZoomAndName)
     kv::test::colourBars().save(b.file("p.png"), "PNG");
     b.box->setImageName(b.file("p.png"));
     b.box->zoomOut(2.0);
+    auto* across = b.box->findChild<QScrollBar*>(QStringLiteral("HScroll"));
+    auto* down = b.box->findChild<QScrollBar*>(QStringLiteral("VScroll"));
+    ASSERT_TRUE(across && down);
     struct Case {
         LoadResolution resolution;
         bool grey;
@@ -530,7 +588,10 @@ TEST_F(Scanning, ColourAndGreyPagesKeepZoomAndName)
         EXPECT_EQ(b.box->picture().size(), QSize(157, 196)); // 80 x 100 mm at 50 dpi
         EXPECT_EQ(b.box->picture().isGrayscale(), c.grey);
         EXPECT_EQ(b.box->picture().format(), c.grey ? QImage::Format_Indexed8 : QImage::Format_RGB32);
-        EXPECT_DOUBLE_EQ(b.box->zoom(), 2.0);
+        // Still twice its size: 314 x 392 in 200 x 150, with 12-pixel bars.
+        b.shot();
+        EXPECT_EQ(across->maximum(), 314 - 200 + 12);
+        EXPECT_EQ(down->maximum(), 392 - 150 + 12);
         EXPECT_EQ(b.box->getImageName(), b.file("p.png"));
     }
     EXPECT_TRUE(b.scenario.messages().texts().isEmpty());
@@ -690,15 +751,17 @@ struct StandIn {
     {
         return kv::test::fakeEntry<Fn>(*libs, name);
     }
-    // A failed JPEG read, which releases the library.
-    void failJpegRead()
+    // A failed JPEG read, which releases the library and with it the
+    // annotations of `control`.
+    void failJpegRead(PictureBox* control)
     {
         fake<void(std::int16_t)>("fake_set_result")(-4);
         kv::test::writeBytes(scenario.tempPath("p.jpg"), QByteArray(40, 'x'));
+        ASSERT_TRUE(libs->holdsAnnotation(control));
         DibHandle out = nullptr;
         EXPECT_FALSE(
             libs->readPicture(ReaderKind::Jpeg, scenario.tempPath("p.jpg"), 24, false, 0, out, nullptr, nullptr));
-        EXPECT_FALSE(libs->imagingLoaded());
+        EXPECT_FALSE(libs->holdsAnnotation(control));
         fake<void(std::int16_t)>("fake_set_result")(1);
     }
 };
@@ -717,7 +780,7 @@ TEST(PictureBox, ControlsEndTheirAnnotationsOnlyInTheLibraryThatHoldsThem)
     auto* before = new PictureBox(nullptr, &libs);
     ASSERT_TRUE(before->loaded());
     const int start = destroyed();
-    s.failJpegRead();
+    s.failJpegRead(before);
     EXPECT_EQ(destroyed(), start + 1); // released with the library
     auto* after = new PictureBox(nullptr, &libs);
     ASSERT_TRUE(after->loaded());
@@ -768,7 +831,7 @@ TEST(PictureBox, AControlAsksALibraryLoadedAgainNothingOfItsAnnotations)
     kv::test::writeBytes(s.scenario.tempPath("b.ant"), QByteArray(4, 'x'));
     box->setImageName(s.scenario.tempPath("a.bmp"));
     ASSERT_TRUE(box->hasPicture());
-    s.failJpegRead();
+    s.failJpegRead(box);
     const auto strangers = [&] { return s.fake<int()>("fake_calls_about_unknown_annotations")(); };
     const int start = strangers();
     box->setImageName(s.scenario.tempPath("b.bmp"));

@@ -127,7 +127,12 @@ TEST(PictureScrollBox, StretchFollowsTheRoomWithThePictureProportionsAndRealSize
         v.scroll->resetView();
         v.scenario.settle();
         EXPECT_EQ(v.box->size(), v.room());
-        EXPECT_DOUBLE_EQ(v.box->zoom(), 1.0);
+        // At its own size from its top left: its red quarter ends a quarter
+        // of its width in.
+        const QImage shown = v.box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int quarter = c.picture.width() / 4;
+        EXPECT_EQ(shown.pixel(quarter - 1, 0), qRgb(255, 0, 0));
+        EXPECT_EQ(shown.pixel(quarter, 0), qRgb(0, 255, 0));
     }
 }
 

@@ -175,14 +175,24 @@ TEST_P(QuoteViewForm, ZoomPlusEnlargesAndZoomMinusReduces)
     form.find<QTabWidget>("TB")->setCurrentIndex(2);
     t.scenario.settle();
     auto* large = form.find<kv::imaging::PictureBox>("M1");
-    const double before = large->zoom();
+    // How wide the picture is drawn, seen without the stretch.
+    large->setStretch(false);
+    const auto drawnWidth = [large] {
+        const QImage shot = large->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int width = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            width += shot.pixel(x, 0) == QColor(Qt::darkGreen).rgb() ? 1 : 0;
+        return width;
+    };
+    const int before = drawnWidth();
+    ASSERT_GT(before, 0);
     form.click("BitZoomMais");
     t.scenario.settle();
-    EXPECT_GT(large->zoom(), before);
+    EXPECT_GT(drawnWidth(), before);
     form.click("BitZoomMenos");
     form.click("BitZoomMenos");
     t.scenario.settle();
-    EXPECT_LT(large->zoom(), before);
+    EXPECT_LT(drawnWidth(), before);
 }
 
 TEST_P(QuoteViewForm, EveryActivationShowsTheQuoteAsItStandsNow)

@@ -445,9 +445,17 @@ TEST_P(ConsultationZoom, releaseZoomsIntoTheDraggedArea)
     t.addQuotes();
     t.addArticle();
     const QString folder = t.addPictures();
+    // Each pixel's colour says where it lies in the picture.
     QImage picture(950, 516, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, ((x >> 8) << 4) | (y >> 8)));
     ASSERT_TRUE(picture.save(folder + QStringLiteral("/prv-11.bmp"), "BMP"));
+    // The picture pixel a control shows at a point of its own.
+    const auto shownAt = [](QWidget* box, QPoint at) {
+        const QRgb colour = box->grab().toImage().pixel(at);
+        return QPoint(qRed(colour) | ((qBlue(colour) >> 4) << 8), qGreen(colour) | ((qBlue(colour) & 0x0F) << 8));
+    };
     FormDriver form = t.open();
     form.find<QTabWidget>("TB")->setCurrentIndex(QuoteConsultationForm::PhotoPage);
     t.scenario.settle();
@@ -466,12 +474,18 @@ TEST_P(ConsultationZoom, releaseZoomsIntoTheDraggedArea)
         // 100 pixels dragged across over the whole control (the band keeps
         // the control's proportions, which moves its end by a pixel or two).
         EXPECT_FALSE(large->stretch());
-        EXPECT_EQ(large->viewOrigin(), QPoint(int(100 * across), int(50 * down)));
-        const double expected = large->width() / (100 * across);
-        EXPECT_NEAR(large->zoom(), expected, expected * 0.03);
+        const QPoint first = shownAt(large, QPoint(0, 0));
+        EXPECT_EQ(first, QPoint(int(100 * across), int(50 * down)));
+        const double expected = large->width() / (100 * across); // control pixels a picture pixel
+        const int half = large->width() / 2;
+        EXPECT_NEAR(half / double(shownAt(large, QPoint(half, 0)).x() - first.x()), expected, expected * 0.03);
     } else {
         EXPECT_TRUE(large->stretch());
-        EXPECT_DOUBLE_EQ(large->zoom(), 1.0);
+        // Unzoomed: without the stretch it shows the picture at its own size
+        // from its top left.
+        large->setStretch(false);
+        EXPECT_EQ(shownAt(large, QPoint(0, 0)), QPoint(0, 0));
+        EXPECT_EQ(shownAt(large, QPoint(100, 50)), QPoint(100, 50));
     }
 }
 

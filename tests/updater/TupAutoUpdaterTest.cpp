@@ -200,7 +200,6 @@ protected:
     {
         auto updates = std::make_unique<MainProgramUpdater>(
             UpdateServer{folder.isNull() ? server.url(QStringLiteral("/upd/")) : folder, {}}, &view, appFile());
-        updates->updater().messages().setLanguage(UpdaterMessages::Portuguese);
         updates->updater().HelperSource = dir.filePath(QStringLiteral("fake-helper.sh"));
         return updates;
     }
@@ -289,7 +288,6 @@ TEST_F(AutoUpdaterTest, DownloadsEverythingThenStartsTheInstallationProgram)
         << view.shown.join('|').toStdString();
 
     EXPECT_TRUE(view.closed);
-    EXPECT_TRUE(updates->updater().Restarting());
     EXPECT_EQ(view.shown,
               (QStringList{
                   "upgrade? Existe uma nova versão do Kavorimetas.\n\nNova versão\n\nDeseja actualizar a nova versão?",
@@ -435,7 +433,6 @@ TEST_F(AutoUpdaterTest, AbortsWhenTheWizardIsClosedOrTheHelperCannotStart)
         ASSERT_TRUE(kv::test::spinUntil([&] { return aborted; })) << view.shown.join('|').toStdString();
         EXPECT_EQ(leftovers(), QStringList());
         EXPECT_FALSE(view.closed);
-        EXPECT_FALSE(updates->updater().Restarting());
         EXPECT_FALSE(QFile::exists(record(QStringLiteral("args"))));
         if (c.brokenHelper || c.missingHelper) {
             EXPECT_TRUE(view.shown.contains(QStringLiteral(
@@ -458,7 +455,6 @@ TEST_F(AutoUpdaterTest, AbandonedAfterTheFilesCameInLeavesNothingAndChecksAgainL
     auto updates = std::make_unique<MainProgramUpdater>(UpdateServer{server.url(QStringLiteral("/upd/")), {}},
                                                         &windowsView, appFile());
     TupAutoUpdater& updater = updates->updater();
-    updater.messages().setLanguage(UpdaterMessages::Portuguese);
     updater.HelperSource = dir.filePath(QStringLiteral("fake-helper.sh"));
     QPointer<TupAutoUpdaterWizardForm> wizard;
     answers->answerWhen = [&] { return wizard && wizard->FinishBtn->isEnabled(); };

@@ -117,6 +117,25 @@ TEST_F(HttpTest, ResponsesEndInTheirOwnEvent)
     }
 }
 
+// A query is asked for with its blanks, accents and reserved characters
+// encoded, as the update servers receive it.
+TEST_F(HttpTest, TheQueryGoesOutEncoded)
+{
+    using R = LocalHttpServer::Response;
+    server.serve(QStringLiteral("/info"), R{200, body(100)});
+    TupCustomHTTP http;
+    Events events;
+    events.attach(http);
+    http.URL = server.url(QStringLiteral("/info?empresa=Caixas Lda&ano=2008+1&nota=ação"));
+    ASSERT_TRUE(http.StartGet());
+    ASSERT_TRUE(spinUntil([&] { return events.finished && !http.Busy(); }));
+    EXPECT_EQ(events.log, (QStringList{"headers 200", "done 100"}));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].startsWith(
+        QStringLiteral("GET /info?empresa=Caixas%20Lda&ano=2008%2B1&nota=a%C3%A7%C3%A3o HTTP/1.1\r\n")))
+        << server.requests()[0].toStdString();
+}
+
 TEST_F(HttpTest, FileOutputIsWholeOrRemoved)
 {
     using R = LocalHttpServer::Response;
@@ -295,6 +314,7 @@ TEST_P(HttpEarlyDestruction, EndsAtOnce)
             std::abort();
         }
     });
+    const int workers = kv::test::workerThreads();
     QElapsedTimer clock;
     clock.start();
     for (int round = 0; round < 20; ++round) {
@@ -314,7 +334,7 @@ TEST_P(HttpEarlyDestruction, EndsAtOnce)
     changed.notify_all();
     watchdog.join();
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_TRUE(spinUntil([] { return TupEventThread::liveCount() == 0; }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return kv::test::workerThreads() == workers; }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(

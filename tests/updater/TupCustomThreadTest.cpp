@@ -70,16 +70,15 @@ TEST_F(ThreadTest, DestroyedUnstartedRunsNothing)
 {
     std::atomic<int> works{0};
     int terminations = 0;
-    const int before = TupEventThread::liveCount();
+    const int before = kv::test::workerThreads();
     {
         TupCustomThread thread;
         thread.SetOnExecute([&](TupCustomThread&) { ++works; });
         thread.SetOnTerminate([&](TupCustomThread&) { ++terminations; });
-        EXPECT_EQ(TupEventThread::liveCount(), before + 1);
     }
     EXPECT_EQ(works, 0);
     EXPECT_EQ(terminations, 0);
-    EXPECT_EQ(TupEventThread::liveCount(), before);
+    EXPECT_EQ(kv::test::workerThreads(), before);
 }
 
 TEST_F(ThreadTest, ExceptionsReachOnExceptionOnce)

@@ -28,7 +28,6 @@ protected:
     {
         messages = std::make_shared<kv::test::ScriptedMessages>();
         previous = kv::ui::MessageService::install(messages);
-        updater.messages().setLanguage(UpdaterMessages::Portuguese);
     }
     void TearDown() override
     {

@@ -65,15 +65,12 @@ public:
     void* getImagingProc(const char* entry);
     // The same for the effects library; a load failure is shown and answers nullptr.
     void* getEffectsProc(const char* entry);
-    bool imagingLoaded() const { return m_imaging != nullptr; }
-    QString imagingPath() const { return m_imagingPath; }
 
     void setImagingError(std::int16_t code);
     std::int16_t lastErrorCode() const { return m_lastErrorCode; }
     QString lastErrorText() const { return m_lastErrorText; }
     QString progressCaption() const { return m_progressCaption; }
     void setProgressCaption(const QString& caption) { m_progressCaption = caption; }
-    bool twainBusy() const { return m_twainBusy; }
 
     // At least 30 bytes. A file that cannot be opened throws ErrorInvalid
     // (cannotOpen) with the reason, in Portuguese as the system's own file

@@ -52,8 +52,6 @@ public:
 
     // Windows paths of the database go through the installation's drive map.
     void setInstallation(std::shared_ptr<const kv::install::Installation> installation);
-    // The screen the depth rules look at.
-    void setScreenProfile(const ScreenProfile& screen) { m_screen = screen; }
 
     void setImageName(const QString& path);
     QString getImageName() const { return m_imageName; }
@@ -133,8 +131,6 @@ public:
     int tiffPageCount() const { return m_info.pageCount; }
 
     // Zoom and view.
-    double zoom() const { return m_zoom; }
-    QPoint viewOrigin() const { return m_origin; }
     void resetZoom();
     void zoomOut(double factor);
     void zoomIn(double factor);
@@ -145,8 +141,6 @@ public:
     // area is too small or empty, or the control shows no bitmap through a
     // view that can zoom.
     void zoomToArea(QPoint corner1, QPoint corner2);
-    QScrollBar* horizontalBar() const { return m_hBar; }
-    QScrollBar* verticalBar() const { return m_vBar; }
 
     // Scanning, saving, clipboard.
     bool selectScanner(QWidget* parentWindow);
@@ -162,8 +156,6 @@ public:
     // One tick of a scrolling message; a host drives them from a QTimer.
     void horizontalMessageTick();
     void verticalMessageTick();
-    bool inMessageMode() const { return m_message.active(); }
-    QPoint messagePosition() const { return m_message.position(); }
 
     // The annotation file of the current picture.
     QString annotationFileName() const;

@@ -52,9 +52,6 @@ public:
     QImage GetGlyph() const { return m_strip; }
     void SetNumGlyphs(int count);
     int GetNumGlyphs() const { return m_numGlyphs; }
-    // The colour that is see-through in a strip without alpha: olive until a
-    // strip is assigned, then the strip's bottom-left pixel.
-    QColor TransparentColor() const { return m_transparent; }
 
     void SetLayout(GlyphLayout layout);
     GlyphLayout Layout() const { return m_layout; }
@@ -71,8 +68,6 @@ public:
     bool AllowAllUp() const { return m_allowAllUp; }
     void SetDown(bool down);
     bool Down() const { return m_down; }
-
-    ButtonState State() const { return m_state; }
 
     // The prepared image the button paints for a state (null without a glyph).
     QImage GlyphImage(ButtonState state) const;
@@ -112,6 +107,8 @@ private:
     QColor m_color;
     QImage m_strip;
     int m_numGlyphs = 1;
+    // See-through in a strip without alpha: olive until a strip comes, then
+    // the strip's bottom-left pixel.
     QColor m_transparent;
     GlyphLayout m_layout = GlyphLayout::GlyphLeft;
     int m_margin = -1;

@@ -557,7 +557,6 @@ void TupAutoUpdater::Restart()
         AbortUpgrade();
         return;
     }
-    m_restarting = true;
     if (OnDoOwnCloseAppMethod)
         OnDoOwnCloseAppMethod();
     else if (m_view)

@@ -116,7 +116,6 @@ public:
     void wizardClosed(bool aborted);
 
     bool UpdateFound() const { return m_updateFound; }
-    bool Restarting() const { return m_restarting; }
     // The queue file once Restart wrote it.
     QString QueueFile() const { return TempFolder(m_applicationFolder) + QStringLiteral("UpdQueue.txt"); }
 
@@ -145,7 +144,7 @@ private:
     QString m_applicationFile, m_applicationFolder;
     bool m_autoCheck = false;
     bool m_updateFound = false, m_silent = false, m_aborted = false, m_completed = false;
-    bool m_restarting = false, m_automaticCheck = false, m_timerCheckPending = false;
+    bool m_automaticCheck = false, m_timerCheckPending = false;
     bool m_infoFileMode = false, m_wizardShown = false;
     bool m_upgrading = false; // from the first file until the upgrade ends, is stopped or abandoned
     bool m_awaitingWizard = false; // every file is in; the finished wizard's close goes on

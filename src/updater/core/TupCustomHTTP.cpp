@@ -180,6 +180,18 @@ bool TupCustomHTTP::Transfer::headerStep()
 
 namespace {
 
+// The URL as it is asked for: its extra part (from the first "?" or "#")
+// encoded, so that a blank or an accent in a query reaches the server as
+// the update servers have always received it.
+QByteArray requestURL(const QString& url)
+{
+    qsizetype mark = url.indexOf(QLatin1Char('?'));
+    const qsizetype fragment = url.indexOf(QLatin1Char('#'));
+    if (mark < 0 || (fragment >= 0 && fragment < mark))
+        mark = fragment;
+    return (mark < 0 ? url : url.left(mark) + EncodeURLExtra(url.mid(mark))).toUtf8();
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto& t = *static_cast<TupCustomHTTP::Transfer*>(user);
@@ -341,7 +353,7 @@ void TupCustomHTTP::work(const std::shared_ptr<Transfer>& shared)
     if (!curl)
         return;
     t.curl = curl;
-    const QByteArray url = t.url.toUtf8();
+    const QByteArray url = requestURL(t.url);
     api.curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     api.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     const QByteArray agent = t.agent.toUtf8();

@@ -4,9 +4,7 @@
 
 namespace kv::updater {
 
-std::atomic<int> TupEventThread::s_live{0};
-
-TupEventThread::TupEventThread(TupCustomThread& owner) : m_owner(owner) { ++s_live; }
+TupEventThread::TupEventThread(TupCustomThread& owner) : m_owner(owner) {}
 
 TupEventThread::~TupEventThread()
 {
@@ -14,7 +12,6 @@ TupEventThread::~TupEventThread()
     if (isRunning())
         WaitFor();
     wait();
-    --s_live;
 }
 
 bool TupEventThread::skipHandlers() const { return m_killed || m_owner.ownerDestroying(); }

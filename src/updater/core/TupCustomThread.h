@@ -55,9 +55,6 @@ public:
 
     Handler OnExecute, OnException, OnTerminate;
 
-    // Thread objects alive in the process.
-    static int liveCount() { return s_live; }
-
 protected:
     void run() override;
 
@@ -84,8 +81,6 @@ private:
     bool m_drainQueued = false;
     std::chrono::steady_clock::time_point m_lastDrain; // when the main thread last ran them
     QObject m_mainThreadAnchor; // lives in the main thread: queued calls arrive there
-
-    static std::atomic<int> s_live;
 };
 
 // Owns the current worker of one component and replaces it by a fresh one at

@@ -9,7 +9,6 @@ namespace kv::updater {
 // listed (letters compared without regard to case) is not added twice.
 class TupStringList {
 public:
-    void Clear() { m_entries.clear(); }
     int Add(const QString& entry);
     int Count() const { return int(m_entries.size()); }
     const QString& at(int index) const { return m_entries.at(index); }

@@ -19,7 +19,6 @@ public:
 
     explicit UpdaterMessages(int language = chooseLanguage()) : m_language(language) {}
     int language() const { return m_language; }
-    void setLanguage(int language) { m_language = language == Auto ? chooseLanguage() : language; }
 
     QString text(int number) const;
     // The message with its %s, %d and %.1f filled in order; a decimal number

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using kv::test::Scenario;
 using kv::ui::GlyphButton;
 using kv::ui::GlyphLayout;
@@ -32,6 +34,31 @@ QImage strip(int width, int height, const std::vector<QColor>& colours = {})
     return image;
 }
 
+// Whether `look` shows `colour` anywhere.
+bool shows(const QImage& look, const QColor& colour)
+{
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < look.width(); ++x)
+            if (look.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// The images of the panel's strip, one per state: up red, disabled green,
+// down blue, exclusive yellow.
+const std::pair<QColor, State> kStateImages[] = {
+    {Qt::red, State::Up}, {Qt::green, State::Disabled}, {Qt::blue, State::Down}, {Qt::yellow, State::Exclusive}};
+
+// The state a button of the panel shows: the image of its strip it paints.
+std::optional<State> shownState(GlyphButton* button)
+{
+    const QImage look = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const auto& [colour, state] : kStateImages)
+        if (shows(look, colour))
+            return state;
+    return std::nullopt;
+}
+
 struct Panel {
     Scenario scenario;
     QWidget* parent = new QWidget;
@@ -44,6 +71,7 @@ struct Panel {
         for (int i = 0; i < count; ++i) {
             auto* button = new GlyphButton(QStringLiteral("B%1").arg(i), parent);
             button->setObjectName(QStringLiteral("B%1").arg(i));
+            button->SetGlyph(strip(64, 16, {Qt::red, Qt::green, Qt::blue, Qt::yellow}));
             button->SetGroupIndex(group);
             button->SetAllowAllUp(allowAllUp);
             QObject::connect(button, &GlyphButton::clicked, [this] { ++clicks; });
@@ -90,7 +118,7 @@ TEST_P(GlyphButtonGroup, PressesLeaveTheExpectedButtonsDown)
     EXPECT_EQ(panel.down(), c.down);
     EXPECT_EQ(panel.clicks, c.clicks);
     for (int i : c.down)
-        EXPECT_EQ(panel.buttons[static_cast<std::size_t>(i)]->State(), State::Exclusive);
+        EXPECT_EQ(shownState(panel.buttons[static_cast<std::size_t>(i)]), State::Exclusive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, GlyphButtonGroup,
@@ -108,7 +136,7 @@ TEST(GlyphButton, DownWithoutGroupStaysUp)
     Panel panel(1, 0, true);
     panel.buttons[0]->SetDown(true);
     EXPECT_FALSE(panel.buttons[0]->Down());
-    EXPECT_EQ(panel.buttons[0]->State(), State::Up);
+    EXPECT_EQ(shownState(panel.buttons[0]), State::Up);
 }
 
 TEST(GlyphButton, SetDownReleasesTheOthersAndTheGroupSharesAllowAllUp)
@@ -244,7 +272,9 @@ TEST(GlyphButton, DisabledButtonPaintsEmbossedCaptionAndTakesNoClick)
     const QImage enabledLook = button->grab().toImage();
     button->setEnabled(false);
     const QImage disabledLook = button->grab().toImage();
-    EXPECT_EQ(button->State(), State::Disabled);
+    // Its one image painted as an embossed silhouette, never as it is.
+    EXPECT_TRUE(shows(enabledLook.convertToFormat(QImage::Format_RGB32), Qt::red));
+    EXPECT_FALSE(shows(disabledLook.convertToFormat(QImage::Format_RGB32), Qt::red));
     EXPECT_NE(enabledLook, disabledLook);
     // The caption is drawn in highlight and shadow colours, nowhere in the text colour.
     bool highlight = false;
@@ -267,14 +297,14 @@ TEST(GlyphButton, DraggingOutBeforeReleasingIsNoClick)
     Panel panel(1, 0, false);
     GlyphButton* b = panel.buttons[0];
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-    EXPECT_EQ(b->State(), State::Down);
+    EXPECT_EQ(shownState(b), State::Down);
     QMouseEvent move(QEvent::MouseMove, QPointF(b->width() + 20, 5), b->mapToGlobal(QPointF(b->width() + 20, 5)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &move);
-    EXPECT_EQ(b->State(), State::Up);
+    EXPECT_EQ(shownState(b), State::Up);
     QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() + 20, 5));
     EXPECT_EQ(panel.clicks, 0);
-    EXPECT_EQ(b->State(), State::Up);
+    EXPECT_EQ(shownState(b), State::Up);
 }
 
 TEST(GlyphButton, DoubleClickFiresOnlyWhenDown)
@@ -319,14 +349,22 @@ TEST(GlyphButton, MarginBelowMinusOneIsRefused)
     EXPECT_EQ(button.Margin(), -1);
 }
 
-TEST(GlyphButton, TransparentColourIsOliveUntilAStripComes)
+// The see-through colour of a strip is its bottom-left pixel's: on an olive
+// strip olive, on a fuchsia one fuchsia while olive then shows.
+TEST(GlyphButton, TheStripsBottomLeftColourIsSeeThrough)
 {
-    GlyphButton button;
-    EXPECT_EQ(button.TransparentColor(), kOlive);
-    QImage fuchsia(16, 16, QImage::Format_RGB32);
-    fuchsia.fill(QColor(255, 0, 255));
-    button.SetGlyph(fuchsia);
-    EXPECT_EQ(button.TransparentColor(), QColor(255, 0, 255));
+    const QColor fuchsia(255, 0, 255);
+    for (const QColor& background : {kOlive, fuchsia}) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(background);
+        const QColor other = background == kOlive ? fuchsia : kOlive;
+        image.setPixelColor(8, 8, other);
+        GlyphButton button;
+        button.SetGlyph(image);
+        const QImage up = button.GlyphImage(State::Up);
+        EXPECT_EQ(qAlpha(up.pixel(0, 15)), 0) << background.name().toStdString();
+        EXPECT_EQ(up.pixelColor(8, 8), other) << background.name().toStdString();
+    }
 }
 
 struct PlaceCase {

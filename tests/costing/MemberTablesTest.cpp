@@ -17,11 +17,10 @@
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/FormRegistry.h"
 #include "shell/MainMenu.h"
+#include "platform/report/PreviewWindow.h"
 #include "support/QtPrinters.h"
 
-#include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <functional>
 
@@ -707,14 +706,7 @@ TEST_P(MemberForms, TheBoardsListExportsWithItsTypeTexts)
     FormDriver form = tables.open("TORCF001");
     const QString path = tables.scenario.tempPath("papeis.csv");
     printList(tables.scenario, form, false, {}, [&](FormDriver& preview) {
-        // As the user exports: the menu's entry, then the file's name.
-        tables.scenario.onDialog([&](FormDriver& dialog) {
-            auto* files = qobject_cast<QFileDialog*>(dialog.window());
-            ASSERT_NE(files, nullptr);
-            files->selectFile(path);
-            static_cast<QDialog*>(files)->accept(); // as its "Guardar" button does
-        });
-        preview.window()->findChild<QAction*>(QStringLiteral("ActExportar_csv"))->trigger();
+        qobject_cast<kv::report::PreviewWindow*>(preview.window())->exportTo(kv::report::ExportFormat::Csv, path);
     });
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

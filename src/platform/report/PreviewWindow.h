@@ -34,6 +34,9 @@ public:
     // `currentPage`, 0-based, for the printer's current-page choice).
     // Throws ReportError when the printer cannot be opened.
     static void printDocument(const Document& document, QPrinter& printer, int currentPage = 0);
+    // Writes what the preview shows to `path`, as its export menu does.
+    // Throws ReportError.
+    void exportTo(ExportFormat format, const QString& path);
 
     // Where messages (a failed export) go; a message box by default. The
     // forms layer installs its message service here.
@@ -53,7 +56,6 @@ private:
     // The current page as the preview shows it.
     QImage currentImage() const;
     void print(QPrinter& printer); // throws ReportError
-    void exportTo(ExportFormat format, const QString& path); // throws ReportError
     void buildToolBar();
     void refresh();
     void applyFit();

@@ -96,7 +96,7 @@ void BM_PostalGridReturn(benchmark::State& state)
         rows.open();
         benchmark::DoNotOptimize(rows.locate(QStringLiteral("CODPOSTAL"), key));
         if (first == 0)
-            first = rows.recNo();
+            first = rows.currentRow() + 1;
     }
     kv::bench::sameResult(state, QStringLiteral("grid return"), first);
 }
@@ -142,7 +142,7 @@ void BM_PostalLookupSearch(benchmark::State& state)
                         kv::db::LocateCaseInsensitive | kv::db::LocatePartialKey);
         benchmark::DoNotOptimize(found);
         if (first < 0)
-            first = found ? rows.recNo() : 0;
+            first = found ? rows.currentRow() + 1 : 0;
     }
     kv::bench::sameResult(state, QStringLiteral("lookup search"), first);
 }

@@ -187,9 +187,9 @@ double walkDataset(Dialect dialect, Dataset* keep = nullptr)
     double sum = 0;
     int rows = 0;
     for (; !ds.eof(); ds.next()) {
-        sum += double(codigo.asInt()) + double(qtd.asInt()) + preco.asFloat();
-        sum += double(designacao.asString().size());
-        sum += data.asDateTime().isValid() ? 1 : 0;
+        sum += double(codigo.value().toLongLong()) + double(qtd.value().toLongLong()) + preco.value().toDouble();
+        sum += double(designacao.value().toString().size());
+        sum += data.value().toDateTime().isValid() ? 1 : 0;
         ++rows;
     }
     benchmark::DoNotOptimize(sum);

@@ -63,7 +63,6 @@ MemoryRowSource& rows()
 
 void buildReport(Report& report)
 {
-    report.setTitle(Title);
     report.page().setMargins(7, 10, 7, 10);
     Band& header = report.pageHeader().setHeight(12);
     header.addSystem(SystemElement::Field::ReportTitle, {0, 0, 196, 6}).setAlignment(Qt::AlignHCenter);
@@ -95,7 +94,7 @@ void BM_ReportToPdf(benchmark::State& state)
     for (auto _ : state) {
         const double base = heapInUse();
         double peak = 0;
-        Report report;
+        Report report(Title);
         buildReport(report);
         PdfWriter pdf(dir.filePath(QStringLiteral("relatorio.pdf")), Title);
         const PageSink write = pdf.sink();
@@ -116,7 +115,7 @@ void BM_ReportToDocument(benchmark::State& state)
 {
     for (auto _ : state) {
         const double base = heapInUse();
-        Report report;
+        Report report(Title);
         buildReport(report);
         const Document document = ReportEngine::render(report);
         g_peakHeap["document"] = std::max(g_peakHeap["document"], heapInUse() - base);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QGraphicsTextItem>
+#include <QImage>
 #include <QRegularExpression>
 #include <QCheckBox>
 #include <QLabel>
@@ -272,7 +273,13 @@ TEST_P(ViewsEmptyLines, ACustomerWithoutMovementsSaysSoOnEveryPage)
         for (const Grid& grid : grids) {
             views->notebook()->setCurrentIndex(grid.page);
             scenario.settle();
-            EXPECT_EQ(form.find<kv::ui::ListTable>(grid.name)->emptyText(), grid.line) << grid.name;
+            // The line an empty list paints is the one it was given.
+            if (!moves) {
+                auto* list = form.find<kv::ui::ListTable>(grid.name);
+                const QImage painted = list->viewport()->grab().toImage();
+                list->setEmptyText(QString::fromUtf8(grid.line));
+                EXPECT_EQ(list->viewport()->grab().toImage(), painted) << grid.name;
+            }
             EXPECT_EQ(form.gridRowCount(grid.name), moves ? 1 : 0) << grid.name;
             EXPECT_EQ(form.gridPaintsBelowRows(grid.name), !moves) << grid.name;
         }

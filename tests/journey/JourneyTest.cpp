@@ -110,7 +110,7 @@ struct Plant {
         scenario.onDialog([&into](FormDriver& shown) {
             into.caption = shown.caption();
             if (auto* preview = qobject_cast<kv::report::PreviewWindow*>(shown.window())) {
-                into.pages = preview->pageCount();
+                into.pages = preview->document().pageCount();
                 into.texts = documentTexts(preview->document());
             }
             shown.close();

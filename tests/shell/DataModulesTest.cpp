@@ -106,24 +106,36 @@ TEST_P(DataModules, CurrenciesShowOnlyTheWorkingYear)
     EXPECT_FALSE(moedas.locate("DESCRI", "ESC"));
 }
 
+// A second row with the key of the first is refused by the database; only
+// the datasets declared with the dialog take the refusal to it.
 TEST_P(DataModules, StockMovementsShareTheUpdateErrorDialog)
 {
-    Dataset& trs = dataset("DTSTKPRD.STKTRS");
-    Dataset& mov = dataset("DTSTKPRD.STKARMZ");
-    EXPECT_TRUE(trs.hasErrorHandler());
-    EXPECT_TRUE(mov.hasErrorHandler());
-    EXPECT_FALSE(dataset("DTEMPRESAS.PARAMTMP").hasErrorHandler());
-    EXPECT_FALSE(dataset("ZURIVAVEZA.PROCMAS").hasErrorHandler());
-
-    // Two warehouses with one key: the second is refused and reaches the dialog.
-    mov.open();
-    for (int i = 0; i < 2; ++i) {
-        mov.append();
-        mov.setValue("CODIGO", 1);
-        mov.post();
+    const struct {
+        const char* dataset;
+        QStringList key;
+        bool dialog;
+    } cases[] = {
+        {"DTSTKPRD.STKTRS", {"TRSCOD"}, true},
+        {"DTSTKPRD.STKARMZ", {"CODIGO"}, true},
+        {"DTEMPRESAS.PARAMTMP", {"UTIL", "APLICACAO"}, false},
+        {"ZURIVAVEZA.PROCMAS", {"CODIGO"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataset);
+        handled.clear();
+        Dataset& ds = dataset(QString::fromLatin1(c.dataset));
+        ds.open();
+        for (int i = 0; i < 2; ++i) {
+            ds.append();
+            for (const QString& column : c.key)
+                ds.setValue(column,
+                            column == QLatin1String("APLICACAO") ? QVariant(QStringLiteral("TESTE")) : QVariant(9));
+            ds.post();
+        }
+        EXPECT_THROW(ds.applyUpdates(), kv::db::DbError);
+        EXPECT_EQ(handled, c.dialog ? QStringList{ds.name()} : QStringList());
+        ds.cancelUpdates();
     }
-    EXPECT_THROW(mov.applyUpdates(), kv::db::DbError);
-    EXPECT_EQ(handled, QStringList{"STKARMZ"});
 }
 
 TEST_P(DataModules, ProcedureLinesFollowTheProcedure)

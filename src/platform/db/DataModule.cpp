@@ -43,20 +43,6 @@ Dataset* DataModule::find(const QString& datasetName) const
     return nullptr;
 }
 
-QStringList DataModule::datasetNames() const
-{
-    QStringList names;
-    for (const auto& dataset : m_datasets)
-        names << dataset->name();
-    return names;
-}
-
-void DataModule::closeAll()
-{
-    for (auto it = m_datasets.rbegin(); it != m_datasets.rend(); ++it)
-        (*it)->close();
-}
-
 void DataModules::add(DataModule* module)
 {
     if (!module)

@@ -25,8 +25,6 @@ public:
                  DatasetMode mode);
     Dataset& dataset(const QString& datasetName); // throws DbError when absent
     Dataset* find(const QString& datasetName) const; // nullptr when absent
-    QStringList datasetNames() const; // in declaration order
-    void closeAll();
 
 private:
     std::vector<std::unique_ptr<Dataset>> m_datasets;

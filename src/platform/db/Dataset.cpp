@@ -40,19 +40,17 @@ struct Dataset::Impl final : PendingReader {
     Dataset* master = nullptr;
     std::vector<std::pair<QString, QString>> masterLinks;
     std::vector<Dataset*> details;
-    std::vector<FieldDef> calculatedDefs;
     std::vector<std::tuple<QString, int, int>> columnDigits; // column, digits, decimals
 
     // open state
     bool open = false;
     DatasetState state = DatasetState::Inactive;
-    std::vector<FieldDef> fields; // data fields, then the calculated ones
+    std::vector<FieldDef> fields;
     int dataCount = 0;
     RowStore store;
     std::unique_ptr<NativeCursor> cursor;
     RowIndex rows{store};
     ChangeCache changes{store, fields};
-    std::unordered_map<RowId, std::vector<QVariant>> calculated;
     int current = -1;
     bool bof = true;
     bool eof = true;
@@ -95,19 +93,10 @@ struct Dataset::Impl final : PendingReader {
     {
         rows.remove(id);
         changes.forget(id);
-        calculated.erase(id);
     }
 
     // --- values ---
-    QVariant rowValue(RowId id, int column) const
-    {
-        if (column >= dataCount) {
-            const auto it = calculated.find(id);
-            return it == calculated.end() ? nullOf(fields[std::size_t(column)].type)
-                                          : it->second[std::size_t(column - dataCount)];
-        }
-        return changes.value(id, column);
-    }
+    QVariant rowValue(RowId id, int column) const { return changes.value(id, column); }
 
     // The stored row whose cell the current value is, when it comes straight
     // from the row cache (no edit, no pending change): numbers are then read
@@ -120,12 +109,7 @@ struct Dataset::Impl final : PendingReader {
         return id >= 0 && !changes.has(id);
     }
 
-    QVariant rowOldValue(RowId id, int column) const
-    {
-        if (column >= dataCount)
-            return nullOf(fields[std::size_t(column)].type);
-        return changes.oldValue(id, column);
-    }
+    QVariant rowOldValue(RowId id, int column) const { return changes.oldValue(id, column); }
 
     bool editingRow() const { return (state == DatasetState::Edit || state == DatasetState::Insert) && !focus; }
 
@@ -329,48 +313,6 @@ bool Field::isNull() const
     return value().isNull();
 }
 
-QString Field::asString() const
-{
-    const auto& d = *m_dataset->d;
-    RowId id = 0;
-    const FieldType t =
-        m_index >= 0 && m_index < int(d.fields.size()) ? d.fields[std::size_t(m_index)].type : FieldType::Blob;
-    if (d.open && (t == FieldType::Text || t == FieldType::Memo) && d.storedCell(m_index, id))
-        return d.store.textValue(id, m_index);
-    const QVariant v = value();
-    if (v.isNull())
-        return {};
-    if (type() == FieldType::DateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return v.toString();
-}
-
-long long Field::asInt() const
-{
-    const auto& d = *m_dataset->d;
-    RowId id = 0;
-    if (d.open && d.storedCell(m_index, id) && isNumericType(d.fields[std::size_t(m_index)].type))
-        return d.store.intValue(id, m_index);
-    return value().toLongLong();
-}
-
-double Field::asFloat() const
-{
-    const auto& d = *m_dataset->d;
-    RowId id = 0;
-    if (d.open && d.storedCell(m_index, id) && isNumericType(d.fields[std::size_t(m_index)].type))
-        return d.store.floatValue(id, m_index);
-    return value().toDouble();
-}
-QDateTime Field::asDateTime() const
-{
-    const auto& d = *m_dataset->d;
-    RowId id = 0;
-    if (d.open && d.storedCell(m_index, id) && d.fields[std::size_t(m_index)].type == FieldType::DateTime)
-        return d.store.dateTimeAt(id, m_index);
-    return value().toDateTime();
-}
-
 void Field::setValue(const QVariant& value)
 {
     auto& d = *m_dataset->d;
@@ -380,23 +322,11 @@ void Field::setValue(const QVariant& value)
     FieldConversion::checkWrittenText(
         fd, converted, [this] { return this->value(); }, [&] { return m_dataset->displayLabel(fd.name); });
     const int row = d.current;
-    if (fd.calculated) {
-        if (row < 0 && !d.focus)
-            throw DbError(DbError::Kind::State,
-                          QStringLiteral("O conjunto de dados «%1» não tem registo actual.").arg(m_dataset->name()));
-        const RowId id = d.focus ? *d.focus : d.idAt(row);
-        auto& values = d.calculated[id];
-        if (values.empty())
-            for (std::size_t i = d.dataCount; i < d.fields.size(); ++i)
-                values.push_back(nullOf(d.fields[i].type));
-        values[std::size_t(m_index - d.dataCount)] = converted;
-    } else {
-        if (!d.editingRow())
-            throw DbError(
-                DbError::Kind::State,
-                QStringLiteral("O conjunto de dados «%1» não está em edição nem em inserção.").arg(m_dataset->name()));
-        d.buffer[std::size_t(m_index)] = converted;
-    }
+    if (!d.editingRow())
+        throw DbError(
+            DbError::Kind::State,
+            QStringLiteral("O conjunto de dados «%1» não está em edição nem em inserção.").arg(m_dataset->name()));
+    d.buffer[std::size_t(m_index)] = converted;
     if (row >= 0)
         Q_EMIT m_dataset->rowChanged(row);
 }
@@ -451,7 +381,6 @@ void Dataset::setMode(DatasetMode mode)
 void Dataset::setUpdateStatements(const UpdateStatements& statements) { d->updates = statements; }
 const UpdateStatements& Dataset::updateStatements() const { return d->updates; }
 void Dataset::setErrorHandler(UpdateErrorHandler handler) { d->handler = std::move(handler); }
-bool Dataset::hasErrorHandler() const { return bool(d->handler); }
 
 void Dataset::setFilter(RecordFilter filter)
 {
@@ -485,16 +414,6 @@ void Dataset::setMaster(Dataset* master, const std::vector<std::pair<QString, QS
     d->masterLinks = paramFromField;
     if (master)
         master->d->details.push_back(this);
-}
-
-void Dataset::addCalculatedField(const QString& name, FieldType type)
-{
-    d->requireClosed("os campos");
-    FieldDef def;
-    def.name = name;
-    def.type = type;
-    def.calculated = true;
-    d->calculatedDefs.push_back(def);
 }
 
 void Dataset::setColumnDigits(const QString& column, int digits, int decimals)
@@ -535,15 +454,12 @@ void Dataset::open()
                 def.digits = digits;
                 def.decimals = decimals;
             }
-    for (const FieldDef& def : d->calculatedDefs)
-        d->fields.push_back(def);
     std::vector<FieldType> types;
     for (int i = 0; i < d->dataCount; ++i)
         types.push_back(d->fields[std::size_t(i)].type);
     d->store.reset(std::move(types));
     d->rows.reset();
     d->changes.clear();
-    d->calculated.clear();
     if (d->cursor->atEnd())
         d->dropCursor();
     else
@@ -577,7 +493,6 @@ void Dataset::close()
     d->store.clear();
     d->rows.reset(true);
     d->changes.clear();
-    d->calculated.clear();
     d->buffer.clear();
     d->current = -1;
     d->bof = d->eof = true;

@@ -89,10 +89,6 @@ public:
     QVariant value() const;
     QVariant oldValue() const; // the value as read from the database (null for a new row)
     bool isNull() const;
-    QString asString() const; // null gives ""
-    long long asInt() const; // null gives 0
-    double asFloat() const; // null gives 0.0
-    QDateTime asDateTime() const;
 
     // Refused with DbError when the dataset is not in edit or insert state,
     // when a text is longer than the column or a number does not fit its type.
@@ -130,15 +126,12 @@ public:
     void setUpdateStatements(const UpdateStatements& statements);
     const UpdateStatements& updateStatements() const;
     void setErrorHandler(UpdateErrorHandler handler); // none: errors reach the caller
-    bool hasErrorHandler() const;
     void setFilter(RecordFilter filter); // applied while setFiltered(true) holds
     void setFiltered(bool on); // re-evaluates every row
     // Detail of a master: before each open, and whenever the master's current
     // row changes, the detail's parameter of each pair takes the master field's
     // value and the detail reopens.
     void setMaster(Dataset* master, const std::vector<std::pair<QString, QString>>& paramFromField);
-    // Adds a column filled by the program (not read, never written).
-    void addCalculatedField(const QString& name, FieldType type);
     // The digits and decimals a number column of the table holds (the
     // engine stores a double and says nothing of them): from the next open
     // on, its field refuses a value that needs more.
@@ -166,7 +159,6 @@ public:
     bool eof() const;
     bool isEmpty() const;
     int currentRow() const; // 0-based, -1 when empty
-    int recNo() const { return currentRow() + 1; }
     int recordCount(); // fetches every row
     int fetchedCount() const; // visible rows fetched so far
     bool canFetchMore() const;

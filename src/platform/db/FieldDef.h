@@ -11,7 +11,6 @@ struct FieldDef {
     QString name; // as the engine reports it; lookups ignore case
     FieldType type = FieldType::Text;
     int size = 0; // declared characters of a Text column, 0 when unbounded
-    bool calculated = false; // filled by the program, never written to the table
     // A Float column's declared digits, the decimals among them (0: as a
     // double holds it); a value that needs more is refused, never rounded.
     int digits = 0;

@@ -40,19 +40,6 @@ static QString datePart(Dialect dialect, const QString& expr, const char* sqlite
 
 QString yearOf(Dialect dialect, const QString& expr) { return datePart(dialect, expr, "%Y", "YEAR"); }
 QString monthOf(Dialect dialect, const QString& expr) { return datePart(dialect, expr, "%m", "MONTH"); }
-QString dayOf(Dialect dialect, const QString& expr) { return datePart(dialect, expr, "%d", "DAY"); }
-
-QString concat(Dialect dialect, const QStringList& parts)
-{
-    if (parts.isEmpty())
-        return QStringLiteral("''");
-    if (dialect == Dialect::Postgres)
-        return QStringLiteral("CONCAT(%1)").arg(parts.join(QStringLiteral(", ")));
-    QStringList wrapped;
-    for (const QString& part : parts)
-        wrapped << QStringLiteral("COALESCE(%1, '')").arg(part);
-    return QStringLiteral("(%1)").arg(wrapped.join(QStringLiteral(" || ")));
-}
 
 QString upsert(Dialect, const QString& table, const QStringList& keyColumns, const QStringList& otherColumns)
 {
@@ -69,15 +56,6 @@ QString upsert(Dialect, const QString& table, const QStringList& keyColumns, con
     for (const QString& column : otherColumns)
         sets << QStringLiteral("%1 = excluded.%1").arg(column);
     return sql + QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
-}
-
-QString startsWith(Dialect dialect, const QString& expr, const QString& param)
-{
-    const QString p = QLatin1Char(':') + param;
-    if (dialect == Dialect::Sqlite)
-        return QStringLiteral("(substr(%1, 1, length(%2)) = %2 COLLATE %3)").arg(expr, p, textCollation(dialect));
-    return QStringLiteral("(substr(CAST(%1 AS TEXT), 1, char_length(CAST(%2 AS TEXT))) = CAST(%2 AS TEXT) COLLATE %3)")
-        .arg(expr, p, textCollation(dialect));
 }
 
 QString likePattern(Dialect dialect, const QString& expr, const QString& param)

@@ -26,22 +26,13 @@ QString textCollation(Dialect dialect);
 // text collation).
 QString columnType(Dialect dialect, FieldType type, int size);
 
-// Expression for the year / month / day of a date-time expression, as an integer.
+// Expression for the year / month of a date-time expression, as an integer.
 QString yearOf(Dialect dialect, const QString& expr);
 QString monthOf(Dialect dialect, const QString& expr);
-QString dayOf(Dialect dialect, const QString& expr);
-
-// a || b || ... with NULLs treated as empty text.
-QString concat(Dialect dialect, const QStringList& parts);
 
 // INSERT ... that updates the listed columns when the key already exists.
 // Values are the parameters named as the columns (":CODIGO", ...).
 QString upsert(Dialect dialect, const QString& table, const QStringList& keyColumns, const QStringList& otherColumns);
-
-// Condition "expr begins with the value of parameter :param", without regard
-// to case (the text collation's rule). LIKE is avoided: PostgreSQL refuses it
-// on the case-insensitive collation, and wildcards in the value must not count.
-QString startsWith(Dialect dialect, const QString& expr, const QString& param);
 
 // Condition "expr matches the LIKE pattern in parameter :param" (the user's
 // own wildcards count), without regard to case on both engines.

@@ -70,7 +70,6 @@ public:
     bool isModified() const;
     QString fileName() const { return m_fileName; }
     QTextEdit* editor() const { return m_editor; }
-    NotesRuler* ruler() const { return m_ruler; }
 
     static QString importFilter();
 

@@ -17,9 +17,6 @@ public:
     explicit NotesRuler(QWidget* parent = nullptr);
 
     void setIndents(double firstIndent, double leftIndent, double rightIndent);
-    int firstMarker() const { return m_first; }
-    int leftMarker() const { return m_left; }
-    int rightMarker() const { return m_right; }
 
     QSize sizeHint() const override;
 

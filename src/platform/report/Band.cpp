@@ -32,11 +32,6 @@ SystemElement& Band::addSystem(SystemElement::Field field, const QRectF& rectMm,
     return add(std::make_unique<SystemElement>(field, rectMm, prefix, name));
 }
 
-TotalElement& Band::addTotal(const QString& field, const QRectF& rectMm, const FieldFormat& format, const QString& name)
-{
-    return add(std::make_unique<TotalElement>(field, rectMm, format, name));
-}
-
 ShapeElement& Band::addShape(ShapeElement::Shape shape, const QRectF& rectMm, const QString& name)
 {
     return add(std::make_unique<ShapeElement>(shape, rectMm, name));

@@ -94,8 +94,6 @@ public:
                                 const FieldFormat& format = {}, const QString& name = {});
     SystemElement& addSystem(SystemElement::Field field, const QRectF& rectMm, const QString& prefix = {},
                              const QString& name = {});
-    TotalElement& addTotal(const QString& field, const QRectF& rectMm, const FieldFormat& format = {},
-                           const QString& name = {});
     ShapeElement& addShape(ShapeElement::Shape shape, const QRectF& rectMm, const QString& name = {});
     ImageElement& addImage(const QString& file, const QRectF& rectMm, const QString& name = {});
     template <class T>

@@ -16,7 +16,7 @@ namespace kv::report {
 
 // One thing drawn on a laid-out page, in millimetres from the page's corner.
 struct RenderedItem {
-    enum class Kind : quint8 { Text, Rectangle, Ellipse, Line, Image };
+    enum class Kind : quint8 { Text, Rectangle, Line, Image };
 
     Kind kind = Kind::Text;
     QRectF rect; // a line runs from rect's top-left to its bottom-right

@@ -72,13 +72,10 @@ QByteArray htmlBytes(const Document& document)
                                     item.text.toHtmlEscaped());
                     break;
                 case RenderedItem::Kind::Rectangle:
-                case RenderedItem::Kind::Ellipse:
-                    out += QStringLiteral("<div style=\"%1border:%2 solid %3;%4%5\"></div>\n")
+                    out += QStringLiteral("<div style=\"%1border:%2 solid %3;%4\"></div>\n")
                                .arg(box(item.rect), mm(item.penWidth), item.color.name(),
                                     item.fill.isValid() ? QStringLiteral("background:%1;").arg(item.fill.name())
-                                                        : QString(),
-                                    item.kind == RenderedItem::Kind::Ellipse ? QStringLiteral("border-radius:50%;")
-                                                                             : QString());
+                                                        : QString());
                     break;
                 case RenderedItem::Kind::Line: {
                     const bool vertical = item.rect.width() < item.rect.height();

@@ -43,7 +43,6 @@ void PagePainter::paint(QPainter& painter, const RenderedPage& page)
                 painter.drawText(rect, item.flags | Qt::TextDontClip, item.text);
                 break;
             case RenderedItem::Kind::Rectangle:
-            case RenderedItem::Kind::Ellipse:
             case RenderedItem::Kind::Line: {
                 QPen pen(item.color);
                 pen.setWidthF(std::max(item.penWidth * scale, 0.5));
@@ -51,8 +50,6 @@ void PagePainter::paint(QPainter& painter, const RenderedPage& page)
                 painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
                 if (item.kind == RenderedItem::Kind::Rectangle)
                     painter.drawRect(rect);
-                else if (item.kind == RenderedItem::Kind::Ellipse)
-                    painter.drawEllipse(rect);
                 else
                     painter.drawLine(rect.topLeft(), rect.bottomRight());
                 break;

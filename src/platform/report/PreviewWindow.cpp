@@ -144,8 +144,6 @@ int PreviewWindow::exec()
     return QDialog::exec();
 }
 
-void PreviewWindow::showPreview() { showMaximized(); }
-
 void PreviewWindow::setCurrentPage(int page)
 {
     if (pageCount() == 0)

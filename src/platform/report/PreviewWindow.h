@@ -26,29 +26,15 @@ public:
 
     // Shows the preview maximised and waits until the user closes it.
     int exec() override;
-    // The same without waiting.
-    void showPreview();
 
+    // What the preview shows, page by page.
     const Document& document() const { return m_document; }
-    int pageCount() const { return m_document.pageCount(); }
-    int currentPage() const { return m_page; } // 0-based
-    void setCurrentPage(int page);
 
-    double zoom() const { return m_zoom; } // 1.0 = real size on the screen
-    void setZoom(double zoom); // leaves the page-width fit
-    void fitPageWidth();
-    void fitWholePage();
-    bool fitsPageWidth() const { return m_fit == Fit::Width; }
-
-    // The current page as the preview shows it.
-    QImage currentImage() const;
-
-    // Prints the printer's page range (all pages when none is chosen).
+    // Prints the printer's page range (all pages when none is chosen;
+    // `currentPage`, 0-based, for the printer's current-page choice).
     // Throws ReportError when the printer cannot be opened.
-    void print(QPrinter& printer);
-    // The same for a document not shown (`currentPage` for the printer's
-    // current-page choice). Throws ReportError.
     static void printDocument(const Document& document, QPrinter& printer, int currentPage = 0);
+    // Writes what the preview shows to `path`, as its export menu does.
     // Throws ReportError.
     void exportTo(ExportFormat format, const QString& path);
 
@@ -56,14 +42,20 @@ public:
     // forms layer installs its message service here.
     void setMessageHandler(std::function<void(const QString&)> handler) { m_message = std::move(handler); }
 
-    QMenu* exportMenu() const { return m_exportMenu; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class Fit { None, Width, Page };
+    int pageCount() const { return m_document.pageCount(); }
+    void setCurrentPage(int page); // 0-based
+    void setZoom(double zoom); // 1.0 = real size on the screen; leaves the page-width fit
+    void fitPageWidth();
+    void fitWholePage();
+    // The current page as the preview shows it.
+    QImage currentImage() const;
+    void print(QPrinter& printer); // throws ReportError
     void buildToolBar();
     void refresh();
     void applyFit();

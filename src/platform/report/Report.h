@@ -28,7 +28,6 @@ public:
     Report& operator=(const Report&) = delete;
 
     const QString& title() const { return m_title; }
-    void setTitle(const QString& title) { m_title = title; }
     PageSetup& page() { return m_page; }
 
     // The bands are made on first use; a band never asked for does not print.
@@ -52,11 +51,9 @@ public:
     bool printsIfEmpty() const { return m_printIfEmpty; }
     void setPrintIfEmpty(bool print) { m_printIfEmpty = print; }
 
-    // Run before the first band of each run and after the last one.
+    // Run before the first band of each run.
     void setBeforePrint(Hook hook) { m_beforePrint = std::move(hook); }
-    void setAfterPrint(Hook hook) { m_afterPrint = std::move(hook); }
     const Hook& beforePrint() const { return m_beforePrint; }
-    const Hook& afterPrint() const { return m_afterPrint; }
 
     void forEachBand(const std::function<void(Band&)>& visit);
     // An element of any band by its name; null when absent or of another type.
@@ -84,7 +81,6 @@ private:
     bool m_footerOnLast = true;
     bool m_printIfEmpty = false;
     Hook m_beforePrint;
-    Hook m_afterPrint;
 };
 
 } // namespace kv::report

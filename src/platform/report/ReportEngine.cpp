@@ -98,19 +98,14 @@ int Layout::run()
     DataBand& detail = m_report.detail();
     RowSource* source = detail.source();
     const bool hasRows = source ? source->first() : true;
-    if (source && !hasRows && !m_report.printsIfEmpty()) {
-        if (m_report.afterPrint())
-            m_report.afterPrint()(m_report);
+    if (source && !hasRows && !m_report.printsIfEmpty())
         return 0;
-    }
     m_masterRow = source;
     openPage();
     printData(detail, hasRows);
     if (Band* summary = m_report.summaryIfAny())
         printBand(*summary, m_masterRow);
     closePage(true);
-    if (m_report.afterPrint())
-        m_report.afterPrint()(m_report);
     return m_pageNumber;
 }
 
@@ -228,14 +223,9 @@ bool Layout::printBand(Band& band, const RowView* row, const DataBand* counting)
         height = bandHeight(band, row); // page numbers may have changed the texts
     }
     // Counted once the row's page is known, so page totals hold the rows they list.
-    if (counting && row) {
-        const DataBand* master = &m_report.detail();
-        for (TotalElement* total : m_totals) {
-            const DataBand* source = total->source() ? total->source() : master;
-            if (source == counting)
-                total->accumulate(*row);
-        }
-    }
+    if (counting == &m_report.detail() && row)
+        for (TotalElement* total : m_totals)
+            total->accumulate(*row);
     place(band, row, m_y, height);
     m_y += height;
     if (!pageBand)
@@ -302,16 +292,11 @@ void Layout::place(Band& band, const RowView* row, double top, double height)
                 total->reset();
         } else if (const auto* shape = dynamic_cast<const ShapeElement*>(element.get())) {
             RenderedItem item;
-            item.color = shape->penColor();
-            item.fill = shape->fill();
-            item.penWidth = shape->penWidth();
+            item.color = Qt::black;
+            item.penWidth = ShapeElement::PenWidthMm;
             switch (shape->shape()) {
             case ShapeElement::Shape::Rectangle:
                 item.kind = RenderedItem::Kind::Rectangle;
-                item.rect = rect;
-                break;
-            case ShapeElement::Shape::Ellipse:
-                item.kind = RenderedItem::Kind::Ellipse;
                 item.rect = rect;
                 break;
             case ShapeElement::Shape::HorizontalLine:

@@ -51,11 +51,9 @@ QByteArray xmlBytes(const Document& document)
                     xml.writeEndElement();
                     break;
                 case RenderedItem::Kind::Rectangle:
-                case RenderedItem::Kind::Ellipse:
                 case RenderedItem::Kind::Line:
                 case RenderedItem::Kind::Image:
                     xml.writeEmptyElement(item.kind == RenderedItem::Kind::Rectangle ? QStringLiteral("rectangle")
-                                          : item.kind == RenderedItem::Kind::Ellipse ? QStringLiteral("ellipse")
                                           : item.kind == RenderedItem::Kind::Line    ? QStringLiteral("line")
                                                                                      : QStringLiteral("image"));
                     writeRect(xml, item.rect);

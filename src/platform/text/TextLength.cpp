@@ -9,8 +9,6 @@ bool startsCodePointPair(const QString& text, qsizetype at)
     return at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate();
 }
 
-bool isLineBreak(QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; }
-
 } // namespace
 
 int characterCount(const QString& text)
@@ -47,12 +45,12 @@ bool isControlCharacter(QChar c)
     return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
-bool dropControlCharacters(QString& text, int* cursor, bool lineBreaks)
+bool dropControlCharacters(QString& text, int* cursor)
 {
     bool dropped = false;
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text.at(i);
-        if (!isControlCharacter(c) || (lineBreaks && isLineBreak(c))) {
+        if (!isControlCharacter(c)) {
             ++i;
             continue;
         }

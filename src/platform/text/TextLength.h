@@ -21,9 +21,9 @@ QString quotedText(const QString& text);
 // A control character (C0, DEL or C1): no column of one line stores one, and
 // an engine may cut the text at a NUL.
 bool isControlCharacter(QChar c);
-// Takes the control characters out of `text`, the tab and line breaks too
-// unless `lineBreaks` (a memo's text); `cursor`, a position in `text`, stays
-// on the same character. True when one was taken out.
-bool dropControlCharacters(QString& text, int* cursor = nullptr, bool lineBreaks = false);
+// Takes the control characters out of `text`, the tab and line breaks too;
+// `cursor`, a position in `text`, stays on the same character. True when one
+// was taken out.
+bool dropControlCharacters(QString& text, int* cursor = nullptr);
 
 } // namespace kv::text

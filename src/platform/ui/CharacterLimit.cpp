@@ -81,9 +81,9 @@ void keepCharacters(QString& text, int& cursor, int characters)
     cursor = std::min<int>(cursor, int(text.size()));
 }
 
-void keepTypedText(QString& text, int& cursor, int characters, bool lineBreaks)
+void keepTypedText(QString& text, int& cursor, int characters)
 {
-    kv::text::dropControlCharacters(text, &cursor, lineBreaks);
+    kv::text::dropControlCharacters(text, &cursor);
     keepCharacters(text, cursor, characters > 0 ? characters : Unlimited);
 }
 

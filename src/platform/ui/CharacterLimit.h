@@ -17,10 +17,9 @@ namespace kv::ui {
 // most `characters` characters; a character cut in half is dropped.
 void keepCharacters(QString& text, int& cursor, int characters);
 
-// The typed text as an edit keeps it: its control characters dropped (a
-// memo, `lineBreaks`, keeps the tab and line breaks), then at most
-// `characters` characters (0: as many as the edit takes).
-void keepTypedText(QString& text, int& cursor, int characters, bool lineBreaks = false);
+// The typed text as an edit keeps it: its control characters dropped, then
+// at most `characters` characters (0: as many as the edit takes).
+void keepTypedText(QString& text, int& cursor, int characters);
 
 // An edit that holds at most `characters` characters of one line (0: no
 // limit of its own); its max length in UTF-16 units leaves room for them,

@@ -33,7 +33,6 @@ public:
     // ("Sem vendas."), so that an empty list reads as nothing to show rather
     // than a fault. None unless set.
     void setEmptyText(const QString& text);
-    QString emptyText() const { return m_emptyText; }
 
 protected:
     bool viewportEvent(QEvent* event) override;

@@ -127,8 +127,6 @@ public:
 
     QLineEdit* fromField(const QString& pair) const;
     QLineEdit* toField(const QString& pair) const;
-    // The date field the user entered last (the from-field until one was).
-    QLineEdit* activeDateField() const { return m_activeDate; }
 
 private:
     struct Row {

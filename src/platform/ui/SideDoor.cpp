@@ -32,7 +32,7 @@ Bookmark mark(kv::db::Dataset* dataset)
     for (int i = 0; i < dataset->fieldCount(); ++i) {
         const kv::db::FieldDef& def = dataset->fieldDef(i);
         const QVariant value = dataset->value(def.name);
-        if (def.calculated || value.isNull())
+        if (value.isNull())
             continue;
         b.columns << def.name;
         b.values << value;

@@ -100,14 +100,9 @@ void UpdateErrorDialog::fill(kv::db::Dataset& dataset, const kv::db::DbError& er
     m_updateType->setText(updateKindText(kind));
     m_errorText->setText(error.fullText());
     m_updateData->clearContents();
-    std::vector<int> fields;
-    for (int i = 0; i < dataset.fieldCount(); ++i) {
-        if (!dataset.fieldDef(i).calculated)
-            fields.push_back(i);
-    }
-    m_updateData->setRowCount(static_cast<int>(fields.size()));
-    for (int row = 0; row < static_cast<int>(fields.size()); ++row) {
-        kv::db::Field field = dataset.field(fields[static_cast<std::size_t>(row)]);
+    m_updateData->setRowCount(dataset.fieldCount());
+    for (int row = 0; row < dataset.fieldCount(); ++row) {
+        kv::db::Field field = dataset.field(row);
         const kv::db::FieldType type = field.type();
         const QVariant newValue = kind == UpdateKind::Deleted ? QVariant() : field.value();
         m_updateData->setItem(row, 0, new QTableWidgetItem(fieldText(type, newValue)));

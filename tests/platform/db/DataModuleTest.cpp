@@ -16,8 +16,9 @@ TEST_P(DataModuleTest, DatasetsAreReachedByModuleAndName)
     db->exec("INSERT INTO CLIENTES VALUES (1, 'Cartonagem Lda')");
     DataModule files(QStringLiteral("DTFILES"));
     Dataset& clientes = files.add("CLIENTES", db, "SELECT * FROM CLIENTES ORDER BY CODIGO", DatasetMode::Cached);
-    files.add("AGENTES", db, "SELECT 1 AS X", DatasetMode::ReadOnly);
-    EXPECT_EQ(files.datasetNames(), (QStringList{"CLIENTES", "AGENTES"}));
+    Dataset& agentes = files.add("AGENTES", db, "SELECT 1 AS X", DatasetMode::ReadOnly);
+    EXPECT_EQ(files.find(QStringLiteral("CLIENTES")), &clientes);
+    EXPECT_EQ(&files.dataset(QStringLiteral("agentes")), &agentes);
     EXPECT_THROW(files.add("clientes", db, "SELECT 1", DatasetMode::ReadOnly), DbError);
 
     DataModules modules;
@@ -35,8 +36,6 @@ TEST_P(DataModuleTest, DatasetsAreReachedByModuleAndName)
             EXPECT_EQ(e.kind(), DbError::Kind::NotFound) << missing;
         }
     }
-    files.closeAll();
-    EXPECT_FALSE(clientes.isOpen());
     modules.remove(QStringLiteral("DTFILES"));
     EXPECT_EQ(modules.module(QStringLiteral("DTFILES")), nullptr);
 }

@@ -96,7 +96,7 @@ TEST_P(DatasetTest, WalksEditsInsertsAndDeletesThroughTheUpdateStatements)
     EXPECT_TRUE(ds.bof());
     QList<int> codes;
     for (ds.first(); !ds.eof(); ds.next())
-        codes << int(ds.field("CODIGO").asInt());
+        codes << ds.value("CODIGO").toInt();
     EXPECT_EQ(codes, (QList<int>{1, 2, 3}));
     EXPECT_EQ(ds.recordCount(), 3);
 
@@ -176,7 +176,7 @@ TEST_P(DatasetTest, ApplyFailingHalfwayFollowsTheHandlersAnswer)
                 ++calls;
                 EXPECT_EQ(kind, UpdateKind::Inserted);
                 EXPECT_FALSE(error.driverText().isEmpty());
-                seenNew = failing.field("CODIGO").asString();
+                seenNew = failing.field("CODIGO").value().toString();
                 seenOld = failing.field("CODIGO").oldValue();
                 if (c.answer == Answer::Retry && calls == 1) {
                     failing.connection()->exec("DELETE FROM TINTAS WHERE CODIGO = 2");
@@ -662,20 +662,6 @@ TEST_P(DatasetTest, RefreshKeepsTheCurrentKey)
     EXPECT_EQ(ds.value("CODIGO").toInt(), 3);
 }
 
-TEST_P(DatasetTest, CalculatedFieldsAreKeptButNeverWritten)
-{
-    configure(ds, db);
-    ds.addCalculatedField(QStringLiteral("TOTAL"), FieldType::Float);
-    ds.open();
-    ASSERT_EQ(ds.fieldCount(), 6);
-    EXPECT_TRUE(ds.fieldDef(5).calculated);
-    ds.setValue("TOTAL", 99.5);
-    EXPECT_DOUBLE_EQ(ds.value("TOTAL").toDouble(), 99.5);
-    EXPECT_FALSE(ds.hasPendingChanges());
-    ds.next();
-    EXPECT_TRUE(ds.value("TOTAL").isNull());
-}
-
 } // namespace
 
 namespace {
@@ -743,7 +729,7 @@ TEST_P(DatasetTest, ValuesOfEveryTypeSurviveTheCacheAndTheApply)
         }
     }
     EXPECT_FALSE(t.field("T").isNull());
-    EXPECT_EQ(t.field("T").asString(), QString());
+    EXPECT_EQ(t.value("T").toString(), QString());
 }
 
 TEST_P(DatasetTest, UnfinishedReadDoesNotBreakATransactionOnTheSameConnection)
@@ -858,9 +844,9 @@ TEST_P(DatasetTest, ScreensBoundedByTheirLimitReadAsAnyResult)
             ASSERT_EQ(grid.recordCount(), c.rows);
             if (c.rows > 0) {
                 grid.first();
-                EXPECT_EQ(grid.field("N").asInt(), 11);
+                EXPECT_EQ(grid.value("N").toInt(), 11);
                 grid.last();
-                EXPECT_EQ(grid.field("N").asInt(), 10 + c.rows);
+                EXPECT_EQ(grid.value("N").toInt(), 10 + c.rows);
             }
         }
         if (isPg()) {
@@ -892,7 +878,7 @@ TEST_P(DatasetTest, GridsReadToTheirEndLeaveNoCursorsBehind)
         grid.open();
         ASSERT_EQ(grid.recordCount(), 51 - from);
         grid.first();
-        EXPECT_EQ(grid.field("N").asInt(), from);
+        EXPECT_EQ(grid.value("N").toInt(), from);
     }
     const QString open = QStringLiteral("SELECT COUNT(*) FROM pg_cursors WHERE name <> ''"); // not the unnamed one
     EXPECT_LE(db->scalar(open).toInt(), 1);
@@ -929,12 +915,12 @@ TEST_P(DatasetTest, ADatasetOpenedAgainReadsFromItsFirstRowWithItsOwnValues)
     grid.setParam(QStringLiteral("DE"), 10);
     grid.open(); // left half-read: more rows than one batch
     grid.first();
-    EXPECT_EQ(grid.field("N").asInt(), 10);
+    EXPECT_EQ(grid.value("N").toInt(), 10);
     grid.close();
     grid.setParam(QStringLiteral("DE"), 2000);
     grid.open();
     grid.first();
-    EXPECT_EQ(grid.field("N").asInt(), 2000);
+    EXPECT_EQ(grid.value("N").toInt(), 2000);
     EXPECT_EQ(grid.recordCount(), 1001);
     grid.close();
 
@@ -948,7 +934,7 @@ TEST_P(DatasetTest, ADatasetOpenedAgainReadsFromItsFirstRowWithItsOwnValues)
     other.open();
     EXPECT_EQ(other.recordCount(), 2);
     grid.first();
-    EXPECT_EQ(grid.field("N").asInt(), 1);
+    EXPECT_EQ(grid.value("N").toInt(), 1);
     EXPECT_EQ(grid.recordCount(), 3000);
     grid.close();
     other.close();
@@ -961,7 +947,7 @@ TEST_P(DatasetTest, ADatasetOpenedAgainReadsFromItsFirstRowWithItsOwnValues)
     ASSERT_EQ(grid.recordCount(), 1);
     grid.first();
     EXPECT_EQ(grid.field("N").type(), FieldType::Text);
-    EXPECT_EQ(grid.field("N").asString(), QStringLiteral("dez"));
+    EXPECT_EQ(grid.value("N").toString(), QStringLiteral("dez"));
 }
 
 TEST_P(DatasetTest, ReadFailingHalfwayLeavesTheConnectionUsable)

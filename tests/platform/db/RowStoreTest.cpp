@@ -69,9 +69,9 @@ TEST(RowStore, CellsOfEveryTypeAcrossBatches)
         EXPECT_EQ(store.value(r, 0).toInt(), r % 2 ? -r : r);
         EXPECT_EQ(store.isNull(r, 1), r % 3 == 0);
         if (r % 3) {
-            EXPECT_EQ(store.intValue(r, 1), std::numeric_limits<qint64>::min() + r);
+            EXPECT_EQ(store.value(r, 1).toLongLong(), std::numeric_limits<qint64>::min() + r);
         }
-        EXPECT_DOUBLE_EQ(store.floatValue(r, 2), r / 4.0);
+        EXPECT_DOUBLE_EQ(store.value(r, 2).toDouble(), r / 4.0);
         EXPECT_EQ(store.value(r, 4).toByteArray(), QByteArray("\0\1", 2));
         EXPECT_EQ(store.value(r, 5).toDateTime(),
                   QDateTime(QDate::fromJulianDay(2460000 + r), QTime::fromMSecsSinceStartOfDay(r)));
@@ -104,7 +104,8 @@ TEST(RowStore, DatesMatchLocalTimeInAZoneWithSummerTime)
     };
     for (const QDateTime& local : cases) {
         SCOPED_TRACE(local.toString(Qt::ISODate).toStdString());
-        const QDateTime read = RowStore::localDateTime(local.date().toJulianDay(), local.time().msecsSinceStartOfDay());
+        const QDateTime read =
+            RowStore::dateTimeValue(local.date().toJulianDay(), local.time().msecsSinceStartOfDay()).toDateTime();
         EXPECT_EQ(read, local);
         EXPECT_EQ(read.date(), local.date());
         EXPECT_EQ(read.time(), local.time());

@@ -22,13 +22,44 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QImage>
 #include <QTextList>
 #include <QToolBar>
+#include <array>
+#include <vector>
 
 using kv::notes::NotesEditor;
 using kv::notes::NotesSettings;
 
 namespace {
+
+kv::notes::NotesRuler* rulerOf(NotesEditor& editor)
+{
+    return editor.findChild<kv::notes::NotesRuler*>(QStringLiteral("Ruler"));
+}
+
+// The ruler's markers where it paints them: {first line, left, right}, each
+// the left end of its triangle's base, which lies along the ruler's top edge
+// for the first-line marker and along its bottom edge for the other two.
+std::array<int, 3> paintedMarkers(QWidget& ruler)
+{
+    const QImage image = ruler.grab().toImage();
+    const QRgb ink = ruler.palette().color(QPalette::Text).rgb();
+    const auto starts = [&](int y) {
+        std::vector<int> found;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == ink && (x == 0 || image.pixel(x - 1, y) != ink))
+                found.push_back(x);
+        return found;
+    };
+    const std::vector<int> top = starts(1);
+    const std::vector<int> bottom = starts(image.height() - 2);
+    if (top.size() != 1 || bottom.size() != 2) {
+        ADD_FAILURE() << "painted markers: " << top.size() << " above, " << bottom.size() << " below";
+        return {-1, -1, -1};
+    }
+    return {top[0], bottom[0], bottom[1]};
+}
 
 // The notes folder is "N:\Clientes" in the year's parameters; the drive
 // table maps N: to a temporary folder whose "clientes" folder is in lower
@@ -249,10 +280,10 @@ TEST_F(NotesEditorTest, DroppedRulerMarkerIndentsTheParagraph)
         type("Uma linha de notas");
         editor->editor()->document()->setModified(false);
         editor->resize(600, 300);
-        kv::notes::NotesRuler* ruler = editor->ruler();
-        const int markers[] = {ruler->firstMarker(), ruler->leftMarker(), ruler->rightMarker()};
+        kv::notes::NotesRuler* ruler = rulerOf(*editor);
+        const std::array<int, 3> markers = paintedMarkers(*ruler);
         const int y = c.marker == 0 ? 2 : ruler->height() - 3;
-        const QPoint grab(markers[c.marker] + 4, y);
+        const QPoint grab(markers[std::size_t(c.marker)] + 4, y);
         const int edge = c.marker == 2 ? ruler->width() - c.dropAt : c.dropAt;
         QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, grab);
         QMouseEvent move(QEvent::MouseMove, QPointF(edge + 4, y), ruler->mapToGlobal(QPointF(edge + 4, y)),
@@ -265,8 +296,7 @@ TEST_F(NotesEditorTest, DroppedRulerMarkerIndentsTheParagraph)
         EXPECT_EQ(block.rightMargin(), c.rightMargin) << c.label;
         EXPECT_TRUE(editor->isModified()) << c.label;
         // The marker stays where it was dropped.
-        const int placed[] = {ruler->firstMarker(), ruler->leftMarker(), ruler->rightMarker()};
-        EXPECT_NEAR(placed[c.marker], edge, 2) << c.label;
+        EXPECT_NEAR(paintedMarkers(*ruler)[std::size_t(c.marker)], edge, 2) << c.label;
         editor->editor()->clear();
     }
 }
@@ -296,9 +326,11 @@ TEST_F(NotesEditorTest, ToolbarFormatsTheSelectionAndIsSetFromTheText)
     EXPECT_EQ(editor->findChild<QSpinBox*>("FontSize")->value(), 14);
     // The first line at 36 - 18 points, the others at 36:
     // trunc(18 x 4/3) + 2, trunc(36 x 4/3) + 2, width - trunc((9 + 6) x 4/3) - 6
-    EXPECT_EQ(editor->ruler()->firstMarker(), 26);
-    EXPECT_EQ(editor->ruler()->leftMarker(), 50);
-    EXPECT_EQ(editor->ruler()->rightMarker(), editor->ruler()->width() - 20 - 6);
+    kv::notes::NotesRuler* ruler = rulerOf(*editor);
+    const std::array<int, 3> markers = paintedMarkers(*ruler);
+    EXPECT_EQ(markers[0], 26);
+    EXPECT_EQ(markers[1], 50);
+    EXPECT_EQ(markers[2], ruler->width() - 20 - 6);
 
     QTextCursor selection = editor->editor()->textCursor();
     selection.setPosition(0);

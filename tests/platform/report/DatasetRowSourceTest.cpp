@@ -64,13 +64,12 @@ TEST_F(DatasetReport, DetailDatasetsFollowTheReportsRows)
     DataBand& section = report.detail().addSubDetail(&lineRows, QStringLiteral("Linhas"));
     section.addField(QStringLiteral("DESIGN"), {10, 0, 40, 5});
     section.addField(QStringLiteral("VALQTD1"), {60, 0, 30, 5}, FieldFormat::money(2));
-    section.footer().addTotal(QStringLiteral("VALQTD1"), {60, 0, 30, 5}, FieldFormat::money(2)).setSource(&section);
-    report.summary().addTotal(QStringLiteral("SUBCODIGO"), {0, 0, 20, 5}).setKind(TotalElement::Kind::Count);
+    section.footer().addText(QStringLiteral("Fim"), {60, 0, 30, 5});
 
     const Document document = ReportEngine::render(report);
     ASSERT_EQ(document.pageCount(), 1);
-    EXPECT_EQ(pageTexts(document.pages[0]), (QStringList{"Sub 0", "Cartolina", "10,50 €", "Tinta", "2,25 €", "12,75 €",
-                                                         "Sub 1", "Sub 2", "Cola", "1,00 €", "1,00 €", "3"}));
+    EXPECT_EQ(pageTexts(document.pages[0]), (QStringList{"Sub 0", "Cartolina", "10,50 €", "Tinta", "2,25 €", "Fim",
+                                                         "Sub 1", "Sub 2", "Cola", "1,00 €", "Fim"}));
 }
 
 TEST_F(DatasetReport, AClosedOrEmptyDatasetPrintsNothing)

@@ -3,14 +3,17 @@
 #include "platform/report/ReportTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 using namespace kv::report;
 using namespace kv::report::test;
@@ -27,8 +30,25 @@ protected:
     }
 
     std::unique_ptr<MemoryRowSource> m_rows;
-    Report m_report;
+    Report m_report{inkListTitle()};
 };
+
+// The preview as the program opens it, waiting in exec() until the checks,
+// run once it is shown, have closed it.
+void whileOpen(PreviewWindow& window, const std::function<void()>& checks)
+{
+    QTimer::singleShot(0, &window, [&] {
+        checks();
+        window.reject();
+    });
+    window.exec();
+}
+
+// The page the preview shows.
+QImage shownPage(const PreviewWindow& window)
+{
+    return window.findChild<QLabel*>(QStringLiteral("PreviewPage"))->pixmap().toImage();
+}
 
 int darkPixels(const QImage& image)
 {
@@ -44,19 +64,21 @@ int darkPixels(const QImage& image)
 TEST_F(Preview, OpensMaximisedAtPageWidthAndRendersPageOneToPng)
 {
     PreviewWindow window(ReportEngine::render(m_report));
-    window.showPreview();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_TRUE(window.isMaximized());
-    EXPECT_TRUE(window.fitsPageWidth());
-    EXPECT_EQ(window.pageCount(), 3);
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("PreviewPageLabel"))->text(), QStringLiteral("Página 1 de 3"));
+    QImage page;
+    whileOpen(window, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(window.isMaximized());
+        EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("PreviewPageLabel"))->text(),
+                  QStringLiteral("Página 1 de 3"));
 
-    // The page fills the width of the view.
-    const auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("PreviewScroll"));
-    const QImage page = window.currentImage();
-    const int room = scroll->viewport()->width();
-    EXPECT_GT(page.width(), room * 0.8);
-    EXPECT_LE(page.width(), room);
+        // The page fills the width of the view.
+        const auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("PreviewScroll"));
+        page = shownPage(window);
+        const int room = scroll->viewport()->width();
+        EXPECT_GT(page.width(), room * 0.8);
+        EXPECT_LE(page.width(), room);
+    });
+    ASSERT_FALSE(page.isNull());
 
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("pagina1.png"));
@@ -71,7 +93,8 @@ TEST_F(Preview, OpensMaximisedAtPageWidthAndRendersPageOneToPng)
 TEST_F(Preview, PagesThroughAndZooms)
 {
     PreviewWindow window(ReportEngine::render(m_report));
-    window.showPreview();
+    window.resize(900, 700);
+    window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* label = window.findChild<QLabel*>(QStringLiteral("PreviewPageLabel"));
     struct Step {
@@ -83,28 +106,39 @@ TEST_F(Preview, PagesThroughAndZooms)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.action);
         window.findChild<QAction*>(QString::fromLatin1(step.action))->trigger();
-        EXPECT_EQ(window.currentPage(), step.page);
         EXPECT_EQ(label->text(), QStringLiteral("Página %1 de 3").arg(step.page + 1));
     }
     QTest::keyClick(&window, Qt::Key_PageDown);
-    EXPECT_EQ(window.currentPage(), 2);
+    EXPECT_EQ(label->text(), QStringLiteral("Página 3 de 3"));
 
-    const double fitted = window.zoom();
+    const auto resizeTo = [&window](int width) {
+        window.resize(width, window.height());
+        QApplication::processEvents();
+    };
+    // The zoom as the width of the page shown, within the pixels each page
+    // picture is rounded up to.
+    const auto shownWidth = [&window] { return double(shownPage(window).width()); };
+    const double fitted = shownWidth();
     window.findChild<QAction*>(QStringLiteral("ActAumentar"))->trigger();
-    EXPECT_NEAR(window.zoom(), fitted * 1.25, 1e-9);
-    EXPECT_FALSE(window.fitsPageWidth());
+    EXPECT_NEAR(shownWidth(), fitted * 1.25, 3.0);
+    // A zoom of the user's own stays when the window changes size...
+    resizeTo(700);
+    EXPECT_NEAR(shownWidth(), fitted * 1.25, 3.0);
+    resizeTo(900);
     window.findChild<QAction*>(QStringLiteral("ActPaginaInteira"))->trigger();
-    EXPECT_LT(window.zoom(), fitted); // a whole A4 page is narrower than the width fit
+    EXPECT_LT(shownWidth(), fitted); // a whole A4 page is narrower than the width fit
     window.findChild<QAction*>(QStringLiteral("ActLargura"))->trigger();
-    EXPECT_NEAR(window.zoom(), fitted, 1e-9);
-    EXPECT_TRUE(window.fitsPageWidth());
+    EXPECT_NEAR(shownWidth(), fitted, 1.0);
+    // ...the page width's fit follows it.
+    resizeTo(700);
+    EXPECT_LT(shownWidth(), fitted - 100);
 }
 
 TEST_F(Preview, PrintsThroughAPrinterAndOffersEveryExport)
 {
     PreviewWindow window(ReportEngine::render(m_report));
     QStringList entries;
-    for (QAction* action : window.exportMenu()->actions())
+    for (QAction* action : window.findChild<QMenu*>(QStringLiteral("PreviewExportMenu"))->actions())
         entries.append(action->text());
     EXPECT_EQ(entries,
               (QStringList{"PDF...", "HTML...", "Folha de cálculo (XLSX)...", "Valores separados (CSV)...",
@@ -125,9 +159,9 @@ TEST_F(Preview, PrintsThroughAPrinterAndOffersEveryExport)
         {"pages 2 to 3", QPrinter::PageRange, 2, 3, 0, 2, "Tinta n.º 120"},
         {"current page", QPrinter::CurrentPage, 0, 0, 1, 1, "Tinta n.º 98"},
     };
+    const Document document = ReportEngine::render(m_report);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window.setCurrentPage(c.current);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
@@ -135,7 +169,7 @@ TEST_F(Preview, PrintsThroughAPrinterAndOffersEveryExport)
         printer.setPrintRange(c.range);
         if (c.range == QPrinter::PageRange)
             printer.setFromTo(c.from, c.to);
-        window.print(printer);
+        PreviewWindow::printDocument(document, printer, c.current);
         const QString text = QString::fromUtf8(runProgram(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
         EXPECT_EQ(text.count(u'\f'), c.pages);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.last)));
@@ -145,15 +179,16 @@ TEST_F(Preview, PrintsThroughAPrinterAndOffersEveryExport)
 TEST_F(Preview, AnEmptyReportShowsNoPagesAndOffersNothing)
 {
     auto rows = inkRows(0);
-    Report empty;
+    Report empty(inkListTitle());
     buildListReport(empty, *rows);
     PreviewWindow window(ReportEngine::render(empty));
-    window.showPreview();
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("PreviewPageLabel"))->text(), QStringLiteral("Sem páginas"));
-    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("ActImprimir"))->isEnabled());
-    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("ActSeguinte"))->isEnabled());
-    EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("ActFechar"))->isEnabled());
-    EXPECT_TRUE(window.currentImage().isNull());
+    whileOpen(window, [&] {
+        EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("PreviewPageLabel"))->text(), QStringLiteral("Sem páginas"));
+        EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("ActImprimir"))->isEnabled());
+        EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("ActSeguinte"))->isEnabled());
+        EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("ActFechar"))->isEnabled());
+        EXPECT_TRUE(shownPage(window).isNull());
+    });
 }
 
 // Each entry of the tool bar shows its own picture of the icon theme, all
@@ -162,7 +197,7 @@ TEST_F(Preview, AnEmptyReportShowsNoPagesAndOffersNothing)
 TEST_F(Preview, ToolBarEntriesShowTheirOwnThemePicturesAtOneSize)
 {
     PreviewWindow window(ReportEngine::render(m_report));
-    window.showPreview();
+    window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* bar = window.findChild<QToolBar*>(QStringLiteral("PreviewToolBar"));
     ASSERT_NE(bar, nullptr);

@@ -53,7 +53,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<MemoryRowSource> m_rows;
-    Report m_report;
+    Report m_report{inkListTitle()};
     Document m_document;
 };
 
@@ -353,7 +353,7 @@ TEST_F(ReportExport, ASpreadsheetLibraryThatCannotBeBoundFailsTheExportAndWrites
 TEST_F(ReportExport, AStreamedRunWritesThePdfPageByPage)
 {
     auto rows = inkRows(500);
-    Report report;
+    Report report(inkListTitle());
     buildListReport(report, *rows);
     const QString file = path(QStringLiteral("longa.pdf"));
     PdfWriter pdf(file, report.title());

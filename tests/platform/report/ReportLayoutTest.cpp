@@ -113,9 +113,11 @@ TEST_F(ReportLayout, PageNumbersAndPageTotals)
     auto rows = numbers(50);
     Report report;
     buildPagedReport(report, *rows, {});
-    report.pageFooter().addTotal(QStringLiteral("N"), {60, 0, 30, 5}, {}, QStringLiteral("TotalPagina"));
+    report.pageFooter().add(std::make_unique<TotalElement>(QStringLiteral("N"), QRectF(60, 0, 30, 5), FieldFormat{},
+                                                           QStringLiteral("TotalPagina")));
     report.detail()
-        .addTotal(QStringLiteral("N"), {40, 0, 30, 5}, {}, QStringLiteral("Acumulado"))
+        .add(std::make_unique<TotalElement>(QStringLiteral("N"), QRectF(40, 0, 30, 5), FieldFormat{},
+                                            QStringLiteral("Acumulado")))
         .setResetAfterPrint(false);
     const Document document = ReportEngine::render(report);
     ASSERT_EQ(document.pageCount(), 3);
@@ -173,8 +175,8 @@ TEST_F(ReportLayout, GroupHeadersAndFootersWithTotals)
         group.footer().addExpression(
             [&](const RowView& row) { return QVariant(QStringLiteral("F ") + firstLetter(row).toString()); },
             {0, 0, 20, 5});
-        group.footer().addTotal(QStringLiteral("VALOR"), {30, 0, 20, 5});
-        report.summary().addTotal(QStringLiteral("VALOR"), {30, 0, 20, 5});
+        group.footer().add(std::make_unique<TotalElement>(QStringLiteral("VALOR"), QRectF(30, 0, 20, 5)));
+        report.summary().add(std::make_unique<TotalElement>(QStringLiteral("VALOR"), QRectF(30, 0, 20, 5)));
         const Document document = ReportEngine::render(report);
         ASSERT_EQ(document.pageCount(), 1);
         EXPECT_EQ(pageTexts(document.pages[0]), c.expected);
@@ -208,14 +210,11 @@ TEST_F(ReportLayout, AnEmptySourcePrintsNothingUnlessAsked)
     for (const bool printIfEmpty : {false, true}) {
         SCOPED_TRACE(printIfEmpty);
         auto rows = inkRows(0);
-        Report report;
+        Report report(inkListTitle());
         buildListReport(report, *rows);
         report.summary().addText(QStringLiteral("Fim"), {0, 0, 20, 5});
         report.setPrintIfEmpty(printIfEmpty);
-        bool hooksRan = false;
-        report.setAfterPrint([&](Report&) { hooksRan = true; });
         const Document document = ReportEngine::render(report);
-        EXPECT_TRUE(hooksRan);
         if (!printIfEmpty) {
             EXPECT_TRUE(document.isEmpty());
             continue;
@@ -230,7 +229,7 @@ TEST_F(ReportLayout, AnEmptySourcePrintsNothingUnlessAsked)
 TEST_F(ReportLayout, HooksChangeTextsHideElementsAndSkipBands)
 {
     auto rows = inkRows(6);
-    Report report;
+    Report report(inkListTitle());
     buildListReport(report, *rows);
     report.setBeforePrint([](Report& r) {
         r.find<TextElement>(QStringLiteral("LabelRodape"))->setText(QStringLiteral("Programa de orçamentação"));
@@ -242,7 +241,8 @@ TEST_F(ReportLayout, HooksChangeTextsHideElementsAndSkipBands)
     report.detail().setBeforePrint(
         [](BandContext& context) { context.print = context.value(QStringLiteral("CODIGO")).toInt() % 2 == 0; });
     report.detail().child().setHeight(4).addText(QStringLiteral("linha filha"), {0, 0, 40, 4});
-    report.summary().addTotal(QStringLiteral("CODIGO"), {0, 0, 20, 5}, {}, QStringLiteral("Soma"));
+    report.summary().add(std::make_unique<TotalElement>(QStringLiteral("CODIGO"), QRectF(0, 0, 20, 5), FieldFormat{},
+                                                        QStringLiteral("Soma")));
     report.summary()
         .addText(QStringLiteral("escondido"), {30, 0, 20, 5}, QStringLiteral("Escondido"))
         .setVisible(false);
@@ -321,18 +321,15 @@ TEST_F(ReportLayout, SubDetailsPrintAfterEachMasterRow)
     DataBand& section = report.detail().addSubDetail(&sectionLines, QStringLiteral("Seccao"));
     section.addField(QStringLiteral("LINHA"), {5, 0, 20, 5});
     section.header().addText(QStringLiteral("cabeçalho"), {5, 0, 20, 5});
-    section.footer()
-        .addTotal(QStringLiteral("LINHA"), {5, 0, 20, 5})
-        .setKind(TotalElement::Kind::Count)
-        .setSource(&section);
+    section.footer().addText(QStringLiteral("rodapé"), {5, 0, 20, 5});
     DataBand& always = report.detail().addSubDetail(&machineLines, QStringLiteral("Tempos"));
     always.setPrintIfEmpty(true);
     always.header().addText(QStringLiteral("tempos"), {5, 0, 20, 5});
 
     const Document document = ReportEngine::render(report);
     ASSERT_EQ(document.pageCount(), 1);
-    EXPECT_EQ(pageTexts(document.pages[0]), (QStringList{"M1", "cabeçalho", "a", "b", "2", "tempos", "M2", "tempos",
-                                                         "M3", "cabeçalho", "c", "1", "tempos"}));
+    EXPECT_EQ(pageTexts(document.pages[0]), (QStringList{"M1", "cabeçalho", "a", "b", "rodapé", "tempos", "M2",
+                                                         "tempos", "M3", "cabeçalho", "c", "rodapé", "tempos"}));
 }
 
 TEST_F(ReportLayout, StretchingBandsGrowToTheirWrappedText)
@@ -376,11 +373,10 @@ TEST_F(ReportLayout, AJobOfSeveralReportsNumbersItsPages)
     for (const JobCase& c : cases) {
         auto first = numbers(30);
         auto second = numbers(5);
-        Report page1;
+        Report page1(QStringLiteral("Emissão Orçamento Interno"));
         Report page2;
         buildPagedReport(page1, *first, {});
         buildPagedReport(page2, *second, {});
-        page1.setTitle(QStringLiteral("Emissão Orçamento Interno"));
         page2.page().setOrientation(QPageLayout::Landscape);
         const Document document = ReportEngine::render({&page1, &page2}, c.numbers);
         ASSERT_EQ(document.pageCount(), 3);
@@ -434,7 +430,7 @@ TEST_F(ReportLayout, WindowsFontsPrintWithInstalledMetricCompatibleFonts)
     EXPECT_EQ(QFontInfo(mapped).family(), QStringLiteral("Liberation Sans"));
 
     auto rows = inkRows(1);
-    Report report;
+    Report report(inkListTitle());
     buildListReport(report, *rows);
     const Document document = ReportEngine::render(report);
     for (const RenderedBand& band : document.pages[0].bands)
@@ -457,9 +453,9 @@ TEST_F(ReportLayout, ImagesShapesAndColoursAreDrawnWhereTheyStand)
     Band& title = report.titleBand().setHeight(100);
     title.addImage(logo, {0, 0, 40, 20});
     title.addImage(dir.filePath(QStringLiteral("Falta.Bmp")), {50, 0, 40, 20}); // missing: left empty
-    title.addShape(ShapeElement::Shape::Rectangle, {0, 30, 40, 20}).setFill(QColor(Qt::blue)).setPenWidth(0);
-    title.addShape(ShapeElement::Shape::Ellipse, {50, 30, 40, 20}).setFill(QColor(Qt::green)).setPenWidth(0);
-    title.addShape(ShapeElement::Shape::HorizontalLine, {0, 60, 90, 4}).setPenColor(QColor(Qt::magenta)).setPenWidth(1);
+    title.addShape(ShapeElement::Shape::Rectangle, {0, 30, 40, 20});
+    title.addShape(ShapeElement::Shape::HorizontalLine, {0, 60, 90, 4});
+    title.addShape(ShapeElement::Shape::VerticalLine, {50, 30, 4, 20});
     title.addText(QStringLiteral("FUNDO AUTOMÁTICO"), {0, 70, 90, 10})
         .setBackground(QColor(231, 231, 231))
         .setColor(Qt::darkRed);
@@ -486,10 +482,13 @@ TEST_F(ReportLayout, ImagesShapesAndColoursAreDrawnWhereTheyStand)
     const Probe probes[] = {
         {"logo", 30, 20, Qt::red},
         {"missing logo", 80, 20, Qt::white},
-        {"filled box", 30, 50, Qt::blue},
-        {"ellipse centre", 80, 50, Qt::green},
-        {"ellipse corner", 61, 41, Qt::white},
-        {"line across the middle", 50, 72, Qt::magenta},
+        {"box's left side", 10, 50, Qt::black},
+        {"box's top side", 30, 40, Qt::black},
+        {"inside the box", 30, 50, Qt::white},
+        {"line across the middle", 50, 72, Qt::black},
+        {"above the line", 50, 71, Qt::white},
+        {"line down the middle", 62, 50, Qt::black},
+        {"beside the line", 61, 50, Qt::white},
         {"text background", 95, 85, QColor(231, 231, 231)},
         {"band colour", 150, 115, Qt::yellow},
         {"margin", 5, 5, Qt::white},

@@ -28,9 +28,10 @@ std::unique_ptr<MemoryRowSource> inkRows(int count)
     return rows;
 }
 
+QString inkListTitle() { return QStringLiteral("Tabela de Tintas"); }
+
 void buildListReport(Report& report, RowSource& rows)
 {
-    report.setTitle(QStringLiteral("Tabela de Tintas"));
     report.page().setMargins(7, 10, 7, 10);
     Band& header = report.pageHeader().setHeight(12);
     header.addSystem(SystemElement::Field::ReportTitle, {0, 0, 196, 6}).setAlignment(Qt::AlignHCenter).setBold(true);

@@ -27,8 +27,10 @@ protected:
 std::unique_ptr<MemoryRowSource> inkRows(int count);
 
 // The list report of a costing table over `rows`: A4 portrait, margins 7 mm
-// left and right and 10 mm top and bottom, title, page header, column
-// header, detail and page footer with the page number.
+// left and right and 10 mm top and bottom, page header with the report's
+// title, column header, detail and page footer with the page number. The
+// ink list's report is made with inkListTitle().
+QString inkListTitle();
 void buildListReport(Report& report, RowSource& rows);
 
 // Every text item of a page, top to bottom.

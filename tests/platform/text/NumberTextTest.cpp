@@ -280,9 +280,6 @@ TEST(TextLength, QuotesAFewDozenCharactersWithoutControls)
     EXPECT_TRUE(kv::text::dropControlCharacters(typed, &cursor));
     EXPECT_EQ(typed, QStringLiteral("ABCD"));
     EXPECT_EQ(cursor, 4);
-    QString memo = QStringLiteral("A\tB\r\nC\x01");
-    EXPECT_TRUE(kv::text::dropControlCharacters(memo, nullptr, true));
-    EXPECT_EQ(memo, QStringLiteral("A\tB\r\nC"));
     QString clean = QStringLiteral("Ação 😀");
     EXPECT_FALSE(kv::text::dropControlCharacters(clean));
 }

@@ -8,7 +8,6 @@
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
-#include "platform/ui/DbMemo.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GridFooter.h"
@@ -779,24 +778,6 @@ TEST(DbEdit, ALongValueShowsFromItsStart)
     o.inks->setValue(QStringLiteral("DESIGNACAO"), QStringLiteral("TINTA OFFSET MAGENTA PROCESSO EXTRA FINA"));
     o.inks->post();
     EXPECT_EQ(o.form->Edit_Designacao->cursorPosition(), 0);
-}
-
-TEST(DbMemo, WritesWhatIsTypedCutToTheColumnSize)
-{
-    Tables t;
-    auto inks = t.inkTable();
-    auto* form = new kv::ui::Form;
-    auto* memo = new kv::ui::DbMemo(form->body());
-    memo->setObjectName(QStringLiteral("Memo"));
-    memo->setField(inks.get(), QStringLiteral("DESIGNACAO"));
-    (new QGridLayout(form->body()))->addWidget(memo, 0, 0);
-    auto driver = t.scenario.show(form);
-    EXPECT_EQ(driver.text(QStringLiteral("Memo")), "Tinta Azul");
-    driver.type(QStringLiteral("Memo"), QString(45, QLatin1Char('x')));
-    EXPECT_EQ(driver.text(QStringLiteral("Memo")), QString(40, QLatin1Char('x')));
-    EXPECT_EQ(inks->value(QStringLiteral("DESIGNACAO")).toString(), QString(40, QLatin1Char('x')));
-    inks->cancel();
-    EXPECT_EQ(driver.text(QStringLiteral("Memo")), "Tinta Azul");
 }
 
 TEST(DbCheckBox, ShowsAndWritesTheFlag)

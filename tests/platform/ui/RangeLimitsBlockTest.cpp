@@ -239,7 +239,14 @@ TEST(RangeLimitsBlock, emptiedCustomerShowsZeroAndDateEntryShowsItsKey)
     o.driver.focus("Edit_Data2");
     o.scenario.settle();
     EXPECT_EQ(o.driver.statusPanel(0), "<INS> Seleccione a Data");
-    EXPECT_EQ(o.form->block->activeDateField()->objectName(), "Edit_Data2");
+    // The date chosen goes into the field entered.
+    o.scenario.onDialog([](FormDriver& dialog) {
+        dialog.clickRow("Grid", 2);
+        dialog.click("OKBtn");
+    });
+    o.driver.insert();
+    o.scenario.settle();
+    EXPECT_EQ(o.driver.text("Edit_Data2"), "12/03/2024");
 }
 
 TEST(RangeLimitsBlock, customerLookupTakesTheRowAtOnceAndCancelTakesNothing)

@@ -1,10 +1,8 @@
 // What every edit of a form takes, whoever built it: text limited in
 // characters (an emoji at the limit kept whole or left out, never cut in
-// half) and no control character in a line (a memo keeps its tabs and line
-// breaks), whether typed or pasted.
+// half) and no control character, whether typed or pasted.
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbEdit.h"
-#include "platform/ui/DbMemo.h"
 #include "platform/ui/Form.h"
 #include "support/Scenario.h"
 
@@ -36,7 +34,7 @@ public:
 };
 
 // A form as the forms build theirs: plain edits with a length (one with a
-// validator of its own, one with none), a bound edit and a bound memo.
+// validator of its own, one with none) and a bound edit.
 struct NotesForm {
     Scenario scenario;
     std::shared_ptr<kv::db::Connection> db = scenario.emptyDatabase();
@@ -69,11 +67,8 @@ struct NotesForm {
         auto* bound = new kv::ui::DbEdit(form->body());
         bound->setObjectName(QStringLiteral("Edit_Nome"));
         bound->setField(notes.get(), QStringLiteral("NOME"));
-        auto* memo = new kv::ui::DbMemo(form->body());
-        memo->setObjectName(QStringLiteral("Memo_Texto"));
-        memo->setField(notes.get(), QStringLiteral("TEXTO"));
         int row = 0;
-        for (QWidget* field : std::initializer_list<QWidget*>{plain, upper, unlimited, bound, memo})
+        for (QWidget* field : std::initializer_list<QWidget*>{plain, upper, unlimited, bound})
             layout->addWidget(field, row++, 0);
         return scenario.show(form);
     }
@@ -118,8 +113,6 @@ TEST_P(TypedText, TheFieldKeepsWhatItsColumnHolds)
     // A bound field's row holds what the field shows.
     if (field == QLatin1String("Edit_Nome")) {
         EXPECT_EQ(f.notes->value(QStringLiteral("NOME")).toString(), c.kept);
-    } else if (field == QLatin1String("Memo_Texto")) {
-        EXPECT_EQ(f.notes->value(QStringLiteral("TEXTO")).toString(), c.kept);
     }
 }
 
@@ -139,9 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"UnlimitedPastedControlsLeftOut", "Edit_Free", QStringLiteral("x\ty\nz") + QChar(0), true,
                   QStringLiteral("xyz")},
         TypedCase{"BoundPastedControlsLeftOut", "Edit_Nome", Controls, true, QStringLiteral("AB")},
-        TypedCase{"BoundPastedEmojiAtTheLimitKeptWhole", "Edit_Nome", Fifteen + Emoji + Emoji, true, Fifteen + Emoji},
-        TypedCase{"MemoKeepsTabsAndLineBreaksOnly", "Memo_Texto",
-                  QStringLiteral("A\tB\nC\x01") + QChar(0) + QStringLiteral("D"), true, QStringLiteral("A\tB\nCD")}),
+        TypedCase{"BoundPastedEmojiAtTheLimitKeptWhole", "Edit_Nome", Fifteen + Emoji + Emoji, true, Fifteen + Emoji}),
     [](const ::testing::TestParamInfo<TypedCase>& p) { return std::string(p.param.label); });
 
 } // namespace

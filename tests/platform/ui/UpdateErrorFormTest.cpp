@@ -66,7 +66,6 @@ struct Fixture {
              QStringLiteral("UPDATE TINTAS SET CODIGO = :CODIGO, DESIGNACAO = :DESIGNACAO, PRECO = :PRECO "
                             "WHERE CODIGO = :OLD_CODIGO"),
              QStringLiteral("DELETE FROM TINTAS WHERE CODIGO = :OLD_CODIGO")});
-        tintas->addCalculatedField(QStringLiteral("TOTAL"), kv::db::FieldType::Float);
         tintas->setErrorHandler(errorForm->handler());
         tintas->open();
     }
@@ -171,7 +170,6 @@ TEST_P(HandleError, AnswersDecideWhatTheApplyDoes)
         EXPECT_EQ(s.caption, "Erro de actualização no Servidor");
         EXPECT_EQ(s.kind, QString::fromUtf8(kind.kindText));
         EXPECT_FALSE(s.message.isEmpty());
-        // Data fields only: the calculated TOTAL is left out.
         EXPECT_EQ(s.rows, 3);
         EXPECT_EQ(s.newValues, kind.newValues);
         EXPECT_EQ(s.oldValues, kind.oldValues);

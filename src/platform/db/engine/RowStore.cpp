@@ -338,56 +338,6 @@ QVariant RowStore::value(int row, int column) const
     return {};
 }
 
-template <typename T>
-T RowStore::numberValue(int row, int column) const
-{
-    bool null = false;
-    const char* p = cell(row, column, null);
-    if (null)
-        return 0;
-    switch (m_types[static_cast<std::size_t>(column)]) {
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::Int64: return T(unzigzag(readVarint(p)));
-    case FieldType::Float: {
-        double v;
-        std::memcpy(&v, p, 8);
-        return T(v);
-    }
-    default: return value(row, column).value<T>();
-    }
-}
-
-qint64 RowStore::intValue(int row, int column) const { return numberValue<qint64>(row, column); }
-double RowStore::floatValue(int row, int column) const { return numberValue<double>(row, column); }
-
-QString RowStore::textValue(int row, int column) const
-{
-    const FieldType type = m_types[static_cast<std::size_t>(column)];
-    if (type != FieldType::Text && type != FieldType::Memo)
-        return value(row, column).toString();
-    bool null = false;
-    const char* p = cell(row, column, null);
-    if (null)
-        return {};
-    const auto length = readVarint(p);
-    return QString::fromUtf8(p, static_cast<qsizetype>(length));
-}
-
-QDateTime RowStore::dateTimeAt(int row, int column) const
-{
-    if (m_types[static_cast<std::size_t>(column)] != FieldType::DateTime)
-        return value(row, column).toDateTime();
-    bool null = false;
-    const char* p = cell(row, column, null);
-    if (null)
-        return {};
-    std::int32_t jd, ms;
-    std::memcpy(&jd, p, 4);
-    std::memcpy(&ms, p + 4, 4);
-    return localDateTime(jd, ms);
-}
-
 QVariant RowStore::nullValue(FieldType type)
 {
     switch (type) {

@@ -39,17 +39,10 @@ public:
 
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
-    // Typed reads without a QVariant, for numeric columns (null reads as 0).
-    qint64 intValue(int row, int column) const;
-    double floatValue(int row, int column) const;
-    // Typed reads of text and date-time columns (null reads as empty / invalid).
-    QString textValue(int row, int column) const;
-    QDateTime dateTimeAt(int row, int column) const;
 
     // Parses "YYYY-MM-DD[ HH:MM:SS[.fff]]" (a 'T' may separate; a zone is ignored).
     static bool parseDateTime(const char* text, std::size_t length, qint64& julianDay, int& msecs);
     static QVariant dateTimeValue(qint64 julianDay, int msecs);
-    static QDateTime localDateTime(qint64 julianDay, int msecs);
     // A null of the column type's QVariant type.
     static QVariant nullValue(FieldType type);
 
@@ -77,10 +70,9 @@ private:
         void reserveMore(std::size_t bytes);
         void shrink();
     };
+    static QDateTime localDateTime(qint64 julianDay, int msecs);
     void startBatch();
     const char* cell(int row, int column, bool& isNull) const;
-    template <typename T>
-    T numberValue(int row, int column) const;
     void putVarint(std::uint64_t value);
     void markNull();
 

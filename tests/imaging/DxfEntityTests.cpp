@@ -195,6 +195,60 @@ TEST(DxfEntities, EachIsDrawnAsItsReferenceLines)
     }
 }
 
+// What R12 drawings and the programs that write splines by the points
+// they pass through give: filled SOLID and TRACE corners, a curve through
+// fit points, and a drawing of points alone at the size of any other.
+TEST(DxfEntities, SolidsFitPointSplinesAndPointsAlone)
+{
+    Drawn d;
+    // A SOLID square (its corners given 1, 2, 3, 4 but outlined 1, 2, 4, 3)
+    // and a TRACE triangle (its third and fourth corners the same).
+    const QImage solids = d.draw("solids.dxf", entities("0\nSOLID\n8\n0\n10\n10\n20\n10\n30\n0\n11\n40\n21\n10\n31\n0\n"
+                                                        "12\n10\n22\n40\n32\n0\n13\n40\n23\n40\n33\n0\n"
+                                                        "0\nTRACE\n8\n0\n10\n60\n20\n10\n30\n0\n11\n90\n21\n10\n31\n0\n"
+                                                        "12\n75\n22\n40\n32\n0\n13\n75\n23\n40\n33\n0\n"));
+    ASSERT_FALSE(solids.isNull());
+    const QRect square(pixel(11, 39), pixel(39, 11));
+    EXPECT_EQ(inkIn(solids, square), square.width() * square.height());
+    const QRect inTriangle(pixel(70, 20), pixel(80, 12));
+    EXPECT_EQ(inkIn(solids, inTriangle), inTriangle.width() * inTriangle.height());
+    EXPECT_EQ(inkIn(solids, QRect(pixel(61, 39), pixel(66, 30))), 0); // beside the triangle's tip
+    EXPECT_EQ(inkIn(solids, QRect(pixel(43, 39), pixel(57, 11))), 0);
+
+    // A spline by its fit points only, as ezdxf writes one (no knots, no
+    // control points, its tolerances): a curve through them, not the lines
+    // between them.
+    const QImage fitted =
+        d.draw("fit-points.dxf",
+               entities("0\nSPLINE\n5\n2F\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbSpline\n"
+                        "210\n0.0\n220\n0.0\n230\n1.0\n70\n8\n71\n3\n72\n0\n73\n0\n74\n3\n"
+                        "42\n1e-10\n43\n1e-10\n44\n1e-10\n"
+                        "11\n10.0\n21\n10.0\n31\n0.0\n11\n50.0\n21\n45.0\n31\n0.0\n11\n90.0\n21\n10.0\n31\n0.0\n"));
+    ASSERT_FALSE(fitted.isNull());
+    for (const QPoint through : {pixel(10, 10), pixel(50, 45), pixel(90, 10)})
+        EXPECT_TRUE(blackNear(fitted, through, 1));
+    for (const double x : {25.0, 75.0}) {
+        // The straight line from (10, 10) to (50, 45) is at 23.1 there, an
+        // arch through the three points above it.
+        EXPECT_FALSE(blackNear(fitted, pixel(x, 23.1), 2)) << x;
+        EXPECT_GT(inkIn(fitted, QRect(pixel(x, 40), pixel(x, 25))), 0) << x;
+    }
+
+    // Points alone, from (0, 0) to (100, 50): the drawing's usual size.
+    const QImage points = d.draw("points.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                               "0\nPOINT\n8\n0\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n100\n20\n50\n"
+                                               "0\nPOINT\n8\n0\n10\n50\n20\n25\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_EQ(points.size(), kSize);
+    expectSameLines(points, [] {
+        QImage image(kSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (const QPointF at : {QPointF(0, 0), QPointF(100, 50), QPointF(50, 25)})
+            painter.fillRect(QRectF(toPixels().map(at) - QPointF(1, 1), QSizeF(2, 2)), Qt::black);
+        return image;
+    }());
+}
+
 TEST(DxfEntities, TextsHatchesAndWhatCannotBeDrawn)
 {
     Drawn d;

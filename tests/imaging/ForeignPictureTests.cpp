@@ -89,6 +89,8 @@ TEST(ForeignPictures, ShownInTheControlWhateverTheExtension)
     writeWithMagick(b.file("true.pcx"), "PCX", {64, 48}, false);
     QFile::copy(b.file("bars.pcx"), b.file("pcx-named.bmp"));
     writeWithMagick(b.file("bars.pcd"), "PCD", {768, 512}, false);
+    // As the article form stores it: read at the control's resolution all the same.
+    QFile::copy(b.file("bars.pcd"), b.file("pcd-named.Bmp"));
     kv::test::writeBytes(b.file("halves.eps"), encapsulated());
     kv::test::writeBytes(b.file("halves.wmf"), kv::test::metafile(60, 40, 72));
     kv::test::writeBytes(b.file("frame.dxf"), drawing());
@@ -112,6 +114,7 @@ TEST(ForeignPictures, ShownInTheControlWhateverTheExtension)
         // Photo CD keeps colour at half resolution in a gamut that clips pure blue.
         {"bars.pcd", "PCD", {384, 256}, bars, 64},
         {"bars.pcd", "PCD", {768, 512}, bars, 64, PcdMode::Base},
+        {"pcd-named.Bmp", "PCD", {384, 256}, bars, 64},
         {"halves.eps", "EPS", {60, 40}, halves, 0},
         {"halves.wmf", "WMF", {60, 40}, halves, 0},
         {"frame.dxf", "DXF", {257, 133}, nullptr, 0},
@@ -307,6 +310,15 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
                                                          + "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n91\n2000000000\n92\n0\n"
                                                            "93\n2000000000\n72\n1\n10\n0\n20\n0\n11\n1\n21\n1\n"
                                                          + end);
+    // Headers of the formats that have no signature to tell them by,
+    // damaged: each is named by its format.
+    QByteArray badTarga = targa;
+    badTarga[2] = 99; // no image type of the format
+    kv::test::writeBytes(b.file("bad-header.tga"), badTarga + fourRuns);
+    kv::test::writeBytes(b.file("bad-header.dxf"), "0\nSECTON\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    QByteArray badPcd = pcd;
+    badPcd.replace(2048, 7, "PCD_IPX");
+    kv::test::writeBytes(b.file("bad-header.pcd"), badPcd);
     // An icon is read by the control itself, under the same cap.
     ASSERT_TRUE(kv::test::colourBars(16, 16).save(b.file("good.ico"), "ICO"));
     QFile iconFile(b.file("good.ico"));
@@ -349,6 +361,9 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
         {"huge-sides.bmp", tooLarge},
         {"runs-past-the-row.bmp", damaged},
         {"hatch-counts.dxf", "There is no drawing in this file"},
+        {"bad-header.tga", damaged},
+        {"bad-header.dxf", damaged},
+        {"bad-header.pcd", damaged},
     };
     kv::test::colourBars().save(b.file("good.png"), "PNG");
     const long peakBefore = kv::test::peakResidentKb();

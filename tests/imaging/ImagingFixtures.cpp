@@ -10,7 +10,13 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <ghostscript/iapi.h>
+
 #include <dlfcn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 #include <sys/resource.h>
 
 namespace kv::test {
@@ -175,6 +181,79 @@ void writeTiff(const QString& path, const QList<int>& compressions, int width, i
         file.append(strip);
     }
     writeBytes(path, file);
+}
+
+// Ghostscript's first page of the file at 72 dots an inch on a page of
+// `points` from the origin, rendered in a process of its own; null when it
+// fails.
+QImage ghostscriptPage(const QString& file, QSize points, const QString& output)
+{
+    const std::vector<std::string> args = {"reference",
+                                           "-dSAFER",
+                                           "-dBATCH",
+                                           "-dNOPAUSE",
+                                           "-dQUIET",
+                                           "-sDEVICE=ppmraw",
+                                           "-r72",
+                                           "-dFirstPage=1",
+                                           "-dLastPage=1",
+                                           "-dTextAlphaBits=4",
+                                           "-dGraphicsAlphaBits=4",
+                                           "-dDEVICEWIDTHPOINTS=" + std::to_string(points.width()),
+                                           "-dDEVICEHEIGHTPOINTS=" + std::to_string(points.height()),
+                                           "-dFIXEDMEDIA",
+                                           "-sOutputFile=" + QFile::encodeName(output).toStdString(),
+                                           "-f",
+                                           QFile::encodeName(file).toStdString()};
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<std::string> owned = args;
+        std::vector<char*> argv;
+        for (std::string& arg : owned)
+            argv.push_back(arg.data());
+        void* instance = nullptr;
+        if (gsapi_new_instance(&instance, nullptr) < 0)
+            _exit(2);
+        int code = gsapi_init_with_args(instance, int(argv.size()), argv.data());
+        const int exitCode = gsapi_exit(instance);
+        if (code == 0 || code == -101) // quit
+            code = exitCode;
+        _exit(code == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return QImage(output, "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+// Thousandths of the pixels that differ from the reference by more than the
+// smoothing of edges does; 1000 when the sizes differ.
+int differingShare(const QImage& shown, const QImage& reference)
+{
+    if (shown.size() != reference.size() || shown.isNull())
+        return 1000;
+    const QImage a = shown.convertToFormat(QImage::Format_RGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))})
+                > 64)
+                ++count;
+        }
+    return int(count * 1000 / (qint64(a.width()) * a.height()));
+}
+
+// Thousandths of the picture that is not white: a reference of nothing
+// proves nothing.
+int inkedShare(const QImage& image)
+{
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+    return int(count * 1000 / std::max<qint64>(1, qint64(image.width()) * image.height()));
 }
 
 } // namespace kv::test

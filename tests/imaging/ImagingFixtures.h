@@ -47,6 +47,16 @@ void writeTiff(const QString& path, const QList<int>& compressions, int width = 
 void writeBytes(const QString& path, const QByteArray& bytes);
 // The most memory the process has held, in kilobytes.
 long peakResidentKb();
+// Ghostscript's first page of a PostScript file at 72 dots an inch on a
+// page of `points` from the origin, rendered in a process of its own into
+// `output`: the reference a picture is compared with. Null when it fails.
+QImage ghostscriptPage(const QString& file, QSize points, const QString& output);
+// Thousandths of the pixels of `shown` that differ from the reference by
+// more than the smoothing of edges or dithering does; 1000 when the sizes
+// differ.
+int differingShare(const QImage& shown, const QImage& reference);
+// Thousandths of the picture that is not white.
+int inkedShare(const QImage& image);
 // A placeable metafile of `width` x `height` units at `inch` units an inch:
 // its left half red, its right half blue.
 QByteArray metafile(int width, int height, int inch);

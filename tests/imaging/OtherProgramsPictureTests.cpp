@@ -16,7 +16,10 @@
 
 #include <Magick++.h>
 
+#include <QPainter>
+
 #include <functional>
+#include <map>
 
 using namespace kv::imaging;
 
@@ -222,7 +225,118 @@ QByteArray bitmap32(const QImage& picture, bool fromTheTop)
     return file;
 }
 
+// A 1-bit PCX as PIL writes one: version 2, its header's 16 colours eight
+// black and eight white (which no reader takes for the picture's two), the
+// rows run-length encoded and padded to an even count, a set bit white.
+QByteArray pilOneBitPcx(const QImage& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    int stride = (width + 7) / 8;
+    stride += stride % 2;
+    QByteArray bytes(128, '\0');
+    bytes[0] = 10;
+    bytes[1] = 2;
+    bytes[2] = 1;
+    bytes[3] = 1;
+    put16(bytes, 8, width - 1);
+    put16(bytes, 10, height - 1);
+    put16(bytes, 12, 100);
+    put16(bytes, 14, 100);
+    bytes.replace(16 + 24, 24, QByteArray(24, '\xff'));
+    bytes[65] = 1;
+    put16(bytes, 66, stride);
+    put16(bytes, 68, 1);
+    put16(bytes, 70, width);
+    put16(bytes, 72, height);
+    for (int y = 0; y < height; ++y) {
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < width; ++x)
+            if (qGray(picture.pixel(x, y)) > 127)
+                row[x / 8] = char(uchar(row[x / 8]) | 0x80 >> (x % 8));
+        for (int at = 0; at < stride;) {
+            int run = 1;
+            while (at + run < stride && run < 63 && row[at + run] == row[at])
+                ++run;
+            if (run > 1 || uchar(row[at]) >= 0xC0)
+                bytes.append(char(0xC0 | run));
+            bytes.append(row[at]);
+            at += run;
+        }
+    }
+    return bytes;
+}
+
 } // namespace
+
+TEST(OtherProgramsPictures, AOneBitPcxFromPilIsShownBlackOnWhite)
+{
+    Shown s;
+    QImage picture(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, x == y || (x > 25 && y < 8) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    kv::test::writeBytes(s.file("pil.pcx"), pilOneBitPcx(picture));
+    s.box->setImageName(s.file("pil.pcx"));
+    ASSERT_TRUE(s.box->hasPicture()) << s.scenario.messages().lastText().toStdString();
+    EXPECT_EQ(s.box->fileBits(), 1);
+    EXPECT_EQ(largestDifference(s.box->picture(), picture), 0);
+}
+
+namespace {
+
+// A soft glow, as a paint program keeps it: its alpha falling from the
+// centre, fully transparent at the corners.
+QImage glow()
+{
+    QImage image(31, 21, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = std::max(0, 255 - int(std::hypot(x - 15, y - 10) * 20));
+            image.setPixel(x, y, qRgba(255, x * 8, 0, alpha));
+        }
+    return image;
+}
+
+} // namespace
+
+// The glow as a Targa file of 32 bits with 8 of alpha and as ImageMagick's
+// bitmap with an alpha mask: drawn over the control's background, as a
+// viewer draws it, not as its colour planes alone.
+TEST(OtherProgramsPictures, PicturesWithAlphaAreDrawnOverTheBackground)
+{
+    Shown s;
+    const QColor background(40, 160, 90);
+    s.box->setColor(background);
+    const QImage picture = glow();
+    QByteArray tga(18, '\0');
+    tga[2] = 2;
+    put16(tga, 12, picture.width());
+    put16(tga, 14, picture.height());
+    tga[16] = 32;
+    tga[17] = char(0x20 | 8);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            for (const int channel : {qBlue(p), qGreen(p), qRed(p), qAlpha(p)})
+                tga.append(char(channel));
+        }
+    kv::test::writeBytes(s.file("glow.tga"), tga);
+    Magick::Image bmp(std::size_t(picture.width()), std::size_t(picture.height()), "BGRA", Magick::CharPixel,
+                      picture.constBits());
+    bmp.matte(true);
+    bmp.magick("BMP");
+    bmp.write(QFile::encodeName(s.file("glow.bmp")).toStdString());
+    QImage expected(picture.size(), QImage::Format_RGB32);
+    expected.fill(background);
+    QPainter(&expected).drawImage(0, 0, picture);
+    for (const char* file : {"glow.tga", "glow.bmp"}) {
+        SCOPED_TRACE(file);
+        s.box->setImageName(s.file(file));
+        ASSERT_TRUE(s.box->hasPicture()) << s.scenario.messages().lastText().toStdString();
+        EXPECT_LE(largestDifference(s.box->picture(), expected), 2);
+    }
+}
 
 TEST(OtherProgramsPictures, TargaFilesOfEveryKindAreShownAsImageMagickReadsThem)
 {
@@ -419,5 +533,106 @@ TEST(OtherProgramsPictures, ACutFileOfEveryFormatIsRefusedWithOneMessage)
         EXPECT_TRUE(s.scenario.messages().lastText().startsWith(
             QStringLiteral("A imagem «%1» não pode ser mostrada: ").arg(QDir::toNativeSeparators(cut))))
             << s.scenario.messages().lastText().toStdString();
+    }
+}
+
+// Every format the control names, shown as its reference reader draws the
+// same file: ImageMagick, Ghostscript, the picture the test wrote itself
+// where its file keeps it exactly, and for a drawing its lines; a format
+// added without a reference here fails.
+TEST(OtherProgramsPictures, EveryFormatIsShownAsItsReferenceDrawsIt)
+{
+    Shown s;
+    const QImage picture = testPicture(60, 40);
+    struct Case {
+        const char* file;
+        std::function<void(const QString&)> write;
+        std::function<QImage(const QString&)> reference;
+        int tolerance = 10; // thousandths of the pixels that may differ
+    };
+    const auto magick = [&](const char* coder, const QImage& what) {
+        return [coder, what](const QString& path) { writeWithMagick(path, what, coder); };
+    };
+    const auto byMagick = [](const QString& path) { return readWithMagick(path); };
+    // A Photo CD picture at the control's resolution (base/4), in the
+    // colours of the screen.
+    const auto photoCd = [](const QString& path) {
+        Magick::Image image;
+        image.subImage(2);
+        image.subRange(1);
+        image.read(QFile::encodeName(path).toStdString());
+        image.colorSpace(Magick::sRGBColorspace);
+        QImage pixels(int(image.columns()), int(image.rows()), QImage::Format_RGB32);
+        image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, pixels.bits());
+        return pixels.convertToFormat(QImage::Format_RGB32);
+    };
+    // Drawing units to pixels as a drawing 100 x 50 is shown: 2.48 a unit
+    // inside a margin of 4, y upwards.
+    const auto lines = [](const QString&) {
+        QImage image(257, 133, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setTransform(QTransform(2.48, 0, 0, -2.48, 4, 133 - 1 - 4));
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawLine(QPointF(0, 0), QPointF(100, 0));
+        painter.drawLine(QPointF(0, 50), QPointF(100, 50));
+        painter.drawLine(QPointF(0, 0), QPointF(30, 50));
+        return image;
+    };
+    const std::map<QString, Case> cases = {
+        {"BMP", {"ref.bmp", magick("BMP3", picture), byMagick}},
+        {"PNG", {"ref.png", magick("PNG", picture), byMagick}},
+        {"JPEG", {"ref.jpg", magick("JPEG", picture), byMagick}},
+        {"GIF", {"ref.gif", magick("GIF", fewColours(60, 40)), byMagick}},
+        // Written by Qt (see the cut files below) without compression: the picture itself.
+        {"TIF",
+         {"ref.tif", [&](const QString& path) { ASSERT_TRUE(picture.save(path, "TIFF")); },
+          [&](const QString&) { return picture; }}},
+        {"TGA", {"ref.tga", magick("TGA", picture), byMagick}},
+        {"PCX", {"ref.pcx", magick("PCX", picture), byMagick}},
+        {"PCD", {"ref.pcd", magick("PCD", testPicture(768, 512)), photoCd}},
+        {"ICO", {"ref.ico", [&](const QString& path) { ASSERT_TRUE(picture.save(path, "ICO")); }, byMagick}},
+        // Drawn by ImageMagick on white paper.
+        {"WMF",
+         {"ref.wmf", [](const QString& path) { kv::test::writeBytes(path, kv::test::metafile(60, 40, 72)); },
+          [](const QString& path) {
+              Magick::Image image;
+              image.read(QFile::encodeName(path).toStdString());
+              image.backgroundColor(Magick::Color("white"));
+              image.alphaChannel(MagickCore::RemoveAlphaChannel);
+              QImage pixels(int(image.columns()), int(image.rows()), QImage::Format_RGB32);
+              image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, pixels.bits());
+              return pixels;
+          }}},
+        {"EPS",
+         {"ref.eps", magick("EPSF", fewColours(60, 40)),
+          [&](const QString& path) {
+              return kv::test::ghostscriptPage(path, {60, 40}, s.file("ref.ppm"));
+          }}},
+        {"DXF",
+         {"ref.dxf",
+          [](const QString& path) {
+              kv::test::writeBytes(path, "0\nSECTION\n2\nENTITIES\n"
+                                         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
+                                         "0\nLINE\n8\n0\n10\n0\n20\n50\n11\n100\n21\n50\n"
+                                         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n30\n21\n50\n"
+                                         "0\nENDSEC\n0\nEOF\n");
+          },
+          // Thin lines: a drawing mirrored or shifted differs in a few of its pixels.
+          lines, 1}},
+    };
+    for (const PictureFormat& format : pictureFormats()) {
+        SCOPED_TRACE(format.name);
+        const auto found = cases.find(QString::fromLatin1(format.name));
+        ASSERT_NE(found, cases.end()) << "no reference for the format";
+        const QString path = s.file(QString::fromLatin1(found->second.file));
+        found->second.write(path);
+        const QImage reference = found->second.reference(path);
+        ASSERT_FALSE(reference.isNull());
+        ASSERT_GT(kv::test::inkedShare(reference), 10);
+        s.scenario.messages().clear();
+        s.box->setImageName(path);
+        ASSERT_TRUE(s.box->hasPicture()) << s.scenario.messages().lastText().toStdString();
+        EXPECT_LE(kv::test::differingShare(s.box->picture(), reference), found->second.tolerance);
     }
 }

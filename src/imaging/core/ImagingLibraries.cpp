@@ -329,20 +329,7 @@ bool ImagingLibraries::readPicture(ReaderKind kind, const QString& path, int bit
                                    DibHandle& out, void* control, abi::ProgressProc progress)
 {
     out = nullptr;
-    const char* entry = nullptr;
-    switch (kind) {
-    case ReaderKind::Bmp: entry = "rdbmpfiledib"; break;
-    case ReaderKind::Png: entry = "rdpngfiledib"; break;
-    case ReaderKind::Pcx: entry = "rdpcxfiledib"; break;
-    case ReaderKind::Jpeg: entry = "rdjpgfiledib"; break;
-    case ReaderKind::Gif: entry = "rdgiffiledib"; break;
-    case ReaderKind::Tif: entry = "readtiffiledib"; break;
-    case ReaderKind::Pcd: entry = "readpcdfiledib"; break;
-    case ReaderKind::Tga: entry = "readtgafiledib"; break;
-    case ReaderKind::Eps: entry = "readepsfiledib"; break;
-    case ReaderKind::Dxf: entry = "readdxftoddb"; break;
-    case ReaderKind::Wmf: entry = "rdwmffiledib"; break;
-    }
+    const char* entry = pictureFormatOf(kind).entry;
     void* proc = getImagingProc(entry);
     if (!proc)
         return refuse(abi::kNoReaderOnThisSystem);
@@ -495,6 +482,12 @@ bool ImagingLibraries::selectSource(void* parentWindow)
         return true;
     setImagingError(result);
     return false;
+}
+
+void ImagingLibraries::setBackdrop(const QColor& colour)
+{
+    if (auto* fn = imagingEntry<abi::BackdropFn>("setbackdrop"))
+        guarded([&] { fn(colour.rgb() & 0xFFFFFFu); }, Teller::Caller);
 }
 
 DibHandle ImagingLibraries::convertDepth(const char* entry, DibHandle dib)

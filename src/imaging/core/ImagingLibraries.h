@@ -2,8 +2,10 @@
 
 #include "imaging/dib/DibBlock.h"
 #include "imaging/dib/ImagingEntryPoints.h"
+#include "imaging/dib/PictureFormats.h"
 #include "imaging/dib/TImgDib.h"
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,6 @@
 #include <set>
 
 namespace kv::imaging {
-
-// The kind of reader an extension or a reported format asks for.
-enum class ReaderKind { Bmp, Png, Gif, Tif, Tga, Pcx, Eps, Pcd, Dxf, Jpeg, Wmf };
 
 // File information as the imaging library reports it.
 struct FileInformation {
@@ -87,6 +86,9 @@ public:
     void dxfInfo(const QString& path, FileInformation& info);
     bool readPicture(ReaderKind kind, const QString& path, int bits, bool dither, int page, DibHandle& out,
                      void* control, abi::ProgressProc progress);
+    // What the next readPicture draws a transparent picture over; nothing
+    // for a library without the entry.
+    void setBackdrop(const QColor& colour);
     // The picture of a file read to fit in `size` (its proportions kept),
     // at 24 bits, read scaled where its format allows: a thumbnail.
     bool readThumbnail(const QString& path, QSize size, DibHandle& out);

@@ -307,8 +307,12 @@ Result BmpDecoder::decode(QByteArrayView info, const Header& h, QImage& image)
         return Result::Damaged;
     }
     const auto* pixels = reinterpret_cast<const unsigned char*>(data.data());
-    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
     const bool plain32 = h.bits == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF;
+    // A 32-bit bitmap whose header gives an alpha mask keeps its alpha, but
+    // all of it 0, which programs that have none write.
+    const bool withAlpha = h.bits == 32 && h.masks[3] != 0;
+    bool anyAlpha = false;
     for (int row = 0; row < h.height; ++row) {
         const unsigned char* src = pixels + stride * row;
         uchar* dst = image.scanLine(h.topDown ? row : h.height - 1 - row);
@@ -341,6 +345,17 @@ Result BmpDecoder::decode(QByteArrayView info, const Header& h, QImage& image)
         }
         default: {
             auto* line = reinterpret_cast<QRgb*>(dst);
+            if (withAlpha) {
+                for (int x = 0; x < h.width; ++x) {
+                    std::uint32_t v;
+                    std::memcpy(&v, src + 4 * x, 4);
+                    v = qFromLittleEndian(v);
+                    const int a = alpha.value(v);
+                    anyAlpha = anyAlpha || a != 0;
+                    line[x] = qRgba(red.value(v), green.value(v), blue.value(v), a);
+                }
+                break;
+            }
             if (plain32) {
                 for (int x = 0; x < h.width; ++x)
                     line[x] = qRgb(src[4 * x + 2], src[4 * x + 1], src[4 * x]);
@@ -353,6 +368,17 @@ Result BmpDecoder::decode(QByteArrayView info, const Header& h, QImage& image)
                 line[x] = qRgb(red.value(v), green.value(v), blue.value(v));
             }
         }
+        }
+    }
+    if (withAlpha) {
+        if (anyAlpha) {
+            image.reinterpretAsFormat(QImage::Format_ARGB32);
+        } else {
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] |= 0xFF000000u;
+            }
         }
     }
     return Result::Ok;

@@ -40,8 +40,9 @@ public:
     static Result packedHeader(QByteArrayView dib, Header& header);
 
     // Decodes a BMP file's bytes or a packed bitmap: 1, 4 and 8 bits into
-    // Format_Indexed8 with the file's colours, the others into
-    // Format_RGB32. A true-colour `image` of the picture's size that
+    // Format_Indexed8 with the file's colours, 32 bits whose header gives
+    // an alpha mask into Format_ARGB32 (unless all their alpha is 0), the
+    // others into Format_RGB32. A true-colour `image` of the picture's size that
     // nothing else shares lends its memory; otherwise a new picture is made.
     static Result decodeFile(QByteArrayView file, QImage& image);
     static Result decodePacked(QByteArrayView dib, QImage& image);

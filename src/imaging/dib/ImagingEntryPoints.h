@@ -84,6 +84,10 @@ using AcquireFn = std::int16_t(void* parentWindow, std::int16_t bits, std::int16
                                std::int16_t option);
 using SelectSourceFn = std::int16_t(void* parentWindow, std::int16_t option);
 using DepthFn = DibHandle(DibHandle dib);
+// The colour the next read on the calling thread draws a picture's
+// transparent parts over (0x00RRGGBB), as the control's background shows
+// through them; reads it was not set for draw them over white.
+using BackdropFn = void(std::uint32_t rgb);
 // The "device bitmap" of this platform is an uncompressed packed bitmap.
 using DibToDdbFn = void(unsigned char* lockedDib, DibHandle* outBitmap, void** outPalette);
 using InitAnnotationFn = void(void* control, void* window, void* owner, AnnoDoneProc done, AnnoDrawProc draw,

@@ -857,21 +857,11 @@ bool applyFormValues(PictureBox& box, bool yellowCaption)
 
 QStringList pictureNameFilters()
 {
-    struct Format {
-        const char* name;
-        std::initializer_list<const char*> extensions;
-    };
     // What the imaging library reads (the content decides, the extension
     // only offers the file).
-    static const Format formats[] = {
-        {"Imagens BMP", {"bmp"}},       {"Imagens PNG", {"png"}},          {"Imagens JPEG", {"jpg", "jpeg"}},
-        {"Imagens GIF", {"gif"}},       {"Imagens TIFF", {"tif", "tiff"}}, {"Imagens TGA", {"tga"}},
-        {"Imagens PCX", {"pcx"}},       {"Imagens Photo CD", {"pcd"}},     {"Ícones", {"ico"}},
-        {"Metaficheiros WMF", {"wmf"}}, {"PostScript EPS", {"eps"}},       {"Desenhos DXF", {"dxf"}},
-    };
     QStringList filters;
     QStringList all;
-    for (const Format& format : formats) {
+    for (const PictureFormat& format : pictureFormats()) {
         QStringList patterns;
         for (const char* extension : format.extensions) {
             const QString lower = QString::fromLatin1(extension);
@@ -879,7 +869,7 @@ QStringList pictureNameFilters()
                 patterns << QStringLiteral("*.") + written;
         }
         all << patterns;
-        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format.name), patterns.join(u' '));
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format.filter), patterns.join(u' '));
     }
     filters.prepend(QStringLiteral("Todas as imagens (%1)").arg(all.join(u' ')));
     return filters;

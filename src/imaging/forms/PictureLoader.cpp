@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 
 namespace kv::imaging {
 
@@ -128,21 +127,19 @@ void PictureLoader::loadThroughLibrary(const QString& path, const QString& exten
         type = QStringLiteral(".JPG");
     // The reader an extension names (without its dot) or, for any other
     // extension, the one of the format the library found in the content.
-    static const QMap<QString, ReaderKind> kinds = {
-        {QStringLiteral("BMP"), ReaderKind::Bmp},   {QStringLiteral("PNG"), ReaderKind::Png},
-        {QStringLiteral("GIF"), ReaderKind::Gif},   {QStringLiteral("TIF"), ReaderKind::Tif},
-        {QStringLiteral("TIFF"), ReaderKind::Tif},  {QStringLiteral("TGA"), ReaderKind::Tga},
-        {QStringLiteral("PCX"), ReaderKind::Pcx},   {QStringLiteral("EPS"), ReaderKind::Eps},
-        {QStringLiteral("PCD"), ReaderKind::Pcd},   {QStringLiteral("DXF"), ReaderKind::Dxf},
-        {QStringLiteral("JPEG"), ReaderKind::Jpeg}, {QStringLiteral("JPG"), ReaderKind::Jpeg}};
+    const auto readerOf = [](const PictureFormat* format) {
+        return format && format->kind && *format->kind != ReaderKind::Wmf ? format->kind : std::nullopt;
+    };
     const QString named = type.startsWith(QLatin1Char('.')) ? type.mid(1) : QString();
-    ReaderKind kind = ReaderKind::Bmp;
-    if (kinds.contains(named))
-        kind = kinds.value(named);
-    else if (kinds.contains(box.m_info.format.toUpper()))
-        kind = kinds.value(box.m_info.format.toUpper());
-    else
+    const std::optional<ReaderKind> found = readerOf(pictureFormatOfExtension(named));
+    const std::optional<ReaderKind> content = readerOf(pictureFormatNamed(box.m_info.format));
+    if (!found && !content)
         return failWith(abi::kNoReaderOnThisSystem);
+    // A Photo CD picture or a TIFF under another name (the article form's
+    // ".Bmp") is read by its own reader, which is given the control's
+    // resolution or page.
+    const bool paged = content && (*content == ReaderKind::Pcd || *content == ReaderKind::Tif);
+    const ReaderKind kind = found && !paged ? *found : *content;
     box.endMessageMode(false);
     int bits = box.readDepth();
     if (box.m_info.bits > 0 && box.m_info.bits < (kind == ReaderKind::Gif ? 3 : 4))
@@ -159,6 +156,7 @@ void PictureLoader::loadThroughLibrary(const QString& path, const QString& exten
     QImage image;
     bool ok = false;
     try {
+        box.m_libs.setBackdrop(box.m_color);
         ok = box.m_libs.readPicture(kind, path, bits, box.m_dither, page, dib, &box, PictureBox::progressThunk);
         if (ok) {
             ok = dibToBitmap(box.m_libs, dib, bits, box.m_dither, PictureBox::progressThunk, &box, image,

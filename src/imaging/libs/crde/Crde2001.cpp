@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <utility>
 
 #define CRDE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -86,6 +87,33 @@ std::int16_t readForeign(const crde::PictureFileInfo& info, const QString& path,
     return packDecoded(image, bits, dither, out, control, progress);
 }
 
+// What the next read draws a transparent picture over (setbackdrop): each
+// read takes it, and the one after draws over white unless told again.
+thread_local QRgb nextBackdrop = qRgb(255, 255, 255);
+
+QRgb takeBackdrop() { return std::exchange(nextBackdrop, qRgb(255, 255, 255)); }
+
+// A picture with transparent parts drawn over the backdrop, in its own
+// memory: what is left is true colour.
+void overBackdrop(QImage& image, QRgb backdrop)
+{
+    if (!image.hasAlphaChannel())
+        return;
+    if (image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            const auto mix = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
+            line[x] =
+                qRgb(mix(qRed(p), qRed(backdrop)), mix(qGreen(p), qGreen(backdrop)), mix(qBlue(p), qBlue(backdrop)));
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
 // A scanned page decodes into tens of megabytes, which the allocator maps for
 // each read and gives back after it, so that the next read faults every page
 // in again. The page decoded last keeps its memory for the next picture of
@@ -121,6 +149,7 @@ std::int16_t readFailure(const crde::PictureFileInfo& info)
 std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibHandle* out, void* control,
                       ProgressProc progress)
 {
+    const QRgb backdrop = takeBackdrop();
     if (!out)
         return abi::kBadArgument;
     *out = nullptr;
@@ -146,6 +175,7 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
     }
     if (!crde::readPicture(path, info.format, page, image))
         return readFailure(info);
+    overBackdrop(image, backdrop);
     return packDecoded(image, bits, dither, out, control, progress);
 }
 
@@ -200,6 +230,8 @@ CRDE_EXPORT std::int32_t crde_load_string(std::uint32_t id, char* buffer, std::i
     return length;
 }
 
+CRDE_EXPORT void setbackdrop(std::uint32_t rgb) { nextBackdrop = QRgb(rgb) | 0xFF000000u; }
+
 CRDE_EXPORT std::int16_t fileinfo(const char* path, char* format, std::int32_t* width, std::int32_t* height,
                                   std::int32_t* bits, std::int32_t* further1, std::int32_t* further2, char* compression,
                                   std::int16_t)
@@ -209,7 +241,7 @@ CRDE_EXPORT std::int16_t fileinfo(const char* path, char* format, std::int32_t* 
         return abi::kCannotOpen;
     const crde::PictureFileInfo info = crde::inspectPicture(file);
     if (info.format.isEmpty())
-        return abi::kNoReaderOnThisSystem;
+        return info.corrupt ? abi::kCorruptPicture : abi::kNoReaderOnThisSystem;
     if (!info.readable) {
         if (crde::isForeignFormat(info.format) || info.problem != crde::ForeignResult::Ok)
             return foreignCode(info.problem);
@@ -310,6 +342,7 @@ CRDE_EXPORT std::int16_t readdxftoddb(const char* path, std::int16_t bits, std::
 CRDE_EXPORT std::int16_t rdthumbfiledib(const char* path, std::int32_t width, std::int32_t height, DibHandle* out,
                                         std::int16_t)
 {
+    const QRgb backdrop = takeBackdrop();
     if (!out || width <= 0 || height <= 0)
         return abi::kBadArgument;
     *out = nullptr;
@@ -329,6 +362,7 @@ CRDE_EXPORT std::int16_t rdthumbfiledib(const char* path, std::int32_t width, st
     } else if (!crde::readPicture(file, info.format, 0, image, fit)) {
         return readFailure(info);
     }
+    overBackdrop(image, backdrop);
     const QSize shown = image.size().scaled(fit, Qt::KeepAspectRatio);
     return packDecoded(image.size() == shown ? image
                                              : image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),

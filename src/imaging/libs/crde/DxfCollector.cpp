@@ -391,6 +391,33 @@ void DxfCollector::addHatchEdge(const DL_HatchEdgeData& d)
     }
 }
 
+void DxfCollector::addSolid(const DL_SolidData& d) { filledCorners(d); }
+
+void DxfCollector::addTrace(const DL_TraceData& d) { filledCorners(d); }
+
+void DxfCollector::filledCorners(const DL_TraceData& d)
+{
+    finishPending();
+    for (int i = 0; i < 4; ++i)
+        if (!finite(d.x[i], d.y[i]))
+            return;
+    if (!count())
+        return;
+    // The third and fourth corners are given the other way round: the
+    // outline runs 1, 2, 4, 3.
+    QPolygonF corners{QPointF(d.x[0], d.y[0]), QPointF(d.x[1], d.y[1]), QPointF(d.x[3], d.y[3]),
+                      QPointF(d.x[2], d.y[2])};
+    if (seenFromBelow())
+        for (QPointF& p : corners)
+            p.setX(-p.x());
+    DxfDrawing::Hatch fill;
+    fill.solid = true;
+    fill.area.addPolygon(corners);
+    fill.area.closeSubpath();
+    fill.area.setFillRule(Qt::WindingFill);
+    target().hatches.push_back(std::move(fill));
+}
+
 void DxfCollector::finishPending()
 {
     const Pending pending = m_pending;
@@ -420,14 +447,17 @@ void DxfCollector::finishPending()
         // Its curve's points counted before they are made (a closed one's
         // last point, its first again, with them).
         const auto control = qsizetype(m_control.size());
-        const qsizetype most = std::max({qsizetype(DxfGeometry::splinePoints(control)), m_fit.size(), control});
+        const qsizetype most = std::max(
+            {qsizetype(DxfGeometry::splinePoints(control)), DxfGeometry::throughPointsCount(m_fit.size()), control});
         if (control + m_fit.size() < 2 || !countPoints(most + 1))
             break;
         QPolygonF curve = DxfGeometry::spline(m_degree, m_knots, m_control, m_weights);
-        // Without a curve its control points make (fit points: pass
-        // through) it is drawn through those points.
+        // Without a curve its control points make, a smooth curve through
+        // its fit points, which it passes through (many programs write only
+        // those), else lines through its control points.
         if (curve.isEmpty())
-            curve = m_fit.size() >= 2 ? m_fit : QPolygonF(m_control.begin(), m_control.end());
+            curve = m_fit.size() >= 2 ? DxfGeometry::throughPoints(m_fit, m_closedSpline)
+                                      : QPolygonF(m_control.begin(), m_control.end());
         if (m_closedSpline && curve.size() > 2 && curve.first() != curve.last())
             curve.append(curve.first());
         // Splines are drawn in the drawing's own axes.

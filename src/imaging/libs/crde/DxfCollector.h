@@ -58,6 +58,8 @@ public:
     void addHatch(const DL_HatchData& d) override;
     void addHatchLoop(const DL_HatchLoopData& d) override;
     void addHatchEdge(const DL_HatchEdgeData& d) override;
+    void addSolid(const DL_SolidData& d) override;
+    void addTrace(const DL_TraceData& d) override;
     void endEntity() override;
     void endSequence() override;
 
@@ -77,6 +79,9 @@ private:
     // An arc of an ellipse; one in the entity's plane is mirrored when that
     // plane is seen from below.
     void arc(QPointF centre, QPointF u, QPointF v, double start, double sweep, bool inPlane);
+    // A filled quadrilateral (a triangle when its last two corners meet),
+    // its corners in the order a SOLID or TRACE gives them.
+    void filledCorners(const DL_TraceData& d);
     // Counts an entity or point; false once the drawing holds too many.
     bool count(qint64 items = 1);
     // Counts a line of that many points, before they are made: each eight

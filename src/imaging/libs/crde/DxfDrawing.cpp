@@ -224,12 +224,12 @@ void DxfDrawing::measure()
         if (!std::isfinite(box.left()) || !std::isfinite(box.top()) || !std::isfinite(box.width())
             || !std::isfinite(box.height()))
             return;
-        extents = any ? extents.united(box) : box;
-        // united() leaves out an empty box: its corners go in on their own.
-        extents.setLeft(std::min(extents.left(), box.left()));
-        extents.setTop(std::min(extents.top(), box.top()));
-        extents.setRight(std::max(extents.right(), box.right()));
-        extents.setBottom(std::max(extents.bottom(), box.bottom()));
+        // By the corners: united() leaves out an empty box (a point, a
+        // level line), and one that is empty so far.
+        extents =
+            any ? QRectF(QPointF(std::min(extents.left(), box.left()), std::min(extents.top(), box.top())),
+                         QPointF(std::max(extents.right(), box.right()), std::max(extents.bottom(), box.bottom())))
+                : box;
         any = true;
     };
     for (const QPolygonF& stroke : m_drawing.strokes)

@@ -61,6 +61,74 @@ int DxfGeometry::bulgePoints(double bulge)
 
 int DxfGeometry::splinePoints(qsizetype controlPoints) { return splineSteps(controlPoints) + 1; }
 
+namespace {
+
+// The lines each span between two points is drawn with.
+int spanSteps(qsizetype spans)
+{
+    return int(std::clamp<qsizetype>(DxfGeometry::kMostPoints / qMax<qsizetype>(spans, 1), 1, 16));
+}
+
+} // namespace
+
+qsizetype DxfGeometry::throughPointsCount(qsizetype points)
+{
+    const qsizetype spans = points; // a closed curve's last span included
+    return spans * spanSteps(spans) + 1;
+}
+
+QPolygonF DxfGeometry::throughPoints(const QPolygonF& given, bool closed)
+{
+    QPolygonF points;
+    for (const QPointF& p : given)
+        if (finite(p) && (points.isEmpty() || points.last() != p))
+            points.append(p);
+    if (closed && points.size() > 2 && points.first() == points.last())
+        points.removeLast();
+    if (points.size() < 3)
+        return points;
+    const qsizetype n = points.size();
+    const qsizetype spans = closed ? n : n - 1;
+    // The point before the first and after the last: the curve's neighbours
+    // when it is closed, else its ends mirrored.
+    const auto at = [&](qsizetype i) {
+        if (closed)
+            return points[(i % n + n) % n];
+        if (i < 0)
+            return 2 * points[0] - points[1];
+        if (i >= n)
+            return 2 * points[n - 1] - points[n - 2];
+        return points[i];
+    };
+    const int steps = spanSteps(spans);
+    QPolygonF curve;
+    curve.reserve(spans * steps + 1);
+    curve.append(points[0]);
+    for (qsizetype span = 0; span < spans; ++span) {
+        const QPointF p[4] = {at(span - 1), at(span), at(span + 1), at(span + 2)};
+        // Knots spaced by the square root of the distances between points.
+        double t[4] = {0, 0, 0, 0};
+        for (int k = 1; k < 4; ++k) {
+            const QPointF d = p[k] - p[k - 1];
+            t[k] = t[k - 1] + std::max(std::sqrt(std::hypot(d.x(), d.y())), 1e-9);
+        }
+        const auto lerp = [&](int a, int b, double ta, double tb, double u) {
+            return (tb - u) / (tb - ta) * p[a] + (u - ta) / (tb - ta) * p[b];
+        };
+        for (int step = 1; step <= steps; ++step) {
+            const double u = t[1] + (t[2] - t[1]) * step / steps;
+            const QPointF a1 = lerp(0, 1, t[0], t[1], u);
+            const QPointF a2 = lerp(1, 2, t[1], t[2], u);
+            const QPointF a3 = lerp(2, 3, t[2], t[3], u);
+            const QPointF b1 = (t[2] - u) / (t[2] - t[0]) * a1 + (u - t[0]) / (t[2] - t[0]) * a2;
+            const QPointF b2 = (t[3] - u) / (t[3] - t[1]) * a2 + (u - t[1]) / (t[3] - t[1]) * a3;
+            const QPointF c = (t[2] - u) / (t[2] - t[1]) * b1 + (u - t[1]) / (t[2] - t[1]) * b2;
+            curve.append(finite(c) ? c : p[2]);
+        }
+    }
+    return curve;
+}
+
 void DxfGeometry::appendBulge(QPolygonF& points, QPointF to, double bulge)
 {
     if (points.isEmpty() || bulge == 0 || !std::isfinite(bulge)) {

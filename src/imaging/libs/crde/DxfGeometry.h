@@ -36,6 +36,11 @@ public:
     static constexpr int kMostArcPoints = 65;
     // How many points spline() makes at most of that many control points.
     static int splinePoints(qsizetype controlPoints);
+    // A smooth curve through the points, in their order, back to the first
+    // when closed (a centripetal Catmull-Rom curve: no loops or cusps
+    // between points close together); at most throughPointsCount(n) points.
+    static QPolygonF throughPoints(const QPolygonF& points, bool closed);
+    static qsizetype throughPointsCount(qsizetype points);
     // A NURBS curve through its control points (with their weights, all 1
     // when none are given) over its knots; empty when they do not make one.
     static QPolygonF spline(int degree, const std::vector<double>& knots, const std::vector<QPointF>& controlPoints,

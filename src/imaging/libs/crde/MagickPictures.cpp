@@ -6,6 +6,7 @@
 
 #include <Magick++.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace kv::imaging::crde {
@@ -31,6 +32,64 @@ void initialiseOnce()
         // PostScript, which a pool of worker threads would not survive.
         Magick::ResourceLimits::thread(1);
     });
+}
+
+// A 1-bit PCX of one plane (PIL's and scanners'), decoded here: ImageMagick
+// draws it black all over. Its bits are black where 0 and white where 1,
+// unless its header's first two colours differ and say otherwise (PIL
+// writes eight black ones and eight white ones there). False when the file
+// is no such PCX; `result` then untouched.
+bool readMonochromePcx(const QByteArray& bytes, ForeignResult& result, QImage& out)
+{
+    if (bytes.size() < 128 || bytes[0] != 10 || bytes[2] != 1 || bytes[3] != 1 || bytes[65] != 1)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto word = [p](int at) { return int(p[at] | p[at + 1] << 8); };
+    const int width = word(8) - word(4) + 1;
+    const int height = word(10) - word(6) + 1;
+    const int stride = word(66);
+    if (width <= 0 || height <= 0 || stride < (width + 7) / 8) {
+        result = ForeignResult::Corrupt;
+        return true;
+    }
+    if (!pictureSizeAllowed(width, height)) {
+        result = ForeignResult::TooLarge;
+        return true;
+    }
+    QImage image(width, height, QImage::Format_Mono);
+    if (image.isNull()) {
+        result = ForeignResult::OutOfMemory;
+        return true;
+    }
+    const bool ownColours = std::memcmp(p + 16, p + 19, 3) != 0;
+    image.setColorTable({ownColours ? qRgb(p[16], p[17], p[18]) : qRgb(0, 0, 0),
+                         ownColours ? qRgb(p[19], p[20], p[21]) : qRgb(255, 255, 255)});
+    QByteArray row(stride, '\0');
+    qsizetype at = 128;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < stride;) {
+            if (at >= bytes.size()) {
+                result = ForeignResult::Corrupt; // cut short
+                return true;
+            }
+            int count = 1;
+            uchar value = p[at++];
+            if ((value & 0xC0) == 0xC0) {
+                count = value & 0x3F;
+                if (at >= bytes.size()) {
+                    result = ForeignResult::Corrupt;
+                    return true;
+                }
+                value = p[at++];
+            }
+            for (; count > 0 && x < stride; --count)
+                row[x++] = char(value);
+        }
+        std::memcpy(image.scanLine(y), row.constData(), std::size_t((width + 7) / 8));
+    }
+    out = image.convertToFormat(QImage::Format_RGB32);
+    result = out.isNull() ? ForeignResult::OutOfMemory : ForeignResult::Ok;
+    return true;
 }
 
 ForeignResult readFile(const QString& path, Magick::Blob& blob)
@@ -127,6 +186,10 @@ ForeignResult readMagickPicture(const QString& path, const char* coder, int phot
     if (qstrcmp(coder, "PCX") == 0) {
         if (!pcxSizeAllowed(blob))
             return ForeignResult::TooLarge;
+        ForeignResult monochrome = ForeignResult::Ok;
+        if (readMonochromePcx(QByteArray::fromRawData(static_cast<const char*>(blob.data()), qsizetype(blob.length())),
+                              monochrome, out))
+            return monochrome;
     } else {
         MagickInfo info;
         if (const ForeignResult checked = pingBlob(blob, coder, info); checked != ForeignResult::Ok)

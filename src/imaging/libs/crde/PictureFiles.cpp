@@ -5,6 +5,7 @@
 #include "imaging/libs/crde/PostScriptPictures.h"
 #include "imaging/libs/crde/TargaReader.h"
 #include "imaging/dib/BmpDecoder.h"
+#include "imaging/dib/PictureFormats.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -246,7 +247,7 @@ void inspectForeign(const QString& path, PictureFileInfo& info)
 {
     if (info.format == QLatin1String("EPS")) {
         QRectF box;
-        if (!postScriptBoundingBox(path, box)) {
+        if (!postScriptArea(path, box)) {
             info.problem = ForeignResult::Corrupt;
         } else {
             info.width = int(qMin(std::ceil(box.width()), 1e9));
@@ -280,8 +281,8 @@ void inspectForeign(const QString& path, PictureFileInfo& info)
 
 bool isForeignFormat(const QString& format)
 {
-    return format == QLatin1String("PCX") || format == QLatin1String("PCD") || format == QLatin1String("WMF")
-           || format == QLatin1String("EPS") || format == QLatin1String("DXF");
+    const PictureFormat* known = format.isEmpty() ? nullptr : pictureFormatNamed(format);
+    return known && known->foreign;
 }
 
 ForeignResult readForeignPicture(const QString& path, const QString& format, int page, QImage& out)
@@ -357,8 +358,13 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
         // Nothing else it could be: its header decides, field by field.
         info.format = QStringLiteral("TGA");
     }
-    if (info.format.isEmpty())
+    if (info.format.isEmpty()) {
+        // Named as a format whose files have no signature to tell them by:
+        // a picture of it whose header is damaged.
+        const PictureFormat* named = pictureFormatOfExtension(QFileInfo(path).suffix());
+        info.corrupt = named && !named->signature;
         return info;
+    }
     if (file.size() > kMaxPictureFileBytes) {
         info.problem = ForeignResult::TooLarge;
         info.corrupt = true;

@@ -72,9 +72,12 @@ QByteArray postScriptTail(const QString& path)
     return file.read(end - start);
 }
 
-// A document that keeps the structuring conventions ("%!PS-Adobe-") ends
-// with "%%EOF": without it the file was cut short, and the interpreter would
-// draw as much of the picture as it holds, as if it were whole.
+// A document that keeps the structuring conventions ("%!PS-Adobe-") and was
+// cut short would be drawn as far as it goes, as if it were whole: it is
+// whole when it ends with "%%EOF" (fig2dev writes "%EOF") or, as gnuplot's
+// and what is made of them end, when its own trailer was reached: a
+// "%%Trailer" line after its last page that is not the trailer of a
+// document it includes.
 bool postScriptWhole(const QString& path)
 {
     if (!postScriptHead(path).startsWith("%!PS-Adobe-"))
@@ -84,7 +87,18 @@ bool postScriptWhole(const QString& path)
         !tail.isEmpty()
         && (std::isspace(uchar(tail.back())) || tail.back() == '\x04' || tail.back() == '\0' || tail.back() == '\x1a'))
         tail.chop(1);
-    return tail.endsWith("%%EOF");
+    if (tail.endsWith("%%EOF") || tail.endsWith("\n%EOF") || tail.endsWith("\r%EOF"))
+        return true;
+    const auto lineStart = [&tail](const char* text, qsizetype from) {
+        for (qsizetype at = tail.indexOf(text, from); at >= 0; at = tail.indexOf(text, at + 1))
+            if (at == 0 || tail[at - 1] == '\n' || tail[at - 1] == '\r')
+                return at;
+        return qsizetype(-1);
+    };
+    qsizetype trailer = -1;
+    for (qsizetype at = lineStart("%%Trailer", 0); at >= 0; at = lineStart("%%Trailer", at + 1))
+        trailer = at;
+    return trailer >= 0 && lineStart("%%EndDocument", trailer) < 0 && lineStart("%%Page:", trailer) < 0;
 }
 
 int GSDLLCALL discardInput(void*, char*, int) { return 0; }
@@ -174,14 +188,16 @@ bool render(const Job& job)
         args.emplace_back("-dEPSCrop");
     } else {
         // A page of another size than the box would be written whole, past
-        // the one page's bytes the file may have: the page is the box, fixed.
+        // the one page's bytes the file may have: the page is the box, fixed,
+        // and each page starts moved by the box's lower left corner (set at
+        // every page and every change of the page device the document asks).
         const QList<QByteArray> page = job.page.split(' ');
         args.push_back("-dDEVICEWIDTHPOINTS=" + page.value(0));
         args.push_back("-dDEVICEHEIGHTPOINTS=" + page.value(1));
         args.emplace_back("-dFIXEDMEDIA");
         args.emplace_back("-c");
-        args.push_back("<< /PageOffset [" + QByteArray::number(-page.value(2).toDouble()) + " "
-                       + QByteArray::number(-page.value(3).toDouble()) + "] >> setpagedevice");
+        args.push_back("<< /BeginPage { pop " + QByteArray::number(-page.value(2).toDouble()) + " "
+                       + QByteArray::number(-page.value(3).toDouble()) + " translate } bind >> setpagedevice");
     }
     args.emplace_back("-f");
     args.push_back(job.input);
@@ -427,34 +443,82 @@ private:
 
 } // namespace
 
+namespace {
+
+// The numbers after a comment's keyword at the start of a line, the first
+// such line of `text` (the last with `last`); empty when there is none.
+QStringList commentFields(const QByteArray& text, const char* keyword, bool last = false)
+{
+    const QRegularExpression comment(
+        QStringLiteral("^%1[ \\t]*(.*)$").arg(QRegularExpression::escape(QLatin1String(keyword))),
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatch match;
+    QRegularExpressionMatchIterator lines = comment.globalMatch(QString::fromLatin1(text));
+    while (lines.hasNext()) {
+        match = lines.next();
+        if (!last)
+            break;
+    }
+    return match.hasMatch() ? match.captured(1).trimmed().split(QRegularExpression(QStringLiteral("[ \\t]+")))
+                            : QStringList();
+}
+
+// Four finite numbers of a box's fields, the box they make.
+bool boxOf(const QStringList& fields, QRectF& box)
+{
+    if (fields.size() < 4)
+        return false;
+    double corner[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        corner[i] = fields[i].toDouble(&ok);
+        if (!ok || !std::isfinite(corner[i]))
+            return false;
+    }
+    box = QRectF(QPointF(corner[0], corner[1]), QPointF(corner[2], corner[3])).normalized();
+    return true;
+}
+
+// The page a document without a bounding box is shown at: the first medium
+// "%%DocumentMedia:" names (name, width, height, ...), else A4.
+QRectF mediaOf(const QByteArray& head)
+{
+    const QStringList medium = commentFields(head, "%%DocumentMedia:");
+    // The name may hold blanks only in parentheses, which groff and others
+    // do not write: the width and height are its next two fields.
+    if (medium.size() >= 3) {
+        bool wide = false;
+        bool high = false;
+        const double width = medium[1].toDouble(&wide);
+        const double height = medium[2].toDouble(&high);
+        if (wide && high && std::isfinite(width) && std::isfinite(height) && width >= 1 && height >= 1)
+            return {0, 0, width, height};
+    }
+    return {0, 0, 595, 842};
+}
+
+} // namespace
+
 bool postScriptBoundingBox(const QString& path, QRectF& box)
 {
     const QByteArray head = postScriptHead(path);
     if (!head.startsWith("%!PS"))
         return false;
-    static const QRegularExpression comment(
-        QStringLiteral(
-            R"(^%%BoundingBox:[ \t]*([-+0-9.eE]+)[ \t]+([-+0-9.eE]+)[ \t]+([-+0-9.eE]+)[ \t]+([-+0-9.eE]+))"),
-        QRegularExpression::MultilineOption);
-    static const QRegularExpression atEnd(QStringLiteral(R"(^%%BoundingBox:[ \t]*\(atend\))"),
-                                          QRegularExpression::MultilineOption);
-    QRegularExpressionMatch match = comment.match(QString::fromLatin1(head));
     // A box "(atend)" is given again in the trailer, the file's last lines.
-    if (!match.hasMatch() && atEnd.match(QString::fromLatin1(head)).hasMatch()) {
-        const QByteArray tail = postScriptTail(path);
-        QRegularExpressionMatchIterator boxes = comment.globalMatch(QString::fromLatin1(tail));
-        while (boxes.hasNext())
-            match = boxes.next();
-    }
-    if (!match.hasMatch())
+    QStringList fields = commentFields(head, "%%BoundingBox:");
+    if (fields.value(0) == QLatin1String("(atend)"))
+        fields = commentFields(postScriptTail(path), "%%BoundingBox:", true);
+    return boxOf(fields, box);
+}
+
+bool postScriptArea(const QString& path, QRectF& area)
+{
+    if (postScriptBoundingBox(path, area))
+        return true;
+    const QByteArray head = postScriptHead(path);
+    if (!head.startsWith("%!PS"))
         return false;
-    const double llx = match.captured(1).toDouble();
-    const double lly = match.captured(2).toDouble();
-    const double urx = match.captured(3).toDouble();
-    const double ury = match.captured(4).toDouble();
-    if (!std::isfinite(llx) || !std::isfinite(lly) || !std::isfinite(urx) || !std::isfinite(ury))
-        return false;
-    box = QRectF(QPointF(llx, lly), QPointF(urx, ury)).normalized();
+    area = mediaOf(head);
     return true;
 }
 
@@ -462,7 +526,7 @@ ForeignResult readPostScriptPicture(const QString& path, QImage& out)
 {
     out = QImage();
     QRectF box;
-    if (!postScriptBoundingBox(path, box))
+    if (!postScriptArea(path, box))
         return ForeignResult::Corrupt;
     if (!pictureSizeAllowed(qint64(std::ceil(box.width())), qint64(std::ceil(box.height()))))
         return ForeignResult::TooLarge;
@@ -474,7 +538,9 @@ ForeignResult readPostScriptPicture(const QString& path, QImage& out)
     const QString pagePath = scratch.filePath(QStringLiteral("page.ppm"));
     // Encapsulated pictures say so on their first line; any other PostScript
     // page gets the page of its bounding box.
-    const bool encapsulated = postScriptHead(path).left(64).split('\n').value(0).contains("EPSF");
+    QRectF given;
+    const bool encapsulated =
+        postScriptHead(path).left(64).split('\n').value(0).contains("EPSF") && postScriptBoundingBox(path, given);
     const QByteArray pageBox =
         encapsulated ? QByteArray()
                      : QByteArray::number(std::ceil(box.width())) + ' ' + QByteArray::number(std::ceil(box.height()))

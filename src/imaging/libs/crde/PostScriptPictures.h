@@ -19,9 +19,13 @@ namespace kv::imaging::crde {
 // The picture's bounding box in points (its size at 72 dpi) from the
 // "%%BoundingBox:" comment; false when the file has none.
 bool postScriptBoundingBox(const QString& path, QRectF& box);
+// What of the first page is shown, in points: the bounding box, or for a
+// document that gives none, its whole page (the medium "%%DocumentMedia:"
+// names, else A4); false when the file is no PostScript.
+bool postScriptArea(const QString& path, QRectF& area);
 
-// Renders the picture at 72 dpi; a file of more than one page is refused as
-// damaged. The time limit is KV_IMAGING_POSTSCRIPT_MS
+// Renders the picture at 72 dpi; an encapsulated picture of more than one
+// page is refused as damaged, of any other document the first page shown. The time limit is KV_IMAGING_POSTSCRIPT_MS
 // milliseconds when that variable is set, else kPostScriptTimeoutMs.
 ForeignResult readPostScriptPicture(const QString& path, QImage& out);
 

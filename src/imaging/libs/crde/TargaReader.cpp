@@ -187,6 +187,11 @@ ForeignResult TargaReader::decode(QByteArrayView file, QImage& out)
     }
     const bool rightToLeft = h.descriptor & 0x10;
     const bool topDown = h.descriptor & 0x20;
+    // 32-bit pixels whose descriptor gives them 8 bits of alpha keep it, but
+    // all of it 0, which programs that have none write.
+    const bool withAlpha = h.bits == 32 && !h.mapped() && !h.grey() && (h.descriptor & 0x0F) == 8;
+    bool anyAlpha = false; // some alpha other than 0
+    bool seeThrough = false; // some alpha other than 255
     for (int row = 0; row < h.height; ++row) {
         const unsigned char* src = pixels + qsizetype(row) * h.width * pixelBytes;
         uchar* line = image.scanLine(topDown ? row : h.height - 1 - row);
@@ -207,10 +212,24 @@ ForeignResult TargaReader::decode(QByteArrayView file, QImage& out)
                 colour = qRgb(p[0], p[0], p[0]); // grey and alpha
             } else {
                 colour = colourOf(p, h.bits);
+                anyAlpha = anyAlpha || (withAlpha && p[3] == 0xFF);
+                if (withAlpha && p[3] != 0xFF) {
+                    colour = (colour & 0xFFFFFFu) | QRgb(p[3]) << 24;
+                    anyAlpha = anyAlpha || p[3] != 0;
+                    seeThrough = true;
+                }
             }
             reinterpret_cast<QRgb*>(line)[x] = colour;
         }
     }
+    if (anyAlpha && seeThrough)
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+    else if (seeThrough)
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
     out = image;
     return ForeignResult::Ok;
 }

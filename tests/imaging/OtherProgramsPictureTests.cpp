@@ -281,6 +281,16 @@ TEST(OtherProgramsPictures, AOneBitPcxFromPilIsShownBlackOnWhite)
     ASSERT_TRUE(s.box->hasPicture()) << s.scenario.messages().lastText().toStdString();
     EXPECT_EQ(s.box->fileBits(), 1);
     EXPECT_EQ(largestDifference(s.box->picture(), picture), 0);
+    // Cut within its rows: damaged, not shown with the rest made up.
+    const QByteArray whole = bytesOf(s.file("pil.pcx"));
+    kv::test::writeBytes(s.file("pil-cut.pcx"), whole.left(whole.size() - 20));
+    s.scenario.messages().clear();
+    s.box->setImageName(s.file("pil-cut.pcx"));
+    EXPECT_FALSE(s.box->hasPicture());
+    ASSERT_EQ(s.scenario.messages().texts().size(), 1);
+    EXPECT_TRUE(s.scenario.messages().lastText().endsWith(
+        QStringLiteral("o ficheiro está danificado ou não é uma imagem do seu tipo.")))
+        << s.scenario.messages().lastText().toStdString();
 }
 
 namespace {

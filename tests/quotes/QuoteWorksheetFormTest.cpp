@@ -5,9 +5,11 @@
 #include "quotes/forms/QuoteForms.h"
 #include "quotes/forms/QuoteWorksheetForm.h"
 
+#include "support/Engines.h"
 #include "support/Scenario.h"
 #include "support/WorksheetFields.h"
 
+#include "platform/db/Connection.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageServiceSink.h"
@@ -60,6 +62,15 @@ struct Worksheet {
         scenario.settle();
         form.type("Edit_SubCodigo", subQuote);
         form.enter();
+        scenario.settle();
+    }
+
+    // A quote's base sub-quote opened and its date passed: a stored quote
+    // goes on to its customer, a new one to the base quote.
+    void openQuote(FormDriver& form, const char* number)
+    {
+        header(form, "1", number, "0");
+        form.enter(); // the date
         scenario.settle();
     }
 
@@ -764,6 +775,218 @@ const TypedCase kTyped[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetTyped,
                          ::testing::Combine(::testing::ValuesIn(kTyped), ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<TypedCase>);
+
+// ------------------------------------------------- the quote's own customer
+
+struct OwnCustomerCase {
+    const char* label;
+    const char* storedName; // typed over the customer's before, stored in 0 and 99; null: the file's
+    const char* typedName; // typed now; null: the name field only passed
+    const char* expected;
+};
+
+class WorksheetOwnCustomer : public ::testing::TestWithParam<std::tuple<OwnCustomerCase, Engine>> {};
+
+// Return through the unchanged "Cliente Nº" of a stored quote keeps the name
+// typed over the customer's, and what "&Iniciar" stores of the header reaches
+// the summary row the letter, the consultation and the approval read: the
+// quote's rows never name two customers.
+TEST_P(WorksheetOwnCustomer, keepsTheTypedNameInEveryRow)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    if (c.storedName)
+        w.db->exec("UPDATE ORCMAS SET NOME = :NOME WHERE CODIGO = 3", {{"NOME", QString::fromUtf8(c.storedName)}});
+    FormDriver form = w.open();
+    w.openQuote(form, "3");
+    ASSERT_EQ(form.focused(), "Edit_CliNro");
+    form.enter();
+    w.scenario.settle();
+    ASSERT_EQ(form.focused(), "Edit_Nome");
+    if (c.typedName)
+        form.type("Edit_Nome", QString::fromUtf8(c.typedName));
+    form.enter();
+    w.scenario.settle();
+    EXPECT_EQ(form.text("Edit_Nome"), QString::fromUtf8(c.expected));
+    form.find<QTabWidget>("Tb")->setCurrentIndex(DetailPage);
+    w.scenario.settle();
+    form.click("BotIniciar");
+    w.scenario.settle();
+    EXPECT_EQ(w.scenario.messages().transcript(), QStringList{});
+    EXPECT_EQ(w.stored(3, 0, "NOME").toString().trimmed(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(w.stored(3, 99, "NOME").toString().trimmed(), QString::fromUtf8(c.expected));
+}
+
+const OwnCustomerCase kOwnCustomer[] = {
+    {"returnThroughTheCustomer", "Doçaria da Sé (loja)", nullptr, "Doçaria da Sé (loja)"},
+    {"nameTypedThenStarted", nullptr, "Doçaria Nova da Sé", "Doçaria Nova da Sé"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetOwnCustomer,
+                         ::testing::Combine(::testing::ValuesIn(kOwnCustomer),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<OwnCustomerCase>);
+
+// "&Cancelar" after the name was typed over: the quote opened again shows
+// what is stored.
+TEST_P(WorksheetForm, cancelShowsWhatIsStoredWhenOpenedAgain)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Worksheet w(GetParam());
+    const QString stored = w.stored(3, 0, "NOME").toString().trimmed();
+    FormDriver form = w.open();
+    w.openQuote(form, "3");
+    form.enter();
+    w.scenario.settle();
+    form.type("Edit_Nome", "Outro Nome, Lda");
+    form.enter();
+    w.scenario.settle();
+    form.click("BotCancelar");
+    w.scenario.settle();
+    w.header(form, "1", "3", "0");
+    EXPECT_EQ(form.text("Edit_Nome"), stored);
+    EXPECT_EQ(w.stored(3, 0, "NOME").toString().trimmed(), stored);
+    EXPECT_EQ(w.stored(3, 99, "NOME").toString().trimmed(), stored);
+}
+
+// ------------------------------------------- a copy given another customer
+
+struct CopiedArticleCase {
+    const char* label;
+    const char* customer; // typed into "Cliente Nº" of quote 3 copied into 6 (customer 102)
+    const char* setUp; // SQL run first, or null
+    const char* article; // "N/ Referência" afterwards
+};
+
+class WorksheetCopiedArticle : public ::testing::TestWithParam<std::tuple<CopiedArticleCase, Engine>> {};
+
+// The copy of quote 3 carries its customer's article PR-OVOS12 (the article
+// of quotes 2 and 3, both customer 102's). Given another customer the quote
+// no longer names it, or its approval would start the new customer's order
+// from it; an article the new customer has too stays.
+TEST_P(WorksheetCopiedArticle, staysOnlyWithACustomerItIsMadeFor)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    if (c.setUp)
+        w.db->exec(QString::fromUtf8(c.setUp));
+    FormDriver form = w.open();
+    w.openQuote(form, "6");
+    form.type("Edit_OrcBase", "3");
+    form.enter();
+    w.scenario.settle();
+    ASSERT_EQ(form.focused(), "Edit_CliNro");
+    ASSERT_EQ(form.text("Edit_NosRef"), "PR-OVOS12");
+    form.type("Edit_CliNro", QString::fromLatin1(c.customer));
+    form.enter();
+    w.scenario.settle();
+    EXPECT_EQ(w.scenario.messages().transcript(), QStringList{});
+    EXPECT_EQ(form.text("Edit_NosRef"), QString::fromLatin1(c.article));
+    // "Totais" stores the row as the page holds it and the summary row from it.
+    QTabBar* tabs = form.find<QTabWidget>("Tb")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TotalsPage).center());
+    w.scenario.settle();
+    for (int subQuote : {0, 99})
+        EXPECT_EQ(w.stored(6, subQuote, "NOSREF").toString().trimmed(), QString::fromLatin1(c.article)) << subQuote;
+}
+
+const CopiedArticleCase kCopiedArticles[] = {
+    {"anotherCustomer", "103", nullptr, ""},
+    {"noCustomer", "", nullptr, ""},
+    {"theSameCustomer", "102", nullptr, "PR-OVOS12"},
+    {"aCustomerWithItOnItsSheet", "103",
+     "INSERT INTO PLN_FICTEC (CLIENTE, ARTIGO, DESIGNACAO) VALUES (103, 'PR-OVOS12', 'Caixa Ovos Moles')", "PR-OVOS12"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetCopiedArticle,
+                         ::testing::Combine(::testing::ValuesIn(kCopiedArticles),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<CopiedArticleCase>);
+
+// ------------------------------------------------ a closing not stored
+
+struct RefusedClosingCase {
+    const char* label;
+    bool closeAgain; // once the quote is free: closed again, or cancelled
+};
+
+class WorksheetRefusedClosing : public ::testing::TestWithParam<std::tuple<RefusedClosingCase, Engine>> {};
+
+// Another workstation holds quote 2 when its closing is confirmed (refused as
+// a server lost under it is): the user is told in Portuguese, nothing of the
+// closing is stored, and the page stays in use: the percentages recalculate,
+// the question comes again and, the quote free, the closing goes through; or
+// "&Cancelar" ends the quote and "&Terminar" closes the form.
+TEST_P(WorksheetRefusedClosing, storesNothingAndLeavesThePageInUse)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    kv::test::ShortLockWait noWait(0);
+    Worksheet w(engine);
+    if (engine == Engine::Postgres)
+        w.db->exec("SET lock_timeout = '1ms'");
+    FormDriver form = toTotals(w);
+    auto toClientPrice = [&] {
+        for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
+            form.enter();
+            w.scenario.settle();
+        }
+        ASSERT_EQ(form.focused(), "Edit_PrcCli1");
+    };
+    auto typePrices = [&] {
+        const std::pair<const char*, const char*> prices[] = {
+            {"Edit_PrcCli1", "300"}, {"Edit_PrcCli2", "280"}, {"Edit_PrcCli3", "260"}};
+        for (const auto& [field, price] : prices) {
+            form.type(QString::fromLatin1(field), QString::fromLatin1(price));
+            form.enter();
+            w.scenario.settle();
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(toClientPrice());
+    const double summaryPrice = w.stored(2, 99, "PRECOCLI1").toDouble();
+    const double rowPrice = w.stored(2, 0, "PRECOCLI1").toDouble();
+    auto other = w.scenario.applicationDatabase();
+    auto holding = std::make_unique<kv::db::Transaction>(*other);
+    other->exec("UPDATE ORCMAS SET PRINTE = PRINTE WHERE CODIGO = 2 AND SUBCODIGO = 99");
+    w.scenario.messages().answer(true); // FECHO
+    typePrices();
+    const QStringList said = w.scenario.messages().texts();
+    ASSERT_EQ(said.size(), 2) << said.join(" / ").toStdString();
+    EXPECT_EQ(said[0], "FECHO DO ORÇAMENTO !!! Confirma ?");
+    EXPECT_TRUE(said[1].startsWith("Os dados estão a ser usados noutro posto de trabalho")) << said[1].toStdString();
+    EXPECT_EQ(form.focused(), "Edit_PrcCom1");
+    EXPECT_TRUE(w.worksheet(form)->worksheet().quoteOpen);
+    holding.reset(); // the other workstation let go, its change undone
+    EXPECT_DOUBLE_EQ(w.stored(2, 99, "PRECOCLI1").toDouble(), summaryPrice);
+    EXPECT_DOUBLE_EQ(w.stored(2, 0, "PRECOCLI1").toDouble(), rowPrice);
+    EXPECT_EQ(form.text("LabelMargLiq1"), "");
+    w.scenario.messages().clear();
+    if (c.closeAgain) {
+        ASSERT_NO_FATAL_FAILURE(toClientPrice());
+        EXPECT_GT(kv::text::parseNumber(form.text("Edit_PrcCli1")).value_or(0), 0);
+        w.scenario.messages().answer(true); // FECHO
+        w.scenario.messages().answer(false); // no internal print
+        typePrices();
+        EXPECT_EQ(w.scenario.messages().texts(),
+                  (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?", "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
+        EXPECT_DOUBLE_EQ(w.stored(2, 99, "PRECOCLI1").toDouble(), 300);
+        EXPECT_DOUBLE_EQ(w.stored(2, 0, "PRECOCLI3").toDouble(), 260);
+    } else {
+        form.click("BotCancelar");
+        w.scenario.settle();
+        EXPECT_DOUBLE_EQ(w.stored(2, 99, "PRECOCLI1").toDouble(), summaryPrice);
+    }
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+    form.click("BitTerminar");
+    w.scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+}
+
+const RefusedClosingCase kRefusedClosings[] = {{"closedAgain", true}, {"cancelled", false}};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetRefusedClosing,
+                         ::testing::Combine(::testing::ValuesIn(kRefusedClosings),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<RefusedClosingCase>);
 
 KV_ENGINE_SUITE(WorksheetForm);
 

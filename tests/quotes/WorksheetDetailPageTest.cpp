@@ -710,6 +710,54 @@ TEST_P(DetailPageForm, backFromTotalsTheGridRecalculates)
     EXPECT_EQ(qobject_cast<QuoteWorksheetForm*>(p.form.window())->worksheet().mode, WorksheetMode::Settled);
 }
 
+// "Nº Planos" is what the calculation found for each quantity, while a line
+// is changed too; a quantity typed anew has none until it is calculated. A
+// changed line keeps its price in "Custo €": Enter keeps it.
+TEST_P(DetailPageForm, lineChangeKeepsItsPriceAndTheSheetCounts)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DetailPage p(GetParam());
+    p.open(1); // 2000 units on 633 sheets
+    ASSERT_EQ(p.form.focused(), "Edit_QtdOrc1");
+    p.toGrid();
+    EXPECT_EQ(p.form.text("Label_Tiragem1"), "633");
+    const int ink = 3; // "Tinta Offset Ciano Processo" at 8,950
+    ASSERT_NO_FATAL_FAILURE(p.chooseLine(ink));
+    p.click("BotAlterarLinha");
+    EXPECT_EQ(p.form.focused(), "Edit_Custo");
+    EXPECT_EQ(p.form.text("Edit_Custo"), "8,950");
+    EXPECT_EQ(p.form.text("Label_Tiragem1"), "633");
+    p.step({"Edit_Custo", nullptr});
+    EXPECT_EQ(p.scenario.messages().transcript(), QStringList{});
+    EXPECT_DOUBLE_EQ(p.line(ink, "PRECO").toDouble(), 8.95);
+    EXPECT_EQ(p.form.focused(), "DBGrid1");
+    EXPECT_EQ(p.form.text("Label_Tiragem1"), "633");
+
+    p.click("BotQtds");
+    p.step({"Edit_QtdOrc1", "3000"});
+    EXPECT_EQ(p.form.text("Label_Tiragem1"), "");
+}
+
+// The totals under the grid stand right, as every money column, with the
+// grid empty (a new quote) or filled.
+TEST_P(DetailPageForm, totalsStandRightEmptyOrFilled)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DetailPage p(GetParam());
+    for (int number : {60, 2}) {
+        SCOPED_TRACE(number);
+        p.open(number);
+        ASSERT_EQ(p.form.gridRowCount("DBGrid1"), number == 60 ? 0 : p.lineCount());
+        for (const char* name : {"Edit_Total1", "Edit_Total2", "Edit_Total3"}) {
+            const auto* total = p.form.find<QLineEdit>(QString::fromLatin1(name));
+            EXPECT_NE(total->text(), "") << name;
+            EXPECT_TRUE(total->alignment() & Qt::AlignRight) << name;
+        }
+        p.form.close();
+        p.scenario.settle();
+    }
+}
+
 KV_ENGINE_SUITE(DetailPageForm);
 
 } // namespace

@@ -104,11 +104,11 @@ namespace {
 constexpr const char* LockWaitVariable = "KV_DB_LOCK_WAIT_MS";
 }
 
-ShortLockWait::ShortLockWait()
+ShortLockWait::ShortLockWait(int milliseconds)
 {
     if (qEnvironmentVariableIsSet(LockWaitVariable))
         m_before = qgetenv(LockWaitVariable);
-    qputenv(LockWaitVariable, "200");
+    qputenv(LockWaitVariable, QByteArray::number(milliseconds));
 }
 
 ShortLockWait::~ShortLockWait()

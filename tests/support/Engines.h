@@ -53,13 +53,13 @@ private:
 };
 
 // While it lives, the SQLite connections opened and the version update's
-// turn on PostgreSQL wait 200 ms for another workstation's lock instead of
-// the programs' seconds (KV_DB_LOCK_WAIT_MS): for a test that needs a lock
-// to run out. Elsewhere on PostgreSQL the test sets `lock_timeout` on the
-// waiting session.
+// turn on PostgreSQL wait 200 ms (or `milliseconds`; 0: not at all) for
+// another workstation's lock instead of the programs' seconds
+// (KV_DB_LOCK_WAIT_MS): for a test that needs a lock to run out. Elsewhere on
+// PostgreSQL the test sets `lock_timeout` on the waiting session.
 class ShortLockWait {
 public:
-    ShortLockWait();
+    explicit ShortLockWait(int milliseconds = 200);
     ~ShortLockWait();
     ShortLockWait(const ShortLockWait&) = delete;
     ShortLockWait& operator=(const ShortLockWait&) = delete;

@@ -67,6 +67,28 @@ bool sameInput(const QuoteRow& a, const QuoteRow& b, const QString& column)
     return a.number(column) == b.number(column);
 }
 
+// The quote's header as a sub-quote row holds it goes to sub-quote 0 and to
+// the summary row, which the letter, the consultation and the approval read
+// (the summary keeps its own sales unit, "Mil" of a quote in thousands): the
+// rows of one quote never name two customers or two products.
+void shareHeader(QuoteRepository& repo, const QuoteRow& edited)
+{
+    static const QStringList summaryColumns = [] {
+        QStringList c = QuoteHeader::quoteHeaderColumns();
+        c.removeAll(QStringLiteral("UNDVND"));
+        return c;
+    }();
+    const int number = edited.quoteNumber();
+    for (int other : {0, calculation::kSummarySubQuote}) {
+        if (other == edited.subQuote())
+            continue;
+        if (auto row = repo.row(number, other)) {
+            row->setFrom(edited, other == 0 ? QuoteHeader::quoteHeaderColumns() : summaryColumns);
+            repo.updateRow(*row);
+        }
+    }
+}
+
 } // namespace
 
 const QString QuoteEngine::kChartProgram = QStringLiteral("ORCP021");
@@ -110,8 +132,10 @@ std::optional<SubQuote> QuoteEngine::startRow(QuoteRow& row, int procedureCode, 
     SubQuote sq;
     sq.row = row;
     sq.lines = repo.lines(row.quoteNumber(), row.subQuote());
-    if (newQuoteSeries == 0)
+    if (newQuoteSeries == 0) {
         repo.saveRow(sq.row);
+        shareHeader(repo, sq.row);
+    }
     SubQuoteCalculator calculator = this->calculator();
     const bool done =
         sq.lines.empty() ? calculator.createLines(sq, repo.chosenProcedureLines(m_s.user)) : calculator.recalculate(sq);

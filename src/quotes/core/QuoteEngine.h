@@ -40,7 +40,9 @@ public:
 
     explicit QuoteEngine(QuoteSession session);
 
-    // "&Iniciar": stores the sub-quote row as edited, then creates its cost
+    // "&Iniciar": stores the sub-quote row as edited (its customer and product
+    // header going to sub-quote 0 and the summary row too, so that the
+    // quote's rows never disagree on them), then creates its cost
     // lines from the user's chosen procedures when it has none, or
     // recalculates the lines it has. A procedure code other than 0 is added
     // to the choice first; one that does not exist stops everything

@@ -103,6 +103,20 @@ std::optional<ArticleFacts> WorksheetReferences::article(const QString& code, bo
     return a;
 }
 
+bool WorksheetReferences::articleOfOtherCustomer(const QString& article, qint64 customer, int quoteNumber) const
+{
+    const kv::db::NamedRows owners(m_application.query(
+        QStringLiteral("SELECT COALESCE(CLINRO, 0) AS CLIENTE FROM ORCMAS WHERE SUBCODIGO = 99 AND NOSREF = :ARTIGO "
+                       "AND CODIGO <> :CODIGO UNION SELECT CLIENTE FROM PLN_FICTEC WHERE ARTIGO = :ARTIGO"),
+        {{"ARTIGO", article}, {"CODIGO", quoteNumber}}));
+    if (owners.isEmpty())
+        return false;
+    for (const auto& owner : owners)
+        if (owner[QStringLiteral("CLIENTE")].toLongLong() == customer)
+            return false;
+    return true;
+}
+
 std::optional<QString> WorksheetReferences::board(qint64 code) const
 {
     const kv::db::NamedRows r(m_application.query(

@@ -57,6 +57,12 @@ public:
     // An article by its exact code; with `productsOnly` only one of the
     // types the article lookup offers (1 and 2, compared as numbers).
     std::optional<ArticleFacts> article(const QString& code, bool productsOnly) const;
+    // Whether an article is another customer's product and not `customer`'s:
+    // the customers of the closed quotes that carry it (the rows of quote
+    // `quoteNumber` aside) and of the technical sheets that name it are
+    // others, none of them `customer` (0: no customer). An article no other
+    // quote or sheet names is nobody else's.
+    bool articleOfOtherCustomer(const QString& article, qint64 customer, int quoteNumber) const;
     // The designation of a board or paper of `PAPEIS`.
     std::optional<QString> board(qint64 code) const;
 

@@ -885,17 +885,30 @@ void QuoteWorksheetForm::checkClientPrice(int n)
         finishQuote();
 }
 
+void QuoteWorksheetForm::backToPercentages()
+{
+    for (QLineEdit* field : Edit_PrcCom)
+        if (field->isEnabled()) {
+            focusField(field);
+            return;
+        }
+}
+
 void QuoteWorksheetForm::finishQuote()
 {
     if (!kv::ui::messages().question(QStringLiteral("FECHO DO ORÇAMENTO !!! Confirma ?"))) {
-        for (QLineEdit* field : Edit_PrcCom)
-            if (field->isEnabled()) {
-                focusField(field);
-                return;
-            }
+        backToPercentages();
         return;
     }
-    m_w.summary = engine(m_messages).close(*m_w.summary, m_w.subQuote);
+    // A closing the database did not take (the server lost, the quote's rows
+    // held by another workstation) is said and leaves the totals as they
+    // were: the quote stays open, to be closed again or cancelled.
+    std::optional<QuoteRow> closed;
+    if (!kv::ui::guarded([&] { closed = engine(m_messages).close(*m_w.summary, m_w.subQuote); })) {
+        backToPercentages();
+        return;
+    }
+    m_w.summary = std::move(closed);
     drawChart();
     // The net margin percent with the decimals it was rounded to, trailing zeros kept.
     for (int n = 1; n <= 3; ++n) {

@@ -111,6 +111,7 @@ private:
     void calculateCommercialCosts();
     void checkClientPrice(int n);
     void finishQuote();
+    void backToPercentages();
     void showTotals();
     bool readPercentage(int k);
     void drawChart();

@@ -308,8 +308,11 @@ void WorksheetCustomerPage::checkCustomer()
 {
     if (!m_w.row)
         return;
+    const qint64 before = m_w.row->integer(QStringLiteral("CLINRO"));
     if (Edit_CliNro->text().trimmed().isEmpty()) {
         m_w.row->setNull(QStringLiteral("CLINRO"));
+        if (before != 0)
+            dropOtherCustomersArticle(0);
         m_form.focusField(Edit_Nome);
         return;
     }
@@ -319,7 +322,24 @@ void WorksheetCustomerPage::checkCustomer()
         refuse(QStringLiteral("Cliente Inexistente !!!"));
         return;
     }
+    // Passing through the quote's own customer keeps what was typed over
+    // the file's name and address: only another customer brings its own.
+    if (*code == before)
+        return;
     applyCustomer(*customer);
+}
+
+// The approval starts the customer's order from the quote's article: an
+// article of another customer does not stay on a quote that changed to
+// one it is not made for.
+void WorksheetCustomerPage::dropOtherCustomersArticle(qint64 customer)
+{
+    const QString article = m_w.row->text(QStringLiteral("NOSREF")).trimmed();
+    if (article.isEmpty() || !references().articleOfOtherCustomer(article, customer, m_w.row->quoteNumber()))
+        return;
+    Edit_NosRef->clear();
+    m_w.row->setNull(QStringLiteral("NOSREF"));
+    m_host.showPictures({});
 }
 
 // The customer's name, address, postal code, payment condition and
@@ -340,6 +360,7 @@ void WorksheetCustomerPage::applyCustomer(const CustomerFacts& customer)
     showPostalCode(customer.postalCode);
     showPaymentCondition(customer.paymentCondition.toLongLong());
     showSalesman(customer.salesman.toLongLong());
+    dropOtherCustomersArticle(customer.code);
 }
 
 void WorksheetCustomerPage::backToSeriesIfReset()

@@ -169,6 +169,7 @@ WorksheetDetailPage::WorksheetDetailPage(kv::ui::Form& form, WorksheetState& sta
     totals->setCaption(new QLabel(QStringLiteral("Totais : ")));
     for (int n = 0; n < 3; ++n) {
         Edit_Total[n] = readOnly(QStringLiteral("Edit_Total%1").arg(n + 1), 14);
+        Edit_Total[n]->setAlignment(Qt::AlignRight);
         totals->addUnder(QStringLiteral("VALQTD%1").arg(n + 1), Edit_Total[n]);
     }
     layout->addWidget(DBGrid1, 1);
@@ -586,8 +587,11 @@ void WorksheetDetailPage::checkQuantity(int n)
         m_form.focusField(Edit_QtdOrc[n - 2]);
         return;
     }
+    // "Nº Planos" is what the calculation found for the quantity: another
+    // quantity has none until it is calculated.
+    if (row.quantity(n) != *value)
+        Label_Tiragem[n - 1]->clear();
     row.set(quantityColumn("QTDORC", n), *value);
-    Label_Tiragem[n - 1]->setText(kv::text::plain(*value));
 }
 
 void WorksheetDetailPage::showUnitChoices() { Label_Unidades->setVisible(true); }
@@ -1099,10 +1103,9 @@ void WorksheetDetailPage::changeLine()
     beginEntry();
     m_adding = false;
     m_line = *line;
+    // The line's own price, percentage and kilometres stay in their fields,
+    // to be kept with Enter or typed over.
     showEntryLine();
-    Edit_Custo->clear();
-    Edit_Perc->clear();
-    Edit_Qtd->clear();
     const LineEntry::Field first = LineEntry::firstField(m_callbacks.tables(), m_line);
     if (first == LineEntry::Field::Passes || first == LineEntry::Field::Grade) {
         enableMachineFields(true);

@@ -172,7 +172,10 @@ std::shared_ptr<Connection> connectionFor(Dialect dialect)
 
 // --- walk ----------------------------------------------------------------------
 
-// Every field of every row read once, through cached Field objects.
+// Every field of every row read once, through cached Field objects, each
+// value as a program reads a field of its type (an INTEGER column is an Int32
+// field: toInt(); toLongLong() on it would measure Qt's general conversion
+// between number types, several times the layer's own cost of the cell).
 double walkDataset(Dialect dialect, Dataset* keep = nullptr)
 {
     Dataset local(QStringLiteral("BIG"));
@@ -187,7 +190,7 @@ double walkDataset(Dialect dialect, Dataset* keep = nullptr)
     double sum = 0;
     int rows = 0;
     for (; !ds.eof(); ds.next()) {
-        sum += double(codigo.value().toLongLong()) + double(qtd.value().toLongLong()) + preco.value().toDouble();
+        sum += double(codigo.value().toInt()) + double(qtd.value().toInt()) + preco.value().toDouble();
         sum += double(designacao.value().toString().size());
         sum += data.value().toDateTime().isValid() ? 1 : 0;
         ++rows;

@@ -291,6 +291,12 @@ const FieldDef& Field::def() const { return m_dataset->fieldDef(m_index); }
 
 QVariant Field::value() const
 {
+    // A row as read, neither edited nor changed: its cell straight from the
+    // row cache, as a walk over many rows reads every field of each.
+    const auto& d = *m_dataset->d;
+    RowId id = 0;
+    if (d.open && d.storedCell(m_index, id))
+        return d.store.value(id, m_index);
     m_dataset->d->requireOpen();
     if (m_index < 0 || m_index >= int(m_dataset->d->fields.size()))
         def(); // refuses the index

@@ -82,6 +82,38 @@ TEST(RowStore, CellsOfEveryTypeAcrossBatches)
     }
 }
 
+// Texts plain ASCII and texts with accents side by side, a byte past ASCII
+// at each place of an 8-byte word and in the tail after the last word: each
+// reads back as written, and a blob's bytes stay bytes.
+TEST(RowStore, TextsReadBackAsWritten)
+{
+    const QString texts[] = {QString(),
+                             QStringLiteral("linha"),
+                             QStringLiteral("Ação"),
+                             QStringLiteral("12345678"),
+                             QStringLiteral("1234567é"),
+                             QStringLiteral("é1234567"),
+                             QStringLiteral("Artigo de embalagem 7"),
+                             QStringLiteral("Artigo de embalagem nº7"),
+                             QStringLiteral("Caixa 30×40 €")};
+    RowStore store({FieldType::Text, FieldType::Memo, FieldType::Blob});
+    for (const QString& text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        store.beginRow();
+        store.putText(utf8.constData(), std::size_t(utf8.size()));
+        store.putText(utf8.constData(), std::size_t(utf8.size()));
+        store.putBlob(utf8.constData(), std::size_t(utf8.size()));
+        store.endRow();
+    }
+    for (int r = 0; r < store.size(); ++r) {
+        const QString& text = texts[r];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(store.value(r, 2).toByteArray(), text.toUtf8());
+        EXPECT_EQ(store.value(r, 0).toString(), text);
+        EXPECT_EQ(store.value(r, 1).toString(), text);
+    }
+}
+
 } // namespace
 
 namespace {

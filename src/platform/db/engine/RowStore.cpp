@@ -41,11 +41,27 @@ void skipCell(FieldType type, const char*& p)
     case FieldType::Text:
     case FieldType::Memo:
     case FieldType::Blob: {
-        const auto length = readVarint(p);
+        const auto length = readVarint(p) >> 1;
         p += length;
         return;
     }
     }
+}
+
+// Whether the bytes are all ASCII: such a text becomes a QString by widening
+// its bytes, without the work of decoding UTF-8.
+bool isAscii(const char* text, std::size_t length)
+{
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        seen |= word;
+    }
+    for (; i < length; ++i)
+        seen |= static_cast<unsigned char>(text[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
 }
 
 int digits(const char* p, int count)
@@ -224,7 +240,8 @@ void RowStore::putText(const char* utf8, std::size_t length)
         parseDateTime(utf8, length, jd, ms) ? putDateTime(jd, ms) : putNull();
         return;
     }
-    putVarint(length);
+    // The length and, in its lowest bit, whether the text is plain ASCII.
+    putVarint((std::uint64_t(length) << 1) | (isAscii(utf8, length) ? 1 : 0));
     if (length)
         std::memcpy(m_batches.back().grow(length), utf8, length);
     ++m_column;
@@ -237,7 +254,7 @@ void RowStore::putBlob(const void* data, std::size_t length)
         putText(static_cast<const char*>(data), length);
         return;
     }
-    putVarint(length);
+    putVarint(std::uint64_t(length) << 1);
     if (length)
         std::memcpy(m_batches.back().grow(length), data, length);
     ++m_column;
@@ -269,27 +286,30 @@ void RowStore::endRow()
         m_batches.back().shrink();
 }
 
-const char* RowStore::cell(int row, int column, bool& isNull) const
+inline const char* RowStore::cell(int row, int column, bool& isNull) const
 {
     if (row != m_lastRow) {
-        const Batch& batch = m_batches[static_cast<std::size_t>(row / BatchRows)];
-        m_lastRowStart = batch.data + batch.offsets[static_cast<std::size_t>(row % BatchRows)];
+        const auto at = static_cast<unsigned>(row);
+        const Batch& batch = m_batches[at / BatchRows];
+        m_lastRowStart = batch.data + batch.offsets[at % BatchRows];
         m_lastRow = row;
         m_cellStarts[0] = m_lastRowStart + m_bitmapBytes;
         m_knownColumns = 1;
     }
     const auto* bitmap = reinterpret_cast<const unsigned char*>(m_lastRowStart);
-    isNull = bitmap[column / 8] & (1 << (column % 8));
+    const auto wanted = static_cast<unsigned>(column);
+    isNull = bitmap[wanted / 8] & (1u << (wanted % 8));
     if (isNull)
         return nullptr;
+    const char** starts = m_cellStarts.data();
     if (column < m_knownColumns)
-        return m_cellStarts[static_cast<std::size_t>(column)];
-    int c = m_knownColumns - 1;
-    const char* p = m_cellStarts[static_cast<std::size_t>(c)];
-    for (; c < column; ++c) {
-        if (!(bitmap[c / 8] & (1 << (c % 8))))
-            skipCell(m_types[static_cast<std::size_t>(c)], p);
-        m_cellStarts[static_cast<std::size_t>(c + 1)] = p;
+        return starts[wanted];
+    auto c = static_cast<unsigned>(m_knownColumns - 1);
+    const char* p = starts[c];
+    for (; c < wanted; ++c) {
+        if (!(bitmap[c / 8] & (1u << (c % 8))))
+            skipCell(m_types[c], p);
+        starts[c + 1] = p;
     }
     m_knownColumns = column + 1;
     return p;
@@ -297,10 +317,11 @@ const char* RowStore::cell(int row, int column, bool& isNull) const
 
 bool RowStore::isNull(int row, int column) const
 {
-    const Batch& batch = m_batches[static_cast<std::size_t>(row / BatchRows)];
-    const auto* bitmap =
-        reinterpret_cast<const unsigned char*>(batch.data + batch.offsets[static_cast<std::size_t>(row % BatchRows)]);
-    return bitmap[column / 8] & (1 << (column % 8));
+    const auto at = static_cast<unsigned>(row);
+    const auto wanted = static_cast<unsigned>(column);
+    const Batch& batch = m_batches[at / BatchRows];
+    const auto* bitmap = reinterpret_cast<const unsigned char*>(batch.data + batch.offsets[at % BatchRows]);
+    return bitmap[wanted / 8] & (1u << (wanted % 8));
 }
 
 QVariant RowStore::value(int row, int column) const
@@ -326,13 +347,14 @@ QVariant RowStore::value(int row, int column) const
         return dateTimeValue(jd, ms);
     }
     case FieldType::Blob: {
-        const auto length = readVarint(p);
+        const auto length = readVarint(p) >> 1;
         return QVariant(QByteArray(p, static_cast<qsizetype>(length)));
     }
     case FieldType::Text:
     case FieldType::Memo: {
-        const auto length = readVarint(p);
-        return QVariant(QString::fromUtf8(p, static_cast<qsizetype>(length)));
+        const auto lengthAndAscii = readVarint(p);
+        const auto length = static_cast<qsizetype>(lengthAndAscii >> 1);
+        return QVariant(lengthAndAscii & 1 ? QString::fromLatin1(p, length) : QString::fromUtf8(p, length));
     }
     }
     return {};

@@ -13,7 +13,9 @@ namespace kv::db {
 // The rows a dataset has read, held compactly: each batch of rows is one byte
 // arena with an offset per row, cells encoded by column type (a null bitmap,
 // zig-zag varints for integers, UTF-8 with a length for text, a day number and
-// milliseconds for date-times) and decoded only when a cell is asked for.
+// milliseconds for date-times) and decoded only when a cell is asked for. A
+// text's length carries whether the text is plain ASCII, which is widened
+// into a QString instead of decoded.
 // A QVariant per cell would take several times the size of the data itself.
 class RowStore {
 public:

@@ -382,11 +382,13 @@ TEST_P(LoginUpdateCheck, LicenseDecidesSilentAndButtons)
     ASSERT_EQ(updates.requests.size(), 1u);
     EXPECT_EQ(updates.requests[0].silent, c.silent);
     EXPECT_EQ(updates.requests[0].infoFile, c.infoFile);
+    EXPECT_FALSE(updates.requests[0].askedByUser);
     EXPECT_EQ(result.updateButtonsVisible, !c.silent);
 
     session.checkForUpdates();
     ASSERT_EQ(updates.requests.size(), 2u);
     EXPECT_FALSE(updates.requests[1].silent);
+    EXPECT_TRUE(updates.requests[1].askedByUser);
 }
 
 INSTANTIATE_TEST_SUITE_P(Login, LoginUpdateCheck,

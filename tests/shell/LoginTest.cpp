@@ -8,6 +8,7 @@
 #include "shell/VersionUpdate.h"
 #include "schema/InstallationBuilder.h"
 #include "schema/Schema.h"
+#include "support/DatabaseLog.h"
 #include "support/PermissionsObeyed.h"
 
 #include <QDate>
@@ -619,9 +620,12 @@ TEST_P(DamagedDatabases, AreRefusedAtLoginAndLeftAsTheyWere)
     RecordingSink sink;
     Session session(install->installation(), sink);
     ASSERT_EQ(session.activate(), Activation::Login);
+    kv::test::DatabaseLog log;
     const LoginResult result = session.login(install->credentials());
     EXPECT_FALSE(result.loggedIn);
     EXPECT_EQ(result.stopMessage, expected);
+    // Logged with where the database is, whatever the damage.
+    EXPECT_TRUE(log.contains(whereIs(*install, alias))) << log.lines().join('\n').toStdString();
     session.shutDown();
 
     if (c.file == FileDamage::Empty) {

@@ -29,13 +29,15 @@ QSet<QString> tablesOf(db::Connection& connection)
     return names;
 }
 
+// Logged with where the database is, as every refusal of a database is.
 [[noreturn]] void damaged(const db::Connection& connection, const QString& what)
 {
     throw db::DbError(
         db::DbError::Kind::Connection,
         QStringLiteral("A base de dados «%1» está danificada: %2 %3.\n"
                        "Reponha-a a partir de uma cópia de segurança ou contacte o seu Gestor de Sistema.")
-            .arg(connection.alias(), DatabaseCheck::where(connection), what));
+            .arg(connection.alias(), DatabaseCheck::where(connection), what),
+        DatabaseCheck::where(connection) + QStringLiteral(": ") + what);
 }
 
 QStringList missing(const QSet<QString>& present, const QStringList& wanted)
@@ -63,7 +65,8 @@ void checkWritable(db::Connection& connection)
         if (connection.scalar(QStringLiteral("SHOW transaction_read_only")).toString() == QLatin1String("on"))
             throw db::DbError(db::DbError::Kind::Connection,
                               QStringLiteral("A base de dados «%1» só pode ser lida: %2 não aceita alterações.")
-                                  .arg(connection.alias(), DatabaseCheck::where(connection)));
+                                  .arg(connection.alias(), DatabaseCheck::where(connection)),
+                              DatabaseCheck::where(connection) + QStringLiteral(": transaction_read_only"));
         return;
     }
     // The write lock, taken and given back: another program that keeps it

@@ -264,7 +264,7 @@ bool Session::testUpdates(LoginResult& result)
     return true;
 }
 
-void Session::checkForUpdates() { m_updates->check({UpdateCheck::infoFileFor(m_state.WTipoComputador), false}); }
+void Session::checkForUpdates() { m_updates->check({UpdateCheck::infoFileFor(m_state.WTipoComputador), false, true}); }
 
 db::TwoDatabaseWork Session::twoDatabaseWork() const { return m_formContext.twoDatabaseWork(); }
 

@@ -4,11 +4,14 @@
 
 namespace kv::shell {
 
-// One question to the updater: which information file to read, and whether
-// the user may be asked to upgrade (silent: only find out).
+// One question to the updater: which information file to read, whether
+// the user may be asked to upgrade (silent: only find out), and whether the
+// user asked for it ("Actualizar"): a server that does not answer is then
+// told, where the login's check passes over it in silence.
 struct UpdateCheckRequest {
     QString infoFile;
     bool silent = true;
+    bool askedByUser = false;
 };
 
 // The automatic updater as the shell sees it. The login asks it at its end

@@ -772,6 +772,18 @@ struct Pictures : Approval {
         image.save(source, "BMP");
     }
     QString file(const QString& name) const { return pictures + QLatin1Char('/') + name; }
+    // The first half of the source picture written to `path`: a bitmap short
+    // of its pixels.
+    QString cutCopy(const QString& path) const
+    {
+        QFile whole(source);
+        EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile half(path);
+        EXPECT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write(bytes.left(bytes.size() / 2));
+        return path;
+    }
     // SANE's test device through a private configuration: an 80 x 100 mm page
     // at 50 dpi. SANE reads it once per process: every test of this file that
     // scans sets the same.
@@ -869,27 +881,17 @@ TEST_P(ArticlePictures, AnyPictureTheControlReadsIsImported)
     EXPECT_EQ(large->picture().size(), QSize(6, 4));
 }
 
-// A picture that cannot be shown is told once, by the large view that shows
-// it; its thumbnail says so in its place.
+// A picture file that cannot be shown is told once, by the large view that
+// shows it; its thumbnail says so in its place.
 TEST_P(ArticlePictures, ADamagedPictureIsToldOnceAndItsThumbnailSaysSo)
 {
     KV_SKIP_WITHOUT(GetParam());
     Pictures p(GetParam());
-    p.grant("Ficheiros Base", "Artigos", "S");
-    const QString cut = p.scenario.tempPath("cortada.bmp");
-    QFile whole(p.source);
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QByteArray bytes = whole.readAll();
-    QFile half(cut);
-    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
-    half.write(bytes.left(bytes.size() / 2));
-    half.close();
+    p.cutCopy(p.file("N11.Bmp")); // put there by another program
     FormDriver form = p.open();
     p.acceptCode(form, "N1");
-    p.showPage(form, 2);
     p.scenario.messages().clear();
-    p.choose(cut);
-    form.click("BotLocalizar");
+    p.showPage(form, 2);
     EXPECT_EQ(p.scenario.messages().texts(),
               QStringList(QStringLiteral("A imagem «%1» não pode ser mostrada: o ficheiro está danificado ou não é uma "
                                          "imagem do seu tipo.")
@@ -897,6 +899,45 @@ TEST_P(ArticlePictures, ADamagedPictureIsToldOnceAndItsThumbnailSaysSo)
     EXPECT_TRUE(form.find<QLabel>("M1Vazia")->isVisible());
     EXPECT_EQ(form.find<QLabel>("ML1Vazia")->text(), QStringLiteral("Imagem ilegível"));
     EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML1")->toolTip().contains(QStringLiteral("danificado")));
+}
+
+// The file chosen is read before anything is written: one that cannot be
+// shown is named as the user chose it, and the picture it was to replace, or
+// the place it was to take, stays as it was.
+TEST_P(ArticlePictures, ADamagedFileChosenReplacesNothing)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pictures p(GetParam());
+    p.grant("Ficheiros Base", "Artigos", "S");
+    const QString cut = p.cutCopy(p.scenario.tempPath("cortada.bmp"));
+    ASSERT_TRUE(QFile::copy(p.source, p.file("N11.Bmp")));
+    FormDriver form = p.open();
+    p.acceptCode(form, "N1");
+    p.showPage(form, 2);
+    const QString refused = QStringLiteral("A fotografia «%1» não pode ser importada: o ficheiro está danificado ou "
+                                           "não é uma imagem do seu tipo.")
+                                .arg(QDir::toNativeSeparators(cut));
+
+    p.scenario.messages().clear();
+    p.scenario.messages().answer(true);
+    p.choose(cut);
+    form.click("BotLocalizar");
+    EXPECT_EQ(p.scenario.messages().texts(),
+              QStringList({QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?"), refused}));
+    EXPECT_EQ(QImage(p.file("N11.Bmp")).size(), QSize(8, 6));
+    auto* large = form.find<kv::imaging::PictureBox>("M1");
+    EXPECT_TRUE(large->hasPicture());
+    EXPECT_EQ(large->getImageName(), p.file("N11.Bmp"));
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML1")->text(), QStringLiteral("(01)"));
+
+    // A picture number still free stays free.
+    form.find<QSpinBox>("Edit_NextPage")->setValue(2);
+    p.scenario.messages().clear();
+    p.choose(cut);
+    form.click("BotLocalizar");
+    EXPECT_EQ(p.scenario.messages().texts(), QStringList(refused));
+    EXPECT_FALSE(QFile::exists(p.file("N12.Bmp")));
+    EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML2")->text().isEmpty());
 }
 
 // The scanner choice is the program's: in Portuguese, and a cancelled one

@@ -8,6 +8,7 @@
 #include "shell/VersionUpdate.h"
 #include "schema/InstallationBuilder.h"
 #include "schema/Schema.h"
+#include "support/DatabaseLog.h"
 #include "support/PermissionsObeyed.h"
 
 #include <QDate>
@@ -382,11 +383,13 @@ TEST_P(LoginUpdateCheck, LicenseDecidesSilentAndButtons)
     ASSERT_EQ(updates.requests.size(), 1u);
     EXPECT_EQ(updates.requests[0].silent, c.silent);
     EXPECT_EQ(updates.requests[0].infoFile, c.infoFile);
+    EXPECT_FALSE(updates.requests[0].askedByUser);
     EXPECT_EQ(result.updateButtonsVisible, !c.silent);
 
     session.checkForUpdates();
     ASSERT_EQ(updates.requests.size(), 2u);
     EXPECT_FALSE(updates.requests[1].silent);
+    EXPECT_TRUE(updates.requests[1].askedByUser);
 }
 
 INSTANTIATE_TEST_SUITE_P(Login, LoginUpdateCheck,
@@ -617,9 +620,12 @@ TEST_P(DamagedDatabases, AreRefusedAtLoginAndLeftAsTheyWere)
     RecordingSink sink;
     Session session(install->installation(), sink);
     ASSERT_EQ(session.activate(), Activation::Login);
+    kv::test::DatabaseLog log;
     const LoginResult result = session.login(install->credentials());
     EXPECT_FALSE(result.loggedIn);
     EXPECT_EQ(result.stopMessage, expected);
+    // Logged with where the database is, whatever the damage.
+    EXPECT_TRUE(log.contains(whereIs(*install, alias))) << log.lines().join('\n').toStdString();
     session.shutDown();
 
     if (c.file == FileDamage::Empty) {

@@ -527,6 +527,40 @@ TEST_F(AutoUpdaterTest, SilentCheckNeverHoldsTheLoginUp)
     }
 }
 
+// A server nobody answers at: the login's checks, silent or not, pass over it;
+// "Actualizar", which the user pressed, says so.
+TEST_F(AutoUpdaterTest, OnlyTheCheckTheUserAskedForTellsAServerThatDoesNotAnswer)
+{
+    struct Case {
+        const char* label;
+        kv::shell::UpdateCheckRequest request;
+        bool told;
+    };
+    const Case cases[] = {
+        {"login, only finding out", {QStringLiteral("UKavorimetas_MP.txt"), true, false}, false},
+        {"login, may offer an upgrade", {QStringLiteral("UKavorimetas.txt"), false, false}, false},
+        {"Actualizar", {QStringLiteral("UKavorimetas.txt"), false, true}, true},
+    };
+    for (const Case& c : cases) {
+        view.shown.clear();
+        auto updates = mainProgram(QStringLiteral("http://127.0.0.1:1/"));
+        bool unanswered = false;
+        updates->updater().OnHostUnreachable = [&unanswered](const QString&, const QString&) { unanswered = true; };
+        updates->check(c.request);
+        ASSERT_TRUE(kv::test::spinUntil([&] { return unanswered; })) << c.label;
+        kv::test::spinUntil([&] { return !updates->updater().Busy() && !updates->updater().TransferRunning(); });
+        if (c.told) {
+            ASSERT_EQ(view.shown.size(), 1) << c.label;
+            EXPECT_TRUE(view.shown[0].contains(QStringLiteral(
+                "Erro na ligação da Internet a http://127.0.0.1.\n\nPor favor verifique a sua ligação à Internet.\n"
+                "Ou tente fazer a actualização deste software mais tarde.")))
+                << view.shown[0].toStdString();
+        } else {
+            EXPECT_EQ(view.shown, QStringList()) << c.label;
+        }
+    }
+}
+
 // HTTP's library is loaded at the first check: one that cannot be loaded is
 // said when the user asks, not taken for a server that does not answer.
 TEST_F(AutoUpdaterTest, SaysSoWhenTheHttpLibraryCannotBeLoaded)

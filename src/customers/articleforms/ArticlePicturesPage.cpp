@@ -4,6 +4,7 @@
 #include "imaging/forms/EmptyPictureNote.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
+#include "imaging/forms/PictureThumbnail.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
@@ -218,8 +219,19 @@ void ArticlePicturesPage::importPictureFile()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    // The chosen file is read first, as the picture control reads it: one
+    // that cannot be shown replaces nothing, and the user is told of that
+    // file, not of the article's picture.
+    const QString chosen = dialog.selectedFiles().constFirst();
+    QString reason;
+    if (kv::imaging::PictureThumbnail::read(chosen, ThumbnailSize, &reason).isNull()) {
+        messages().fail(QStringLiteral("A fotografia «%1» não pode ser importada: %2.")
+                            .arg(QDir::toNativeSeparators(chosen),
+                                 reason.isEmpty() ? QStringLiteral("o ficheiro não foi encontrado") : reason));
+        return;
+    }
     // Answered Yes over an existing picture, the chosen one replaces it.
-    if (const std::optional<QString> failure = pictures.import(dialog.selectedFiles().constFirst(), n)) {
+    if (const std::optional<QString> failure = pictures.import(chosen, n)) {
         messages().fail(*failure);
         return;
     }

@@ -60,10 +60,14 @@ struct Connection::Impl {
 
 namespace {
 
+// Every refusal of a file reaches the log with the file and what was found,
+// whether or not the system said why: the user's box may be long closed when
+// someone reads why the program would not open.
 [[noreturn]] void refuseFile(const ConnectionSettings& settings, const QString& what, const QString& detail = {})
 {
+    const QString file = QStringLiteral("ficheiro %1").arg(settings.database);
     throw DbError(DbError::Kind::Connection, QStringLiteral("A base de dados «%1» %2").arg(settings.alias, what),
-                  detail);
+                  detail.isEmpty() ? file : file + QStringLiteral(": ") + detail);
 }
 
 [[noreturn]] void damaged(const ConnectionSettings& settings, const QString& how)

@@ -14,9 +14,18 @@ using kv::db::Dialect;
 
 namespace {
 
-DbError aliasError(const QString& alias, const QString& what)
+// The refusals of the alias file reach the log with the file they read.
+DbError aliasFileError(const QString& file, const QString& text, const QString& found = {})
 {
-    return DbError(DbError::Kind::Connection, QStringLiteral("Alias de base de dados \"%1\": %2").arg(alias, what));
+    return DbError(DbError::Kind::Connection, text,
+                   QStringLiteral("ficheiro %1").arg(file)
+                       + (found.isEmpty() ? QString() : QStringLiteral(": ") + found));
+}
+
+DbError aliasError(const QString& file, const QString& alias, const QString& what)
+{
+    return aliasFileError(file, QStringLiteral("Alias de base de dados \"%1\": %2").arg(alias, what),
+                          QStringLiteral("alias %1").arg(alias));
 }
 
 // "X:\a\b" or "//server/share/a" in one spelling: backslashes, no trailing one.
@@ -119,18 +128,21 @@ ConnectionSettings Installation::alias(const QString& name) const
         // told of the file, not of one alias missing from it.
         const QFileInfo file(aliasFile());
         if (!file.exists())
-            throw DbError(DbError::Kind::Connection,
-                          QStringLiteral("Falta o ficheiro dos aliases das bases de dados, «%1»: sem ele o programa "
-                                         "não sabe onde estão as bases de dados.\nContacte o seu Gestor de Sistema.")
-                              .arg(aliasFile()));
+            throw aliasFileError(aliasFile(),
+                                 QStringLiteral("Falta o ficheiro dos aliases das bases de dados, «%1»: sem ele o "
+                                                "programa não sabe onde estão as bases de dados.\nContacte o seu "
+                                                "Gestor de Sistema.")
+                                     .arg(aliasFile()),
+                                 QStringLiteral("não existe"));
         QFile readable(aliasFile());
         if (!file.isFile() || !readable.open(QIODevice::ReadOnly))
-            throw DbError(DbError::Kind::Connection,
-                          QStringLiteral("O ficheiro dos aliases das bases de dados, «%1», não pode ser lido (não é "
-                                         "um ficheiro, ou não há permissão para o ler).\nContacte o seu Gestor de "
-                                         "Sistema.")
-                              .arg(aliasFile()));
-        throw aliasError(wanted, QStringLiteral("não existe em %1").arg(aliasFile()));
+            throw aliasFileError(aliasFile(),
+                                 QStringLiteral("O ficheiro dos aliases das bases de dados, «%1», não pode ser lido "
+                                                "(não é um ficheiro, ou não há permissão para o ler).\nContacte o seu "
+                                                "Gestor de Sistema.")
+                                     .arg(aliasFile()),
+                                 file.isFile() ? readable.errorString() : QStringLiteral("não é um ficheiro"));
+        throw aliasError(aliasFile(), wanted, QStringLiteral("não existe em %1").arg(aliasFile()));
     }
 
     ConnectionSettings settings;
@@ -140,7 +152,7 @@ ConnectionSettings Installation::alias(const QString& name) const
         settings.dialect = Dialect::Sqlite;
         const QString file = ini.value(wanted, QStringLiteral("file"));
         if (file.isEmpty())
-            throw aliasError(wanted, QStringLiteral("falta o ficheiro da base de dados (file=)"));
+            throw aliasError(aliasFile(), wanted, QStringLiteral("falta o ficheiro da base de dados (file=)"));
         settings.database = QDir::cleanPath(QDir(dataFolder()).absoluteFilePath(file));
         // A database file that is gone is reported, not replaced by an empty one.
         settings.mustExist = true;
@@ -149,15 +161,17 @@ ConnectionSettings Installation::alias(const QString& name) const
         settings.host = ini.value(wanted, QStringLiteral("host"));
         settings.database = ini.value(wanted, QStringLiteral("database"));
         if (settings.host.isEmpty() || settings.database.isEmpty())
-            throw aliasError(wanted, QStringLiteral("faltam o servidor (host=) ou a base de dados (database=)"));
+            throw aliasError(aliasFile(), wanted,
+                             QStringLiteral("faltam o servidor (host=) ou a base de dados (database=)"));
         const QString port = ini.value(wanted, QStringLiteral("port"), QStringLiteral("5432"));
         bool ok = false;
         settings.port = port.toInt(&ok);
         if (!ok || settings.port <= 0 || settings.port > 65535)
-            throw aliasError(wanted, QStringLiteral("porta inválida \"%1\"").arg(port));
+            throw aliasError(aliasFile(), wanted, QStringLiteral("porta inválida \"%1\"").arg(port));
     } else {
-        throw aliasError(wanted, driver.isEmpty() ? QStringLiteral("falta o controlador (driver=sqlite ou postgres)")
-                                                  : QStringLiteral("controlador desconhecido \"%1\"").arg(driver));
+        throw aliasError(aliasFile(), wanted,
+                         driver.isEmpty() ? QStringLiteral("falta o controlador (driver=sqlite ou postgres)")
+                                          : QStringLiteral("controlador desconhecido \"%1\"").arg(driver));
     }
     return settings;
 }
@@ -200,7 +214,11 @@ void applyLoginLines(ConnectionSettings& settings, const QString& userNameLine, 
         if (line.isEmpty())
             return {};
         if (!line.startsWith(prefix, Qt::CaseInsensitive))
-            throw aliasError(settings.alias, QStringLiteral("linha de ligação inválida, esperava \"%1\"").arg(prefix));
+            // The line itself may hold a password: only whose it is reaches the log.
+            throw DbError(DbError::Kind::Connection,
+                          QStringLiteral("Alias de base de dados \"%1\": linha de ligação inválida, esperava \"%2\"")
+                              .arg(settings.alias, prefix),
+                          QStringLiteral("alias %1: linha de ligação").arg(settings.alias));
         return line.mid(prefix.size());
     };
     settings.user = take(userNameLine, QLatin1String("USER NAME="));

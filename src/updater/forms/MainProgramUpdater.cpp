@@ -43,6 +43,12 @@ void MainProgramUpdater::check(const kv::shell::UpdateCheckRequest& request)
     // The installed version: an upgrade once installed is not offered again.
     // Read here, as the program's units are assembled after its updater is made.
     m_updater.VersionNumber = kv::shell::programVersion();
+    // The button the user pressed answers even when the server does not; the
+    // login's checks pass over it in silence.
+    if (request.askedByUser)
+        m_updater.ShowMessages |= mHostUnreachable;
+    else
+        m_updater.ShowMessages &= ~unsigned(mHostUnreachable);
     m_updater.CheckUpdate(request.silent);
 }
 

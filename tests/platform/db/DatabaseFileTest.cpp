@@ -3,6 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "support/DatabaseLog.h"
 #include "support/PermissionsObeyed.h"
 
 #include <QDir>
@@ -113,7 +114,10 @@ TEST_P(DatabaseFileCases, IsRefusedSayingWhatIsWrongAndLeftAsItWas)
     const FileCase& c = GetParam();
     c.prepare(*this);
     const QByteArray before = contents();
+    kv::test::DatabaseLog log;
     EXPECT_EQ(refusal().toStdString(), filled(c.message).toStdString());
+    // Logged with its file, as every refusal is.
+    EXPECT_TRUE(log.contains(file())) << log.lines().join('\n').toStdString();
     EXPECT_EQ(contents(), before);
     EXPECT_FALSE(QFile::exists(file() + QStringLiteral("-wal")));
     EXPECT_FALSE(QFile::exists(file() + QStringLiteral("-journal")));
@@ -156,6 +160,7 @@ TEST_P(DatabasePermissions, SayWhichPermissionIsMissing)
     ASSERT_TRUE(QFile::setPermissions(file(), c.fileMode));
     ASSERT_TRUE(QFile::setPermissions(folder(), c.folderMode));
     QString message;
+    kv::test::DatabaseLog log;
     {
         kv::test::PermissionsObeyed obeyed;
         if (!obeyed.holds())
@@ -163,6 +168,7 @@ TEST_P(DatabasePermissions, SayWhichPermissionIsMissing)
         message = refusal();
     }
     EXPECT_EQ(message.toStdString(), filled(c.message).toStdString());
+    EXPECT_TRUE(log.contains(file())) << log.lines().join('\n').toStdString();
     TearDown();
     EXPECT_EQ(contents(), before);
 }

@@ -1,4 +1,5 @@
 #include "platform/install/Installation.h"
+#include "support/DatabaseLog.h"
 #include "support/PermissionsObeyed.h"
 
 #include <QDir>
@@ -110,11 +111,14 @@ TEST_P(AliasErrors, ThrowConnectionErrorNamingTheAlias)
 {
     const AliasErrorCase& c = GetParam();
     Folder folder(aliases);
+    kv::test::DatabaseLog log;
     try {
         folder.installation().alias(c.name);
         FAIL() << "no error for " << c.name;
     } catch (const DbError& e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+        EXPECT_TRUE(log.contains(QStringLiteral("| ficheiro ") + folder.installation().aliasFile()))
+            << log.lines().join('\n').toStdString();
         EXPECT_TRUE(e.text().contains(QString(c.name).trimmed())) << e.text().toStdString();
         EXPECT_TRUE(e.text().contains(c.textPart)) << e.text().toStdString();
     }
@@ -135,10 +139,14 @@ TEST(AliasFile, MissingOrUnreadableFileIsNamed)
     QTemporaryDir dir;
     const Installation inst(dir.path());
     const auto refusal = [&] {
+        // Logged with the file, as every refusal is.
+        kv::test::DatabaseLog log;
         try {
             inst.alias("QXRGERAL");
         } catch (const DbError& e) {
             EXPECT_EQ(e.kind(), DbError::Kind::Connection);
+            EXPECT_TRUE(log.contains(QStringLiteral("| ficheiro ") + inst.aliasFile()))
+                << log.lines().join('\n').toStdString();
             return e.text();
         }
         return QStringLiteral("<no error>");

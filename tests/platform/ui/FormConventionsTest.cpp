@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,72 @@ TEST(FormConventions, RealQuestionHasPortugueseButtons)
     EXPECT_FALSE(no);
     buttons.sort();
     EXPECT_EQ(buttons, QStringList({"&Não", "&Sim"}));
+}
+
+// The lines a message box's label shows its text in, as it wraps them.
+QStringList shownLines(const QLabel* label)
+{
+    QString text = label->text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(label->contentsRect().width() - 2 * label->margin());
+    layout.endLayout();
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines << text.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()).trimmed();
+    return lines;
+}
+
+// A path a message quotes is read whole, on a line of its own, where the
+// screen has room for it; a longer one wraps at its slashes from the start of
+// its line. None is ever cut right after «/.
+TEST(FormConventions, ARealMessageShowsTheQuotedPathsWhole)
+{
+    const QString path = QStringLiteral("/home/utilizador/kavorimetas/dados/factur01.sqlite");
+    const QString tooLong = QStringLiteral("/home/utilizador/kavorimetas")
+                            + QStringLiteral("/pasta-de-copias").repeated(12) + QStringLiteral("/factur01.sqlite");
+    const struct {
+        const char* label;
+        QString text;
+        QString wholeLine; // empty: the path is too long for any line
+    } cases[] = {
+        {"damaged",
+         QStringLiteral(
+             "A base de dados «FACTUR01» está danificada: o ficheiro «%1» está vazio.\nReponha-o a partir de "
+             "uma cópia de segurança ou contacte o seu Gestor de Sistema.")
+             .arg(path),
+         QStringLiteral("«%1»").arg(path)},
+        {"ending_the_sentence",
+         QStringLiteral("A base de dados «FACTUR01» não existe: falta o ficheiro «%1».").arg(path),
+         QStringLiteral("«%1».").arg(path)},
+        {"too_long", QStringLiteral("A base de dados «FACTUR01» não existe: falta o ficheiro «%1».").arg(tooLong), {}},
+    };
+    Scenario scenario;
+    auto previous = kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
+    for (const auto& c : cases) {
+        QStringList lines;
+        QStringList faults;
+        scenario.onDialog([&](FormDriver& box) {
+            lines = shownLines(box.window()->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+            faults = kv::test::layoutFaults(box.window());
+            box.clickButton(QStringLiteral("OK"));
+        });
+        kv::ui::messages().error(c.text);
+        scenario.settle();
+        const std::string shown = lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << c.label << ": " << faults.join('\n').toStdString();
+        EXPECT_TRUE(c.wholeLine.isEmpty() || lines.contains(c.wholeLine)) << c.label << ": " << shown;
+        for (const QString& line : std::as_const(lines))
+            EXPECT_FALSE(line.endsWith(QStringLiteral("«/"))) << c.label << ": " << shown;
+        EXPECT_TRUE(lines.filter(QStringLiteral("«/home/utilizador/kavorimetas/")).size() == 1)
+            << c.label << ": " << shown;
+    }
+    kv::ui::MessageService::install(previous);
 }
 
 // A question whose box is closed without an answer tells that from "Não"

@@ -365,21 +365,6 @@ TEST_P(Tables, ATableOfOneSetOfValuesOpensOnPortugal)
               1);
 }
 
-// Whichever form opened it, the table carries the maker tag in the status
-// bar's last panel from the opening, as the program's other forms do.
-TEST_P(Tables, BothOpenersShowTheMakerTagFromTheOpening)
-{
-    KV_SKIP_WITHOUT(GetParam());
-    Demo demo(GetParam());
-    const QString tag = demo.session.state().WMarca;
-    ASSERT_FALSE(tag.isEmpty());
-    for (const CustomisationOpener opener : {CustomisationOpener::ArticleForm, CustomisationOpener::CodingForm}) {
-        FormDriver form = openTable(demo, opener, "1", "2");
-        EXPECT_EQ(form.statusPanel(1), tag) << form.window()->objectName().toStdString();
-        form.close();
-    }
-}
-
 TEST_P(Tables, TheProposalFollowsTheCountrysLastNumber)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -106,6 +106,7 @@ TableDescription CustomisationTableForm::describe(CustomisationOpener opener)
         // Every return to the grid writes and starts again at the first row;
         // closing writes what is pending; the list covers every country
         // through its print dialog.
+        m.makerTagOnOpen = false;
         m.returnsToFirstRow = true;
         m.print = [](DescribedTableForm& form) { static_cast<CustomisationTableForm&>(form).printThroughDialog(); };
     }

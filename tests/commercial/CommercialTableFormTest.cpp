@@ -2,6 +2,7 @@
 // and proposed, field checks, what the returns to the grid and the close
 // apply, the side doors of the postal codes, rights and the list reports.
 #include "commercial/CommercialSession.h"
+#include "platform/db/NamedRows.h"
 
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/ReportRegistry.h"
@@ -347,20 +348,56 @@ INSTANTIATE_TEST_SUITE_P(
 // grid past a field never visited nor the close box.
 class UncheckedRow : public ::testing::TestWithParam<Engine> {};
 
-TEST_P(UncheckedRow, IsNotAppliedByAReturnToTheGrid)
+// A new tariff typed up to its designation, its net mass never visited.
+FormDriver newTariffWithoutNetMass(Tables& t)
 {
-    KV_SKIP_WITHOUT(GetParam());
-    Tables t(GetParam());
     FormDriver form = t.scenario.open("TFACF019");
     form.click("BotInserir");
     form.type("Edit_PPautal", "48192");
     form.enter();
     form.type("Edit_Design", "Tabuleiros");
+    return form;
+}
+
+TEST_P(UncheckedRow, IsNotAppliedByAReturnToTheGrid)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Tables t(GetParam());
+    FormDriver form = newTariffWithoutNetMass(t);
     form.focus("DBGrid1");
     t.scenario.settle();
     EXPECT_EQ(t.scenario.messages().transcript(), QStringList{Beep});
     EXPECT_EQ(form.focused(), "Edit_ML");
     EXPECT_EQ(t.count(*t.session.invoicing(), "SELECT COUNT(*) FROM PPAUTAL WHERE CODIGO = '48192'"), 0);
+}
+
+// The click on another row that entered the grid is refused with the row's
+// checks: the new row is neither posted nor left, and what is typed next is its own.
+TEST_P(UncheckedRow, StaysCurrentThroughAClickOnAnotherRow)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Tables t(GetParam());
+    FormDriver form = newTariffWithoutNetMass(t);
+    const int other = form.gridColumn("DBGrid1", 0).indexOf("4819100000");
+    ASSERT_GE(other, 0);
+    form.clickRow("DBGrid1", other);
+    EXPECT_EQ(t.scenario.messages().transcript(), QStringList{Beep});
+    EXPECT_EQ(form.focused(), "Edit_ML");
+    EXPECT_EQ(form.text("Edit_PPautal"), "48192");
+    EXPECT_EQ(form.text("Edit_Design"), "Tabuleiros");
+    form.type("Edit_ML", "S");
+    form.enter();
+    t.scenario.settle();
+    EXPECT_EQ(form.focused(), "DBGrid1");
+    const kv::db::NamedRows rows(
+        t.scenario.rows(t.session.invoicing(), "SELECT CODIGO, DESIGN, MLIQUIDA FROM PPAUTAL ORDER BY CODIGO"));
+    ASSERT_EQ(rows.size(), 2u);
+    const auto row = [&rows](std::size_t r) {
+        return QStringList{rows[r]["CODIGO"].toString().trimmed(), rows[r]["DESIGN"].toString().trimmed(),
+                           rows[r]["MLIQUIDA"].toString().trimmed()};
+    };
+    EXPECT_EQ(row(0), (QStringList{"4819100000", "Caixas", "S"}));
+    EXPECT_EQ(row(1), (QStringList{"48192", "Tabuleiros", "S"}));
 }
 
 TEST_P(UncheckedRow, IsNotAppliedByTheCloseBox)

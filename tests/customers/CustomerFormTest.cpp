@@ -19,10 +19,13 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 using kv::test::Engine;
 using kv::test::FormDriver;
@@ -83,13 +86,22 @@ struct Approval {
     std::shared_ptr<kv::db::Connection> inv;
 };
 
-// A double click on the list's first line, where the window system delivers it.
-void doubleClickFirstRow(FormDriver& form)
+// A click on a line or a title of the customer list, where the window system delivers it.
+void clickList(FormDriver& form, int row, bool twice)
 {
     auto* grid = form.find<kv::ui::DbGrid>("DBGrid1");
-    const QPoint at = grid->visualRect(grid->model()->index(0, 0)).center();
+    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (twice)
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+void clickTitle(FormDriver& form, int column)
+{
+    QHeaderView* titles = form.find<kv::ui::DbGrid>("DBGrid1")->horizontalHeader();
+    const QPoint at(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();
 }
 
@@ -312,6 +324,16 @@ TEST_P(CustomerFormTest, AnInsertRefusedByTheDatabaseKeepsTheFormOpenAndHandsNot
     EXPECT_TRUE(form.isOpen());
     EXPECT_EQ(handedBack(form), 0);
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE NOME = 'Quinta Nova'"), 0);
+    // The row stays the one being inserted: a click on another customer
+    // tries the save again and moves nothing.
+    clickList(form, 0, false);
+    a.scenario.settle();
+    EXPECT_EQ(form.focused(), "NOME");
+    EXPECT_EQ(form.text("Edit_Codigo"), "41");
+    EXPECT_EQ(form.text("NOME"), "Quinta Nova");
+    EXPECT_EQ(form.text("SIGLA"), "QNOVA");
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE NOME = 'Quinta Nova'"), 0);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 10 AND SIGLA = 'ZUL'"), 1);
 }
 
 TEST_P(CustomerFormTest, ALookupLeftWithCancelChangesNothing)
@@ -464,7 +486,7 @@ TEST_P(Choice, ADoubleClickAsksForConfirmation)
     Approval a(engine);
     FormDriver form = a.open();
     a.scenario.messages().answer(c.yes);
-    doubleClickFirstRow(form);
+    clickList(form, 0, true);
     EXPECT_EQ(a.scenario.messages().texts(), (QStringList{"Confirma Cliente Zulmira Lda ?"}));
     EXPECT_EQ(handedBack(form), c.handedBack);
     EXPECT_EQ(handedBackName(form), QString::fromUtf8(c.name));
@@ -476,6 +498,75 @@ INSTANTIATE_TEST_SUITE_P(Choices, Choice,
                                                               ChoiceCase{"no", false, 0, ""}),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ChoiceCase>);
+
+// A new customer whose save a check refuses stays the row being inserted
+// whatever gesture on the list carried the save: the click, the double click
+// and the title click that entered the list are refused with it. Nothing is
+// written, no other customer comes under the fields (nor gets what is typed
+// next), and once typed in full the new customer alone is stored and handed
+// back.
+struct RefusedSaveCase {
+    const char* label;
+    std::function<void(FormDriver&)> gesture;
+};
+
+class RefusedSave : public ::testing::TestWithParam<std::tuple<RefusedSaveCase, Engine>> {};
+
+TEST_P(RefusedSave, KeepsTheNewCustomerWhereItIs)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Approval a(engine);
+    FormDriver form = a.open();
+    form.click("BotInserir");
+    form.enter(); // the number proposed, the row filled from the quote
+    a.scenario.settle();
+    ASSERT_EQ(form.focused(), "NOME");
+    a.scenario.messages().clear();
+
+    c.gesture(form); // on customer 10's line ("Zulmira Lda")
+    a.scenario.settle();
+    EXPECT_TRUE(a.scenario.messages().texts().contains("Sigla Inválida !!!"))
+        << a.scenario.messages().texts().join("; ").toStdString();
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(handedBack(form), 0);
+    EXPECT_EQ(form.focused(), "SIGLA");
+    EXPECT_EQ(form.text("Edit_Codigo"), "41");
+    EXPECT_EQ(form.text("NOME"), "Quinta Nova");
+    EXPECT_EQ(form.text("MORADA1"), "Rua Direita 1");
+    EXPECT_EQ(form.text("SIGLA"), "");
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
+
+    form.type("SIGLA", "QNOVA");
+    form.find<QTabWidget>("NB")->setCurrentIndex(2);
+    form.type("NIF", "509999999");
+    a.scenario.messages().clear();
+    form.focus("DBGrid1");
+    EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(handedBack(form), 41);
+    EXPECT_EQ(handedBackName(form), "Quinta Nova");
+    const kv::db::NamedRows rows(
+        a.scenario.rows(a.inv, "SELECT CODIGO, NOME, SIGLA, NIF FROM CLIENTES ORDER BY CODIGO"));
+    ASSERT_EQ(rows.size(), 3u);
+    const auto row = [&rows](std::size_t r) {
+        return QStringList{rows[r]["CODIGO"].toString(), rows[r]["NOME"].toString().trimmed(),
+                           rows[r]["SIGLA"].toString().trimmed(), rows[r]["NIF"].toString().trimmed()};
+    };
+    EXPECT_EQ(row(0), (QStringList{"10", "Zulmira Lda", "ZUL", "500100200"}));
+    EXPECT_EQ(row(1), (QStringList{"40", "Alfa SA", "ALFA", "500100300"}));
+    EXPECT_EQ(row(2), (QStringList{"41", "Quinta Nova", "QNOVA", "509999999"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, RefusedSave,
+    ::testing::Combine(
+        ::testing::Values(RefusedSaveCase{"click on another line", [](FormDriver& form) { clickList(form, 0, false); }},
+                          RefusedSaveCase{"double click on another line",
+                                          [](FormDriver& form) { clickList(form, 0, true); }},
+                          RefusedSaveCase{"click on the name title", [](FormDriver& form) { clickTitle(form, 1); }}),
+        ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<RefusedSaveCase>);
 
 TEST_P(CustomerFormTest, TheNameSearchPositionsTheList)
 {

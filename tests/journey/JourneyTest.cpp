@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -175,6 +176,14 @@ const Fields ProductFields = {{"Edit_NosRef", ""},         {"Edit_Design1", "Cai
                               {"Edit_Observ3", ""}};
 const Fields DetailFields = {
     {"Edit_QtdOrc1", "5"}, {"Edit_QtdOrc2", ""}, {"Edit_QtdOrc3", ""}, {"Edit_Unidade", "M"}, {"Edit_Procedim", "1"}};
+
+// A quote typed for someone not yet a customer.
+struct NewCustomerQuote {
+    int quote = 0;
+    double price = 0; // the client price typed at the closing
+    QString name = QStringLiteral("Adega Nova do Sado, Lda");
+    QString postalCode; // an existing customer's, so that the new one has a country
+};
 
 class Journey : public ::testing::TestWithParam<Engine> {
 protected:
@@ -511,55 +520,60 @@ protected:
         EXPECT_DOUBLE_EQ(article[0]["PRECO1"].toDouble(), chain.approvedPrice);
     }
 
-    // The branch of a quote for someone not yet a customer: the worksheet
-    // takes a name and an address without a customer number; the approval
-    // list finds the quote from its empty customer limit; the approval codes
-    // the new product's article, then the customer form creates the
-    // customer, filled from the quote; the order and the quote carry it.
-    void newCustomerApproval(Plant& p)
+    // A quote for someone not yet a customer, typed in the worksheet with a
+    // name and an address and no customer number, and closed.
+    NewCustomerQuote quoteForNewCustomer(Plant& p)
     {
+        NewCustomerQuote q;
         const kv::db::NamedRows known(
             p.rows(p.invoicing(), QStringLiteral("SELECT CODPOSTAL, CNDPGT, VENDEDOR FROM CLIENTES WHERE CODIGO = :C"),
                    {{"C", Customer}}));
-        ASSERT_EQ(known.size(), 1u);
-        const QString postalCode = known[0]["CODPOSTAL"].toString().trimmed();
-        const QString name = QStringLiteral("Adega Nova do Sado, Lda");
-        int quote = 0;
-        double price = 0;
+        EXPECT_EQ(known.size(), 1u);
+        if (known.size() != 1)
+            return q;
+        q.postalCode = known[0]["CODPOSTAL"].toString().trimmed();
         p.throughMenu(QStringLiteral("A - Elaboração de Orçamentos"), [&](FormDriver& form) {
-            quote = startQuote(p, form);
+            q.quote = startQuote(p, form);
             p.enter(form, QStringLiteral("Edit_CliNro"), QString());
             EXPECT_EQ(form.focused(), "Edit_Nome");
-            p.enter(form, QStringLiteral("Edit_Nome"), name);
+            p.enter(form, QStringLiteral("Edit_Nome"), q.name);
             p.enter(form, QStringLiteral("Edit_Morada1"), QStringLiteral("Rua do Sado, 7"));
             p.enter(form, QStringLiteral("Edit_Morada2"), QString());
-            p.enter(form, QStringLiteral("Edit_CodPostal"), postalCode);
+            p.enter(form, QStringLiteral("Edit_CodPostal"), q.postalCode);
             p.enter(form, QStringLiteral("Edit_CndPgt"), QString::number(known[0]["CNDPGT"].toInt()));
             p.enter(form, QStringLiteral("Edit_VndNro"), QString::number(known[0]["VENDEDOR"].toInt()));
             typeQuote(p, form);
             EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
             Preview pages[3];
-            price = closeQuote(p, form, pages);
+            q.price = closeQuote(p, form, pages);
             p.scenario.messages().clear();
             form.click(QStringLiteral("BitTerminar"));
             p.scenario.settle();
         });
-        ASSERT_GT(quote, 0);
         // Customer 0 on every row of the quote: no customer yet.
         const kv::db::NamedRows stored(
             p.rows(p.application(), QStringLiteral("SELECT SUBCODIGO, CLINRO, NOME FROM ORCMAS WHERE CODIGO = :N"),
-                   {{"N", quote}}));
-        ASSERT_EQ(stored.size(), 2u);
+                   {{"N", q.quote}}));
+        EXPECT_EQ(stored.size(), 2u);
         for (std::size_t r = 0; r < stored.size(); ++r) {
             EXPECT_FALSE(stored[r]["CLINRO"].isNull());
             EXPECT_EQ(stored[r]["CLINRO"].toInt(), 0);
-            EXPECT_EQ(stored[r]["NOME"].toString().trimmed(), name);
+            EXPECT_EQ(stored[r]["NOME"].toString().trimmed(), q.name);
         }
+        return q;
+    }
 
+    // "D - Aprovação de Orçamentos": the list finds the quote from its empty
+    // customer limit, "&Aprovar" opens the approval, which is filled (5 at
+    // the quoted price, ordered on the first working day, delivered in the
+    // next year) and confirmed. The article form and its coding come first
+    // when the quote has no article yet; `customers` plays the user's part
+    // in the customer form that follows.
+    void approveFromList(Plant& p, const NewCustomerQuote& q, bool codesArticle,
+                         const std::function<void(FormDriver&)>& customers)
+    {
         const QDate ordered = p.workingDay(p.state().WData);
         const QDate delivery = p.workingDay(QDate(p.state().WData.year() + 1, 3, 15));
-        int created = 0;
-        QStringList filled;
         p.throughMenu(QStringLiteral("D - Aprovação de Orçamentos"), [&](FormDriver& list) {
             // The list opens from an empty customer limit: the quote is there.
             EXPECT_EQ(list.text(QStringLiteral("Edit_CliNro1")), "");
@@ -567,13 +581,13 @@ protected:
             list.enter();
             p.scenario.settle();
             const QStringList listed = list.gridColumn(QStringLiteral("DBGrid1"), 0);
-            const int row = listed.indexOf(QString::number(quote));
-            ASSERT_GE(row, 0) << "orçamento " << quote << " não listado: " << listed.join(',').toStdString();
+            const int row = listed.indexOf(QString::number(q.quote));
+            ASSERT_GE(row, 0) << "orçamento " << q.quote << " não listado: " << listed.join(',').toStdString();
             list.clickRow(QStringLiteral("DBGrid1"), row);
             p.scenario.settle();
             p.scenario.onDialog([&](FormDriver& approval) {
                 approval.type(QStringLiteral("Edit_QtdAdjud"), QStringLiteral("5"));
-                approval.type(QStringLiteral("Edit_PrecoAdjud"), QString::number(price));
+                approval.type(QStringLiteral("Edit_PrecoAdjud"), QString::number(q.price));
                 approval.focus(QStringLiteral("Edit_Serie"));
                 p.scenario.settle();
                 approval.type(QStringLiteral("Edit_DatEnc"), kv::text::date(ordered));
@@ -584,39 +598,59 @@ protected:
                 approval.focus(QStringLiteral("Edit_PrzEnt2"));
                 p.scenario.settle();
                 EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
-                // First the article of the new product, coded as before.
-                p.scenario.onDialog([&](FormDriver& article) {
-                    p.scenario.messages().answer(true); // "GRAVAÇÃO DE ARTIGO !!! Confirma ?"
-                    article.close();
-                });
-                p.scenario.onDialog([&](FormDriver& coding) {
-                    typeArticleParts(coding);
-                    coding.click(QStringLiteral("BitTerminar"));
-                });
-                // Then the customer form: a new customer, filled from the
-                // quote, given its short name and taxpayer number and saved
-                // by the return to the list.
-                p.scenario.onDialog([&](FormDriver& customers) {
-                    EXPECT_EQ(customers.caption(), "Clientes");
-                    customers.click(QStringLiteral("BotInserir"));
-                    p.scenario.settle();
-                    created = customers.text(QStringLiteral("Edit_Codigo")).toInt();
-                    customers.focus(QStringLiteral("NOME"));
-                    p.scenario.settle();
-                    for (const char* column : {"NOME", "MORADA1", "CODPOSTAL"})
-                        filled << customers.text(QString::fromLatin1(column)).trimmed();
-                    customers.type(QStringLiteral("SIGLA"), QStringLiteral("ADEGANOVA"));
-                    customers.find<QTabWidget>(QStringLiteral("NB"))->setCurrentIndex(2);
-                    customers.type(QStringLiteral("NIF"), QStringLiteral("509876543"));
-                    customers.focus(QStringLiteral("DBGrid1"));
-                    p.scenario.settle();
-                    EXPECT_FALSE(customers.isOpen()) << p.transcript().toStdString();
+                if (codesArticle) {
+                    // First the article of the new product, coded as before.
+                    p.scenario.onDialog([&](FormDriver& article) {
+                        p.scenario.messages().answer(true); // "GRAVAÇÃO DE ARTIGO !!! Confirma ?"
+                        article.close();
+                    });
+                    p.scenario.onDialog([&](FormDriver& coding) {
+                        typeArticleParts(coding);
+                        coding.click(QStringLiteral("BitTerminar"));
+                    });
+                }
+                p.scenario.onDialog([&](FormDriver& form) {
+                    EXPECT_EQ(form.caption(), "Clientes");
+                    customers(form);
                 });
                 approval.click(QStringLiteral("BotGravar"));
                 p.scenario.settle();
             });
             list.click(QStringLiteral("BotAprova"));
             p.scenario.settle();
+        });
+    }
+
+    // The branch of a quote for someone not yet a customer: the worksheet
+    // takes a name and an address without a customer number; the approval
+    // list finds the quote from its empty customer limit; the approval codes
+    // the new product's article, then the customer form creates the
+    // customer, filled from the quote; the order and the quote carry it.
+    void newCustomerApproval(Plant& p)
+    {
+        const NewCustomerQuote q = quoteForNewCustomer(p);
+        ASSERT_GT(q.quote, 0);
+        const QString& name = q.name;
+        const QString& postalCode = q.postalCode;
+        const int quote = q.quote;
+        int created = 0;
+        QStringList filled;
+        // A new customer, filled from the quote, given its short name and
+        // taxpayer number and saved by the return to the list.
+        approveFromList(p, q, true, [&](FormDriver& customers) {
+            customers.click(QStringLiteral("BotInserir"));
+            p.scenario.settle();
+            created = customers.text(QStringLiteral("Edit_Codigo")).toInt();
+            customers.focus(QStringLiteral("NOME"));
+            p.scenario.settle();
+            for (const char* column : {"NOME", "MORADA1", "CODPOSTAL"})
+                filled << customers.text(QString::fromLatin1(column)).trimmed();
+            customers.type(QStringLiteral("SIGLA"), QStringLiteral("ADEGANOVA"));
+            customers.find<QTabWidget>(QStringLiteral("NB"))->setCurrentIndex(2);
+            customers.type(QStringLiteral("NIF"), QStringLiteral("509876543"));
+            customers.focus(QStringLiteral("DBGrid1"));
+            p.scenario.settle();
+            EXPECT_FALSE(customers.isOpen()) << p.transcript().toStdString();
         });
         EXPECT_EQ(filled, (QStringList{name, QStringLiteral("Rua do Sado, 7"), postalCode}));
         ASSERT_GT(created, 0);
@@ -1134,5 +1168,113 @@ TEST_P(Journey, QuoteToStockThroughTheMainWindow)
 }
 
 KV_ENGINE_SUITE(Journey);
+
+// The customer form the approval opens for a quote without a customer,
+// walked as its user does: "&Inserir", Return through the number proposed,
+// then a click on a line of the list, the way the form saves. The save's
+// checks refuse the new customer: the click goes nowhere, no other customer
+// comes under the fields or gets what is typed next, and closed there the
+// form hands nothing back and the approval stops with nothing written. The
+// next approval saves the customer, once complete, and the order and the
+// quote carry it alone.
+class ApprovalCustomer : public Journey {};
+
+TEST_P(ApprovalCustomer, ARefusedNewCustomerNeverTakesAnotherCustomersRow)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Plant p(GetParam());
+    ASSERT_TRUE(p.loggedIn());
+    const NewCustomerQuote q = quoteForNewCustomer(p);
+    ASSERT_GT(q.quote, 0);
+    const QString customers = QStringLiteral("SELECT CODIGO, NOME, SIGLA, NIF, MORADA1 FROM CLIENTES ORDER BY CODIGO");
+    const kv::db::QueryResult before = p.rows(p.invoicing(), customers);
+    const auto orders = [&p] {
+        return p.invoicing()->scalar(QStringLiteral("SELECT COUNT(*) FROM ENCCLIMAS")).toInt();
+    };
+    const int ordersBefore = orders();
+
+    // Inserir, Return, a click on the first line: refused, and held.
+    int created = 0;
+    const auto insertAndClick = [&](FormDriver& form) {
+        form.click(QStringLiteral("BotInserir"));
+        p.scenario.settle();
+        created = form.text(QStringLiteral("Edit_Codigo")).toInt();
+        form.enter();
+        p.scenario.settle();
+        EXPECT_EQ(form.focused(), "NOME");
+        p.scenario.messages().clear();
+        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        EXPECT_EQ(p.scenario.messages().lastText(), "Sigla Inválida !!!");
+        EXPECT_TRUE(form.isOpen());
+        EXPECT_EQ(form.focused(), "SIGLA");
+        EXPECT_EQ(form.text(QStringLiteral("Edit_Codigo")).toInt(), created);
+        EXPECT_EQ(form.text(QStringLiteral("NOME")), q.name);
+        EXPECT_EQ(form.text(QStringLiteral("MORADA1")), "Rua do Sado, 7");
+        EXPECT_EQ(form.text(QStringLiteral("SIGLA")), "");
+    };
+
+    // Closed there, nothing is handed back: the approval stops, nothing written.
+    approveFromList(p, q, true, [&](FormDriver& form) {
+        insertAndClick(form);
+        form.close();
+    });
+    EXPECT_EQ(p.scenario.messages().lastText(),
+              "Aprovação de Orçamento não viável p/falta de codificação de Cliente!!!");
+    EXPECT_EQ(p.rows(p.invoicing(), customers).rows, before.rows);
+    EXPECT_EQ(orders(), ordersBefore);
+    EXPECT_EQ(
+        p.application()
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM ORCMAS WHERE CODIGO = :N AND CLINRO <> 0"), {{"N", q.quote}})
+            .toInt(),
+        0);
+
+    // Again: the short name typed, Tab, a click on the new customer's own
+    // line; the taxpayer number still missing refuses it; typed, it saves.
+    approveFromList(p, q, false, [&](FormDriver& form) {
+        insertAndClick(form);
+        form.type(QStringLiteral("SIGLA"), QStringLiteral("ADEGANOVA"));
+        form.tab();
+        p.scenario.settle();
+        p.scenario.messages().clear();
+        form.clickRow(QStringLiteral("DBGrid1"), form.gridRowCount(QStringLiteral("DBGrid1")) - 1);
+        EXPECT_EQ(p.scenario.messages().lastText(), "Nº Contribuinte Inválido !!!");
+        EXPECT_EQ(form.text(QStringLiteral("NOME")), q.name);
+        EXPECT_EQ(form.text(QStringLiteral("SIGLA")), "ADEGANOVA");
+        form.type(QStringLiteral("NIF"), QStringLiteral("509876543"));
+        form.focus(QStringLiteral("DBGrid1"));
+        p.scenario.settle();
+        EXPECT_FALSE(form.isOpen()) << p.transcript().toStdString();
+    });
+    ASSERT_GT(created, 0);
+    // Every customer as it was, and the new one as typed.
+    kv::db::QueryResult after = p.rows(p.invoicing(), customers);
+    const kv::db::NamedRows added(p.rows(
+        p.invoicing(), QStringLiteral("SELECT NOME, SIGLA, NIF FROM CLIENTES WHERE CODIGO = :C"), {{"C", created}}));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]["NOME"].toString().trimmed(), q.name);
+    EXPECT_EQ(added[0]["SIGLA"].toString().trimmed(), "ADEGANOVA");
+    EXPECT_EQ(added[0]["NIF"].toString().trimmed(), "509876543");
+    after.rows.erase(std::remove_if(after.rows.begin(), after.rows.end(),
+                                    [created](const auto& row) { return row.at(0).toInt() == created; }),
+                     after.rows.end());
+    EXPECT_EQ(after.rows, before.rows);
+    // The order and every row of the quote carry the new customer.
+    const QVariant orderNumber = p.application()->scalar(
+        QStringLiteral("SELECT ENCNRO FROM ORCMAS WHERE CODIGO = :N AND SUBCODIGO = 99"), {{"N", q.quote}});
+    const kv::db::NamedRows order(p.rows(
+        p.invoicing(), QStringLiteral("SELECT CLINRO, CLINOM FROM ENCCLIMAS WHERE ENCNRO = :E"), {{"E", orderNumber}}));
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0]["CLINRO"].toInt(), created);
+    EXPECT_EQ(order[0]["CLINOM"].toString().trimmed(), q.name);
+    const kv::db::NamedRows quote(
+        p.rows(p.application(), QStringLiteral("SELECT CLINRO, NOME FROM ORCMAS WHERE CODIGO = :N"), {{"N", q.quote}}));
+    ASSERT_EQ(quote.size(), 2u);
+    for (std::size_t r = 0; r < quote.size(); ++r) {
+        EXPECT_EQ(quote[r]["CLINRO"].toInt(), created);
+        EXPECT_EQ(quote[r]["NOME"].toString().trimmed(), q.name);
+    }
+}
+
+KV_ENGINE_SUITE(ApprovalCustomer);
 
 } // namespace

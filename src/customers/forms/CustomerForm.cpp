@@ -1303,7 +1303,10 @@ bool CustomerForm::save()
         stored = m_file.store(m_customers, isNew, m_saveSteps);
     });
     if (!stored) {
-        // Nothing handed back: the form stays open on the row.
+        // Nothing handed back: the form stays on the row, and the focus goes
+        // back into it, so that the click that brought the focus to the list
+        // moves to no other customer with this one's changes pending.
+        focusField(m_edits[QStringLiteral("NOME")]);
         return false;
     }
     m_claimedNumber = 0;
@@ -1341,6 +1344,14 @@ ChosenCustomer CustomerForm::currentRow() const
 void CustomerForm::sortBy(int column)
 {
     if (column != 0 && column != 1)
+        return;
+    // A title is part of the list: clicked from a field, it enters the list
+    // (the press gives the list the focus), which saves first. Reading the
+    // list again in the other order would drop the row being edited, so a
+    // save refused (or one that closed the form) leaves the order as it was.
+    if (!m_grid->hasFocus())
+        focusField(m_grid);
+    if (!isVisible() || !m_grid->hasFocus() || isFocusHeld())
         return;
     const int current = m_currentCustomer;
     m_order = column == 0 ? QStringLiteral("CODIGO") : QStringLiteral("NOME");

@@ -5,6 +5,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/FieldValidator.h"
+#include "platform/ui/Form.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -317,6 +319,34 @@ void DbGrid::followDataset()
     m_following = false;
 }
 
+bool DbGrid::rowChangeRefused() const
+{
+    const auto* form = qobject_cast<const Form*>(window());
+    return form && form->isFocusHeld();
+}
+
+// The click that brought the focus to the grid comes after the grid's entry
+// (the form's save point) or the exit check of the field left: when either
+// refused, the click is refused with it. Moving on would post the row being
+// edited past its checks and put another row under the fields.
+void DbGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (rowChangeRefused()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (rowChangeRefused()) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
@@ -329,6 +359,10 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         return;
     if (current.row() == dataset->currentRow())
         return;
+    if (rowChangeRefused()) {
+        followDataset();
+        return;
+    }
     m_following = true;
     try {
         dataset->moveTo(current.row());

@@ -21,7 +21,9 @@ class DatasetModel;
 // the one to give up room where the grid has too little for every value; read-only but for check-box columns
 // (GridColumn::checkBox), whose tick (mouse or space bar) writes "S" or "N" into the row, and the columns typed into
 // (setEditableFields). The grid's current line and the dataset's current row move together both ways. Tab leaves the
-// grid; the form's enter and exit handlers of the grid run as for any field.
+// grid; the form's enter and exit handlers of the grid run as for any field. A click or key that would move to
+// another row while the form holds the focus elsewhere (a field's check refused it being left, or the grid's entry
+// refused to save the row) moves nothing: the row being edited stays current, unposted, with what was typed.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -64,10 +66,14 @@ Q_SIGNALS:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // The form is sending the focus back to what refused the gesture that reached the grid.
+    bool rowChangeRefused() const;
     void followDataset();
     void applyWidths();
     void measureRows(int first, int last);

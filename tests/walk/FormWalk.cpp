@@ -169,8 +169,10 @@ QDialog* FormWalk::open(const QString& className)
         return nullptr;
     }
     form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->show();
-    form->activateWindow();
+    // Shown as the scenario shows a window of the test's (a form that is
+    // modal is then not taken for a dialog it opened); filled at its first
+    // activation.
+    m_scenario.show(form);
     m_scenario.settle();
     if (!form->isVisible()) { // it said why and closed at its opening
         delete form;
@@ -284,6 +286,10 @@ bool FormWalk::walk(const QString& className)
 {
     m_form = className;
     m_steps.clear();
+    QList<QPointer<QWidget>> shownBefore;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            shownBefore << window;
     QPointer<QDialog> form = open(className);
     if (!form)
         return false;
@@ -301,7 +307,8 @@ bool FormWalk::walk(const QString& className)
             if (!form)
                 break;
         }
-        if (!m_plan.ownServer.isEmpty() && m_scenario.usesPostgres() && m_random.bounded(20) == 0)
+        if (!m_plan.ownServer.isEmpty() && m_scenario.applicationDatabase()->dialect() == kv::db::Dialect::Postgres
+            && m_random.bounded(20) == 0)
             outage(form);
         else
             step(form, index);
@@ -313,6 +320,10 @@ bool FormWalk::walk(const QString& className)
             fault(QStringLiteral("o formulário não fecha"));
         delete form;
     }
+    // Windows a side door left open (a preview) close with the walk of their form.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !shownBefore.contains(window))
+            window->close();
     m_scenario.settle();
     return true;
 }
@@ -322,14 +333,23 @@ void FormWalk::step(QWidget* window, int index)
     const std::vector<TableRef> tables = tablesOf(window);
     const Snapshot before = snapshot(tables);
     const std::size_t messagesBefore = m_scenario.messages().entries().size();
-    const QString done = gesture(window, window);
-    m_steps << QStringLiteral("%1. %2").arg(index + 1).arg(done);
+    const int updateErrorsBefore = m_updateErrors;
+    const int dialogStepsBefore = m_dialogSteps;
+    const QString prefix = m_dialogDepth > 0 ? QStringLiteral("    no diálogo %1: ").arg(window->objectName())
+                                             : QStringLiteral("%1. ").arg(index + 1);
+    const int line = static_cast<int>(m_steps.size());
+    m_steps << prefix;
+    const QString done = gesture(window, m_dialogDepth > 0 ? nullptr : window);
+    m_steps[line] = prefix + done;
     m_scenario.settle();
     const auto& entries = m_scenario.messages().entries();
     for (std::size_t i = messagesBefore; i < entries.size(); ++i)
         if (entries[i].kind != ScriptedMessages::Kind::Beep && entries[i].kind != ScriptedMessages::Kind::Question)
             m_steps << QStringLiteral("    mensagem \"%1\"").arg(entries[i].text.simplified());
-    check(window, done, tables, before, snapshot(tables), messagesBefore);
+    // A step that walked a dialog's steps leaves what they said to their own checks.
+    const bool refused = dialogStepsBefore == m_dialogSteps && m_updateErrors > updateErrorsBefore;
+    check(window, done, tables, before, snapshot(tables), dialogStepsBefore == m_dialogSteps ? messagesBefore : 0,
+          refused, dialogStepsBefore != m_dialogSteps);
 }
 
 QString FormWalk::valueFor(QWidget* field, bool refused)
@@ -524,6 +544,7 @@ void FormWalk::handleDialog(FormDriver& dialog)
     QWidget* window = dialog.window();
     m_steps << QStringLiteral("    diálogo %1 \"%2\"").arg(window->objectName(), window->windowTitle());
     if (window->objectName() == QLatin1String("UpdateErrorForm")) {
+        ++m_updateErrors;
         QStringList texts;
         for (auto* label : window->findChildren<QLabel*>())
             texts << label->text();
@@ -534,13 +555,13 @@ void FormWalk::handleDialog(FormDriver& dialog)
         return;
     }
     // A form opened by a side door is walked a few steps, then left.
+    const int faultsBefore = m_faults;
     if (qobject_cast<kv::ui::Form*>(window) && m_dialogDepth < 2 && editsData(window)) {
         ++m_dialogDepth;
-        const int steps = m_random.bounded(1, 6);
-        for (int i = 0; i < steps && dialog.isOpen(); ++i) {
-            const QString done = gesture(window, nullptr);
-            m_steps << QStringLiteral("    no diálogo: %1").arg(done);
-            m_scenario.settle();
+        const int steps = m_random.bounded(1, 13);
+        for (int i = 0; i < steps && dialog.isOpen() && m_faults == faultsBefore; ++i) {
+            ++m_dialogSteps;
+            step(window, i);
         }
         --m_dialogDepth;
     }
@@ -564,13 +585,13 @@ void FormWalk::handleDialog(FormDriver& dialog)
 }
 
 void FormWalk::check(QWidget* window, const QString& gesture, const std::vector<TableRef>& tables,
-                     const Snapshot& before, const Snapshot& after, std::size_t messagesBefore)
+                     const Snapshot& before, const Snapshot& after, std::size_t messagesBefore, bool refused,
+                     bool walkedDialog)
 {
     const auto& entries = m_scenario.messages().entries();
     // A refusal beeps or says so as an error or a warning (a check's reason
     // may come as information after its beep).
-    bool refused = false;
-    for (std::size_t i = messagesBefore; i < entries.size(); ++i)
+    for (std::size_t i = walkedDialog ? entries.size() : messagesBefore; i < entries.size(); ++i)
         refused = refused || entries[i].kind == ScriptedMessages::Kind::Error
                   || entries[i].kind == ScriptedMessages::Kind::Warning
                   || entries[i].kind == ScriptedMessages::Kind::Beep;
@@ -699,6 +720,7 @@ void FormWalk::outage(QDialog* form)
     const std::vector<TableRef> tables = tablesOf(form);
     const std::size_t messagesBefore = m_scenario.messages().entries().size();
     m_steps << QStringLiteral("o servidor pára");
+    const int updateErrorsBefore = m_updateErrors;
     server(QStringLiteral("stop"));
     const int gestures = m_random.bounded(1, 4);
     for (int i = 0; i < gestures && form->isVisible(); ++i) {
@@ -708,7 +730,7 @@ void FormWalk::outage(QDialog* form)
     server(QStringLiteral("start"));
     m_steps << QStringLiteral("o servidor volta");
     const auto& entries = m_scenario.messages().entries();
-    bool failed = false;
+    bool failed = m_updateErrors > updateErrorsBefore;
     for (std::size_t i = messagesBefore; i < entries.size(); ++i) {
         const QString& text = entries[i].text;
         if (entries[i].kind == ScriptedMessages::Kind::Beep)

@@ -71,7 +71,7 @@ private:
     void handleDialog(FormDriver& dialog);
     QString valueFor(QWidget* field, bool refused);
     void check(QWidget* window, const QString& gesture, const std::vector<TableRef>& tables, const Snapshot& before,
-               const Snapshot& after, std::size_t messagesBefore);
+               const Snapshot& after, std::size_t messagesBefore, bool refused, bool walkedDialog);
     void expectShownIsStored(QWidget* window, const std::vector<TableRef>& tables, const Snapshot& after,
                              bool failedSave);
     bool closeForm(QDialog* form);
@@ -87,6 +87,8 @@ private:
     int m_stepsWalked = 0;
     int m_faults = 0;
     int m_dialogDepth = 0;
+    int m_updateErrors = 0; // update-error dialogs shown
+    int m_dialogSteps = 0; // steps walked in dialogs
     std::map<QString, QString> m_aliasOfTable;
 };
 

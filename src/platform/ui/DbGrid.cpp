@@ -1,5 +1,6 @@
 #include "platform/ui/DbGrid.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/GridLook.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DatasetModel.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -315,6 +317,35 @@ void DbGrid::followDataset()
         selectionModel()->clear();
     }
     m_following = false;
+}
+
+// A click reaches the grid after the focus change it caused. When the form
+// holds the focus elsewhere (the check of the field being left refused it, or
+// the grid's own enter handler refused to save and sent the focus back), the
+// click stops there: moving the row would post the refused edit into the
+// dataset and show another record's values around what is being typed.
+bool DbGrid::clickHeld() const
+{
+    auto* form = qobject_cast<Form*>(window());
+    return form && form->isFocusHeld();
+}
+
+void DbGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (clickHeld()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (clickHeld()) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

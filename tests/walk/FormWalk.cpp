@@ -4,6 +4,7 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/GlyphButton.h"
 #include "shell/forms/MainWindow.h"
 
 #include <QAbstractButton>
@@ -189,8 +190,8 @@ bool FormWalk::editsData(QWidget* window) const
     for (auto* grid : window->findChildren<kv::ui::DbGrid*>())
         if (grid->editTriggers() != QAbstractItemView::NoEditTriggers)
             return true;
-    for (auto* button : window->findChildren<QAbstractButton*>())
-        if (button->objectName() == QLatin1String("BotInserir") || button->objectName() == QLatin1String("BotGravar"))
+    for (const char* name : {"BotInserir", "BotGravar"})
+        if (window->findChild<QWidget*>(QString::fromLatin1(name)))
             return true;
     return false;
 }
@@ -401,16 +402,20 @@ QString FormWalk::gesture(QWidget* window, QWidget* top)
     for (auto* grid : window->findChildren<kv::ui::DbGrid*>())
         if (usable(grid) && grid->window() == window && grid->rowCount() > 0)
             grids << grid;
-    QList<QAbstractButton*> others;
-    for (auto* button : window->findChildren<QAbstractButton*>()) {
+    QList<QWidget*> others;
+    const auto addButton = [&others, window](QWidget* button, const QString& caption) {
         if (!usable(button) || button->window() != window || known(button->objectName())
             || (button->parentWidget() && known(button->parentWidget()->objectName())))
-            continue;
-        if (untouchedButton().match(button->objectName()).hasMatch()
-            || untouchedButton().match(button->text()).hasMatch() || button->objectName().isEmpty())
-            continue;
+            return;
+        if (untouchedButton().match(button->objectName()).hasMatch() || untouchedButton().match(caption).hasMatch()
+            || button->objectName().isEmpty())
+            return;
         others << button;
-    }
+    };
+    for (auto* button : window->findChildren<QAbstractButton*>())
+        addButton(button, button->text());
+    for (auto* button : window->findChildren<kv::ui::GlyphButton*>())
+        addButton(button, button->Caption());
 
     auto click = [](QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
@@ -528,7 +533,7 @@ QString FormWalk::gesture(QWidget* window, QWidget* top)
             break;
         default:
             if (!others.isEmpty()) {
-                QAbstractButton* button = others.at(m_random.bounded(static_cast<int>(others.size())));
+                QWidget* button = others.at(m_random.bounded(static_cast<int>(others.size())));
                 const QString name = button->objectName();
                 click(button);
                 return QStringLiteral("botão %1").arg(name);
@@ -565,7 +570,7 @@ void FormWalk::handleDialog(FormDriver& dialog)
         }
         --m_dialogDepth;
     }
-    for (int attempt = 0; attempt < 3 && dialog.isOpen(); ++attempt) {
+    for (int attempt = 0; attempt < 2 && dialog.isOpen(); ++attempt) {
         switch (m_random.bounded(3)) {
         case 0:
             m_steps << QStringLiteral("    no diálogo: Enter");
@@ -581,6 +586,11 @@ void FormWalk::handleDialog(FormDriver& dialog)
             break;
         }
         m_scenario.settle();
+    }
+    // Left the way a user leaves a form that will not take Return or Esc.
+    if (auto* form = qobject_cast<QDialog*>(window); form && form->isVisible() && !closeForm(form)) {
+        fault(QStringLiteral("o diálogo %1 não fecha").arg(window->objectName()));
+        form->hide(); // ends its modal loop, so that the walk goes on
     }
 }
 
@@ -684,9 +694,20 @@ void FormWalk::expectShownIsStored(QWidget* window, const std::vector<TableRef>&
 bool FormWalk::closeForm(QDialog* form)
 {
     for (int attempt = 0; attempt < 4 && form->isVisible(); ++attempt) {
-        m_steps << QStringLiteral("fecho: tentativa %1").arg(attempt + 1);
-        for (auto* button : form->findChildren<QAbstractButton*>(QStringLiteral("BotCancelar")))
+        const std::size_t messagesBefore = m_scenario.messages().entries().size();
+        const QWidget* focus = QApplication::focusWidget();
+        m_steps << QStringLiteral("fecho: tentativa %1 (foco em %2)")
+                       .arg(attempt + 1)
+                       .arg(focus ? focus->objectName() : QString());
+        const auto logMessages = [this, messagesBefore] {
+            const auto& entries = m_scenario.messages().entries();
+            for (std::size_t i = messagesBefore; i < entries.size(); ++i)
+                if (entries[i].kind != ScriptedMessages::Kind::Beep)
+                    m_steps << QStringLiteral("    mensagem \"%1\"").arg(entries[i].text.simplified());
+        };
+        for (auto* button : form->findChildren<QWidget*>(QStringLiteral("BotCancelar")))
             if (usable(button) && button->window() == form) {
+                m_steps << QStringLiteral("    Cancelar");
                 QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
                 m_scenario.settle();
                 break;
@@ -695,6 +716,7 @@ bool FormWalk::closeForm(QDialog* form)
             break;
         form->close();
         m_scenario.settle();
+        logMessages();
     }
     return !form->isVisible();
 }

@@ -53,6 +53,30 @@ TEST_P(WalkFindings, AClickOnAnotherLineAfterARefusedFieldMovesNoRecord)
     EXPECT_FALSE(form.isOpen());
 }
 
+// A commercial table (geographic zones): a new zone named as one stored is
+// refused by the database as the close box applies it. Cancelar then gives
+// back what is stored and the form closes; before, the refused row stayed
+// pending, on the list as if stored, and every close tried it again.
+TEST_P(WalkFindings, CancelarAfterARefusedApplyLeavesWhatIsStoredAndTheFormCloses)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TFACF007A"));
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 1);
+    const QString stored = form.gridCell(QStringLiteral("DBGrid1"), 0, 0);
+    const int rows = form.gridRowCount(QStringLiteral("DBGrid1"));
+    form.click(QStringLiteral("BotInserir"));
+    form.type(QStringLiteral("Edit_ZonaGeo"), stored);
+    scenario.onUpdateErrorAbort(QString());
+    form.close();
+    ASSERT_TRUE(form.isOpen());
+    form.click(QStringLiteral("BotCancelar"));
+    EXPECT_EQ(form.gridRowCount(QStringLiteral("DBGrid1")), rows);
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 } // namespace

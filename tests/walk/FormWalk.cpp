@@ -609,7 +609,9 @@ void FormWalk::check(QWidget* window, const QString& gesture, const std::vector<
     QStringList changes;
     for (const auto& [table, rows] : after.tables) {
         const auto was = before.tables.find(table);
-        if (was == before.tables.end())
+        // A workstation's work tables are filled as a list's filter is typed.
+        if (was == before.tables.end() || table.startsWith(QLatin1String("WORK"))
+            || table.startsWith(QLatin1String("TEMP")))
             continue;
         for (const auto& [key, row] : rows) {
             const auto old = was->second.find(key);

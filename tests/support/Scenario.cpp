@@ -461,6 +461,20 @@ void Scenario::dialogShown(QDialog* dialog)
         },
         Qt::SingleShotConnection);
     const bool updateError = m_updateErrorHandler && dialog->objectName() == QLatin1String("UpdateErrorForm");
+    if (m_dialogHandlers.empty() && !updateError && m_unqueuedHandler) {
+        QTimer::singleShot(0, dialog, [shown, handler = m_unqueuedHandler] {
+            if (!shown)
+                return;
+            shown->activateWindow();
+            (void)QTest::qWaitFor(
+                [&] { return !shown || !shown->isVisible() || QApplication::activeWindow() == shown; }, 2000);
+            FormDriver driver(shown.data());
+            handler(driver);
+            if (shown && shown->isVisible())
+                shown->reject();
+        });
+        return;
+    }
     if (m_dialogHandlers.empty() && !updateError) {
         ADD_FAILURE() << "Diálogo inesperado: \"" << dialog->windowTitle().toStdString() << "\"";
         QTimer::singleShot(0, dialog, [shown] {

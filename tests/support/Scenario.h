@@ -128,6 +128,10 @@ public:
     // expects) or, with `ignore`, "Ignorar" (the refused change stays
     // pending, the rest goes on). It must show at least once.
     void onUpdateErrorAbort(const QString& message, bool ignore = false);
+    // From now on, a modal dialog with no handler queued goes to `handler`
+    // instead of failing the test (a walk whose gestures may open any dialog).
+    // The update-error dialog still goes to onUpdateErrorAbort's handler when set.
+    void onUnqueuedDialog(std::function<void(FormDriver&)> handler) { m_unqueuedHandler = std::move(handler); }
     int pendingDialogHandlers() const { return static_cast<int>(m_dialogHandlers.size()); }
     // Lets queued work run (timers, deferred focus moves) for `ms` milliseconds.
     void wait(int ms = 0);
@@ -154,6 +158,7 @@ private:
     kv::ui::FormRegistry m_forms;
     std::deque<std::function<void(FormDriver&)>> m_dialogHandlers;
     std::function<void(FormDriver&)> m_updateErrorHandler;
+    std::function<void(FormDriver&)> m_unqueuedHandler;
     int m_updateErrorsShown = 0;
     DialogWatcher* m_watcher = nullptr;
 };

@@ -19,7 +19,9 @@ void ScriptedMessages::message(MessageService::Kind kind, const QString& text, c
 bool ScriptedMessages::question(const QString& text, const QString& caption)
 {
     bool yes = false;
-    if (m_answers.empty()) {
+    if (m_answers.empty() && m_answerer) {
+        yes = m_answerer(text);
+    } else if (m_answers.empty()) {
         ADD_FAILURE() << "Pergunta sem resposta preparada no teste: " << text.toStdString();
     } else {
         yes = m_answers.front();

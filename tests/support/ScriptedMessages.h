@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace kv::test {
@@ -29,6 +30,10 @@ public:
     // Queues the answer to the next question (true: "Sim").
     void answer(bool yes);
     int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
+    // From now on, a question with no answer queued is answered by `answerer`
+    // (given the question's text) instead of failing: for a walk that cannot
+    // know which questions its gestures raise. None restores the failure.
+    void answerUnqueued(std::function<bool(const QString&)> answerer) { m_answerer = std::move(answerer); }
 
     const std::vector<Entry>& entries() const { return m_entries; }
     // Texts of the messages and questions, in order (beeps left out).
@@ -43,6 +48,7 @@ public:
 private:
     std::vector<Entry> m_entries;
     std::deque<bool> m_answers;
+    std::function<bool(const QString&)> m_answerer;
 };
 
 } // namespace kv::test

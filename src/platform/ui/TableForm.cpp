@@ -208,6 +208,11 @@ void TableForm::cancelEdit()
     m_insertMark = false;
     m_cancelMark = true;
     m_table->cancel();
+    // A change an earlier apply could not write stays pending: Cancelar gives
+    // back what is stored, or every later return and close would try it again
+    // and the form could not be left.
+    if (m_table->hasPendingChanges())
+        m_table->cancelUpdates();
     // The field being left is not checked: Cancelar is the way out of it.
     m_cancelling = true;
     focusField(m_grid);

@@ -1,0 +1,82 @@
+// Faults the form walk found, each replayed as the user met it.
+
+#include "support/Scenario.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/DbGrid.h"
+
+#include <gtest/gtest.h>
+
+using kv::test::Company;
+using kv::test::Engine;
+using kv::test::FormDriver;
+using kv::test::Scenario;
+
+namespace {
+
+class WalkFindings : public ::testing::TestWithParam<Engine> {};
+
+// A cost table (cutting operations): the unit emptied, then a click on another
+// line of the list. The empty unit is refused and the click goes no further:
+// the line stays, the refused value is never posted into the record, and
+// after Cancelar every line shows what is stored.
+TEST_P(WalkFindings, AClickOnAnotherLineAfterARefusedFieldMovesNoRecord)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF008"));
+    auto* grid = form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+    form.clickRow(QStringLiteral("DBGrid1"), 1);
+    form.type(QStringLiteral("Edit_Unidade"), QString());
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    EXPECT_EQ(scenario.messages().lastText(), QStringLiteral("INSIRA A UNIDADE DE CUSTO - (U) - (M) !!"));
+    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), 1);
+    EXPECT_EQ(form.focused(), QStringLiteral("Edit_Unidade"));
+    form.click(QStringLiteral("BotCancelar"));
+    kv::db::Dataset& table = *grid->dataset();
+    const kv::db::NamedRows stored(
+        scenario.rows(scenario.applicationDatabase(), QStringLiteral("SELECT CODIGO, UNIDADE FROM OPERCORTE")));
+    const int unit = table.fieldIndex(QStringLiteral("UNIDADE"));
+    const int code = table.fieldIndex(QStringLiteral("CODIGO"));
+    for (int row = 0; row < table.fetchedCount(); ++row) {
+        for (const auto& line : stored) {
+            if (line["CODIGO"].toString() == table.valueAt(row, code).toString()) {
+                EXPECT_EQ(table.valueAt(row, unit).toString(), line["UNIDADE"].toString())
+                    << "operação " << line["CODIGO"].toString().toStdString();
+            }
+        }
+    }
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
+// A commercial table (geographic zones): a new zone named as one stored is
+// refused by the database as the close box applies it. Cancelar then gives
+// back what is stored and the form closes; before, the refused row stayed
+// pending, on the list as if stored, and every close tried it again.
+TEST_P(WalkFindings, CancelarAfterARefusedApplyLeavesWhatIsStoredAndTheFormCloses)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TFACF007A"));
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 1);
+    const QString stored = form.gridCell(QStringLiteral("DBGrid1"), 0, 0);
+    const int rows = form.gridRowCount(QStringLiteral("DBGrid1"));
+    form.click(QStringLiteral("BotInserir"));
+    form.type(QStringLiteral("Edit_ZonaGeo"), stored);
+    scenario.onUpdateErrorAbort(QString());
+    form.close();
+    ASSERT_TRUE(form.isOpen());
+    form.click(QStringLiteral("BotCancelar"));
+    EXPECT_EQ(form.gridRowCount(QStringLiteral("DBGrid1")), rows);
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
+KV_ENGINE_SUITE(WalkFindings);
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/FieldValidator.h"
+#include "platform/ui/Form.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 
@@ -59,11 +60,39 @@ private:
     const DatasetModel* m_model;
 };
 
+// The form sent the focus back to a field as a click arrived on the grid (a
+// check refused the field, the database refused the save the grid's entry
+// made): the dataset's row stays, rather than being posted past what refused it.
+bool focusSentBack(const QWidget& grid)
+{
+    const auto* form = qobject_cast<const Form*>(grid.window());
+    return form && form->isFocusHeld();
+}
+
+// Such a click is not the view's to act on: no line chosen, no tick.
+class HeldClicks : public QObject {
+public:
+    explicit HeldClicks(QWidget* grid) : QObject(grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && focusSentBack(*m_grid))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_grid;
+};
+
 } // namespace
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this))
 {
     setModel(m_model);
+    viewport()->installEventFilter(new HeldClicks(this));
     setItemDelegate(new CellDelegate(m_model, this));
     setGridLook(*this);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -329,6 +358,10 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         return;
     if (current.row() == dataset->currentRow())
         return;
+    if (focusSentBack(*this)) {
+        followDataset();
+        return;
+    }
     m_following = true;
     try {
         dataset->moveTo(current.row());

@@ -10,6 +10,7 @@
 #include "platform/report/Document.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/SideDoor.h"
+#include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
 
@@ -466,6 +467,44 @@ TEST_P(Deletion, CancelDropsTheNewRow)
 }
 
 KV_ENGINE_SUITE(Deletion);
+
+// A save the database refuses leaves the payment condition being edited as
+// typed, never shown as stored; this member applies what is being edited as
+// it closes, so the close box tries again and keeps the form open while the
+// database refuses, then writes it once the database takes it.
+class RefusedSave : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(RefusedSave, KeepsThePaymentConditionBeingEdited)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Tables t(GetParam());
+    auto days = [&] { return t.session.invoicing()->scalar("SELECT NRDIAS FROM CNDPGT WHERE CODIGO = 1").toDouble(); };
+    FormDriver form = t.scenario.open("TFACF003A");
+    form.type("Edit_NrDias", "45");
+    const QString typed = form.text("Edit_NrDias");
+    {
+        kv::test::RefusedWrites refused(*t.session.invoicing(), "CNDPGT", "Condições bloqueadas");
+        t.scenario.onUpdateErrorAbort("Condições bloqueadas");
+        form.clickRow("DBGrid1", 0);
+        t.scenario.settle();
+        EXPECT_DOUBLE_EQ(days(), 30.0);
+        EXPECT_EQ(form.focused(), "Edit_NrDias");
+        EXPECT_EQ(form.text("Edit_NrDias"), typed);
+        EXPECT_FALSE(form.isEnabled("BitTerminar"));
+        form.close();
+        t.scenario.settle();
+        EXPECT_TRUE(form.isOpen());
+        EXPECT_EQ(form.focused(), "Edit_NrDias");
+        EXPECT_EQ(form.text("Edit_NrDias"), typed);
+        EXPECT_DOUBLE_EQ(days(), 30.0);
+    }
+    form.close();
+    t.scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_DOUBLE_EQ(days(), 45.0);
+}
+
+KV_ENGINE_SUITE(RefusedSave);
 
 // ------------------------------------------------------------------ side doors
 

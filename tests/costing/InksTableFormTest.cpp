@@ -2,6 +2,7 @@
 // driven as a user would: keys, field checks, article lookups, saving on the
 // return to the grid, Cancelar, Eliminar, closing and reopening, rights.
 #include "costing/FormFixtures.h"
+#include "support/RefusedWrites.h"
 #include "support/TableRows.h"
 
 #include "shell/tableforms/DescribedTableForm.h"
@@ -451,6 +452,142 @@ TEST_P(InksForm, EliminarOnAnEmptyTableDoesNothing)
     form.click("BotDelete");
     EXPECT_TRUE(inks.scenario.messages().transcript().isEmpty());
     EXPECT_TRUE(form.isOpen());
+}
+
+// ------------------------------------------------------------------ a save the database refuses
+
+enum class Back { Enter, ClickAnotherRow };
+enum class Then { SaveAgain, Cancelar, CloseBox };
+
+struct RefusedCase {
+    const char* label;
+    bool newRow;
+    Back back;
+    Then then;
+};
+
+class RefusedSave : public ::testing::TestWithParam<std::tuple<RefusedCase, Engine>> {};
+
+// "Preço Kg" typed as 19,75 (over the magenta's 9,40, or on a new ink 50)
+// and the database refuses the save: the row goes on being edited as typed,
+// never shown as stored, and no click on another line moves off it; once the
+// database takes it the next return to the grid writes it, Cancelar shows
+// what is stored, and the close box asks before it drops it.
+TEST_P(RefusedSave, KeepsTheRowBeingEditedAsTyped)
+{
+    const auto& [c, engine] = GetParam();
+    SKIP_WITHOUT(engine);
+    Inks inks(engine);
+    const QString code = c.newRow ? "50" : "20";
+    auto storedPrice = [&] {
+        return inks.session.application()->scalar("SELECT PRECO FROM TINTAS WHERE CODIGO = :C", {{"C", code.toInt()}});
+    };
+    // What the database holds of the row: 9,40 of the magenta, nothing of the new ink.
+    auto storedAsBefore = [&] { return c.newRow ? storedPrice().isNull() : storedPrice().toDouble() == 9.40; };
+    FormDriver form = inks.open();
+    if (c.newRow) {
+        form.click("BotInserir");
+        form.type("Edit_Codigo", code);
+        form.enter();
+        form.type("Edit_Artigo", "TI-OUR01");
+        form.enter();
+        form.type("Edit_Gramagem", "1,5");
+    } else {
+        inks.editRow(form, 1);
+    }
+    form.type("Edit_Preco", "19,75");
+    const QString typed = form.text("Edit_Preco");
+    {
+        kv::test::RefusedWrites refused(*inks.session.application(), "TINTAS", "Tabela de tintas bloqueada");
+        inks.scenario.onUpdateErrorAbort("Tabela de tintas bloqueada");
+        if (c.back == Back::Enter)
+            form.enter();
+        else
+            form.clickRow("DBGrid1", 0);
+        inks.scenario.settle();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_TRUE(storedAsBefore());
+            EXPECT_EQ(form.focused(), "Edit_Preco");
+            EXPECT_EQ(form.text("Edit_Preco"), typed);
+            EXPECT_EQ(inks.currentCode(form), code);
+            for (const char* button : {"BitTerminar", "BotInserir", "BotDelete", "BotNavig/First"})
+                EXPECT_FALSE(form.isEnabled(button)) << button;
+            EXPECT_TRUE(form.isEnabled("BotCancelar"));
+            // Another click on a line while the database still refuses: the same.
+            form.clickRow("DBGrid1", 2);
+        }
+    }
+    switch (c.then) {
+    case Then::SaveAgain:
+        form.focus("Edit_Preco");
+        form.enter();
+        inks.scenario.settle();
+        EXPECT_DOUBLE_EQ(storedPrice().toDouble(), 19.75);
+        EXPECT_EQ(form.focused(), "DBGrid1");
+        EXPECT_EQ(inks.currentCode(form), code);
+        EXPECT_TRUE(form.isEnabled("BitTerminar"));
+        break;
+    case Then::Cancelar:
+        form.click("BotCancelar");
+        inks.scenario.settle();
+        EXPECT_EQ(form.focused(), "DBGrid1");
+        EXPECT_EQ(form.gridRowCount("DBGrid1"), 3);
+        EXPECT_EQ(form.gridColumn("DBGrid1", 0), (QStringList{"10", "20", "40"}));
+        EXPECT_NE(form.text("Edit_Preco"), typed);
+        // The next save writes nothing of what was given up.
+        inks.editRow(form, 0);
+        form.focus("DBGrid1");
+        EXPECT_TRUE(storedAsBefore());
+        EXPECT_EQ(inks.stored().rows.size(), 3u);
+        break;
+    case Then::CloseBox:
+        inks.scenario.messages().answer(false);
+        form.close();
+        EXPECT_TRUE(form.isOpen());
+        EXPECT_EQ(form.text("Edit_Preco"), typed);
+        inks.scenario.messages().answer(true);
+        form.close();
+        EXPECT_FALSE(form.isOpen());
+        EXPECT_EQ(inks.scenario.messages().texts(),
+                  QStringList(2, QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")));
+        EXPECT_TRUE(storedAsBefore());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costing, RefusedSave,
+    ::testing::Combine(::testing::Values(RefusedCase{"enterThenSaveAgain", false, Back::Enter, Then::SaveAgain},
+                                         RefusedCase{"clickThenCancelar", false, Back::ClickAnotherRow, Then::Cancelar},
+                                         RefusedCase{"enterThenCloseBox", false, Back::Enter, Then::CloseBox},
+                                         RefusedCase{"newRowThenSaveAgain", true, Back::Enter, Then::SaveAgain},
+                                         RefusedCase{"newRowClickThenCancelar", true, Back::ClickAnotherRow,
+                                                     Then::Cancelar}),
+                       ::testing::ValuesIn(engines())),
+    caseName<RefusedCase>);
+
+// Eliminar refused by the database: the row is shown as it is stored, not gone.
+TEST_P(InksForm, EliminarRefusedLeavesTheRowShown)
+{
+    SKIP_WITHOUT(GetParam());
+    Inks inks(GetParam());
+    FormDriver form = inks.open();
+    form.clickRow("DBGrid1", 1);
+    auto& db = *inks.session.application();
+    if (db.dialect() == kv::db::Dialect::Sqlite) {
+        db.exec("CREATE TRIGGER KV_GUARDA BEFORE DELETE ON TINTAS BEGIN SELECT RAISE(ABORT, 'Tinta em uso'); END");
+    } else {
+        db.exec("CREATE FUNCTION KV_GUARDA() RETURNS TRIGGER AS $$ BEGIN RAISE EXCEPTION 'Tinta em uso'; END $$ "
+                "LANGUAGE plpgsql");
+        db.exec("CREATE TRIGGER KV_GUARDA BEFORE DELETE ON TINTAS FOR EACH ROW EXECUTE FUNCTION KV_GUARDA()");
+    }
+    inks.scenario.onUpdateErrorAbort("Tinta em uso");
+    inks.scenario.messages().answer(true);
+    form.click("BotDelete");
+    inks.scenario.settle();
+    EXPECT_EQ(inks.stored().rows.size(), 3u);
+    EXPECT_EQ(form.gridColumn("DBGrid1", 0), (QStringList{"10", "20", "40"}));
 }
 
 // ------------------------------------------------------------------ members without an article link

@@ -707,6 +707,22 @@ TEST_P(Countries, ControlCharactersTypedIntoACellAreNeverStored)
         "AB");
 }
 
+// A price too large for its cell is refused by the title the grid shows
+// over it, quoting what was typed, not the column's name and the number
+// written again.
+TEST_P(Countries, ATooLargePriceIsRefusedByItsTitleAsTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Demo demo(GetParam());
+    demo.scenario.onDialog([](FormDriver& grid) { grid.click("BotGravar"); });
+    ASSERT_TRUE(kv::customers::runArticleCountries(demo.context(), nullptr, "CXA001MC4CM"));
+    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.context(), "CXA001MC4CM"));
+    auto* model = form.find<kv::ui::DbGrid>("DbgridPais")->model();
+    EXPECT_FALSE(model->setData(model->index(0, 2), "1e308"));
+    EXPECT_EQ(demo.scenario.messages().lastText(),
+              "O valor 1e308 não cabe no campo «Preço I»: no máximo 8 algarismos antes da vírgula e 4 decimais.");
+}
+
 KV_ENGINE_SUITE(Countries);
 
 } // namespace

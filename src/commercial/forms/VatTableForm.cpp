@@ -227,7 +227,8 @@ void VatTableForm::checkKey()
 
 void VatTableForm::cancelEdit()
 {
-    m_purchases.cancel();
+    // A purchase row a refused save posted goes with it: each apply re-reads them.
+    m_purchases.cancelUpdates();
     DescribedTableForm::cancelEdit();
     showPurchasesOf(table().value(QStringLiteral("CODIGO")).toLongLong());
 }

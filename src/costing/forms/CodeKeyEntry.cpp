@@ -81,7 +81,7 @@ void CodeKeyEntry::check()
     case KeyVerdict::Taken:
         // The grid, on its return, stands on the row that has the code.
         f.remember(check.code);
-        table.cancel();
+        f.giveUpRow();
         f.focusField(f.grid());
         kv::ui::messages().fail(takenKeyMessage());
         return;

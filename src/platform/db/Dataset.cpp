@@ -671,7 +671,11 @@ void Dataset::edit()
     }
     d->editing = d->idAt(d->current);
     d->buffer = d->changes.values(d->editing);
-    d->setState(DatasetState::Edit);
+    // A new row not written yet (its apply refused) is edited as the new row
+    // it is: its key may still be typed, and it is written by an insert.
+    const ChangeCache::Entry* entry = d->changes.find(d->editing);
+    const bool unwrittenNew = entry && entry->pending && entry->kind == UpdateKind::Inserted;
+    d->setState(unwrittenNew ? DatasetState::Insert : DatasetState::Edit);
 }
 
 void Dataset::insert()

@@ -208,6 +208,15 @@ bool DatasetModel::setCellText(const QModelIndex& index, const QString& text)
         if (text.trimmed().isEmpty()) {
             value = QVariant();
         } else if (const auto number = kv::text::parseNumber(text)) {
+            // Refused here rather than by the field, which would name its
+            // column and write the number again its own way: the user reads
+            // the column's title and what he typed.
+            const kv::db::FieldDef& def = m_dataset->fieldDef(field);
+            if (!kv::text::fitsDigits(*number, def.digits, def.decimals)) {
+                messages().fail(kv::text::tooManyDigitsMessage(
+                    text, headerData(index.column(), Qt::Horizontal).toString(), def.digits, def.decimals));
+                return false;
+            }
             value = *number;
         } else {
             messages().fail(kv::text::notANumberMessage(text));

@@ -53,7 +53,9 @@ void TableForm::setControls(QLineEdit* keyEdit, DbGrid* grid, const TableButtons
 void TableForm::attachHandlers()
 {
     const auto exitHandler = [this](QWidget* control, std::function<void()> handler) {
-        setExitHandler(control, [this, handler = std::move(handler)] {
+        setExitHandler(control, [this, control, handler = std::move(handler)] {
+            if (control != m_grid)
+                m_lastLeft = control;
             controlLeft();
             handler();
         });
@@ -150,7 +152,9 @@ void TableForm::saveAndBrowse()
     if (applies && !beforeApply())
         return;
     setGridMode(true);
-    if (applies && applyChanges()) {
+    if (applies) {
+        if (!applyOrKeepRow())
+            return;
         guarded([&] { afterApply(); });
     }
     m_insertMark = false;
@@ -207,16 +211,23 @@ void TableForm::cancelEdit()
 {
     m_insertMark = false;
     m_cancelMark = true;
-    m_table->cancel();
-    // A change an earlier apply could not write stays pending: Cancelar gives
-    // back what is stored, or every later return and close would try it again
-    // and the form could not be left.
-    if (m_table->hasPendingChanges())
-        m_table->cancelUpdates();
+    giveUpRow();
     // The field being left is not checked: Cancelar is the way out of it.
     m_cancelling = true;
     focusField(m_grid);
     m_cancelling = false;
+}
+
+void TableForm::giveUpRow()
+{
+    // After a refused save the row's change was already posted: it goes with
+    // whatever else that save held, and the grid shows what is stored. A change
+    // an earlier apply could not write goes too, or every later return and
+    // close would try it again and the form could not be left.
+    if (std::exchange(m_unsaved, false) || m_table->hasPendingChanges())
+        guarded([&] { m_table->cancelUpdates(); });
+    else
+        m_table->cancel();
 }
 
 void TableForm::deleteRecord()
@@ -226,6 +237,51 @@ void TableForm::deleteRecord()
     if (!messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
     deleteCurrent();
+}
+
+bool TableForm::applyOrKeepRow()
+{
+    const bool rowEdited =
+        m_table->isOpen()
+        && (m_table->state() == kv::db::DatasetState::Edit || m_table->state() == kv::db::DatasetState::Insert);
+    if (applyChanges()) {
+        m_unsaved = false;
+        return true;
+    }
+    keepRowUnsaved(rowEdited);
+    return false;
+}
+
+// The database refused what was being saved (the user told): nothing of it
+// was written, so nothing may look stored.
+void TableForm::keepRowUnsaved(bool rowEdited)
+{
+    if (!rowEdited) {
+        // No row being typed to go back to: the grid shows what is stored.
+        m_unsaved = false;
+        guarded([&] { m_table->cancelUpdates(); });
+        return;
+    }
+    // The row goes on being edited as typed, out of grid mode, where only
+    // another return to the grid (which saves again) or Cancelar ends it.
+    m_unsaved = true;
+    m_cancelMark = false;
+    setGridMode(false);
+    if (!guarded([&] { m_table->edit(); }))
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this && focus != m_grid && !m_grid->isAncestorOf(focus))
+        return; // a close refused: the field being typed in keeps the focus
+    QWidget* back = m_lastLeft;
+    if (!back || !back->isVisible() || !back->isEnabled()) {
+        back = nullptr;
+        for (const TableField& field : m_fields)
+            if (field.widget->isVisible() && field.widget->isEnabled()) {
+                back = field.widget;
+                break;
+            }
+    }
+    focusField(back);
 }
 
 bool TableForm::applyChanges()
@@ -252,6 +308,8 @@ void TableForm::deleteCurrent()
     } catch (const DbError& error) {
         if (!error.shownToUser())
             showError(error);
+        // Not deleted: the row is shown again as it is stored.
+        guarded([&] { m_table->cancelUpdates(); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/RememberedKeys.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -49,9 +50,13 @@ struct TableField {
 // Leaving the grid puts the current row into edit; returning to it applies
 // the pending changes (unless the last action was Cancelar), re-reads the
 // table and stands on the key last edited or typed, which each form class
-// remembers for the session. The subclass lays the form out, gives the key
-// edit, the grid, the buttons and its checked fields, and decides through
-// the hooks below where its members differ.
+// remembers for the session. A save the database refuses leaves the row
+// being edited as typed, out of grid mode, the focus back in the field last
+// left: returning to the grid tries again, Cancelar brings back what is
+// stored, and no click on another line moves the grid off it meanwhile.
+// The subclass lays the form out, gives the key edit, the grid, the buttons
+// and its checked fields, and decides through the hooks below where its
+// members differ.
 class TableForm : public Form {
     Q_OBJECT
 public:
@@ -94,6 +99,15 @@ protected:
     void showCurrentKey();
     void setGridMode(bool on);
     void reopenTable();
+    // applyChanges, and when the database refused: the row being edited stays
+    // so, as typed (what was pending without a row in edit goes back to what
+    // is stored). True when written.
+    bool applyOrKeepRow();
+    // The last save was refused and its row is still being edited, not stored.
+    bool saveRefused() const { return m_unsaved; }
+    // The row being edited or inserted given up (after a refused save, with
+    // all that save held): the grid shows what is stored.
+    void giveUpRow();
     void showError(const kv::db::DbError& error);
 
     // --- where forms differ ---
@@ -146,6 +160,7 @@ protected:
     GlyphButton* BitTerminar = nullptr;
 
 private:
+    void keepRowUnsaved(bool rowEdited);
     void checkFieldRule(std::size_t index);
     void showHelp(const TableField& field, bool shown);
 
@@ -155,6 +170,8 @@ private:
     QLineEdit* m_keyEdit = nullptr;
     DbGrid* m_grid = nullptr;
     std::vector<TableField> m_fields;
+    QPointer<QWidget> m_lastLeft; // the last control left before the grid: where a refused save returns
+    bool m_unsaved = false;
 };
 
 } // namespace kv::ui

@@ -418,12 +418,20 @@ bool DescribedTableForm::editing(const kv::db::Dataset& rows)
 
 bool DescribedTableForm::applyWithCompanions(const std::vector<kv::db::Dataset*>& rows)
 {
+    std::vector<kv::db::Dataset*> edited;
+    for (kv::db::Dataset* companion : rows)
+        if (companion != &table() && editing(*companion))
+            edited.push_back(companion);
     try {
         kv::db::applyTogether(rows);
     } catch (const DbError& error) {
         // A record's refusal the update-error dialog showed is not told twice.
         if (!error.shownToUser())
             showError(error);
+        // Nothing written: the companion rows being typed go on being so
+        // with the table's row.
+        for (kv::db::Dataset* companion : edited)
+            kv::ui::guarded([&] { companion->edit(); });
         return false;
     }
     return true;
@@ -545,6 +553,10 @@ void DescribedTableForm::done(int result)
     if (refusesPendingInput())
         return;
     if (isActivated() && !m_closing && table().isOpen() && m_member.discardOnClose) {
+        // A row whose save the database refused is not dropped unasked.
+        if (saveRefused()
+            && !kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")))
+            return;
         table().cancel();
         table().cancelUpdates();
     }
@@ -554,7 +566,7 @@ void DescribedTableForm::done(int result)
         if (applies) {
             if (!checkFields())
                 return;
-            if (!applyChanges())
+            if (!applyOrKeepRow())
                 return;
         }
     }
@@ -780,7 +792,7 @@ void DescribedTableForm::checkKey()
     }
     remember(key);
     if (keyTaken(key)) {
-        table().cancel();
+        giveUpRow();
         if (m_member.applyOnReturn == ApplyOnReturn::UnlessSkipped)
             m_skipApply = true;
         focusField(grid());

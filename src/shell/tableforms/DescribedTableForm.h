@@ -48,6 +48,7 @@ public:
 
     // --- for the members' hooks, key entries and behaviours ---
     kv::shell::FormContext& context() const { return m_context; }
+    using kv::ui::TableForm::giveUpRow;
     using kv::ui::TableForm::grid;
     using kv::ui::TableForm::keyEdit;
     using kv::ui::TableForm::showError;

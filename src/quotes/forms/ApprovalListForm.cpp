@@ -49,6 +49,7 @@
 #include <QRadioButton>
 #include <QStackedLayout>
 #include <QTabBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -366,6 +367,11 @@ QWidget* ApprovalListForm::buildFichaPage()
                          QString::fromUtf8(valuePage.caption));
     }
     placeValuesPage(BaseCost);
+    // Every tab whole, whatever the page shown needs: a quote of one
+    // quantity shows one column of figures, and the notebook narrowed to it
+    // would cut its last tabs.
+    NBFICTEC->setMinimumWidth(NBFICTEC->tabBar()->sizeHint().width()
+                              + 2 * NBFICTEC->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     layout->addWidget(NBFICTEC);
     DBChart1 = new ChartRowsPie(page);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));

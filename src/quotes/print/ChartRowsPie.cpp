@@ -286,6 +286,8 @@ QWidget* ChartRowsPie::inFrame(const QString& caption)
     if (m_legendColumns > 0) {
         m_legendUnder = new QWidget(frame);
         m_legendUnder->setObjectName(objectName() + QStringLiteral("Legend"));
+        // Under the pie, the legend takes the chart's width and asks none of its own.
+        m_legendUnder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto* grid = new QGridLayout(m_legendUnder);
         grid->setContentsMargins(2, 0, 2, 0);
         grid->setHorizontalSpacing(4);

@@ -55,6 +55,8 @@
 #include "quotes/reading/QuoteConsultation.h"
 #include "quotes/core/QuoteIssue.h"
 #include "quotes/core/QuotePrintData.h"
+#include "quotes/forms/ApprovalListForm.h"
+#include "quotes/forms/QuoteConsultationForm.h"
 #include "quotes/print/CustomerOrderReport.h"
 #include "quotes/print/InternalQuotePages.h"
 #include "quotes/print/QuoteLetterReport.h"
@@ -90,6 +92,7 @@
 #include "useradmin/forms/UserAdminForms.h"
 
 #include <QDialog>
+#include <QTabWidget>
 #include <QGuiApplication>
 #include <QFile>
 #include <QImage>
@@ -361,6 +364,90 @@ TEST_P(FormLayout, FitsTheScreenWithNothingCut)
     expectLaidOut(form, c.form, c.screen, c.widerFont);
     driver.close();
     delete form;
+    demo.scenario.messages().clear();
+}
+
+// The faults a chart's figures and a values table can show only once a
+// quote is chosen: texts of a chart on one another, a column of a quantity
+// the quote was not worked out for.
+QStringList figureFaults(QWidget* window)
+{
+    QStringList faults;
+    for (const QString& fault : kv::test::layoutFaults(window))
+        if (fault.contains(QStringLiteral("sobrepostos")) || fault.contains(QStringLiteral("sem lugar no gráfico"))
+            || fault.contains(QStringLiteral("quantidade não usada"))
+            || fault.contains(QStringLiteral("casas decimais")))
+            faults << fault;
+    return faults;
+}
+
+// The charts of the quote viewers over every demo quote, on the small
+// screen: the approval list's three value pages (its pie of up to ten
+// slices under the cost table) and the consultation's pie of each quantity.
+TEST(DemoQuoteCharts, ShowEveryFigureApartAndNoColumnOfAnUnusedQuantity)
+{
+    DemoCompany& demo = company();
+    QScreen* screen = kv::test::screenOfSize(kv::test::smallScreen());
+    ASSERT_NE(screen, nullptr);
+    {
+        QDialog* form = demo.createForm(QStringLiteral("TORCF032"));
+        ASSERT_NE(form, nullptr);
+        kv::test::placeOn(form, screen);
+        kv::test::FormDriver list = demo.showForm(QStringLiteral("TORCF032"), form);
+        list.focus(QStringLiteral("Edit_CliNro2"));
+        list.enter();
+        demo.scenario.settle();
+        const int quotes = list.gridRowCount(QStringLiteral("DBGrid1"));
+        // The quotes of the working date's range, the busiest pie's quote 3 among them.
+        EXPECT_TRUE(list.gridColumn(QStringLiteral("DBGrid1"), 0).contains(QStringLiteral("3")));
+        for (int row = 0; row < quotes; ++row) {
+            list.clickRow(QStringLiteral("DBGrid1"), row);
+            list.find<QTabWidget>(QStringLiteral("NBOrcam"))->setCurrentIndex(1);
+            for (const int page : {kv::quotes::ApprovalListForm::BaseCost, kv::quotes::ApprovalListForm::CommercialCost,
+                                   kv::quotes::ApprovalListForm::OrderTotal}) {
+                list.find<QTabWidget>(QStringLiteral("NBFICTEC"))->setCurrentIndex(page);
+                demo.scenario.settle();
+                const QStringList faults = figureFaults(form);
+                EXPECT_TRUE(faults.isEmpty())
+                    << "TORCF032, orçamento " << list.gridCell("DBGrid1", row, 0).toStdString() << ", página " << page
+                    << ":\n"
+                    << faults.join(QLatin1Char('\n')).toStdString();
+            }
+            list.find<QTabWidget>(QStringLiteral("NBOrcam"))->setCurrentIndex(0);
+        }
+        list.close();
+        delete form;
+    }
+    {
+        QDialog* form = demo.createForm(QStringLiteral("TORCF031"));
+        ASSERT_NE(form, nullptr);
+        kv::test::placeOn(form, screen);
+        kv::test::FormDriver consultation = demo.showForm(QStringLiteral("TORCF031"), form);
+        demo.scenario.settle();
+        const int quotes = consultation.gridRowCount(QStringLiteral("DBGrid1"));
+        EXPECT_GT(quotes, 0);
+        for (int row = 0; row < quotes; ++row) {
+            consultation.clickRow(QStringLiteral("DBGrid1"), row);
+            demo.scenario.settle();
+            consultation.find<QTabWidget>(QStringLiteral("TB"))
+                ->setCurrentIndex(kv::quotes::QuoteConsultationForm::ValuesPage);
+            for (int quantity = 1; quantity <= 3; ++quantity) {
+                const QString button = QStringLiteral("BotChart%1").arg(quantity);
+                if (!consultation.isVisible(button))
+                    continue;
+                consultation.click(button);
+                demo.scenario.settle();
+                const QStringList faults = figureFaults(form);
+                EXPECT_TRUE(faults.isEmpty()) << "TORCF031, linha " << row << ", quantidade " << quantity << ":\n"
+                                              << faults.join(QLatin1Char('\n')).toStdString();
+            }
+            consultation.find<QTabWidget>(QStringLiteral("TB"))
+                ->setCurrentIndex(kv::quotes::QuoteConsultationForm::ListPage);
+            demo.scenario.settle();
+        }
+        consultation.close();
+        delete form;
+    }
     demo.scenario.messages().clear();
 }
 
@@ -1566,10 +1653,19 @@ TEST(RegisteredReports, MoneyFiguresHaveTheDecimalsOfTheirKindGrouped)
     expectEveryReportPasses([](const QString&, const kv::report::RenderedPage& page) { return moneyFaults(page); });
 }
 
-// The lists of the costing tables and of the commercial tables, by class.
-QStringList tableListClasses()
+// Every list the program prints, by class: the lists of the costing and
+// the commercial tables, the customisation tables', the quote list, the
+// production statistics, the requirements and the stock maps.
+QStringList listClasses()
 {
-    QStringList classes{kv::costing::ProceduresListReport::kKey.reportClass()};
+    QStringList classes{kv::costing::ProceduresListReport::kKey.reportClass(),
+                        QStringLiteral("TORCFPR032CUSTCOD"),
+                        QStringLiteral("TORCFPR032CUSTARTG"),
+                        QStringLiteral("TORCFPR031A"),
+                        QStringLiteral("TORCFPR105"),
+                        QStringLiteral("TORCFPR041"),
+                        QStringLiteral("TORCFPR104"),
+                        QStringLiteral("TORCFPR110")};
     for (const auto* members : {&kv::costing::codeTableMembers(), &kv::commercial::commercialTableMembers(),
                                 &kv::commercial::bankingMembers()})
         for (const kv::tableforms::TableDescription& member : *members)
@@ -1610,18 +1706,18 @@ QStringList lookOf(const kv::report::RenderedBand& band, bool titleOnly)
     return look;
 }
 
-// Every list of a costing or a commercial table draws its title and its
-// page footer as every other does: the title in one type at one place, the
-// footer's rule, company, date, footer text and page at the same places in
-// the same type, whatever the family's page margins.
-TEST(RegisteredReports, TheTableListsShareOneTitleAndFooterLook)
+// Every list draws its title and its page footer as every other does: the
+// title in one type at one place, the footer's rule, company, date, footer
+// text and page at the same places in the same type, whatever the family's
+// page margins and orientation.
+TEST(RegisteredReports, EveryListSharesOneTitleAndFooterLook)
 {
     DemoCompany& demo = company();
     const std::map<QString, DemoReport> demos = demoReports();
     QString first;
     QStringList title;
     QStringList footer;
-    for (const QString& reportClass : tableListClasses()) {
+    for (const QString& reportClass : listClasses()) {
         SCOPED_TRACE(reportClass.toStdString());
         const auto found = demos.find(reportClass);
         ASSERT_NE(found, demos.end());

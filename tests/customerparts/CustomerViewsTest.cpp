@@ -127,9 +127,10 @@ TEST_P(ViewsTest, UntickedViewsAreHiddenAndNotRebuilt)
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM WORKVENDASANO WHERE UTIL = 'ANA' AND CLINRO = 7").toInt(), 1);
 }
 
-// The chart's value axis in the system's number text: "6.195,20", never
-// C's "6195.20".
-TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbers)
+// The chart's value axis in the system's number text and in round steps:
+// "1.000", "2.000" up to "6.000" over 5.632,00, never C's "6195.20" nor
+// steps of 1.408,00.
+TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbersInRoundSteps)
 {
     addReceivables(*db, 47, {5632.0, 120.5, 0, 0, 0, 0, 0, 0, 0});
     CustomerViews views(db, "ANA", true);
@@ -141,18 +142,16 @@ TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbers)
     QApplication::processEvents();
     chart->resize(600, 400);
     QApplication::processEvents();
-    // Numbers only: the ages along the bottom ("0 30", "+180", "Tít.") are words.
+    // The axis's numbers, left of the plot area; the points' figures stand in it.
     const QRegularExpression numeric(QStringLiteral("^[-0-9.,]+$"));
-    const QRegularExpression system(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"));
+    const double plotLeft = chart->chart()->plotArea().left();
     QStringList labels;
     for (const QGraphicsItem* item : chart->scene()->items())
         if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
-            if (numeric.match(text->toPlainText()).hasMatch())
+            if (numeric.match(text->toPlainText()).hasMatch() && text->sceneBoundingRect().right() <= plotLeft)
                 labels << text->toPlainText();
-    ASSERT_GE(labels.size(), 3) << labels.join(" ").toStdString();
-    for (const QString& label : labels)
-        EXPECT_TRUE(system.match(label).hasMatch()) << label.toStdString();
-    EXPECT_TRUE(labels.contains(kv::text::number(5632 * 1.1, 2))) << labels.join(" ").toStdString();
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"0", "1.000", "2.000", "3.000", "4.000", "5.000", "6.000"}));
     // Each point's figure as the table of ages writes it, to the cent ("5.632,00", not "5632").
     QStringList points;
     for (QAbstractSeries* series : chart->chart()->series())

@@ -135,7 +135,7 @@ TEST_P(ForecastForm, PreviewPrintsTheMapOfTheStoredRange)
     const QString text = stockMapPdfText(preview, scenario.tempPath("mapa.pdf"));
     for (const char* expected : {"MAPA DE PREVISÃO DE CONSUMOS", "Datas de Entrega de : 14/03/2024 a 15/03/2024",
                                  "Codigo Artigo", "Encomendado", "CARTMAPA", "Cartolina do mapa", "Kgs", "1.234,5000",
-                                 "0,0000", "Empresa : Cartonagem do Vale, Lda", "Página :1"})
+                                 "0,0000", "Empresa : Cartonagem do Vale, Lda", "Página : 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("FORADATA"));
     EXPECT_EQ(qobject_cast<kv::ui::Form*>(form.window())->statusText(0), "");

@@ -15,6 +15,7 @@
 #include "shell/Session.h"
 #include "support/QtPrinters.h"
 #include "support/Scenario.h"
+#include "support/TableRows.h"
 
 #include <QStringList>
 
@@ -228,6 +229,25 @@ TEST_P(OrderConsultationTest, StatisticsPairYearAndProductionWeek)
     OrderConsultation::clearStatistics(app, "ANA");
     for (const char* table : {"OFESTAT", "OFCONSUMOS", "OFTRANSFORM", "SALDOS", "SALDOS1"})
         EXPECT_EQ(f.count(app, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UTIL = 'ANA'").arg(table)), 0) << table;
+}
+
+// The production chart counts units: an order of a quote worked out per
+// thousand (2 thousand) weighs 2000 beside the units of the others, not 2.
+TEST_P(OrderConsultationTest, StatisticsCountUnitsWhateverTheQuoteCountsIn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario scenario;
+    ConsultationFixture f(scenario, GetParam());
+    kv::db::Connection& app = *f.application();
+    kv::test::insertRows(app, "ORCMAS", {"CODIGO", "SUBCODIGO", "UNIDADE"}, {{701, 0, "M"}, {700, 0, "U"}});
+    app.exec("UPDATE ORDFABDET SET QUANTIDADE = 2 WHERE ORDNRO = 12");
+    OrderConsultation::process(app, "ANA", OrderSelection::defaults(QDate(2024, 3, 15)));
+    // Week 12 of 2024: 1000 + 500 units of quote 700, 2 thousand of quote 701.
+    EXPECT_EQ(consRows(app, "SELECT ANO, SEMANA, QUANTID FROM OFESTAT WHERE UTIL = 'ANA' ORDER BY ANO, SEMANA"),
+              (QStringList{"2023|12|700", "2024|12|3500", "2024|13|300"}));
+    EXPECT_EQ(consRows(app, "SELECT SEQUENCIA, VALOR FROM SALDOS WHERE UTIL = 'ANA' AND PROGRAMA = 'ORCP101' "
+                            "ORDER BY SEQUENCIA"),
+              (QStringList{"12|4200", "13|300"}));
 }
 
 kv::db::TwoDatabaseWork consWork(ConsultationFixture& f) { return f.session().twoDatabaseWork(); }

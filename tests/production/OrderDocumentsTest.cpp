@@ -230,6 +230,45 @@ TEST(OrderDocumentMaterials, printWithFourDecimals)
         EXPECT_TRUE(page.contains(QLatin1String(kilograms))) << kilograms << "\n" << page.join('|').toStdString();
 }
 
+// The model "T" document of an order the filling has not dated or sized
+// yet: both pages head with "Data : ", the production date and the plan's
+// sizes keep a line to write them on, and the quantity and sheet count read
+// with their thousands grouped.
+TEST(ModelTDocument, headsBothPagesWithTheDateAndLeavesNoCaptionOverNothing)
+{
+    kv::test::application();
+    DocumentRows rows;
+    rows.fields = modelTDocumentFields();
+    std::vector<QVariant> row(static_cast<std::size_t>(rows.fields.size()));
+    const auto set = [&](const char* field, const QVariant& value) {
+        row[static_cast<std::size_t>(rows.fields.indexOf(QLatin1String(field)))] = value;
+    };
+    set("REGISTO", 1);
+    set("ORDNRO", 12);
+    set("SUBORC", 0);
+    set("QUANTIDADE", 1200);
+    set("NPLANOS", 2000);
+    set("DATAEMI", QDate(2024, 3, 15));
+    rows.rows.push_back(row);
+    const DocumentLook look;
+    kv::report::ReportRegistry reports;
+    registerOrderDocumentReports(reports);
+    const kv::report::Document document = reports.render(ModelTDocumentReport::kKey, ModelTPrint{rows, look});
+    ASSERT_EQ(document.pages.size(), 2u);
+    const QString writeOn = QStringLiteral("_______________");
+    const auto after = [](const QStringList& texts, const QString& caption) {
+        const qsizetype at = texts.indexOf(caption);
+        return at < 0 || at + 1 >= texts.size() ? QStringLiteral("<nada>") : texts[at + 1];
+    };
+    const QStringList first = docTexts(document.pages[0]);
+    const QStringList second = docTexts(document.pages[1]);
+    EXPECT_EQ(after(first, QStringLiteral("Data : ")), writeOn) << first.join('|').toStdString();
+    EXPECT_EQ(after(second, QStringLiteral("Data : ")), QStringLiteral("15/03/2024")) << second.join('|').toStdString();
+    EXPECT_EQ(after(first, QStringLiteral("Medidas do Plano : ")), writeOn);
+    EXPECT_EQ(after(first, QStringLiteral("Quantidade : ")), QStringLiteral("1.200"));
+    EXPECT_EQ(after(first, QStringLiteral("Nº Planos")), QStringLiteral("2.000"));
+}
+
 // The helpers behind the order document's computed texts.
 TEST(OrderDocumentRules, laterDeliveriesStopAtTheFirstFreeOne)
 {

@@ -14,7 +14,12 @@
 #include <QFrame>
 #include <QFont>
 #include <QFontMetrics>
+#include <QChart>
+#include <QChartView>
 #include <QGraphicsTextItem>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QGridLayout>
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,6 +27,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRegion>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -35,6 +41,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace kv::test {
@@ -416,6 +423,75 @@ void checkFieldRoom(QWidget* window, QStringList& faults)
     }
 }
 
+// Figures of one kind read alike down a grid's column: a rate "1" beside
+// "0,94", a quantity "2.000" beside "1.500,00" tell of two kinds where
+// there is one. Whole numbers alone (codes, counts) and columns of mixed
+// kinds' text (dates, names) are not looked at.
+void checkGridDecimals(QWidget* window, QStringList& faults)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?\\d{1,3}(?:\\.\\d{3})*(?:,(\\d+))?(?: €| %|%)?$"));
+    constexpr int MeasuredRows = 500;
+    for (QTableView* table : window->findChildren<QTableView*>()) {
+        if (!shown(table) || partOfControl(table) || !table->model())
+            continue;
+        const QAbstractItemModel* model = table->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (table->horizontalHeader()->isSectionHidden(column))
+                continue;
+            std::map<qsizetype, QString> decimals; // count -> an example
+            const int rows = std::min(model->rowCount(), MeasuredRows);
+            for (int row = 0; row < rows; ++row) {
+                const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString().trimmed();
+                if (text.isEmpty())
+                    continue;
+                const QRegularExpressionMatch m = figure.match(text);
+                if (!m.hasMatch()) {
+                    decimals.clear();
+                    break;
+                }
+                decimals.emplace(m.captured(1).size(), text);
+            }
+            if (decimals.size() > 1) {
+                QStringList examples;
+                for (const auto& [count, text] : decimals)
+                    examples << text;
+                faults << QStringLiteral("%1: coluna \"%2\" com casas decimais diferentes (%3)")
+                              .arg(nameOf(table), model->headerData(column, Qt::Horizontal).toString(),
+                                   examples.join(QStringLiteral(" / ")));
+            }
+        }
+    }
+}
+
+// A column of figures headed "0": a quantity the quote was not worked out
+// for, shown with its zeros as if it were one.
+void checkUnusedColumns(QWidget* window, QStringList& faults)
+{
+    static const QRegularExpression zero(QStringLiteral("^0(,0+)?$"));
+    for (QGridLayout* grid : window->findChildren<QGridLayout*>()) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            QLayoutItem* top = grid->itemAtPosition(0, column);
+            QWidget* heading = top ? top->widget() : nullptr;
+            if (!heading || !shown(heading))
+                continue;
+            QString text;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(heading))
+                text = button->text();
+            else if (const auto* glyph = qobject_cast<const kv::ui::GlyphButton*>(heading))
+                text = glyph->Caption();
+            if (!zero.match(text.trimmed()).hasMatch())
+                continue;
+            bool values = false;
+            for (int row = 1; row < grid->rowCount() && !values; ++row)
+                if (QLayoutItem* below = grid->itemAtPosition(row, column); below && below->widget())
+                    values = shown(below->widget());
+            if (values)
+                faults << QStringLiteral("%1: coluna encabeçada por \"%2\" (uma quantidade não usada)")
+                              .arg(nameOf(heading), text);
+        }
+    }
+}
+
 // A chart shortens a legend entry or an axis caption it has no room for to
 // its first letters and three dots: the reader loses what the slice is. Two
 // of its texts drawn on one another (the percentages of small slices side by
@@ -443,6 +519,27 @@ void checkCharts(QWidget* window, QStringList& faults)
                     faults << QStringLiteral("%1: textos \"%2\" e \"%3\" do gráfico sobrepostos")
                                   .arg(nameOf(view), other, shownText);
             drawn.emplace_back(shownText, place);
+        }
+        // A slice's percentage the chart has no room for is hidden or cut by
+        // it: a figure the reader loses, whatever stands where it would be.
+        auto* chartView = qobject_cast<QChartView*>(view);
+        if (!chartView || !chartView->chart())
+            continue;
+        for (QAbstractSeries* series : chartView->chart()->series()) {
+            auto* pie = qobject_cast<QPieSeries*>(series);
+            if (!pie)
+                continue;
+            for (const QPieSlice* slice : pie->slices()) {
+                // A slice with an area and no percentage of its own has lost it.
+                if (slice->value() <= 0)
+                    continue;
+                const bool whole = slice->isLabelVisible() && !slice->label().isEmpty()
+                                   && std::any_of(drawn.begin(), drawn.end(),
+                                                  [&](const auto& text) { return text.first == slice->label(); });
+                if (!whole)
+                    faults << QStringLiteral("%1: percentagem \"%2\" sem lugar no gráfico")
+                                  .arg(nameOf(view), slice->label());
+            }
         }
     }
 }
@@ -744,6 +841,8 @@ QStringList layoutFaults(QWidget* window)
         checkFieldValues(window, faults);
         checkFieldRoom(window, faults);
         checkCharts(window, faults);
+        checkGridDecimals(window, faults);
+        checkUnusedColumns(window, faults);
         checkBlankWindow(window, faults);
     });
     checkGrowth(window, opened, faults);

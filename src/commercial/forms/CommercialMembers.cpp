@@ -416,14 +416,16 @@ TableDescription currencies()
     m.focusAfterNewKey = StayForEnter;
     m.keyEnabledOnReturn = true;
     m.fields = {field("Edit_CambEuro", "CAMBEURO", "Valor Euro : ")};
-    m.grid = {{S("DESCRI"), S("Moeda"), 0}, {S("CAMBEURO"), S("Taxa Conversão"), 0}};
-    m.report = {
-        S("TFACFPR009"),
-        S("Tabela de Moedas"),
-        S("Tabela de Moedas"),
-        {reportColumn("Moeda", "DESCRI", 20),
-         // A rate of exchange, to the six decimals it is kept with, every row alike.
-         ListColumn{S("Valor Euro"), S("CAMBEURO"), 30, Qt::AlignRight, {}, kv::report::FieldFormat::number(6)}}};
+    // A rate of exchange, to the six decimals it is kept with, every row
+    // alike on the screen as on the list: "1" beside "0,94" reads as two kinds.
+    const kv::report::FieldFormat rate = kv::report::FieldFormat::number(6);
+    m.grid = {{S("DESCRI"), S("Moeda"), 0},
+              {S("CAMBEURO"), S("Taxa Conversão"), 0, [rate](const QVariant& value) { return rate.text(value); }}};
+    m.report = {S("TFACFPR009"),
+                S("Tabela de Moedas"),
+                S("Tabela de Moedas"),
+                {reportColumn("Moeda", "DESCRI", 20),
+                 ListColumn{S("Valor Euro"), S("CAMBEURO"), 30, Qt::AlignRight, {}, rate}}};
     return m;
 }
 

@@ -3,6 +3,9 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/ListTable.h"
 
+#include <cmath>
+#include <algorithm>
+
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -261,6 +264,36 @@ void CustomerViews::showCustomer(int customer)
     showReceivables(customer);
 }
 
+namespace {
+
+// The value axis of the receivables: steps of 1, 2, 2,5 or 5 times a power
+// of ten, four to eight of them up to a little above the highest amount,
+// so that the axis reads 0, 500, 1.000... rather than steps of 1.408,00.
+struct RoundScale {
+    double step = 1;
+    int steps = 1;
+    double top = 1;
+};
+
+RoundScale roundScale(double highest)
+{
+    if (!(highest > 0))
+        return {};
+    constexpr int MostSteps = 8;
+    const double wanted = highest * 1.05 / MostSteps;
+    const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    double step = 10 * power;
+    for (const double factor : {1.0, 2.0, 2.5, 5.0})
+        if (factor * power >= wanted) {
+            step = factor * power;
+            break;
+        }
+    const int steps = std::max(1, static_cast<int>(std::ceil(highest * 1.05 / step - 1e-9)));
+    return {step, steps, step * steps};
+}
+
+} // namespace
+
 void CustomerViews::showReceivables(int customer)
 {
     const Receivables receivables = CustomerTotals::receivables(*m_invoicing, customer, m_treasury);
@@ -297,8 +330,12 @@ void CustomerViews::showReceivables(int customer)
         }
         highest = std::max(highest, receivables.amounts[i]);
     }
-    if (auto* axis = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0)))
-        axis->setRange(0, highest > 0 ? highest * 1.1 : 1);
+    if (auto* axis = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0))) {
+        const RoundScale scale = roundScale(highest);
+        axis->setRange(0, scale.top);
+        axis->setTickCount(scale.steps + 1);
+        axis->setLabelFormat(scale.step < 1 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
+    }
 }
 
 void CustomerViews::showNoReceivables(bool none)

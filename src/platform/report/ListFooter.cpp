@@ -1,7 +1,6 @@
 #include "platform/report/ListFooter.h"
 
 #include "platform/report/Report.h"
-#include "platform/report/ReportRegistry.h"
 #include "platform/report/TextElement.h"
 
 namespace kv::report {
@@ -12,11 +11,6 @@ void ListFooter::fill(Report& report) const
         footer->setText(footerText);
     if (auto* company = report.find<TextElement>(QStringLiteral("Label_Empresa")))
         company->setText(QStringLiteral("Empresa : ") + companyName);
-}
-
-void ListFooter::fillOnPrint(Report& report, const ReportContext& context)
-{
-    report.setBeforePrint([footer = context.footer()](Report& printed) { footer.fill(printed); });
 }
 
 } // namespace kv::report

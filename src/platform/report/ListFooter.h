@@ -5,7 +5,6 @@
 namespace kv::report {
 
 class Report;
-class ReportContext;
 
 // The page footer's texts of the table lists: the company and the login's
 // footer text, which the caller hands the report with its context
@@ -17,9 +16,6 @@ struct ListFooter {
     QString footerText;
 
     void fill(Report& report) const;
-    // Fills the report's footer before each printing with the footer its
-    // context carries (empty texts when the caller gave none).
-    static void fillOnPrint(Report& report, const ReportContext& context);
 };
 
 } // namespace kv::report

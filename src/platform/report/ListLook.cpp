@@ -1,9 +1,13 @@
 #include "platform/report/ListLook.h"
 
+#include "platform/report/ImageElement.h"
 #include "platform/report/ListFooter.h"
+#include "platform/report/ReportRegistry.h"
 #include "platform/report/Report.h"
 #include "platform/report/ShapeElement.h"
 #include "platform/report/SystemElement.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -19,6 +23,8 @@ constexpr double AsideLine = 4;
 constexpr double AsidePoints = 8;
 // Between the title and what stands at its right.
 constexpr double Gap = 4;
+constexpr double LogoWidth = 40;
+constexpr double LogoHeight = 14;
 
 constexpr double FooterLine = 4;
 constexpr double FooterPoints = 7;
@@ -27,12 +33,17 @@ constexpr double PageWidth = 30;
 
 } // namespace
 
-double ListLook::addTitle(Report& list, const QString& title, const std::vector<Aside>& aside, Qt::Alignment placement)
+double ListLook::addTitle(Report& list, const QString& title, const std::vector<Aside>& aside, Qt::Alignment placement,
+                          const QString& logo)
 {
     const double width = list.page().contentWidth();
     Band& header = list.pageHeader();
-    const double titleWidth = aside.empty() ? width : width - AsideWidth - Gap;
-    header.addText(title, QRectF(0, 1, titleWidth, TitleHeight), QStringLiteral("Titulo"))
+    const bool withLogo = !logo.isEmpty() && QFileInfo::exists(logo);
+    const double titleLeft = withLogo ? LogoWidth + Gap : 0;
+    if (withLogo)
+        header.addImage(logo, QRectF(0, 0.5, LogoWidth, LogoHeight), QStringLiteral("Logo")).setKeepAspect(true);
+    const double titleWidth = (aside.empty() ? width : width - AsideWidth - Gap) - titleLeft;
+    header.addText(title, QRectF(titleLeft, 1, titleWidth, TitleHeight), QStringLiteral("Titulo"))
         .setFontFamily(QStringLiteral("Arial Narrow"))
         .setPointSize(TitlePoints)
         .setBold(true)
@@ -58,7 +69,8 @@ double ListLook::addTitle(Report& list, const QString& title, const std::vector<
         y += AsideLine;
     }
 
-    const double block = std::max(1 + TitleHeight, 0.5 + AsideLine * static_cast<double>(aside.size()));
+    const double block = std::max(
+        {1 + TitleHeight, 0.5 + AsideLine * static_cast<double>(aside.size()), withLogo ? 0.5 + LogoHeight : 0.0});
     header.addShape(ShapeElement::Shape::HorizontalLine, QRectF(0, block + 0.5, width, 0));
     const double height = block + 1.5;
     header.setHeight(height);
@@ -66,6 +78,11 @@ double ListLook::addTitle(Report& list, const QString& title, const std::vector<
 }
 
 void ListLook::addFooter(Report& list, const ReportContext& context, const Footer& footer)
+{
+    addFooter(list, context.footer(), footer);
+}
+
+void ListLook::addFooter(Report& list, const ListFooter& texts, const Footer& footer)
 {
     const double width = list.page().contentWidth();
     Band& band = list.pageFooter();
@@ -83,13 +100,14 @@ void ListLook::addFooter(Report& list, const ReportContext& context, const Foote
     band.addSystem(SystemElement::Field::DateTime, QRectF(0, y, textWidth, FooterLine), footer.dateCaption)
         .setPointSize(FooterPoints);
     y += FooterLine;
-    if (footer.footerText) {
-        band.addText({}, QRectF(0, y, textWidth, FooterLine), QStringLiteral("Label_Rodape"))
-            .setPointSize(FooterPoints);
-        y += FooterLine;
-    }
+    // Every list's footer has the same lines: a list without the login's
+    // footer text keeps its line empty, so that its page ends where the others' do.
+    band.addText({}, QRectF(0, y, textWidth, FooterLine),
+                 footer.footerText ? QStringLiteral("Label_Rodape") : QStringLiteral("Label_SemRodape"))
+        .setPointSize(FooterPoints);
+    y += FooterLine;
     band.setHeight(y + 0.5);
-    ListFooter::fillOnPrint(list, context);
+    list.setBeforePrint([texts](Report& printed) { texts.fill(printed); });
 }
 
 } // namespace kv::report

@@ -8,6 +8,7 @@ namespace kv::report {
 
 class Report;
 class ReportContext;
+struct ListFooter;
 
 // The title block and the page footer of the table lists, drawn one way for
 // every family (the costing tables' lists, the commercial tables', the
@@ -28,18 +29,22 @@ public:
     struct Footer {
         // Before the date and time of printing ("Data : "); none when empty.
         QString dateCaption;
-        // Whether the login's footer text (WRodape) stands under the date.
+        // Whether the login's footer text (WRodape) fills the line under
+        // the date (the line is there in every list, empty without it).
         bool footerText = true;
     };
 
-    // The title block, first in the page header: the title in its room at
-    // the left (element "Titulo", narrowed to its room when long), placed in
-    // that room as the family's lists place it (the costing tables' centred,
-    // the commercial tables' at the left), the `aside` lines one under the
-    // other at the right and a rule under them all. Sets the header band's
-    // height to the block's; returns it, in millimetres.
+    // The title block, first in the page header of every list the program
+    // prints: the title in its room (element "Titulo", narrowed to its room
+    // when long), placed in that room as the family's lists place it (the
+    // costing tables' centred, the commercial tables' at the left), the
+    // `aside` lines one under the other at the right and a rule under them
+    // all. With a `logo` file that exists, the company's logo stands at the
+    // left (element "Logo") and the title's room starts beside it. Sets the
+    // header band's height to the block's; returns it, in millimetres: a list
+    // with more to say in its heading (its limits) says it under the block.
     static double addTitle(Report& list, const QString& title, const std::vector<Aside>& aside = {},
-                           Qt::Alignment placement = Qt::AlignLeft);
+                           Qt::Alignment placement = Qt::AlignLeft, const QString& logo = {});
 
     // The page footer: a rule; "Empresa : " and the company (element
     // "Label_Empresa"), under it the date and time, under that the login's
@@ -47,6 +52,9 @@ public:
     // number. The company and the footer text are filled before each
     // printing from the context's `ListFooter`.
     static void addFooter(Report& list, const ReportContext& context, const Footer& footer);
+    // The same footer with its company and footer text given by the list's
+    // caller rather than by its context.
+    static void addFooter(Report& list, const ListFooter& texts, const Footer& footer);
 
     // The room, in millimetres, the aside lines take at the right of the
     // title block.

@@ -189,7 +189,10 @@ void OrderConsultation::process(Connection& application, const QString& user, co
     const QString week = QStringLiteral("COALESCE(O.SEMANAPROD, '')");
     const QString user15 = QStringLiteral("CAST(:WUtil AS VARCHAR(15))");
     const QString condition = where(OrderModel::Slots, selection, dialect, QStringLiteral("O."));
-    const QString orders = QStringLiteral("FROM ORDFABDET O WHERE %1").arg(condition);
+    const QString ordersInUnits =
+        QStringLiteral("FROM ORDFABDET O LEFT JOIN ORCMAS Q ON Q.CODIGO = O.ORCNRO AND Q.SUBCODIGO = O.SUBORC "
+                       "WHERE %1")
+            .arg(condition);
     const QString withConsumption =
         QStringLiteral("FROM ORDFABDET O JOIN ORCCONSUMOS C ON C.ANO = O.ANO AND C.CODIGO = O.ORDNRO "
                        "AND C.SUBCODIGO = O.SUBORC AND C.ENCDETAIL = O.DETAIL WHERE %1")
@@ -197,10 +200,16 @@ void OrderConsultation::process(Connection& application, const QString& user, co
 
     kv::db::Transaction transaction(application);
     clearStatistics(application, user);
+    // An order counts what it makes in units, whether its quote was worked
+    // out per unit or per thousand: a week of 10 thousand beside one of 4000
+    // units is 10000 against 4000, not 10 against 4000. An order whose quote
+    // row is gone keeps its quantity as it stands.
+    p.set(QStringLiteral("WThousands"), QStringLiteral("M"));
     application.exec(QStringLiteral("INSERT INTO OFESTAT (UTIL, ANO, SEMANA, NROOFS, QUANTID) "
-                                    "SELECT %1, O.ANO, %2, COUNT(*), SUM(COALESCE(O.QUANTIDADE, 0)) %3 "
-                                    "GROUP BY O.ANO, %2")
-                         .arg(user15, week, orders),
+                                    "SELECT %1, O.ANO, %2, COUNT(*), "
+                                    "SUM(COALESCE(O.QUANTIDADE, 0) * CASE WHEN Q.UNIDADE = :WThousands "
+                                    "THEN 1000 ELSE 1 END) %3 GROUP BY O.ANO, %2")
+                         .arg(user15, week, ordersInUnits),
                      p);
     application.exec(
         QStringLiteral("INSERT INTO OFCONSUMOS (UTIL, ANO, SEMANA, ARTIGO, QUANTID, DESIGNACAO, UNIDADE) "

@@ -4,12 +4,12 @@
 
 #include "production/core/QuantityText.h"
 
+#include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
-
-#include <QDateTime>
 
 namespace kv::production {
 
@@ -22,9 +22,10 @@ std::shared_ptr<kv::report::Report> RequirementListReport::build(const Requireme
     auto held = std::make_shared<kv::report::Report>(kTitle);
     kv::report::Report& report = *held;
     report.page().setOrientation(QPageLayout::Landscape);
+    const double block = kv::report::ListLook::addTitle(report, kTitle);
     kv::report::Band& header = report.pageHeader();
-    header.setHeight(34);
-    header.addText(kTitle, QRectF(0, 0, 200, 7)).setBold(true).setPointSize(12);
+    const double titlesTop = block + 1 + 4 * 4.5 + 1;
+    header.setHeight(titlesTop + 5);
     const QString pairs[][2] = {
         {QStringLiteral("Da Ordem de Fabrico : ") + QString::number(limits.orderFrom),
          QStringLiteral("à Ordem de Fabrico : ") + QString::number(limits.orderTo)},
@@ -34,8 +35,8 @@ std::shared_ptr<kv::report::Report> RequirementListReport::build(const Requireme
          QStringLiteral("Ao Cliente : ") + QString::number(limits.customerTo)},
         {QStringLiteral("Do Artigo : ") + limits.articleFrom, QStringLiteral("Ao Artigo : ") + limits.articleTo}};
     for (int i = 0; i < 4; ++i) {
-        header.addText(pairs[i][0], QRectF(0, 9 + i * 4.5, 80, 4.5));
-        header.addText(pairs[i][1], QRectF(80, 9 + i * 4.5, 80, 4.5));
+        header.addText(pairs[i][0], QRectF(0, block + 1 + i * 4.5, 80, 4.5));
+        header.addText(pairs[i][1], QRectF(80, block + 1 + i * 4.5, 80, 4.5));
     }
     struct ListColumn {
         const char* field;
@@ -52,7 +53,7 @@ std::shared_ptr<kv::report::Report> RequirementListReport::build(const Requireme
     detail.setSource(&context.rows());
     detail.setHeight(4.5);
     for (const ListColumn& c : columns) {
-        header.addText(QString::fromUtf8(c.title), QRectF(c.left, 29, c.width, 5))
+        header.addText(QString::fromUtf8(c.title), QRectF(c.left, titlesTop, c.width, 5))
             .setBold(true)
             .setAlignment(c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         if (c.number) {
@@ -66,12 +67,9 @@ std::shared_ptr<kv::report::Report> RequirementListReport::build(const Requireme
             detail.addField(QString::fromLatin1(c.field), QRectF(c.left, 0, c.width, 4.5));
         }
     }
-    kv::report::Band& footer = report.pageFooter();
-    footer.setHeight(6);
-    footer.addText(QStringLiteral("Empresa : ") + context.text(QStringLiteral("empresa")), QRectF(0, 1, 90, 4));
-    footer.addText(context.text(QStringLiteral("rodape")), QRectF(90, 1, 80, 4));
-    footer.addText(QStringLiteral("Data :") + kv::text::dateTime(QDateTime::currentDateTime()), QRectF(170, 1, 60, 4));
-    footer.addSystem(kv::report::SystemElement::Field::PageNumber, QRectF(235, 1, 50, 4), QStringLiteral("Página :"));
+    kv::report::ListLook::addFooter(
+        report, kv::report::ListFooter{context.text(QStringLiteral("empresa")), context.text(QStringLiteral("rodape"))},
+        {QStringLiteral("Data : "), true});
     return held;
 }
 

@@ -1,5 +1,7 @@
 #include "production/forms/StatisticsListReport.h"
 
+#include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 
@@ -11,20 +13,13 @@ const QString StatisticsListReport::kTitle = QStringLiteral("Estatísticas das O
 std::shared_ptr<kv::report::Report> StatisticsListReport::build(const StatisticsListInputs& inputs,
                                                                 const kv::report::ReportContext& context)
 {
-    using kv::report::SystemElement;
     auto report = std::make_shared<kv::report::Report>(inputs.title);
     report->page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(10, 10, 10, 10);
     report->setPageHeaderOnFirstPage(true);
     report->setPageFooterOnLastPage(true);
     report->setPrintIfEmpty(false);
-    const double width = report->page().contentWidth();
 
-    kv::report::Band& header = report->pageHeader();
-    header.setHeight(10);
-    header.addText(inputs.title, QRectF(0, 0, width, 7), QStringLiteral("Titulo"))
-        .setFontFamily(QStringLiteral("Arial"))
-        .setPointSize(12)
-        .setBold(true);
+    kv::report::ListLook::addTitle(*report, inputs.title);
 
     kv::report::Band& titles = report->columnHeader();
     titles.setHeight(5).setColor(QColor(0xEF, 0xEF, 0xEF));
@@ -43,15 +38,7 @@ std::shared_ptr<kv::report::Report> StatisticsListReport::build(const Statistics
         x += c.width;
     }
 
-    kv::report::Band& footer = report->pageFooter();
-    footer.setHeight(6);
-    footer
-        .addText(QStringLiteral("Empresa : ") + inputs.companyName, QRectF(0, 1, width * 0.5, 4),
-                 QStringLiteral("Label_Empresa"))
-        .setPointSize(7);
-    footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 30, 1, 30, 4), QStringLiteral("Página :"))
-        .setPointSize(7)
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
+    kv::report::ListLook::addFooter(*report, kv::report::ListFooter{inputs.companyName, {}}, {{}, false});
 
     detail.setSource(&context.rows());
     return report;

@@ -1,6 +1,8 @@
 #include "production/forms/StockMapReports.h"
 
 #include "platform/report/MemoryRowSource.h"
+#include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
@@ -13,7 +15,6 @@ const QString StockMapReports::kForecastTitle = QStringLiteral("Mapa de Previsã
 const QString StockMapReports::kCustomerStockTitle = QStringLiteral("Mapa de Existências por Cliente");
 
 using kv::report::FieldFormat;
-using kv::report::SystemElement;
 
 namespace {
 
@@ -41,13 +42,11 @@ kv::report::Report& mapPage(kv::report::Report& report)
     return report;
 }
 
-void mapTitle(kv::report::Band& header, const QString& title, double width)
+// The maps' title block, centred; returns where what more their heading
+// says begins.
+double mapTitle(kv::report::Report& report, const QString& title)
 {
-    header.addText(title, QRectF(0, 0, width, 7), QStringLiteral("Titulo"))
-        .setFontFamily(QStringLiteral("Arial"))
-        .setPointSize(12)
-        .setBold(true)
-        .setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    return kv::report::ListLook::addTitle(report, title, {}, Qt::AlignHCenter) + 1;
 }
 
 // Column titles into `titles` and the row's fields into `line`.
@@ -71,20 +70,8 @@ void mapColumns(kv::report::Band& titles, kv::report::Band& line, const std::vec
 
 void mapFooter(kv::report::Report& report, const QString& companyName, const QString& text = {})
 {
-    const double width = report.page().contentWidth();
-    kv::report::Band& footer = report.pageFooter();
-    footer.setHeight(text.isEmpty() ? 6 : 10);
-    footer
-        .addText(QStringLiteral("Empresa : ") + companyName, QRectF(0, 1, width * 0.5, 4),
-                 QStringLiteral("Label_Empresa"))
-        .setPointSize(7);
-    footer.addSystem(SystemElement::Field::DateTime, QRectF(width * 0.5, 1, width * 0.3, 4), QStringLiteral("Data :"))
-        .setPointSize(7);
-    footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 30, 1, 30, 4), QStringLiteral("Página :"))
-        .setPointSize(7)
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
-    if (!text.isEmpty())
-        footer.addText(text, QRectF(0, 5.5, width, 4), QStringLiteral("Label_Rodape")).setPointSize(7);
+    kv::report::ListLook::addFooter(report, kv::report::ListFooter{companyName, text},
+                                    {QStringLiteral("Data : "), !text.isEmpty()});
 }
 
 } // namespace
@@ -97,13 +84,13 @@ std::shared_ptr<kv::report::Report> StockMapReports::forecast(const ForecastPrin
     kv::report::Report& report = held->report();
     mapPage(report);
     const double width = report.page().contentWidth();
+    const double top = mapTitle(report, QStringLiteral("MAPA DE PREVISÃO DE CONSUMOS"));
     kv::report::Band& header = report.pageHeader();
-    header.setHeight(16);
-    mapTitle(header, QStringLiteral("MAPA DE PREVISÃO DE CONSUMOS"), width);
+    header.setHeight(top + 6);
     header
         .addText(QStringLiteral("Datas de Entrega de : ") + kv::text::date(inputs.first) + QStringLiteral(" a ")
                      + kv::text::date(inputs.last),
-                 QRectF(0, 9, width, 5), QStringLiteral("Label_Datas"))
+                 QRectF(0, top, width, 5), QStringLiteral("Label_Datas"))
         .setPointSize(9);
     kv::report::Band& titles = report.columnHeader();
     titles.setHeight(5).setColor(QColor(0xEF, 0xEF, 0xEF));
@@ -129,18 +116,18 @@ std::shared_ptr<kv::report::Report> StockMapReports::customerStock(const Custome
     kv::report::Report& report = held->report();
     mapPage(report);
     const double width = report.page().contentWidth();
+    const double top = mapTitle(report, QStringLiteral("Mapa de Existências por Cliente"));
     kv::report::Band& header = report.pageHeader();
-    header.setHeight(26);
-    mapTitle(header, QStringLiteral("Mapa de Existências por Cliente"), width);
+    header.setHeight(top + 14);
     const auto limit = [&](double x, double y, const QString& caption, const QString& value) {
-        header.addText(caption + value, QRectF(x, y, width / 2 - 2, 4)).setPointSize(8);
+        header.addText(caption + value, QRectF(x, top + y, width / 2 - 2, 4)).setPointSize(8);
     };
-    limit(0, 9, QStringLiteral("Do Artigo : "), inputs.firstArticle);
-    limit(width / 2, 9, QStringLiteral("ao Artigo : "), inputs.lastArticle);
-    limit(0, 13, QStringLiteral("Do Cliente : "), inputs.firstCustomer);
-    limit(width / 2, 13, QStringLiteral("ao Cliente : "), inputs.lastCustomer);
-    limit(0, 17, QStringLiteral("Designação : "), inputs.designation);
-    limit(width / 2, 17, QStringLiteral("Nome de Cliente : "), inputs.customerName);
+    limit(0, 0, QStringLiteral("Do Artigo : "), inputs.firstArticle);
+    limit(width / 2, 0, QStringLiteral("ao Artigo : "), inputs.lastArticle);
+    limit(0, 4, QStringLiteral("Do Cliente : "), inputs.firstCustomer);
+    limit(width / 2, 4, QStringLiteral("ao Cliente : "), inputs.lastCustomer);
+    limit(0, 8, QStringLiteral("Designação : "), inputs.designation);
+    limit(width / 2, 8, QStringLiteral("Nome de Cliente : "), inputs.customerName);
 
     kv::report::DataBand& detail = report.detail();
     detail.setHeight(4);

@@ -35,19 +35,6 @@ kv::report::FieldElement& pair(Band& band, const QString& caption, const QString
     return field(band, name, x + captionWidth, y, fieldWidth);
 }
 
-kv::report::FieldElement& givenPair(Band& band, const QString& caption, const QString& name, double x, double y,
-                                    double captionWidth, double fieldWidth)
-{
-    band.addExpression(
-            [caption, name](const kv::report::RowView& row) {
-                const QVariant value = row.value(name);
-                return value.isNull() || value.toString().trimmed().isEmpty() ? QString() : caption;
-            },
-            QRectF(x, y, captionWidth, Line))
-        .setPointSize(8);
-    return field(band, name, x + captionWidth, y, fieldWidth);
-}
-
 QString sizesOf(const kv::report::RowView& row, std::initializer_list<const char*> columns, const QString& separator)
 {
     std::vector<double> values;

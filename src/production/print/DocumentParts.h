@@ -26,10 +26,6 @@ kv::report::FieldElement& pair(kv::report::Band& band, const QString& caption, c
 // 100"): nothing for a format not used, rather than "0 x 0".
 QString sizesOf(const kv::report::RowView& row, std::initializer_list<const char*> columns,
                 const QString& separator = QStringLiteral(" x "));
-// A caption followed by its field, the caption printed only when the field
-// holds something: a date not set yet leaves no caption standing alone.
-kv::report::FieldElement& givenPair(kv::report::Band& band, const QString& caption, const QString& name, double x,
-                                    double y, double captionWidth, double fieldWidth);
 void box(kv::report::Band& band, double x, double y, double w, double h);
 void rule(kv::report::Band& band, double x, double y, double w);
 

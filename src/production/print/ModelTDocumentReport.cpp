@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace kv::production {
 
 using kv::report::Band;
@@ -43,6 +45,31 @@ double controls(Band& b, double x, double y)
     return y + Line;
 }
 
+// A quantity or a sheet count as the shop reads it: thousands grouped, a
+// part of a thousand only where there is one ("1.200", "2,5").
+const kv::report::FieldFormat CountFormat = kv::report::FieldFormat::pattern(QStringLiteral("#,##0.##"));
+
+// A value the filling leaves to the shop floor (a production date, the
+// plan's sizes not given yet) is written in by hand: its caption keeps a
+// line to write on rather than standing over nothing.
+void valueOrWriteOn(Band& b, const QString& caption, double x, double y, double captionWidth, double width,
+                    std::function<QString(const kv::report::RowView&)> value)
+{
+    text(b, caption, x, y, captionWidth);
+    b.addExpression(
+         [value = std::move(value)](const kv::report::RowView& r) {
+             const QString shown = value(r);
+             return shown.isEmpty() ? QStringLiteral("_______________") : shown;
+         },
+         QRectF(x + captionWidth, y, width, Line))
+        .setPointSize(8);
+}
+
+QString dateOf(const kv::report::RowView& r, const QString& column)
+{
+    return kv::report::FieldFormat().text(r.value(column)).trimmed();
+}
+
 void heading(Band& b, const QString& logoFile, const QString& pageText, const QString& dateField)
 {
     if (!logoFile.isEmpty() && QFileInfo::exists(logoFile))
@@ -54,7 +81,10 @@ void heading(Band& b, const QString& logoFile, const QString& pageText, const QS
     text(b, QStringLiteral("Nº O.F.  : "), 61, 10.5, 18);
     b.addExpression(&modelTNumber, QRectF(79, 10.5, 30, Line)).setPointSize(8).setBold(true);
     field(b, QStringLiteral("ITEMKIND"), 112, 10.5, 30).setBold(true);
-    givenPair(b, QStringLiteral("Data : "), dateField, 145, 10.5, 12, 30);
+    // Both pages head with their date, the production date written in by
+    // hand while the order has none.
+    valueOrWriteOn(b, QStringLiteral("Data : "), 145, 10.5, 12, 30,
+                   [dateField](const kv::report::RowView& r) { return dateOf(r, dateField); });
 }
 
 } // namespace
@@ -96,7 +126,7 @@ struct ModelTDocumentReport::Parts {
         text(b, QStringLiteral("Identificação do trabalho"), 0, 30, 80).setBold(true).setUnderline(true);
         pair(b, QStringLiteral("Código : "), QStringLiteral("ARTIGO"), 1, 35, 30, 60);
         pair(b, QStringLiteral("Artigo : "), QStringLiteral("DESIGNACAO"), 1, 39, 30, 120);
-        pair(b, QStringLiteral("Quantidade : "), QStringLiteral("QUANTIDADE"), 1, 43, 30, 40);
+        pair(b, QStringLiteral("Quantidade : "), QStringLiteral("QUANTIDADE"), 1, 43, 30, 40).setFormat(CountFormat);
         text(b, QStringLiteral("Medidas (CxLxA) : "), 1, 47, 30);
         b.addExpression(
              [](const kv::report::RowView& r) {
@@ -117,17 +147,13 @@ struct ModelTDocumentReport::Parts {
             return top;
         };
         double top = section(QStringLiteral("Contracolagem "), 40);
-        text(b, QStringLiteral("Medidas do Plano : "), 1, top, 30);
-        b.addExpression(
-             [](const kv::report::RowView& r) {
-                 return sizesOf(r, {"PLCOMPRI", "PLLARGUR"});
-             },
-             QRectF(31, top, 40, Line))
-            .setPointSize(8);
+        valueOrWriteOn(b, QStringLiteral("Medidas do Plano : "), 1, top, 30, 40, [](const kv::report::RowView& r) {
+            return sizesOf(r, {"PLCOMPRI", "PLLARGUR"});
+        });
         text(b, QStringLiteral("Matérias Primas : "), 1, top + 4, 30);
         for (int i = 1; i <= 5; ++i)
             field(b, QStringLiteral("MAT%1").arg(i), 31, top + 4 + (i - 1) * Line, 68);
-        pair(b, QStringLiteral("Nº Planos"), QStringLiteral("NPLANOS"), 1, top + 24, 30, 30);
+        pair(b, QStringLiteral("Nº Planos"), QStringLiteral("NPLANOS"), 1, top + 24, 30, 30).setFormat(CountFormat);
         pair(b, QStringLiteral("Observações : "), QStringLiteral("CCOL_OBS"), 1, top + 28, 22, 77);
         top = section(QStringLiteral("Corte e Vinco"), 26);
         pair(b, QStringLiteral("Nº do Cortante : "), QStringLiteral("CORTANTE"), 1, top, 30, 40);

@@ -49,6 +49,7 @@
 #include <QRadioButton>
 #include <QStackedLayout>
 #include <QTabBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -366,15 +367,21 @@ QWidget* ApprovalListForm::buildFichaPage()
                          QString::fromUtf8(valuePage.caption));
     }
     placeValuesPage(BaseCost);
+    // Every tab whole, whatever the page shown needs: a quote of one
+    // quantity shows one column of figures, and the notebook narrowed to it
+    // would cut its last tabs.
+    NBFICTEC->setMinimumWidth(NBFICTEC->tabBar()->sizeHint().width()
+                              + 2 * NBFICTEC->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     layout->addWidget(NBFICTEC);
     DBChart1 = new ChartRowsPie(page);
     DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    // Up to ten slices: their legend reads down the side, where each entry
-    // keeps its whole text, rather than in one row under the pie; the values
-    // are in the table beside it.
-    DBChart1->chart()->legend()->setAlignment(Qt::AlignRight);
+    // Up to ten slices: their legend stands under the pie in two columns,
+    // each entry whole, so that the pie keeps the chart's width and the
+    // percentages of its small slices their room; the values are in the
+    // table beside it.
+    DBChart1->setLegendUnder(2);
     DBChart1->setLegendValues(false);
-    DBChart1->setMinimumSize(260, 220);
+    DBChart1->setMinimumSize(220, 200);
     m_chartFrame = DBChart1->inFrame();
     layout->addWidget(m_chartFrame, 1);
     m_chartFrame->hide();

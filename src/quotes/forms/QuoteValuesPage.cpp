@@ -95,11 +95,22 @@ void QuoteValuesPage::hideOwnChart()
 void QuoteValuesPage::setVariant(QuoteValues::Variant variant)
 {
     m_variant = variant;
-    const bool subcontracts = variant == QuoteValues::Variant::Consultation;
+    showColumns();
+}
+
+// A quantity the quote was not worked out for (0) has no column: a column
+// headed "0" full of nothing but zeros reads as a quantity of nothing.
+void QuoteValuesPage::showColumns()
+{
+    const bool subcontracts = m_variant == QuoteValues::Variant::Consultation;
     m_rowLabels[QuoteValues::kSubcontractRow]->setVisible(subcontracts);
-    for (QLabel* value : m_values[QuoteValues::kSubcontractRow])
-        value->setVisible(subcontracts);
     Label_Unidade->setVisible(subcontracts);
+    for (int k = 1; k <= 3; ++k) {
+        const bool used = k == 1 || !m_quantities || (*m_quantities)[static_cast<std::size_t>(k - 1)] != 0.0;
+        BotChart[k - 1]->setVisible(used);
+        for (int row = 0; row < QuoteValues::kRows; ++row)
+            m_values[row][k - 1]->setVisible(used && (subcontracts || row != QuoteValues::kSubcontractRow));
+    }
 }
 
 void QuoteValuesPage::clear()
@@ -117,6 +128,10 @@ void QuoteValuesPage::showValues(const std::optional<QuoteRow>& summary)
 {
     clear();
     m_shown.reset();
+    m_quantities.reset();
+    if (summary)
+        m_quantities = std::array<double, 3>{summary->quantity(1), summary->quantity(2), summary->quantity(3)};
+    showColumns();
     if (!summary)
         return;
     m_shown = QuoteValues::of(*summary, m_variant);

@@ -3,6 +3,7 @@
 #include "quotes/core/QuoteValues.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -49,12 +50,14 @@ public:
 
 private:
     void clear();
+    void showColumns();
 
     std::shared_ptr<kv::db::Connection> m_application;
     QString m_user;
     QString m_program;
     int m_priceDecimals = 2;
     std::optional<QuoteValues> m_shown;
+    std::optional<std::array<double, 3>> m_quantities; // of the quote shown
     bool m_ownChart = true;
     QuoteValues::Variant m_variant = QuoteValues::Variant::Consultation;
     QLabel* m_rowLabels[QuoteValues::kRows] = {};

@@ -1,6 +1,9 @@
 #include "quotes/print/ChartRowsPie.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "platform/text/NumberText.h"
@@ -98,8 +101,11 @@ struct Label {
 // area and clear of the percentages before it and their arms: neighbouring
 // small slices would otherwise write their figures on one another. Nothing
 // when one finds no such place.
+// With `leaveOut`, a percentage that finds no place is left out (its arm
+// 0) rather than failing the whole: the fallback where no pie has room for
+// them all, a figure drawn on another's being read as neither.
 std::optional<std::vector<double>> placeLabels(const std::vector<Label>& labels, double turn, QPointF centre,
-                                               double radius, const QRectF& area)
+                                               double radius, const QRectF& area, bool leaveOut = false)
 {
     std::vector<double> arms;
     std::vector<LabelPlace> taken;
@@ -114,8 +120,10 @@ std::optional<std::vector<double>> placeLabels(const std::vector<Label>& labels,
                 found = true;
             }
         }
-        if (!found)
+        if (!found && !leaveOut)
             return std::nullopt;
+        if (!found)
+            arms.push_back(0);
     }
     return arms;
 }
@@ -142,7 +150,7 @@ void ChartRowsPie::fitPie()
     for (const QPieSlice* slice : m_series->slices()) {
         const double middle = whole > 0 ? (before + slice->value() / 2) / whole * 360 : 0;
         before += slice->value();
-        if (!slice->isLabelVisible())
+        if (!slice->isLabelVisible() && !m_leftOut.contains(slice))
             continue;
         const QFontMetricsF metrics(slice->labelFont());
         const QSizeF text(metrics.horizontalAdvance(slice->label()) + 4, metrics.height() + 4);
@@ -177,18 +185,34 @@ void ChartRowsPie::fitPie()
             }
         }
     }
+    if (!placed) {
+        // No pie has room for every percentage apart: the largest pie keeps
+        // those that find a place, the others are read in the legend.
+        size = widest;
+        arms = placeLabels(labels, turn, area.center(), size * side / 2, area, true).value_or(arms);
+    }
     m_series->setPieStartAngle(turn);
     m_series->setPieEndAngle(turn + 360);
     m_series->setPieSize(size);
     std::size_t next = 0;
-    for (QPieSlice* slice : m_series->slices())
-        if (slice->isLabelVisible())
-            slice->setLabelArmLengthFactor(arms[next++]);
+    for (QPieSlice* slice : m_series->slices()) {
+        if (!slice->isLabelVisible() && !m_leftOut.contains(slice))
+            continue;
+        const double arm = arms[next++];
+        slice->setLabelVisible(arm > 0);
+        if (arm > 0)
+            slice->setLabelArmLengthFactor(arm);
+        if (arm > 0)
+            m_leftOut.removeAll(slice);
+        else if (!m_leftOut.contains(slice))
+            m_leftOut.append(slice);
+    }
 }
 
 void ChartRowsPie::showRows(ChartRows& rows)
 {
     const std::vector<ChartRows::Slice> slices = rows.slices();
+    m_leftOut.clear();
     m_series->clear();
     double whole = 0;
     for (const ChartRows::Slice& s : slices)
@@ -202,13 +226,54 @@ void ChartRowsPie::showRows(ChartRows& rows)
         slice->setLabelVisible(drawn);
     }
     fitPie();
+    if (m_legendUnder) {
+        fillLegendUnder(slices);
+        return;
+    }
     // The legend names each slice with its value, the drawn ones and the others alike.
     const auto markers = chart()->legend()->markers(m_series);
-    for (int i = 0; i < markers.size() && i < static_cast<int>(slices.size()); ++i) {
-        const ChartRows::Slice& s = slices[static_cast<std::size_t>(i)];
-        // Its value as the figures beside the chart write it, to the cent.
-        markers[i]->setLabel(m_legendValues ? s.label + QStringLiteral("  ") + kv::text::number(s.value, 2) : s.label);
+    for (int i = 0; i < markers.size() && i < static_cast<int>(slices.size()); ++i)
+        markers[i]->setLabel(legendText(slices[static_cast<std::size_t>(i)]));
+}
+
+QString ChartRowsPie::legendText(const ChartRows::Slice& s) const
+{
+    // Its value as the figures beside the chart write it, to the cent.
+    return m_legendValues ? s.label + QStringLiteral("  ") + kv::text::number(s.value, 2) : s.label;
+}
+
+void ChartRowsPie::setLegendUnder(int columns)
+{
+    m_legendColumns = std::max(1, columns);
+    chart()->legend()->hide();
+}
+
+void ChartRowsPie::fillLegendUnder(const std::vector<ChartRows::Slice>& slices)
+{
+    auto* grid = static_cast<QGridLayout*>(m_legendUnder->layout());
+    while (QLayoutItem* item = grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
     }
+    // Read down the first column, then the next.
+    const int count = static_cast<int>(slices.size());
+    const int rows = (count + m_legendColumns - 1) / m_legendColumns;
+    const QList<QPieSlice*> drawn = m_series->slices();
+    const int swatch = m_legendUnder->fontMetrics().height() * 2 / 3;
+    for (int i = 0; i < count; ++i) {
+        QPixmap colour(swatch, swatch);
+        colour.fill(i < drawn.size() ? drawn[i]->color() : QColor(Qt::transparent));
+        auto* mark = new QLabel(m_legendUnder);
+        mark->setPixmap(colour);
+        auto* name = new QLabel(legendText(slices[static_cast<std::size_t>(i)]), m_legendUnder);
+        name->setObjectName(QStringLiteral("%1Entry%2").arg(objectName()).arg(i + 1));
+        const int row = rows > 0 ? i % rows : 0;
+        const int column = rows > 0 ? i / rows : 0;
+        grid->addWidget(mark, row, column * 2);
+        grid->addWidget(name, row, column * 2 + 1);
+    }
+    for (int column = 0; column < m_legendColumns; ++column)
+        grid->setColumnStretch(column * 2 + 1, 1);
 }
 
 QWidget* ChartRowsPie::inFrame(const QString& caption)
@@ -217,7 +282,18 @@ QWidget* ChartRowsPie::inFrame(const QString& caption)
     frame->setObjectName(objectName() + QStringLiteral("Frame"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(4, 2, 4, 4);
-    layout->addWidget(this);
+    layout->addWidget(this, 1);
+    if (m_legendColumns > 0) {
+        m_legendUnder = new QWidget(frame);
+        m_legendUnder->setObjectName(objectName() + QStringLiteral("Legend"));
+        // Under the pie, the legend takes the chart's width and asks none of its own.
+        m_legendUnder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto* grid = new QGridLayout(m_legendUnder);
+        grid->setContentsMargins(2, 0, 2, 0);
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(0);
+        layout->addWidget(m_legendUnder);
+    }
     return frame;
 }
 

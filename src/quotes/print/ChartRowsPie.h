@@ -4,7 +4,10 @@
 
 #include <QChartView>
 
+#include <vector>
+
 class QPieSeries;
+class QPieSlice;
 
 namespace kv::quotes {
 
@@ -27,17 +30,31 @@ public:
     // stand beside the chart already, and the chart has little room.
     void setLegendValues(bool shown) { m_legendValues = shown; }
 
+    // The legend under the pie, its entries down `columns` columns (named as
+    // the chart with "Legend" after it), rather than beside it: a narrow
+    // chart keeps its width for the pie, whose small slices' percentages
+    // then find room apart. Before inFrame.
+    void setLegendUnder(int columns);
+
     // The chart as a form shows it: in a frame with a caption, so that a
     // chart with no slices yet is not a bare white box (named as the chart
     // with "Frame" after it).
     QWidget* inFrame(const QString& caption = QStringLiteral("Gráfico"));
 
 private:
+    void fillLegendUnder(const std::vector<ChartRows::Slice>& slices);
+    QString legendText(const ChartRows::Slice& slice) const;
+
     // As large a pie as leaves its slices' percentages whole inside the plot area.
     void fitPie();
 
     QPieSeries* m_series = nullptr;
     bool m_legendValues = true;
+    int m_legendColumns = 0;
+    // Drawn slices whose percentage found no place on the last fitting: a
+    // larger chart fits them again.
+    QList<QPieSlice*> m_leftOut;
+    QWidget* m_legendUnder = nullptr;
 };
 
 } // namespace kv::quotes

@@ -1,5 +1,7 @@
 #include "quotes/print/QuoteListReport.h"
 
+#include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
@@ -10,7 +12,6 @@ const kv::report::ReportKey<QuoteListInputs> QuoteListReport::kKey(QStringLitera
 const QString QuoteListReport::kTitle = QStringLiteral("Listagem de Orçamentos");
 
 using kv::report::FieldFormat;
-using kv::report::SystemElement;
 
 namespace {
 
@@ -63,21 +64,18 @@ std::shared_ptr<kv::report::Report> QuoteListReport::build(const QuoteListInputs
     report.setPrintIfEmpty(false);
     const double width = report.page().contentWidth();
 
+    const double top = kv::report::ListLook::addTitle(report, QuoteListReport::kTitle) + 1;
     kv::report::Band& header = report.pageHeader();
-    header.setHeight(24);
-    header.addText(QuoteListReport::kTitle, QRectF(0, 0, width, 7), QStringLiteral("Titulo"))
-        .setFontFamily(QStringLiteral("Arial"))
-        .setPointSize(12)
-        .setBold(true);
-    addLimit(header, 0, 8, QStringLiteral("Do Cliente : "), QString::number(s.customerFrom));
-    addLimit(header, 0, 12, QStringLiteral("Ao Cliente : "), QString::number(s.customerTo));
-    addLimit(header, 70, 8, QStringLiteral("Do Vendedor : "), QString::number(s.salesmanFrom));
-    addLimit(header, 70, 12, QStringLiteral("Ao Vendedor : "), QString::number(s.salesmanTo));
-    addLimit(header, 140, 8, QStringLiteral("Do Artigo : "), s.articleFrom);
-    addLimit(header, 140, 12, QStringLiteral("Ao Artigo : "), s.articleTo);
-    addLimit(header, 210, 8, QStringLiteral("Da Data : "), kv::text::date(s.dateFrom));
-    addLimit(header, 210, 12, QStringLiteral("à Data : "), kv::text::date(s.dateTo));
-    header.addText(s.approvalWording(), QRectF(0, 17, width, 5), QStringLiteral("Label_Aprovados"))
+    header.setHeight(top + 15);
+    addLimit(header, 0, top, QStringLiteral("Do Cliente : "), QString::number(s.customerFrom));
+    addLimit(header, 0, top + 4, QStringLiteral("Ao Cliente : "), QString::number(s.customerTo));
+    addLimit(header, 70, top, QStringLiteral("Do Vendedor : "), QString::number(s.salesmanFrom));
+    addLimit(header, 70, top + 4, QStringLiteral("Ao Vendedor : "), QString::number(s.salesmanTo));
+    addLimit(header, 140, top, QStringLiteral("Do Artigo : "), s.articleFrom);
+    addLimit(header, 140, top + 4, QStringLiteral("Ao Artigo : "), s.articleTo);
+    addLimit(header, 210, top, QStringLiteral("Da Data : "), kv::text::date(s.dateFrom));
+    addLimit(header, 210, top + 4, QStringLiteral("à Data : "), kv::text::date(s.dateTo));
+    header.addText(s.approvalWording(), QRectF(0, top + 9, width, 5), QStringLiteral("Label_Aprovados"))
         .setPointSize(9)
         .setBold(true);
 
@@ -105,17 +103,8 @@ std::shared_ptr<kv::report::Report> QuoteListReport::build(const QuoteListInputs
         x += c.width;
     }
 
-    kv::report::Band& footer = report.pageFooter();
-    footer.setHeight(6);
-    footer
-        .addText(QStringLiteral("Empresa : ") + inputs.companyName, QRectF(0, 1, width * 0.5, 4),
-                 QStringLiteral("Label_Empresa"))
-        .setPointSize(7);
-    footer.addSystem(SystemElement::Field::DateTime, QRectF(width * 0.5, 1, width * 0.3, 4), QStringLiteral("Data :"))
-        .setPointSize(7);
-    footer.addSystem(SystemElement::Field::PageNumber, QRectF(width - 30, 1, 30, 4), QStringLiteral("Página :"))
-        .setPointSize(7)
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
+    kv::report::ListLook::addFooter(report, kv::report::ListFooter{inputs.companyName, {}},
+                                    {QStringLiteral("Data : "), false});
 
     detail.setSource(&context.rows());
     return held;

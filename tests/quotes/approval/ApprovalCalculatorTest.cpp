@@ -399,6 +399,25 @@ TEST(ApprovalWorked, TwoSubQuotesToTheCent)
     }
 }
 
+// The margin's percentage is that of the margin as worked out, rounded once:
+// at 150,01 the sale is 1.800,12 and a commission 2 of 20,4695 on the cost
+// base leaves 362,9945, 20,165016 % of the sale: 20,17 %. From the margin
+// rounded first (362,99) it would read 20,16 %.
+TEST(ApprovalWorked, MarginPercentIsRoundedOnceFromTheMarginWorkedOut)
+{
+    const CostTables tables = plant();
+    CollectingMessages messages;
+    ApprovalQuote q = workedQuote();
+    q.commission = {5, 20.4695 / 13.2665};
+    ApprovalInput in = approved();
+    in.price = 150.01;
+    const auto r = ApprovalCalculator(tables, messages, 2).calculate(q, in);
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->saleValue, 1800.12);
+    EXPECT_DOUBLE_EQ(r->marginValue, 362.99);
+    EXPECT_DOUBLE_EQ(r->marginPercent, 20.17);
+}
+
 TEST(ApprovalWorked, CommissionsFollowTheirIncidence)
 {
     struct Case {

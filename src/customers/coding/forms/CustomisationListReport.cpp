@@ -1,7 +1,7 @@
 #include "customers/coding/forms/CustomisationListReport.h"
 
 #include "platform/report/ReportRegistry.h"
-#include "platform/report/TextElement.h"
+#include "platform/report/ListLook.h"
 #include "shell/tableforms/TableListReport.h"
 
 #include <QFileInfo>
@@ -45,20 +45,12 @@ std::shared_ptr<kv::report::Report> CustomisationListReport::build(const Options
 {
     std::shared_ptr<kv::report::Report> list =
         kv::tableforms::TableListReport::page(options.title, options.orientation);
-    const double width = list->page().contentWidth();
-    kv::report::Band& header = list->pageHeader();
-    header.setHeight(16);
+    // "Qualidade" prints the company's logo with the title beside it, at its
+    // right; without a logo to stand beside, the title is centred as in
+    // "Normal", never pushed to the far edge of an empty heading.
     const bool withLogo = options.quality && !options.logo.isEmpty() && QFileInfo::exists(options.logo);
-    if (withLogo)
-        header.addImage(options.logo, QRectF(0, 0, 40, 14), QStringLiteral("Logo"));
-    header
-        .addText(options.title, QRectF(withLogo ? 45 : 0, 4, withLogo ? width - 45 : width, 7),
-                 QStringLiteral("Titulo"))
-        .setFontFamily(QStringLiteral("Arial"))
-        .setPointSize(12)
-        .setBold(true)
-        .setAlignment((options.quality ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignTop);
-    header.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 15, width, 0));
+    kv::report::ListLook::addTitle(*list, options.title, {}, withLogo ? Qt::AlignRight : Qt::AlignHCenter,
+                                   withLogo ? options.logo : QString());
     kv::tableforms::TableListReport::addColumns(*list, columns());
     kv::tableforms::TableListReport::finish(*list, context, options.dateCaption, options.footerText);
     return list;

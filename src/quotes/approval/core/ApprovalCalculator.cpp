@@ -386,8 +386,12 @@ std::optional<ApprovalResult> ApprovalCalculator::calculate(const ApprovalQuote&
                   + total(calculation::CostClass::RawMaterial) + total(calculation::CostClass::Labour)
                   + total(calculation::CostClass::Subsidiary) + total(calculation::CostClass::Subcontract);
         r.commercialCosts = total(calculation::CostClass::Transport) + r.commission1 + r.commission2;
-        r.marginValue = calculation::roundMoney(r.saleValue - (r.commercialCosts + r.costs), m_moneyDecimals);
-        r.marginPercent = kv::text::roundDecimal(r.marginValue * 100.0 / r.saleValue, 2);
+        // The percentage of the margin as worked out, each figure then rounded
+        // on its own: taken from the margin already rounded to the cent, a
+        // percentage a hair over a half-hundredth would drop to the one below.
+        const double margin = r.saleValue - (r.commercialCosts + r.costs);
+        r.marginValue = calculation::roundMoney(margin, m_moneyDecimals);
+        r.marginPercent = kv::text::roundDecimal(margin * 100.0 / r.saleValue, 2);
         return r;
     } catch (const kv::text::Fixed4Error&) {
         m_messages.fail(

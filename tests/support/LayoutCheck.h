@@ -63,6 +63,11 @@ void placeOn(QWidget* window, QScreen* screen);
 // notebooks left as they were.
 QStringList layoutFaults(QWidget* window);
 
+// The grids' columns of figures whose rows show different decimals ("1"
+// beside "0,94"): kept apart from layoutFaults while the code and cost
+// tables' grids still show their figures that way.
+QStringList gridDecimalFaults(QWidget* window);
+
 // Saves PNG pictures of the window into `folder`: `name`.png, and one per
 // further page of its notebooks (`name`-2.png ...). Returns the files written.
 QStringList savePages(QWidget* window, const QString& folder, const QString& name);

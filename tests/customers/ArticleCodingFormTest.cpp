@@ -16,6 +16,7 @@
 #include "shell/Session.h"
 #include "shell/ShellDataModules.h"
 #include "support/Scenario.h"
+#include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
 
@@ -722,6 +723,96 @@ TEST_P(Countries, ATooLargePriceIsRefusedByItsTitleAsTyped)
     EXPECT_EQ(demo.scenario.messages().lastText(),
               "O valor 1e308 não cabe no campo «Preço I»: no máximo 8 algarismos antes da vírgula e 4 decimais.");
 }
+
+enum class AfterRefusal { SaveAgain, Cancelar, CloseBox };
+
+struct RefusedCountryCase {
+    const char* label;
+    AfterRefusal then;
+};
+
+class RefusedCountrySave : public ::testing::TestWithParam<std::tuple<RefusedCountryCase, Engine>> {};
+
+// A designation the database refuses to write as the cursor goes down: the
+// grid stays on its row, in edit as typed, and no arrow or click moves it
+// while the refusal lasts. Leaving it once the cause is gone writes it;
+// Cancelar brings back what is stored; the close box asks before dropping it.
+TEST_P(RefusedCountrySave, TheRowStaysInEditAsTyped)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Demo demo(engine);
+    demo.scenario.onDialog([](FormDriver& grid) { grid.click("BotGravar"); });
+    ASSERT_TRUE(kv::customers::runArticleCountries(demo.context(), nullptr, "CXA001MC4CM"));
+    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.context(), "CXA001MC4CM"));
+    auto* grid = form.find<kv::ui::DbGrid>("DbgridPais");
+    ASSERT_GE(form.gridRowCount("DbgridPais"), 3);
+    const QString country = form.gridCell("DbgridPais", 0, 0);
+    const auto stored = [&] {
+        return demo.inv
+            ->scalar("SELECT DESIGNACAO FROM ARTIGOSPAIS WHERE ARTIGO = 'CXA001MC4CM' AND PAIS = :P", {{"P", country}})
+            .toString();
+    };
+    const QString before = stored();
+    form.focus("DbgridPais");
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 1), "Caja bloqueada"));
+    {
+        kv::test::RefusedWrites refused(*demo.inv, "ARTIGOSPAIS", "Países bloqueados");
+        demo.scenario.onUpdateErrorAbort("Países bloqueados");
+        form.press(Qt::Key_Down);
+        demo.scenario.settle();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(form.gridCurrentRow("DbgridPais"), 0);
+            EXPECT_EQ(form.gridCell("DbgridPais", 0, 1), "Caja bloqueada");
+            EXPECT_EQ(grid->dataset()->state(), kv::db::DatasetState::Edit);
+            // Another line clicked while the database still refuses: the same.
+            form.clickRow("DbgridPais", 2);
+            demo.scenario.settle();
+        }
+    }
+    switch (c.then) {
+    case AfterRefusal::SaveAgain:
+        form.focus("DbgridPais");
+        form.press(Qt::Key_Down);
+        EXPECT_EQ(stored(), "Caja bloqueada");
+        EXPECT_EQ(form.gridCurrentRow("DbgridPais"), 1);
+        break;
+    case AfterRefusal::Cancelar:
+        form.click("BotCancelar");
+        demo.scenario.settle();
+        EXPECT_EQ(form.gridCell("DbgridPais", 0, 1), before);
+        form.focus("DbgridPais");
+        form.press(Qt::Key_Down);
+        EXPECT_EQ(stored(), before);
+        form.close();
+        EXPECT_FALSE(form.isOpen());
+        break;
+    case AfterRefusal::CloseBox: {
+        kv::test::RefusedWrites refused(*demo.inv, "ARTIGOSPAIS", "Países bloqueados");
+        demo.scenario.messages().clear();
+        demo.scenario.messages().answer(false);
+        form.close();
+        EXPECT_TRUE(form.isOpen());
+        EXPECT_EQ(form.gridCell("DbgridPais", 0, 1), "Caja bloqueada");
+        demo.scenario.messages().answer(true);
+        form.close();
+        EXPECT_FALSE(form.isOpen());
+        EXPECT_EQ(demo.scenario.messages().texts(),
+                  QStringList(2, QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")));
+        EXPECT_EQ(stored(), before);
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Countries, RefusedCountrySave,
+                         ::testing::Combine(::testing::Values(RefusedCountryCase{"saveAgain", AfterRefusal::SaveAgain},
+                                                              RefusedCountryCase{"cancelar", AfterRefusal::Cancelar},
+                                                              RefusedCountryCase{"closeBox", AfterRefusal::CloseBox}),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<RefusedCountryCase>);
 
 KV_ENGINE_SUITE(Countries);
 

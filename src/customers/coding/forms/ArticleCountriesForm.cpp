@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace kv::customers {
@@ -71,10 +72,17 @@ ArticleCountriesForm::ArticleCountriesForm(kv::shell::FormContext& context, QStr
                                    QStringLiteral("PRECO3"), QStringLiteral("PRECO4")});
     DbgridPais->setTabKeyNavigation(true);
     DbgridPais->installEventFilter(this);
+    DbgridPais->viewport()->installEventFilter(this);
     layout->addWidget(DbgridPais);
 
-    auto* save = kv::ui::ButtonBar(*this).add(QStringLiteral("BotGravar"), QStringLiteral("&Gravar"),
-                                              QStringLiteral("Terminar"));
+    kv::ui::ButtonBar bar(*this);
+    auto* cancel = bar.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"),
+                           QStringLiteral("Desiste do que não foi gravado"));
+    connect(cancel, &kv::ui::GlyphButton::clicked, this, [this] {
+        giveUpChanges();
+        focusField(DbgridPais);
+    });
+    auto* save = bar.add(QStringLiteral("BotGravar"), QStringLiteral("&Gravar"), QStringLiteral("Terminar"));
     connect(save, &kv::ui::GlyphButton::clicked, this, [this] {
         if (this->save())
             accept();
@@ -96,37 +104,72 @@ bool ArticleCountriesForm::save()
 {
     if (!m_rows->isOpen())
         return true;
+    // A cell being typed into counts as typed; a text the row refuses was said by the grid.
+    if (!DbgridPais->commitEdit())
+        return false;
     try {
         if (m_rows->state() != kv::db::DatasetState::Browse)
             m_rows->post();
         m_rows->applyUpdates();
     } catch (const kv::db::DbError& error) {
-        // The change stays pending; a record's refusal the update-error
-        // dialog showed is not told twice.
+        // A record's refusal the update-error dialog showed is not told twice.
         if (!error.shownToUser())
             kv::ui::messages().fail(error.fullText());
+        // Nothing was written: the row goes on being edited as typed, so that
+        // nothing on the grid passes for stored.
+        if (!m_rows->isEmpty())
+            kv::ui::guarded([&] { m_rows->edit(); });
         return false;
     }
     return true;
 }
 
-// Moving up or down, or by Tab, writes what was typed in the row left.
+void ArticleCountriesForm::giveUpChanges()
+{
+    DbgridPais->discardEdit();
+    if (!m_rows->isOpen())
+        return;
+    m_rows->cancel();
+    kv::ui::guarded([&] { m_rows->cancelUpdates(); });
+}
+
+bool ArticleCountriesForm::leavesRow(QObject* watched, QEvent* event) const
+{
+    if (!m_rows->isOpen() || m_rows->isEmpty())
+        return false;
+    if (watched == DbgridPais && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab || key == Qt::Key_Backtab
+               || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    }
+    if (watched == DbgridPais->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const int row = DbgridPais->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+        return row >= 0 && row != m_rows->currentRow();
+    }
+    return false;
+}
+
+// Before the cursor leaves a row, what was typed in it is written; refused,
+// the cursor stays on the row.
 bool ArticleCountriesForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DbgridPais && event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab) && m_rows->isOpen() && !m_rows->isEmpty()
-            && !m_rows->value(QStringLiteral("ARTIGO")).toString().isEmpty()
-            && !m_rows->value(QStringLiteral("PAIS")).toString().isEmpty())
-            save();
-    }
+    if (leavesRow(watched, event) && !m_rows->value(QStringLiteral("ARTIGO")).toString().isEmpty()
+        && !m_rows->value(QStringLiteral("PAIS")).toString().isEmpty() && !save())
+        return true;
     return Form::eventFilter(watched, event);
 }
 
-void ArticleCountriesForm::cleanUpOnClose()
+void ArticleCountriesForm::done(int result)
 {
-    save();
-    m_rows->close();
+    if (isVisible() && !save()) {
+        if (!kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")))
+            return;
+        giveUpChanges();
+    }
+    Form::done(result);
 }
+
+void ArticleCountriesForm::cleanUpOnClose() { m_rows->close(); }
 
 } // namespace kv::customers

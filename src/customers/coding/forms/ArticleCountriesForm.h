@@ -18,7 +18,10 @@ namespace kv::customers {
 // "Designação e Preços por País": the designation and the four prices of
 // one article in each country, typed in the grid. The rows exist already
 // (runArticleCountries adds the missing ones); the form writes the changes
-// when the cursor moves up or down or by Tab, on "&Gravar" and at close.
+// before the cursor leaves a row (up or down, Tab, a click on another line),
+// on "&Gravar" and at close. A write the database refuses keeps the grid on
+// its row, in edit as typed: leaving it tries again, "&Cancelar" brings back
+// what is stored, and the close asks before it drops it.
 class ArticleCountriesForm : public kv::ui::Form {
     Q_OBJECT
 public:
@@ -28,8 +31,11 @@ public:
     ArticleCountriesForm(kv::shell::FormContext& context, QString article, QWidget* parent = nullptr);
     ~ArticleCountriesForm() override;
 
-    // Writes the pending changes; false, the user told, when refused.
+    // Writes the pending changes; false, the user told, when refused: the
+    // row stays in edit as typed.
     bool save();
+
+    void done(int result) override;
 
 protected:
     void setUpOnActivation() override;
@@ -37,6 +43,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when `event` on the grid or its lines would take the cursor to another row.
+    bool leavesRow(QObject* watched, QEvent* event) const;
+    void giveUpChanges();
+
     kv::shell::FormContext& m_context;
     QString m_article;
     std::unique_ptr<kv::db::Dataset> m_rows;

@@ -1,7 +1,6 @@
 #include "program/ProgramApplication.h"
 
-#include "platform/db/DbError.h"
-#include "platform/ui/MessageService.h"
+#include "platform/ui/Guarded.h"
 
 #include <QLoggingCategory>
 
@@ -21,41 +20,17 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event)
     return guarded([&] { return QApplication::notify(receiver, event); });
 }
 
-QString ProgramApplication::report(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const kv::db::DbError& error) {
-        qCCritical(programLog).noquote() << "Erro não tratado:" << error.text() << "|" << error.driverText();
-        return error.fullText(); // already the user's words
-    } catch (const std::exception& error) {
-        qCCritical(programLog).noquote() << "Erro não tratado:" << error.what();
-    } catch (...) {
-        qCCritical(programLog).noquote() << "Erro não tratado de tipo desconhecido";
-    }
-    return QStringLiteral("Ocorreu um erro interno e a operação foi interrompida.\n"
-                          "O motivo ficou no registo do programa; se se repetir, contacte o seu Gestor de Sistema.");
-}
-
 bool ProgramApplication::guarded(const std::function<bool()>& deliver)
 {
-    try {
-        return deliver();
-    } catch (...) {
-        const QString text = report(std::current_exception());
-        // Telling the user must not throw out of here either.
-        try {
-            kv::ui::messages().error(text);
-        } catch (...) {
-        }
-        return false;
-    }
+    bool delivered = false;
+    kv::ui::contained([&] { delivered = deliver(); });
+    return delivered;
 }
 
 void ProgramApplication::terminated()
 {
     if (const std::exception_ptr failure = std::current_exception())
-        report(failure);
+        kv::ui::failureText(failure);
     else
         qCCritical(programLog).noquote() << "O programa terminou sem uma excepção (std::terminate)";
     std::abort();

@@ -21,9 +21,6 @@ public:
     // Runs `deliver`; an exception it lets out is reported as above and
     // gives false.
     static bool guarded(const std::function<bool()>& deliver);
-    // Logs the exception (its own words: the log is for whoever looks into
-    // it) and gives the user's Portuguese text for it.
-    static QString report(std::exception_ptr failure);
     // For std::set_terminate: what made the program end is written to the log first.
     [[noreturn]] static void terminated();
 };

@@ -982,6 +982,70 @@ TEST_P(WorksheetRefusedClosing, storesNothingAndLeavesThePageInUse)
     EXPECT_FALSE(form.isOpen());
 }
 
+// The entry of the quote number clears the workstation's chosen procedures:
+// with their table gone from under it, the database stops that handler. The
+// failure is told and the page stays in use: once the table is back the quote
+// is opened, its totals worked out, closed and saved, and the page cancels
+// and closes.
+TEST_P(WorksheetForm, aHandlerTheDatabaseStopsLeavesThePageInUse)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Worksheet w(GetParam());
+    FormDriver form = w.open();
+    w.db->exec("ALTER TABLE PROCMASTEMP RENAME TO PROCMASTEMP_FORA");
+    form.type("Edit_Serie", "1");
+    form.enter();
+    w.scenario.settle();
+    w.db->exec("ALTER TABLE PROCMASTEMP_FORA RENAME TO PROCMASTEMP");
+    const QStringList told = w.scenario.messages().transcript();
+    ASSERT_EQ(told.size(), 2) << told.join(" / ").toStdString();
+    EXPECT_EQ(told[0], "<beep>");
+    EXPECT_FALSE(told[1].contains("PROCMASTEMP")) << told[1].toStdString();
+    EXPECT_EQ(form.focused(), "Edit_Codigo");
+    w.scenario.messages().clear();
+
+    form.type("Edit_Codigo", "2");
+    form.enter();
+    w.scenario.settle();
+    form.type("Edit_SubCodigo", "0");
+    form.enter();
+    w.scenario.settle();
+    form.enter(); // the date: a stored quote goes on to the customer
+    w.scenario.settle();
+    form.find<QTabWidget>("Tb")->setCurrentIndex(2);
+    w.scenario.settle();
+    form.click("BotTotais");
+    w.scenario.settle();
+    EXPECT_EQ(form.focused(), "Edit_PrcCom1");
+    EXPECT_FALSE(form.text("Label_Custo1").isEmpty());
+    for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
+        form.enter();
+        w.scenario.settle();
+    }
+    ASSERT_EQ(form.focused(), "Edit_PrcCli1");
+    w.scenario.messages().answer(true); // FECHO
+    w.scenario.messages().answer(false); // no internal print
+    const std::pair<const char*, const char*> prices[] = {
+        {"Edit_PrcCli1", "300"}, {"Edit_PrcCli2", "280"}, {"Edit_PrcCli3", "260"}};
+    for (const auto& [field, price] : prices) {
+        form.type(QString::fromLatin1(field), QString::fromLatin1(price));
+        form.enter();
+        w.scenario.settle();
+    }
+    EXPECT_EQ(w.scenario.messages().texts(),
+              (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?", "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
+    EXPECT_DOUBLE_EQ(w.stored(2, 99, "PRECOCLI1").toDouble(), 300);
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+
+    w.openQuote(form, "2");
+    form.click("BotCancelar");
+    w.scenario.settle();
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+    form.click("BitTerminar");
+    w.scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+}
+
 const RefusedClosingCase kRefusedClosings[] = {{"closedAgain", true}, {"cancelled", false}};
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetRefusedClosing,
                          ::testing::Combine(::testing::ValuesIn(kRefusedClosings),

@@ -5,11 +5,11 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldCaption.h"
 #include "platform/ui/FormColours.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MaskedEditClick.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TitleBar.h"
-#include "platform/db/DbError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -483,8 +483,10 @@ void Form::runEnter(Field& field)
     paintLabel(field.label, true);
     if (!field.hint.isEmpty())
         setStatusText(0, field.hint);
+    // A handler that fails (a database lost, a write refused) has said why;
+    // the focus change that called it goes on, and so does the form.
     if (field.enter)
-        field.enter();
+        contained(field.enter);
     --m_handlerDepth;
 }
 
@@ -498,11 +500,13 @@ void Form::runExit(Field& field)
     if (m_litCaption == field.label)
         m_litCaption = nullptr;
     QString error;
-    auto* bound = dynamic_cast<BoundControl*>(field.widget.data());
-    if (bound && !bound->commitPending(&error))
-        rejectField(error);
-    else if (field.exit)
-        field.exit();
+    contained([&] {
+        auto* bound = dynamic_cast<BoundControl*>(field.widget.data());
+        if (bound && !bound->commitPending(&error))
+            rejectField(error);
+        else if (field.exit)
+            field.exit();
+    });
     m_leaving = previous;
     --m_handlerDepth;
 }
@@ -661,13 +665,10 @@ bool Form::event(QEvent* event)
         growToContent();
     if (event->type() == QEvent::WindowActivate && !m_activated && !m_closing) {
         m_activated = true;
-        try {
-            setUpOnActivation();
-        } catch (const kv::db::DbError& error) {
-            // A form that cannot read what it opens on (a data module or a
-            // table missing) says which and does not open, rather than end
-            // the program from inside an event.
-            messages().fail(error.text());
+        // A form that cannot read what it opens on (a data module or a table
+        // missing) says which and does not open, rather than end the program
+        // from inside an event.
+        if (!contained([this] { setUpOnActivation(); })) {
             QTimer::singleShot(0, this, &QDialog::reject);
             return handled;
         }
@@ -703,7 +704,9 @@ void Form::done(int result)
     if (!m_closing) {
         m_closing = true;
         DisableEvents();
-        cleanUpOnClose();
+        // A cleanup the database stops (a lost server) has said why; the
+        // form closes all the same, and opens again whole.
+        contained([this] { cleanUpOnClose(); });
     }
     QDialog::done(result);
     m_closing = false;

@@ -29,6 +29,12 @@ class StatusBar;
 // rejectField()); the move happens once the focus change that called the
 // handler is over, and no handler runs for the steps in between.
 //
+// Whatever a handler, the activation or the close's cleanup throws (the
+// server lost, a write refused) stops at the form, never in Qt's event loop:
+// the user is told in Portuguese (a database error in its own words), what
+// the handler's transaction held is gone with it, and the form goes on as if
+// the handler had ended there, every later gesture its own.
+//
 // A form opens at its natural size (what its layout asks for), centred on
 // the window it opened from, and never larger than the screen: a body taller
 // or wider than the screen scrolls, while the button bar under it stays in

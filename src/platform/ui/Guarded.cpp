@@ -3,7 +3,15 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 
+#include <QLoggingCategory>
+
 namespace kv::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(failureLog, "kv.program")
+
+} // namespace
 
 bool guarded(const std::function<void()>& work)
 {
@@ -14,6 +22,41 @@ bool guarded(const std::function<void()>& work)
         return false;
     }
     return true;
+}
+
+bool contained(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const kv::db::DbError& error) {
+        if (!error.shownToUser())
+            messages().fail(error.fullText());
+    } catch (...) {
+        const QString text = failureText(std::current_exception());
+        // Telling the user must not throw out of here either.
+        try {
+            messages().fail(text);
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+QString failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const kv::db::DbError& error) {
+        qCCritical(failureLog).noquote() << "Erro não tratado:" << error.text() << "|" << error.driverText();
+        return error.fullText(); // already the user's words
+    } catch (const std::exception& error) {
+        qCCritical(failureLog).noquote() << "Erro não tratado:" << error.what();
+    } catch (...) {
+        qCCritical(failureLog).noquote() << "Erro não tratado de tipo desconhecido";
+    }
+    return QStringLiteral("Ocorreu um erro interno e a operação foi interrompida.\n"
+                          "O motivo ficou no registo do programa; se se repetir, contacte o seu Gestor de Sistema.");
 }
 
 } // namespace kv::ui

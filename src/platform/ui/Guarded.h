@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <exception>
 #include <functional>
 
 namespace kv::ui {
@@ -10,5 +13,17 @@ namespace kv::ui {
 // usable, what the work had written gone back with its transaction. Any
 // other exception goes on. True when the work ran to its end.
 bool guarded(const std::function<void()>& work);
+
+// Runs a handler the form layer itself calls (a field's entry or exit, the
+// form's activation), past which nothing may be thrown: Qt carries no
+// exception through its event loop. A database error stops it as `guarded`
+// does (not told again when the update-error dialog showed it already),
+// anything else as an internal error whose reason goes to the log. True when
+// the handler ran to its end.
+bool contained(const std::function<void()>& handler);
+
+// Logs the exception (its own words: the log is for whoever looks into it)
+// and gives the user's Portuguese text for it.
+QString failureText(std::exception_ptr failure);
 
 } // namespace kv::ui

@@ -77,6 +77,41 @@ TEST_P(WalkFindings, CancelarAfterARefusedApplyLeavesWhatIsStoredAndTheFormClose
     EXPECT_FALSE(form.isOpen());
 }
 
+// A tariff position (TFACF019): its designation typed over, Tab to the net
+// mass, the last field, then a click back into the designation to type it
+// again. Only leaving the net mass forward saves the row: the click goes on
+// editing it, nothing written, and Cancelar leaves what is stored.
+TEST_P(WalkFindings, AClickBackFromTheLastFieldWritesNothing)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        QStringList rows;
+        for (const auto& row : kv::db::NamedRows(scenario.rows(
+                 scenario.invoicingDatabase(), QStringLiteral("SELECT CODIGO, DESIGN, MLIQUIDA FROM PPAUTAL"))))
+            rows << row["CODIGO"].toString().trimmed() + QLatin1Char('|') + row["DESIGN"].toString().trimmed()
+                        + QLatin1Char('|') + row["MLIQUIDA"].toString().trimmed();
+        rows.sort();
+        return rows;
+    };
+    const QStringList before = stored();
+    FormDriver form = scenario.open(QStringLiteral("TFACF019"));
+    form.type(QStringLiteral("Edit_Design"), QStringLiteral("XPTO"));
+    form.tab();
+    EXPECT_EQ(form.focused(), QStringLiteral("Edit_ML"));
+    form.type(QStringLiteral("Edit_Design"), QStringLiteral("XPTO"));
+    scenario.settle();
+    EXPECT_EQ(form.focused(), QStringLiteral("Edit_Design"));
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Design")), QStringLiteral("XPTO"));
+    EXPECT_EQ(stored(), before);
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    EXPECT_EQ(stored(), before);
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 } // namespace

@@ -909,7 +909,9 @@ bool DescribedTableForm::fieldPassed(std::size_t checkedIndex)
         kv::ui::messages().beep();
         kv::ui::messages().error(spec.warnIfEmpty);
     }
-    if (spec.savesRow)
+    // Only leaving it forward (Enter, Tab) ends the row: a click back into
+    // another of its fields goes on editing it, nothing written.
+    if (spec.savesRow && focusChangeReason() == Qt::TabFocusReason)
         focusField(grid());
     return true;
 }

@@ -70,7 +70,8 @@ struct FieldDescription {
     kv::text::FieldRule rule; // the check made on leaving it, and before every apply
     QString warnIfEmpty; // left empty: a beep and this message, and the focus goes on
     bool upperCase = false;
-    // Leaving it with a value that passed gives the grid the focus, which saves the row.
+    // Leaving it forward (Enter, Tab) with a value that passed gives the grid
+    // the focus, which saves the row; a click into another field does not.
     bool savesRow = false;
     // Disabled with the key edit for a user without INSERIR.
     bool needsInsertRight = false;

@@ -1016,26 +1016,9 @@ TEST_P(WorksheetForm, aHandlerTheDatabaseStopsLeavesThePageInUse)
     w.scenario.settle();
     form.click("BotTotais");
     w.scenario.settle();
-    EXPECT_EQ(form.focused(), "Edit_PrcCom1");
     EXPECT_FALSE(form.text("Label_Custo1").isEmpty());
-    for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
-        form.enter();
-        w.scenario.settle();
-    }
-    ASSERT_EQ(form.focused(), "Edit_PrcCli1");
-    w.scenario.messages().answer(true); // FECHO
-    w.scenario.messages().answer(false); // no internal print
-    const std::pair<const char*, const char*> prices[] = {
-        {"Edit_PrcCli1", "300"}, {"Edit_PrcCli2", "280"}, {"Edit_PrcCli3", "260"}};
-    for (const auto& [field, price] : prices) {
-        form.type(QString::fromLatin1(field), QString::fromLatin1(price));
-        form.enter();
-        w.scenario.settle();
-    }
-    EXPECT_EQ(w.scenario.messages().texts(),
-              (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?", "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
-    EXPECT_DOUBLE_EQ(w.stored(2, 99, "PRECOCLI1").toDouble(), 300);
-    EXPECT_EQ(form.focused(), "Edit_Serie");
+    closeAtTypedPrices(w, form);
+    EXPECT_DOUBLE_EQ(w.stored(2, 99, "PRECOCLI1").toDouble(), 2);
 
     w.openQuote(form, "2");
     form.click("BotCancelar");

@@ -724,7 +724,7 @@ TEST_P(Countries, ATooLargePriceIsRefusedByItsTitleAsTyped)
               "O valor 1e308 não cabe no campo «Preço I»: no máximo 8 algarismos antes da vírgula e 4 decimais.");
 }
 
-enum class AfterRefusal { SaveAgain, Cancelar, CloseBox };
+enum class AfterRefusal { SaveAgain, CloseBox };
 
 struct RefusedCountryCase {
     const char* label;
@@ -736,7 +736,7 @@ class RefusedCountrySave : public ::testing::TestWithParam<std::tuple<RefusedCou
 // A designation the database refuses to write as the cursor goes down: the
 // grid stays on its row, in edit as typed, and no arrow or click moves it
 // while the refusal lasts. Leaving it once the cause is gone writes it;
-// Cancelar brings back what is stored; the close box asks before dropping it.
+// the close box asks before dropping it.
 TEST_P(RefusedCountrySave, TheRowStaysInEditAsTyped)
 {
     const auto& [c, engine] = GetParam();
@@ -779,16 +779,6 @@ TEST_P(RefusedCountrySave, TheRowStaysInEditAsTyped)
         EXPECT_EQ(stored(), "Caja bloqueada");
         EXPECT_EQ(form.gridCurrentRow("DbgridPais"), 1);
         break;
-    case AfterRefusal::Cancelar:
-        form.click("BotCancelar");
-        demo.scenario.settle();
-        EXPECT_EQ(form.gridCell("DbgridPais", 0, 1), before);
-        form.focus("DbgridPais");
-        form.press(Qt::Key_Down);
-        EXPECT_EQ(stored(), before);
-        form.close();
-        EXPECT_FALSE(form.isOpen());
-        break;
     case AfterRefusal::CloseBox: {
         kv::test::RefusedWrites refused(*demo.inv, "ARTIGOSPAIS", "Países bloqueados");
         demo.scenario.messages().clear();
@@ -809,7 +799,6 @@ TEST_P(RefusedCountrySave, TheRowStaysInEditAsTyped)
 
 INSTANTIATE_TEST_SUITE_P(Countries, RefusedCountrySave,
                          ::testing::Combine(::testing::Values(RefusedCountryCase{"saveAgain", AfterRefusal::SaveAgain},
-                                                              RefusedCountryCase{"cancelar", AfterRefusal::Cancelar},
                                                               RefusedCountryCase{"closeBox", AfterRefusal::CloseBox}),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<RefusedCountryCase>);

@@ -75,14 +75,8 @@ ArticleCountriesForm::ArticleCountriesForm(kv::shell::FormContext& context, QStr
     DbgridPais->viewport()->installEventFilter(this);
     layout->addWidget(DbgridPais);
 
-    kv::ui::ButtonBar bar(*this);
-    auto* cancel = bar.add(QStringLiteral("BotCancelar"), QStringLiteral("&Cancelar"),
-                           QStringLiteral("Desiste do que não foi gravado"));
-    connect(cancel, &kv::ui::GlyphButton::clicked, this, [this] {
-        giveUpChanges();
-        focusField(DbgridPais);
-    });
-    auto* save = bar.add(QStringLiteral("BotGravar"), QStringLiteral("&Gravar"), QStringLiteral("Terminar"));
+    auto* save = kv::ui::ButtonBar(*this).add(QStringLiteral("BotGravar"), QStringLiteral("&Gravar"),
+                                              QStringLiteral("Terminar"));
     connect(save, &kv::ui::GlyphButton::clicked, this, [this] {
         if (this->save())
             accept();

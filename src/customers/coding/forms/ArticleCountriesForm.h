@@ -20,8 +20,8 @@ namespace kv::customers {
 // (runArticleCountries adds the missing ones); the form writes the changes
 // before the cursor leaves a row (up or down, Tab, a click on another line),
 // on "&Gravar" and at close. A write the database refuses keeps the grid on
-// its row, in edit as typed: leaving it tries again, "&Cancelar" brings back
-// what is stored, and the close asks before it drops it.
+// its row, in edit as typed: leaving it tries again, and the close asks
+// before it drops it.
 class ArticleCountriesForm : public kv::ui::Form {
     Q_OBJECT
 public:

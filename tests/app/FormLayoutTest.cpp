@@ -375,9 +375,10 @@ QStringList figureFaults(QWidget* window)
     QStringList faults;
     for (const QString& fault : kv::test::layoutFaults(window))
         if (fault.contains(QStringLiteral("sobrepostos")) || fault.contains(QStringLiteral("sem lugar no gráfico"))
-            || fault.contains(QStringLiteral("quantidade não usada")))
+            || fault.contains(QStringLiteral("quantidade não usada"))
+            || fault.contains(QStringLiteral("casas decimais")))
             faults << fault;
-    return faults + kv::test::gridDecimalFaults(window);
+    return faults;
 }
 
 // The charts of the quote viewers over every demo quote, on the small

@@ -506,6 +506,38 @@ TEST_P(RefusedSave, KeepsThePaymentConditionBeingEdited)
 
 KV_ENGINE_SUITE(RefusedSave);
 
+// ------------------------------------------------------------------ figures
+
+// Every row of a grid column writes its figure with the decimals of its
+// kind: "1" beside "2,5" would read as two kinds.
+struct FigureCase {
+    const char* label;
+    const char* form;
+    int column;
+    QStringList shown;
+};
+void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.label; }
+
+class GridFigures : public ::testing::TestWithParam<std::tuple<FigureCase, Engine>> {};
+
+TEST_P(GridFigures, HaveTheDecimalsOfTheirKindOnEveryRow)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Tables t(engine);
+    FormDriver form = t.scenario.open(c.form);
+    t.scenario.settle();
+    EXPECT_EQ(form.gridColumn("DBGrid1", c.column), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commercial, GridFigures,
+    ::testing::Combine(::testing::Values(FigureCase{"ShippingCost", "TFACF017", 2, {"2,50", "1,00"}},
+                                         FigureCase{"GoodsDiscount", "TFACF002", 2, {"5,00"}},
+                                         FigureCase{"ExchangeRate", "TFACF009", 1, {"1,000000"}}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<FigureCase>);
+
 // ------------------------------------------------------------------ side doors
 
 class PostalCodes : public ::testing::TestWithParam<Engine> {};

@@ -464,6 +464,21 @@ TEST_P(MemberForms, LeavingTheGlueRuleRewritesItsFormulaText)
     EXPECT_EQ(tables.stored("COLAS", "TIPOCALCDES").toString(), formula);
 }
 
+// Every row of a grid column writes its figure with the decimals of its
+// kind, a whole consumption or percentage as a broken one is.
+TEST_P(MemberForms, TheGluesGridShowsEachFigureWithTheDecimalsOfItsKind)
+{
+    SKIP_WITHOUT(GetParam());
+    Tables tables(GetParam());
+    kv::test::insertRows(*tables.session.application(), "COLAS",
+                         {"CODIGO", "ARTIGO", "DESIGNACAO", "GRAMAGEM", "PERC", "PRECO", "TIPOCALC"},
+                         {{20, "CO-HOT01", "Cola Fria", 12, 2.5, 4, "1"}});
+    FormDriver form = tables.open("TORCF004");
+    EXPECT_EQ(form.gridColumn("DBGrid1", 3), (QStringList{"0,600", "12,000"}));
+    EXPECT_EQ(form.gridColumn("DBGrid1", 4), (QStringList{"0,00", "2,50"}));
+    EXPECT_EQ(form.gridColumn("DBGrid1", 5), (QStringList{"4,80 €", "4,00 €"}));
+}
+
 // ------------------------------------------------------------------ finishes
 
 TEST_P(MemberForms, AFinishesUnitFollowsItsFixedCost)

@@ -841,18 +841,11 @@ QStringList layoutFaults(QWidget* window)
         checkFieldValues(window, faults);
         checkFieldRoom(window, faults);
         checkCharts(window, faults);
+        checkGridDecimals(window, faults);
         checkUnusedColumns(window, faults);
         checkBlankWindow(window, faults);
     });
     checkGrowth(window, opened, faults);
-    faults.removeDuplicates();
-    return faults;
-}
-
-QStringList gridDecimalFaults(QWidget* window)
-{
-    QStringList faults;
-    onEveryPage(window, [&](int) { checkGridDecimals(window, faults); });
     faults.removeDuplicates();
     return faults;
 }

@@ -55,18 +55,15 @@ void placeOn(QWidget* window, QScreen* screen);
 // leaves it and that width would have been enough; a grid with lines to
 // scroll to over a blank band of the window several lines high; a field showing the end of a value longer than it; a
 // value no longer than its field is meant for whose last letter reaches the field's right border; a
-// chart text (legend entry, axis caption) shortened to three dots; a window
+// chart text (legend entry, axis caption) shortened to three dots; a grid
+// column of figures whose rows show different decimals ("1" beside "0,94"),
+// the first 500 rows of each looked at; a window
 // narrower than its title bar needs to show its title whole; a grid or framed
 // box that scrolls or is cut in a window whose content leaves more than half
 // of it blank. Every page of a notebook a user can open is looked at, and the
 // pages of the notebooks on it (a notebook that is itself a page too), the
 // notebooks left as they were.
 QStringList layoutFaults(QWidget* window);
-
-// The grids' columns of figures whose rows show different decimals ("1"
-// beside "0,94"): kept apart from layoutFaults while the code and cost
-// tables' grids still show their figures that way.
-QStringList gridDecimalFaults(QWidget* window);
 
 // Saves PNG pictures of the window into `folder`: `name`.png, and one per
 // further page of its notebooks (`name`-2.png ...). Returns the files written.

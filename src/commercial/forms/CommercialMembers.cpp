@@ -15,6 +15,8 @@ namespace kv::commercial {
 
 using kv::tableforms::ApplyOnReturn;
 using kv::tableforms::FieldDescription;
+using kv::tableforms::Figure;
+using kv::tableforms::figureFormat;
 using kv::tableforms::ListColumn;
 using kv::tableforms::LookupSpec;
 using kv::tableforms::SaveRow;
@@ -212,10 +214,13 @@ TableDescription paymentConditions()
                 due,
                 discount,
                 commercialCost};
-    m.grid = {{S("CODIGO"), S("Código"), 0},      {S("NRDIAS"), S("Nº Dias"), 0},
-              {S("TIPDOC"), S("Tipo Doc."), 0},   {S("VENCDOC"), S("Venc.S/ Tipo Doc."), 0},
-              {S("DESCRI"), S("Designação"), 0},  {S("PRCDESC"), S("% Descto"), 0},
-              {S("PERCCOM"), S("C.Comercial"), 0}};
+    m.grid = {{S("CODIGO"), S("Código"), 0},
+              {S("NRDIAS"), S("Nº Dias"), 0},
+              {S("TIPDOC"), S("Tipo Doc."), 0},
+              {S("VENCDOC"), S("Venc.S/ Tipo Doc."), 0},
+              {S("DESCRI"), S("Designação"), 0},
+              {S("PRCDESC"), S("% Descto"), 0, Figure::Percentage},
+              {S("PERCCOM"), S("C.Comercial"), 0, Figure::Percentage}};
     m.report = {S("TFACFPR003A"),
                 S("Tabela de Condições de Pagamento"),
                 S("Condições de Pagamento"),
@@ -253,7 +258,7 @@ TableDescription transportConditions()
     m.grid = {{S("FORMA"), S("Código"), 0},
               {S("DESIGNFORMA"), S("Forma"), 0},
               {S("DESIGNLOCALIDADE"), S("Localidade"), 0},
-              {S("PERCCOM"), S("C.Comercial"), 0}};
+              {S("PERCCOM"), S("C.Comercial"), 0, Figure::Percentage}};
     m.report = {S("TFACFPR003B"),
                 S("Tabela de Condições de Transporte"),
                 S("Condições de Transporte"),
@@ -288,8 +293,9 @@ TableDescription shippingMethods()
     FieldDescription cost = field("Edit_Custo", "PERCUSTO", "(%) Custo : ");
     cost.savesRow = true;
     m.fields = {mode, cost};
-    m.grid = {
-        {S("METEXPEDICAO"), S("Met.Expedição"), 0}, {S("TIPO"), S("Tipo"), 0}, {S("PERCUSTO"), S("(%) Custo"), 0}};
+    m.grid = {{S("METEXPEDICAO"), S("Met.Expedição"), 0},
+              {S("TIPO"), S("Tipo"), 0},
+              {S("PERCUSTO"), S("(%) Custo"), 0, Figure::Percentage}};
     ListColumn modeName = reportColumn("Modo de Transporte", "", 60);
     modeName.text = [](const kv::report::RowView& row) {
         return transportModeName(row.value(QStringLiteral("TIPO")).toString());
@@ -325,8 +331,12 @@ TableDescription goodsDiscounts()
     description.warnIfEmpty = S("DESIGNAÇÃO INVÁLIDA");
     description.needsInsertRight = true;
     m.fields.push_back(description);
-    m.grid = {{S("CODIGO"), S("Código"), 0},     {S("DESCRI"), S("Descrição"), 0},  {S("DESC01"), S("Descto - 1"), 0},
-              {S("DESC02"), S("Descto - 2"), 0}, {S("DESC03"), S("Descto - 3"), 0}, {S("DESC04"), S("Descto - 4"), 0}};
+    m.grid = {{S("CODIGO"), S("Código"), 0},
+              {S("DESCRI"), S("Descrição"), 0},
+              {S("DESC01"), S("Descto - 1"), 0, Figure::Percentage},
+              {S("DESC02"), S("Descto - 2"), 0, Figure::Percentage},
+              {S("DESC03"), S("Descto - 3"), 0, Figure::Percentage},
+              {S("DESC04"), S("Descto - 4"), 0, Figure::Percentage}};
     m.report = {S("TFACFPR002"),
                 S("Tabela de Descontos de Mercadorias"),
                 S("Tabela de Descontos de Mercadorias"),
@@ -416,16 +426,13 @@ TableDescription currencies()
     m.focusAfterNewKey = StayForEnter;
     m.keyEnabledOnReturn = true;
     m.fields = {field("Edit_CambEuro", "CAMBEURO", "Valor Euro : ")};
-    // A rate of exchange, to the six decimals it is kept with, every row
-    // alike on the screen as on the list: "1" beside "0,94" reads as two kinds.
-    const kv::report::FieldFormat rate = kv::report::FieldFormat::number(6);
-    m.grid = {{S("DESCRI"), S("Moeda"), 0},
-              {S("CAMBEURO"), S("Taxa Conversão"), 0, [rate](const QVariant& value) { return rate.text(value); }}};
-    m.report = {S("TFACFPR009"),
-                S("Tabela de Moedas"),
-                S("Tabela de Moedas"),
-                {reportColumn("Moeda", "DESCRI", 20),
-                 ListColumn{S("Valor Euro"), S("CAMBEURO"), 30, Qt::AlignRight, {}, rate}}};
+    m.grid = {{S("DESCRI"), S("Moeda"), 0}, {S("CAMBEURO"), S("Taxa Conversão"), 0, Figure::ExchangeRate}};
+    m.report = {
+        S("TFACFPR009"),
+        S("Tabela de Moedas"),
+        S("Tabela de Moedas"),
+        {reportColumn("Moeda", "DESCRI", 20),
+         ListColumn{S("Valor Euro"), S("CAMBEURO"), 30, Qt::AlignRight, {}, figureFormat(Figure::ExchangeRate)}}};
     return m;
 }
 
@@ -462,7 +469,7 @@ TableDescription vatCodes()
     rate.width = 8;
     m.fields = {rate};
     m.grid = {{S("CODIGO"), S("Código"), 0},
-              {S("PRCIVA"), S("Taxa"), 8},
+              {S("PRCIVA"), S("Taxa"), 8, Figure::Percentage},
               {S("CODIVA"), S("Nac"), 4},
               {S("CODIVA_MC"), S("Com"), 4},
               {S("CODIVA_OU"), S("Out"), 4},
@@ -569,7 +576,7 @@ TableDescription commissionRates()
     rate.needsInsertRight = true;
     rate.width = 9;
     m.fields = {rate};
-    m.grid = {{S("CODIGO"), S("Código"), 0}, {S("PRCCOM"), S("(%) Comiss."), 0}};
+    m.grid = {{S("CODIGO"), S("Código"), 0}, {S("PRCCOM"), S("(%) Comiss."), 0, Figure::Percentage}};
     m.report = {S("TFACFPR004"),
                 S("Tabela de Comissoes"),
                 S("Comissões"),

@@ -321,7 +321,7 @@ TableDescription machinesMember()
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Máquina Nº"), 6},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
               {QStringLiteral("CCUSTO"), QStringLiteral("C.Custo"), 10},
-              {QStringLiteral("CUSTOHORA"), QStringLiteral("Custo Hora"), 12, gridMoney}};
+              {QStringLiteral("CUSTOHORA"), QStringLiteral("Custo Hora"), 12, Figure::Money}};
 
     m.hooks.beforeOpen = activate;
     m.hooks.rowShown = [](DescribedTableForm& form) {

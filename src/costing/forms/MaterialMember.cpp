@@ -28,8 +28,8 @@ TableDescription materialMember(const MaterialNames& names)
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("ARTIGO"), QStringLiteral("Artigo Nº"), 16},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("GRAMAGEM"), QStringLiteral("Gram."), 8},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney}};
+              {QStringLiteral("GRAMAGEM"), QStringLiteral("Gram."), 8, Figure::Grams},
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, Figure::Money}};
     m.behaviours.push_back(articleLink(materialArticles()));
 
     m.report = {names.reportClass,

@@ -319,8 +319,12 @@ void DescribedTableForm::buildLayout()
     auto* grid = new kv::ui::DbGrid(body);
     grid->setObjectName(QStringLiteral("DBGrid1"));
     std::vector<kv::ui::GridColumn> columns;
-    for (const GridColumnDescription& column : m_member.grid)
-        columns.push_back({column.column, column.title, column.width, column.format});
+    for (const GridColumnDescription& column : m_member.grid) {
+        std::function<QString(const QVariant&)> text;
+        if (column.figure != Figure::AsStored)
+            text = [format = figureFormat(column.figure)](const QVariant& value) { return format.text(value); };
+        columns.push_back({column.column, column.title, column.width, std::move(text)});
+    }
     grid->setDataset(&table(), std::move(columns));
     layout->addWidget(grid, 1);
     if (m_pages && m_member.tabsBeforeGrid) {

@@ -2,6 +2,19 @@
 
 namespace kv::tableforms {
 
+kv::report::FieldFormat figureFormat(Figure kind)
+{
+    using kv::report::FieldFormat;
+    switch (kind) {
+    case Figure::Money: return FieldFormat::money(2);
+    case Figure::Percentage: return FieldFormat::number(2);
+    case Figure::Grams: return FieldFormat::number(3);
+    case Figure::ExchangeRate: return FieldFormat::number(6);
+    case Figure::AsStored: break;
+    }
+    return {};
+}
+
 const FieldDescription* TableDescription::field(const QString& name) const
 {
     for (const FieldDescription& f : fields)

@@ -113,13 +113,26 @@ struct FieldDescription {
     std::function<bool(DescribedTableForm&)> onExit = {};
 };
 
+// The kind of figure a column of a table holds. Each kind is written with
+// its own decimals on every row, in the grid as on the list: "1" beside
+// "0,94" in one column reads as two kinds of figure.
+enum class Figure {
+    AsStored, // texts, codes and whole numbers, as they stand
+    Money, // euros with their cents: "1.234,50 €"
+    Percentage, // a percentage or a rate in percent, to the hundredth: "2,50"
+    Grams, // grams per square metre, to the thousandth the tables keep: "0,600"
+    ExchangeRate // a rate of exchange, to the six decimals it is kept with: "0,940000"
+};
+
+// How a figure of that kind is written; AsStored: numbers as plain text.
+kv::report::FieldFormat figureFormat(Figure kind);
+
 // A column of the form's grid.
 struct GridColumnDescription {
     QString column;
     QString title;
     int width = 0; // characters; 0: the column's size
-    // The value's text (money with its two decimals); empty: as it stands.
-    std::function<QString(const QVariant&)> format = {};
+    Figure figure = Figure::AsStored;
 };
 
 // A column of the list report.

@@ -1162,6 +1162,20 @@ QTableView* grid(QWidget* parent, int width, std::pair<int, int> columnWidths, c
     return table;
 }
 
+// A grid of one column "Valor", a line per value.
+QTableView* figures(QWidget* parent, const QStringList& values)
+{
+    auto* model = new QStandardItemModel(static_cast<int>(values.size()), 1, parent);
+    model->setHorizontalHeaderLabels({QStringLiteral("Valor")});
+    for (int line = 0; line < values.size(); ++line)
+        model->setItem(line, 0, new QStandardItem(values[line]));
+    auto* table = new QTableView(parent);
+    table->setObjectName(QStringLiteral("Grelha"));
+    table->setModel(model);
+    table->setFixedSize(200, 150);
+    return table;
+}
+
 void inRow(QWidget* body, QWidget* widget)
 {
     auto* row = new QHBoxLayout(body);
@@ -1285,6 +1299,23 @@ INSTANTIATE_TEST_SUITE_P(
                      (new QHBoxLayout(body))->addWidget(grid(body, 0, {80, 120}, {QStringLiteral("1"), longValue}));
                  },
                  QStringLiteral("da coluna \"Designação\" cortado")},
+        SeenCase{"GridColumnOfMixedDecimals",
+                 [](QWidget* body) {
+                     inRow(body, figures(body, {QStringLiteral("1"), QStringLiteral("0,94"), QStringLiteral("2,5")}));
+                 },
+                 QStringLiteral("coluna \"Valor\" com casas decimais diferentes (1 / 2,5 / 0,94)")},
+        SeenCase{"GridColumnOfOneKind",
+                 [](QWidget* body) {
+                     inRow(body, figures(body, {QStringLiteral("1,00"), QStringLiteral("0,94"),
+                                                QStringLiteral("1.250,50 €")}));
+                 },
+                 {}},
+        SeenCase{
+            "GridColumnOfTextsAmongFigures",
+            [](QWidget* body) {
+                inRow(body, figures(body, {QStringLiteral("1"), QStringLiteral("0,94"), QStringLiteral("Verniz")}));
+            },
+            {}},
         SeenCase{"GridOverABlankBand", [](QWidget* body) { gridBesideATallColumn(body, true); },
                  QStringLiteral("Grelha: faixa vazia de")},
         SeenCase{"GridTakingTheHeight", [](QWidget* body) { gridBesideATallColumn(body, false); }, {}},

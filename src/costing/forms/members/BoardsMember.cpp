@@ -94,7 +94,7 @@ TableDescription boardsMember()
               {QStringLiteral("LARGUR"), QStringLiteral("Larg."), 7},
               {QStringLiteral("GRAMAGEM"), QStringLiteral("Gram."), 7},
               {QStringLiteral("TIPOPAP"), QStringLiteral("Papel"), 5},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney},
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, Figure::Money},
               {QStringLiteral("TIPOCALC"), QStringLiteral("Cálculo"), 7}};
 
     m.behaviours.push_back(articleLink(boardArticles()));

@@ -89,8 +89,8 @@ TableDescription finishesMember()
 
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("CUSTOFIXO"), QStringLiteral("Custo Fixo"), 12, gridMoney},
-              {QStringLiteral("PERC"), QStringLiteral("( % ) Incid."), 10},
+              {QStringLiteral("CUSTOFIXO"), QStringLiteral("Custo Fixo"), 12, Figure::Money},
+              {QStringLiteral("PERC"), QStringLiteral("( % ) Incid."), 10, Figure::Percentage},
               {QStringLiteral("TIPOCUSTO"), QStringLiteral("Tipo Custo"), 10}};
 
     printOrderOnly(m, QStringLiteral("007"), table,
@@ -119,7 +119,7 @@ TableDescription cuttingOperationsMember()
 
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("CUSTOPPLANO"), QStringLiteral("Custo "), 12, gridMoney},
+              {QStringLiteral("CUSTOPPLANO"), QStringLiteral("Custo "), 12, Figure::Money},
               {QStringLiteral("UNIDADE"), QStringLiteral("Un."), 3}};
 
     printOrderOnly(m, QStringLiteral("008"), table,

@@ -63,9 +63,9 @@ TableDescription gluesMember()
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("ARTIGO"), QStringLiteral("Artigo Nº"), 16},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("GRAMAGEM"), QStringLiteral("Cons.M2"), 8},
-              {QStringLiteral("PERC"), QStringLiteral("%"), 6},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney},
+              {QStringLiteral("GRAMAGEM"), QStringLiteral("Cons.M2"), 8, Figure::Grams},
+              {QStringLiteral("PERC"), QStringLiteral("%"), 6, Figure::Percentage},
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, Figure::Money},
               {QStringLiteral("TIPOCALC"), QStringLiteral("Cálculo"), 7},
               {QStringLiteral("TIPOCALCDES"), QStringLiteral("Rotina de Cálculo"), 45}};
 

@@ -5,7 +5,6 @@
 #include "costing/forms/CostingRights.h"
 #include "costing/forms/ListPrintDialog.h"
 #include "platform/report/FieldFormat.h"
-#include "platform/text/NumberText.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
 #include <QLabel>
@@ -73,11 +72,9 @@ FieldDescription designationField()
                      FieldRule::notEmpty(QStringLiteral("Designação Inválida !!!")));
 }
 
-QString gridMoney(const QVariant& value) { return value.isNull() ? QString() : kv::text::money(value.toDouble(), 2); }
-
 ListColumn moneyColumn(const QString& title, const QString& column, double width)
 {
-    return {title, column, width, Qt::AlignRight, {}, kv::report::FieldFormat::money(2)};
+    return {title, column, width, Qt::AlignRight, {}, kv::tableforms::figureFormat(Figure::Money)};
 }
 
 ListPrintOptions orderOnlyOptions(const QString& number, const QString& table)

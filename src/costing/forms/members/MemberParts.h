@@ -21,6 +21,7 @@ namespace kv::costing {
 using kv::tableforms::DescribedTableForm;
 using kv::tableforms::FieldAction;
 using kv::tableforms::FieldDescription;
+using kv::tableforms::Figure;
 using kv::tableforms::ListColumn;
 using kv::tableforms::TableDescription;
 using kv::text::FieldRule;
@@ -45,8 +46,6 @@ FieldDescription editField(const QString& name, const QString& column, const QSt
 FieldDescription articleField();
 FieldDescription designationField();
 
-// A grid value as money with its two decimals.
-QString gridMoney(const QVariant& value);
 // A list column of money with its two decimals, on the right.
 ListColumn moneyColumn(const QString& title, const QString& column, double width);
 

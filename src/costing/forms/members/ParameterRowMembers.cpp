@@ -63,7 +63,7 @@ TableDescription fixedCostsMember()
     }
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney}};
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, Figure::Money}};
     printOrderOnly(m, QStringLiteral("012"), table,
                    {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 13, Qt::AlignRight},
                     {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 62},
@@ -112,7 +112,7 @@ TableDescription subcontractsMember()
                 unit};
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40},
-              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, gridMoney}};
+              {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, Figure::Money}};
     printOrderOnly(m, QStringLiteral("016"), table,
                    {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, Qt::AlignRight},
                     {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 75},

@@ -151,8 +151,8 @@ TableDescription transportMember()
               {QStringLiteral("PAIS"), QStringLiteral("País"), 20},
               {QStringLiteral("REGIAO"), QStringLiteral("Região"), 20},
               {QStringLiteral("PROVINCIA"), QStringLiteral("Província"), 20},
-              {QStringLiteral("PRCORCAM"), QStringLiteral("(% ) s/Orçam"), 10},
-              {QStringLiteral("CUSTOKM"), QStringLiteral("Custo p/ Km"), 12, gridMoney}};
+              {QStringLiteral("PRCORCAM"), QStringLiteral("(% ) s/Orçam"), 10, Figure::Percentage},
+              {QStringLiteral("CUSTOKM"), QStringLiteral("Custo p/ Km"), 12, Figure::Money}};
     m.hooks.beforeOpen = openLists;
     m.hooks.rowShown = showDestination;
     m.hooks.closed = closeLists;

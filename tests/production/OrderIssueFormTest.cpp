@@ -5,12 +5,16 @@
 
 #include "production/forms/ProductionForms.h"
 
+#include "imaging/forms/PictureBox.h"
 #include "platform/report/PreviewWindow.h"
 #include "support/CompanySession.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QDir>
 
 using namespace kv::production;
 using namespace kv::production::test;
@@ -210,6 +214,38 @@ TEST_P(OrderIssueForms, printsTheListInTheChosenCopiesAndMarksIt)
     EXPECT_EQ(form.focused(), "Edit_CliNro1");
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 0);
     EXPECT_EQ(scenario.messages().transcript(), QStringList{});
+}
+
+// The picture belongs to the listed order: once a print run or the first
+// limit empties the list, the box is empty too.
+TEST_P(OrderIssueForms, pictureGoesWithTheList)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario scenario;
+    IssueSession company(scenario, GetParam());
+    company.invoicing()->exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = 'X:\\Fotos'"));
+    const QDir pictures(scenario.installation().mapWindowsPath(QStringLiteral("X:\\Fotos")));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char* article : {"ART-A", "ART-B", "ART-D"})
+        ASSERT_TRUE(picture.save(pictures.filePath(QLatin1String(article) + QStringLiteral("1.Bmp")), "BMP"));
+    FormDriver form = company.open();
+    auto* box = form.find<kv::imaging::PictureBox>("M1");
+    for (const bool printing : {false, true}) {
+        SCOPED_TRACE(printing ? "print" : "first limit");
+        company.list(form);
+        ASSERT_GT(form.gridRowCount("DBGrid1"), 0);
+        EXPECT_TRUE(box->hasPicture());
+        if (printing) {
+            company.print(form);
+        } else {
+            form.focus("Edit_CliNro1");
+            scenario.settle();
+        }
+        EXPECT_EQ(form.gridRowCount("DBGrid1"), 0);
+        EXPECT_FALSE(box->hasPicture());
+    }
 }
 
 struct IssueRefusedCase {

@@ -370,7 +370,13 @@ void OrderIssueForm::openList()
 
 void OrderIssueForm::showPicture()
 {
-    if (!ChkFoto->isChecked() || !m_list->isOpen() || !m_installation)
+    // The box shows the current order's article: a closed or emptied list
+    // (a print run, the first limit entered) leaves no order to show.
+    if (!m_list->isOpen() || m_list->isEmpty()) {
+        M1->setImageName(QString());
+        return;
+    }
+    if (!ChkFoto->isChecked() || !m_installation)
         return;
     M1->setImageName(QString());
     const QString file = kv::customers::articlePicturePath(*m_installation, m_pictureFolder,

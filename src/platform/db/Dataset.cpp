@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMetaMethod>
 #include <tuple>
 #include <algorithm>
 #include <limits>
@@ -57,6 +58,10 @@ struct Dataset::Impl final : PendingReader {
     std::vector<QVariant> buffer; // the record being edited or inserted
     RowId editing = 0;
     std::optional<RowId> focus; // the row a filter or the error handler looks at
+    // Connections made to currentChanged, as Qt tells of them: a walk over
+    // many rows with nobody watching does not pay a signal's emission per
+    // row. Never lower than the true number (see disconnectNotify).
+    int currentListeners = 0;
 
     explicit Impl(Dataset* owner) : q(owner) {}
 
@@ -204,7 +209,8 @@ struct Dataset::Impl final : PendingReader {
     void setCurrent(int row)
     {
         current = row;
-        Q_EMIT q->currentChanged(row);
+        if (currentListeners > 0)
+            Q_EMIT q->currentChanged(row);
         if (!details.empty())
             for (Dataset* detail : std::vector<Dataset*>(details))
                 detail->d->followMaster();
@@ -343,6 +349,22 @@ Dataset::Dataset(QString name, QObject* parent)
     : QObject(parent), m_name(std::move(name)), d(std::make_unique<Impl>(this))
 {
     setObjectName(m_name);
+}
+
+void Dataset::connectNotify(const QMetaMethod& signal)
+{
+    if (d && signal == QMetaMethod::fromSignal(&Dataset::currentChanged))
+        ++d->currentListeners;
+}
+
+void Dataset::disconnectNotify(const QMetaMethod& signal)
+{
+    // Qt may hold its connection lock here, so nothing is asked of it. A
+    // disconnection of every signal at once (an invalid signal) keeps the
+    // count, as does one call that took several connections: a count too
+    // high only costs an emission nobody hears.
+    if (d && d->currentListeners > 0 && signal == QMetaMethod::fromSignal(&Dataset::currentChanged))
+        --d->currentListeners;
 }
 
 Dataset::~Dataset()

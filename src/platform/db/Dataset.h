@@ -210,6 +210,10 @@ Q_SIGNALS:
     void currentChanged(int row);
     void stateChanged(kv::db::DatasetState state);
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     friend class Field;
     friend void applyTogether(const std::vector<Dataset*>& datasets, Dataset** refusedBy);

@@ -651,6 +651,27 @@ TEST_P(DatasetTest, SignalsLetAViewFollow)
                                    "current 1", "removed 1", "current 1", "removed 1", "current 1"}));
 }
 
+// The cursor's moves are told only while someone listens: a view connected
+// once rows are read, or left by one of two, still hears every move.
+TEST_P(DatasetTest, CurrentChangedReachesListenersConnectedAndLeftWhileOpen)
+{
+    configure(ds, db);
+    ds.open();
+    QList<int> first, second;
+    QObject context;
+    const auto one = QObject::connect(&ds, &Dataset::currentChanged, [&](int r) { first << r; });
+    QObject::connect(&ds, &Dataset::currentChanged, &context, [&](int r) { second << r; });
+    ds.next();
+    QObject::disconnect(one);
+    ds.next();
+    QObject::disconnect(&ds, nullptr, &context, nullptr);
+    ds.first();
+    QObject::connect(&ds, &Dataset::currentChanged, &context, [&](int r) { second << r; });
+    ds.next();
+    EXPECT_EQ(first, (QList<int>{1}));
+    EXPECT_EQ(second, (QList<int>{1, 2, 1}));
+}
+
 TEST_P(DatasetTest, RefreshKeepsTheCurrentKey)
 {
     configure(ds, db);

@@ -41,7 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"2023-03-26 01:30:00", true, QDateTime(QDate(2023, 3, 26), QTime(1, 30))},
                       DateCase{"2023-02-29", false, {}}, DateCase{"1900-02-29", false, {}},
                       DateCase{"2023-13-01", false, {}}, DateCase{"2023-04-31", false, {}}, DateCase{"hoje", false, {}},
-                      DateCase{"2023/01/01", false, {}}));
+                      DateCase{"2023/01/01", false, {}},
+                      // The full "date time" shape, read eight bytes at a time.
+                      DateCase{"2023-11-05 17:48:09", true, QDateTime(QDate(2023, 11, 5), QTime(17, 48, 9))},
+                      DateCase{"1999-12-31 00:00:01.250", true, QDateTime(QDate(1999, 12, 31), QTime(0, 0, 1, 250))},
+                      DateCase{"2023-02-29 10:00:00", false, {}}, DateCase{"0000-01-01 10:00:00", false, {}},
+                      DateCase{"2023-00-10 10:00:00", false, {}}, DateCase{"2023-01-00 10:00:00", false, {}},
+                      DateCase{"2023-01-01 24:00:00", false, {}}, DateCase{"2023-01-01 12:60:00", false, {}},
+                      DateCase{"2023-01-01 12:00:60", false, {}}, DateCase{"2023-01-01 99:99:99", false, {}},
+                      DateCase{"20x3-01-01 12:00:00", false, {}}, DateCase{"2023-0:-01 12:00:00", false, {}},
+                      DateCase{"2023-01-0/ 12:00:00", false, {}}, DateCase{"2023-01-01 1\xb2:00:00", false, {}},
+                      DateCase{"2023-01-01 12:0a:00", false, {}}, DateCase{"2023-01-01 12:00:5 ", false, {}}));
 
 TEST(RowStore, CellsOfEveryTypeAcrossBatches)
 {

@@ -11,7 +11,6 @@ namespace kv::db {
 
 namespace {
 
-std::uint64_t zigzag(qint64 v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); }
 qint64 unzigzag(std::uint64_t v) { return static_cast<qint64>(v >> 1) ^ -static_cast<qint64>(v & 1); }
 
 std::uint64_t readVarint(const char*& p)
@@ -46,22 +45,6 @@ void skipCell(FieldType type, const char*& p)
         return;
     }
     }
-}
-
-// Whether the bytes are all ASCII: such a text becomes a QString by widening
-// its bytes, without the work of decoding UTF-8.
-bool isAscii(const char* text, std::size_t length)
-{
-    std::uint64_t seen = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text + i, 8);
-        seen |= word;
-    }
-    for (; i < length; ++i)
-        seen |= static_cast<unsigned char>(text[i]);
-    return (seen & 0x8080808080808080ULL) == 0;
 }
 
 int digits(const char* p, int count)
@@ -164,36 +147,18 @@ void RowStore::markNull()
         static_cast<char>(1 << (m_column % 8));
 }
 
-void RowStore::putVarint(std::uint64_t value)
-{
-    Batch& batch = m_batches.back();
-    if (batch.size + 10 > batch.capacity)
-        batch.reserveMore(10);
-    auto* out = reinterpret_cast<unsigned char*>(batch.data + batch.size);
-    std::size_t n = 0;
-    while (value >= 0x80) {
-        out[n++] = static_cast<unsigned char>((value & 0x7f) | 0x80);
-        value >>= 7;
-    }
-    out[n++] = static_cast<unsigned char>(value);
-    batch.size += n;
-}
-
 void RowStore::putNull()
 {
     markNull();
     ++m_column;
 }
 
-void RowStore::putInt(qint64 value)
+void RowStore::putConvertedInt(qint64 value)
 {
-    switch (m_types[static_cast<std::size_t>(m_column)]) {
+    switch (columnType()) {
     case FieldType::Int16:
     case FieldType::Int32:
-    case FieldType::Int64:
-        putVarint(zigzag(value));
-        ++m_column;
-        return;
+    case FieldType::Int64: putInt(value); return;
     case FieldType::Float: putFloat(static_cast<double>(value)); return;
     default: {
         const QByteArray text = QByteArray::number(value);
@@ -203,9 +168,9 @@ void RowStore::putInt(qint64 value)
     }
 }
 
-void RowStore::putFloat(double value)
+void RowStore::putConvertedFloat(double value)
 {
-    const FieldType type = m_types[static_cast<std::size_t>(m_column)];
+    const FieldType type = columnType();
     if (isIntegerType(type)) {
         putInt(static_cast<qint64>(value));
         return;
@@ -215,13 +180,12 @@ void RowStore::putFloat(double value)
         putText(text.constData(), static_cast<std::size_t>(text.size()));
         return;
     }
-    std::memcpy(m_batches.back().grow(8), &value, 8);
-    ++m_column;
+    putFloat(value);
 }
 
-void RowStore::putText(const char* utf8, std::size_t length)
+void RowStore::putConvertedText(const char* utf8, std::size_t length)
 {
-    const FieldType type = m_types[static_cast<std::size_t>(m_column)];
+    const FieldType type = columnType();
     if (isIntegerType(type)) {
         bool ok = false;
         const qint64 v = QByteArray::fromRawData(utf8, static_cast<qsizetype>(length)).toLongLong(&ok);
@@ -240,11 +204,7 @@ void RowStore::putText(const char* utf8, std::size_t length)
         parseDateTime(utf8, length, jd, ms) ? putDateTime(jd, ms) : putNull();
         return;
     }
-    // The length and, in its lowest bit, whether the text is plain ASCII.
-    putVarint((std::uint64_t(length) << 1) | (isAscii(utf8, length) ? 1 : 0));
-    if (length)
-        std::memcpy(m_batches.back().grow(length), utf8, length);
-    ++m_column;
+    putBytes(utf8, length, isAscii(utf8, length));
 }
 
 void RowStore::putBlob(const void* data, std::size_t length)
@@ -254,10 +214,7 @@ void RowStore::putBlob(const void* data, std::size_t length)
         putText(static_cast<const char*>(data), length);
         return;
     }
-    putVarint(std::uint64_t(length) << 1);
-    if (length)
-        std::memcpy(m_batches.back().grow(length), data, length);
-    ++m_column;
+    putBytes(static_cast<const char*>(data), length, false);
 }
 
 void RowStore::putDateTime(qint64 julianDay, int msecsOfDay)
@@ -276,14 +233,10 @@ void RowStore::putDateTime(qint64 julianDay, int msecsOfDay)
     ++m_column;
 }
 
-void RowStore::endRow()
+void RowStore::putMissing()
 {
     while (m_column < columnCount())
         putNull();
-    m_batches.back().offsets.push_back(static_cast<std::uint32_t>(m_rowStart));
-    ++m_rows;
-    if (static_cast<int>(m_batches.back().offsets.size()) == BatchRows)
-        m_batches.back().shrink();
 }
 
 inline const char* RowStore::cell(int row, int column, bool& isNull) const

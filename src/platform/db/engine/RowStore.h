@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QVariant>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kv::db {
@@ -29,15 +30,51 @@ public:
     int size() const { return m_rows; }
     int columnCount() const { return static_cast<int>(m_types.size()); }
 
-    // Writing one row: beginRow, one put per column in order, endRow.
+    // Writing one row: beginRow, one put per column in order, endRow. A value
+    // of the column's own type is stored inline here, since a fetch stores
+    // every cell of every row; a value the column converts takes the way
+    // out of line.
     void beginRow();
     void putNull();
-    void putInt(qint64 value);
-    void putFloat(double value);
-    void putText(const char* utf8, std::size_t length);
+    void putInt(qint64 value)
+    {
+        if (isIntegerType(columnType())) {
+            putVarint((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+            ++m_column;
+            return;
+        }
+        putConvertedInt(value);
+    }
+    void putFloat(double value)
+    {
+        if (columnType() == FieldType::Float) {
+            std::memcpy(m_batches.back().grow(8), &value, 8);
+            ++m_column;
+            return;
+        }
+        putConvertedFloat(value);
+    }
+    void putText(const char* utf8, std::size_t length)
+    {
+        const FieldType type = columnType();
+        if (type == FieldType::Text || type == FieldType::Memo) {
+            putBytes(utf8, length, isAscii(utf8, length));
+            return;
+        }
+        putConvertedText(utf8, length);
+    }
     void putBlob(const void* data, std::size_t length);
     void putDateTime(qint64 julianDay, int msecsOfDay);
-    void endRow();
+    void endRow()
+    {
+        if (m_column < columnCount())
+            putMissing();
+        Batch& batch = m_batches.back();
+        batch.offsets.push_back(static_cast<std::uint32_t>(m_rowStart));
+        ++m_rows;
+        if (batch.offsets.size() == std::size_t(BatchRows))
+            batch.shrink();
+    }
 
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
@@ -73,9 +110,51 @@ private:
         void shrink();
     };
     static QDateTime localDateTime(qint64 julianDay, int msecs);
+    // Whether the bytes are all ASCII: such a text becomes a QString by
+    // widening its bytes, without the work of decoding UTF-8.
+    static bool isAscii(const char* text, std::size_t length)
+    {
+        std::uint64_t seen = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text + i, 8);
+            seen |= word;
+        }
+        for (; i < length; ++i)
+            seen |= static_cast<unsigned char>(text[i]);
+        return (seen & 0x8080808080808080ULL) == 0;
+    }
+    FieldType columnType() const { return m_types[static_cast<std::size_t>(m_column)]; }
     void startBatch();
     const char* cell(int row, int column, bool& isNull) const;
-    void putVarint(std::uint64_t value);
+    void putVarint(std::uint64_t value)
+    {
+        Batch& batch = m_batches.back();
+        if (batch.size + 10 > batch.capacity)
+            batch.reserveMore(10);
+        auto* out = reinterpret_cast<unsigned char*>(batch.data + batch.size);
+        std::size_t n = 0;
+        while (value >= 0x80) {
+            out[n++] = static_cast<unsigned char>((value & 0x7f) | 0x80);
+            value >>= 7;
+        }
+        out[n++] = static_cast<unsigned char>(value);
+        batch.size += n;
+    }
+    // A text or blob cell: its length, in whose lowest bit whether it is
+    // plain ASCII, then its bytes.
+    void putBytes(const char* bytes, std::size_t length, bool ascii)
+    {
+        putVarint((std::uint64_t(length) << 1) | (ascii ? 1 : 0));
+        if (length)
+            std::memcpy(m_batches.back().grow(length), bytes, length);
+        ++m_column;
+    }
+    void putConvertedInt(qint64 value);
+    void putConvertedFloat(double value);
+    void putConvertedText(const char* utf8, std::size_t length);
+    void putMissing();
     void markNull();
 
     std::vector<FieldType> m_types;

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -74,6 +77,8 @@ private:
                const Snapshot& after, std::size_t messagesBefore, bool refused, bool walkedDialog);
     void expectShownIsStored(QWidget* window, const std::vector<TableRef>& tables, const Snapshot& after,
                              bool failedSave);
+    QStringList changes(const Snapshot& before, const Snapshot& after) const;
+    bool onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const;
     bool closeForm(QDialog* form);
     void outage(QDialog* form);
     void server(const QString& command);
@@ -90,6 +95,14 @@ private:
     int m_updateErrors = 0; // update-error dialogs shown
     int m_dialogSteps = 0; // steps walked in dialogs
     std::map<QString, QString> m_aliasOfTable;
+    // The step being walked: its tables, and where a gesture that clicks into
+    // a field before typing keeps what the click alone left stored.
+    const std::vector<TableRef>* m_stepTables = nullptr;
+    std::unique_ptr<Snapshot>* m_clicked = nullptr;
+    // Every widget that took the focus, with the count of messages shown
+    // before: a field a check sent the focus back to after its message.
+    std::unique_ptr<QObject> m_focusWatch;
+    std::vector<std::pair<std::size_t, const QWidget*>> m_focusIns;
 };
 
 } // namespace kv::test

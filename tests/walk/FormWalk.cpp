@@ -59,6 +59,11 @@ bool known(const QString& name)
 
 bool usable(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
 
+// Kinds of gesture (FormWalk::gesture): a field typed into, and those that
+// save what was typed (Return, a line of the list clicked, Gravar).
+constexpr int TypeGesture = 1;
+constexpr int SaveGestures[] = {4, 6, 9};
+
 QString normalised(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
@@ -424,7 +429,7 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
                                : words.at(m_random.bounded(static_cast<int>(words.size())));
 }
 
-QString FormWalk::gesture(QWidget* window, QWidget* top)
+QString FormWalk::gesture(QWidget* window, QWidget* top, int forced)
 {
     auto named = [window](const QString& name) -> QWidget* {
         for (auto* widget : window->findChildren<QWidget*>(name))
@@ -460,7 +465,7 @@ QString FormWalk::gesture(QWidget* window, QWidget* top)
     };
     FormDriver driver(window);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        switch (m_random.bounded(12)) {
+        switch (attempt == 0 && forced >= 0 ? forced : m_random.bounded(12)) {
         case 0:
             if (QWidget* button = named(QStringLiteral("BotInserir"))) {
                 click(button);
@@ -472,7 +477,7 @@ QString FormWalk::gesture(QWidget* window, QWidget* top)
         case 3:
             if (!fields.isEmpty()) {
                 QWidget* field = fields.at(m_random.bounded(static_cast<int>(fields.size())));
-                const bool refused = m_random.bounded(3) == 0;
+                const bool refused = forced < 0 && m_random.bounded(3) == 0;
                 const QString value = valueFor(field, refused);
                 QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
                 m_scenario.settle();
@@ -802,12 +807,17 @@ void FormWalk::outage(QDialog* form)
 {
     const std::vector<TableRef> tables = tablesOf(form);
     const std::size_t messagesBefore = m_scenario.messages().entries().size();
+    // Something typed is then saved without the server (a failed save that
+    // must not pass for a stored one), and a few gestures more.
+    m_steps << QStringLiteral("  antes: %1").arg(gesture(form, form, TypeGesture));
+    m_scenario.settle();
     m_steps << QStringLiteral("o servidor pára");
     const int updateErrorsBefore = m_updateErrors;
     server(QStringLiteral("stop"));
     const int gestures = m_random.bounded(1, 4);
     for (int i = 0; i < gestures && form->isVisible(); ++i) {
-        m_steps << QStringLiteral("  sem servidor: %1").arg(gesture(form, form));
+        const int forced = i == 0 ? SaveGestures[m_random.bounded(3)] : -1;
+        m_steps << QStringLiteral("  sem servidor: %1").arg(gesture(form, form, forced));
         m_scenario.settle();
     }
     server(QStringLiteral("start"));

@@ -70,7 +70,10 @@ private:
     std::vector<TableRef> tablesOf(QWidget* window);
     Snapshot snapshot(const std::vector<TableRef>& tables);
     void step(QWidget* window, int index);
-    QString gesture(QWidget* window, QWidget* top);
+    // One gesture the window offers, chosen from the seed; `forced` (a kind
+    // of gesture: a field typed into with a value it takes, a save) first
+    // where the window offers it.
+    QString gesture(QWidget* window, QWidget* top, int forced = -1);
     void handleDialog(FormDriver& dialog);
     QString valueFor(QWidget* field, bool refused);
     void check(QWidget* window, const QString& gesture, const std::vector<TableRef>& tables, const Snapshot& before,

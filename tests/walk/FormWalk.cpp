@@ -338,17 +338,25 @@ bool FormWalk::walk(const QString& className)
             if (!form)
                 break;
         }
-        if (!m_plan.ownServer.isEmpty() && m_scenario.applicationDatabase()->dialect() == kv::db::Dialect::Postgres
-            && m_random.bounded(20) == 0)
-            outage(form);
-        else
-            step(form, index);
+        try {
+            if (!m_plan.ownServer.isEmpty() && m_scenario.applicationDatabase()->dialect() == kv::db::Dialect::Postgres
+                && m_random.bounded(20) == 0)
+                outage(form);
+            else
+                step(form, index);
+        } catch (const std::exception& error) {
+            escaped(error);
+        }
         ++m_stepsWalked;
     }
     // Whatever the walk left, the form still cancels and closes.
     if (form) {
-        if (form->isVisible() && !closeForm(form))
-            fault(QStringLiteral("o formulário não fecha"));
+        try {
+            if (form->isVisible() && !closeForm(form))
+                fault(QStringLiteral("o formulário não fecha"));
+        } catch (const std::exception& error) {
+            escaped(error);
+        }
         delete form;
     }
     // Windows a side door left open (a preview) close with the walk of their form.
@@ -814,6 +822,7 @@ void FormWalk::outage(QDialog* form)
     m_steps << QStringLiteral("o servidor pára");
     const int updateErrorsBefore = m_updateErrors;
     server(QStringLiteral("stop"));
+    m_serverStopped = true;
     const int gestures = m_random.bounded(1, 4);
     for (int i = 0; i < gestures && form->isVisible(); ++i) {
         const int forced = i == 0 ? SaveGestures[m_random.bounded(3)] : -1;
@@ -821,6 +830,7 @@ void FormWalk::outage(QDialog* form)
         m_scenario.settle();
     }
     server(QStringLiteral("start"));
+    m_serverStopped = false;
     m_steps << QStringLiteral("o servidor volta");
     const auto& entries = m_scenario.messages().entries();
     bool failed = m_updateErrors > updateErrorsBefore;
@@ -844,6 +854,16 @@ void FormWalk::outage(QDialog* form)
     expectShownIsStored(form, tables, after, failed);
     if (!closeForm(form))
         fault(QStringLiteral("com o servidor de volta, o formulário não fecha"));
+}
+
+// An error a gesture let out of the form (through the event loop, where no
+// form may let one go): told as a fault of that form, the walk's own server
+// started again, so that the next forms are walked.
+void FormWalk::escaped(const std::exception& error)
+{
+    if (std::exchange(m_serverStopped, false))
+        server(QStringLiteral("start"));
+    fault(QStringLiteral("um erro saiu do formulário sem ser tratado: ") + QString::fromUtf8(error.what()));
 }
 
 void FormWalk::fault(const QString& what)

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <map>
 #include <memory>
 #include <set>
@@ -85,6 +86,7 @@ private:
     bool closeForm(QDialog* form);
     void outage(QDialog* form);
     void server(const QString& command);
+    void escaped(const std::exception& error);
     void fault(const QString& what);
 
     Scenario& m_scenario;
@@ -96,6 +98,7 @@ private:
     int m_faults = 0;
     int m_dialogDepth = 0;
     int m_updateErrors = 0; // update-error dialogs shown
+    bool m_serverStopped = false;
     int m_dialogSteps = 0; // steps walked in dialogs
     std::map<QString, QString> m_aliasOfTable;
     // The step being walked: its tables, and where a gesture that clicks into

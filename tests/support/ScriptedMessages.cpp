@@ -1,10 +1,23 @@
 #include "support/ScriptedMessages.h"
 
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace kv::test {
 
-void ScriptedMessages::beep() { m_entries.push_back({Kind::Beep, {}, {}, false}); }
+void ScriptedMessages::record(Kind kind, const QString& text, const QString& caption, bool answer)
+{
+    QWidget* leaving = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<kv::ui::Form*>(window); form && form->leavingField())
+            leaving = form->leavingField();
+    m_entries.push_back({kind, text, caption, answer, leaving});
+}
+
+void ScriptedMessages::beep() { record(Kind::Beep, {}, {}, false); }
 
 void ScriptedMessages::message(MessageService::Kind kind, const QString& text, const QString& caption)
 {
@@ -13,7 +26,7 @@ void ScriptedMessages::message(MessageService::Kind kind, const QString& text, c
         recorded = Kind::Warning;
     else if (kind == MessageService::Kind::Information)
         recorded = Kind::Information;
-    m_entries.push_back({recorded, text, caption, false});
+    record(recorded, text, caption, false);
 }
 
 bool ScriptedMessages::question(const QString& text, const QString& caption)
@@ -27,7 +40,7 @@ bool ScriptedMessages::question(const QString& text, const QString& caption)
         yes = m_answers.front();
         m_answers.pop_front();
     }
-    m_entries.push_back({Kind::Question, text, caption, yes});
+    record(Kind::Question, text, caption, yes);
     return yes;
 }
 

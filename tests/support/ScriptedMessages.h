@@ -2,6 +2,8 @@
 
 #include "platform/ui/MessageService.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -21,6 +23,9 @@ public:
         QString text; // empty for a beep
         QString caption;
         bool answer = false; // questions: what was answered
+        // The field whose exit check was running when it was shown (a field
+        // refused, or only warned about, as it was left); none elsewhere.
+        QPointer<QWidget> leaving;
     };
 
     void beep() override;
@@ -46,6 +51,8 @@ public:
     void clear();
 
 private:
+    void record(Kind kind, const QString& text, const QString& caption, bool answer);
+
     std::vector<Entry> m_entries;
     std::deque<bool> m_answers;
     std::function<bool(const QString&)> m_answerer;

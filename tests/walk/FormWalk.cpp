@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace kv::test {
 
@@ -57,6 +58,11 @@ bool known(const QString& name)
 }
 
 bool usable(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
+
+// Kinds of gesture (FormWalk::gesture): a field typed into, and those that
+// save what was typed (Return, a line of the list clicked, Gravar).
+constexpr int TypeGesture = 1;
+constexpr int SaveGestures[] = {4, 6, 9};
 
 QString normalised(const QVariant& value)
 {
@@ -100,6 +106,23 @@ QString rowText(const std::vector<QVariant>& values)
 
 QString upper(QString text) { return text.toUpper(); }
 
+// Tells of every widget that takes the focus.
+class FocusWatch : public QObject {
+public:
+    explicit FocusWatch(std::function<void(const QWidget*)> focused) : m_focused(std::move(focused)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+            m_focused(static_cast<const QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const QWidget*)> m_focused;
+};
+
 } // namespace
 
 // Every row of the tables a form's datasets write, by key (or by the whole
@@ -137,10 +160,14 @@ FormWalk::FormWalk(Scenario& scenario, WalkPlan plan)
         return yes;
     });
     m_scenario.onUnqueuedDialog([this](FormDriver& dialog) { handleDialog(dialog); });
+    m_focusWatch = std::make_unique<FocusWatch>(
+        [this](const QWidget* widget) { m_focusIns.emplace_back(m_scenario.messages().entries().size(), widget); });
+    qApp->installEventFilter(m_focusWatch.get());
 }
 
 FormWalk::~FormWalk()
 {
+    qApp->removeEventFilter(m_focusWatch.get());
     m_scenario.messages().answerUnqueued({});
     m_scenario.onUnqueuedDialog({});
 }
@@ -287,6 +314,9 @@ bool FormWalk::walk(const QString& className)
 {
     m_form = className;
     m_steps.clear();
+    m_focusIns.clear();
+    // Named before its steps: a walk cut short by a crash says where it was.
+    std::cout << "passeio: " << className.toStdString() << std::endl;
     QList<QPointer<QWidget>> shownBefore;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
@@ -308,17 +338,25 @@ bool FormWalk::walk(const QString& className)
             if (!form)
                 break;
         }
-        if (!m_plan.ownServer.isEmpty() && m_scenario.applicationDatabase()->dialect() == kv::db::Dialect::Postgres
-            && m_random.bounded(20) == 0)
-            outage(form);
-        else
-            step(form, index);
+        try {
+            if (!m_plan.ownServer.isEmpty() && m_scenario.applicationDatabase()->dialect() == kv::db::Dialect::Postgres
+                && m_random.bounded(20) == 0)
+                outage(form);
+            else
+                step(form, index);
+        } catch (const std::exception& error) {
+            escaped(error);
+        }
         ++m_stepsWalked;
     }
     // Whatever the walk left, the form still cancels and closes.
     if (form) {
-        if (form->isVisible() && !closeForm(form))
-            fault(QStringLiteral("o formulário não fecha"));
+        try {
+            if (form->isVisible() && !closeForm(form))
+                fault(QStringLiteral("o formulário não fecha"));
+        } catch (const std::exception& error) {
+            escaped(error);
+        }
         delete form;
     }
     // Windows a side door left open (a preview) close with the walk of their form.
@@ -336,11 +374,17 @@ void FormWalk::step(QWidget* window, int index)
     const std::size_t messagesBefore = m_scenario.messages().entries().size();
     const int updateErrorsBefore = m_updateErrors;
     const int dialogStepsBefore = m_dialogSteps;
+    const int faultsBefore = m_faults;
     const QString prefix = m_dialogDepth > 0 ? QStringLiteral("    no diálogo %1: ").arg(window->objectName())
                                              : QStringLiteral("%1. ").arg(index + 1);
     const int line = static_cast<int>(m_steps.size());
     m_steps << prefix;
+    std::unique_ptr<Snapshot> clicked;
+    const auto* outerTables = std::exchange(m_stepTables, &tables);
+    auto* outerClicked = std::exchange(m_clicked, &clicked);
     const QString done = gesture(window, m_dialogDepth > 0 ? nullptr : window);
+    m_stepTables = outerTables;
+    m_clicked = outerClicked;
     m_steps[line] = prefix + done;
     m_scenario.settle();
     const auto& entries = m_scenario.messages().entries();
@@ -349,8 +393,15 @@ void FormWalk::step(QWidget* window, int index)
             m_steps << QStringLiteral("    mensagem \"%1\"").arg(entries[i].text.simplified());
     // A step that walked a dialog's steps leaves what they said to their own checks.
     const bool refused = dialogStepsBefore == m_dialogSteps && m_updateErrors > updateErrorsBefore;
-    check(window, done, tables, before, snapshot(tables), dialogStepsBefore == m_dialogSteps ? messagesBefore : 0,
-          refused, dialogStepsBefore != m_dialogSteps);
+    const Snapshot after = snapshot(tables);
+    check(window, done, tables, before, after, dialogStepsBefore == m_dialogSteps ? messagesBefore : 0, refused,
+          dialogStepsBefore != m_dialogSteps);
+    // Clicking into a field may save the row of the field it left (a field
+    // whose exit saves); what is typed after the click writes nothing.
+    if (clicked && m_faults == faultsBefore && !done.endsWith(QLatin1String(", Enter")))
+        if (const QStringList typed = changes(*clicked, after); !typed.isEmpty())
+            fault(QStringLiteral("o que se escreveu em \"%1\" foi gravado:\n").arg(done)
+                  + typed.join(QLatin1Char('\n')));
 }
 
 QString FormWalk::valueFor(QWidget* field, bool refused)
@@ -386,7 +437,7 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
                                : words.at(m_random.bounded(static_cast<int>(words.size())));
 }
 
-QString FormWalk::gesture(QWidget* window, QWidget* top)
+QString FormWalk::gesture(QWidget* window, QWidget* top, int forced)
 {
     auto named = [window](const QString& name) -> QWidget* {
         for (auto* widget : window->findChildren<QWidget*>(name))
@@ -422,7 +473,7 @@ QString FormWalk::gesture(QWidget* window, QWidget* top)
     };
     FormDriver driver(window);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        switch (m_random.bounded(12)) {
+        switch (attempt == 0 && forced >= 0 ? forced : m_random.bounded(12)) {
         case 0:
             if (QWidget* button = named(QStringLiteral("BotInserir"))) {
                 click(button);
@@ -434,12 +485,14 @@ QString FormWalk::gesture(QWidget* window, QWidget* top)
         case 3:
             if (!fields.isEmpty()) {
                 QWidget* field = fields.at(m_random.bounded(static_cast<int>(fields.size())));
-                const bool refused = m_random.bounded(3) == 0;
+                const bool refused = forced < 0 && m_random.bounded(3) == 0;
                 const QString value = valueFor(field, refused);
                 QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
                 m_scenario.settle();
                 // The click may have been refused (the focus held elsewhere by a check).
                 if (QApplication::focusWidget() == field) {
+                    if (m_clicked && m_stepTables)
+                        *m_clicked = std::make_unique<Snapshot>(snapshot(*m_stepTables));
                     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
                     if (value.isEmpty())
                         QTest::keyClick(field, Qt::Key_Delete);
@@ -600,41 +653,60 @@ void FormWalk::check(QWidget* window, const QString& gesture, const std::vector<
 {
     const auto& entries = m_scenario.messages().entries();
     // A refusal beeps or says so as an error or a warning (a check's reason
-    // may come as information after its beep).
+    // may come as information after its beep); a field's warning that lets
+    // the focus go on refuses nothing.
     for (std::size_t i = walkedDialog ? entries.size() : messagesBefore; i < entries.size(); ++i)
-        refused = refused || entries[i].kind == ScriptedMessages::Kind::Error
-                  || entries[i].kind == ScriptedMessages::Kind::Warning
-                  || entries[i].kind == ScriptedMessages::Kind::Beep;
-    // What changed, table by table: rows added, removed or changed.
-    QStringList changes;
+        refused =
+            refused
+            || ((entries[i].kind == ScriptedMessages::Kind::Error || entries[i].kind == ScriptedMessages::Kind::Warning
+                 || entries[i].kind == ScriptedMessages::Kind::Beep)
+                && !onlyWarned(entries[i], i));
+    if (const QStringList changed = changes(before, after); !changed.isEmpty()) {
+        if (refused)
+            fault(QStringLiteral("uma gravação recusada escreveu na base de dados:\n")
+                  + changed.join(QLatin1Char('\n')));
+        else if (gesture == QLatin1String("Cancelar"))
+            fault(QStringLiteral("\"%1\" escreveu na base de dados:\n").arg(gesture) + changed.join(QLatin1Char('\n')));
+    }
+    if (window->isVisible())
+        expectShownIsStored(window, tables, after, refused);
+}
+
+// What changed, table by table: rows added, removed or changed.
+QStringList FormWalk::changes(const Snapshot& before, const Snapshot& after) const
+{
+    QStringList changed;
     for (const auto& [table, rows] : after.tables) {
         const auto was = before.tables.find(table);
-        // A workstation's work tables are filled as a list's filter is typed.
+        // A workstation's and a user's work tables are filled and emptied as
+        // a list's filter or a selection's limits are typed.
         if (was == before.tables.end() || table.startsWith(QLatin1String("WORK"))
-            || table.startsWith(QLatin1String("TEMP")))
+            || table.startsWith(QLatin1String("TEMP")) || table.startsWith(QLatin1String("LOG")))
             continue;
         for (const auto& [key, row] : rows) {
             const auto old = was->second.find(key);
             if (old == was->second.end())
-                changes << QStringLiteral("%1 novo [%2]").arg(table, key);
+                changed << QStringLiteral("%1 novo [%2]").arg(table, key);
             else if (rowText(old->second) != rowText(row))
-                changes
+                changed
                     << QStringLiteral("%1 alterado [%2]: %3 -> %4").arg(table, key, rowText(old->second), rowText(row));
         }
         for (const auto& [key, row] : was->second)
             if (!rows.count(key))
-                changes << QStringLiteral("%1 apagado [%2]").arg(table, key);
+                changed << QStringLiteral("%1 apagado [%2]").arg(table, key);
     }
-    if (!changes.isEmpty()) {
-        if (refused)
-            fault(QStringLiteral("uma gravação recusada escreveu na base de dados:\n")
-                  + changes.join(QLatin1Char('\n')));
-        else if (gesture == QLatin1String("Cancelar")
-                 || (gesture.startsWith(QLatin1String("escreve")) && !gesture.endsWith(QLatin1String(", Enter"))))
-            fault(QStringLiteral("\"%1\" escreveu na base de dados:\n").arg(gesture) + changes.join(QLatin1Char('\n')));
-    }
-    if (window->isVisible())
-        expectShownIsStored(window, tables, after, refused);
+    return changed;
+}
+
+// A message a field's exit check showed while the focus went on past the
+// field (never sent back to it): a warning, not a refusal.
+bool FormWalk::onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const
+{
+    const QWidget* field = entry.leaving.data();
+    if (!field || QApplication::focusWidget() == field)
+        return false;
+    return std::none_of(m_focusIns.begin(), m_focusIns.end(),
+                        [&](const auto& focusIn) { return focusIn.first > index && focusIn.second == field; });
 }
 
 void FormWalk::expectShownIsStored(QWidget* window, const std::vector<TableRef>& tables, const Snapshot& after,
@@ -743,15 +815,22 @@ void FormWalk::outage(QDialog* form)
 {
     const std::vector<TableRef> tables = tablesOf(form);
     const std::size_t messagesBefore = m_scenario.messages().entries().size();
+    // Something typed is then saved without the server (a failed save that
+    // must not pass for a stored one), and a few gestures more.
+    m_steps << QStringLiteral("  antes: %1").arg(gesture(form, form, TypeGesture));
+    m_scenario.settle();
     m_steps << QStringLiteral("o servidor pára");
     const int updateErrorsBefore = m_updateErrors;
     server(QStringLiteral("stop"));
+    m_serverStopped = true;
     const int gestures = m_random.bounded(1, 4);
     for (int i = 0; i < gestures && form->isVisible(); ++i) {
-        m_steps << QStringLiteral("  sem servidor: %1").arg(gesture(form, form));
+        const int forced = i == 0 ? SaveGestures[m_random.bounded(3)] : -1;
+        m_steps << QStringLiteral("  sem servidor: %1").arg(gesture(form, form, forced));
         m_scenario.settle();
     }
     server(QStringLiteral("start"));
+    m_serverStopped = false;
     m_steps << QStringLiteral("o servidor volta");
     const auto& entries = m_scenario.messages().entries();
     bool failed = m_updateErrors > updateErrorsBefore;
@@ -775,6 +854,16 @@ void FormWalk::outage(QDialog* form)
     expectShownIsStored(form, tables, after, failed);
     if (!closeForm(form))
         fault(QStringLiteral("com o servidor de volta, o formulário não fecha"));
+}
+
+// An error a gesture let out of the form (through the event loop, where no
+// form may let one go): told as a fault of that form, the walk's own server
+// started again, so that the next forms are walked.
+void FormWalk::escaped(const std::exception& error)
+{
+    if (std::exchange(m_serverStopped, false))
+        server(QStringLiteral("start"));
+    fault(QStringLiteral("um erro saiu do formulário sem ser tratado: ") + QString::fromUtf8(error.what()));
 }
 
 void FormWalk::fault(const QString& what)

@@ -5,8 +5,12 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <map>
+#include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -67,16 +71,22 @@ private:
     std::vector<TableRef> tablesOf(QWidget* window);
     Snapshot snapshot(const std::vector<TableRef>& tables);
     void step(QWidget* window, int index);
-    QString gesture(QWidget* window, QWidget* top);
+    // One gesture the window offers, chosen from the seed; `forced` (a kind
+    // of gesture: a field typed into with a value it takes, a save) first
+    // where the window offers it.
+    QString gesture(QWidget* window, QWidget* top, int forced = -1);
     void handleDialog(FormDriver& dialog);
     QString valueFor(QWidget* field, bool refused);
     void check(QWidget* window, const QString& gesture, const std::vector<TableRef>& tables, const Snapshot& before,
                const Snapshot& after, std::size_t messagesBefore, bool refused, bool walkedDialog);
     void expectShownIsStored(QWidget* window, const std::vector<TableRef>& tables, const Snapshot& after,
                              bool failedSave);
+    QStringList changes(const Snapshot& before, const Snapshot& after) const;
+    bool onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const;
     bool closeForm(QDialog* form);
     void outage(QDialog* form);
     void server(const QString& command);
+    void escaped(const std::exception& error);
     void fault(const QString& what);
 
     Scenario& m_scenario;
@@ -88,8 +98,17 @@ private:
     int m_faults = 0;
     int m_dialogDepth = 0;
     int m_updateErrors = 0; // update-error dialogs shown
+    bool m_serverStopped = false;
     int m_dialogSteps = 0; // steps walked in dialogs
     std::map<QString, QString> m_aliasOfTable;
+    // The step being walked: its tables, and where a gesture that clicks into
+    // a field before typing keeps what the click alone left stored.
+    const std::vector<TableRef>* m_stepTables = nullptr;
+    std::unique_ptr<Snapshot>* m_clicked = nullptr;
+    // Every widget that took the focus, with the count of messages shown
+    // before: a field a check sent the focus back to after its message.
+    std::unique_ptr<QObject> m_focusWatch;
+    std::vector<std::pair<std::size_t, const QWidget*>> m_focusIns;
 };
 
 } // namespace kv::test

@@ -112,6 +112,31 @@ TEST_P(WalkFindings, AClickBackFromTheLastFieldWritesNothing)
     EXPECT_FALSE(form.isOpen());
 }
 
+// The agents' and the banks' files show the postal code's locality as the
+// code is typed. A read of it that fails (the postal codes out of reach, as
+// with the server lost) is told in Portuguese and the form goes on: before,
+// the database error went out through the keystroke and the walk with it.
+TEST_P(WalkFindings, ALocalityThatCannotBeReadIsToldAndTheFileFormGoesOn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    for (const QString& file : {QStringLiteral("TFACF031"), QStringLiteral("TFACF030A")}) {
+        SCOPED_TRACE(file.toStdString());
+        FormDriver form = scenario.open(file);
+        scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE CODPOSTAL RENAME TO CODPOSTAL_FORA"));
+        scenario.messages().clear();
+        EXPECT_NO_THROW(form.type(QStringLiteral("Edit_CodPostal"), QStringLiteral("4000")));
+        scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE CODPOSTAL_FORA RENAME TO CODPOSTAL"));
+        ASSERT_FALSE(scenario.messages().texts().isEmpty());
+        EXPECT_FALSE(scenario.messages().lastText().contains(QLatin1String("CODPOSTAL_FORA")));
+        EXPECT_EQ(form.text(QStringLiteral("Edit_CodPostal")), QStringLiteral("4000"));
+        form.click(QStringLiteral("BotCancelar"));
+        form.close();
+        EXPECT_FALSE(form.isOpen());
+    }
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 } // namespace

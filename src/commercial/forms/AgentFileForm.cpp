@@ -299,11 +299,17 @@ void AgentFileForm::deleteCurrent()
 
 void AgentFileForm::showLocality()
 {
-    m_locality->setText(table().isOpen()
-                            ? kv::customers::postalLocality(*context().invoicing(),
-                                                            table().value(QStringLiteral("CODPOSTAL")).toString())
-                                  .value_or(QString())
-                            : QString());
+    // Read as the code is typed and as a row is shown: a read the database
+    // does not answer is told and leaves the locality blank, rather than
+    // stopping the keystroke or the return to the list half-way.
+    QString locality;
+    if (table().isOpen())
+        kv::ui::guarded([&] {
+            locality = kv::customers::postalLocality(*context().invoicing(),
+                                                     table().value(QStringLiteral("CODPOSTAL")).toString())
+                           .value_or(QString());
+        });
+    m_locality->setText(locality);
 }
 
 void AgentFileForm::showCommission()

@@ -436,10 +436,15 @@ void BankFileForm::deleteCurrent()
 
 void BankFileForm::showLocality()
 {
-    m_locality->setText(
-        table().isOpen() ? kv::customers::postalLocality(*context().invoicing(), table().value(PostalCode).toString())
-                               .value_or(QString())
-                         : QString());
+    // As the agents' form: a read the database does not answer leaves the
+    // locality blank, told, and the keystroke or the row shown goes on.
+    QString locality;
+    if (table().isOpen())
+        kv::ui::guarded([&] {
+            locality = kv::customers::postalLocality(*context().invoicing(), table().value(PostalCode).toString())
+                           .value_or(QString());
+        });
+    m_locality->setText(locality);
 }
 
 bool BankFileForm::postalCodeAccepted(bool refuseHere)

@@ -143,21 +143,30 @@ TEST_P(ViewsTest, ChartAxisWritesTheSystemsNumbersInRoundSteps)
     chart->resize(600, 400);
     QApplication::processEvents();
     // The axis's numbers, left of the plot area; the points' figures stand in it.
-    const QRegularExpression numeric(QStringLiteral("^[-0-9.,]+$"));
-    const double plotLeft = chart->chart()->plotArea().left();
-    QStringList labels;
-    for (const QGraphicsItem* item : chart->scene()->items())
-        if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
-            if (numeric.match(text->toPlainText()).hasMatch() && text->sceneBoundingRect().right() <= plotLeft)
-                labels << text->toPlainText();
-    labels.sort();
-    EXPECT_EQ(labels, (QStringList{"0", "1.000", "2.000", "3.000", "4.000", "5.000", "6.000"}));
+    const auto axisLabels = [&] {
+        QApplication::processEvents();
+        const QRegularExpression numeric(QStringLiteral("^[-0-9.,]+$"));
+        const double plotLeft = chart->chart()->plotArea().left();
+        QStringList labels;
+        for (const QGraphicsItem* item : chart->scene()->items())
+            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+                if (text->isVisible() && numeric.match(text->toPlainText()).hasMatch()
+                    && text->sceneBoundingRect().right() <= plotLeft)
+                    labels << text->toPlainText();
+        labels.sort();
+        return labels;
+    };
+    EXPECT_EQ(axisLabels(), (QStringList{"0", "1.000", "2.000", "3.000", "4.000", "5.000", "6.000"}));
     // Each point's figure as the table of ages writes it, to the cent ("5.632,00", not "5632").
     QStringList points;
     for (QAbstractSeries* series : chart->chart()->series())
         if (auto* line = qobject_cast<QLineSeries*>(series); line && line->pointLabelsVisible() && line->count() > 0)
             points << line->pointLabelsFormat();
     EXPECT_EQ(points, (QStringList{"5.632,00", "120,50"}));
+    // A customer without receivables after one with them: the empty axis
+    // reads 0 and 1 once each, not the steps of the one before ("0 0 1 1").
+    views.showCustomer(48);
+    EXPECT_EQ(axisLabels(), (QStringList{"0", "1"}));
 }
 
 // Only the ages that hold a figure carry one on the chart: a row of zeros

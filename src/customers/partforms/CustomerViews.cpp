@@ -306,9 +306,9 @@ void CustomerViews::showReceivables(int customer)
         // both say why.
         for (QLabel* figure : m_figures)
             figure->setText(NoFigure);
-        // Nor the scale of the customer shown before.
-        if (auto* axis = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0)))
-            axis->setRange(0, 1);
+        // Nor the scale of the customer shown before: its steps over 0 to 1
+        // would write each figure several times.
+        scaleValues(0);
         showNoReceivables(true);
         return;
     }
@@ -330,6 +330,11 @@ void CustomerViews::showReceivables(int customer)
         }
         highest = std::max(highest, receivables.amounts[i]);
     }
+    scaleValues(highest);
+}
+
+void CustomerViews::scaleValues(double highest)
+{
     if (auto* axis = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0))) {
         const RoundScale scale = roundScale(highest);
         axis->setRange(0, scale.top);

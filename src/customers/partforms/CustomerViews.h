@@ -52,6 +52,8 @@ public:
 private:
     void build(Host host);
     void showReceivables(int customer);
+    // The value axis from 0 to a round top above `highest`, in round steps.
+    void scaleValues(double highest);
     // The chart, or the line saying the customer has no receivables row.
     void showNoReceivables(bool none);
     void fillGrid(kv::ui::ListTable* grid, const QList<QStringList>& rows);

@@ -137,6 +137,48 @@ TEST_P(WalkFindings, ALocalityThatCannotBeReadIsToldAndTheFileFormGoesOn)
     }
 }
 
+// The countries: a "Sigla" typed over, its save failed (the table out of
+// reach, as with the server lost), then a click on the first line of the list. The row
+// stays in edit as typed, nothing written; Cancelar gives back what is stored.
+TEST_P(WalkFindings, AClickAfterARefusedSaveKeepsTheRowAsTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        QStringList rows;
+        for (const auto& row : kv::db::NamedRows(scenario.rows(
+                 scenario.invoicingDatabase(), QStringLiteral("SELECT PAIS, SIGLA FROM PAISES ORDER BY PAIS"))))
+            rows << row["PAIS"].toString().trimmed() + QLatin1Char('|') + row["SIGLA"].toString().trimmed();
+        return rows;
+    };
+    const QStringList before = stored();
+    FormDriver form = scenario.open(QStringLiteral("TFACF005"));
+    const QStringList names = form.gridColumn(QStringLiteral("DBGrid1"), 0);
+    const int portugal = static_cast<int>(names.indexOf(QStringLiteral("PORTUGAL")));
+    ASSERT_GT(portugal, 0) << names.join(QLatin1Char(',')).toStdString();
+    form.clickRow(QStringLiteral("DBGrid1"), portugal);
+    form.type(QStringLiteral("Edit_Sigla"), QStringLiteral("ABC"));
+    // The countries out of reach, as with the server lost.
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE PAISES RENAME TO PAISES_FORA"));
+    scenario.onUpdateErrorAbort(QString());
+    form.enter();
+    scenario.settle();
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    scenario.settle();
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE PAISES_FORA RENAME TO PAISES"));
+    EXPECT_EQ(stored(), before);
+    EXPECT_NE(form.focused(), QStringLiteral("DBGrid1"));
+    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), portugal);
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Sigla")), QStringLiteral("ABC"));
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    EXPECT_EQ(stored(), before);
+    EXPECT_NE(form.text(QStringLiteral("Edit_Sigla")), QStringLiteral("ABC"));
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "support/Scenario.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
+
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,45 @@ TEST_P(WalkFindings, AClickAfterARefusedSaveKeepsTheRowAsTyped)
     EXPECT_NE(form.text(QStringLiteral("Edit_Sigla")), QStringLiteral("ABC"));
     form.close();
     EXPECT_FALSE(form.isOpen());
+}
+
+// The general costing parameters: a commission typed, the save of Terminar
+// failed (the parameters out of reach, as with the server lost). The row goes
+// on being edited as typed, nothing claimed stored; once the parameters are
+// back, Terminar saves it and the form closes.
+TEST_P(WalkFindings, AFailedTerminarKeepsTheParametersInEditUntilTheyCanBeSaved)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        return scenario.applicationDatabase()->scalar(
+            QStringLiteral("SELECT COMISSAO3 FROM ORCPARGER WHERE CODIGO = 1"));
+    };
+    const QVariant before = stored();
+    FormDriver form = scenario.open(QStringLiteral("TORCF000"));
+    scenario.settle();
+    auto* pages = form.find<QTabWidget>(QStringLiteral("Tb"));
+    auto* commission = form.find<kv::ui::DbEdit>(QStringLiteral("Edit_Comissao3"));
+    for (int page = 0; page < pages->count(); ++page)
+        if (pages->widget(page)->isAncestorOf(commission))
+            pages->setCurrentIndex(page);
+    form.type(QStringLiteral("Edit_Comissao3"), QStringLiteral("26,5"));
+    scenario.applicationDatabase()->exec(QStringLiteral("ALTER TABLE ORCPARGER RENAME TO ORCPARGER_FORA"));
+    scenario.messages().clear();
+    form.enter();
+    form.click(QStringLiteral("BitTerminar"));
+    scenario.settle();
+    scenario.applicationDatabase()->exec(QStringLiteral("ALTER TABLE ORCPARGER_FORA RENAME TO ORCPARGER"));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_EQ(stored().toDouble(), before.toDouble());
+    EXPECT_EQ(commission->dataset()->state(), kv::db::DatasetState::Edit);
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Comissao3")), QStringLiteral("26,5"));
+    form.click(QStringLiteral("BitTerminar"));
+    scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(stored().toDouble(), 26.5);
 }
 
 KV_ENGINE_SUITE(WalkFindings);

@@ -221,6 +221,39 @@ TEST_P(WalkFindings, AFailedTerminarKeepsTheParametersInEditUntilTheyCanBeSaved)
     EXPECT_EQ(stored().toDouble(), 26.5);
 }
 
+// A table form whose table could not be read again after a save (the server
+// lost then) finds it closed. A gesture while it still cannot be read tells
+// so and leaves the form on its list; once it can, the next gesture reads it
+// again and edits its row, instead of working on a closed table.
+TEST_P(WalkFindings, ATableLeftClosedIsReadAgainByTheNextGesture)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF008"));
+    kv::db::Dataset& table = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+    const int rows = form.gridRowCount(QStringLiteral("DBGrid1"));
+    ASSERT_GE(rows, 2);
+    table.close();
+    scenario.applicationDatabase()->exec(QStringLiteral("ALTER TABLE OPERCORTE RENAME TO OPERCORTE_FORA"));
+    scenario.messages().clear();
+    form.focus(QStringLiteral("Edit_Unidade"));
+    scenario.settle();
+    scenario.applicationDatabase()->exec(QStringLiteral("ALTER TABLE OPERCORTE_FORA RENAME TO OPERCORTE"));
+    ASSERT_EQ(scenario.messages().texts().size(), 1);
+    EXPECT_FALSE(scenario.messages().lastText().contains(QLatin1String("não está aberto")));
+    EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
+    form.focus(QStringLiteral("Edit_Unidade"));
+    scenario.settle();
+    EXPECT_EQ(scenario.messages().texts().size(), 1);
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.state(), kv::db::DatasetState::Edit);
+    EXPECT_EQ(form.gridRowCount(QStringLiteral("DBGrid1")), rows);
+    form.click(QStringLiteral("BotCancelar"));
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 } // namespace

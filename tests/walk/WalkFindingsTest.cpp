@@ -3,7 +3,10 @@
 #include "support/Scenario.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
+
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,120 @@ TEST_P(WalkFindings, ALocalityThatCannotBeReadIsToldAndTheFileFormGoesOn)
         form.close();
         EXPECT_FALSE(form.isOpen());
     }
+}
+
+// The countries: a "Sigla" typed over, its save failed (the table out of
+// reach, as with the server lost), then a click on the first line of the list. The row
+// stays in edit as typed, nothing written; Cancelar gives back what is stored.
+TEST_P(WalkFindings, AClickAfterARefusedSaveKeepsTheRowAsTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        QStringList rows;
+        for (const auto& row : kv::db::NamedRows(scenario.rows(
+                 scenario.invoicingDatabase(), QStringLiteral("SELECT PAIS, SIGLA FROM PAISES ORDER BY PAIS"))))
+            rows << row["PAIS"].toString().trimmed() + QLatin1Char('|') + row["SIGLA"].toString().trimmed();
+        return rows;
+    };
+    const QStringList before = stored();
+    FormDriver form = scenario.open(QStringLiteral("TFACF005"));
+    const QStringList names = form.gridColumn(QStringLiteral("DBGrid1"), 0);
+    const int portugal = static_cast<int>(names.indexOf(QStringLiteral("PORTUGAL")));
+    ASSERT_GT(portugal, 0) << names.join(QLatin1Char(',')).toStdString();
+    form.clickRow(QStringLiteral("DBGrid1"), portugal);
+    form.type(QStringLiteral("Edit_Sigla"), QStringLiteral("ABC"));
+    // The countries out of reach, as with the server lost.
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE PAISES RENAME TO PAISES_FORA"));
+    scenario.onUpdateErrorAbort(QString());
+    form.enter();
+    scenario.settle();
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    scenario.settle();
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE PAISES_FORA RENAME TO PAISES"));
+    EXPECT_EQ(stored(), before);
+    EXPECT_NE(form.focused(), QStringLiteral("DBGrid1"));
+    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), portugal);
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Sigla")), QStringLiteral("ABC"));
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    EXPECT_EQ(stored(), before);
+    EXPECT_NE(form.text(QStringLiteral("Edit_Sigla")), QStringLiteral("ABC"));
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
+// The general costing parameters: a commission typed, the save of Terminar
+// failed (the parameters out of reach, as with the server lost). The row goes
+// on being edited as typed, nothing claimed stored; once the parameters are
+// back, Terminar saves it and the form closes.
+TEST_P(WalkFindings, AFailedTerminarKeepsTheParametersInEditUntilTheyCanBeSaved)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        return scenario.applicationDatabase()->scalar(
+            QStringLiteral("SELECT COMISSAO3 FROM ORCPARGER WHERE CODIGO = 1"));
+    };
+    const QVariant before = stored();
+    FormDriver form = scenario.open(QStringLiteral("TORCF000"));
+    scenario.settle();
+    auto* pages = form.find<QTabWidget>(QStringLiteral("Tb"));
+    auto* commission = form.find<kv::ui::DbEdit>(QStringLiteral("Edit_Comissao3"));
+    for (int page = 0; page < pages->count(); ++page)
+        if (pages->widget(page)->isAncestorOf(commission))
+            pages->setCurrentIndex(page);
+    form.type(QStringLiteral("Edit_Comissao3"), QStringLiteral("26,5"));
+    scenario.applicationDatabase()->exec(QStringLiteral("ALTER TABLE ORCPARGER RENAME TO ORCPARGER_FORA"));
+    scenario.messages().clear();
+    form.enter();
+    form.click(QStringLiteral("BitTerminar"));
+    scenario.settle();
+    scenario.applicationDatabase()->exec(QStringLiteral("ALTER TABLE ORCPARGER_FORA RENAME TO ORCPARGER"));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_EQ(stored().toDouble(), before.toDouble());
+    EXPECT_EQ(commission->dataset()->state(), kv::db::DatasetState::Edit);
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Comissao3")), QStringLiteral("26,5"));
+    form.click(QStringLiteral("BitTerminar"));
+    scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(stored().toDouble(), 26.5);
+}
+
+// A table form whose table could not be read again after a save (the server
+// lost then) finds it closed. A gesture while it still cannot be read tells
+// so and leaves the form on its list; once it can, the next gesture reads it
+// again and edits its row, instead of working on a closed table.
+TEST_P(WalkFindings, ATableLeftClosedIsReadAgainByTheNextGesture)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF008"));
+    kv::db::Dataset& table = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+    const int rows = form.gridRowCount(QStringLiteral("DBGrid1"));
+    ASSERT_GE(rows, 2);
+    table.close();
+    scenario.applicationDatabase()->exec(QStringLiteral("ALTER TABLE OPERCORTE RENAME TO OPERCORTE_FORA"));
+    scenario.messages().clear();
+    form.focus(QStringLiteral("Edit_Unidade"));
+    scenario.settle();
+    scenario.applicationDatabase()->exec(QStringLiteral("ALTER TABLE OPERCORTE_FORA RENAME TO OPERCORTE"));
+    ASSERT_EQ(scenario.messages().texts().size(), 1);
+    EXPECT_FALSE(scenario.messages().lastText().contains(QLatin1String("não está aberto")));
+    EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
+    form.focus(QStringLiteral("Edit_Unidade"));
+    scenario.settle();
+    EXPECT_EQ(scenario.messages().texts().size(), 1);
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.state(), kv::db::DatasetState::Edit);
+    EXPECT_EQ(form.gridRowCount(QStringLiteral("DBGrid1")), rows);
+    form.click(QStringLiteral("BotCancelar"));
+    form.close();
+    EXPECT_FALSE(form.isOpen());
 }
 
 KV_ENGINE_SUITE(WalkFindings);

@@ -218,6 +218,10 @@ bool CountryTableForm::checkFields()
         return false;
     if (!editing(table()))
         return true;
+    // Roots that all pass leave the page the user was on: a save the database
+    // then refuses sends him back to the field he left, which must be shown.
+    const int shownPage = pages()->currentIndex();
+    const int supplierPage = m_suppliers->currentIndex();
     for (AccountLinkField* root : m_roots) {
         if (root->code().isEmpty() || !root->linked())
             continue;
@@ -232,6 +236,8 @@ bool CountryTableForm::checkFields()
         if (!root->verify())
             return false;
     }
+    m_suppliers->setCurrentIndex(supplierPage);
+    pages()->setCurrentIndex(shownPage);
     return true;
 }
 

@@ -444,8 +444,12 @@ void GeneralParametersForm::finishForm()
         }
         kept = GeneralParameters(*m_context.application()).save(changes);
     });
-    if (!done)
+    if (!done) {
+        // Nothing was written: the row goes on being edited as typed, its
+        // change kept against what is stored, for the next Terminar.
+        kv::ui::guarded([&] { m_params.edit(); });
         return;
+    }
     for (const CounterKept& counter : kept)
         kv::ui::messages().information(GeneralParameters::counterKeptMessage(counter));
     m_params.cancelUpdates();

@@ -145,9 +145,21 @@ void TableForm::reopenTable()
         locateKey(key);
 }
 
+// A table a save could not read again (the server lost then) stays closed;
+// the next gesture reads it again rather than working on a closed table.
+bool TableForm::readTableAgain()
+{
+    return m_table->isOpen() || guarded([&] { reopenTable(); });
+}
+
 // Returning to the grid saves what was edited or inserted.
 void TableForm::saveAndBrowse()
 {
+    // A table left closed holds no edit to save: leaving the list reads it again.
+    if (!m_table->isOpen()) {
+        setGridMode(true);
+        return;
+    }
     const bool applies = appliesOnReturn();
     if (applies && !beforeApply())
         return;
@@ -171,6 +183,10 @@ void TableForm::editCurrentRow()
     m_cancelMark = false;
     if (m_insertMark || m_cancelling)
         return;
+    if (!readTableAgain()) {
+        focusField(m_grid);
+        return;
+    }
     if (m_table->isEmpty()) {
         leftEmptyTable();
         return;

@@ -99,6 +99,7 @@ protected:
     void showCurrentKey();
     void setGridMode(bool on);
     void reopenTable();
+    bool readTableAgain();
     // applyChanges, and when the database refused: the row being edited stays
     // so, as typed (what was pending without a row in edit goes back to what
     // is stored). True when written.

@@ -1674,6 +1674,79 @@ QStringList listClasses()
     return classes;
 }
 
+// A list's column of figures reads alike down the page: a percentage
+// "2,5" beside "3", a rate "1" beside "0,94" tell of two kinds where there
+// is one. The figures of the lines (not those beside a caption of their
+// own) under one heading, at one right edge, have the same decimals;
+// whole numbers alone (codes, counts) are one kind.
+QStringList columnDecimalsFaults(const kv::report::RenderedPage& page)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?\\d{1,3}(?:\\.?\\d{3})*(?:,(\\d+))?(?: €| ?%)?$"));
+    struct Figure {
+        QString text;
+        QRectF rect;
+        int decimals;
+    };
+    std::vector<Figure> figures;
+    std::vector<std::pair<QString, QRectF>> others; // headings and captions
+    for (const kv::report::RenderedBand& band : page.bands) {
+        using kv::report::BandKind;
+        const bool lines =
+            band.kind == BandKind::Detail || band.kind == BandKind::SubDetail || band.kind == BandKind::Child;
+        for (const kv::report::RenderedItem& item : band.items) {
+            const QString text = item.text.trimmed();
+            if (item.kind != kv::report::RenderedItem::Kind::Text || text.isEmpty())
+                continue;
+            const QRegularExpressionMatch m = figure.match(text);
+            if (m.hasMatch() && lines)
+                figures.push_back({text, item.rect.normalized(), static_cast<int>(m.captured(1).size())});
+            else if (!m.hasMatch())
+                others.emplace_back(text, item.rect.normalized());
+        }
+    }
+    auto besideACaption = [&](const Figure& f) {
+        for (const auto& [text, rect] : others)
+            if (text.endsWith(u':') && std::abs(rect.top() - f.rect.top()) < 1.0 && rect.right() <= f.rect.left() + 0.3)
+                return true;
+        return false;
+    };
+    auto headingOf = [&](const Figure& f) {
+        const std::pair<QString, QRectF>* heading = nullptr;
+        for (const auto& other : others)
+            if (!other.first.endsWith(u':') && other.second.bottom() <= f.rect.top() + 0.3
+                && other.second.right() > f.rect.left() && other.second.left() < f.rect.right()
+                && (!heading || other.second.bottom() > heading->second.bottom()))
+                heading = &other;
+        return heading ? heading->first : QString();
+    };
+    std::map<std::pair<long, QString>, std::map<int, QString>> columns; // -> decimals -> an example
+    for (const Figure& f : figures)
+        if (!besideACaption(f))
+            columns[{std::lround(f.rect.right()), headingOf(f)}].emplace(f.decimals, f.text);
+    QStringList faults;
+    for (const auto& [column, decimals] : columns) {
+        if (decimals.size() < 2)
+            continue;
+        QStringList examples;
+        for (const auto& [count, text] : decimals)
+            examples << text;
+        faults << QStringLiteral("pág. %1, coluna \"%2\" a %3 mm: casas decimais diferentes (%4)")
+                      .arg(page.number)
+                      .arg(column.second)
+                      .arg(column.first)
+                      .arg(examples.join(QStringLiteral(" / ")));
+    }
+    return faults;
+}
+
+TEST(RegisteredReports, EveryListsColumnOfFiguresHasOneKindOfDecimals)
+{
+    const QStringList lists = listClasses();
+    expectEveryReportPasses([&lists](const QString& reportClass, const kv::report::RenderedPage& page) {
+        return lists.contains(reportClass) ? columnDecimalsFaults(page) : QStringList();
+    });
+}
+
 // How a band's texts and rules are drawn, wherever its page's margins
 // are: per item, its type, its top and the edge it is read from (the left
 // of a text read from its left, the right of one read from its right). A

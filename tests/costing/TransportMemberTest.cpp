@@ -253,8 +253,8 @@ TEST(TransportCosts, PrintsByDestinationWithoutCodes)
         });
         EXPECT_FALSE(orderChoice);
         EXPECT_EQ(bandLines(document, kv::report::BandKind::Detail),
-                  (QStringList{"ESPANHA|GALIZA|CORUNHA|0|1,20 €", "ESPANHA|GALIZA|PONTEVEDRA|0|1,35 €",
-                               "PORTUGAL|NORTE|PORTO|1,5|0,00 €"}))
+                  (QStringList{"ESPANHA|GALIZA|CORUNHA|0,00|1,20 €", "ESPANHA|GALIZA|PONTEVEDRA|0,00|1,35 €",
+                               "PORTUGAL|NORTE|PORTO|1,50|0,00 €"}))
             << engineName(engine);
         EXPECT_EQ(bandLines(document, kv::report::BandKind::ColumnHeader),
                   (QStringList{"País|Região|Província|(%) s/ Orçamento|Custo p/ Km"}));

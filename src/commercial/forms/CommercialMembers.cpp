@@ -16,7 +16,6 @@ namespace kv::commercial {
 using kv::tableforms::ApplyOnReturn;
 using kv::tableforms::FieldDescription;
 using kv::tableforms::Figure;
-using kv::tableforms::figureFormat;
 using kv::tableforms::ListColumn;
 using kv::tableforms::LookupSpec;
 using kv::tableforms::SaveRow;
@@ -427,12 +426,10 @@ TableDescription currencies()
     m.keyEnabledOnReturn = true;
     m.fields = {field("Edit_CambEuro", "CAMBEURO", "Valor Euro : ")};
     m.grid = {{S("DESCRI"), S("Moeda"), 0}, {S("CAMBEURO"), S("Taxa Conversão"), 0, Figure::ExchangeRate}};
-    m.report = {
-        S("TFACFPR009"),
-        S("Tabela de Moedas"),
-        S("Tabela de Moedas"),
-        {reportColumn("Moeda", "DESCRI", 20),
-         ListColumn{S("Valor Euro"), S("CAMBEURO"), 30, Qt::AlignRight, {}, figureFormat(Figure::ExchangeRate)}}};
+    m.report = {S("TFACFPR009"),
+                S("Tabela de Moedas"),
+                S("Tabela de Moedas"),
+                {reportColumn("Moeda", "DESCRI", 20), ListColumn{S("Valor Euro"), S("CAMBEURO"), 30, Qt::AlignRight}}};
     return m;
 }
 

@@ -56,8 +56,8 @@ kv::report::ReportKey<FamilyListInputs> FamilyListReport::key(const kv::tablefor
 void FamilyListReport::registerList(const kv::tableforms::ListReportSpec& spec, kv::report::ReportRegistry& reports)
 {
     reports.add(key(spec), spec.reportTitle,
-                [spec = &spec](const FamilyListInputs& inputs, const kv::report::ReportContext& context) {
-                    return build(*spec, inputs, context);
+                [spec](const FamilyListInputs& inputs, const kv::report::ReportContext& context) {
+                    return build(spec, inputs, context);
                 });
 }
 

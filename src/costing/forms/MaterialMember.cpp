@@ -39,7 +39,7 @@ TableDescription materialMember(const MaterialNames& names)
                  {QStringLiteral("Referência"), QStringLiteral("ARTIGO"), 34},
                  {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 82},
                  {QStringLiteral("Gram.M2"), QStringLiteral("GRAMAGEM"), 25, Qt::AlignRight},
-                 moneyColumn(names.priceTitle, QStringLiteral("PRECO"), 32)}};
+                 ListColumn{names.priceTitle, QStringLiteral("PRECO"), 32, Qt::AlignRight}}};
     setListPrint(m, {names.dialogClass, names.table});
     return m;
 }

@@ -75,12 +75,30 @@ std::shared_ptr<kv::report::Report> TableListReport::build(const ListReportSpec&
     return list;
 }
 
+namespace {
+
+// The member's list as it prints: its figures' kinds from the grid.
+ListReportSpec listOf(const TableDescription& member)
+{
+    ListReportSpec spec = member.report;
+    for (ListColumn& column : spec.columns) {
+        if (column.text)
+            continue;
+        for (const GridColumnDescription& shown : member.grid)
+            if (shown.column == column.column && shown.figure != Figure::AsStored)
+                column.format = figureFormat(shown.figure);
+    }
+    return spec;
+}
+
+} // namespace
+
 void registerTableReports(const std::vector<TableDescription>& members, kv::report::ReportRegistry& reports)
 {
     for (const TableDescription& member : members) {
         if (member.report.reportClass.isEmpty())
             continue; // a file form without a list report
-        const ListReportSpec* spec = &member.report;
+        auto spec = std::make_shared<const ListReportSpec>(listOf(member));
         if (spec->registerList)
             spec->registerList(*spec, reports);
         else

@@ -42,7 +42,12 @@ public:
                        bool footerText);
 };
 
-// Each member's list by its class; the descriptions outlive the registry's use of them.
+// Each member's list by its class. A column of a table column that the
+// member's grid shows as a figure (`GridColumnDescription::figure`) prints
+// as the grid writes it, whatever its own format says, so that a percentage
+// or a rate reads alike on the screen and on paper, described once. A
+// member's own registration (`ListReportSpec::registerList`) is given that
+// list for the call only: it keeps a copy.
 void registerTableReports(const std::vector<TableDescription>& members, kv::report::ReportRegistry& reports);
 
 } // namespace kv::tableforms

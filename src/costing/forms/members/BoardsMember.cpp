@@ -135,7 +135,7 @@ TableDescription boardsMember()
                          18,
                          Qt::AlignLeft,
                          [](const kv::report::RowView& row) { return paperTypeListText(columnText(row, "TIPOPAP")); }},
-                        moneyColumn(QStringLiteral("Preço"), QStringLiteral("PRECO"), 20),
+                        ListColumn{QStringLiteral("Preço"), QStringLiteral("PRECO"), 20, Qt::AlignRight},
                         {QStringLiteral("Tipo Cálculo"), {}, 22, Qt::AlignLeft, [](const kv::report::RowView& row) {
                              return boardCalculationListText(columnText(row, "TIPOCALC"));
                          }}};

@@ -96,7 +96,7 @@ TableDescription finishesMember()
     printOrderOnly(m, QStringLiteral("007"), table,
                    {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, Qt::AlignRight},
                     {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 80},
-                    moneyColumn(QStringLiteral("Custo Fixo"), QStringLiteral("CUSTOFIXO"), 30),
+                    ListColumn{QStringLiteral("Custo Fixo"), QStringLiteral("CUSTOFIXO"), 30, Qt::AlignRight},
                     {QStringLiteral("(%) Incid.Orçam."), QStringLiteral("PERC"), 30, Qt::AlignRight},
                     {QStringLiteral("Tipo de Custo"), {}, 35, Qt::AlignLeft, [](const kv::report::RowView& row) {
                          return meaningOf(finishCostTypes(), row.value(QStringLiteral("TIPOCUSTO")).toString());
@@ -125,7 +125,7 @@ TableDescription cuttingOperationsMember()
     printOrderOnly(m, QStringLiteral("008"), table,
                    {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, Qt::AlignRight},
                     {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 80},
-                    moneyColumn(QStringLiteral("Custo "), QStringLiteral("CUSTOPPLANO"), 30),
+                    ListColumn{QStringLiteral("Custo "), QStringLiteral("CUSTOPPLANO"), 30, Qt::AlignRight},
                     {QString(), QStringLiteral("UNIDADE"), 10}});
     return m;
 }

@@ -79,7 +79,7 @@ TableDescription gluesMember()
                  {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 44},
                  {QStringLiteral("Grs.(M2)"), QStringLiteral("GRAMAGEM"), 14, Qt::AlignRight},
                  {QStringLiteral("(%)"), QStringLiteral("PERC"), 10, Qt::AlignRight},
-                 moneyColumn(QStringLiteral("Preço (Kg)"), QStringLiteral("PRECO"), 18),
+                 ListColumn{QStringLiteral("Preço (Kg)"), QStringLiteral("PRECO"), 18, Qt::AlignRight},
                  {QStringLiteral("Tipo Cálc."), QStringLiteral("TIPOCALC"), 13, Qt::AlignHCenter},
                  // Worked out from the rule, not read from the stored formula text.
                  {QStringLiteral("Rotina de Cálculo"), {}, 62, Qt::AlignLeft, [](const kv::report::RowView& row) {

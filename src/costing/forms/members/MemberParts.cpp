@@ -72,11 +72,6 @@ FieldDescription designationField()
                      FieldRule::notEmpty(QStringLiteral("Designação Inválida !!!")));
 }
 
-ListColumn moneyColumn(const QString& title, const QString& column, double width)
-{
-    return {title, column, width, Qt::AlignRight, {}, kv::tableforms::figureFormat(Figure::Money)};
-}
-
 ListPrintOptions orderOnlyOptions(const QString& number, const QString& table)
 {
     ListPrintOptions options{QStringLiteral("TORCFSPR") + number, table};

@@ -46,9 +46,6 @@ FieldDescription editField(const QString& name, const QString& column, const QSt
 FieldDescription articleField();
 FieldDescription designationField();
 
-// A list column of money with its two decimals, on the right.
-ListColumn moneyColumn(const QString& title, const QString& column, double width);
-
 // The list print of a member without an article link, which offers the
 // order choice alone: dialog TORCFSPR<number> over `table`, report
 // TORCFPR<number> of these columns titled with the member's caption.

@@ -67,7 +67,7 @@ TableDescription fixedCostsMember()
     printOrderOnly(m, QStringLiteral("012"), table,
                    {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 13, Qt::AlignRight},
                     {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 62},
-                    moneyColumn(QStringLiteral("Preco"), QStringLiteral("PRECO"), 22),
+                    ListColumn{QStringLiteral("Preco"), QStringLiteral("PRECO"), 22, Qt::AlignRight},
                     {QStringLiteral("Serv.Terc."), QStringLiteral("SERVTERC"), 15, Qt::AlignHCenter},
                     {QStringLiteral("Mát.Prima"), QStringLiteral("MATPRIMA"), 15, Qt::AlignHCenter},
                     {QStringLiteral("Embalagem"), QStringLiteral("EMBALAGEM"), 16, Qt::AlignHCenter},
@@ -116,7 +116,7 @@ TableDescription subcontractsMember()
     printOrderOnly(m, QStringLiteral("016"), table,
                    {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 15, Qt::AlignRight},
                     {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 75},
-                    moneyColumn(QStringLiteral("Preco"), QStringLiteral("PRECO"), 25),
+                    ListColumn{QStringLiteral("Preco"), QStringLiteral("PRECO"), 25, Qt::AlignRight},
                     {QStringLiteral("Un"), QStringLiteral("UNIDADE"), 12, Qt::AlignHCenter},
                     {QStringLiteral("Consumo Grs/M2"), QStringLiteral("GRS_M2"), 28, Qt::AlignRight},
                     {QStringLiteral("Acessório"), QStringLiteral("ACESSORIO"), 20, Qt::AlignHCenter}});

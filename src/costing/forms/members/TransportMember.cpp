@@ -164,7 +164,7 @@ TableDescription transportMember()
                  {QStringLiteral("Região"), QStringLiteral("REGIAO"), 45},
                  {QStringLiteral("Província"), QStringLiteral("PROVINCIA"), 45},
                  {QStringLiteral("(%) s/ Orçamento"), QStringLiteral("PRCORCAM"), 30, Qt::AlignRight},
-                 moneyColumn(QStringLiteral("Custo p/ Km"), QStringLiteral("CUSTOKM"), 30)}};
+                 ListColumn{QStringLiteral("Custo p/ Km"), QStringLiteral("CUSTOKM"), 30, Qt::AlignRight}}};
     ListPrintOptions print = orderOnlyOptions(QStringLiteral("011"), table);
     print.orderChoice = false;
     setListPrint(m, std::move(print));

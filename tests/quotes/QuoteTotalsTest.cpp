@@ -128,10 +128,11 @@ TEST(ShownUnitPriceTest, aPriceThatIsNotTheQuotientIsRoundedAsItStands)
     EXPECT_DOUBLE_EQ(shownUnitPrice(443.085, 4430.85, 0, 2), 443.08); // no quantity
 }
 
-TEST(QuantityCaptionTest, decimalsByUnit)
+TEST(QuantityCaptionTest, decimalsOfTheQuotesUnit)
 {
-    EXPECT_EQ(quantityCaption(12.5, QStringLiteral("M")), "12,50");
-    EXPECT_EQ(quantityCaption(12500, QStringLiteral("U")), "12500");
+    EXPECT_EQ(quantityCaption(12.5, QStringLiteral("M")), "12,5");
+    EXPECT_EQ(quantityCaption(5, QStringLiteral("M")), "5");
+    EXPECT_EQ(quantityCaption(12500, QStringLiteral("U")), "12.500");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "calculation/Vocabulary.h"
 
 #include "platform/text/Fixed4.h"
+#include "platform/text/CountedQuantity.h"
 #include "platform/text/NumberText.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ void subQuoteTotals(QuoteRow& row, int decimals)
 
 QString quantityCaption(double quantity, const QString& unit)
 {
-    return kv::text::fixed(quantity, unit == QLatin1String("U") ? 0 : 2, 10);
+    return kv::text::quantity(quantity, kv::text::countingOf(unit));
 }
 
 std::optional<QuoteRow> buildSummaryRow(int quoteNumber, const std::vector<QuoteRow>& subQuotes,

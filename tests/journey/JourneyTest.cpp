@@ -232,7 +232,7 @@ protected:
         form.click(QStringLiteral("BotTotais"));
         p.scenario.settle();
         EXPECT_EQ(form.focused(), "Edit_PrcCom1");
-        EXPECT_EQ(form.text(QStringLiteral("Label_Quant1")), "5");
+        EXPECT_EQ(form.text(QStringLiteral("Label_Quant1")), "5,00");
         for (int i = 0; i < 3; ++i) {
             form.enter();
             p.scenario.settle();
@@ -409,7 +409,7 @@ protected:
                               ->scalar(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :C"), {{"C", Customer}})
                               .toString());
                 EXPECT_EQ(approval.text(QStringLiteral("LabelArtNro")), "");
-                EXPECT_EQ(approval.text(QStringLiteral("Label_Qtd1")), "5");
+                EXPECT_EQ(approval.text(QStringLiteral("Label_Qtd1")), "5,00");
                 approval.type(QStringLiteral("Edit_QtdAdjud"), QStringLiteral("5"));
                 approval.type(QStringLiteral("Edit_PrecoAdjud"), QString::number(chain.approvedPrice));
                 approval.focus(QStringLiteral("Edit_Serie"));

@@ -128,11 +128,10 @@ TEST(ShownUnitPriceTest, aPriceThatIsNotTheQuotientIsRoundedAsItStands)
     EXPECT_DOUBLE_EQ(shownUnitPrice(443.085, 4430.85, 0, 2), 443.08); // no quantity
 }
 
-TEST(QuantityCaptionTest, decimalsOfTheQuotesUnit)
+TEST(QuantityCaptionTest, decimalsByUnit)
 {
-    EXPECT_EQ(quantityCaption(12.5, QStringLiteral("M")), "12,5");
-    EXPECT_EQ(quantityCaption(5, QStringLiteral("M")), "5");
-    EXPECT_EQ(quantityCaption(12500, QStringLiteral("U")), "12.500");
+    EXPECT_EQ(quantityCaption(12.5, QStringLiteral("M")), "12,50");
+    EXPECT_EQ(quantityCaption(12500, QStringLiteral("U")), "12500");
 }
 
 } // namespace

@@ -443,7 +443,7 @@ TEST_P(WorksheetForm, totalsClosedWithClientPricesAndSaved)
     FormDriver form = toTotals(w);
     EXPECT_EQ(form.focused(), "Edit_PrcCom1");
     EXPECT_EQ(form.text("Label_Comiss1"), "Comissão Vendedor");
-    EXPECT_EQ(form.text("Label_Quant1"), "5");
+    EXPECT_EQ(form.text("Label_Quant1"), "5,00");
     EXPECT_EQ(form.text("Edit_PrcCom3"), "12");
     const QString cost = form.text("Label_Custo1");
     // Percentage 1 typed twice: the commercial costs are never added twice.

@@ -200,7 +200,7 @@ TEST_P(DetailPageForm, unitTitlesTheValueColumnsByQuantity)
     p.step({"Edit_Unidade", "M"});
     EXPECT_FALSE(p.form.isVisible("Label_Unidades"));
     const QStringList titles = p.form.gridTitles("DBGrid1");
-    EXPECT_EQ(titles.mid(8), (QStringList{"5", "10", "12,5"}));
+    EXPECT_EQ(titles.mid(8), (QStringList{"5,00", "10,00", "12,50"}));
     EXPECT_EQ(titles.at(7), "Preço ");
     // Entering the quote number titles them by quantity number again.
     p.click("BotCancelar");

@@ -463,33 +463,6 @@ void checkGridDecimals(QWidget* window, QStringList& faults)
     }
 }
 
-// A quantity is written with the decimals it has: five thousand "5", two
-// and a half "2,5", two thousand units "2.000". Zeros after its comma
-// ("5,00", "2.000,00") are decimals its kind lacks: they make it read as
-// money or a rate. The quantities of a quote stand in its labels
-// "Label_Qtd1"... and "Label_Quant1"..., and over the columns they head
-// (a grid's title that is a figure).
-void checkQuantities(QWidget* window, QStringList& faults)
-{
-    static const QRegularExpression zeroDecimals(QStringLiteral("^-?\\d{1,3}(?:\\.?\\d{3})*,\\d*0$"));
-    static const QRegularExpression quantityLabel(QStringLiteral("^Label_(Qtd|Quant)\\d$"));
-    auto look = [&](const QString& text, const QString& where) {
-        if (zeroDecimals.match(text.trimmed()).hasMatch())
-            faults << QStringLiteral("%1: quantidade \"%2\" com casas decimais que não tem").arg(where, text.trimmed());
-    };
-    for (QLabel* label : window->findChildren<QLabel*>())
-        if (shown(label) && quantityLabel.match(label->objectName()).hasMatch())
-            look(label->text(), nameOf(label));
-    for (QTableView* table : window->findChildren<QTableView*>()) {
-        if (!shown(table) || partOfControl(table) || !table->model())
-            continue;
-        for (int column = 0; column < table->model()->columnCount(); ++column)
-            if (!table->horizontalHeader()->isSectionHidden(column))
-                look(table->model()->headerData(column, Qt::Horizontal).toString(),
-                     QStringLiteral("%1, título da coluna %2").arg(nameOf(table)).arg(column + 1));
-    }
-}
-
 // A column of figures headed "0": a quantity the quote was not worked out
 // for, shown with its zeros as if it were one.
 void checkUnusedColumns(QWidget* window, QStringList& faults)
@@ -870,7 +843,6 @@ QStringList layoutFaults(QWidget* window)
         checkCharts(window, faults);
         checkGridDecimals(window, faults);
         checkUnusedColumns(window, faults);
-        checkQuantities(window, faults);
         checkBlankWindow(window, faults);
     });
     checkGrowth(window, opened, faults);

@@ -57,9 +57,7 @@ void placeOn(QWidget* window, QScreen* screen);
 // value no longer than its field is meant for whose last letter reaches the field's right border; a
 // chart text (legend entry, axis caption) shortened to three dots; a grid
 // column of figures whose rows show different decimals ("1" beside "0,94"),
-// the first 500 rows of each looked at; a quote's quantity (its labels
-// "Label_Qtd1"..., "Label_Quant1"..., a grid title that is a figure) with
-// zeros after its comma, decimals its kind lacks ("5,00", "2.000,00"); a window
+// the first 500 rows of each looked at; a window
 // narrower than its title bar needs to show its title whole; a grid or framed
 // box that scrolls or is cut in a window whose content leaves more than half
 // of it blank. Every page of a notebook a user can open is looked at, and the

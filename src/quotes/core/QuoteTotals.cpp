@@ -4,7 +4,6 @@
 #include "calculation/Vocabulary.h"
 
 #include "platform/text/Fixed4.h"
-#include "platform/text/CountedQuantity.h"
 #include "platform/text/NumberText.h"
 
 #include <cmath>
@@ -43,7 +42,7 @@ void subQuoteTotals(QuoteRow& row, int decimals)
 
 QString quantityCaption(double quantity, const QString& unit)
 {
-    return kv::text::quantity(quantity, kv::text::countingOf(unit));
+    return kv::text::fixed(quantity, unit == QLatin1String("U") ? 0 : 2, 10);
 }
 
 std::optional<QuoteRow> buildSummaryRow(int quoteNumber, const std::vector<QuoteRow>& subQuotes,

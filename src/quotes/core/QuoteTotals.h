@@ -13,9 +13,8 @@ namespace kv::quotes {
 // following the cost, the order and approval marks reset.
 void subQuoteTotals(QuoteRow& row, int priceDecimals);
 
-// Caption of a quantity over its column (the totals page, the lines' value
-// columns, the internal quote's pages) in the quote's unit ("U", "M"): the
-// decimals of its kind, grouped ("12,5" thousand, "12.500" units).
+// Caption of a quantity on the totals page: 2 decimals for thousands, none
+// for units ("12,50", "12500").
 QString quantityCaption(double quantity, const QString& unit);
 
 // The summary row (99) of a quote rebuilt from its sub-quote rows (0 to 9, in

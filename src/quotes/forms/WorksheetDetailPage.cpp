@@ -4,7 +4,6 @@
 #include "quotes/core/LineEntry.h"
 #include "quotes/core/QuoteLineLists.h"
 #include "quotes/core/QuoteRepository.h"
-#include "quotes/core/QuoteTotals.h"
 #include "quotes/forms/QuoteWorksheetForm.h"
 
 #include "costing/core/ListStatement.h"
@@ -611,7 +610,7 @@ void WorksheetDetailPage::checkUnit()
         m_state.row->set(QStringLiteral("UNIDADE"), unit);
     QStringList titles;
     for (QLineEdit* quantity : Edit_QtdOrc)
-        titles << quantityCaption(typedNumber(quantity).value_or(0.0), unit);
+        titles << kv::text::fixed(typedNumber(quantity).value_or(0.0), unit == QLatin1String("U") ? 0 : 2, 10);
     DBGrid1->setDataset(&m_lists->lines(), lineColumns(titles));
     paintTitles(DBGrid1, true);
 }

@@ -1,4 +1,3 @@
-#include "platform/text/CountedQuantity.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/SizesText.h"
 #include "platform/text/TextLength.h"
@@ -42,31 +41,6 @@ TEST(NumberText, Money)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(t::money(c.value, c.decimals), QString::fromUtf8(c.text));
     }
-}
-
-// A quantity with the decimals of its kind: units whole, thousands with
-// those it has (never "5,00" for five thousand), both grouped.
-TEST(NumberText, QuantityOfItsCounting)
-{
-    using t::Counting;
-    struct Case {
-        double value;
-        Counting counting;
-        const char* text;
-    };
-    const Case cases[] = {
-        {5, Counting::Thousands, "5"},          {2.5, Counting::Thousands, "2,5"}, {1.25, Counting::Thousands, "1,25"},
-        {0.0015, Counting::Thousands, "0,002"}, // down to the unit
-        {1500, Counting::Thousands, "1.500"},   {0, Counting::Thousands, "0"},     {2000, Counting::Units, "2.000"},
-        {12500, Counting::Units, "12.500"},     {999.5, Counting::Units, "1.000"}, {kNaN, Counting::Thousands, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(t::quantity(c.value, c.counting), QString::fromUtf8(c.text));
-    }
-    EXPECT_EQ(t::countingOf(QStringLiteral("U")), Counting::Units);
-    EXPECT_EQ(t::countingOf(QStringLiteral("U ")), Counting::Units);
-    EXPECT_EQ(t::countingOf(QStringLiteral("M")), Counting::Thousands);
 }
 
 TEST(NumberText, NumberFixedPlainAndPercent)

@@ -1176,28 +1176,6 @@ QTableView* figures(QWidget* parent, const QStringList& values)
     return table;
 }
 
-// A quote's quantity label "Label_Qtd1" showing `text`.
-QLabel* quantityLabel(QWidget* parent, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("Label_Qtd1"));
-    return label;
-}
-
-// A grid whose value columns are headed by the quantities `titles`.
-QTableView* quantityColumns(QWidget* parent, const QStringList& titles)
-{
-    auto* model = new QStandardItemModel(1, static_cast<int>(titles.size()), parent);
-    model->setHorizontalHeaderLabels(titles);
-    for (int column = 0; column < titles.size(); ++column)
-        model->setItem(0, column, new QStandardItem(QStringLiteral("12,50")));
-    auto* table = new QTableView(parent);
-    table->setObjectName(QStringLiteral("Grelha"));
-    table->setModel(model);
-    table->setFixedSize(300, 150);
-    return table;
-}
-
 void inRow(QWidget* body, QWidget* widget)
 {
     auto* row = new QHBoxLayout(body);
@@ -1338,25 +1316,6 @@ INSTANTIATE_TEST_SUITE_P(
                 inRow(body, figures(body, {QStringLiteral("1"), QStringLiteral("0,94"), QStringLiteral("Verniz")}));
             },
             {}},
-        SeenCase{"QuantityInThousandsWithDecimalsItLacks",
-                 [](QWidget* body) { inRow(body, quantityLabel(body, QStringLiteral("5,00"))); },
-                 QStringLiteral("Label_Qtd1: quantidade \"5,00\" com casas decimais que não tem")},
-        SeenCase{"QuantityInUnitsWithDecimalsItLacks",
-                 [](QWidget* body) { inRow(body, quantityLabel(body, QStringLiteral("2.000,00"))); },
-                 QStringLiteral("quantidade \"2.000,00\" com casas decimais que não tem")},
-        SeenCase{"QuantityTitleWithDecimalsItLacks",
-                 [](QWidget* body) {
-                     inRow(body, quantityColumns(body, {QStringLiteral("5"), QStringLiteral("12,50")}));
-                 },
-                 QStringLiteral("título da coluna 2: quantidade \"12,50\" com casas decimais que não tem")},
-        SeenCase{"QuantitiesWithTheirOwnDecimals",
-                 [](QWidget* body) {
-                     auto* row = new QHBoxLayout(body);
-                     row->addWidget(quantityLabel(body, QStringLiteral("2,5")));
-                     row->addWidget(quantityColumns(body, {QStringLiteral("5"), QStringLiteral("2.000")}));
-                     row->addStretch(1);
-                 },
-                 {}},
         SeenCase{"GridOverABlankBand", [](QWidget* body) { gridBesideATallColumn(body, true); },
                  QStringLiteral("Grelha: faixa vazia de")},
         SeenCase{"GridTakingTheHeight", [](QWidget* body) { gridBesideATallColumn(body, false); }, {}},

@@ -78,7 +78,7 @@ TEST_P(ApprovalFormTest, OpensOnTheQuoteWithTheFirstSeriesProposal)
     EXPECT_EQ(d.text("LabelCliNro"), "10");
     EXPECT_EQ(d.text("LabelCliNome"), "Quinta Nova, Lda");
     EXPECT_EQ(d.text("LabelArtNro"), "ART-1");
-    EXPECT_EQ(d.text("Label_Qtd1"), "12");
+    EXPECT_EQ(d.text("Label_Qtd1"), "12,00");
     EXPECT_EQ(d.text("Edit_Reaprova"), "N");
     EXPECT_FALSE(d.isVisible("LabelEncome"));
     EXPECT_EQ(d.text("Edit_Serie"), "1");
@@ -126,10 +126,13 @@ TEST_P(ApprovalQuotedRows, ShowOnlyTheQuotesQuantitiesInTheirUnit)
 }
 
 const QuotedRowsCase quotedRows[] = {
-    {"one_quantity_in_thousands", "M", {12, 0, 0}, {{"Qtd I : ", "12"}, {}, {}}},
-    {"part_of_a_thousand", "M", {2.5, 7.25, 10}, {{"Qtd I : ", "2,5"}, {"Qtd II : ", "7,25"}, {"Qtd III : ", "10"}}},
-    {"units_grouped", "U", {2000, 5000, 0}, {{"Qtd I : ", "2.000"}, {"Qtd II : ", "5.000"}, {}}},
-    {"a_quantity_left_out_between", "U", {1000, 0, 3000}, {{"Qtd I : ", "1.000"}, {}, {"Qtd III : ", "3.000"}}},
+    {"one_quantity_in_thousands", "M", {12, 0, 0}, {{"Qtd I : ", "12,00"}, {}, {}}},
+    {"part_of_a_thousand",
+     "M",
+     {2.5, 7.25, 10},
+     {{"Qtd I : ", "2,50"}, {"Qtd II : ", "7,25"}, {"Qtd III : ", "10,00"}}},
+    {"units_grouped", "U", {2000, 5000, 0}, {{"Qtd I : ", "2.000,00"}, {"Qtd II : ", "5.000,00"}, {}}},
+    {"a_quantity_left_out_between", "U", {1000, 0, 3000}, {{"Qtd I : ", "1.000,00"}, {}, {"Qtd III : ", "3.000,00"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Approval, ApprovalQuotedRows,

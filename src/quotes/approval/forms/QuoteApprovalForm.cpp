@@ -7,7 +7,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/text/DateText.h"
-#include "platform/text/CountedQuantity.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
@@ -442,7 +441,7 @@ void QuoteApprovalForm::showFields()
         for (QLabel* part :
              {Label_QtdCaption[i], Label_Qtd[i], Label_Preco[i], Label_MargemValor[i], Label_MargemPrc[i]})
             part->setVisible(quoted);
-        Label_Qtd[i]->setText(kv::text::quantity(s.quantities[i], kv::text::countingOf(s.unit)));
+        Label_Qtd[i]->setText(kv::text::number(s.quantities[i], 2));
         Label_Preco[i]->setText(kv::text::money(s.clientPrices[i], decimals));
         Label_MargemValor[i]->setText(kv::text::money(s.marginValues[i], decimals));
         Label_MargemPrc[i]->setText(kv::text::number(s.marginPercent, 1));

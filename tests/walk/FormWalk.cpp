@@ -1,6 +1,7 @@
 #include "walk/FormWalk.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/BoundControl.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Form.h"
@@ -206,6 +207,12 @@ QDialog* FormWalk::open(const QString& className)
         delete form;
         return nullptr;
     }
+    m_buttonsAtOpen.clear();
+    for (const QString& name : {QStringLiteral("BotInserir"), QStringLiteral("BitTerminar"),
+                                QStringLiteral("BotTerminar"), QStringLiteral("BotPrint")})
+        for (auto* button : form->findChildren<QWidget*>(name))
+            if (usable(button) && button->window() == form)
+                m_buttonsAtOpen << name;
     return form;
 }
 
@@ -791,6 +798,18 @@ bool FormWalk::closeForm(QDialog* form)
         form->close();
         m_scenario.settle();
         logMessages();
+        // A close refused for a value its field cannot take (too many
+        // decimals) is what a user answers by emptying the field: the close
+        // drops what was typed anyway.
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        auto* bound = dynamic_cast<kv::ui::BoundControl*>(edit);
+        QString pending;
+        if (form->isVisible() && edit && edit->window() == form && bound && !bound->commitPending(&pending)) {
+            m_steps << QStringLiteral("    apaga \"%1\" em %2").arg(edit->text(), edit->objectName());
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            m_scenario.settle();
+        }
     }
     return !form->isVisible();
 }
@@ -852,6 +871,23 @@ void FormWalk::outage(QDialog* form)
     if (!form->isVisible())
         return;
     expectShownIsStored(form, tables, after, failed);
+    // Cancelar gives the form back as it opened: its buttons usable again,
+    // not only once a save goes through.
+    for (auto* cancel : form->findChildren<QWidget*>(QStringLiteral("BotCancelar")))
+        if (usable(cancel) && cancel->window() == form) {
+            m_steps << QStringLiteral("  Cancelar");
+            QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+            m_scenario.settle();
+            for (const QString& name : std::as_const(m_buttonsAtOpen)) {
+                auto* button = form->findChild<QWidget*>(name);
+                if (form->isVisible() && button && !usable(button))
+                    fault(QStringLiteral("com o servidor de volta, depois de Cancelar, %1 continua desactivado")
+                              .arg(name));
+            }
+            break;
+        }
+    if (!form->isVisible())
+        return;
     if (!closeForm(form))
         fault(QStringLiteral("com o servidor de volta, o formulário não fecha"));
 }

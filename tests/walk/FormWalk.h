@@ -99,6 +99,7 @@ private:
     int m_dialogDepth = 0;
     int m_updateErrors = 0; // update-error dialogs shown
     bool m_serverStopped = false;
+    QStringList m_buttonsAtOpen; // the form's own buttons usable as it opened
     int m_dialogSteps = 0; // steps walked in dialogs
     std::map<QString, QString> m_aliasOfTable;
     // The step being walked: its tables, and where a gesture that clicks into

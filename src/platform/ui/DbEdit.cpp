@@ -68,6 +68,7 @@ void DbEdit::refresh()
     m_pendingError.clear();
     const kv::db::FieldDef* def = m_link->fieldDef();
     const QVariant value = m_link->value();
+    m_shownValue = value;
     if (def && kv::db::isNumericType(def->type) && !m_displayFormat.isEmpty() && !value.isNull())
         setText(kv::text::formatted(value.toDouble(), m_displayFormat));
     else
@@ -103,10 +104,20 @@ void DbEdit::typed(const QString& text)
         return;
     QVariant value;
     QString error;
-    if (!parseFieldText(def->type, text, &value, &error) || !m_link->write(value, &error))
-        m_pendingError = error;
-    else
+    if (parseFieldText(def->type, text, &value, &error) && m_link->write(value, &error)) {
         m_pendingError.clear();
+        return;
+    }
+    m_pendingError = error;
+    // Each keystroke writes what it makes of the text, so a text that stops
+    // being a value ("18,519," on the way to "18,519,75") would leave the row
+    // with the last one that was ("18,519"), shown in the grid as a figure
+    // nobody typed. The row holds what it held before the typing until the
+    // text is a value again.
+    if (m_link->value() != m_shownValue) {
+        QString ignored;
+        m_link->write(m_shownValue, &ignored);
+    }
 }
 
 bool DbEdit::commitPending(QString* error)

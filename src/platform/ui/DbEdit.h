@@ -61,6 +61,9 @@ private:
     int m_characterLimit = 0;
     QString m_displayFormat;
     QString m_pendingError;
+    // The value shown before the typing began: what the row goes back to
+    // while the text typed is not a value.
+    QVariant m_shownValue;
     bool m_refreshing = false;
 };
 

@@ -731,7 +731,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "ABCDEFGHIJKLMNOP\xF0\x9F\x98\x80", "ABCDEFGHIJKLMNOP", QStringLiteral("ABCDEFGHIJKLMNOP")},
         EditCase{"DecimalComma", "PRECO", kv::ui::DbEdit::CharCase::Normal, "12,5", "12,5", QVariant(12.5)},
         EditCase{"LettersRefusedInANumber", "PRECO", kv::ui::DbEdit::CharCase::Normal, "7x", "7", QVariant(7.0)},
-        EditCase{"EmptyNumberIsNull", "GRAMAGEM", kv::ui::DbEdit::CharCase::Normal, "", "", QVariant()}),
+        EditCase{"EmptyNumberIsNull", "GRAMAGEM", kv::ui::DbEdit::CharCase::Normal, "", "", QVariant()},
+        // Typed one key at a time: a text that stops being a number ("18,519,"
+        // on the way to "18,519,75", "19,75" typed after a part of "18,5" left
+        // selected) leaves the row with the 12,25 it held, never the last
+        // figure that read (18,519, which the grid would show as 18,52).
+        EditCase{"ASecondCommaLeavesTheRowAsItWas", "PRECO", kv::ui::DbEdit::CharCase::Normal, "18,519,75", "18,519,75",
+                 QVariant(12.25)},
+        EditCase{"CommasOnlyLeaveTheRowAsItWas", "PRECO", kv::ui::DbEdit::CharCase::Normal, "1,2,3", "1,2,3",
+                 QVariant(12.25)},
+        EditCase{"ThousandsAndDecimals", "PRECO", kv::ui::DbEdit::CharCase::Normal, "1.234,5", "1.234,5",
+                 QVariant(1234.5)},
+        EditCase{"TrailingComma", "PRECO", kv::ui::DbEdit::CharCase::Normal, "12,", "12,", QVariant(12.0)},
+        EditCase{"LeadingComma", "PRECO", kv::ui::DbEdit::CharCase::Normal, ",5", ",5", QVariant(0.5)},
+        EditCase{"NegativeFraction", "PRECO", kv::ui::DbEdit::CharCase::Normal, "-0,5", "-0,5", QVariant(-0.5)},
+        EditCase{"Exponent", "PRECO", kv::ui::DbEdit::CharCase::Normal, "1e3", "1e3", QVariant(1000.0)}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DbEdit, PasswordShowsHashes)

@@ -539,6 +539,32 @@ TEST_P(ApprovalListFormTest, costPagesRefillTheirChartSets)
     EXPECT_DOUBLE_EQ(chart.slices().back().value, 20.0); // the margin
 }
 
+// The order total's pie is the first quantity's, as the column beside it:
+// demo quote 4, approved at another margin (273,24) than its first
+// quantity's (273,17), shows one margin in both and adds up to the column's
+// order total.
+TEST_P(ApprovalListFormTest, orderTotalPieAgreesWithTheColumnBesideIt)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalList t(GetParam());
+    FormDriver form = t.open();
+    t.openList(form);
+    const int row = static_cast<int>(form.gridColumn("DBGrid1", 0).indexOf("4"));
+    ASSERT_GE(row, 0);
+    t.showRow(form, row);
+    form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
+    form.find<QTabWidget>("NBFICTEC")->setCurrentIndex(ApprovalListForm::OrderTotal);
+    t.scenario.settle();
+    const auto slices = ChartRows(*t.app, ChartRows::Table::Saldos1, t.user, "ORCP032").slices();
+    ASSERT_EQ(slices.size(), 10u);
+    EXPECT_EQ(slices.back().label, "Margem");
+    EXPECT_EQ(kv::text::money(slices.back().value, 2), form.text("Label_Valor12_1"));
+    double whole = 0;
+    for (const auto& slice : slices)
+        whole += slice.value;
+    EXPECT_EQ(kv::text::money(whole, 2), form.text("Label_Valor16_1"));
+}
+
 TEST_P(ApprovalListFormTest, approvalRebuildsTheOrderValuesAndStandsOnTheLastRow)
 {
     KV_SKIP_WITHOUT(GetParam());

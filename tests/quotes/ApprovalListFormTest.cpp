@@ -539,6 +539,35 @@ TEST_P(ApprovalListFormTest, costPagesRefillTheirChartSets)
     EXPECT_DOUBLE_EQ(chart.slices().back().value, 20.0); // the margin
 }
 
+// The order total's pie is the quote's in the list and of its first
+// quantity, as the column beside it: turning from demo quote 3 to demo
+// quote 4 (approved at another margin, 273,24, than its first quantity's,
+// 273,17) and back, the pie shows the one margin of the column and adds up
+// to the column's order total.
+TEST_P(ApprovalListFormTest, orderTotalPieAgreesWithTheColumnBesideIt)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalList t(GetParam());
+    FormDriver form = t.open();
+    t.openList(form);
+    const QStringList numbers = form.gridColumn("DBGrid1", 0);
+    t.showRow(form, static_cast<int>(numbers.indexOf("3")));
+    form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
+    form.find<QTabWidget>("NBFICTEC")->setCurrentIndex(ApprovalListForm::OrderTotal);
+    t.scenario.settle();
+    for (const char* quote : {"4", "3"}) {
+        t.showRow(form, static_cast<int>(numbers.indexOf(QString::fromLatin1(quote))));
+        const auto slices = ChartRows(*t.app, ChartRows::Table::Saldos1, t.user, "ORCP032").slices();
+        ASSERT_EQ(slices.size(), 10u) << quote;
+        EXPECT_EQ(slices.back().label, "Margem");
+        EXPECT_EQ(kv::text::money(slices.back().value, 2), form.text("Label_Valor12_1")) << quote;
+        double whole = 0;
+        for (const auto& slice : slices)
+            whole += slice.value;
+        EXPECT_EQ(kv::text::money(whole, 2), form.text("Label_Valor16_1")) << quote;
+    }
+}
+
 TEST_P(ApprovalListFormTest, approvalRebuildsTheOrderValuesAndStandsOnTheLastRow)
 {
     KV_SKIP_WITHOUT(GetParam());

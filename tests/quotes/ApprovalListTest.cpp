@@ -69,10 +69,11 @@ TEST_P(ChartSets, slicesOfTheFirstQuantity)
 {
     QuoteRow row;
     const char* columns[] = {"VALMP1",  "VALPS1", "VALCM1",   "VALMO1",   "VALEM1",
-                             "VALSUB1", "VALTR1", "VALCOM1A", "VALCOM2A", "MARGEMVALOR"};
+                             "VALSUB1", "VALTR1", "VALCOM1A", "VALCOM2A", "MARGEMLIQ1"};
     for (int i = 0; i < 10; ++i)
         row.set(QString::fromLatin1(columns[i]), double(i + 1));
     row.set("VALMP2", 99.0);
+    row.set("MARGEMVALOR", 99.0); // an approved quantity's margin, not the first quantity's
     const auto slices = ChartRows::costSlices(GetParam().set, row);
     ASSERT_EQ(slices.size(), GetParam().slices.size());
     for (std::size_t i = 0; i < slices.size(); ++i) {

@@ -32,6 +32,8 @@ struct Quote {
     const char* approved;
 };
 
+constexpr int NoSalesman = -1; // stored as NULL
+
 const Quote Quotes[] = {
     {1, Today, 10, 1, "PR-A", "M", "N"},
     {2, Today, 20, 2, "PR-B", "M", "S"},
@@ -40,6 +42,7 @@ const Quote Quotes[] = {
     {5, Today.addDays(-1), 10, 1, "PR-A", "M", "N"},
     {6, Today, 40, 3, "PR-Z", "M", "S"},
     {7, Today, 50, 1, nullptr, "M", "N"}, // a new product: no article code yet
+    {8, Today, 60, NoSalesman, "PR-D", "M", "N"}, // closed without a salesman
 };
 
 // The quotes above as summary rows, each with a sub-quote 0 that is never
@@ -55,7 +58,7 @@ void insertQuotes(kv::db::Connection& c)
                     // a time of day does not take a quote out of its day
                     {"D", QDateTime(q.date, QTime(17, 30))},
                     {"Cli", q.customer},
-                    {"Vnd", q.salesman},
+                    {"Vnd", q.salesman == NoSalesman ? QVariant() : QVariant(q.salesman)},
                     {"Art", q.article ? QVariant(QString::fromLatin1(q.article)) : QVariant()},
                     {"M", QString::fromLatin1(q.origin)},
                     {"A", QString::fromLatin1(q.approved)}});
@@ -105,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
                                                         ConsultationSelectionCase{
                                                             "salesmanZero",
                                                             [](ConsultationSelection& s) { s.salesmanFrom = 0; },
-                                                            {1, 2, 3, 6, 7}},
+                                                            {1, 2, 3, 6, 7, 8}},
                                                         ConsultationSelectionCase{"automatic",
                                                                                   [](ConsultationSelection& s) {
                                                                                       s.origin = Origin::Automatic;
@@ -139,11 +142,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
                                                                                       s.customerTo = 10;
                                                                                   },
                                                                                   {}},
-                                                        ConsultationSelectionCase{"invertedDatesEmpty",
-                                                                                  [](ConsultationSelection& s) {
-                                                                                      s.dateTo = Today.addDays(-1);
-                                                                                  },
-                                                                                  {}},
+                                                        ConsultationSelectionCase{
+                                                            "invertedDatesEmpty",
+                                                            [](ConsultationSelection& s) {
+                                                                s.dateTo = Today.addDays(-1);
+                                                            },
+                                                            {}},
                                                         ConsultationSelectionCase{"numbers",
                                                                                   [](ConsultationSelection&
                                                                                          s) { s.numberTo = 2; },
@@ -195,7 +199,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsultationSelectionTest,
                                                                                       s.order = ConsultationSelection::
                                                                                           Order::Salesman;
                                                                                   },
-                                                                                  {1, 5, 7, 2, 6}}),
+                                                                                  {1, 5, 7, 2, 6}},
+                                                        // no salesman sorts with salesman 0, on both engines
+                                                        ConsultationSelectionCase{"everySalesmanBySalesman",
+                                                                                  [](ConsultationSelection& s) {
+                                                                                      s.salesmanFrom = 0;
+                                                                                      s.order = ConsultationSelection::
+                                                                                          Order::Salesman;
+                                                                                  },
+                                                                                  {3, 8, 1, 7, 2, 6}}),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ConsultationSelectionCase>);
 

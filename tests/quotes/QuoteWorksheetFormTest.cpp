@@ -856,6 +856,7 @@ struct CopiedArticleCase {
     const char* customer; // typed into "Cliente Nº" of quote 3 copied into 6 (customer 102)
     const char* setUp; // SQL run first, or null
     const char* article; // "N/ Referência" afterwards
+    const char* name; // typed for a quote left without a customer, which takes its file's name away
 };
 
 class WorksheetCopiedArticle : public ::testing::TestWithParam<std::tuple<CopiedArticleCase, Engine>> {};
@@ -883,6 +884,11 @@ TEST_P(WorksheetCopiedArticle, staysOnlyWithACustomerItIsMadeFor)
     w.scenario.settle();
     EXPECT_EQ(w.scenario.messages().transcript(), QStringList{});
     EXPECT_EQ(form.text("Edit_NosRef"), QString::fromLatin1(c.article));
+    if (*c.name) {
+        form.type("Edit_Nome", QString::fromUtf8(c.name));
+        form.enter();
+        w.scenario.settle();
+    }
     // "Totais" stores the row as the page holds it and the summary row from it.
     QTabBar* tabs = form.find<QTabWidget>("Tb")->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TotalsPage).center());
@@ -892,11 +898,12 @@ TEST_P(WorksheetCopiedArticle, staysOnlyWithACustomerItIsMadeFor)
 }
 
 const CopiedArticleCase kCopiedArticles[] = {
-    {"anotherCustomer", "103", nullptr, ""},
-    {"noCustomer", "", nullptr, ""},
-    {"theSameCustomer", "102", nullptr, "PR-OVOS12"},
+    {"anotherCustomer", "103", nullptr, "", ""},
+    {"noCustomer", "", nullptr, "", "Doces da Ria, Lda"},
+    {"theSameCustomer", "102", nullptr, "PR-OVOS12", ""},
     {"aCustomerWithItOnItsSheet", "103",
-     "INSERT INTO PLN_FICTEC (CLIENTE, ARTIGO, DESIGNACAO) VALUES (103, 'PR-OVOS12', 'Caixa Ovos Moles')", "PR-OVOS12"},
+     "INSERT INTO PLN_FICTEC (CLIENTE, ARTIGO, DESIGNACAO) VALUES (103, 'PR-OVOS12', 'Caixa Ovos Moles')", "PR-OVOS12",
+     ""},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetCopiedArticle,
                          ::testing::Combine(::testing::ValuesIn(kCopiedArticles),

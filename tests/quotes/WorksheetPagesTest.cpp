@@ -251,6 +251,31 @@ TEST_P(WorksheetPages, emptyCustomerGoesToTheName)
     EXPECT_TRUE(p.state(form).row->isNull("CLINRO"));
 }
 
+// A customer number emptied takes along what the customer's file filled:
+// a customer coded later from the quote starts from the quote, not from
+// another customer's address. A name typed over the file's stays.
+TEST_P(WorksheetPages, emptiedCustomerTakesItsFileAlong)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pages p(GetParam());
+    FormDriver form = p.newQuote();
+    p.enter(form, "Edit_CliNro", "101");
+    p.enter(form, "Edit_Nome", "Vinhos Novos, Lda");
+    p.enter(form, "Edit_CliNro", "");
+    EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+    EXPECT_EQ(form.focused(), "Edit_Nome");
+    EXPECT_EQ(form.text("Edit_Nome"), "Vinhos Novos, Lda");
+    for (const char* field : {"Edit_Morada1", "Edit_Morada2", "Edit_CodPostal", "Edit_Localidade", "Edit_Regiao",
+                              "Edit_Provincia", "Edit_CndPgt", "Label_CndPgt", "Edit_VndNro", "Label_Vendedor"})
+        EXPECT_EQ(form.text(field), "") << field;
+    const QuoteRow& row = *p.state(form).row;
+    EXPECT_EQ(row.text("NOME"), "Vinhos Novos, Lda");
+    for (const char* column : {"CLINRO", "CNDPGT", "VNDNRO"})
+        EXPECT_TRUE(row.isNull(column)) << column;
+    for (const char* column : {"MORADA1", "MORADA2", "CODPOSTAL"})
+        EXPECT_EQ(row.text(column), "") << column;
+}
+
 TEST_P(WorksheetPages, customerOverwritesWhatWasTyped)
 {
     KV_SKIP_WITHOUT(GetParam());

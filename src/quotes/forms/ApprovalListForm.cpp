@@ -581,6 +581,11 @@ void ApprovalListForm::showCurrentRow()
     showGuidance();
     if (!done)
         return;
+    // The pie of a value page in sight is refilled with the row, or it would
+    // go on showing the quote read before beside this one's values.
+    const int page = NBFICTEC->currentIndex();
+    if (NBOrcam->currentWidget() == NBFICTEC->parentWidget() && page >= BaseCost && page <= OrderTotal)
+        showCostChart(page - BaseCost + 1);
     m_classificationView->showArticle(article);
     const QString picture = m_summary ? kv::customers::articlePicturePath(m_context.installation(), m_pictureFolder,
                                                                           m_summary->text(QStringLiteral("NOSREF")), 1)

@@ -311,8 +311,11 @@ void WorksheetCustomerPage::checkCustomer()
     const qint64 before = m_w.row->integer(QStringLiteral("CLINRO"));
     if (Edit_CliNro->text().trimmed().isEmpty()) {
         m_w.row->setNull(QStringLiteral("CLINRO"));
-        if (before != 0)
+        if (before != 0) {
+            if (const auto customer = references().customer(before))
+                dropCustomersFile(*customer);
             dropOtherCustomersArticle(0);
+        }
         m_form.focusField(Edit_Nome);
         return;
     }
@@ -340,6 +343,29 @@ void WorksheetCustomerPage::dropOtherCustomersArticle(qint64 customer)
     Edit_NosRef->clear();
     m_w.row->setNull(QStringLiteral("NOSREF"));
     m_host.showPictures({});
+}
+
+// A quote no longer for a customer keeps nothing of the customer's file:
+// a customer coded from it later would take another's address. What was
+// typed over the file's values is the user's and stays.
+void WorksheetCustomerPage::dropCustomersFile(const CustomerFacts& customer)
+{
+    const auto code = [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); };
+    const std::pair<QLineEdit*, QString> filled[] = {{Edit_Nome, customer.name},
+                                                     {Edit_Morada1, customer.address1},
+                                                     {Edit_Morada2, customer.address2},
+                                                     {Edit_CodPostal, customer.postalCode},
+                                                     {Edit_CndPgt, code(customer.paymentCondition)},
+                                                     {Edit_VndNro, code(customer.salesman)}};
+    for (const auto& [field, fromFile] : filled) {
+        if (field->text().trimmed() != fromFile.trimmed())
+            continue;
+        field->clear();
+        m_fields.store(field, *m_w.row);
+    }
+    showPostalCode(Edit_CodPostal->text().trimmed());
+    showPaymentCondition(kv::text::parseInteger(Edit_CndPgt->text()).value_or(0));
+    showSalesman(kv::text::parseInteger(Edit_VndNro->text()).value_or(0));
 }
 
 // The customer's name, address, postal code, payment condition and

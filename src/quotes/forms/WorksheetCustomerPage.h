@@ -67,6 +67,7 @@ private:
     void finishCustomerPage();
 
     void applyCustomer(const CustomerFacts& customer);
+    void dropCustomersFile(const CustomerFacts& customer);
     void dropOtherCustomersArticle(qint64 customer);
     void showPostalCode(const QString& code);
     void showPaymentCondition(qint64 code);

@@ -88,12 +88,17 @@ QString QuoteConsultation::where(const ConsultationSelection& s, kv::db::Dialect
     const QString customerRange = s.customerFrom <= 0
                                       ? QStringLiteral("(%1 IS NULL OR %1 >= :CliNro1 AND %1 <= :CliNro2)")
                                       : QStringLiteral("%1 >= :CliNro1 AND %1 <= :CliNro2");
+    // A quote closed without a salesman is stored without one: a range that
+    // takes in salesman 0 takes it in too. The default range starts at 1 and
+    // leaves both out.
+    const QString salesmanRange = s.salesmanFrom <= 0
+                                      ? QStringLiteral("(%1 IS NULL OR %1 >= :VndNro1 AND %1 <= :VndNro2)")
+                                      : QStringLiteral("%1 >= :VndNro1 AND %1 <= :VndNro2");
     QString text = QStringLiteral("SUBCODIGO = 99 AND %1 >= :OrcNro1 AND %1 <= :OrcNro2 "
                                   "AND %2 >= :Data1 AND %2 < :Data2 AND ")
                        .arg(number, date)
-                   + customerRange.arg(customer)
-                   + QStringLiteral(" AND %1 >= :VndNro1 AND %1 <= :VndNro2 AND ").arg(salesman)
-                   + articleRange.arg(article);
+                   + customerRange.arg(customer) + QStringLiteral(" AND ") + salesmanRange.arg(salesman)
+                   + QStringLiteral(" AND ") + articleRange.arg(article);
     if (s.origin != ConsultationSelection::Origin::Both)
         text += QStringLiteral(" AND MANUAL_AUTO = :Origem");
     if (s.approval != ConsultationSelection::Approval::Both)
@@ -110,7 +115,8 @@ QString QuoteConsultation::listSql(const ConsultationSelection& selection, kv::d
     case Order::Date: order = QStringLiteral("DATEMI, CODIGO"); break;
     // Quotes without an article first on both engines, as an empty code sorts.
     case Order::Article: order = QStringLiteral("COALESCE(NOSREF, ''), DATEMI"); break;
-    case Order::Salesman: order = QStringLiteral("VNDNRO, CODIGO"); break;
+    // Quotes without a salesman with salesman 0, first on both engines.
+    case Order::Salesman: order = QStringLiteral("COALESCE(VNDNRO, 0), CODIGO"); break;
     }
     return QStringLiteral("SELECT %1 FROM ORCMAS WHERE %2 ORDER BY %3")
         .arg(listColumns().join(", "), where(selection, dialect), order);

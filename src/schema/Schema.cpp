@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <iterator>
@@ -24,10 +25,12 @@ QStringView stripComment(QStringView line)
 }
 
 // The words of a line, split at any white space: read at every program start,
-// so views into the line rather than a copy of each.
-QList<QStringView> wordsOf(QStringView line)
+// so views into the line rather than a copy of each, kept on the stack.
+using Words = QVarLengthArray<QStringView, 8>;
+
+Words wordsOf(QStringView line)
 {
-    QList<QStringView> words;
+    Words words;
     qsizetype start = -1;
     for (qsizetype i = 0; i <= line.size(); ++i) {
         const bool space = i == line.size() || line[i].isSpace();
@@ -70,7 +73,7 @@ bool isIdentifier(QStringView name)
 
 // "CODIGO int16 key", "DESIGNACAO text 40"
 template <class Where> // where() names the line, for messages
-Column parseColumn(const QList<QStringView>& words, const Where& where)
+Column parseColumn(const Words& words, const Where& where)
 {
     if (words.size() < 2 || !isIdentifier(words[0]))
         throw SchemaError(QStringLiteral("%1: coluna mal definida").arg(where()));
@@ -274,10 +277,13 @@ QString databaseKey(Database database)
     return {};
 }
 
+// Names of one length only are compared: each program start parses the whole
+// definition, which asks this for every column it reads (a repeated column is
+// refused), and a compare without regard to case is dear when most differ.
 const Column* Table::column(const QString& wanted) const
 {
     for (const Column& c : columns)
-        if (c.name.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (c.name.size() == wanted.size() && c.name.compare(wanted, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
@@ -332,7 +338,7 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
             written.back().end = at;
         // Formatted only for a message.
         const auto where = [&source, i] { return lineName(source, i); };
-        const QList<QStringView> words = wordsOf(line);
+        const Words words = wordsOf(line);
 
         if (!indented && words[0] == QLatin1String("table")) {
             int step = 0;
@@ -362,7 +368,9 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
             if (column.key && column.step > 0)
                 throw SchemaError(
                     QStringLiteral("%1: a coluna %2 da chave não pode chegar com um passo").arg(where(), column.name));
-            if (current.column(column.name))
+            // Both names upper-case: compared as they stand.
+            if (std::any_of(current.columns.cbegin(), current.columns.cend(),
+                            [&column](const Column& c) { return c.name == column.name; }))
                 throw SchemaError(
                     QStringLiteral("%1: a coluna %2 repete-se em %3").arg(where(), column.name, current.name));
             current.columns.push_back(column);
@@ -411,7 +419,7 @@ std::vector<const Table*> Schema::tables(Database database) const
 const Table* Schema::table(Database database, const QString& name) const
 {
     for (const Table& t : m_tables)
-        if (t.database == database && t.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (t.database == database && t.name.size() == name.size() && t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
 }

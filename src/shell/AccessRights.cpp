@@ -15,10 +15,13 @@ Rights AccessRights::lookup(const QString& application, const QString& chapter, 
     Rights rights;
     if (!m_rows.isOpen())
         return rights;
-    // Exact comparison: a locate without options respects letter case.
-    rights.found = m_rows.locate({QStringLiteral("APLICACAO"), QStringLiteral("CAPITULO"), QStringLiteral("PROGRAMA"),
+    // Exact comparison: a locate without options respects letter case. The
+    // program first: it tells most rows apart at once, where the user's
+    // application, user and company match nearly every row (the menu's
+    // rights look up about a hundred programs at every login).
+    rights.found = m_rows.locate({QStringLiteral("PROGRAMA"), QStringLiteral("CAPITULO"), QStringLiteral("APLICACAO"),
                                   QStringLiteral("UTIL"), QStringLiteral("EMPNRO")},
-                                 {application, chapter, program, m_state.WUtil, m_state.WEmpNro});
+                                 {program, chapter, application, m_state.WUtil, m_state.WEmpNro});
     if (!rights.found)
         return rights;
     auto flag = [this](const char* column) { return m_rows.value(QString::fromLatin1(column)).toString(); };

@@ -353,6 +353,31 @@ bool drawn(const QImage& picture)
 
 } // namespace
 
+// The panel's own buttons are drawn when the login shows them: the user's
+// button always, the two of the updates only to a user who may update.
+class OwnButtons : public MainWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OwnButtons, ShowTheirPicturesWhenTheLoginShowsThem)
+{
+    const QString license = QLatin1String(GetParam());
+    install->bringToProgramVersion();
+    install->execApplication("UPDATE UTILIZADORES SET UPGRADE_LICENSE = :L", {{"L", license}});
+    FormDriver main = openMainWindow();
+    ASSERT_TRUE(window->loggedIn()) << scenario.messages().texts().join("\n").toStdString();
+    for (const char* name : {"BotPassord", "BotBusca", "BotPdf"}) {
+        const bool shown = QLatin1String(name) == QLatin1String("BotPassord") || license == QLatin1String("S");
+        EXPECT_EQ(main.isVisible(QLatin1String(name)), shown) << name;
+        if (!shown)
+            continue;
+        EXPECT_TRUE(drawn(main.find<kv::ui::GlyphButton>(name)->GetGlyph())) << name << ": sem imagem";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Licenses, OwnButtons, ::testing::Values("N", "S"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.param[0] == 'S' ? "PodeActualizar" : "NaoPodeActualizar");
+                         });
+
 // The pages fill the window as a finished program's do: the fullest page's
 // tiles across its width, one tile size on every page, and each page's
 // drawing in the room under its tiles, clear of the heading and of every

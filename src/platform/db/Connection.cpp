@@ -291,6 +291,22 @@ bool Connection::columnExists(const QString& table, const QString& column)
 QHash<QString, QStringList> Connection::tableColumns(const QStringList& only)
 {
     const bool postgres = dialect() == Dialect::Postgres;
+    if (!postgres && !only.isEmpty()) {
+        // One cached statement run for each table: dearer for the engine is
+        // the join below over the catalogue with its sort, which every login
+        // paid for the few dozen tables its data modules write to.
+        QHash<QString, QStringList> tables;
+        for (const QString& table : only) {
+            QStringList columns;
+            for (const std::vector<QVariant>& row :
+                 query(QStringLiteral("SELECT name FROM pragma_table_info(:TABLE) ORDER BY cid"), {{"TABLE", table}})
+                     .rows)
+                columns << row[0].toString();
+            if (!columns.isEmpty())
+                tables.insert(table.toUpper(), columns);
+        }
+        return tables;
+    }
     QString sql = postgres ? QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
                                             "WHERE table_schema = current_schema()")
                            : QStringLiteral("SELECT m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) c "

@@ -47,6 +47,8 @@ const QString MainWindow::kClassName = QStringLiteral("TFACFMENU");
 namespace {
 
 const QColor Red(255, 0, 0);
+// The side of the pictures of the window's own buttons.
+constexpr int OwnIcon = 24;
 // What a desktop takes of a window's height besides the 30 pixels the
 // window leaves free under it: its title bar and frame.
 constexpr int WindowFrame = 34;
@@ -314,8 +316,11 @@ QWidget* MainWindow::buildStatusPanels()
     ui::setValueBox(Label_Computador);
     Label_Computador->setMinimumWidth(Label_Computador->fontMetrics().averageCharWidth() * 30 + 8); // WComputador's
 
+    // Hidden until the login shows them, and the two of the updates only to a
+    // user who may update: each picture is drawn when its button first shows.
     const auto ownButton = [panel1](const QString& name, const QString& caption, const QString& hint) {
-        return glyphButton(name, caption, hint, panel1, ownIcons().value(name), 24, ui::GlyphLayout::GlyphLeft);
+        return glyphButton(name, caption, hint, panel1, ownIcons().value(name), OwnIcon, ui::GlyphLayout::GlyphLeft,
+                           Picture::WhenShown);
     };
     BotPassord = ownButton(QStringLiteral("BotPassord"), {}, QStringLiteral("Alterar Palavra Passe"));
     BotBusca =
@@ -456,7 +461,7 @@ bool MainWindow::logIn()
                              .toString());
     applyMenuRights(&result.menu);
     BotPassord->SetCaption(state.WUtil);
-    BotPassord->show();
+    showOwnButton(BotPassord, true);
     ui::markWorkingDate(*Edit_Data, state.WData);
     paintDatePanel(result.dateOutsideCurrentYear);
     showUpdateButtons(result.updateButtonsVisible);
@@ -470,8 +475,19 @@ void MainWindow::paintDatePanel(bool outsideCurrentYear)
 
 void MainWindow::showUpdateButtons(bool buttonsVisible)
 {
-    BotBusca->setVisible(buttonsVisible);
-    BotPdf->setVisible(buttonsVisible);
+    showOwnButton(BotBusca, buttonsVisible);
+    showOwnButton(BotPdf, buttonsVisible);
+}
+
+void MainWindow::showOwnButton(ui::GlyphButton* button, bool visible)
+{
+    if (visible && !m_ownPicturesDrawn.contains(button)) {
+        const QImage picture = buttonPicture(ownIcons().value(button->objectName()), {}, OwnIcon);
+        if (!picture.isNull())
+            button->SetGlyph(picture);
+        m_ownPicturesDrawn.insert(button);
+    }
+    button->setVisible(visible);
 }
 
 void MainWindow::applyMenuRights(const MenuRights* rights)

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QSet>
 
 class QAction;
 class QCalendarWidget;
@@ -65,6 +66,7 @@ private:
     bool logIn();
     void paintDatePanel(bool outsideCurrentYear);
     void showUpdateButtons(bool buttonsVisible);
+    void showOwnButton(ui::GlyphButton* button, bool visible);
     // Null: the login has not decided, and no function is enabled.
     void applyMenuRights(const MenuRights* rights);
     void openFunction(const QString& item);
@@ -93,6 +95,7 @@ private:
     };
     QMap<int, QList<UndrawnTile>> m_undrawnTiles;
     int m_tileIcon = 48; // the side of the tiles' pictures
+    QSet<const ui::GlyphButton*> m_ownPicturesDrawn; // the panel's own buttons already shown
     QTabWidget* NB = nullptr;
     QLabel* Label_Computador = nullptr;
     QLabel* Label_Sessao = nullptr; // what the window waits for while the login runs

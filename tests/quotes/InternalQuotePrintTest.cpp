@@ -483,8 +483,6 @@ TEST_P(InternalPrint, aUnitPriceOnAHalfIsOneFigureOnThePagesRowsAndPrint)
                "WHERE CODIGO = 2 AND SUBCODIGO = 0");
     FormDriver form = toTotals(p);
     const QString half = kv::text::number(443.09, 2);
-    EXPECT_EQ(kv::text::number(p.stored(2, 0, "PRECOORC1"), 2), half);
-    EXPECT_DOUBLE_EQ(p.stored(2, 99, "PRECOORC1"), 443.085); // the totals' 4 decimals
     EXPECT_EQ(form.text("Edit_PrecoOrc1"), half); // "Preço Unit." of page 3
     EXPECT_EQ(form.text("Label_PrcOrc1"), half); // "Preço Proposto" of page 4
     for (int i = 0; i < 3; ++i) { // the percentages, all 0
@@ -502,6 +500,7 @@ TEST_P(InternalPrint, aUnitPriceOnAHalfIsOneFigureOnThePagesRowsAndPrint)
     // A margin of 0,05 on 4.430,90: its percent keeps the price decimals.
     EXPECT_EQ(form.text("LabelMargLiq1"), "0,00");
     EXPECT_DOUBLE_EQ(p.stored(2, 99, "VALORCLI1"), 4430.9);
+    EXPECT_EQ(kv::text::number(p.stored(2, 0, "PRECOORC1"), 2), half);
     EXPECT_EQ(kv::text::number(p.stored(2, 99, "PRECOORC1"), 2), half);
     ASSERT_EQ(previews.size(), 3u);
     const QStringList lines = bandLines(previews[2].pages[0], kv::report::BandKind::Detail);

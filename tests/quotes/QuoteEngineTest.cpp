@@ -156,7 +156,7 @@ protected:
 
     // The totals page opened on quote 7's base sub-quote as the worksheet
     // holds it once calculated: its stored row, with its VAT code.
-    std::optional<QuoteRow> totals(QuoteEngine& e) { return e.totals(*QuoteRepository(*db).row(7, 0)); }
+    QuoteTotalsDraft totals(QuoteEngine& e) { return e.totals(*QuoteRepository(*db).row(7, 0)); }
 
     std::unique_ptr<QuoteDatabase> m_database;
     kv::db::Connection* db = nullptr;
@@ -219,19 +219,19 @@ TEST_P(QuoteEngineTest, wholeSubQuoteToTheCent)
     EXPECT_DOUBLE_EQ(row->number("NPLANOS1"), 1444);
     EXPECT_EQ(row->text("APROVADO"), "N");
 
-    // Totals page: sub-quote totals and the summary row.
-    auto summary = totals(e);
-    ASSERT_TRUE(summary);
-    const auto stored = repo.row(7, 99);
-    ASSERT_TRUE(stored);
-    EXPECT_DOUBLE_EQ(stored->number("VALORORC1"), 431.06);
-    EXPECT_DOUBLE_EQ(stored->number("VALMP1"), 267.63);
-    EXPECT_DOUBLE_EQ(stored->number("VALCM1"), 103.43);
-    EXPECT_DOUBLE_EQ(stored->number("VALEM1"), 60);
-    EXPECT_DOUBLE_EQ(stored->number("PRECOORC1"), 86.212);
-    EXPECT_DOUBLE_EQ(stored->number("PRECOCLI2"), 78.711);
-    EXPECT_EQ(stored->text("NOME"), "Cliente de Teste");
-    EXPECT_EQ(stored->text("UNDVND"), "Mil");
+    // Totals page: sub-quote totals and the summary row, worked out and not stored.
+    const QuoteTotalsDraft draft = totals(e);
+    ASSERT_TRUE(draft.summary);
+    auto summary = draft.summary;
+    EXPECT_DOUBLE_EQ(summary->number("VALORORC1"), 431.06);
+    EXPECT_DOUBLE_EQ(summary->number("VALMP1"), 267.63);
+    EXPECT_DOUBLE_EQ(summary->number("VALCM1"), 103.43);
+    EXPECT_DOUBLE_EQ(summary->number("VALEM1"), 60);
+    EXPECT_DOUBLE_EQ(summary->number("PRECOORC1"), 86.212);
+    EXPECT_DOUBLE_EQ(summary->number("PRECOCLI2"), 78.711);
+    EXPECT_EQ(summary->text("NOME"), "Cliente de Teste");
+    EXPECT_EQ(summary->text("UNDVND"), "Mil");
+    EXPECT_FALSE(repo.row(7, 99));
 
     // Commercial costs: structure 10 % on cost, commission 5 % and margin 20 % on the price.
     const auto parameters = repo.commercialParameters();
@@ -253,7 +253,7 @@ TEST_P(QuoteEngineTest, wholeSubQuoteToTheCent)
     // The estimator asks 130.00 for quantity 1 and keeps the proposal for quantity 2.
     CommercialPricing::setClientPrice(*summary, 1, 130.0, 2);
     CommercialPricing::setClientPrice(*summary, 2, summary->number("PRECOCLI2"), 2);
-    const QuoteRow closed = e.close(*summary, 0);
+    const QuoteRow closed = e.close(*summary, draft);
     const auto final = repo.row(7, 99);
     ASSERT_TRUE(final);
     EXPECT_DOUBLE_EQ(final->number("VALORCLI1"), 650);
@@ -309,13 +309,17 @@ TEST_P(QuoteEngineTest, proceduresAreCalculatedInCodeOrderAndChosenOnce)
     EXPECT_EQ(lines[1].tableType, 8);
 }
 
-// The summary row is replaced in one transaction: when the new row is
-// refused, the previous one stays.
+// The closing stores in one transaction: when the new summary row is
+// refused, the previous one and the sub-quote row stay as they were.
 TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
 {
     QuoteEngine e = engine();
     ASSERT_TRUE(e.start(plantQuoteRow(), 6));
-    ASSERT_TRUE(totals(e));
+    const QuoteTotalsDraft first = totals(e);
+    ASSERT_TRUE(first.summary);
+    e.close(*first.summary, first);
+    QuoteRepository repo(*db);
+    const auto rowBefore = repo.row(7, 0);
     if (GetParam() == Dialect::Sqlite) {
         db->exec("CREATE TRIGGER recusa BEFORE INSERT ON ORCMAS WHEN NEW.SUBCODIGO = 99 "
                  "BEGIN SELECT RAISE(ABORT, 'recusado'); END");
@@ -324,11 +328,16 @@ TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
                  "IF NEW.SUBCODIGO = 99 THEN RAISE EXCEPTION 'recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
         db->exec("CREATE TRIGGER recusa BEFORE INSERT ON ORCMAS FOR EACH ROW EXECUTE FUNCTION recusa()");
     }
-    EXPECT_THROW(totals(e), kv::db::DbError);
-    QuoteRepository repo(*db);
+    const QuoteTotalsDraft second = totals(e);
+    ASSERT_TRUE(second.summary);
+    QuoteRow priced = *second.summary;
+    CommercialPricing::setClientPrice(priced, 1, 999.0, 2);
+    EXPECT_THROW(e.close(priced, second), kv::db::DbError);
     const auto summary = repo.row(7, 99);
     ASSERT_TRUE(summary);
     EXPECT_DOUBLE_EQ(summary->number("VALMP1"), repo.row(7, 0)->number("VALMP1"));
+    EXPECT_NE(summary->number("PRECOCLI1"), 999.0);
+    EXPECT_DOUBLE_EQ(repo.row(7, 0)->number("PRECOCLI1"), rowBefore->number("PRECOCLI1"));
 }
 
 // A quote typed for someone not yet a customer (the customer field left
@@ -341,7 +350,9 @@ TEST_P(QuoteEngineTest, aQuoteWithoutCustomerStoresCustomerZero)
     row.setNull("CLINRO");
     row.set("NOME", QStringLiteral("Quinta Nova"));
     ASSERT_TRUE(e.start(row, 6));
-    ASSERT_TRUE(totals(e));
+    const QuoteTotalsDraft draft = totals(e);
+    ASSERT_TRUE(draft.summary);
+    e.close(*draft.summary, draft);
     const kv::db::NamedRows stored(
         db->query("SELECT SUBCODIGO, CLINRO FROM ORCMAS WHERE CODIGO = 7 ORDER BY SUBCODIGO"));
     ASSERT_EQ(stored.size(), 2u);
@@ -394,9 +405,9 @@ TEST_P(QuoteEngineTest, closingSetsMissingSecondFormatsToZeroInItsQuoteOnly)
     row.setNull("PLNLARGURA2");
     QuoteEngine e = engine();
     ASSERT_TRUE(e.start(row, 6));
-    auto summary = totals(e);
-    ASSERT_TRUE(summary);
-    e.close(*summary, 0);
+    const QuoteTotalsDraft draft = totals(e);
+    ASSERT_TRUE(draft.summary);
+    e.close(*draft.summary, draft);
     const auto closed = repo.row(7, 0);
     EXPECT_FALSE(closed->isNull("PLNCOMPRIM2"));
     EXPECT_DOUBLE_EQ(closed->number("PLNLARGURA2"), 0);

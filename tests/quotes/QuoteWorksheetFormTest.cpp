@@ -889,10 +889,11 @@ TEST_P(WorksheetCopiedArticle, staysOnlyWithACustomerItIsMadeFor)
         form.enter();
         w.scenario.settle();
     }
-    // "Totais" stores the row as the page holds it and the summary row from it.
+    // The closing stores the row as the page holds it and the summary row from it.
     QTabBar* tabs = form.find<QTabWidget>("Tb")->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TotalsPage).center());
     w.scenario.settle();
+    ASSERT_NO_FATAL_FAILURE(closeAtTypedPrices(w, form));
     for (int subQuote : {0, 99})
         EXPECT_EQ(w.stored(6, subQuote, "NOSREF").toString().trimmed(), QString::fromLatin1(c.article)) << subQuote;
 }
@@ -1035,6 +1036,120 @@ TEST_P(WorksheetForm, aHandlerTheDatabaseStopsLeavesThePageInUse)
     w.scenario.settle();
     EXPECT_FALSE(form.isOpen());
 }
+
+// ------------------------------------------- a stored quote only looked at
+
+// Every row of the quote tables and the series counters, as the database
+// holds them (a row to text, column by column).
+QStringList quoteTables(kv::db::Connection& db)
+{
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM ORCMAS ORDER BY CODIGO, SUBCODIGO",
+                            "SELECT * FROM ORCDET ORDER BY CODIGO, "
+                            "SUBCODIGO, DETAIL",
+                            "SELECT * FROM ORCPARGER ORDER BY CODIGO"}) {
+        const auto result = db.query(QString::fromLatin1(sql));
+        for (const auto& row : result.rows) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            out << values.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+// The rows of `after` that are not in `before` and those gone from it.
+QStringList changedRows(const QStringList& before, const QStringList& after)
+{
+    QStringList changed;
+    for (const QString& row : after)
+        if (!before.contains(row))
+            changed << QStringLiteral("+ ") + row;
+    for (const QString& row : before)
+        if (!after.contains(row))
+            changed << QStringLiteral("- ") + row;
+    return changed;
+}
+
+struct LookedAtCase {
+    const char* label;
+    bool throughFinalizacao; // "&Finalização" on the detail page, or the tab "Totais" clicked
+    bool backToTheLines; // then back to the cost lines and "&Finalização" again
+};
+
+class WorksheetLookedAt : public ::testing::TestWithParam<std::tuple<LookedAtCase, Engine>> {};
+
+// Closed quote 3 (its closing's client prices, commercial costs and margins
+// in the summary row) opened, paged through to "Totais" and cancelled: the
+// page shows the totals worked out again, the database keeps every row as it
+// was, and the approval list still shows the quote's margin and state.
+TEST_P(WorksheetLookedAt, storesNothingAndCancelKeepsTheClosing)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    const QStringList before = quoteTables(*w.db);
+    FormDriver form = w.open();
+    w.openQuote(form, "3");
+    ASSERT_EQ(form.focused(), "Edit_CliNro");
+    form.find<QTabWidget>("Tb")->setCurrentIndex(ProductionPage);
+    w.scenario.settle();
+    if (c.throughFinalizacao) {
+        form.find<QTabWidget>("Tb")->setCurrentIndex(DetailPage);
+        w.scenario.settle();
+        form.click("BotTotais");
+    } else {
+        QTabBar* tabs = form.find<QTabWidget>("Tb")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TotalsPage).center());
+    }
+    w.scenario.settle();
+    if (c.backToTheLines) {
+        form.find<QTabWidget>("Tb")->setCurrentIndex(DetailPage);
+        w.scenario.settle();
+        EXPECT_EQ(form.focused(), "DBGrid1");
+        form.click("BotTotais");
+        w.scenario.settle();
+    }
+    ASSERT_EQ(form.focused(), "Edit_PrcCom1");
+    EXPECT_EQ(w.scenario.messages().transcript(), QStringList{});
+    EXPECT_FALSE(form.text("Label_Custo1").isEmpty());
+    EXPECT_EQ(changedRows(before, quoteTables(*w.db)), QStringList{});
+    form.click("BotCancelar");
+    w.scenario.settle();
+    EXPECT_EQ(changedRows(before, quoteTables(*w.db)), QStringList{});
+    EXPECT_DOUBLE_EQ(w.stored(3, 99, "MARGEMPRC").toDouble(), 9.58);
+    EXPECT_DOUBLE_EQ(w.stored(3, 99, "VALCOM3A").toDouble(), 295.07);
+    EXPECT_EQ(w.stored(3, 99, "MANUAL_AUTO").toString().trimmed(), "M");
+    EXPECT_DOUBLE_EQ(w.stored(3, 0, "PRECOCLI1").toDouble(), 614.3);
+    // Opened again, the quote shows what is stored.
+    w.header(form, "1", "3", "0");
+    EXPECT_EQ(form.text("Edit_Nome"), w.stored(3, 0, "NOME").toString().trimmed());
+    form.click("BotCancelar");
+    w.scenario.settle();
+    form.click("BitTerminar");
+    w.scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+
+    // The approval list over the quote's day shows its margin and its state.
+    FormDriver list = w.scenario.open("TORCF032");
+    w.scenario.settle();
+    list.focus("Edit_CliNro2");
+    list.enter();
+    w.scenario.settle();
+    const QStringList numbers = list.gridColumn("DBGrid1", 0);
+    const auto at = numbers.indexOf(QStringLiteral("3"));
+    ASSERT_GE(at, 0) << numbers.join(' ').toStdString();
+    EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 7), "9,6");
+    EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 9), "N");
+    EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 10), "M");
+}
+
+const LookedAtCase kLookedAt[] = {
+    {"finalizacao", true, false}, {"totalsTab", false, false}, {"backToTheLinesAndAgain", true, true}};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetLookedAt,
+                         ::testing::Combine(::testing::ValuesIn(kLookedAt), ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<LookedAtCase>);
 
 const RefusedClosingCase kRefusedClosings[] = {{"closedAgain", true}, {"cancelled", false}};
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetRefusedClosing,

@@ -67,6 +67,26 @@ bool sameInput(const QuoteRow& a, const QuoteRow& b, const QString& column)
     return a.number(column) == b.number(column);
 }
 
+// Whether writing `row` over `stored` changes what anything reads of it: a
+// missing number reads as 0 and text without its blanks.
+bool sameRow(const QuoteRow& stored, const QuoteRow& row)
+{
+    return std::all_of(quoteRowLayout().columns().begin(), quoteRowLayout().columns().end(),
+                       [&](const RecordColumn& c) {
+                           if (c.kind == ColumnKind::DateTime)
+                               return stored.value(c.name).toDateTime() == row.value(c.name).toDateTime();
+                           return sameInput(stored, row, c.name);
+                       });
+}
+
+// A recalculation that changes nothing leaves the stored row as it is: a
+// quote only opened and paged through stays what it was, byte for byte.
+void storeRow(QuoteRepository& repo, const std::optional<QuoteRow>& stored, const QuoteRow& row)
+{
+    if (!stored || !sameRow(*stored, row))
+        repo.saveRow(row);
+}
+
 // The quote's header as a sub-quote row holds it goes to sub-quote 0 and to
 // the summary row, which the letter, the consultation and the approval read
 // (the summary keeps its own sales unit, "Mil" of a quote in thousands): the
@@ -132,17 +152,19 @@ std::optional<SubQuote> QuoteEngine::startRow(QuoteRow& row, int procedureCode, 
     SubQuote sq;
     sq.row = row;
     sq.lines = repo.lines(row.quoteNumber(), row.subQuote());
+    std::optional<QuoteRow> stored;
     if (newQuoteSeries == 0) {
-        repo.saveRow(sq.row);
+        stored = repo.row(row.quoteNumber(), row.subQuote());
         shareHeader(repo, sq.row);
     }
     SubQuoteCalculator calculator = this->calculator();
     const bool done =
         sq.lines.empty() ? calculator.createLines(sq, repo.chosenProcedureLines(m_s.user)) : calculator.recalculate(sq);
-    if (done) {
+    if (done)
         repo.replaceLines(row.quoteNumber(), row.subQuote(), sq.lines);
-        repo.saveRow(sq.row);
-    }
+    // A stored row takes what was edited even when its lines could not be calculated.
+    if (done || newQuoteSeries == 0)
+        storeRow(repo, stored, done ? sq.row : row);
     tx.commit();
     if (row.quoteNumber() != wanted)
         m_s.messages->information(QStringLiteral("Nº de Orçamento já utilizado !!! O orçamento fica com o nº ")
@@ -161,11 +183,12 @@ std::optional<SubQuote> QuoteEngine::recalculate(int quoteNumber, int subQuote)
     if (!stored)
         return std::nullopt;
     SubQuote& sq = *stored;
+    const QuoteRow before = sq.row;
     SubQuoteCalculator calculator = this->calculator();
     if (!calculator.recalculate(sq))
         return std::nullopt;
     repo.replaceLines(quoteNumber, subQuote, sq.lines);
-    repo.saveRow(sq.row);
+    storeRow(repo, before, sq.row);
     tx.commit();
     return stored;
 }
@@ -235,42 +258,39 @@ SubQuoteCalculator QuoteEngine::calculator()
     return calculator;
 }
 
-std::optional<QuoteRow> QuoteEngine::totals(const QuoteRow& edited, std::optional<QuoteRow>* rebuilt)
+QuoteTotalsDraft QuoteEngine::totals(const QuoteRow& edited)
 {
     const int quoteNumber = edited.quoteNumber();
     const int subQuote = edited.subQuote();
-    kv::db::Connection& db = *m_s.application;
-    QuoteRepository repo(db);
-    kv::db::Transaction tx(db);
-    auto row = repo.row(quoteNumber, subQuote);
-    if (row) {
+    QuoteRepository repo(*m_s.application);
+    QuoteTotalsDraft draft;
+    std::vector<QuoteRow> rows = repo.subQuoteRows(quoteNumber);
+    auto stored = std::find_if(rows.begin(), rows.end(), [&](const QuoteRow& r) { return r.subQuote() == subQuote; });
+    if (stored != rows.end()) {
+        QuoteRow row = *stored;
         const QStringList& inputs = calculationInputs();
         const bool inputsChanged = std::any_of(inputs.begin(), inputs.end(),
-                                               [&](const QString& column) { return !sameInput(*row, edited, column); });
-        row->setFrom(edited, enteredColumns());
+                                               [&](const QString& column) { return !sameInput(row, edited, column); });
+        row.setFrom(edited, enteredColumns());
         if (inputsChanged) {
-            SubQuote sq{*row, repo.lines(quoteNumber, subQuote)};
+            SubQuote sq{row, repo.lines(quoteNumber, subQuote)};
             if (!sq.lines.empty() && calculator().recalculate(sq)) {
-                repo.replaceLines(quoteNumber, subQuote, sq.lines);
-                *row = sq.row;
+                draft.lines = std::move(sq.lines);
+                row = sq.row;
             }
         }
-        if (subQuote != 0)
-            if (auto base = repo.row(quoteNumber, 0)) {
-                base->setFrom(edited, QuoteHeader::quoteHeaderColumns());
-                repo.updateRow(*base);
-            }
-        subQuoteTotals(*row, m_s.priceDecimals);
-        repo.updateRow(*row);
+        subQuoteTotals(row, m_s.priceDecimals);
+        *stored = row;
+        draft.row = std::move(row);
     }
-    auto summary = buildSummaryRow(quoteNumber, repo.subQuoteRows(quoteNumber), edited.value(QStringLiteral("CODIVA")));
-    repo.deleteSummaryRow(quoteNumber);
-    if (summary)
-        repo.insertRow(*summary);
-    tx.commit();
-    if (rebuilt)
-        *rebuilt = row;
-    return summary;
+    if (subQuote != 0)
+        for (QuoteRow& r : rows)
+            if (r.subQuote() == 0) {
+                r.setFrom(edited, QuoteHeader::quoteHeaderColumns());
+                draft.base = r;
+            }
+    draft.summary = buildSummaryRow(quoteNumber, rows, edited.value(QStringLiteral("CODIVA")));
+    return draft;
 }
 
 void QuoteEngine::writeChart(const QuoteRow& summary)
@@ -288,22 +308,29 @@ void QuoteEngine::showChart(const QuoteRow& summary)
     tx.commit();
 }
 
-QuoteRow QuoteEngine::close(QuoteRow summary, int subQuote)
+QuoteRow QuoteEngine::close(QuoteRow summary, const QuoteTotalsDraft& draft)
 {
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
     CommercialPricing::close(summary, m_s.priceDecimals);
+    const int quoteNumber = summary.quoteNumber();
     kv::db::Transaction tx(db);
-    if (auto row = repo.row(summary.quoteNumber(), subQuote)) {
+    if (draft.row) {
+        QuoteRow row = *draft.row;
         for (int n = 1; n <= 3; ++n) {
-            row->set(quantityColumn("PRCCOM", n), summary.value(quantityColumn("PRCCOM", n)));
-            row->set(quantityColumn("PRECOCLI", n), summary.value(quantityColumn("PRECOCLI", n)));
+            row.set(quantityColumn("PRCCOM", n), summary.value(quantityColumn("PRCCOM", n)));
+            row.set(quantityColumn("PRECOCLI", n), summary.value(quantityColumn("PRECOCLI", n)));
         }
-        repo.updateRow(*row);
+        if (draft.lines)
+            repo.replaceLines(quoteNumber, row.subQuote(), *draft.lines);
+        repo.updateRow(row);
     }
+    if (draft.base)
+        repo.updateRow(*draft.base);
     writeChart(summary);
-    repo.saveRow(summary);
-    repo.zeroMissingSecondFormat(summary.quoteNumber());
+    repo.deleteSummaryRow(quoteNumber);
+    repo.insertRow(summary);
+    repo.zeroMissingSecondFormat(quoteNumber);
     tx.commit();
     return summary;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kv::db {
 class Connection;
@@ -29,6 +30,22 @@ struct QuoteSession {
     // Where a recalculation says which line it is on (status panel 0); an
     // empty text when it is over. May be empty.
     std::function<void(const QString&)> status;
+};
+
+// What the totals page works out for the open sub-quote. The worksheet
+// holds it while the page is open; only the closing stores it, so a quote
+// only looked at keeps its closing's prices, margins and approval.
+struct QuoteTotalsDraft {
+    // The stored sub-quote row with what its pages hold, its totals rebuilt;
+    // empty when the sub-quote is not stored.
+    std::optional<QuoteRow> row;
+    // Its lines recalculated, when what they are calculated from changed.
+    std::optional<std::vector<calculation::CostLine>> lines;
+    // Sub-quote 0 given the quote's header typed on an accessory.
+    std::optional<QuoteRow> base;
+    // The summary row rebuilt from them and the other sub-quotes; empty when
+    // the quote has no sub-quote rows.
+    std::optional<QuoteRow> summary;
 };
 
 // The quote calculation as the worksheet (and later the approval and
@@ -77,29 +94,28 @@ public:
     // does not exist or the sub-quote could not be calculated.
     std::optional<SubQuote> deleteLine(int quoteNumber, int subQuote, int detail);
 
-    // Opening the totals page from the worksheet. First the sub-quote row
-    // takes what its pages hold (`edited`: the issue date, the customer and
-    // product, the production fields, the quantities and the unit), its lines
-    // recalculated when what they are calculated from changed since they
-    // were; on an accessory the quote's header typed there goes to sub-quote
-    // 0 too, which the summary row and every sub-quote take it from. So what
-    // the user typed and still sees is what the totals, the closing and the
-    // prints show. Then the sub-quote's totals and the quote's summary row
-    // (with the edited row's VAT code) are rebuilt; all of it replaced in
-    // one transaction (a failure keeps the previous summary row). Returns the
-    // new summary row, empty when the quote has no sub-quote rows (and so no
-    // summary row any more). `rebuilt`, when given, receives the sub-quote
-    // row as its totals were stored.
-    std::optional<QuoteRow> totals(const QuoteRow& edited, std::optional<QuoteRow>* rebuilt = nullptr);
+    // Opening the totals page from the worksheet, which reads and writes
+    // nothing else: the stored sub-quote row takes what its pages hold
+    // (`edited`: the issue date, the customer and product, the production
+    // fields, the quantities and the unit), its lines recalculated when what
+    // they are calculated from changed since they were; on an accessory the
+    // quote's header typed there goes to sub-quote 0 too, which the summary
+    // row and every sub-quote take it from. Then the sub-quote's totals and
+    // the quote's summary row (with the edited row's VAT code) are rebuilt.
+    // Nothing is stored: the closing stores what is returned.
+    QuoteTotalsDraft totals(const QuoteRow& edited);
 
     // The chart rows of a summary row, rebuilt in one transaction.
     void showChart(const QuoteRow& summary);
 
-    // The closing: the summary row's closing computations, its percentages
-    // and client prices copied into the sub-quote row, both stored, the
-    // missing second formats set to 0 and the chart rebuilt, in one
-    // transaction. Returns the summary row as stored.
-    QuoteRow close(QuoteRow summary, int subQuote);
+    // The closing of what the totals page worked out (`draft`), with the
+    // summary row as the page left it: the summary row's closing
+    // computations, its percentages and client prices copied into the
+    // sub-quote row, the recalculated lines, sub-quote 0's header and the
+    // summary row stored, the missing second formats set to 0 and the chart
+    // rebuilt, in one transaction (a failure stores none of it). Returns the
+    // summary row as stored.
+    QuoteRow close(QuoteRow summary, const QuoteTotalsDraft& draft);
 
 private:
     std::optional<SubQuote> startRow(QuoteRow& row, int procedureCode, int newQuoteSeries);

@@ -377,6 +377,7 @@ void QuoteWorksheetForm::cleanUpOnClose()
     m_detail->close();
     m_w.row.reset();
     m_w.summary.reset();
+    m_w.totals.reset();
 }
 
 void QuoteWorksheetForm::done(int result)
@@ -409,6 +410,7 @@ void QuoteWorksheetForm::clearWorksheet()
     Edit_SubCodigo->clear();
     m_w.row.reset();
     m_w.summary.reset();
+    m_w.totals.reset();
     showRow();
     clearPictures();
 }
@@ -652,6 +654,7 @@ void QuoteWorksheetForm::closeQuote()
 {
     m_w.row.reset();
     m_w.summary.reset();
+    m_w.totals.reset();
     m_w.quoteOpen = false;
     m_w.headerReset = true;
     enableHeader(true);
@@ -758,15 +761,14 @@ void QuoteWorksheetForm::enterTotals()
 {
     setStatusText(0, QStringLiteral("ACTUALIZAÇÃO DE TOTAIS EM CURSO !!!"));
     QuoteEngine engine = this->engine(m_messages);
-    std::optional<QuoteRow> rebuilt;
-    // The row as the pages hold it (stored by enterCurrentPage into m_w.row) is what the totals take.
-    m_w.summary = engine.totals(*m_w.row, &rebuilt);
+    // The row as the pages hold it (stored by enterCurrentPage into m_w.row)
+    // is what the totals take; what they work out is held until the closing.
+    m_w.totals = engine.totals(*m_w.row);
+    m_w.summary = m_w.totals->summary;
     setStatusText(0, {});
-    // Page 3 shows the sub-quote's value and unit price as the totals stored them.
-    if (rebuilt) {
-        m_w.row = *rebuilt;
-        m_detail->showMoney();
-    }
+    // Page 3 shows the sub-quote's value and unit price as the totals worked them out.
+    if (m_w.totals->row)
+        m_detail->showMoney(*m_w.totals->row);
     if (!m_w.summary) {
         kv::ui::messages().fail(QStringLiteral("ERRO FATAL !!! Orçamento Incompleto !!!"));
         showPage(DetailPage);
@@ -904,7 +906,7 @@ void QuoteWorksheetForm::finishQuote()
     // held by another workstation) is said and leaves the totals as they
     // were: the quote stays open, to be closed again or cancelled.
     std::optional<QuoteRow> closed;
-    if (!kv::ui::guarded([&] { closed = engine(m_messages).close(*m_w.summary, m_w.subQuote); })) {
+    if (!kv::ui::guarded([&] { closed = engine(m_messages).close(*m_w.summary, *m_w.totals); })) {
         backToPercentages();
         return;
     }

@@ -501,9 +501,12 @@ void WorksheetDetailPage::store(QuoteRow& row) const
 
 void WorksheetDetailPage::showMoney()
 {
-    if (!m_state.row)
-        return;
-    const QuoteRow& row = *m_state.row;
+    if (m_state.row)
+        showMoney(*m_state.row);
+}
+
+void WorksheetDetailPage::showMoney(const QuoteRow& row)
+{
     const int d = m_state.priceDecimals;
     for (int n = 1; n <= 3; ++n) {
         const double sheets = row.number(quantityColumn("NPLANOS", n));

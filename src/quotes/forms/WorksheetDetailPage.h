@@ -66,8 +66,10 @@ public:
     void clear();
     // The page's values into the row.
     void store(QuoteRow& row) const;
-    // The sheet counts, unit prices and values of the worksheet's row.
+    // The sheet counts, unit prices and values of the worksheet's row, or
+    // of a row worked out and not stored (the totals' sub-quote row).
     void showMoney();
+    void showMoney(const QuoteRow& row);
     // The page was chosen in the notebook.
     void enter();
     // The value columns of the line grid are titled by quantity number again.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quotes/core/CommercialPricing.h"
+#include "quotes/core/QuoteEngine.h"
 #include "quotes/reading/QuoteRow.h"
 #include "quotes/core/WorksheetMode.h"
 
@@ -25,6 +26,7 @@ struct WorksheetState {
     bool mayInsert = false; // INSERIR of "Elaboracao de Orcamentos"
     bool mayDelete = false; // ELIMINAR
     std::optional<QuoteRow> row; // the sub-quote row open, as the worksheet holds it
+    std::optional<QuoteTotalsDraft> totals; // what "Totais" worked out, stored by the closing
     std::optional<QuoteRow> summary; // the summary row on "Totais"
     CommercialParameters commercial;
     CommercialPricing pricing; // the commercial costs between the percentages and the closing

@@ -257,8 +257,9 @@ TEST_P(WalkFindings, ATableLeftClosedIsReadAgainByTheNextGesture)
 // The banks: a fax typed over, then a click on another line of the list
 // while the postal codes cannot be read (as with the server lost), so the
 // save's check of the postal code cannot be made. Told, the bank stays in
-// edit as typed on its line, nothing written and nothing shown as stored;
-// Cancelar then shows what is stored. Before, the click posted the row.
+// edit as typed on its line, nothing written and nothing shown as stored,
+// and the close box keeps the form open; Cancelar then shows what is stored.
+// Before, the click posted the row and the close box let the error out.
 TEST_P(WalkFindings, ASaveWhoseCheckCannotReadKeepsTheRowInEditAsTyped)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -281,11 +282,17 @@ TEST_P(WalkFindings, ASaveWhoseCheckCannotReadKeepsTheRowInEditAsTyped)
     scenario.messages().clear();
     form.clickRow(QStringLiteral("DBGrid1"), 1);
     scenario.settle();
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_EQ(banks.state(), kv::db::DatasetState::Edit);
+    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), 0);
+    // The close box's save cannot check either: told, the form stays open.
+    scenario.messages().clear();
+    EXPECT_NO_THROW(form.close());
     scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE CODPOSTAL_FORA RENAME TO CODPOSTAL"));
+    ASSERT_TRUE(form.isOpen());
     EXPECT_FALSE(scenario.messages().texts().isEmpty());
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(banks.state(), kv::db::DatasetState::Edit);
-    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), 0);
     EXPECT_EQ(form.text(QStringLiteral("Edit_Fax")), QStringLiteral("ABC"));
     form.click(QStringLiteral("BotCancelar"));
     scenario.settle();

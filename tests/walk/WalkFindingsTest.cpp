@@ -302,6 +302,31 @@ TEST_P(WalkFindings, ASaveWhoseCheckCannotReadKeepsTheRowInEditAsTyped)
     EXPECT_FALSE(form.isOpen());
 }
 
+// The requirements screen (TORCF040): a look-up or a button whose work the
+// database fails (the orders out of reach, as with the server lost) tells
+// so and the screen goes on; before, the error went out through the key.
+TEST_P(WalkFindings, ARequirementsLookupThatCannotReadIsToldAndTheScreenGoesOn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF040"));
+    form.focus(QStringLiteral("Edit_EncNro1"));
+    scenario.settle();
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE ENCCLIMAS RENAME TO ENCCLIMAS_FORA"));
+    scenario.messages().clear();
+    EXPECT_NO_THROW({
+        form.insert();
+        scenario.settle();
+    });
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE ENCCLIMAS_FORA RENAME TO ENCCLIMAS"));
+    ASSERT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_FALSE(scenario.messages().lastText().contains(QLatin1String("ENCCLIMAS_FORA")));
+    EXPECT_TRUE(form.isOpen());
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 } // namespace

@@ -254,6 +254,79 @@ TEST_P(WalkFindings, ATableLeftClosedIsReadAgainByTheNextGesture)
     EXPECT_FALSE(form.isOpen());
 }
 
+// The banks: a fax typed over, then a click on another line of the list
+// while the postal codes cannot be read (as with the server lost), so the
+// save's check of the postal code cannot be made. Told, the bank stays in
+// edit as typed on its line, nothing written and nothing shown as stored,
+// and the close box keeps the form open; Cancelar then shows what is stored.
+// Before, the click posted the row and the close box let the error out.
+TEST_P(WalkFindings, ASaveWhoseCheckCannotReadKeepsTheRowInEditAsTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        QStringList rows;
+        for (const auto& row : kv::db::NamedRows(scenario.rows(
+                 scenario.invoicingDatabase(), QStringLiteral("SELECT CODIGO, FAX FROM BANCOS ORDER BY CODIGO"))))
+            rows << row["CODIGO"].toString().trimmed() + QLatin1Char('|') + row["FAX"].toString().trimmed();
+        return rows;
+    };
+    const QStringList before = stored();
+    FormDriver form = scenario.open(QStringLiteral("TFACF030A"));
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+    kv::db::Dataset& banks = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    form.type(QStringLiteral("Edit_Fax"), QStringLiteral("ABC"));
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE CODPOSTAL RENAME TO CODPOSTAL_FORA"));
+    scenario.messages().clear();
+    form.clickRow(QStringLiteral("DBGrid1"), 1);
+    scenario.settle();
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_EQ(banks.state(), kv::db::DatasetState::Edit);
+    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), 0);
+    // The close box's save cannot check either: told, the form stays open.
+    scenario.messages().clear();
+    EXPECT_NO_THROW(form.close());
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE CODPOSTAL_FORA RENAME TO CODPOSTAL"));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(banks.state(), kv::db::DatasetState::Edit);
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Fax")), QStringLiteral("ABC"));
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    EXPECT_EQ(stored(), before);
+    EXPECT_NE(form.text(QStringLiteral("Edit_Fax")), QStringLiteral("ABC"));
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
+// The requirements screen (TORCF040): a look-up or a button whose work the
+// database fails (the orders out of reach, as with the server lost) tells
+// so and the screen goes on; before, the error went out through the key.
+TEST_P(WalkFindings, ARequirementsLookupThatCannotReadIsToldAndTheScreenGoesOn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF040"));
+    form.focus(QStringLiteral("Edit_EncNro1"));
+    scenario.settle();
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE ENCCLIMAS RENAME TO ENCCLIMAS_FORA"));
+    scenario.messages().clear();
+    EXPECT_NO_THROW({
+        form.insert();
+        scenario.settle();
+    });
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE ENCCLIMAS_FORA RENAME TO ENCCLIMAS"));
+    ASSERT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_FALSE(scenario.messages().lastText().contains(QLatin1String("ENCCLIMAS_FORA")));
+    EXPECT_TRUE(form.isOpen());
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 } // namespace

@@ -161,8 +161,20 @@ void TableForm::saveAndBrowse()
         return;
     }
     const bool applies = appliesOnReturn();
-    if (applies && !beforeApply())
-        return;
+    if (applies) {
+        // A check that could not be made (the database lost as it read) has
+        // said why and refuses the save as a failed check does: the row goes
+        // on being edited as typed, never posted by the click that came here.
+        const bool rowEdited =
+            m_table->state() == kv::db::DatasetState::Edit || m_table->state() == kv::db::DatasetState::Insert;
+        bool passed = false;
+        if (!guarded([&] { passed = beforeApply(); })) {
+            keepRowUnsaved(rowEdited);
+            return;
+        }
+        if (!passed)
+            return;
+    }
     setGridMode(true);
     if (applies) {
         if (!applyOrKeepRow())

@@ -1,5 +1,7 @@
 #include "production/forms/RequirementsScreen.h"
 
+#include "platform/ui/Guarded.h"
+
 #include "production/core/RequirementsCalculation.h"
 #include "production/core/QuantityText.h"
 #include "production/core/RequirementsScreenData.h"
@@ -220,6 +222,8 @@ QWidget* RequirementsScreen::buildLimits()
         }
     }
     // The order look-ups of both order edits, the article look-up of both article edits.
+    // A button's or a key's work that the database fails (the server lost) is
+    // told and stops there: nothing may be thrown into the event loop.
     struct OrderItem {
         const char* text;
         QKeySequence key;
@@ -234,7 +238,7 @@ QWidget* RequirementsScreen::buildLimits()
             auto* action = new QAction(QString::fromUtf8(orderItems[i].text), edit);
             action->setShortcut(orderItems[i].key);
             action->setShortcutContext(Qt::WidgetShortcut);
-            connect(action, &QAction::triggered, this, [this, i] { orderLookup(i); });
+            connect(action, &QAction::triggered, this, [this, i] { kv::ui::guarded([&] { orderLookup(i); }); });
             edit->addAction(action);
         }
     }
@@ -243,14 +247,14 @@ QWidget* RequirementsScreen::buildLimits()
         auto* action = new QAction(QStringLiteral("Procura Simples"), edit);
         action->setShortcut(QKeySequence(Qt::Key_Insert));
         action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, &RequirementsScreen::articleLookup);
+        connect(action, &QAction::triggered, this, [this] { kv::ui::guarded([this] { articleLookup(); }); });
         edit->addAction(action);
     }
     BotBegin = new kv::ui::GlyphButton(QStringLiteral("&Processar"), panel);
     BotBegin->setObjectName(QStringLiteral("BotBegin"));
     BotBegin->setEnabled(false);
     layout->addWidget(BotBegin, 3, 3);
-    connect(BotBegin, &kv::ui::GlyphButton::clicked, this, &RequirementsScreen::startProcessing);
+    connect(BotBegin, &kv::ui::GlyphButton::clicked, this, [this] { kv::ui::guarded([this] { startProcessing(); }); });
     return panel;
 }
 
@@ -336,8 +340,8 @@ QWidget* RequirementsScreen::buildConsumptionPage()
     }
     layout->addLayout(row);
     connect(BotRefresh, &kv::ui::GlyphButton::clicked, this, [this] {
-        calculateRequirements();
-        focusField(DBGridConsumos);
+        if (kv::ui::guarded([this] { calculateRequirements(); }))
+            focusField(DBGridConsumos);
     });
     connect(DBGridConsumos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showPicture(LOGARTIGOS->value(QStringLiteral("ARTIGO")).toString()); });
@@ -474,10 +478,12 @@ QWidget* RequirementsScreen::buildProposalPage()
         action->setShortcut(QKeySequence(items[i].second));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, [this, i] {
-            if (i == 0)
-                priceListLookup();
-            else
-                supplierLookup(i == 2);
+            kv::ui::guarded([&] {
+                if (i == 0)
+                    priceListLookup();
+                else
+                    supplierLookup(i == 2);
+            });
         });
         DBGridArtgForn->addAction(action);
     }
@@ -508,7 +514,8 @@ QWidget* RequirementsScreen::buildProposalPage()
     BotProcessar->setObjectName(QStringLiteral("BotProcessar"));
     row->addWidget(BotProcessar);
     layout->addLayout(row);
-    connect(BotProcessar, &kv::ui::GlyphButton::clicked, this, &RequirementsScreen::writeDocuments);
+    connect(BotProcessar, &kv::ui::GlyphButton::clicked, this,
+            [this] { kv::ui::guarded([this] { writeDocuments(); }); });
     return page;
 }
 

@@ -568,7 +568,10 @@ void DescribedTableForm::done(int result)
         const bool pending = editing(table()) || table().hasPendingChanges();
         const bool applies = m_member.applyOnCloseWhileEditing ? editing(table()) : pending;
         if (applies) {
-            if (!checkFields())
+            // A check that could not read the database has said why: the
+            // form stays open on the row as typed, as for a failed check.
+            bool passed = false;
+            if (!kv::ui::guarded([&] { passed = checkFields(); }) || !passed)
                 return;
             if (!applyOrKeepRow())
                 return;

@@ -1,10 +1,13 @@
 // Faults the form walk found, each replayed as the user met it.
 
+#include "support/RefusedWrites.h"
 #include "support/Scenario.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
+
+#include <memory>
 
 #include <QTabWidget>
 
@@ -300,6 +303,82 @@ TEST_P(WalkFindings, ASaveWhoseCheckCannotReadKeepsTheRowInEditAsTyped)
     EXPECT_NE(form.text(QStringLiteral("Edit_Fax")), QStringLiteral("ABC"));
     form.close();
     EXPECT_FALSE(form.isOpen());
+}
+
+// The customer file (Torcf032cli): an address typed over, then a click on
+// another line of the list, which saves, while the save cannot be made (as
+// with the server lost): either its checks cannot read the salesmen or the
+// database refuses the row. Told, the customer stays in edit as typed on its
+// line, nothing written and nothing shown as stored; once the database is
+// back the form saves, or cancels back to what is stored, and closes.
+// Before, the failed check let the click move on and the row was posted as
+// if stored; the refused row was left posted, shown as stored.
+TEST_P(WalkFindings, ACustomerWhoseSaveFailsStaysInEditAsTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct Case {
+        const char* label;
+        bool checkCannotRead; // else the database refuses the write
+        bool saveOnceBack; // else Cancelar
+    };
+    for (const Case& c : {Case{"verificação sem leitura", true, false}, Case{"escrita recusada", false, true}}) {
+        SCOPED_TRACE(c.label);
+        Scenario scenario;
+        scenario.login(GetParam(), Company::Demo);
+        const std::shared_ptr<kv::db::Connection> database = scenario.invoicingDatabase();
+        kv::db::Connection& invoicing = *database;
+        const auto address = [&](const QString& customer) {
+            QString text;
+            for (const auto& row : kv::db::NamedRows(
+                     scenario.rows(database, QStringLiteral("SELECT MORADA1 FROM CLIENTES WHERE CODIGO = :C"),
+                                   {{QStringLiteral("C"), customer.toInt()}})))
+                text = row["MORADA1"].toString().trimmed();
+            return text;
+        };
+        FormDriver form = scenario.show(scenario.forms().create(QStringLiteral("Torcf032cli"), &scenario.mainWindow()));
+        scenario.settle();
+        ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+        kv::db::Dataset& customers = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        const QString customer = customers.value(QStringLiteral("CODIGO")).toString();
+        const QString stored = address(customer);
+        ASSERT_NE(stored, QStringLiteral("ABC"));
+        form.type(QStringLiteral("MORADA1"), QStringLiteral("ABC"));
+        std::unique_ptr<kv::test::RefusedWrites> refused;
+        if (c.checkCannotRead) {
+            invoicing.exec(QStringLiteral("ALTER TABLE VENDEDORES RENAME TO VENDEDORES_FORA"));
+        } else {
+            refused = std::make_unique<kv::test::RefusedWrites>(invoicing, QStringLiteral("CLIENTES"),
+                                                                QStringLiteral("Cliente recusado"));
+            scenario.onUpdateErrorAbort(QStringLiteral("Cliente recusado"));
+        }
+        scenario.messages().clear();
+        form.clickRow(QStringLiteral("DBGrid1"), 1);
+        scenario.settle();
+        if (c.checkCannotRead)
+            invoicing.exec(QStringLiteral("ALTER TABLE VENDEDORES_FORA RENAME TO VENDEDORES"));
+        refused.reset();
+        if (c.checkCannotRead) {
+            EXPECT_FALSE(scenario.messages().texts().isEmpty());
+        }
+        EXPECT_EQ(customers.state(), kv::db::DatasetState::Edit);
+        EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), 0);
+        EXPECT_EQ(customers.value(QStringLiteral("CODIGO")).toString(), customer);
+        EXPECT_EQ(form.text(QStringLiteral("MORADA1")), QStringLiteral("ABC"));
+        EXPECT_EQ(address(customer), stored);
+        if (c.saveOnceBack) {
+            form.clickRow(QStringLiteral("DBGrid1"), 1);
+            scenario.settle();
+            EXPECT_EQ(address(customer), QStringLiteral("ABC"));
+        } else {
+            form.click(QStringLiteral("BotCancelar"));
+            scenario.settle();
+            EXPECT_EQ(address(customer), stored);
+            EXPECT_EQ(form.text(QStringLiteral("MORADA1")), stored);
+        }
+        form.close();
+        EXPECT_FALSE(form.isOpen());
+    }
 }
 
 // The requirements screen (TORCF040): a look-up or a button whose work the

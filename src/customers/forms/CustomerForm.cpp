@@ -1281,13 +1281,24 @@ bool CustomerForm::save()
     const int number = m_customers.value(QStringLiteral("CODIGO")).toInt();
     // What a new customer hands back is read off the row being stored.
     const ChosenCustomer candidate = currentRow();
+    // The checks read the database: one that cannot be made (the server
+    // lost) has said why and refuses the save as a failed check does.
+    std::optional<int> holder;
+    std::optional<SaveRefusal> refusal;
+    if (!kv::ui::guarded([&] {
+            holder = m_file.taxpayerHolder(rowText(QStringLiteral("NIF")), number);
+            refusal = m_file.saveRefusal(m_customers);
+        })) {
+        keepRowUnsaved();
+        return false;
+    }
     // A duplicate taxpayer number warns; the checks still run.
-    if (const std::optional<int> holder = m_file.taxpayerHolder(rowText(QStringLiteral("NIF")), number)) {
+    if (holder) {
         m_nb->setCurrentIndex(Treasury);
         messages().beep();
         messages().warning(QStringLiteral("Já existe um Cliente c/ este Nº de Contribuinte : %1").arg(*holder));
     }
-    if (const std::optional<SaveRefusal> refusal = m_file.saveRefusal(m_customers)) {
+    if (refusal) {
         m_nb->setCurrentIndex(refusal->page);
         messages().beep();
         messages().information(refusal->message);
@@ -1303,10 +1314,7 @@ bool CustomerForm::save()
         stored = m_file.store(m_customers, isNew, m_saveSteps);
     });
     if (!stored) {
-        // Nothing handed back: the form stays on the row, and the focus goes
-        // back into it, so that the click that brought the focus to the list
-        // moves to no other customer with this one's changes pending.
-        focusField(m_edits[QStringLiteral("NOME")]);
+        keepRowUnsaved();
         return false;
     }
     m_claimedNumber = 0;
@@ -1324,6 +1332,17 @@ bool CustomerForm::save()
     m_displaying = false;
     displayCustomer();
     return true;
+}
+
+// A save that failed wrote nothing: the row goes on being edited as typed,
+// never shown as stored, and the focus goes back into it, so that the click
+// that brought the focus to the list moves to no other customer with this
+// one's changes pending. Only another save or Cancelar ends the edit.
+void CustomerForm::keepRowUnsaved()
+{
+    if (m_customers.isOpen() && m_customers.state() == kv::db::DatasetState::Browse)
+        kv::ui::guarded([&] { m_customers.edit(); });
+    focusField(m_edits[QStringLiteral("NOME")]);
 }
 
 void CustomerForm::chooseCustomer()

@@ -131,6 +131,7 @@ private:
     void enterList();
     void leaveList();
     bool save();
+    void keepRowUnsaved();
     void chooseCustomer();
     ChosenCustomer currentRow() const; // the list's current customer, number and name together
     void sortBy(int column);

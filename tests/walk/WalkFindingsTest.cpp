@@ -381,6 +381,27 @@ TEST_P(WalkFindings, ACustomerWhoseSaveFailsStaysInEditAsTyped)
     }
 }
 
+// The customer file: a department's e-mail being typed when Cancelar goes
+// back to the list. The list keeps the focus and its buttons; before, the
+// next department's tabs took the focus the moment the e-mail was left, so
+// the list was left again and "Inserir" and "Terminar" stayed greyed.
+TEST_P(WalkFindings, CancelarFromAContactsEmailLeavesTheListUsable)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.show(scenario.forms().create(QStringLiteral("Torcf032cli"), &scenario.mainWindow()));
+    scenario.settle();
+    form.type(QStringLiteral("Edit_GerEMail"), QStringLiteral("x@y.pt"));
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
+    for (const char* button : {"BotInserir", "BotTerminar"})
+        EXPECT_TRUE(form.find<QWidget>(QString::fromLatin1(button))->isEnabled()) << button;
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 // The requirements screen (TORCF040): a look-up or a button whose work the
 // database fails (the orders out of reach, as with the server lost) tells
 // so and the screen goes on; before, the error went out through the key.

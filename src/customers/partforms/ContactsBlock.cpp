@@ -84,9 +84,12 @@ QList<ContactDetails> ContactsBlock::blocks() const
 
 bool ContactsBlock::eventFilter(QObject* watched, QEvent* event)
 {
-    // Another window or a popup taking the focus is not leaving the field.
+    // Another window or a popup taking the focus is not leaving the field,
+    // nor is the form moving it (Cancelar going back to the list): the next
+    // department would take the focus from where the form put it.
     const auto* focus = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(event) : nullptr;
-    if (focus && focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason) {
+    if (focus && focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason
+        && focus->reason() != Qt::OtherFocusReason) {
         for (qsizetype i = 0; i < m_blocks.size(); ++i) {
             if (m_blocks[i].email != watched)
                 continue;

@@ -427,6 +427,67 @@ TEST_P(WalkFindings, ARequirementsLookupThatCannotReadIsToldAndTheScreenGoesOn)
     EXPECT_FALSE(form.isOpen());
 }
 
+// The goods discounts (TFACF002): a description typed, then Cancelar while
+// the discounts cannot be read (as with the server lost), so the list is not
+// read again and the table stays closed. Inserir then reads it again: while
+// it cannot, told once and nothing inserted; once it can, the new code
+// follows the last one stored. Eliminar on a closed table reads it again
+// and asks nothing. Before, the closed table's error went out through the
+// button.
+TEST_P(WalkFindings, InserirReadsAgainATableACancelarLeftClosed)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        return scenario.invoicingDatabase()->scalar(QStringLiteral("SELECT COUNT(*) FROM DESCMERC")).toInt();
+    };
+    const int before = stored();
+    const qint64 last =
+        scenario.invoicingDatabase()->scalar(QStringLiteral("SELECT MAX(CODIGO) FROM DESCMERC")).toLongLong();
+    FormDriver form = scenario.open(QStringLiteral("TFACF002"));
+    kv::db::Dataset& table = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 1);
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    form.type(QStringLiteral("Edit_Descri"), QStringLiteral("PASSEIO"));
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE DESCMERC RENAME TO DESCMERC_FORA"));
+    EXPECT_NO_THROW({
+        form.click(QStringLiteral("BotCancelar"));
+        scenario.settle();
+    });
+    ASSERT_FALSE(table.isOpen());
+    scenario.messages().clear();
+    EXPECT_NO_THROW({
+        form.click(QStringLiteral("BotInserir"));
+        scenario.settle();
+    });
+    EXPECT_EQ(scenario.messages().texts().size(), 1);
+    EXPECT_FALSE(scenario.messages().lastText().contains(QLatin1String("não está aberto")));
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE DESCMERC_FORA RENAME TO DESCMERC"));
+    EXPECT_EQ(stored(), before);
+    scenario.messages().clear();
+    EXPECT_NO_THROW({
+        form.click(QStringLiteral("BotInserir"));
+        scenario.settle();
+    });
+    EXPECT_TRUE(scenario.messages().texts().isEmpty()) << scenario.messages().lastText().toStdString();
+    ASSERT_TRUE(table.isOpen());
+    EXPECT_EQ(table.state(), kv::db::DatasetState::Insert);
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Codigo")), QString::number(last + 1));
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    // Eliminar on a table left closed reads it again and deletes nothing unseen.
+    table.close();
+    scenario.messages().clear();
+    EXPECT_NO_THROW(form.click(QStringLiteral("BotDelete")));
+    scenario.settle();
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_TRUE(scenario.messages().texts().isEmpty()) << scenario.messages().lastText().toStdString();
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(stored(), before);
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 } // namespace

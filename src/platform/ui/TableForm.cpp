@@ -43,10 +43,18 @@ void TableForm::setControls(QLineEdit* keyEdit, DbGrid* grid, const TableButtons
     BotDelete = buttons.BotDelete;
     BotPrint = buttons.BotPrint;
     BitTerminar = buttons.BitTerminar;
-    connect(BotInserir, &GlyphButton::clicked, this, [this] { insertRecord(); });
-    connect(BotCancelar, &GlyphButton::clicked, this, [this] { cancelEdit(); });
-    connect(BotDelete, &GlyphButton::clicked, this, &TableForm::deleteRecord);
-    connect(BotPrint, &GlyphButton::clicked, this, [this] { printReport(); });
+    // The buttons' handlers are the form's edge: nothing they meet goes out
+    // through the event loop. Inserir on a table a re-read left closed (the
+    // server lost then) reads it again first, as its new key follows the rows.
+    connect(BotInserir, &GlyphButton::clicked, this, [this] {
+        contained([this] {
+            if (readTableAgain())
+                insertRecord();
+        });
+    });
+    connect(BotCancelar, &GlyphButton::clicked, this, [this] { contained([this] { cancelEdit(); }); });
+    connect(BotDelete, &GlyphButton::clicked, this, [this] { contained([this] { deleteRecord(); }); });
+    connect(BotPrint, &GlyphButton::clicked, this, [this] { contained([this] { printReport(); }); });
     connect(BitTerminar, &GlyphButton::clicked, this, &QDialog::accept);
 }
 
@@ -260,6 +268,12 @@ void TableForm::giveUpRow()
 
 void TableForm::deleteRecord()
 {
+    // A table left closed shows no row to delete: it is read again, and the
+    // user chooses among the rows it shows before anything is deleted.
+    if (!m_table->isOpen()) {
+        readTableAgain();
+        return;
+    }
     if (m_table->isEmpty())
         return;
     if (!messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))

@@ -50,7 +50,7 @@ TEST_F(ContactsBlockTest, LeavingAnEmailShowsItAndMovesToTheNextDepartment)
     QApplication::setActiveWindow(&block);
     edit("Edit_GerEMail")->setFocus();
     edit("Edit_GerEMail")->setText("gerencia@exemplo.pt");
-    edit("Edit_GerContacto")->setFocus(); // leaves the e-mail
+    edit("Edit_GerContacto")->setFocus(Qt::TabFocusReason); // the user leaves the e-mail
     scenario.settle();
     EXPECT_EQ(label("MailGerencia")->MailTo(), "gerencia@exemplo.pt");
     EXPECT_EQ(block.currentIndex(), 1);
@@ -58,9 +58,16 @@ TEST_F(ContactsBlockTest, LeavingAnEmailShowsItAndMovesToTheNextDepartment)
 
     block.setCurrentIndex(5);
     edit("Edit_ArmEMail")->setFocus();
-    block.tabBar()->setFocus();
+    block.tabBar()->setFocus(Qt::TabFocusReason);
     scenario.settle();
     EXPECT_EQ(last.count(), 1);
+
+    // The form moving the focus itself (Cancelar back to the list) is not the user leaving.
+    block.setCurrentIndex(0);
+    edit("Edit_GerEMail")->setFocus(Qt::TabFocusReason);
+    edit("Edit_GerContacto")->setFocus(Qt::OtherFocusReason);
+    scenario.settle();
+    EXPECT_EQ(block.currentIndex(), 0);
 }
 
 } // namespace

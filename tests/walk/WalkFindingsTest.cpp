@@ -402,6 +402,32 @@ TEST_P(WalkFindings, CancelarFromAContactsEmailLeavesTheListUsable)
     EXPECT_FALSE(form.isOpen());
 }
 
+// The customer file: a name typed, then Cancelar while the customers cannot
+// be read (as with the server lost). The list read again fails: told once,
+// and the form goes on; before, the error went out through the button.
+TEST_P(WalkFindings, CancelarOnCustomersThatCannotBeReadIsToldAndTheFormGoesOn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.show(scenario.forms().create(QStringLiteral("Torcf032cli"), &scenario.mainWindow()));
+    scenario.settle();
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 1);
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    form.type(QStringLiteral("MORADA1"), QStringLiteral("ABC"));
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE CLIENTES RENAME TO CLIENTES_FORA"));
+    scenario.messages().clear();
+    EXPECT_NO_THROW({
+        form.click(QStringLiteral("BotCancelar"));
+        scenario.settle();
+    });
+    scenario.invoicingDatabase()->exec(QStringLiteral("ALTER TABLE CLIENTES_FORA RENAME TO CLIENTES"));
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_TRUE(form.isOpen());
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 // The requirements screen (TORCF040): a look-up or a button whose work the
 // database fails (the orders out of reach, as with the server lost) tells
 // so and the screen goes on; before, the error went out through the key.

@@ -699,13 +699,17 @@ void CustomerForm::buildButtons()
     m_close = button(QStringLiteral("&Terminar"), QStringLiteral("BotTerminar"));
     for (kv::ui::GlyphButton* b : {m_insert, m_cancel, m_search, m_byNumber, m_byName, m_accountsRun, m_close})
         bar.add(b);
-    connect(m_insert, &kv::ui::GlyphButton::clicked, this, [this] { startInsert(); });
-    connect(m_cancel, &kv::ui::GlyphButton::clicked, this, [this] { cancelEdit(); });
-    connect(m_search, &kv::ui::GlyphButton::clicked, this, [this] { searchCustomers(); });
-    connect(m_byNumber, &kv::ui::GlyphButton::clicked, this, [this] { searchByNumber(); });
-    connect(m_byName, &kv::ui::GlyphButton::clicked, this, [this] { searchByName(); });
-    connect(m_close, &kv::ui::GlyphButton::clicked, this, [this] { close(); });
-    connect(m_accountsRun, &kv::ui::GlyphButton::clicked, this, [this] {
+    // A button's work that the database fails is told here and the form goes on.
+    const auto onClick = [this](kv::ui::GlyphButton* b, std::function<void()> work) {
+        connect(b, &kv::ui::GlyphButton::clicked, this, [work = std::move(work)] { kv::ui::contained(work); });
+    };
+    onClick(m_insert, [this] { startInsert(); });
+    onClick(m_cancel, [this] { cancelEdit(); });
+    onClick(m_search, [this] { searchCustomers(); });
+    onClick(m_byNumber, [this] { searchByNumber(); });
+    onClick(m_byName, [this] { searchByName(); });
+    onClick(m_close, [this] { close(); });
+    onClick(m_accountsRun, [this] {
         // The run rewrote accounts of the customers: the list is read again.
         if (m_parts->runBulkAccounts())
             rereadList();

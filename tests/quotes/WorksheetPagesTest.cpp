@@ -14,6 +14,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/text/NumberText.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QImage>
 #include <QTabWidget>
@@ -44,12 +46,20 @@ struct Pages {
         scenario.messages().clear();
     }
 
-    FormDriver newQuote()
+    // The worksheet open on quote `number` of series 1, its key entered.
+    FormDriver openQuote(const char* number)
     {
         FormDriver form = scenario.open("TORCF021");
         scenario.settle();
-        for (const auto& [field, text] : {std::pair{"Edit_Serie", "1"}, {"Edit_Codigo", "50"}, {"Edit_SubCodigo", "0"}})
+        for (const auto& [field, text] :
+             {std::pair{"Edit_Serie", "1"}, {"Edit_Codigo", number}, {"Edit_SubCodigo", "0"}})
             enter(form, field, text);
+        return form;
+    }
+
+    FormDriver newQuote()
+    {
+        FormDriver form = openQuote("50");
         form.enter(); // the date
         scenario.settle();
         form.enter(); // no base quote
@@ -65,11 +75,39 @@ struct Pages {
         scenario.settle();
     }
 
-    // A quote with the demo customer and product, its production page open.
-    FormDriver onProductionPage()
+    // A new quote with the demo customer, taken without a word.
+    FormDriver withCustomer()
     {
         FormDriver form = newQuote();
         enter(form, "Edit_CliNro", "101");
+        EXPECT_EQ(scenario.messages().transcript(), NoMessages);
+        scenario.messages().clear();
+        return form;
+    }
+
+    // What each field shows.
+    void expectTexts(FormDriver& form, std::initializer_list<std::pair<const char*, const char*>> shown)
+    {
+        for (const auto& [field, text] : shown)
+            EXPECT_EQ(form.text(field), QString::fromUtf8(text)) << field;
+    }
+
+    // A value the worksheet refuses: told with a beep and its message ("": a
+    // bare beep), the focus kept on the field.
+    void expectRefused(FormDriver& form, const char* field, const char* typed, const char* message)
+    {
+        enter(form, field, QString::fromUtf8(typed));
+        QStringList expected{"<beep>"};
+        if (*message)
+            expected << QString::fromUtf8(message);
+        EXPECT_EQ(scenario.messages().transcript(), expected);
+        EXPECT_EQ(form.focused(), field);
+    }
+
+    // A quote with the demo customer and product, its production page open.
+    FormDriver onProductionPage()
+    {
+        FormDriver form = withCustomer();
         enter(form, "Edit_NosRef", "PR-VIN06");
         enter(form, "Edit_Observ3", "");
         EXPECT_EQ(form.find<QTabWidget>("Tb")->currentIndex(), ProductionPage);
@@ -105,6 +143,32 @@ struct Pages {
 class WorksheetPages : public ::testing::TestWithParam<Engine> {};
 KV_ENGINE_SUITE(WorksheetPages);
 
+// A table of a page's cases, each run on every engine with the demo pages
+// ready.
+template <typename Case>
+class PageCases : public ::testing::TestWithParam<std::tuple<Case, Engine>> {
+protected:
+    void SetUp() override
+    {
+        const Engine engine = std::get<1>(this->GetParam());
+        KV_SKIP_WITHOUT(engine);
+        m_pages.emplace(engine);
+    }
+
+    const Case& testCase() const { return std::get<0>(this->GetParam()); }
+    Pages& pages() { return *m_pages; }
+
+private:
+    std::optional<Pages> m_pages;
+};
+
+// Every case of a table, on every engine.
+template <typename Case, std::size_t N>
+auto onEveryEngine(const Case (&cases)[N])
+{
+    return ::testing::Combine(::testing::ValuesIn(cases), ::testing::ValuesIn(kv::test::engines()));
+}
+
 // ------------------------------------------------------------------ page 1
 
 struct RefusalCase {
@@ -114,19 +178,13 @@ struct RefusalCase {
     const char* message; // "" : a bare beep
 };
 
-class CustomerPageRefusal : public ::testing::TestWithParam<std::tuple<RefusalCase, Engine>> {};
+class CustomerPageRefusal : public PageCases<RefusalCase> {};
 
 TEST_P(CustomerPageRefusal, keepsTheFocusWithItsMessage)
 {
-    const auto& [c, engine] = GetParam();
-    KV_SKIP_WITHOUT(engine);
-    Pages p(engine);
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
-    p.scenario.messages().clear();
-    p.enter(form, c.field, QString::fromUtf8(c.typed));
-    EXPECT_EQ(p.scenario.messages().transcript(), (QStringList{"<beep>", QString::fromUtf8(c.message)}));
-    EXPECT_EQ(form.focused(), c.field);
+    const RefusalCase& c = testCase();
+    FormDriver form = pages().withCustomer();
+    pages().expectRefused(form, c.field, c.typed, c.message);
 }
 
 const RefusalCase kCustomerRefusals[] = {
@@ -146,10 +204,7 @@ const RefusalCase kCustomerRefusals[] = {
     {"vatUnknown", "Edit_CodIva", "77", "Código IVA Inexistente"},
     {"measureNotANumber", "Edit_Largura", "1,2,3", "\"1,2,3\" não é um número válido."},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, CustomerPageRefusal,
-                         ::testing::Combine(::testing::ValuesIn(kCustomerRefusals),
-                                            ::testing::ValuesIn(kv::test::engines())),
-                         kv::test::caseName<RefusalCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, CustomerPageRefusal, onEveryEngine(kCustomerRefusals), kv::test::caseName<RefusalCase>);
 
 // The worksheet's number fields take what a number is typed with, never a
 // letter: a customer number typed "1O1" is 11, not text to refuse later.
@@ -178,16 +233,13 @@ TEST_P(WorksheetPages, numberFieldsTakeNoLetters)
 }
 
 // "&Cancelar" leaves a field holding a wrong value without its check.
-class CustomerPageCancel : public ::testing::TestWithParam<std::tuple<RefusalCase, Engine>> {};
+class CustomerPageCancel : public PageCases<RefusalCase> {};
 
 TEST_P(CustomerPageCancel, skipsTheCheck)
 {
-    const auto& [c, engine] = GetParam();
-    KV_SKIP_WITHOUT(engine);
-    Pages p(engine);
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
-    p.scenario.messages().clear();
+    const RefusalCase& c = testCase();
+    Pages& p = pages();
+    FormDriver form = p.withCustomer();
     form.type(c.field, QString::fromUtf8(c.typed));
     form.click("BotCancelar");
     p.scenario.settle();
@@ -201,9 +253,7 @@ const RefusalCase kCancelled[] = {
     {"payment", "Edit_CndPgt", "0", ""},     {"salesman", "Edit_VndNro", "77", ""},
     {"designation", "Edit_Design1", "", ""}, {"vat", "Edit_CodIva", "", ""},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, CustomerPageCancel,
-                         ::testing::Combine(::testing::ValuesIn(kCancelled), ::testing::ValuesIn(kv::test::engines())),
-                         kv::test::caseName<RefusalCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, CustomerPageCancel, onEveryEngine(kCancelled), kv::test::caseName<RefusalCase>);
 
 TEST_P(WorksheetPages, enteringTheCustomerOpensTheQuote)
 {
@@ -258,8 +308,7 @@ TEST_P(WorksheetPages, emptiedCustomerTakesItsFileAlong)
 {
     KV_SKIP_WITHOUT(GetParam());
     Pages p(GetParam());
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
+    FormDriver form = p.withCustomer();
     p.enter(form, "Edit_Nome", "Vinhos Novos, Lda");
     p.enter(form, "Edit_CliNro", "");
     EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
@@ -287,16 +336,16 @@ TEST_P(WorksheetPages, customerOverwritesWhatWasTyped)
     form.type("Edit_CndPgt", "1");
     p.enter(form, "Edit_CliNro", "101");
     EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
-    EXPECT_EQ(form.text("Edit_Nome"), "Quinta do Vale Douro - Vinhos, S.A.");
-    EXPECT_EQ(form.text("Edit_Morada1"), "Rua da Adega, 12");
-    EXPECT_EQ(form.text("Edit_CodPostal"), "4050-123");
-    EXPECT_EQ(form.text("Edit_Localidade"), "Porto");
-    EXPECT_EQ(form.text("Edit_Regiao"), "NORTE");
-    EXPECT_EQ(form.text("Edit_Provincia"), "PORTO");
-    EXPECT_EQ(form.text("Edit_CndPgt"), "2");
-    EXPECT_EQ(form.text("Label_CndPgt"), "30 30 Dias Data da Factura 0%");
-    EXPECT_EQ(form.text("Edit_VndNro"), "1");
-    EXPECT_EQ(form.text("Label_Vendedor"), "Rui Marques");
+    p.expectTexts(form, {{"Edit_Nome", "Quinta do Vale Douro - Vinhos, S.A."},
+                         {"Edit_Morada1", "Rua da Adega, 12"},
+                         {"Edit_CodPostal", "4050-123"},
+                         {"Edit_Localidade", "Porto"},
+                         {"Edit_Regiao", "NORTE"},
+                         {"Edit_Provincia", "PORTO"},
+                         {"Edit_CndPgt", "2"},
+                         {"Label_CndPgt", "30 30 Dias Data da Factura 0%"},
+                         {"Edit_VndNro", "1"},
+                         {"Label_Vendedor", "Rui Marques"}});
     const QuoteRow& row = *p.state(form).row;
     EXPECT_EQ(row.integer("CLINRO"), 101);
     EXPECT_EQ(row.integer("CNDPGT"), 2);
@@ -308,15 +357,12 @@ TEST_P(WorksheetPages, unknownArticleEmptiesOnlyItsField)
 {
     KV_SKIP_WITHOUT(GetParam());
     Pages p(GetParam());
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
+    FormDriver form = p.withCustomer();
     p.enter(form, "Edit_Design1", "Caixa de teste");
     p.enter(form, "Edit_CodIva", "1");
     p.enter(form, "Edit_NosRef", "PR-NADA");
-    EXPECT_EQ(form.text("Edit_NosRef"), "");
-    EXPECT_EQ(form.text("Edit_Design1"), "Caixa de teste");
-    EXPECT_EQ(form.text("Edit_CodIva"), "1");
-    EXPECT_EQ(form.text("Label_Iva"), "6%");
+    p.expectTexts(form,
+                  {{"Edit_NosRef", ""}, {"Edit_Design1", "Caixa de teste"}, {"Edit_CodIva", "1"}, {"Label_Iva", "6%"}});
     EXPECT_TRUE(p.state(form).row->isNull("NOSREF"));
 }
 
@@ -325,18 +371,17 @@ TEST_P(WorksheetPages, knownArticleReplacesItsFieldsAndShowsItsPictureOnEveryPag
     KV_SKIP_WITHOUT(GetParam());
     Pages p(GetParam());
     const QString path = p.writePicture("pr-vin061.BMP");
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
+    FormDriver form = p.withCustomer();
     p.enter(form, "Edit_Design1", "Caixa de teste");
     p.enter(form, "Edit_NosRef", "PR-VIN06");
     EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
-    EXPECT_EQ(form.text("Edit_Design1"), "Caixa 6 Garrafas Vinho 75cl Impressa");
-    EXPECT_EQ(form.text("Edit_CodIva"), "2");
-    EXPECT_EQ(form.text("Label_Iva"), "23%");
-    EXPECT_EQ(form.text("Edit_UndVnd"), "UN");
-    EXPECT_EQ(form.text("Edit_Comprim"), "320");
-    EXPECT_EQ(form.text("Edit_Largura"), "240");
-    EXPECT_EQ(form.text("Edit_Altura"), "330");
+    p.expectTexts(form, {{"Edit_Design1", "Caixa 6 Garrafas Vinho 75cl Impressa"},
+                         {"Edit_CodIva", "2"},
+                         {"Label_Iva", "23%"},
+                         {"Edit_UndVnd", "UN"},
+                         {"Edit_Comprim", "320"},
+                         {"Edit_Largura", "240"},
+                         {"Edit_Altura", "330"}});
     EXPECT_EQ(p.state(form).row->text("DESIGN1"), "Caixa 6 Garrafas Vinho 75cl Impressa");
     for (int n = 1; n <= 4; ++n) {
         EXPECT_EQ(QFileInfo(p.picture(form, n)->getImageName()), QFileInfo(path)) << n;
@@ -358,10 +403,7 @@ TEST_P(WorksheetPages, storedRowIsLoadedWithItsPicture)
     Pages p(GetParam());
     const QString path = p.writePicture("PR-OVOS121.bmp");
     p.scenario.applicationDatabase()->exec("UPDATE ORCMAS SET NOSREF = 'PR-OVOS12', CARTOLINA = 1 WHERE CODIGO = 2");
-    FormDriver form = p.scenario.open("TORCF021");
-    p.scenario.settle();
-    for (const auto& [field, text] : {std::pair{"Edit_Serie", "1"}, {"Edit_Codigo", "2"}, {"Edit_SubCodigo", "0"}})
-        p.enter(form, field, text);
+    FormDriver form = p.openQuote("2");
     EXPECT_EQ(form.text("Edit_CliNro"), "102");
     EXPECT_EQ(form.text("Edit_NosRef"), "PR-OVOS12");
     EXPECT_EQ(form.text("Label_Iva"), "23%");
@@ -415,8 +457,7 @@ TEST_P(WorksheetPages, articleLookupOffersProductTypesAsNumbers)
     kv::test::addArticles(
         *p.scenario.invoicingDatabase(),
         {{"AA-SEMI", "Semi-acabado", "2"}, {"AA-CONS", "Embalagem de consumo", "10"}, {"AA-SERV", "Serviço", "3"}});
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
+    FormDriver form = p.withCustomer();
     p.enter(form, "Edit_NosRef", "AA-CONS"); // typed before any lookup: any article
     EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
     QStringList offered;
@@ -447,24 +488,18 @@ struct ProductionCase {
     const char* message; // "" : a bare beep
 };
 
-class ProductionPageRefusal : public ::testing::TestWithParam<std::tuple<ProductionCase, Engine>> {};
+class ProductionPageRefusal : public PageCases<ProductionCase> {};
 
 TEST_P(ProductionPageRefusal, keepsTheFocusWithItsMessage)
 {
-    const auto& [c, engine] = GetParam();
-    KV_SKIP_WITHOUT(engine);
-    Pages p(engine);
+    const ProductionCase& c = testCase();
+    Pages& p = pages();
     FormDriver form = p.onProductionPage();
     if (*c.board)
         p.enter(form, "Edit_Cartolina", QString::fromLatin1(c.board));
     if (*c.colours)
         p.enter(form, "Edit_NroCores", QString::fromLatin1(c.colours));
-    p.enter(form, c.field, QString::fromUtf8(c.typed));
-    QStringList expected{"<beep>"};
-    if (*c.message)
-        expected << QString::fromUtf8(c.message);
-    EXPECT_EQ(p.scenario.messages().transcript(), expected);
-    EXPECT_EQ(form.focused(), c.field);
+    p.expectRefused(form, c.field, c.typed, c.message);
 }
 
 const ProductionCase kProductionRefusals[] = {
@@ -488,9 +523,7 @@ const ProductionCase kProductionRefusals[] = {
     {"counterGluerMakeReadyThree", "", "", "Edit_AcertoC_Col", "3", "Digite de [1...2]"},
     {"counterGluingFour", "", "", "Edit_C_ColTipo", "4", "Digite de [1...3]"},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, ProductionPageRefusal,
-                         ::testing::Combine(::testing::ValuesIn(kProductionRefusals),
-                                            ::testing::ValuesIn(kv::test::engines())),
+INSTANTIATE_TEST_SUITE_P(Cases, ProductionPageRefusal, onEveryEngine(kProductionRefusals),
                          kv::test::caseName<ProductionCase>);
 
 TEST_P(WorksheetPages, machineFieldsTakeTheirHighestGrade)
@@ -665,8 +698,7 @@ TEST_P(WorksheetPages, salesmenDoorGivesTheWorksheetItsSalesmenBack)
 {
     KV_SKIP_WITHOUT(GetParam());
     Pages p(GetParam(), true);
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
+    FormDriver form = p.withCustomer();
     auto invoicing = p.scenario.invoicingDatabase();
     p.scenario.onDialog([invoicing](FormDriver& door) {
         EXPECT_EQ(door.window()->objectName(), "TFACF030");
@@ -684,8 +716,7 @@ TEST_P(WorksheetPages, postalCodeDoorGivesTheWorksheetItsCodesBack)
 {
     KV_SKIP_WITHOUT(GetParam());
     Pages p(GetParam(), true);
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
+    FormDriver form = p.withCustomer();
     auto invoicing = p.scenario.invoicingDatabase();
     p.scenario.onDialog([invoicing](FormDriver& door) {
         EXPECT_EQ(door.window()->objectName(), "TFACF008");
@@ -720,9 +751,7 @@ TEST_P(WorksheetNumberEdit, TakesANumbersLengthAndQuotesLittle)
 {
     KV_SKIP_WITHOUT(GetParam());
     Pages p(GetParam());
-    FormDriver form = p.newQuote();
-    p.enter(form, "Edit_CliNro", "101");
-    p.scenario.messages().clear();
+    FormDriver form = p.withCustomer();
     form.type("Edit_Comprim", QString(300, QLatin1Char('9')));
     EXPECT_LE(form.text("Edit_Comprim").size(), kv::text::MaxNumberTextLength);
     form.enter();

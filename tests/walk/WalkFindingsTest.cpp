@@ -7,7 +7,9 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QTabWidget>
 
@@ -21,6 +23,44 @@ using kv::test::Scenario;
 namespace {
 
 class WalkFindings : public ::testing::TestWithParam<Engine> {};
+
+// Every line a statement reads, its values trimmed and joined, in one order
+// whatever the database's, so that two reads compare line by line.
+QStringList storedLines(Scenario& scenario, const std::shared_ptr<kv::db::Connection>& database, const QString& sql)
+{
+    QStringList lines;
+    for (const auto& row : scenario.rows(database, sql)) {
+        QStringList values;
+        for (const QVariant& value : row.values())
+            values << value.toString().trimmed();
+        lines << values.join(QLatin1Char('|'));
+    }
+    lines.sort();
+    return lines;
+}
+
+// What a replay typed, and where.
+struct Typed {
+    QString field;
+    QString text;
+};
+
+// How most replays end: Cancelar, then what it leaves (`leaves` checks it:
+// what is stored unchanged, mostly), the typed text gone from its field, and
+// the form closed.
+void cancelAndClose(Scenario& scenario, FormDriver& form, const std::function<void()>& leaves = {},
+                    const std::optional<Typed>& typed = std::nullopt)
+{
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    if (leaves)
+        leaves();
+    if (typed) {
+        EXPECT_NE(form.text(typed->field), typed->text) << typed->field.toStdString();
+    }
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
 
 // A cost table (cutting operations): the unit emptied, then a click on another
 // line of the list. The empty unit is refused and the click goes no further:
@@ -41,22 +81,21 @@ TEST_P(WalkFindings, AClickOnAnotherLineAfterARefusedFieldMovesNoRecord)
     EXPECT_EQ(scenario.messages().lastText(), QStringLiteral("INSIRA A UNIDADE DE CUSTO - (U) - (M) !!"));
     EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), 1);
     EXPECT_EQ(form.focused(), QStringLiteral("Edit_Unidade"));
-    form.click(QStringLiteral("BotCancelar"));
-    kv::db::Dataset& table = *grid->dataset();
-    const kv::db::NamedRows stored(
-        scenario.rows(scenario.applicationDatabase(), QStringLiteral("SELECT CODIGO, UNIDADE FROM OPERCORTE")));
-    const int unit = table.fieldIndex(QStringLiteral("UNIDADE"));
-    const int code = table.fieldIndex(QStringLiteral("CODIGO"));
-    for (int row = 0; row < table.fetchedCount(); ++row) {
-        for (const auto& line : stored) {
-            if (line["CODIGO"].toString() == table.valueAt(row, code).toString()) {
-                EXPECT_EQ(table.valueAt(row, unit).toString(), line["UNIDADE"].toString())
-                    << "operação " << line["CODIGO"].toString().toStdString();
+    cancelAndClose(scenario, form, [&] {
+        kv::db::Dataset& table = *grid->dataset();
+        const kv::db::NamedRows stored(
+            scenario.rows(scenario.applicationDatabase(), QStringLiteral("SELECT CODIGO, UNIDADE FROM OPERCORTE")));
+        const int unit = table.fieldIndex(QStringLiteral("UNIDADE"));
+        const int code = table.fieldIndex(QStringLiteral("CODIGO"));
+        for (int row = 0; row < table.fetchedCount(); ++row) {
+            for (const auto& line : stored) {
+                if (line["CODIGO"].toString() == table.valueAt(row, code).toString()) {
+                    EXPECT_EQ(table.valueAt(row, unit).toString(), line["UNIDADE"].toString())
+                        << "operação " << line["CODIGO"].toString().toStdString();
+                }
             }
         }
-    }
-    form.close();
-    EXPECT_FALSE(form.isOpen());
+    });
 }
 
 // A commercial table (geographic zones): a new zone named as one stored is
@@ -93,13 +132,8 @@ TEST_P(WalkFindings, AClickBackFromTheLastFieldWritesNothing)
     Scenario scenario;
     scenario.login(GetParam(), Company::Demo);
     const auto stored = [&] {
-        QStringList rows;
-        for (const auto& row : kv::db::NamedRows(scenario.rows(
-                 scenario.invoicingDatabase(), QStringLiteral("SELECT CODIGO, DESIGN, MLIQUIDA FROM PPAUTAL"))))
-            rows << row["CODIGO"].toString().trimmed() + QLatin1Char('|') + row["DESIGN"].toString().trimmed()
-                        + QLatin1Char('|') + row["MLIQUIDA"].toString().trimmed();
-        rows.sort();
-        return rows;
+        return storedLines(scenario, scenario.invoicingDatabase(),
+                           QStringLiteral("SELECT CODIGO, DESIGN, MLIQUIDA FROM PPAUTAL"));
     };
     const QStringList before = stored();
     FormDriver form = scenario.open(QStringLiteral("TFACF019"));
@@ -111,11 +145,9 @@ TEST_P(WalkFindings, AClickBackFromTheLastFieldWritesNothing)
     EXPECT_EQ(form.focused(), QStringLiteral("Edit_Design"));
     EXPECT_EQ(form.text(QStringLiteral("Edit_Design")), QStringLiteral("XPTO"));
     EXPECT_EQ(stored(), before);
-    form.click(QStringLiteral("BotCancelar"));
-    scenario.settle();
-    EXPECT_EQ(stored(), before);
-    form.close();
-    EXPECT_FALSE(form.isOpen());
+    cancelAndClose(
+        scenario, form, [&] { EXPECT_EQ(stored(), before); },
+        Typed{QStringLiteral("Edit_Design"), QStringLiteral("XPTO")});
 }
 
 // The agents' and the banks' files show the postal code's locality as the
@@ -137,9 +169,7 @@ TEST_P(WalkFindings, ALocalityThatCannotBeReadIsToldAndTheFileFormGoesOn)
         ASSERT_FALSE(scenario.messages().texts().isEmpty());
         EXPECT_FALSE(scenario.messages().lastText().contains(QLatin1String("CODPOSTAL_FORA")));
         EXPECT_EQ(form.text(QStringLiteral("Edit_CodPostal")), QStringLiteral("4000"));
-        form.click(QStringLiteral("BotCancelar"));
-        form.close();
-        EXPECT_FALSE(form.isOpen());
+        cancelAndClose(scenario, form, {}, Typed{QStringLiteral("Edit_CodPostal"), QStringLiteral("4000")});
     }
 }
 
@@ -152,11 +182,7 @@ TEST_P(WalkFindings, AClickAfterARefusedSaveKeepsTheRowAsTyped)
     Scenario scenario;
     scenario.login(GetParam(), Company::Demo);
     const auto stored = [&] {
-        QStringList rows;
-        for (const auto& row : kv::db::NamedRows(scenario.rows(
-                 scenario.invoicingDatabase(), QStringLiteral("SELECT PAIS, SIGLA FROM PAISES ORDER BY PAIS"))))
-            rows << row["PAIS"].toString().trimmed() + QLatin1Char('|') + row["SIGLA"].toString().trimmed();
-        return rows;
+        return storedLines(scenario, scenario.invoicingDatabase(), QStringLiteral("SELECT PAIS, SIGLA FROM PAISES"));
     };
     const QStringList before = stored();
     FormDriver form = scenario.open(QStringLiteral("TFACF005"));
@@ -177,12 +203,9 @@ TEST_P(WalkFindings, AClickAfterARefusedSaveKeepsTheRowAsTyped)
     EXPECT_NE(form.focused(), QStringLiteral("DBGrid1"));
     EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), portugal);
     EXPECT_EQ(form.text(QStringLiteral("Edit_Sigla")), QStringLiteral("ABC"));
-    form.click(QStringLiteral("BotCancelar"));
-    scenario.settle();
-    EXPECT_EQ(stored(), before);
-    EXPECT_NE(form.text(QStringLiteral("Edit_Sigla")), QStringLiteral("ABC"));
-    form.close();
-    EXPECT_FALSE(form.isOpen());
+    cancelAndClose(
+        scenario, form, [&] { EXPECT_EQ(stored(), before); },
+        Typed{QStringLiteral("Edit_Sigla"), QStringLiteral("ABC")});
 }
 
 // The general costing parameters: a commission typed, the save of Terminar
@@ -252,9 +275,7 @@ TEST_P(WalkFindings, ATableLeftClosedIsReadAgainByTheNextGesture)
     EXPECT_TRUE(table.isOpen());
     EXPECT_EQ(table.state(), kv::db::DatasetState::Edit);
     EXPECT_EQ(form.gridRowCount(QStringLiteral("DBGrid1")), rows);
-    form.click(QStringLiteral("BotCancelar"));
-    form.close();
-    EXPECT_FALSE(form.isOpen());
+    cancelAndClose(scenario, form);
 }
 
 // The banks: a fax typed over, then a click on another line of the list
@@ -269,11 +290,7 @@ TEST_P(WalkFindings, ASaveWhoseCheckCannotReadKeepsTheRowInEditAsTyped)
     Scenario scenario;
     scenario.login(GetParam(), Company::Demo);
     const auto stored = [&] {
-        QStringList rows;
-        for (const auto& row : kv::db::NamedRows(scenario.rows(
-                 scenario.invoicingDatabase(), QStringLiteral("SELECT CODIGO, FAX FROM BANCOS ORDER BY CODIGO"))))
-            rows << row["CODIGO"].toString().trimmed() + QLatin1Char('|') + row["FAX"].toString().trimmed();
-        return rows;
+        return storedLines(scenario, scenario.invoicingDatabase(), QStringLiteral("SELECT CODIGO, FAX FROM BANCOS"));
     };
     const QStringList before = stored();
     FormDriver form = scenario.open(QStringLiteral("TFACF030A"));
@@ -297,12 +314,8 @@ TEST_P(WalkFindings, ASaveWhoseCheckCannotReadKeepsTheRowInEditAsTyped)
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(banks.state(), kv::db::DatasetState::Edit);
     EXPECT_EQ(form.text(QStringLiteral("Edit_Fax")), QStringLiteral("ABC"));
-    form.click(QStringLiteral("BotCancelar"));
-    scenario.settle();
-    EXPECT_EQ(stored(), before);
-    EXPECT_NE(form.text(QStringLiteral("Edit_Fax")), QStringLiteral("ABC"));
-    form.close();
-    EXPECT_FALSE(form.isOpen());
+    cancelAndClose(
+        scenario, form, [&] { EXPECT_EQ(stored(), before); }, Typed{QStringLiteral("Edit_Fax"), QStringLiteral("ABC")});
 }
 
 // The customer file (Torcf032cli): an address typed over, then a click on
@@ -370,14 +383,14 @@ TEST_P(WalkFindings, ACustomerWhoseSaveFailsStaysInEditAsTyped)
             form.clickRow(QStringLiteral("DBGrid1"), 1);
             scenario.settle();
             EXPECT_EQ(address(customer), QStringLiteral("ABC"));
+            form.close();
+            EXPECT_FALSE(form.isOpen());
         } else {
-            form.click(QStringLiteral("BotCancelar"));
-            scenario.settle();
-            EXPECT_EQ(address(customer), stored);
-            EXPECT_EQ(form.text(QStringLiteral("MORADA1")), stored);
+            cancelAndClose(scenario, form, [&] {
+                EXPECT_EQ(address(customer), stored);
+                EXPECT_EQ(form.text(QStringLiteral("MORADA1")), stored);
+            });
         }
-        form.close();
-        EXPECT_FALSE(form.isOpen());
     }
 }
 
@@ -393,13 +406,14 @@ TEST_P(WalkFindings, CancelarFromAContactsEmailLeavesTheListUsable)
     FormDriver form = scenario.show(scenario.forms().create(QStringLiteral("Torcf032cli"), &scenario.mainWindow()));
     scenario.settle();
     form.type(QStringLiteral("Edit_GerEMail"), QStringLiteral("x@y.pt"));
-    form.click(QStringLiteral("BotCancelar"));
-    scenario.settle();
-    EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
-    for (const char* button : {"BotInserir", "BotTerminar"})
-        EXPECT_TRUE(form.find<QWidget>(QString::fromLatin1(button))->isEnabled()) << button;
-    form.close();
-    EXPECT_FALSE(form.isOpen());
+    cancelAndClose(
+        scenario, form,
+        [&] {
+            EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
+            for (const char* button : {"BotInserir", "BotTerminar"})
+                EXPECT_TRUE(form.find<QWidget>(QString::fromLatin1(button))->isEnabled()) << button;
+        },
+        Typed{QStringLiteral("Edit_GerEMail"), QStringLiteral("x@y.pt")});
 }
 
 // The customer file: a name typed, then Cancelar while the customers cannot

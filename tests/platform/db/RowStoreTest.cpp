@@ -1,6 +1,8 @@
 #include "platform/db/engine/RowStore.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <limits>
 #include <ctime>
@@ -17,6 +19,14 @@ struct DateCase {
 };
 
 class RowStoreDates : public ::testing::TestWithParam<DateCase> {};
+
+// A date-time as an engine hands it over, to the millisecond.
+QByteArray dateText(qint64 julianDay, int msecs)
+{
+    return QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecs))
+        .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+        .toUtf8();
+}
 
 // The day number is computed by hand for speed; QDate is the reference.
 TEST_P(RowStoreDates, ParsesAsQDateWould)
@@ -66,7 +76,8 @@ TEST(RowStore, CellsOfEveryTypeAcrossBatches)
         const QByteArray text = QByteArray("linha ") + QByteArray::number(r);
         store.putText(text.constData(), std::size_t(text.size()));
         store.putBlob("\0\1", 2);
-        store.putDateTime(2460000 + r, r);
+        const QByteArray date = dateText(2460000 + r, r);
+        store.putText(date.constData(), std::size_t(date.size()));
         store.putText("", 0);
         store.putText("12", 2); // a number read as text goes into the integer column
         store.endRow(); // the last column is left null
@@ -121,6 +132,48 @@ TEST(RowStore, TextsReadBackAsWritten)
         EXPECT_EQ(store.value(r, 2).toByteArray(), text.toUtf8());
         EXPECT_EQ(store.value(r, 0).toString(), text);
         EXPECT_EQ(store.value(r, 1).toString(), text);
+    }
+}
+
+// A cell that starts too far into its row for the row's table of cell
+// starts is found by walking the cells before it: texts and blobs longer
+// than that table reaches, before and between cells of every kind, nulls
+// among them, each read back in any order.
+TEST(RowStore, CellsAfterLongCellsReadBack)
+{
+    struct Case {
+        int first; // bytes of the leading text
+        int blob; // bytes of the blob in the middle, -1 for null
+    };
+    const Case cases[] = {{0, 0}, {65000, 600}, {65535, 10}, {70000, 0}, {70000, -1}, {10, 140000}};
+    RowStore store(
+        {FieldType::Memo, FieldType::Int32, FieldType::Blob, FieldType::DateTime, FieldType::Text, FieldType::Float});
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const QByteArray first(cases[r].first, 'a');
+        const QByteArray blob(std::max(0, cases[r].blob), '\x7f');
+        store.beginRow();
+        store.putText(first.constData(), std::size_t(first.size()));
+        store.putInt(r - 3);
+        cases[r].blob < 0 ? store.putNull() : store.putBlob(blob.constData(), std::size_t(blob.size()));
+        const QByteArray date = dateText(2460000 + r, 1000 * r);
+        store.putText(date.constData(), std::size_t(date.size()));
+        const QByteArray last = "fim " + QByteArray::number(r);
+        store.putText(last.constData(), std::size_t(last.size()));
+        store.putFloat(r + 0.5);
+        store.endRow();
+    }
+    for (int r = int(std::size(cases)) - 1; r >= 0; --r) {
+        SCOPED_TRACE(r);
+        EXPECT_DOUBLE_EQ(store.value(r, 5).toDouble(), r + 0.5);
+        EXPECT_EQ(store.value(r, 4).toString(), QStringLiteral("fim %1").arg(r));
+        EXPECT_EQ(store.value(r, 3).toDateTime(),
+                  QDateTime(QDate::fromJulianDay(2460000 + r), QTime::fromMSecsSinceStartOfDay(1000 * r)));
+        EXPECT_EQ(store.isNull(r, 2), cases[r].blob < 0);
+        if (cases[r].blob >= 0) {
+            EXPECT_EQ(store.value(r, 2).toByteArray(), QByteArray(cases[r].blob, '\x7f'));
+        }
+        EXPECT_EQ(store.value(r, 1).toInt(), r - 3);
+        EXPECT_EQ(store.value(r, 0).toString().size(), cases[r].first);
     }
 }
 

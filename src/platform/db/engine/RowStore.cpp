@@ -1,6 +1,8 @@
 #include "platform/db/engine/RowStore.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,42 +13,6 @@ namespace kv::db {
 
 namespace {
 
-qint64 unzigzag(std::uint64_t v) { return static_cast<qint64>(v >> 1) ^ -static_cast<qint64>(v & 1); }
-
-std::uint64_t readVarint(const char*& p)
-{
-    std::uint64_t result = 0;
-    int shift = 0;
-    for (;;) {
-        const auto byte = static_cast<unsigned char>(*p++);
-        result |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
-        if (!(byte & 0x80))
-            return result;
-        shift += 7;
-    }
-}
-
-void skipCell(FieldType type, const char*& p)
-{
-    switch (type) {
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::Int64:
-        while (static_cast<unsigned char>(*p++) & 0x80) {
-        }
-        return;
-    case FieldType::Float:
-    case FieldType::DateTime: p += 8; return;
-    case FieldType::Text:
-    case FieldType::Memo:
-    case FieldType::Blob: {
-        const auto length = readVarint(p) >> 1;
-        p += length;
-        return;
-    }
-    }
-}
-
 int digits(const char* p, int count)
 {
     int v = 0;
@@ -56,6 +22,47 @@ int digits(const char* p, int count)
         v = v * 10 + (p[i] - '0');
     }
     return v;
+}
+
+std::uint64_t load8(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// The digit values of the bytes of a word that mask picks (0xff each; the
+// other bytes read as 0), or false when one of them is not an ASCII digit.
+// The lowest byte that is not one is always caught, whatever it carries into
+// the bytes above it.
+bool wordDigits(std::uint64_t word, std::uint64_t mask, std::uint64_t& values)
+{
+    constexpr std::uint64_t Zeros = 0x3030303030303030ULL;
+    const std::uint64_t v = (word & mask) | (Zeros & ~mask);
+    values = v - Zeros;
+    return ((v + 0x4646464646464646ULL) & 0x8080808080808080ULL) == 0 && (values & 0x8080808080808080ULL) == 0;
+}
+
+int digitAt(std::uint64_t values, int byte) { return static_cast<int>((values >> (8 * byte)) & 0xff); }
+
+// "YYYY-MM-DD HH:MM:SS", the separators already checked.
+bool fullDateTimeDigits(const char* text, int& y, int& mo, int& d, int& h, int& mi, int& s)
+{
+    static_assert(std::endian::native == std::endian::little, "the bytes of a word are read lowest first");
+    std::uint64_t a, b, c;
+    if (!wordDigits(load8(text), 0x00ffff00ffffffffULL, a) // YYYY-MM-
+        || !wordDigits(load8(text + 8), 0xffff00ffff00ffffULL, b) // DD HH:MM
+        || !wordDigits(load8(text + 11), 0xffff000000000000ULL, c)) // HH:MM:SS
+        return false;
+    // Each byte and the next as a two-digit number, in the first's place.
+    const std::uint64_t pa = a * 10 + (a >> 8), pb = b * 10 + (b >> 8), pc = c * 10 + (c >> 8);
+    y = digitAt(pa, 0) * 100 + digitAt(pa, 2);
+    mo = digitAt(pa, 5);
+    d = digitAt(pb, 0);
+    h = digitAt(pb, 3);
+    mi = digitAt(pb, 6);
+    s = digitAt(pc, 6);
+    return true;
 }
 
 } // namespace
@@ -107,12 +114,11 @@ void RowStore::Batch::shrink()
 
 void RowStore::reset(std::vector<FieldType> types)
 {
-    m_lastRow = -1;
     m_types = std::move(types);
-    m_cellStarts.assign(m_types.size(), nullptr);
     m_batchBytesHint = 0;
     m_batches.clear();
     m_bitmapBytes = static_cast<int>((m_types.size() + 7) / 8);
+    m_headerBytes = m_bitmapBytes + 2 * std::max(0, static_cast<int>(m_types.size()) - 1);
     m_rows = 0;
 }
 
@@ -134,10 +140,10 @@ void RowStore::beginRow()
 {
     if (m_batches.empty() || static_cast<int>(m_batches.back().offsets.size()) == BatchRows)
         startBatch();
-    m_lastRow = -1; // the arena may move
     Batch& batch = m_batches.back();
     m_rowStart = batch.size;
-    std::memset(batch.grow(std::size_t(m_bitmapBytes)), 0, std::size_t(m_bitmapBytes));
+    // Nothing null yet, and a null cell's start left 0 (never read).
+    std::memset(batch.grow(std::size_t(m_headerBytes)), 0, std::size_t(m_headerBytes));
     m_column = 0;
 }
 
@@ -199,9 +205,7 @@ void RowStore::putConvertedText(const char* utf8, std::size_t length)
         return;
     }
     if (type == FieldType::DateTime) {
-        qint64 jd = 0;
-        int ms = 0;
-        parseDateTime(utf8, length, jd, ms) ? putDateTime(jd, ms) : putNull();
+        putDateText(utf8, length);
         return;
     }
     putBytes(utf8, length, isAscii(utf8, length));
@@ -217,14 +221,9 @@ void RowStore::putBlob(const void* data, std::size_t length)
     putBytes(static_cast<const char*>(data), length, false);
 }
 
-void RowStore::putDateTime(qint64 julianDay, int msecsOfDay)
+inline void RowStore::putDateCell(qint64 julianDay, int msecsOfDay)
 {
-    if (m_types[static_cast<std::size_t>(m_column)] != FieldType::DateTime) {
-        const QByteArray text =
-            dateTimeValue(julianDay, msecsOfDay).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
-        putText(text.constData(), static_cast<std::size_t>(text.size()));
-        return;
-    }
+    startCell();
     char* at = m_batches.back().grow(8);
     const auto jd = static_cast<std::int32_t>(julianDay);
     const auto ms = static_cast<std::int32_t>(msecsOfDay);
@@ -233,84 +232,45 @@ void RowStore::putDateTime(qint64 julianDay, int msecsOfDay)
     ++m_column;
 }
 
+void RowStore::putDateText(const char* text, std::size_t length)
+{
+    qint64 jd = 0;
+    int ms = 0;
+    parseDateTime(text, length, jd, ms) ? putDateCell(jd, ms) : putNull();
+}
+
 void RowStore::putMissing()
 {
     while (m_column < columnCount())
         putNull();
 }
 
-inline const char* RowStore::cell(int row, int column, bool& isNull) const
+const char* RowStore::walkToCell(const char* start, int column) const
 {
-    if (row != m_lastRow) {
-        const auto at = static_cast<unsigned>(row);
-        const Batch& batch = m_batches[at / BatchRows];
-        m_lastRowStart = batch.data + batch.offsets[at % BatchRows];
-        m_lastRow = row;
-        m_cellStarts[0] = m_lastRowStart + m_bitmapBytes;
-        m_knownColumns = 1;
+    const auto* bitmap = reinterpret_cast<const unsigned char*>(start);
+    const char* p = start + m_headerBytes;
+    for (unsigned c = 0; c < static_cast<unsigned>(column); ++c) {
+        if (bitmap[c / 8] & (1u << (c % 8)))
+            continue;
+        switch (m_types[c]) {
+        case FieldType::Int16:
+        case FieldType::Int32:
+        case FieldType::Int64:
+            while (static_cast<unsigned char>(*p++) & 0x80) {
+            }
+            break;
+        case FieldType::Float:
+        case FieldType::DateTime: p += 8; break;
+        case FieldType::Text:
+        case FieldType::Memo:
+        case FieldType::Blob: {
+            const auto length = readVarint(p) >> 1;
+            p += length;
+            break;
+        }
+        }
     }
-    const auto* bitmap = reinterpret_cast<const unsigned char*>(m_lastRowStart);
-    const auto wanted = static_cast<unsigned>(column);
-    isNull = bitmap[wanted / 8] & (1u << (wanted % 8));
-    if (isNull)
-        return nullptr;
-    const char** starts = m_cellStarts.data();
-    if (column < m_knownColumns)
-        return starts[wanted];
-    auto c = static_cast<unsigned>(m_knownColumns - 1);
-    const char* p = starts[c];
-    for (; c < wanted; ++c) {
-        if (!(bitmap[c / 8] & (1u << (c % 8))))
-            skipCell(m_types[c], p);
-        starts[c + 1] = p;
-    }
-    m_knownColumns = column + 1;
     return p;
-}
-
-bool RowStore::isNull(int row, int column) const
-{
-    const auto at = static_cast<unsigned>(row);
-    const auto wanted = static_cast<unsigned>(column);
-    const Batch& batch = m_batches[at / BatchRows];
-    const auto* bitmap = reinterpret_cast<const unsigned char*>(batch.data + batch.offsets[at % BatchRows]);
-    return bitmap[wanted / 8] & (1u << (wanted % 8));
-}
-
-QVariant RowStore::value(int row, int column) const
-{
-    bool null = false;
-    const char* p = cell(row, column, null);
-    const FieldType type = m_types[static_cast<std::size_t>(column)];
-    if (null)
-        return nullValue(type);
-    switch (type) {
-    case FieldType::Int16:
-    case FieldType::Int32: return QVariant(static_cast<int>(unzigzag(readVarint(p))));
-    case FieldType::Int64: return QVariant(static_cast<qlonglong>(unzigzag(readVarint(p))));
-    case FieldType::Float: {
-        double v;
-        std::memcpy(&v, p, 8);
-        return QVariant(v);
-    }
-    case FieldType::DateTime: {
-        std::int32_t jd, ms;
-        std::memcpy(&jd, p, 4);
-        std::memcpy(&ms, p + 4, 4);
-        return dateTimeValue(jd, ms);
-    }
-    case FieldType::Blob: {
-        const auto length = readVarint(p) >> 1;
-        return QVariant(QByteArray(p, static_cast<qsizetype>(length)));
-    }
-    case FieldType::Text:
-    case FieldType::Memo: {
-        const auto lengthAndAscii = readVarint(p);
-        const auto length = static_cast<qsizetype>(lengthAndAscii >> 1);
-        return QVariant(lengthAndAscii & 1 ? QString::fromLatin1(p, length) : QString::fromUtf8(p, length));
-    }
-    }
-    return {};
 }
 
 QVariant RowStore::nullValue(FieldType type)
@@ -328,31 +288,45 @@ QVariant RowStore::nullValue(FieldType type)
 
 bool RowStore::parseDateTime(const char* text, std::size_t length, qint64& julianDay, int& msecs)
 {
-    if (length < 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    const int y = digits(text, 4), mo = digits(text + 5, 2), d = digits(text + 8, 2);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    bool timed = false;
+    if (length >= 19 && text[4] == '-' && text[7] == '-' && (text[10] == ' ' || text[10] == 'T') && text[13] == ':'
+        && text[16] == ':') {
+        // The shape every engine writes: its digits checked and read a word at a time.
+        if (!fullDateTimeDigits(text, y, mo, d, h, mi, s))
+            return false;
+        timed = true;
+    } else {
+        if (length < 10 || text[4] != '-' || text[7] != '-')
+            return false;
+        y = digits(text, 4), mo = digits(text + 5, 2), d = digits(text + 8, 2);
+        timed = length >= 16 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':';
+        if (timed) {
+            h = digits(text + 11, 2), mi = digits(text + 14, 2);
+            if (length >= 19 && text[16] == ':')
+                s = digits(text + 17, 2);
+        }
+    }
     if (y < 1 || mo < 1 || mo > 12 || d < 1)
         return false;
     static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    static constexpr int daysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const auto year = static_cast<unsigned>(y);
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
     if (d > monthDays[mo - 1] + (mo == 2 && leap ? 1 : 0))
         return false;
-    // Days from the civil date (proleptic Gregorian), without QDate: this runs per cell.
-    const int yy = mo <= 2 ? y - 1 : y;
-    const int era = yy / 400;
-    const int yearOfEra = yy - era * 400;
-    const int dayOfYear = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    julianDay = qint64(era) * 146097 + dayOfEra - 719468 + 2440588;
+    // Days since 0001-01-01 (proleptic Gregorian), without QDate: this runs per cell.
+    const unsigned before = year - 1;
+    const unsigned days = before * 365 + before / 4 - before / 100 + before / 400
+                          + static_cast<unsigned>(daysBefore[mo - 1] + (mo > 2 && leap ? 1 : 0) + d - 1);
+    constexpr qint64 FirstDay = 1721426; // the day number of 0001-01-01
+    julianDay = FirstDay + days;
     msecs = 0;
-    if (length >= 16 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':') {
-        const int h = digits(text + 11, 2), mi = digits(text + 14, 2);
-        int s = 0, ms = 0;
-        if (length >= 19 && text[16] == ':')
-            s = digits(text + 17, 2);
+    if (timed) {
         // Out of range is not a date: 99:99:99 must not become four days later.
         if (h < 0 || mi < 0 || s < 0 || h > 23 || mi > 59 || s > 59)
             return false;
+        int ms = 0;
         if (length > 20 && text[19] == '.') {
             int scale = 100;
             for (std::size_t i = 20; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {

@@ -17,6 +17,10 @@ namespace kv::db {
 // milliseconds for date-times) and decoded only when a cell is asked for. A
 // text's length carries whether the text is plain ASCII, which is widened
 // into a QString instead of decoded.
+// Each row starts with its null bitmap and then where each cell after the
+// first starts (two bytes a cell, from the row's start), so that any cell is
+// found without walking the cells before it; a cell that starts too far into
+// a long row for two bytes is marked 0 and found by walking.
 // A QVariant per cell would take several times the size of the data itself.
 class RowStore {
 public:
@@ -39,6 +43,7 @@ public:
     void putInt(qint64 value)
     {
         if (isIntegerType(columnType())) {
+            startCell();
             putVarint((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
             ++m_column;
             return;
@@ -48,6 +53,7 @@ public:
     void putFloat(double value)
     {
         if (columnType() == FieldType::Float) {
+            startCell();
             std::memcpy(m_batches.back().grow(8), &value, 8);
             ++m_column;
             return;
@@ -61,10 +67,13 @@ public:
             putBytes(utf8, length, isAscii(utf8, length));
             return;
         }
+        if (type == FieldType::DateTime) {
+            putDateText(utf8, length);
+            return;
+        }
         putConvertedText(utf8, length);
     }
     void putBlob(const void* data, std::size_t length);
-    void putDateTime(qint64 julianDay, int msecsOfDay);
     void endRow()
     {
         if (m_column < columnCount())
@@ -76,8 +85,49 @@ public:
             batch.shrink();
     }
 
-    bool isNull(int row, int column) const;
-    QVariant value(int row, int column) const;
+    bool isNull(int row, int column) const
+    {
+        const auto wanted = static_cast<unsigned>(column);
+        return rowStart(row)[wanted / 8] & (1u << (wanted % 8));
+    }
+    // Inlined into its callers: a walk over many rows reads every cell of
+    // each through here.
+    Q_ALWAYS_INLINE QVariant value(int row, int column) const
+    {
+        const char* start = rowStart(row);
+        const auto wanted = static_cast<unsigned>(column);
+        const FieldType type = m_types[wanted];
+        if (start[wanted / 8] & (1u << (wanted % 8)))
+            return nullValue(type);
+        const char* p = cell(start, column);
+        switch (type) {
+        case FieldType::Int16:
+        case FieldType::Int32: return QVariant(static_cast<int>(unzigzag(readVarint(p))));
+        case FieldType::Int64: return QVariant(static_cast<qlonglong>(unzigzag(readVarint(p))));
+        case FieldType::Float: {
+            double v;
+            std::memcpy(&v, p, 8);
+            return QVariant(v);
+        }
+        case FieldType::DateTime: {
+            std::int32_t jd, ms;
+            std::memcpy(&jd, p, 4);
+            std::memcpy(&ms, p + 4, 4);
+            return dateTimeValue(jd, ms);
+        }
+        case FieldType::Blob: {
+            const auto length = readVarint(p) >> 1;
+            return QVariant(QByteArray(p, static_cast<qsizetype>(length)));
+        }
+        case FieldType::Text:
+        case FieldType::Memo: {
+            const auto lengthAndAscii = readVarint(p);
+            const auto length = static_cast<qsizetype>(lengthAndAscii >> 1);
+            return QVariant(lengthAndAscii & 1 ? QString::fromLatin1(p, length) : QString::fromUtf8(p, length));
+        }
+        }
+        return {};
+    }
 
     // Parses "YYYY-MM-DD[ HH:MM:SS[.fff]]" (a 'T' may separate; a zone is ignored).
     static bool parseDateTime(const char* text, std::size_t length, qint64& julianDay, int& msecs);
@@ -127,7 +177,46 @@ private:
     }
     FieldType columnType() const { return m_types[static_cast<std::size_t>(m_column)]; }
     void startBatch();
-    const char* cell(int row, int column, bool& isNull) const;
+    const char* rowStart(int row) const
+    {
+        const auto at = static_cast<unsigned>(row);
+        const Batch& batch = m_batches[at / BatchRows];
+        return batch.data + batch.offsets[at % BatchRows];
+    }
+    // Where a cell that is not null starts.
+    const char* cell(const char* start, int column) const
+    {
+        if (column == 0)
+            return start + m_headerBytes;
+        std::uint16_t offset;
+        std::memcpy(&offset, start + m_bitmapBytes + 2 * (column - 1), 2);
+        return offset ? start + offset : walkToCell(start, column);
+    }
+    const char* walkToCell(const char* start, int column) const;
+    // Notes where the cell of the current column starts; every put of a
+    // cell's bytes begins with it.
+    void startCell()
+    {
+        if (m_column == 0)
+            return;
+        Batch& batch = m_batches.back();
+        const std::size_t at = batch.size - m_rowStart;
+        const auto offset = static_cast<std::uint16_t>(at <= 0xffff ? at : 0);
+        std::memcpy(batch.data + m_rowStart + std::size_t(m_bitmapBytes) + 2 * std::size_t(m_column - 1), &offset, 2);
+    }
+    static std::uint64_t readVarint(const char*& p)
+    {
+        std::uint64_t result = 0;
+        int shift = 0;
+        for (;;) {
+            const auto byte = static_cast<unsigned char>(*p++);
+            result |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                return result;
+            shift += 7;
+        }
+    }
+    static qint64 unzigzag(std::uint64_t v) { return static_cast<qint64>(v >> 1) ^ -static_cast<qint64>(v & 1); }
     void putVarint(std::uint64_t value)
     {
         Batch& batch = m_batches.back();
@@ -146,6 +235,7 @@ private:
     // plain ASCII, then its bytes.
     void putBytes(const char* bytes, std::size_t length, bool ascii)
     {
+        startCell();
         putVarint((std::uint64_t(length) << 1) | (ascii ? 1 : 0));
         if (length)
             std::memcpy(m_batches.back().grow(length), bytes, length);
@@ -154,23 +244,19 @@ private:
     void putConvertedInt(qint64 value);
     void putConvertedFloat(double value);
     void putConvertedText(const char* utf8, std::size_t length);
+    void putDateText(const char* text, std::size_t length);
+    void putDateCell(qint64 julianDay, int msecsOfDay); // into a date-time column
     void putMissing();
     void markNull();
 
     std::vector<FieldType> m_types;
     std::vector<Batch> m_batches;
-    // Where the cells of the last row read start, as far as they were walked:
-    // the fields of one row are read one after the other, in any order, and
-    // each is found without walking the row from its start again.
-    mutable int m_lastRow = -1;
-    mutable const char* m_lastRowStart = nullptr;
-    mutable int m_knownColumns = 0; // cells of m_lastRow whose start is known
-    mutable std::vector<const char*> m_cellStarts;
     // Bytes of the last full batch: the next one starts with that room, so
     // filling it does not move it again and again.
     std::size_t m_batchBytesHint = 0;
 
     int m_bitmapBytes = 0;
+    int m_headerBytes = 0; // the bitmap and the cells' starts
     int m_rows = 0;
     std::size_t m_rowStart = 0;
     int m_column = 0;

@@ -18,10 +18,73 @@ using kv::db::FieldType;
 
 namespace {
 
+// A plain scan for the two dashes: the library's search for a two-letter
+// text costs several times this on each of the definition's lines.
 QStringView stripComment(QStringView line)
 {
-    const qsizetype at = line.indexOf(u"--");
-    return (at < 0 ? line : line.left(at)).trimmed();
+    qsizetype end = line.size();
+    for (qsizetype i = 0; i + 1 < line.size(); ++i)
+        if (line[i] == u'-' && line[i + 1] == u'-') {
+            end = i;
+            break;
+        }
+    return line.first(end).trimmed();
+}
+
+// The definition's keywords are ASCII and written in lower case: compared
+// letter by letter, without regard to case, with no call into the library.
+bool isWord(QStringView word, QLatin1String keyword)
+{
+    if (word.size() != keyword.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = word[i].unicode();
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (lower != char16_t(keyword[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// A whole number as the definition writes one (an optional sign and ASCII
+// digits); ok is false for anything else, or a number past int's range.
+int wholeNumber(QStringView text, bool* ok)
+{
+    *ok = false;
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+'))
+        i = 1;
+    if (i == text.size())
+        return 0;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = value * 10 + (c - u'0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return 0;
+    *ok = true;
+    return int(value);
+}
+
+// An identifier (ASCII letters, digits and '_', checked before) in upper
+// case, written once rather than copied and then converted.
+QString upperIdentifier(QStringView name)
+{
+    QString upper(name.size(), Qt::Uninitialized);
+    QChar* out = upper.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        out[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+    }
+    return upper;
 }
 
 // The words of a line, split at any white space: read at every program start,
@@ -78,7 +141,7 @@ Column parseColumn(const Words& words, const Where& where)
     if (words.size() < 2 || !isIdentifier(words[0]))
         throw SchemaError(QStringLiteral("%1: coluna mal definida").arg(where()));
     Column column;
-    column.name = words[0].toString().toUpper();
+    column.name = upperIdentifier(words[0]);
     const QStringView type = words[1];
     int next = 2;
     static const std::pair<QLatin1String, FieldType> plain[] = {
@@ -87,12 +150,11 @@ Column parseColumn(const Words& words, const Where& where)
         {QLatin1String("float"), FieldType::Float}, {QLatin1String("datetime"), FieldType::DateTime},
         {QLatin1String("blob"), FieldType::Blob},
     };
-    const auto plainType = std::find_if(std::cbegin(plain), std::cend(plain), [type](const auto& entry) {
-        return type.compare(entry.first, Qt::CaseInsensitive) == 0;
-    });
-    if (type.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0) {
+    const auto plainType = std::find_if(std::cbegin(plain), std::cend(plain),
+                                        [type](const auto& entry) { return isWord(type, entry.first); });
+    if (isWord(type, QLatin1String("text"))) {
         bool ok = false;
-        column.size = words.value(2).toInt(&ok);
+        column.size = wholeNumber(words.value(2), &ok);
         if (!ok || column.size <= 0)
             throw SchemaError(
                 QStringLiteral("%1: a coluna de texto %2 precisa de um tamanho").arg(where(), column.name));
@@ -101,8 +163,8 @@ Column parseColumn(const Words& words, const Where& where)
     } else if (plainType != std::cend(plain)) {
         column.type = plainType->second;
         bool digitsOk = false, decimalsOk = false;
-        const int digits = words.value(2).toInt(&digitsOk);
-        const int decimals = words.value(3).toInt(&decimalsOk);
+        const int digits = wholeNumber(words.value(2), &digitsOk);
+        const int decimals = wholeNumber(words.value(3), &decimalsOk);
         if (column.type == FieldType::Float && digitsOk) {
             if (!decimalsOk || digits <= 0 || decimals < 0 || decimals >= digits || digits > 15)
                 throw SchemaError(QStringLiteral("%1: a coluna %2 precisa de \"float ALGARISMOS DECIMAIS\"")
@@ -115,11 +177,11 @@ Column parseColumn(const Words& words, const Where& where)
         throw SchemaError(QStringLiteral("%1: tipo desconhecido \"%2\"").arg(where(), words[1].toString()));
     }
     for (int i = next; i < words.size(); ++i) {
-        if (words[i].compare(QLatin1String("key"), Qt::CaseInsensitive) == 0) {
+        if (isWord(words[i], QLatin1String("key"))) {
             column.key = true;
-        } else if (words[i].compare(QLatin1String("step"), Qt::CaseInsensitive) == 0) {
+        } else if (isWord(words[i], QLatin1String("step"))) {
             bool ok = false;
-            column.step = words.value(++i).toInt(&ok);
+            column.step = wholeNumber(words.value(++i), &ok);
             if (!ok || column.step < 1)
                 throw SchemaError(QStringLiteral("%1: \"step N\" esperado na coluna %2").arg(where(), column.name));
         } else

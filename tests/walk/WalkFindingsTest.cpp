@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -526,6 +528,79 @@ TEST_P(WalkFindings, InserirReadsAgainATableACancelarLeftClosed)
     form.close();
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(stored(), before);
+}
+
+// The customer file: the gestures that reach the form outside its fields and
+// buttons (the postal codes' side door closed, a navigator move, a title of
+// the list clicked), each while a table it reads is out of reach (as with
+// the server lost), one after the other on the same form. Each is told in
+// Portuguese and the form goes on: the list read again from its start shows
+// the customer clicked next. Before,
+// the error went out through the gesture, and a navigator move that failed
+// left the list showing no customer any more.
+TEST_P(WalkFindings, ACustomerFormGestureThatCannotReadIsToldAndTheFormGoesOn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct Gesture {
+        const char* name;
+        const char* table;
+        // Takes the table away (through `away`) and makes the gesture.
+        std::function<void(Scenario&, FormDriver&, const std::function<void()>& away)> make;
+    };
+    const Gesture gestures[] = {
+        {"porta dos códigos postais", "CODPOSTAL",
+         [](Scenario& scenario, FormDriver& form, const std::function<void()>& away) {
+             scenario.onDialog([away](FormDriver& door) {
+                 away();
+                 door.close();
+             });
+             form.click(QStringLiteral("DoorCODPOSTAL"));
+         }},
+        {"navegador", "CLIENTES",
+         [](Scenario&, FormDriver& form, const std::function<void()>& away) {
+             away();
+             form.click(QStringLiteral("Last"));
+         }},
+        {"título da lista", "CLIENTES",
+         [](Scenario&, FormDriver& form, const std::function<void()>& away) {
+             away();
+             QHeaderView* titles = form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->horizontalHeader();
+             QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                               QPoint(titles->sectionViewportPosition(1) + 4, titles->height() / 2));
+         }},
+    };
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    auto invoicing = scenario.invoicingDatabase();
+    FormDriver form = scenario.show(scenario.forms().create(QStringLiteral("Torcf032cli"), &scenario.mainWindow()));
+    scenario.settle();
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        ASSERT_FALSE(form.text(QStringLiteral("CODPOSTAL")).trimmed().isEmpty());
+        const QString table = QString::fromLatin1(gesture.table);
+        scenario.messages().clear();
+        EXPECT_NO_THROW({
+            gesture.make(scenario, form,
+                         [&] { invoicing->exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_FORA").arg(table)); });
+            scenario.settle();
+        });
+        invoicing->exec(QStringLiteral("ALTER TABLE %1_FORA RENAME TO %1").arg(table));
+        ASSERT_FALSE(scenario.messages().texts().isEmpty());
+        EXPECT_FALSE(scenario.messages().lastText().contains(QLatin1String("_FORA")));
+        ASSERT_TRUE(form.isOpen());
+        // The list read again from its start, then another customer clicked.
+        form.click(QStringLiteral("First"));
+        scenario.settle();
+        ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+        form.clickRow(QStringLiteral("DBGrid1"), 1);
+        scenario.settle();
+        EXPECT_EQ(form.text(QStringLiteral("NOME")).trimmed(),
+                  form.gridCell(QStringLiteral("DBGrid1"), 1, 1).trimmed());
+    }
+    form.close();
+    EXPECT_FALSE(form.isOpen());
 }
 
 KV_ENGINE_SUITE(WalkFindings);

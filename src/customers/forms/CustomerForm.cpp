@@ -330,28 +330,27 @@ CustomerForm::CustomerForm(kv::shell::FormContext& context, CustomerRequest requ
     buildHeader(left);
     buildList(right);
     buildButtons();
-    // A3 runs whenever the list moves to another customer.
-    connect(&m_customers, &kv::db::Dataset::currentChanged, this, [this](int) {
+    // A3 runs whenever the list moves to another customer. Every signal the
+    // form answers runs contained: what its handler meets stops at the form.
+    connect(&m_customers, &kv::db::Dataset::currentChanged, this, kv::ui::containedSlot([this] {
         if (!m_displaying && eventsEnabled() && !m_entry.inserting()) {
             displayCustomer();
             // At the window's edge the rows beyond are read at once, so that the next move finds them.
             followList();
         }
-    });
+    }));
     // The scroll bar taken to an end of the window moves the list there, and the rows beyond follow.
     connect(m_grid->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                const QScrollBar* bar = m_grid->verticalScrollBar();
-                if (!listAtRest() || m_customers.isEmpty())
-                    return;
-                if (bar->value() == bar->maximum() && m_list.moreAfter())
-                    m_customers.last();
-                else if (bar->value() == bar->minimum() && m_list.moreBefore())
-                    m_customers.first();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, kv::ui::containedSlot([this] {
+                                      const QScrollBar* bar = m_grid->verticalScrollBar();
+                                      if (!listAtRest() || m_customers.isEmpty())
+                                          return;
+                                      if (bar->value() == bar->maximum() && m_list.moreAfter())
+                                          m_customers.last();
+                                      else if (bar->value() == bar->minimum() && m_list.moreBefore())
+                                          m_customers.first();
+                                  }),
+                                  Qt::QueuedConnection);
     });
 }
 
@@ -404,7 +403,7 @@ void CustomerForm::addCodeFields(QWidget* page, QGridLayout* grid, int& row, int
         auto* find = new QAction(QStringLiteral("Procurar"), edit);
         find->setShortcut(Qt::Key_Insert);
         find->setShortcutContext(Qt::WidgetShortcut);
-        connect(find, &QAction::triggered, this, [this, &field] { lookup(field); });
+        connect(find, &QAction::triggered, this, kv::ui::containedSlot([this, &field] { lookup(field); }));
         edit->addAction(find);
         edit->setContextMenuPolicy(Qt::ActionsContextMenu);
         for (const QString& shown : field.shown) {
@@ -416,7 +415,8 @@ void CustomerForm::addCodeFields(QWidget* page, QGridLayout* grid, int& row, int
         }
         if (!field.door.isEmpty()) {
             kv::ui::GlyphButton* door = kv::ui::lookupButton(QStringLiteral("Door") + field.column, field.door);
-            connect(door, &kv::ui::GlyphButton::clicked, this, [this, &field] { openSideDoor(field); });
+            connect(door, &kv::ui::GlyphButton::clicked, this,
+                    kv::ui::containedSlot([this, &field] { openSideDoor(field); }));
             m_doors[field.column] = door;
             besideField(field.column, door);
         }
@@ -463,15 +463,16 @@ void CustomerForm::buildHeader(QWidget* left)
     auto* find = new QAction(QStringLiteral("Procurar"), postal);
     find->setShortcut(Qt::Key_Insert);
     find->setShortcutContext(Qt::WidgetShortcut);
-    connect(find, &QAction::triggered, this, [this] {
-        CodeField postalField;
-        postalField.column = QStringLiteral("CODPOSTAL");
-        postalField.table = QStringLiteral("CODPOSTAL");
-        postalField.key = {QStringLiteral("CODPOSTAL")};
-        postalField.copied = QStringLiteral("CODPOSTAL");
-        postalField.lookupColumns = {gridColumn("CODPOSTAL", "C.POSTAL"), gridColumn("LOCALIDADE", "LOCALIDADE")};
-        lookup(postalField);
-    });
+    connect(
+        find, &QAction::triggered, this, kv::ui::containedSlot([this] {
+            CodeField postalField;
+            postalField.column = QStringLiteral("CODPOSTAL");
+            postalField.table = QStringLiteral("CODPOSTAL");
+            postalField.key = {QStringLiteral("CODPOSTAL")};
+            postalField.copied = QStringLiteral("CODPOSTAL");
+            postalField.lookupColumns = {gridColumn("CODPOSTAL", "C.POSTAL"), gridColumn("LOCALIDADE", "LOCALIDADE")};
+            lookup(postalField);
+        }));
     postal->addAction(find);
     postal->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* postalLine = new QHBoxLayout;
@@ -479,7 +480,7 @@ void CustomerForm::buildHeader(QWidget* left)
     postalLine->addWidget(m_locality);
     kv::ui::GlyphButton* postalDoor =
         kv::ui::lookupButton(QStringLiteral("DoorCODPOSTAL"), QStringLiteral("Códigos Postais"));
-    connect(postalDoor, &kv::ui::GlyphButton::clicked, this, [this] { postalSideDoor(); });
+    connect(postalDoor, &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this] { postalSideDoor(); }));
     m_doors[QStringLiteral("CODPOSTAL")] = postalDoor;
     postalLine->addWidget(postalDoor);
     postalLine->addStretch();
@@ -518,7 +519,8 @@ void CustomerForm::buildNotebook()
     m_linesPage = new InvoicingLinesPage(*this, m_context.invoicing());
     m_nb->addTab(m_linesPage, QStringLiteral("Facturação Autom."));
     // The tabs are clicked through the form, which decides whether the page changes.
-    m_nb->tabBar()->installEventFilter(new TabClicks(m_nb->tabBar(), [this](int page) { clickPage(page); }));
+    m_nb->tabBar()->installEventFilter(
+        new TabClicks(m_nb->tabBar(), kv::ui::containedSlot([this](int page) { clickPage(page); })));
 }
 
 QWidget* CustomerForm::buildIdentificationPage()
@@ -560,7 +562,7 @@ QWidget* CustomerForm::buildClassificationPage()
         auto* find = new QAction(QStringLiteral("Procurar"), edit);
         find->setShortcut(Qt::Key_Insert);
         find->setShortcutContext(Qt::WidgetShortcut);
-        connect(find, &QAction::triggered, this, [this, &field] { lookup(field); });
+        connect(find, &QAction::triggered, this, kv::ui::containedSlot([this, &field] { lookup(field); }));
         edit->addAction(find);
         edit->setContextMenuPolicy(Qt::ActionsContextMenu);
         QLineEdit* name = display(20, field.column + QStringLiteral("_DESIGNACAO"));
@@ -659,7 +661,7 @@ void CustomerForm::buildList(QWidget* right)
     layout->setContentsMargins(0, 0, 0, 0);
     m_navigator = new kv::ui::DbNavigator;
     m_navigator->setObjectName(QStringLiteral("BotNavig"));
-    m_navigator->setMoves([this](kv::ui::DbNavigator::Move move) { moveList(move); });
+    m_navigator->setMoves(kv::ui::containedSlot([this](kv::ui::DbNavigator::Move move) { moveList(move); }));
     layout->addWidget(m_navigator, 0, Qt::AlignLeft);
 
     m_grid = new kv::ui::DbGrid;
@@ -667,8 +669,9 @@ void CustomerForm::buildList(QWidget* right)
     m_grid->setToolTip(QStringLiteral("Click 2x para seleccionar um cliente já aberto"));
     m_grid->setDataset(&m_customers,
                        {gridColumn("CODIGO", "Cliente Nº", 10), gridColumn("NOME", "Nome do Cliente", 40)});
-    connect(m_grid, &kv::ui::DbGrid::rowActivated, this, [this](int) { chooseCustomer(); });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+    connect(m_grid, &kv::ui::DbGrid::rowActivated, this, kv::ui::containedSlot([this] { chooseCustomer(); }));
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            kv::ui::containedSlot([this](int column) { sortBy(column); }));
     setKeyHint(m_grid, ChooseHint);
     setEnterHandler(m_grid, [this] { enterList(); });
     setExitHandler(m_grid, [this] { leaveList(); });
@@ -701,7 +704,7 @@ void CustomerForm::buildButtons()
         bar.add(b);
     // A button's work that the database fails is told here and the form goes on.
     const auto onClick = [this](kv::ui::GlyphButton* b, std::function<void()> work) {
-        connect(b, &kv::ui::GlyphButton::clicked, this, [work = std::move(work)] { kv::ui::contained(work); });
+        connect(b, &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot(std::move(work)));
     };
     onClick(m_insert, [this] { startInsert(); });
     onClick(m_cancel, [this] { cancelEdit(); });

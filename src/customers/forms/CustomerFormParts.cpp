@@ -57,7 +57,7 @@ QWidget* CustomerFormParts::buildContactsBlock()
     m_contactsBlock = new ContactsBlock(m_contacts);
     m_contactsBlock->setObjectName(QStringLiteral("NBContactos"));
     connect(m_contactsBlock, &ContactsBlock::lastDepartmentLeft, &m_form,
-            [this] { m_form.showPage(CustomerForm::Classification); });
+            kv::ui::containedSlot([this] { m_form.showPage(CustomerForm::Classification); }));
     return m_contactsBlock;
 }
 
@@ -87,7 +87,7 @@ void CustomerFormParts::addAccountButtons(const std::array<QHBoxLayout*, 5>& lin
         button->setObjectName(QStringLiteral("BotConta%1").arg(n));
         button->SetHint(QStringLiteral("Abrir Conta Contabilidade"));
         lines[static_cast<std::size_t>(n - 1)]->insertWidget(1, button);
-        connect(button, &kv::ui::GlyphButton::clicked, this, [this, n] { openButton(n); });
+        connect(button, &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this, n] { openButton(n); }));
         m_open[static_cast<std::size_t>(n - 1)] = button;
         // The page is not yet the form's: the account's edit is found on its line.
         QHBoxLayout* line = lines[static_cast<std::size_t>(n - 1)];
@@ -98,7 +98,7 @@ void CustomerFormParts::addAccountButtons(const std::array<QHBoxLayout*, 5>& lin
             auto* find = new QAction(QStringLiteral("Procurar"), edit);
             find->setShortcut(Qt::Key_Insert);
             find->setShortcutContext(Qt::WidgetShortcut);
-            connect(find, &QAction::triggered, this, [this, n] { lookupAccount(n); });
+            connect(find, &QAction::triggered, this, kv::ui::containedSlot([this, n] { lookupAccount(n); }));
             edit->addAction(find);
             edit->setContextMenuPolicy(Qt::ActionsContextMenu);
         }

@@ -28,7 +28,7 @@ CustomerSearchDialog::CustomerSearchDialog(kv::db::Dataset& customers, const Cus
     auto* select = new kv::ui::GlyphButton(QStringLiteral("Localizar"));
     select->setObjectName(QStringLiteral("BitSelect"));
     select->SetHint(QStringLiteral("Localizar"));
-    connect(select, &kv::ui::GlyphButton::clicked, this, [this] { search(); });
+    connect(select, &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this] { search(); }));
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_pattern, 0, 1, Qt::AlignLeft);
     grid->addWidget(select, 0, 2);

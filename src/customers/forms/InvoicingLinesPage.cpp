@@ -57,10 +57,11 @@ InvoicingLinesPage::InvoicingLinesPage(kv::ui::Form& form, std::shared_ptr<kv::d
     }
     bar->addStretch();
     layout->addLayout(bar);
-    connect(m_buttons[0], &kv::ui::GlyphButton::clicked, this, [this] { insertLine(); });
-    connect(m_buttons[1], &kv::ui::GlyphButton::clicked, this, [this] { cancelLine(); });
-    connect(m_buttons[2], &kv::ui::GlyphButton::clicked, this, [this] { changeLine(); });
-    connect(m_buttons[3], &kv::ui::GlyphButton::clicked, this, [this] { deleteLine(); });
+    // What the page's buttons, keys and look-ups meet stops at the form.
+    connect(m_buttons[0], &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this] { insertLine(); }));
+    connect(m_buttons[1], &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this] { cancelLine(); }));
+    connect(m_buttons[2], &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this] { changeLine(); }));
+    connect(m_buttons[3], &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this] { deleteLine(); }));
 
     m_grid = new kv::ui::DbGrid;
     m_grid->setObjectName(QStringLiteral("GridFactAuto"));
@@ -85,14 +86,14 @@ InvoicingLinesPage::InvoicingLinesPage(kv::ui::Form& form, std::shared_ptr<kv::d
         action->setShortcut(keys[i].second);
         action->setShortcutContext(Qt::WidgetShortcut);
         m_grid->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] {
-            if (i == 0)
-                insertLine();
-            else if (i == 1)
-                changeLine();
-            else
-                deleteLine();
-        });
+        connect(action, &QAction::triggered, this, kv::ui::containedSlot([this, i] {
+                    if (i == 0)
+                        insertLine();
+                    else if (i == 1)
+                        changeLine();
+                    else
+                        deleteLine();
+                }));
     }
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(m_grid, 1);
@@ -130,23 +131,23 @@ InvoicingLinesPage::InvoicingLinesPage(kv::ui::Form& form, std::shared_ptr<kv::d
         action->setShortcutContext(Qt::WidgetShortcut);
         m_edits[Article]->addAction(action);
         const bool byNumber = numeric;
-        connect(action, &QAction::triggered, this, [this, byNumber] {
-            kv::db::Dataset articles(byNumber ? QStringLiteral("ARTIGOSNUM") : QStringLiteral("ARTIGOSALFA"));
-            articles.setConnection(m_rows->connection());
-            articles.setSql(InvoicingLines::articleListSql(byNumber));
-            articles.open();
-            std::vector<Column> columns{
-                Column{QStringLiteral("CODIGO"), QStringLiteral("Artigo Nº"), 16, {}, false, {}},
-                Column{QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40, {}, false, {}},
-                Column{QStringLiteral("PRECO1"), QStringLiteral("Preço Venda"), 12, {}, false, {}}};
-            if (!byNumber)
-                std::swap(columns[0], columns[1]);
-            kv::ui::LookupDialog dialog(articles, columns, &m_form);
-            if (dialog.exec() != QDialog::Accepted || articles.isEmpty())
-                return;
-            m_edits[Article]->setText(articles.value(QStringLiteral("CODIGO")).toString().trimmed());
-            articleFound(false);
-        });
+        connect(action, &QAction::triggered, this, kv::ui::containedSlot([this, byNumber] {
+                    kv::db::Dataset articles(byNumber ? QStringLiteral("ARTIGOSNUM") : QStringLiteral("ARTIGOSALFA"));
+                    articles.setConnection(m_rows->connection());
+                    articles.setSql(InvoicingLines::articleListSql(byNumber));
+                    articles.open();
+                    std::vector<Column> columns{
+                        Column{QStringLiteral("CODIGO"), QStringLiteral("Artigo Nº"), 16, {}, false, {}},
+                        Column{QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 40, {}, false, {}},
+                        Column{QStringLiteral("PRECO1"), QStringLiteral("Preço Venda"), 12, {}, false, {}}};
+                    if (!byNumber)
+                        std::swap(columns[0], columns[1]);
+                    kv::ui::LookupDialog dialog(articles, columns, &m_form);
+                    if (dialog.exec() != QDialog::Accepted || articles.isEmpty())
+                        return;
+                    m_edits[Article]->setText(articles.value(QStringLiteral("CODIGO")).toString().trimmed());
+                    articleFound(false);
+                }));
     }
     m_edits[Article]->setContextMenuPolicy(Qt::ActionsContextMenu);
     enableEdits(false, false);

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <concepts>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace kv::ui {
 
@@ -21,6 +23,28 @@ bool guarded(const std::function<void()>& work);
 // anything else as an internal error whose reason goes to the log. True when
 // the handler ran to its end.
 bool contained(const std::function<void()>& handler);
+
+// `handler` as a form's entry point from outside the form layer (a signal
+// it connects, a queued call, an event filter's callback): run `contained`,
+// given as many of the signal's arguments as it takes, so that nothing it
+// meets reaches Qt's event loop.
+template <typename Handler>
+struct ContainedSlot {
+    Handler handler;
+
+    template <typename... Args>
+    requires std::invocable<const Handler&, const Args&...>
+    void operator()(const Args&... args) const
+    {
+        contained([&] { handler(args...); });
+    }
+};
+
+template <typename Handler>
+ContainedSlot<Handler> containedSlot(Handler handler)
+{
+    return {std::move(handler)};
+}
 
 // Logs the exception (its own words: the log is for whoever looks into it)
 // and gives the user's Portuguese text for it.

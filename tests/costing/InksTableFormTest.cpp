@@ -11,6 +11,8 @@
 #include "shell/MainMenu.h"
 #include "support/QtPrinters.h"
 
+#include <QApplication>
+
 using namespace kv::costing;
 using namespace kv::costing::test;
 using kv::test::FormDriver;
@@ -566,6 +568,44 @@ INSTANTIATE_TEST_SUITE_P(
                                                      Then::Cancelar}),
                        ::testing::ValuesIn(engines())),
     caseName<RefusedCase>);
+
+// "Preço Kg" changed and the save refused through the program's real
+// update-error window, on a platform that gives the form its activation back
+// only after the form sent the focus back into the row (the user, or a slow
+// window manager, activating another window first): Cancelar then gives back
+// what is stored and the list's buttons with it.
+TEST_P(InksForm, CancelarAfterARefusedSaveAndALateActivationGivesTheButtonsBack)
+{
+    SKIP_WITHOUT(GetParam());
+    Inks inks(GetParam());
+    auto* elsewhere = new QWidget;
+    elsewhere->setObjectName(QStringLiteral("Elsewhere"));
+    inks.scenario.show(elsewhere);
+    FormDriver form = inks.open();
+    inks.editRow(form, 1);
+    form.type("Edit_Preco", "19,75");
+    {
+        kv::test::RefusedWrites refused(*inks.session.application(), "TINTAS", "Tabela de tintas bloqueada");
+        inks.scenario.onDialog([&](FormDriver& dialog) {
+            EXPECT_EQ(dialog.caption(), QStringLiteral("Erro de actualização no Servidor"));
+            dialog.click(QStringLiteral("AbortButton"));
+            elsewhere->activateWindow();
+            QApplication::processEvents();
+        });
+        form.enter();
+        inks.scenario.settle();
+        form.window()->activateWindow();
+        inks.scenario.settle();
+        ASSERT_EQ(form.focused(), "Edit_Preco");
+        EXPECT_FALSE(form.isEnabled("BitTerminar"));
+    }
+    form.click("BotCancelar");
+    inks.scenario.settle();
+    EXPECT_EQ(form.focused(), "DBGrid1");
+    EXPECT_DOUBLE_EQ(inks.stored("PRECO").rows[1][0].toDouble(), 9.40);
+    for (const char* button : {"BotInserir", "BotDelete", "BotPrint", "BitTerminar", "BotNavig/First"})
+        EXPECT_TRUE(form.isEnabled(QString::fromLatin1(button))) << button;
+}
 
 // Eliminar refused by the database: the row is shown as it is stored, not gone.
 TEST_P(InksForm, EliminarRefusedLeavesTheRowShown)

@@ -256,6 +256,35 @@ TEST_P(FillForm, CancelLineDropsOnlyTheLineInProgress)
     EXPECT_EQ(f.line("COUNT(*)", 1).toInt(), 0);
 }
 
+// "C" while the consumption lines cannot be read again (as with the server
+// lost): told in Portuguese, the line in progress kept, and once they can be
+// read a second "C" drops it and gives the list back. Before, the error went
+// out of the form through the event loop and the page stayed without its list.
+TEST_P(FillForm, CancelLineThatCannotReadTheLinesIsToldAndTriedAgain)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario s;
+    FillSession f(s, GetParam());
+    FormDriver form = f.open();
+    f.startLine(form);
+    f.leave(form, "Edit_TipoTab", "8");
+    s.messages().clear();
+    f.application()->exec("ALTER TABLE ORCCONSUMOS RENAME TO ORCCONSUMOS_FORA");
+    EXPECT_NO_THROW({
+        form.click("Btn_C");
+        s.settle();
+    });
+    f.application()->exec("ALTER TABLE ORCCONSUMOS_FORA RENAME TO ORCCONSUMOS");
+    EXPECT_EQ(s.messages().texts().size(), 1);
+    EXPECT_FALSE(form.isEnabled("Grid_Consumos"));
+    form.click("Btn_C");
+    s.settle();
+    EXPECT_EQ(s.messages().texts().size(), 1);
+    EXPECT_TRUE(form.isEnabled("Grid_Consumos"));
+    EXPECT_TRUE(form.isEnabled("Btn_Ins"));
+    EXPECT_EQ(form.gridRowCount("Grid_Consumos"), 0);
+}
+
 TEST_P(FillForm, MachineLineTimesSetUpAndPasses)
 {
     KV_SKIP_WITHOUT(GetParam());

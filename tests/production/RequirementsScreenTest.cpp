@@ -494,6 +494,26 @@ TEST_P(RequirementsScreenTest, UserMissingFromTheInvoicingUsersGetsNoProposal)
     EXPECT_EQ(f.count(f.app(), "SELECT COUNT(*) FROM LOGARTGFORN"), 0);
 }
 
+// The proposal's page turned to while the invoicing users cannot be read (as
+// with the server lost): told in Portuguese, no proposal, and the screen stays
+// open. Before, the error went out of the form through the event loop.
+TEST_P(RequirementsScreenTest, AProposalThatCannotReadItsUserIsToldAndTheScreenGoesOn)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ReqScreen f(GetParam());
+    FormDriver form = f.open();
+    f.selectAll(form);
+    form.click("BotBegin");
+    f.scenario.settle();
+    f.scenario.messages().clear();
+    f.inv().exec("ALTER TABLE UTILIZADORES RENAME TO UTILIZADORES_FORA");
+    EXPECT_NO_THROW(f.clickTab(form, "PageProcessamento", 2));
+    f.inv().exec("ALTER TABLE UTILIZADORES_FORA RENAME TO UTILIZADORES");
+    EXPECT_EQ(f.scenario.messages().texts().size(), 1);
+    EXPECT_EQ(f.count(f.app(), "SELECT COUNT(*) FROM LOGARTGFORN"), 0);
+    EXPECT_TRUE(form.isOpen());
+}
+
 // TORCF041 on the same company: delivery place 1 with its postal code, the
 // purchase-order series 1 counter at 0 and the copy name "ORIGINAL".
 class ManufactureScreenTest : public ::testing::TestWithParam<std::tuple<bool, Engine>> {};

@@ -605,4 +605,67 @@ TEST_P(WalkFindings, ACustomerFormGestureThatCannotReadIsToldAndTheFormGoesOn)
 
 KV_ENGINE_SUITE(WalkFindings);
 
+// The quote worksheet (TORCF021) while its quotes cannot be read (as with the
+// server lost): Eliminar of the quote shown, after "Sim", and the quote lookup
+// (Insert in the quote's number). Each is told in Portuguese, nothing is
+// deleted and the worksheet stays open. Before, the error went out of the
+// form through the event loop.
+enum class WorksheetGesture { Eliminar, QuoteLookup };
+
+struct OutOfReachCase {
+    const char* label;
+    WorksheetGesture gesture;
+};
+
+class QuotesOutOfReach : public ::testing::TestWithParam<std::tuple<OutOfReachCase, Engine>> {};
+
+TEST_P(QuotesOutOfReach, AWorksheetGestureIsToldAndTheWorksheetGoesOn)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Scenario scenario;
+    scenario.login(engine, Company::Demo);
+    kv::db::Connection& db = *scenario.applicationDatabase();
+    const auto quotes = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ORCMAS")).toLongLong(); };
+    const long long before = quotes();
+    FormDriver form = scenario.open(QStringLiteral("TORCF021"));
+    scenario.settle();
+    const auto typeAndEnter = [&](const QString& field, const QString& text) {
+        form.type(field, text);
+        form.enter();
+        scenario.settle();
+    };
+    typeAndEnter(QStringLiteral("Edit_Serie"), QStringLiteral("1"));
+    if (c.gesture == WorksheetGesture::Eliminar) {
+        typeAndEnter(QStringLiteral("Edit_Codigo"), QStringLiteral("1"));
+        typeAndEnter(QStringLiteral("Edit_SubCodigo"), QStringLiteral("0"));
+    }
+    scenario.messages().clear();
+    db.exec(QStringLiteral("ALTER TABLE ORCMAS RENAME TO ORCMAS_FORA"));
+    EXPECT_NO_THROW({
+        if (c.gesture == WorksheetGesture::Eliminar) {
+            scenario.messages().answer(true);
+            form.click(QStringLiteral("BotDelete"));
+        } else {
+            form.focus(QStringLiteral("Edit_Codigo"));
+            form.insert();
+        }
+        scenario.settle();
+    });
+    db.exec(QStringLiteral("ALTER TABLE ORCMAS_FORA RENAME TO ORCMAS"));
+    ASSERT_FALSE(scenario.messages().lastText().isEmpty());
+    EXPECT_NE(scenario.messages().lastText(), QStringLiteral("ELIMINAÇÃO !!! Confirma ?"));
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(quotes(), before);
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, QuotesOutOfReach,
+                         ::testing::Combine(::testing::Values(OutOfReachCase{"eliminar", WorksheetGesture::Eliminar},
+                                                              OutOfReachCase{"quoteLookup",
+                                                                             WorksheetGesture::QuoteLookup}),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<OutOfReachCase>);
+
 } // namespace

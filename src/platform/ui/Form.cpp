@@ -575,7 +575,12 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
         && !(m_turning && m_turning->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
         auto* focus = static_cast<QFocusEvent*>(event);
         if (m_redirect) {
-            // On hold: only the arrival at the target counts.
+            // On hold: only the arrival at the target counts. A focus back in
+            // the form ends whatever window took it before the hold (the
+            // window system activating the form only once the form had sent
+            // the focus on): a later move into the field it left is an entry.
+            if (type == QEvent::FocusIn)
+                m_awayFrom = nullptr;
             if (type == QEvent::FocusIn && watched == m_redirect.data()) {
                 m_redirect = nullptr;
                 if (Field* field = fieldAt(watched))

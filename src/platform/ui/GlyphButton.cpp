@@ -1,5 +1,7 @@
 #include "platform/ui/GlyphButton.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -229,7 +231,13 @@ void GlyphButton::buttonPressed(int group, GlyphButton* sender)
     m_allowAllUp = sender->m_allowAllUp;
 }
 
-void GlyphButton::Click() { emit clicked(); }
+// A button is where a gesture enters a form: whatever its handlers meet (the
+// server lost, a table out of reach) is told there and goes no further than
+// the form, whichever form connected them.
+void GlyphButton::Click()
+{
+    contained([this] { emit clicked(); });
+}
 
 void GlyphButton::releaseImages()
 {

@@ -72,7 +72,8 @@ public:
     // The prepared image the button paints for a state (null without a glyph).
     QImage GlyphImage(ButtonState state) const;
 
-    // Fires clicked() as a click would.
+    // Fires clicked() as a click would. Its handlers run inside `contained`:
+    // nothing they throw leaves the form.
     void Click();
 
     QSize sizeHint() const override;

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/StatusBar.h"
 
 #include <QAction>
@@ -150,7 +151,8 @@ void addFieldAction(QWidget* field, const QString& text, const QKeySequence& key
     entry->setShortcutContext(Qt::WidgetShortcut);
     field->addAction(entry);
     field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    QObject::connect(entry, &QAction::triggered, field, std::move(action));
+    // A lookup the database fails (its list out of reach) is told and the field goes on.
+    QObject::connect(entry, &QAction::triggered, field, [action = std::move(action)] { contained(action); });
 }
 
 } // namespace kv::ui

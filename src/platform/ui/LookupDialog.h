@@ -70,7 +70,8 @@ private:
 };
 
 // An entry of a field's popup menu, also reached by its key while the field
-// has the focus ("Procura Simples" on Insert).
+// has the focus ("Procura Simples" on Insert). The action runs inside
+// `contained`: nothing it throws leaves the form.
 void addFieldAction(QWidget* field, const QString& text, const QKeySequence& key, std::function<void()> action);
 
 } // namespace kv::ui

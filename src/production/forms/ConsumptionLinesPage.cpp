@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kv::production {
 
 namespace {
@@ -89,7 +91,8 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
     for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(Grid_Consumos->model(), change, navigator, &kv::ui::DbNavigator::refresh);
     layout->addWidget(navigator, 0, Qt::AlignLeft);
-    connect(Grid_Consumos, &QTableWidget::currentCellChanged, this, [this] { showCurrent(); });
+    connect(Grid_Consumos, &QTableWidget::currentCellChanged, this,
+            [this] { kv::ui::contained([this] { showCurrent(); }); });
 
     auto* entry = new QGridLayout;
     Edit_TipoTab = entryField(entry, 0, "Tipo de Tabela  : ", "Edit_TipoTab", 3);
@@ -126,10 +129,15 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
     Btn_C = button("&C", "Btn_C", "Cancelar Linha");
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(Btn_Ins, &QPushButton::clicked, this, &ConsumptionLinesPage::startAdding);
-    connect(Btn_Alt, &QPushButton::clicked, this, &ConsumptionLinesPage::startChanging);
-    connect(Btn_Eli, &QPushButton::clicked, this, &ConsumptionLinesPage::deleteLine);
-    connect(Btn_C, &QPushButton::clicked, this, &ConsumptionLinesPage::cancelLine);
+    // The page's buttons are where a gesture enters it: what their work meets
+    // on the database (the server lost) is told there and goes no further.
+    const auto onClick = [this](QPushButton* b, void (ConsumptionLinesPage::*work)()) {
+        connect(b, &QPushButton::clicked, this, [this, work] { kv::ui::contained([this, work] { (this->*work)(); }); });
+    };
+    onClick(Btn_Ins, &ConsumptionLinesPage::startAdding);
+    onClick(Btn_Alt, &ConsumptionLinesPage::startChanging);
+    onClick(Btn_Eli, &ConsumptionLinesPage::deleteLine);
+    onClick(Btn_C, &ConsumptionLinesPage::cancelLine);
 
     kv::ui::addFieldAction(Edit_TipoTab, linesText("Procura Numérica"), QKeySequence(Qt::Key_Insert),
                            [this] { searchType(); });
@@ -286,8 +294,13 @@ void ConsumptionLinesPage::cancelLine()
 {
     if (m_mode == Mode::Browsing)
         return;
-    m_mode = Mode::Browsing;
-    reload(m_line.detail);
+    // Lines that cannot be read again (the server lost) keep the line in
+    // progress, so that "C" can be tried again rather than leave no list.
+    const Mode was = std::exchange(m_mode, Mode::Browsing);
+    if (!kv::ui::guarded([this] { reload(m_line.detail); })) {
+        m_mode = was;
+        return;
+    }
     focusGrid();
 }
 

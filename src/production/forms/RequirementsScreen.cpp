@@ -45,6 +45,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 namespace kv::production {
 
 using kv::ui::gridColumn;
@@ -61,6 +63,24 @@ const QString AllArticles = QStringLiteral("ZZZZZZZZZZZZZZZZ");
 const QString EmptyDate = QStringLiteral("  /  /    ");
 
 QString threeDecimals(const QVariant& v) { return kv::text::fixed(v.toDouble(), 3); }
+
+// A signal of one of the screen's parts (a page turned, a row made current,
+// a cell's editor closed) followed by the screen's work on it, given the
+// signal's arguments where it takes them: what that work meets on the
+// database (the server lost) is told there and stops, never going out
+// through the event loop.
+template <class Sender, class Signal, class Work>
+void follow(QObject* screen, Sender* sender, Signal signal, Work work)
+{
+    QObject::connect(sender, signal, screen, [work = std::move(work)](const auto&... args) {
+        kv::ui::contained([&] {
+            if constexpr (std::is_invocable_v<const Work&, decltype(args)...>)
+                work(args...);
+            else
+                work();
+        });
+    });
+}
 
 // Planned quantities, with the consumptions' decimals.
 QString plannedQuantity(const QVariant& v) { return plannedQuantityText(v.toDouble()); }
@@ -161,8 +181,8 @@ RequirementsScreen::RequirementsScreen(kv::shell::FormContext& context, Requirem
     // work tables).
     for (QTabWidget* notebook : {PageControl1, PageProcessamento, PageEncFornecedores, documents})
         notebook->tabBar()->setFocusPolicy(Qt::StrongFocus);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &RequirementsScreen::mainPageChanged);
-    connect(PageProcessamento, &QTabWidget::currentChanged, this, &RequirementsScreen::processingPageChanged);
+    follow(this, PageControl1, &QTabWidget::currentChanged, [this](int index) { mainPageChanged(index); });
+    follow(this, PageProcessamento, &QTabWidget::currentChanged, [this](int index) { processingPageChanged(index); });
 
     auto* terminar = kv::ui::ButtonBar(*this).add(QStringLiteral("BitTerminar"), QStringLiteral("&Terminar"));
     connect(terminar, &kv::ui::GlyphButton::clicked, this, [this] { close(); });
@@ -301,7 +321,7 @@ QWidget* RequirementsScreen::buildPreselectionPage()
             LOGSELENC1->post();
         LOGSELENC1->applyUpdates();
     });
-    connect(LOGSELENC1, &Dataset::currentChanged, this, [this] { showPreselectionRow(); });
+    follow(this, LOGSELENC1, &Dataset::currentChanged, [this] { showPreselectionRow(); });
     return page;
 }
 
@@ -343,8 +363,8 @@ QWidget* RequirementsScreen::buildConsumptionPage()
         if (kv::ui::guarded([this] { calculateRequirements(); }))
             focusField(DBGridConsumos);
     });
-    connect(DBGridConsumos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showPicture(LOGARTIGOS->value(QStringLiteral("ARTIGO")).toString()); });
+    follow(this, DBGridConsumos->selectionModel(), &QItemSelectionModel::currentRowChanged,
+           [this] { showPicture(LOGARTIGOS->value(QStringLiteral("ARTIGO")).toString()); });
     return page;
 }
 
@@ -407,8 +427,8 @@ QWidget* RequirementsScreen::buildSupplierOrdersPage()
         Label_Design->setText(has ? LOGARTIGOS->value(QStringLiteral("DESIGN")).toString() : QString());
         Label_TotEnc->setText(has ? threeDecimals(LOGARTIGOS->value(QStringLiteral("QTDENCFRN"))) : QString());
     };
-    connect(LOGARTIGOS, &Dataset::closed, this, showArticle);
-    connect(LOGARTIGOS, &Dataset::currentChanged, this, showArticle);
+    follow(this, LOGARTIGOS, &Dataset::closed, showArticle);
+    follow(this, LOGARTIGOS, &Dataset::currentChanged, showArticle);
     auto showOrder = [this] {
         const bool has = FRNENCMAS->isOpen() && !FRNENCMAS->isEmpty();
         auto v = [this, has](const char* f) {
@@ -444,11 +464,11 @@ QWidget* RequirementsScreen::buildSupplierOrdersPage()
         for (std::size_t i = 0; i < m_orderHeader.size(); ++i)
             m_orderHeader[i]->setText(texts[static_cast<int>(i)]);
     };
-    connect(FRNENCMAS, &Dataset::closed, this, showOrder);
-    connect(FRNENCMAS, &Dataset::currentChanged, this, showOrder);
-    connect(DBGridFrnEnc->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showPicture(LOGFRNENC->value(QStringLiteral("CODIGOMP")).toString()); });
-    connect(PageEncFornecedores, &QTabWidget::currentChanged, this, [this] {
+    follow(this, FRNENCMAS, &Dataset::closed, showOrder);
+    follow(this, FRNENCMAS, &Dataset::currentChanged, showOrder);
+    follow(this, DBGridFrnEnc->selectionModel(), &QItemSelectionModel::currentRowChanged,
+           [this] { showPicture(LOGFRNENC->value(QStringLiteral("CODIGOMP")).toString()); });
+    follow(this, PageEncFornecedores, &QTabWidget::currentChanged, [this] {
         showPicture(LOGFRNENC->isOpen() ? LOGFRNENC->value(QStringLiteral("CODIGOMP")).toString() : QString());
     });
     return PageEncFornecedores;
@@ -488,24 +508,25 @@ QWidget* RequirementsScreen::buildProposalPage()
         DBGridArtgForn->addAction(action);
     }
     // A cell editor closing is leaving that editor: its exit rule runs.
-    connect(DBGridArtgForn->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
-        // The cell under the editor: the grid may already have moved on.
-        const int column = DBGridArtgForn->indexAt(editor->geometry().center()).column();
-        const auto& columns = DBGridArtgForn->datasetModel()->columns();
-        if (column >= 0 && column < static_cast<int>(columns.size()))
-            proposalEdited(columns[static_cast<std::size_t>(column)].field);
-        // The exit rules post the row; leaving the column still leaves it in edit.
-        if (manufacture())
-            editProposalRow();
-    });
-    connect(DBGridArtgForn->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showPicture(LOGARTGFORN1->value(QStringLiteral("ARTIGO")).toString()); });
+    follow(this, DBGridArtgForn->itemDelegate(), &QAbstractItemDelegate::closeEditor,
+           [this](QWidget* editor, QAbstractItemDelegate::EndEditHint) {
+               // The cell under the editor: the grid may already have moved on.
+               const int column = DBGridArtgForn->indexAt(editor->geometry().center()).column();
+               const auto& columns = DBGridArtgForn->datasetModel()->columns();
+               if (column >= 0 && column < static_cast<int>(columns.size()))
+                   proposalEdited(columns[static_cast<std::size_t>(column)].field);
+               // The exit rules post the row; leaving the column still leaves it in edit.
+               if (manufacture())
+                   editProposalRow();
+           });
+    follow(this, DBGridArtgForn->selectionModel(), &QItemSelectionModel::currentRowChanged,
+           [this] { showPicture(LOGARTGFORN1->value(QStringLiteral("ARTIGO")).toString()); });
     if (manufacture()) {
         // The manufacture proposal is typed across the row: entering the grid or
         // moving between its columns keeps the current row in edit.
         setEnterHandler(DBGridArtgForn, [this] { editProposalRow(); });
-        connect(DBGridArtgForn->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-                [this] { editProposalRow(); });
+        follow(this, DBGridArtgForn->selectionModel(), &QItemSelectionModel::currentColumnChanged,
+               [this] { editProposalRow(); });
         setExitHandler(DBGridArtgForn, [this] { applyProposal(); });
     }
     auto* row = new QHBoxLayout;

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -512,6 +514,65 @@ TEST_P(WalkFindings, InserirReadsAgainATableACancelarLeftClosed)
     form.close();
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(stored(), before);
+}
+
+// The closing with consumptions (TORCF108): "99999999999" typed into the
+// "Prod.?" tick of a listed order (the cell takes one character), Enter; then
+// a consumption typed and kept, and a refused delivery date. The tick takes S
+// or N: anything else is refused and told, and the order grid shows what the
+// order list holds throughout. Before, the "9" stayed in the row as if it were
+// a flag, shown but never stored, and a stored "9" would have dropped the
+// order from the list.
+TEST_P(WalkFindings, ATickTypedAsAnythingButSOrNIsRefusedAndTheRowShowsWhatIsStored)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF108"));
+    form.type(QStringLiteral("Edit_OfNro2"), QStringLiteral("72"));
+    form.tab();
+    auto* orders = form.find<kv::ui::DbGrid>(QStringLiteral("DbGrid1"));
+    ASSERT_GE(orders->rowCount(), 2);
+    kv::db::Dataset& list = *orders->dataset();
+    const auto typeInto = [&](kv::ui::DbGrid* grid, int row, int column, const QString& text) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+        scenario.settle();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClicks(grid, text);
+        scenario.settle();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClick(editor, Qt::Key_Return);
+        scenario.settle();
+    };
+    // The second order's tick as shown and as the order list holds it.
+    const auto expectTickStored = [&] {
+        const QString shown = list.valueAt(1, list.fieldIndex(QStringLiteral("PRODUZ"))).toString();
+        const kv::db::Params key{{QStringLiteral("U"), list.valueAt(1, list.fieldIndex(QStringLiteral("UTIL")))},
+                                 {QStringLiteral("O"), list.valueAt(1, list.fieldIndex(QStringLiteral("ORDNRO")))},
+                                 {QStringLiteral("S"), list.valueAt(1, list.fieldIndex(QStringLiteral("SUBORC")))},
+                                 {QStringLiteral("D"), list.valueAt(1, list.fieldIndex(QStringLiteral("DETAIL")))}};
+        const QString stored = scenario.applicationDatabase()
+                                   ->scalar(QStringLiteral("SELECT PRODUZ FROM WORKORDFAB WHERE UTIL = :U AND "
+                                                           "ORDNRO = :O AND SUBORC = :S AND DETAIL = :D"),
+                                            key)
+                                   .toString();
+        EXPECT_EQ(shown, stored);
+        EXPECT_EQ(stored, QStringLiteral("N"));
+        EXPECT_FALSE(list.hasPendingChanges());
+    };
+    scenario.messages().clear();
+    typeInto(orders, 1, orders->columnOf(QStringLiteral("PRODUZ")), QStringLiteral("99999999999"));
+    EXPECT_EQ(scenario.messages().texts(), QStringList{QStringLiteral("\"9\" não é S nem N.")});
+    expectTickStored();
+    auto* lines = form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid3"));
+    if (lines->rowCount() > 0)
+        typeInto(lines, 0, lines->columnOf(QStringLiteral("QUANTIDADE")), QStringLiteral("26"));
+    form.type(QStringLiteral("Edit_DatEnt2"), QStringLiteral("43"));
+    form.clickRow(QStringLiteral("DBGrid3"), 0);
+    expectTickStored();
 }
 
 KV_ENGINE_SUITE(WalkFindings);

@@ -594,6 +594,37 @@ TEST(DbGrid, TypedDateCellTakesTheDayOrIsRefused)
     EXPECT_EQ(deliveries->value(QStringLiteral("DATAENTRG")).toDateTime(), QDate(2024, 3, 16).startOfDay());
 }
 
+// A tick column typed into takes the letter it writes, in either case;
+// anything else is told and leaves the row as it was.
+TEST(DbGrid, TypedTickCellTakesSOrNOrIsRefused)
+{
+    Tables t;
+    t.db->exec(QStringLiteral("CREATE TABLE FECHOS (CODIGO SMALLINT PRIMARY KEY, PRODUZ CHAR(1))"));
+    t.db->exec(QStringLiteral("INSERT INTO FECHOS VALUES (1, 'N')"));
+    auto closings = t.dataset(QStringLiteral("SELECT CODIGO, PRODUZ FROM FECHOS"));
+    kv::ui::DatasetModel model;
+    model.setDataset(closings.get(),
+                     {kv::ui::gridColumn("CODIGO", "Código"), kv::ui::tickColumn("PRODUZ", "Prod.?", 5)});
+    model.setEditableFields({QStringLiteral("PRODUZ")});
+    const QModelIndex cell = model.index(0, 1);
+    struct Typed {
+        const char* text;
+        bool taken;
+        const char* kept;
+        const char* told;
+    };
+    for (const Typed& typed :
+         {Typed{"s", true, "S", ""}, Typed{"9", false, "S", "\"9\" não é S nem N."}, Typed{"", true, "S", ""},
+          Typed{" N ", true, "N", ""}, Typed{"X", false, "N", "\"X\" não é S nem N."}}) {
+        SCOPED_TRACE(typed.text);
+        t.scenario.messages().clear();
+        EXPECT_EQ(model.setCellText(cell, QString::fromUtf8(typed.text)), typed.taken);
+        EXPECT_EQ(closings->value(QStringLiteral("PRODUZ")).toString(), QString::fromUtf8(typed.kept));
+        EXPECT_EQ(model.data(cell, Qt::CheckStateRole).toInt(), *typed.kept == 'S' ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(t.scenario.messages().texts().join(QString()), QString::fromUtf8(typed.told));
+    }
+}
+
 // What is typed or pasted into a grid's cell is taken as an edit of the
 // cell's field takes it: the column's size in characters, a number's
 // characters only, no control character (the editor is Qt's own line edit,

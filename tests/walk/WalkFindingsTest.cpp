@@ -516,6 +516,22 @@ TEST_P(WalkFindings, InserirReadsAgainATableACancelarLeftClosed)
     EXPECT_EQ(stored(), before);
 }
 
+// What the closing's order list (WORKORDFAB) holds in `column` for the
+// order of the list's row `row`.
+QString storedInOrderList(Scenario& scenario, const kv::db::Dataset& list, int row, const QString& column)
+{
+    const auto key = [&](const char* field) { return list.valueAt(row, list.fieldIndex(QString::fromLatin1(field))); };
+    return scenario.applicationDatabase()
+        ->scalar(QStringLiteral("SELECT %1 FROM WORKORDFAB WHERE UTIL = :U AND ORDNRO = :O AND SUBORC = :S "
+                                "AND DETAIL = :D")
+                     .arg(column),
+                 {{QStringLiteral("U"), key("UTIL")},
+                  {QStringLiteral("O"), key("ORDNRO")},
+                  {QStringLiteral("S"), key("SUBORC")},
+                  {QStringLiteral("D"), key("DETAIL")}})
+        .toString();
+}
+
 // The closing with consumptions (TORCF108): "99999999999" typed into the
 // "Prod.?" tick of a listed order (the cell takes one character), Enter; then
 // a consumption typed and kept, and a refused delivery date. The tick takes S
@@ -549,17 +565,8 @@ TEST_P(WalkFindings, ATickTypedAsAnythingButSOrNIsRefusedAndTheRowShowsWhatIsSto
     };
     // The second order's tick as shown and as the order list holds it.
     const auto expectTickStored = [&] {
-        const QString shown = list.valueAt(1, list.fieldIndex(QStringLiteral("PRODUZ"))).toString();
-        const kv::db::Params key{{QStringLiteral("U"), list.valueAt(1, list.fieldIndex(QStringLiteral("UTIL")))},
-                                 {QStringLiteral("O"), list.valueAt(1, list.fieldIndex(QStringLiteral("ORDNRO")))},
-                                 {QStringLiteral("S"), list.valueAt(1, list.fieldIndex(QStringLiteral("SUBORC")))},
-                                 {QStringLiteral("D"), list.valueAt(1, list.fieldIndex(QStringLiteral("DETAIL")))}};
-        const QString stored = scenario.applicationDatabase()
-                                   ->scalar(QStringLiteral("SELECT PRODUZ FROM WORKORDFAB WHERE UTIL = :U AND "
-                                                           "ORDNRO = :O AND SUBORC = :S AND DETAIL = :D"),
-                                            key)
-                                   .toString();
-        EXPECT_EQ(shown, stored);
+        const QString stored = storedInOrderList(scenario, list, 1, QStringLiteral("PRODUZ"));
+        EXPECT_EQ(list.valueAt(1, list.fieldIndex(QStringLiteral("PRODUZ"))).toString(), stored);
         EXPECT_EQ(stored, QStringLiteral("N"));
         EXPECT_FALSE(list.hasPendingChanges());
     };
@@ -573,6 +580,39 @@ TEST_P(WalkFindings, ATickTypedAsAnythingButSOrNIsRefusedAndTheRowShowsWhatIsSto
     form.type(QStringLiteral("Edit_DatEnt2"), QStringLiteral("43"));
     form.clickRow(QStringLiteral("DBGrid3"), 0);
     expectTickStored();
+}
+
+// The closing with consumptions (TORCF108), the database refusing the
+// order list's writes (as with the server lost): a produced quantity typed
+// into an order, Enter, then Confirmar. The write is told and the row shows
+// what the list holds again. Before, the typed quantity stayed in the row,
+// shown as if kept, while the list held 0.
+TEST_P(WalkFindings, AProducedQuantityTheListCannotKeepIsToldAndGoesBack)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF108"));
+    form.type(QStringLiteral("Edit_OfNro2"), QStringLiteral("72"));
+    form.tab();
+    auto* orders = form.find<kv::ui::DbGrid>(QStringLiteral("DbGrid1"));
+    ASSERT_GE(orders->rowCount(), 1);
+    kv::db::Dataset& list = *orders->dataset();
+    kv::test::RefusedWrites refused(*scenario.applicationDatabase(), QStringLiteral("WORKORDFAB"),
+                                    QStringLiteral("Lista de ordens fora de alcance"));
+    const QModelIndex cell = orders->model()->index(0, orders->columnOf(QStringLiteral("QTDPROD")));
+    QTest::mouseClick(orders->viewport(), Qt::LeftButton, Qt::NoModifier, orders->visualRect(cell).center());
+    scenario.settle();
+    scenario.messages().clear();
+    scenario.messages().answer(false);
+    form.typeText(QStringLiteral("6"));
+    form.enter();
+    form.insert();
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_FALSE(list.hasPendingChanges());
+    const QString stored = storedInOrderList(scenario, list, 0, QStringLiteral("QTDPROD"));
+    EXPECT_EQ(list.valueAt(0, list.fieldIndex(QStringLiteral("QTDPROD"))).toString(), stored);
+    EXPECT_EQ(orders->cellText(0, orders->columnOf(QStringLiteral("QTDPROD"))).trimmed(), QStringLiteral("0"));
 }
 
 KV_ENGINE_SUITE(WalkFindings);

@@ -516,6 +516,15 @@ TEST_P(WalkFindings, InserirReadsAgainATableACancelarLeftClosed)
     EXPECT_EQ(stored(), before);
 }
 
+// The closing with consumptions opened and its orders listed, up to order 72.
+FormDriver openOrderList(Scenario& scenario)
+{
+    FormDriver form = scenario.open(QStringLiteral("TORCF108"));
+    form.type(QStringLiteral("Edit_OfNro2"), QStringLiteral("72"));
+    form.tab();
+    return form;
+}
+
 // What the closing's order list (WORKORDFAB) holds in `column` for the
 // order of the list's row `row`.
 QString storedInOrderList(Scenario& scenario, const kv::db::Dataset& list, int row, const QString& column)
@@ -544,9 +553,7 @@ TEST_P(WalkFindings, ATickTypedAsAnythingButSOrNIsRefusedAndTheRowShowsWhatIsSto
     KV_SKIP_WITHOUT(GetParam());
     Scenario scenario;
     scenario.login(GetParam(), Company::Demo);
-    FormDriver form = scenario.open(QStringLiteral("TORCF108"));
-    form.type(QStringLiteral("Edit_OfNro2"), QStringLiteral("72"));
-    form.tab();
+    FormDriver form = openOrderList(scenario);
     auto* orders = form.find<kv::ui::DbGrid>(QStringLiteral("DbGrid1"));
     ASSERT_GE(orders->rowCount(), 2);
     kv::db::Dataset& list = *orders->dataset();
@@ -592,9 +599,7 @@ TEST_P(WalkFindings, AProducedQuantityTheListCannotKeepIsToldAndGoesBack)
     KV_SKIP_WITHOUT(GetParam());
     Scenario scenario;
     scenario.login(GetParam(), Company::Demo);
-    FormDriver form = scenario.open(QStringLiteral("TORCF108"));
-    form.type(QStringLiteral("Edit_OfNro2"), QStringLiteral("72"));
-    form.tab();
+    FormDriver form = openOrderList(scenario);
     auto* orders = form.find<kv::ui::DbGrid>(QStringLiteral("DbGrid1"));
     ASSERT_GE(orders->rowCount(), 1);
     kv::db::Dataset& list = *orders->dataset();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTest>
@@ -601,6 +602,110 @@ TEST_P(WalkFindings, ACustomerFormGestureThatCannotReadIsToldAndTheFormGoesOn)
     }
     form.close();
     EXPECT_FALSE(form.isOpen());
+}
+
+// The closing with consumptions opened and its orders listed, up to order 72.
+FormDriver openOrderList(Scenario& scenario)
+{
+    FormDriver form = scenario.open(QStringLiteral("TORCF108"));
+    form.type(QStringLiteral("Edit_OfNro2"), QStringLiteral("72"));
+    form.tab();
+    return form;
+}
+
+// What the closing's order list (WORKORDFAB) holds in `column` for the
+// order of the list's row `row`.
+QString storedInOrderList(Scenario& scenario, const kv::db::Dataset& list, int row, const QString& column)
+{
+    const auto key = [&](const char* field) { return list.valueAt(row, list.fieldIndex(QString::fromLatin1(field))); };
+    return scenario.applicationDatabase()
+        ->scalar(QStringLiteral("SELECT %1 FROM WORKORDFAB WHERE UTIL = :U AND ORDNRO = :O AND SUBORC = :S "
+                                "AND DETAIL = :D")
+                     .arg(column),
+                 {{QStringLiteral("U"), key("UTIL")},
+                  {QStringLiteral("O"), key("ORDNRO")},
+                  {QStringLiteral("S"), key("SUBORC")},
+                  {QStringLiteral("D"), key("DETAIL")}})
+        .toString();
+}
+
+// The closing with consumptions (TORCF108): "99999999999" typed into the
+// "Prod.?" tick of a listed order (the cell takes one character), Enter; then
+// a consumption typed and kept, and a refused delivery date. The tick takes S
+// or N: anything else is refused and told, and the order grid shows what the
+// order list holds throughout. Before, the "9" stayed in the row as if it were
+// a flag, shown but never stored, and a stored "9" would have dropped the
+// order from the list.
+TEST_P(WalkFindings, ATickTypedAsAnythingButSOrNIsRefusedAndTheRowShowsWhatIsStored)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = openOrderList(scenario);
+    auto* orders = form.find<kv::ui::DbGrid>(QStringLiteral("DbGrid1"));
+    ASSERT_GE(orders->rowCount(), 2);
+    kv::db::Dataset& list = *orders->dataset();
+    const auto typeInto = [&](kv::ui::DbGrid* grid, int row, int column, const QString& text) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+        scenario.settle();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClicks(grid, text);
+        scenario.settle();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClick(editor, Qt::Key_Return);
+        scenario.settle();
+    };
+    // The second order's tick as shown and as the order list holds it.
+    const auto expectTickStored = [&] {
+        const QString stored = storedInOrderList(scenario, list, 1, QStringLiteral("PRODUZ"));
+        EXPECT_EQ(list.valueAt(1, list.fieldIndex(QStringLiteral("PRODUZ"))).toString(), stored);
+        EXPECT_EQ(stored, QStringLiteral("N"));
+        EXPECT_FALSE(list.hasPendingChanges());
+    };
+    scenario.messages().clear();
+    typeInto(orders, 1, orders->columnOf(QStringLiteral("PRODUZ")), QStringLiteral("99999999999"));
+    EXPECT_EQ(scenario.messages().texts(), QStringList{QStringLiteral("\"9\" não é S nem N.")});
+    expectTickStored();
+    auto* lines = form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid3"));
+    if (lines->rowCount() > 0)
+        typeInto(lines, 0, lines->columnOf(QStringLiteral("QUANTIDADE")), QStringLiteral("26"));
+    form.type(QStringLiteral("Edit_DatEnt2"), QStringLiteral("43"));
+    form.clickRow(QStringLiteral("DBGrid3"), 0);
+    expectTickStored();
+}
+
+// The closing with consumptions (TORCF108), the database refusing the
+// order list's writes (as with the server lost): a produced quantity typed
+// into an order, Enter, then Confirmar. The write is told and the row shows
+// what the list holds again. Before, the typed quantity stayed in the row,
+// shown as if kept, while the list held 0.
+TEST_P(WalkFindings, AProducedQuantityTheListCannotKeepIsToldAndGoesBack)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = openOrderList(scenario);
+    auto* orders = form.find<kv::ui::DbGrid>(QStringLiteral("DbGrid1"));
+    ASSERT_GE(orders->rowCount(), 1);
+    kv::db::Dataset& list = *orders->dataset();
+    kv::test::RefusedWrites refused(*scenario.applicationDatabase(), QStringLiteral("WORKORDFAB"),
+                                    QStringLiteral("Lista de ordens fora de alcance"));
+    const QModelIndex cell = orders->model()->index(0, orders->columnOf(QStringLiteral("QTDPROD")));
+    QTest::mouseClick(orders->viewport(), Qt::LeftButton, Qt::NoModifier, orders->visualRect(cell).center());
+    scenario.settle();
+    scenario.messages().clear();
+    scenario.messages().answer(false);
+    form.typeText(QStringLiteral("6"));
+    form.enter();
+    form.insert();
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_FALSE(list.hasPendingChanges());
+    const QString stored = storedInOrderList(scenario, list, 0, QStringLiteral("QTDPROD"));
+    EXPECT_EQ(list.valueAt(0, list.fieldIndex(QStringLiteral("QTDPROD"))).toString(), stored);
+    EXPECT_EQ(orders->cellText(0, orders->columnOf(QStringLiteral("QTDPROD"))).trimmed(), QStringLiteral("0"));
 }
 
 KV_ENGINE_SUITE(WalkFindings);

@@ -204,7 +204,19 @@ bool DatasetModel::setCellText(const QModelIndex& index, const QString& text)
     if (!m_dataset || !m_dataset->isOpen() || field < 0)
         return false;
     QVariant value = text;
-    if (kv::db::isNumericType(m_dataset->fieldDef(field).type)) {
+    if (m_shown[static_cast<std::size_t>(index.column())].checkBox) {
+        // A tick is typed as the letter it writes. Any other letter would be
+        // kept as a flag that is neither ticked nor cleared: the row would
+        // drop out of the lists that read "S" or "N".
+        const QString flag = text.trimmed().toUpper();
+        if (flag.isEmpty())
+            return true; // nothing typed: the tick stays as it was
+        if (flag != QLatin1String("S") && flag != QLatin1String("N")) {
+            messages().fail(QStringLiteral("\"%1\" não é S nem N.").arg(text));
+            return false;
+        }
+        value = flag;
+    } else if (kv::db::isNumericType(m_dataset->fieldDef(field).type)) {
         if (text.trimmed().isEmpty()) {
             value = QVariant();
         } else if (const auto number = kv::text::parseNumber(text)) {

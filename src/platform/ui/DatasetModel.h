@@ -34,7 +34,8 @@ public:
     // A check-box column's tick: the row becomes current and takes "S" or "N".
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // The fields whose cells are typed into: the text becomes the current
-    // row's value (numbers read as Portuguese text) and the row is posted.
+    // row's value (numbers read as Portuguese text, a check-box column's
+    // "S" or "N" in either case) and the row is posted.
     void setEditableFields(QStringList fields);
     bool isEditable(int column) const;
     bool setCellText(const QModelIndex& index, const QString& text);

@@ -226,6 +226,12 @@ OrderClosingForm::OrderClosingForm(ClosingModel model, kv::shell::FormContext& c
     Gauge1->hide();
     outer->addWidget(Gauge1);
     connect(m_orders.get(), &kv::db::Dataset::currentChanged, this, [this] { openLines(); });
+    // What is typed or ticked in an order row goes to the work table at once,
+    // where Cancelar and the confirmation read it; a write the database
+    // refuses is told and the row shows what is stored again, never a value
+    // that only looks kept.
+    connect(
+        m_orders.get(), &kv::db::Dataset::rowChanged, this, [this] { keepOrders(); }, Qt::QueuedConnection);
 
     kv::ui::ButtonBar buttons(*this);
     auto button = [this, &buttons](const char* name, const char* caption, std::function<void()> run) {
@@ -421,6 +427,14 @@ bool OrderClosingForm::writeTyped(kv::db::Dataset& rows)
             rows.post();
         rows.applyUpdates();
     });
+}
+
+void OrderClosingForm::keepOrders()
+{
+    if (!m_orders->isOpen() || m_orders->state() != kv::db::DatasetState::Browse || !m_orders->hasPendingChanges())
+        return;
+    if (!writeTyped(*m_orders))
+        kv::ui::guarded([&] { m_orders->cancelUpdates(); });
 }
 
 bool OrderClosingForm::keepLines()

@@ -69,6 +69,9 @@ private:
     // Return in the consumption grid: the quantities kept, on to the next
     // line, from the last one back to the order grid.
     void confirmLine();
+    // The order rows' typed values written to the work table; when they
+    // cannot be (told), the rows show what is stored again.
+    void keepOrders();
     // The consumption lines' typed quantities (the cell being typed into
     // included) written to the work table; false, with the message shown,
     // when they could not be.

@@ -575,23 +575,64 @@ TEST(DbGrid, AColumnWithoutATitleShowsItsFieldsCaption)
     EXPECT_EQ(searchBy->itemText(1), "Designação");
 }
 
+// A model over a table of one row made for a case, its second column
+// (`typed`) the one typed into.
+struct TypedCellBed {
+    TypedCellBed(const QString& table, const QString& columns, const QString& row, const QString& typed,
+                 std::vector<kv::ui::GridColumn> shown = {})
+    {
+        t.db->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+        t.db->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, row));
+        rows = t.dataset(QStringLiteral("SELECT * FROM ") + table);
+        model.setDataset(rows.get(), std::move(shown));
+        model.setEditableFields({typed});
+        cell = model.index(0, 1);
+    }
+
+    Tables t;
+    std::unique_ptr<Dataset> rows;
+    kv::ui::DatasetModel model;
+    QModelIndex cell;
+};
+
 // A date typed into an editable date-time cell, as the grid shows it.
 TEST(DbGrid, TypedDateCellTakesTheDayOrIsRefused)
 {
-    Tables t;
-    t.db->exec(QStringLiteral("CREATE TABLE ENTREGAS (CODIGO SMALLINT PRIMARY KEY, DATAENTRG TIMESTAMP)"));
-    t.db->exec(QStringLiteral("INSERT INTO ENTREGAS VALUES (1, NULL)"));
-    auto deliveries = t.dataset(QStringLiteral("SELECT CODIGO, DATAENTRG FROM ENTREGAS"));
-    kv::ui::DatasetModel model;
-    model.setDataset(deliveries.get());
-    model.setEditableFields({QStringLiteral("DATAENTRG")});
-    const QModelIndex cell = model.index(0, 1);
+    TypedCellBed bed(QStringLiteral("ENTREGAS"), QStringLiteral("CODIGO SMALLINT PRIMARY KEY, DATAENTRG TIMESTAMP"),
+                     QStringLiteral("1, NULL"), QStringLiteral("DATAENTRG"));
+    auto& [t, deliveries, model, cell] = bed;
     EXPECT_TRUE(model.setCellText(cell, QStringLiteral("16/03/2024")));
     EXPECT_EQ(deliveries->value(QStringLiteral("DATAENTRG")).toDateTime(), QDate(2024, 3, 16).startOfDay());
     t.scenario.messages().clear();
     EXPECT_FALSE(model.setCellText(cell, QStringLiteral("31/02/2024")));
     EXPECT_EQ(t.scenario.messages().texts(), QStringList{QStringLiteral("\"31/02/2024\" não é uma data válida.")});
     EXPECT_EQ(deliveries->value(QStringLiteral("DATAENTRG")).toDateTime(), QDate(2024, 3, 16).startOfDay());
+}
+
+// A tick column typed into takes the letter it writes, in either case;
+// anything else is told and leaves the row as it was.
+TEST(DbGrid, TypedTickCellTakesSOrNOrIsRefused)
+{
+    TypedCellBed bed(QStringLiteral("FECHOS"), QStringLiteral("CODIGO SMALLINT PRIMARY KEY, PRODUZ CHAR(1)"),
+                     QStringLiteral("1, 'N'"), QStringLiteral("PRODUZ"),
+                     {kv::ui::gridColumn("CODIGO", "Código"), kv::ui::tickColumn("PRODUZ", "Prod.?", 5)});
+    auto& [t, closings, model, cell] = bed;
+    struct Typed {
+        const char* text;
+        bool taken;
+        const char* kept;
+        const char* told;
+    };
+    for (const Typed& typed :
+         {Typed{"s", true, "S", ""}, Typed{"9", false, "S", "\"9\" não é S nem N."}, Typed{"", true, "S", ""},
+          Typed{" N ", true, "N", ""}, Typed{"X", false, "N", "\"X\" não é S nem N."}}) {
+        SCOPED_TRACE(typed.text);
+        t.scenario.messages().clear();
+        EXPECT_EQ(model.setCellText(cell, QString::fromUtf8(typed.text)), typed.taken);
+        EXPECT_EQ(closings->value(QStringLiteral("PRODUZ")).toString(), QString::fromUtf8(typed.kept));
+        EXPECT_EQ(model.data(cell, Qt::CheckStateRole).toInt(), *typed.kept == 'S' ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(t.scenario.messages().texts().join(QString()), QString::fromUtf8(typed.told));
+    }
 }
 
 // What is typed or pasted into a grid's cell is taken as an edit of the

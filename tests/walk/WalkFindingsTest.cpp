@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -601,6 +602,63 @@ TEST_P(WalkFindings, ACustomerFormGestureThatCannotReadIsToldAndTheFormGoesOn)
     }
     form.close();
     EXPECT_FALSE(form.isOpen());
+}
+
+// The customer file: a fixed discount typed beside the customer's discount
+// code, then the code left with Enter. The check allowing one discount only
+// empties the code and sends the focus to the fixed discount; Cancelar from
+// there gives back a usable list: the focus on it, "Inserir", "Localizar" and
+// "Terminar" enabled, the customer's discounts as shown before, nothing
+// written. Before, the
+// discount's check ran again as Cancelar left the field, kept the focus
+// away from the list and changed the customer just cancelled, and the
+// buttons, which came back only when the focus entered the list, stayed
+// greyed.
+TEST_P(WalkFindings, CancelarFromADiscountSentBackGivesBackAUsableCustomerList)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        return storedLines(scenario, scenario.invoicingDatabase(),
+                           QStringLiteral("SELECT CODIGO, DESFIX, CODDES FROM CLIENTES"));
+    };
+    const QStringList before = stored();
+    FormDriver form = scenario.show(scenario.forms().create(QStringLiteral("Torcf032cli"), &scenario.mainWindow()));
+    scenario.settle();
+    kv::db::Dataset& customers = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+    // A customer with a discount code and no fixed discount.
+    const QStringList codes = form.gridColumn(QStringLiteral("DBGrid1"), 0);
+    int row = -1;
+    for (int i = 0; i < codes.size() && row < 0; ++i) {
+        form.clickRow(QStringLiteral("DBGrid1"), i);
+        if (!customers.value(QStringLiteral("CODDES")).toString().trimmed().isEmpty()
+            && customers.value(QStringLiteral("DESFIX")).toDouble() == 0)
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    const auto discounts = [&] {
+        return QStringList{customers.value(QStringLiteral("DESFIX")).toString(),
+                           customers.value(QStringLiteral("CODDES")).toString()};
+    };
+    const QStringList shown = discounts();
+    QTabBar* tabs = form.find<QTabWidget>(QStringLiteral("NB"))->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    form.type(QStringLiteral("DESFIX"), QStringLiteral("5"));
+    form.focus(QStringLiteral("CODDES"));
+    form.enter();
+    scenario.settle();
+    ASSERT_EQ(form.focused(), QStringLiteral("DESFIX"));
+    cancelAndClose(
+        scenario, form,
+        [&] {
+            EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
+            for (const char* button : {"BotInserir", "BotLocalizar", "BotTerminar"})
+                EXPECT_TRUE(form.isEnabled(QString::fromLatin1(button))) << button;
+            EXPECT_EQ(discounts(), shown);
+            EXPECT_EQ(stored(), before);
+        },
+        Typed{QStringLiteral("DESFIX"), QStringLiteral("5")});
 }
 
 KV_ENGINE_SUITE(WalkFindings);

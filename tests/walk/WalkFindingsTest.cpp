@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -706,6 +707,95 @@ TEST_P(WalkFindings, AProducedQuantityTheListCannotKeepIsToldAndGoesBack)
     const QString stored = storedInOrderList(scenario, list, 0, QStringLiteral("QTDPROD"));
     EXPECT_EQ(list.valueAt(0, list.fieldIndex(QStringLiteral("QTDPROD"))).toString(), stored);
     EXPECT_EQ(orders->cellText(0, orders->columnOf(QStringLiteral("QTDPROD"))).trimmed(), QStringLiteral("0"));
+}
+
+// The customer file, on a customer with a discount code and no fixed
+// discount: the check allowing one discount only sends the focus from one
+// discount field to the other, either as the code is left with Enter after a
+// fixed discount was typed, or as a click on the list leaves the fixed
+// discount while the database is lost (its tables out of reach) after an
+// agent was typed. Cancelar from there gives back a usable list: the focus
+// on it, "Inserir", "Localizar" and "Terminar" enabled, the customer's
+// discounts as shown before, nothing written. Before, the check ran again as
+// Cancelar left the field, kept the focus away from the list and changed
+// the customer just cancelled, and the buttons, which came back only when
+// the focus entered the list, stayed greyed.
+TEST_P(WalkFindings, CancelarFromADiscountSentBackGivesBackAUsableCustomerList)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct Case {
+        const char* label;
+        Typed typed;
+        std::function<void(Scenario&, FormDriver&)> make;
+    };
+    const Case cases[] = {
+        {"desconto fixo ao lado do código",
+         {QStringLiteral("DESFIX"), QStringLiteral("5")},
+         [](Scenario&, FormDriver& form) {
+             form.type(QStringLiteral("DESFIX"), QStringLiteral("5"));
+             form.focus(QStringLiteral("CODDES"));
+             form.enter();
+         }},
+        {"base de dados perdida",
+         {QStringLiteral("AGENTE"), QStringLiteral("49")},
+         [](Scenario& scenario, FormDriver& form) {
+             form.type(QStringLiteral("AGENTE"), QStringLiteral("49"));
+             kv::db::Connection& invoicing = *scenario.invoicingDatabase();
+             const QStringList tables{QStringLiteral("CLIENTES"), QStringLiteral("AGENTES"), QStringLiteral("DESCMERC"),
+                                      QStringLiteral("VENDEDORES")};
+             for (const QString& table : tables)
+                 invoicing.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_FORA").arg(table));
+             form.focus(QStringLiteral("CODDES"));
+             form.enter();
+             form.clickRow(QStringLiteral("DBGrid1"), 0);
+             scenario.settle();
+             for (const QString& table : tables)
+                 invoicing.exec(QStringLiteral("ALTER TABLE %1_FORA RENAME TO %1").arg(table));
+         }},
+    };
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        return storedLines(scenario, scenario.invoicingDatabase(),
+                           QStringLiteral("SELECT CODIGO, AGENTE, DESFIX, CODDES FROM CLIENTES"));
+    };
+    const QStringList before = stored();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FormDriver form = scenario.show(scenario.forms().create(QStringLiteral("Torcf032cli"), &scenario.mainWindow()));
+        scenario.settle();
+        kv::db::Dataset& customers = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+        int row = -1;
+        for (int i = 0; i < form.gridRowCount(QStringLiteral("DBGrid1")) && row < 0; ++i) {
+            form.clickRow(QStringLiteral("DBGrid1"), i);
+            if (!customers.value(QStringLiteral("CODDES")).toString().trimmed().isEmpty()
+                && customers.value(QStringLiteral("DESFIX")).toDouble() == 0)
+                row = i;
+        }
+        ASSERT_EQ(row, 0) << "o primeiro cliente da lista tem código de desconto e nenhum desconto fixo";
+        const auto discounts = [&] {
+            return QStringList{customers.value(QStringLiteral("DESFIX")).toString(),
+                               customers.value(QStringLiteral("CODDES")).toString()};
+        };
+        const QStringList shown = discounts();
+        QTabBar* tabs = form.find<QTabWidget>(QStringLiteral("NB"))->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        scenario.messages().clear();
+        c.make(scenario, form);
+        scenario.settle();
+        const QString sentTo = form.focused();
+        ASSERT_TRUE(sentTo == QLatin1String("DESFIX") || sentTo == QLatin1String("CODDES")) << sentTo.toStdString();
+        cancelAndClose(
+            scenario, form,
+            [&] {
+                EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
+                for (const char* button : {"BotInserir", "BotLocalizar", "BotTerminar"})
+                    EXPECT_TRUE(form.isEnabled(QString::fromLatin1(button))) << button;
+                EXPECT_EQ(discounts(), shown);
+                EXPECT_EQ(stored(), before);
+            },
+            c.typed);
+    }
 }
 
 KV_ENGINE_SUITE(WalkFindings);

@@ -1242,7 +1242,16 @@ void CustomerForm::cancelEdit()
     reopenOnCustomer(m_currentCustomer);
     m_displaying = false;
     displayCustomer();
+    // Back to the list without the checks of the field being left: what they
+    // would check was thrown away with the edit, and one that kept or sent
+    // the focus elsewhere would leave a field in edit after Cancelar.
+    m_displaying = true;
     focusField(m_grid);
+    m_displaying = false;
+    // Browsing again whether or not the focus entered the list just now: the
+    // list may have held it already (a save that failed from it), and then
+    // no entry brings the buttons back.
+    showBrowsing();
 }
 
 void CustomerForm::leaveList()
@@ -1270,12 +1279,15 @@ void CustomerForm::enterList()
             displayCustomer();
         }
     }
+    showBrowsing();
+    if (m_handedBack)
+        done(QDialog::Accepted);
+}
+
+void CustomerForm::showBrowsing()
+{
     browsingButtons(true);
     m_code->setEnabled(false);
-    if (m_handedBack) {
-        done(QDialog::Accepted);
-        return;
-    }
     showRowCount();
     setStatusText(0, ChooseHint);
 }

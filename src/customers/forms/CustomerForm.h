@@ -140,6 +140,9 @@ private:
     void searchCustomers();
     void moveList(int which);
     void browsingButtons(bool enabled);
+    // The list's state while browsing: its buttons, the number closed, the
+    // count and the key hint.
+    void showBrowsing();
 
     kv::shell::FormContext& m_context;
     CustomerRequest m_request;

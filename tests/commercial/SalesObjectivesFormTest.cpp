@@ -355,6 +355,60 @@ TEST_P(ObjectivesForm, EliminarDeletesWithoutAQuestion)
     EXPECT_TRUE(o.scenario.messages().transcript().isEmpty());
 }
 
+// Sofia's year while it cannot be read (as with the server lost), at the
+// opening or at a Cancelar: the error is told and Gravar refuses the empty
+// grid shown, so the stored year stays; once the table is back, Cancelar
+// reads it again and Gravar takes it. Before, the empty grid was saved over
+// the stored year.
+struct UnreadCase {
+    const char* label;
+    bool atOpening; // else at a Cancelar after a good opening
+};
+
+class ObjectivesUnread : public ::testing::TestWithParam<std::tuple<UnreadCase, Engine>> {};
+
+TEST_P(ObjectivesUnread, AreNeverSavedOverTheStoredYear)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Objectives o(engine);
+    kv::db::Connection& invoicing = *o.session.invoicing();
+    const auto away = [&] { invoicing.exec(QStringLiteral("ALTER TABLE VNDQUOTAS RENAME TO VNDQUOTAS_FORA")); };
+    if (c.atOpening)
+        away();
+    FormDriver form = o.open(2, "Sofia");
+    if (!c.atOpening) {
+        ASSERT_EQ(form.text("Edit_Val1Mes1"), "500");
+        away();
+        form.click("BotCancelar");
+        o.scenario.settle();
+    }
+    invoicing.exec(QStringLiteral("ALTER TABLE VNDQUOTAS_FORA RENAME TO VNDQUOTAS"));
+    EXPECT_FALSE(o.scenario.messages().transcript().isEmpty());
+    EXPECT_FALSE(form.isEnabled("BotGravar"));
+    form.press(Qt::Key_G, Qt::AltModifier);
+    o.scenario.settle();
+    EXPECT_DOUBLE_EQ(o.stored("VAL1MES1", 2).toDouble(), 500.0);
+    EXPECT_EQ(o.stored("COM1MES1", 2).toInt(), 2);
+
+    form.click("BotCancelar");
+    o.scenario.settle();
+    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500");
+    ASSERT_TRUE(form.isEnabled("BotGravar"));
+    form.type("Edit_Val1Mes2", "700");
+    form.type("Edit_Com1Mes2", "1");
+    form.click("BotGravar");
+    o.scenario.settle();
+    EXPECT_DOUBLE_EQ(o.stored("VAL1MES2", 2).toDouble(), 700.0);
+    EXPECT_DOUBLE_EQ(o.stored("VAL1MES1", 2).toDouble(), 500.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SalesForce, ObjectivesUnread,
+                         ::testing::Combine(::testing::Values(UnreadCase{"atOpening", true},
+                                                              UnreadCase{"atCancelar", false}),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<UnreadCase>);
+
 struct ImportCase {
     const char* label;
     const char* button;

@@ -150,6 +150,15 @@ struct Approval {
         form.type("Edit_Codigo", code);
         form.enter();
     }
+    // The form opened with the code NOVO1 accepted, on `page`, nothing said yet.
+    FormDriver openAccepted(int page)
+    {
+        FormDriver form = open();
+        acceptCode(form, "NOVO1");
+        showPage(form, page);
+        scenario.messages().clear();
+        return form;
+    }
 
     kv::test::Scenario scenario;
     kv::shell::Session& session;
@@ -254,10 +263,7 @@ TEST_P(ArticleFields, AreCheckedOnLeaving)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Approval a(engine);
-    FormDriver form = a.open();
-    a.acceptCode(form, "NOVO1");
-    a.showPage(form, c.page);
-    a.scenario.messages().clear();
+    FormDriver form = a.openAccepted(c.page);
     form.type(c.field, QString::fromUtf8(c.typed));
     form.tab();
     EXPECT_EQ(a.scenario.messages().transcript(), c.transcript);
@@ -385,6 +391,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "", ""}),
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<VatCase>);
+
+// The VAT table out of reach (as with the server lost) when the billing page
+// is chosen or a VAT code is typed: the error is told in Portuguese and the
+// form goes on, a code typed once the table is back showing its rate.
+// Before, the error went out of the form through the event loop.
+struct VatOutOfReachCase {
+    const char* label;
+    int page; // shown before the table goes
+    void (*make)(Approval&, FormDriver&);
+};
+
+class ArticleVatOutOfReach : public ::testing::TestWithParam<std::tuple<VatOutOfReachCase, Engine>> {};
+
+TEST_P(ArticleVatOutOfReach, IsToldAndTheFormGoesOn)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Approval a(engine);
+    FormDriver form = a.openAccepted(c.page);
+    a.inv->exec("ALTER TABLE IVA RENAME TO IVA_FORA");
+    EXPECT_NO_THROW({
+        c.make(a, form);
+        a.scenario.settle();
+    });
+    a.inv->exec("ALTER TABLE IVA_FORA RENAME TO IVA");
+    EXPECT_FALSE(a.scenario.messages().transcript().isEmpty());
+    ASSERT_TRUE(form.isOpen());
+    a.showPage(form, 1);
+    form.type("Edit_Codiva", "2");
+    EXPECT_EQ(form.text("Edit_PrcIva"), "23");
+}
+
+INSTANTIATE_TEST_SUITE_P(Articles, ArticleVatOutOfReach,
+                         ::testing::Combine(::testing::Values(VatOutOfReachCase{"billing_page_chosen", 0,
+                                                                                [](Approval& a, FormDriver& f) {
+                                                                                    a.showPage(f, 1);
+                                                                                }},
+                                                              VatOutOfReachCase{"code_typed", 1,
+                                                                                [](Approval&, FormDriver& f) {
+                                                                                    f.type("Edit_Codiva", "6");
+                                                                                }}),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<VatOutOfReachCase>);
 
 TEST_P(ArticleFormTest, TheFamilyProposesItsCostCentreUntilACodeIsRefused)
 {

@@ -801,11 +801,11 @@ TEST_P(WalkFindings, CancelarFromADiscountSentBackGivesBackAUsableCustomerList)
 KV_ENGINE_SUITE(WalkFindings);
 
 // The quote worksheet (TORCF021) while its quotes cannot be read (as with the
-// server lost): Eliminar of the quote shown, after "Sim", and the quote lookup
-// (Insert in the quote's number). Each is told in Portuguese, nothing is
-// deleted and the worksheet stays open. Before, the error went out of the
-// form through the event loop.
-enum class WorksheetGesture { Eliminar, QuoteLookup };
+// server lost): Eliminar of the quote shown, after "Sim", the quote lookup
+// (Insert in the quote's number) and the totals page chosen for the quote
+// shown. Each is told in Portuguese, nothing is deleted and the worksheet
+// stays open. Before, the error went out of the form through the event loop.
+enum class WorksheetGesture { Eliminar, QuoteLookup, TotalsPage };
 
 struct OutOfReachCase {
     const char* label;
@@ -831,19 +831,27 @@ TEST_P(QuotesOutOfReach, AWorksheetGestureIsToldAndTheWorksheetGoesOn)
         scenario.settle();
     };
     typeAndEnter(QStringLiteral("Edit_Serie"), QStringLiteral("1"));
-    if (c.gesture == WorksheetGesture::Eliminar) {
+    if (c.gesture != WorksheetGesture::QuoteLookup) {
         typeAndEnter(QStringLiteral("Edit_Codigo"), QStringLiteral("1"));
         typeAndEnter(QStringLiteral("Edit_SubCodigo"), QStringLiteral("0"));
     }
     scenario.messages().clear();
     db.exec(QStringLiteral("ALTER TABLE ORCMAS RENAME TO ORCMAS_FORA"));
     EXPECT_NO_THROW({
-        if (c.gesture == WorksheetGesture::Eliminar) {
+        switch (c.gesture) {
+        case WorksheetGesture::Eliminar:
             scenario.messages().answer(true);
             form.click(QStringLiteral("BotDelete"));
-        } else {
+            break;
+        case WorksheetGesture::QuoteLookup:
             form.focus(QStringLiteral("Edit_Codigo"));
             form.insert();
+            break;
+        case WorksheetGesture::TotalsPage: {
+            auto* pages = form.find<QTabWidget>(QStringLiteral("Tb"));
+            pages->setCurrentIndex(pages->count() - 1);
+            break;
+        }
         }
         scenario.settle();
     });
@@ -856,11 +864,12 @@ TEST_P(QuotesOutOfReach, AWorksheetGestureIsToldAndTheWorksheetGoesOn)
     EXPECT_FALSE(form.isOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Walk, QuotesOutOfReach,
-                         ::testing::Combine(::testing::Values(OutOfReachCase{"eliminar", WorksheetGesture::Eliminar},
-                                                              OutOfReachCase{"quoteLookup",
-                                                                             WorksheetGesture::QuoteLookup}),
-                                            ::testing::ValuesIn(kv::test::engines())),
-                         kv::test::caseName<OutOfReachCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Walk, QuotesOutOfReach,
+    ::testing::Combine(::testing::Values(OutOfReachCase{"eliminar", WorksheetGesture::Eliminar},
+                                         OutOfReachCase{"quoteLookup", WorksheetGesture::QuoteLookup},
+                                         OutOfReachCase{"totalsPage", WorksheetGesture::TotalsPage}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<OutOfReachCase>);
 
 } // namespace

@@ -210,7 +210,7 @@ void SalesObjectivesForm::showQuota()
 {
     const QString& year = m_context.state().WAno;
     std::optional<ObjectiveRow> stored;
-    kv::ui::guarded([&] { stored = m_store.read(year, m_salesman); });
+    const bool read = kv::ui::guarded([&] { stored = m_store.read(year, m_salesman); });
     m_exists = stored.has_value();
     if (stored) {
         m_row = *stored;
@@ -233,6 +233,11 @@ void SalesObjectivesForm::showQuota()
         highlightMonth(month, false);
     }
     BotDelete->setEnabled(m_exists);
+    // A year that could not be read is not known to be missing: the empty
+    // grid shown then stands for nothing stored, and saving it would write
+    // over the stored year. Gravar waits for a read that succeeds (Cancelar
+    // reads again).
+    BotGravar->setEnabled(read);
     focusField(cell(1, 1).value);
 }
 

@@ -23,8 +23,8 @@ namespace kv::commercial {
 // opened by the salesmen file for the salesman its grid stands on: twelve
 // months of four tiers, each an objective and a commission rate code with
 // its percentage. The one row is kept in the form and written only by
-// "&Gravar", after the whole row is checked; closing the form drops what
-// was not saved. No rights, no list report.
+// "&Gravar", after the whole row is checked and only while the year could
+// be read; closing the form drops what was not saved. No rights, no list report.
 class SalesObjectivesForm : public kv::ui::Form {
     Q_OBJECT
 public:

@@ -134,10 +134,10 @@ ArticleForm::ArticleForm(kv::shell::FormContext& context, ArticleSessionState& a
     m_pictures = new ArticlePicturesPage(*this, m_installation, [this] { return text(QStringLiteral("Edit_Codigo")); });
     m_tabs->addTab(m_pictures, QStringLiteral("Fotos"));
     m_tabs->addTab(buildNotesPage(), QStringLiteral("Informações"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
-        if (page != m_page)
-            pageChanged(page);
-    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, kv::ui::containedSlot([this](int page) {
+                if (page != m_page)
+                    pageChanged(page);
+            }));
     left->addWidget(m_tabs);
     columns->addWidget(m_pictures->thumbnailPanel(), 0, Qt::AlignTop);
     buildButtons();
@@ -362,10 +362,10 @@ QWidget* ArticleForm::buildBillingPage()
     }
     setExitHandler(m_edits.at(QStringLiteral("Edit_Codiva")), [this] { leaveVat(); });
     // The rate shown is always the rate of the code in the field, however it got there.
-    connect(m_edits.at(QStringLiteral("Edit_Codiva")), &QLineEdit::textChanged, this, [this] {
-        if (eventsEnabled())
-            showVatRate();
-    });
+    connect(m_edits.at(QStringLiteral("Edit_Codiva")), &QLineEdit::textChanged, this, kv::ui::containedSlot([this] {
+                if (eventsEnabled())
+                    showVatRate();
+            }));
     setExitHandler(m_edits.at(QStringLiteral("Edit_Comissao")), [this] { leaveCommission(); });
     addDoor(QStringLiteral("Edit_Codiva"), QStringLiteral("BotIva"), QStringLiteral("IVA"));
     addDoor(QStringLiteral("Edit_Comissao"), QStringLiteral("BotComissao"), QStringLiteral("Comissões"));

@@ -93,10 +93,10 @@ QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& context, QWidget*
     connect(BotCancelar, &kv::ui::GlyphButton::clicked, this, &QuoteWorksheetForm::cancelEdit);
     connect(BotDelete, &kv::ui::GlyphButton::clicked, this, &QuoteWorksheetForm::deleteRecord);
     connect(BitTerminar, &kv::ui::GlyphButton::clicked, this, [this] { close(); });
-    connect(Tb, &QTabWidget::currentChanged, this, [this] {
-        if (!m_switchingPage)
-            enterCurrentPage();
-    });
+    connect(Tb, &QTabWidget::currentChanged, this, kv::ui::containedSlot([this] {
+                if (!m_switchingPage)
+                    enterCurrentPage();
+            }));
 
     setEnterHandler(Edit_Serie, [this] { clearWorksheet(); });
     setExitHandler(Edit_Serie, [this] { checkSeries(); });

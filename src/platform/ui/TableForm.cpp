@@ -252,6 +252,18 @@ void TableForm::cancelEdit()
     m_cancelling = true;
     focusField(m_grid);
     m_cancelling = false;
+    // The grid may hold the focus already (a save that failed as the server
+    // went can leave it there, out of grid mode): then no entry to the grid
+    // comes to give the buttons back, and a row given up is shown here.
+    QWidget* focus = focusWidget();
+    const bool inGrid = focus && (focus == m_grid || m_grid->isAncestorOf(focus));
+    const bool givenUp = !m_unsaved && !m_table->hasPendingChanges()
+                         && (!m_table->isOpen() || m_table->state() == kv::db::DatasetState::Browse);
+    if (inGrid && givenUp) {
+        setGridMode(true);
+        m_cancelMark = false;
+        showCurrentKey();
+    }
 }
 
 void TableForm::giveUpRow()

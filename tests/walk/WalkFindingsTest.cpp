@@ -2,6 +2,7 @@
 
 #include "support/RefusedWrites.h"
 #include "support/Scenario.h"
+#include "support/ServerAway.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbEdit.h"
@@ -210,6 +211,56 @@ TEST_P(WalkFindings, AClickAfterARefusedSaveKeepsTheRowAsTyped)
     cancelAndClose(
         scenario, form, [&] { EXPECT_EQ(stored(), before); },
         Typed{QStringLiteral("Edit_Sigla"), QStringLiteral("ABC")});
+}
+
+// The countries with the server away (PostgreSQL seed 82008): a dialling
+// code typed over on a country, its market left for the account roots' page,
+// a root's digits typed, then a click on another line, whose save fails as
+// the server has gone. The row goes on being edited as typed, back on the
+// page of its fields; before, the focus stayed in the list, the click posted
+// the row and the list showed the dialling code as if stored. Once the
+// server is back, Cancelar gives back what is stored and the list's buttons.
+TEST(WalkFindingsServerAway, ACountrySavedAsTheServerGoesStaysInEditAsTyped)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Scenario scenario;
+    scenario.login(Engine::Postgres, Company::Demo);
+    const auto stored = [&] {
+        return storedLines(scenario, scenario.invoicingDatabase(),
+                           QStringLiteral("SELECT PAIS, TELCODPAIS, CLIDIG1 FROM PAISES"));
+    };
+    const QStringList before = stored();
+    FormDriver form = scenario.open(QStringLiteral("TFACF005"));
+    const QStringList names = form.gridColumn(QStringLiteral("DBGrid1"), 0);
+    const int france = static_cast<int>(names.indexOf(QStringLiteral("FRANÇA")));
+    ASSERT_GE(france, 0) << names.join(QLatin1Char(',')).toStdString();
+    form.clickRow(QStringLiteral("DBGrid1"), france);
+    form.type(QStringLiteral("Edit_Indicativo"), QStringLiteral("ZZZZZZ"));
+    form.tab();
+    form.type(QStringLiteral("Edit_Mercado"), QStringLiteral("E"));
+    form.enter();
+    ASSERT_EQ(form.focused(), QStringLiteral("Edit_CliConta1"));
+    form.type(QStringLiteral("Edit_CliDig1"), QStringLiteral("5"));
+    {
+        kv::test::ServerAway away(*scenario.invoicingDatabase());
+        form.clickRow(QStringLiteral("DBGrid1"), france == 0 ? 1 : 0);
+        scenario.settle();
+        EXPECT_EQ(scenario.messages().lastText().section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("Não foi possível ligar à base de dados «PRDXFACTUR01»."));
+    }
+    auto* grid = form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"));
+    EXPECT_EQ(grid->dataset()->state(), kv::db::DatasetState::Edit);
+    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), france);
+    EXPECT_NE(form.focused(), QStringLiteral("DBGrid1"));
+    EXPECT_TRUE(form.isVisible(form.focused()));
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Indicativo")), QStringLiteral("ZZZZZZ"));
+    EXPECT_EQ(stored(), before);
+    cancelAndClose(scenario, form, [&] {
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(form.gridCell(QStringLiteral("DBGrid1"), france, 2), QStringLiteral("33"));
+        for (const char* button : {"BotInserir", "BitTerminar"})
+            EXPECT_TRUE(form.isEnabled(QString::fromLatin1(button))) << button;
+    });
 }
 
 // The general costing parameters: a commission typed, the save of Terminar

@@ -480,7 +480,7 @@ void CustomerForm::buildHeader(QWidget* left)
     postalLine->addWidget(m_locality);
     kv::ui::GlyphButton* postalDoor =
         kv::ui::lookupButton(QStringLiteral("DoorCODPOSTAL"), QStringLiteral("Códigos Postais"));
-    connect(postalDoor, &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this] { postalSideDoor(); }));
+    connect(postalDoor, &kv::ui::GlyphButton::clicked, this, [this] { postalSideDoor(); });
     m_doors[QStringLiteral("CODPOSTAL")] = postalDoor;
     postalLine->addWidget(postalDoor);
     postalLine->addStretch();
@@ -702,9 +702,10 @@ void CustomerForm::buildButtons()
     m_close = button(QStringLiteral("&Terminar"), QStringLiteral("BotTerminar"));
     for (kv::ui::GlyphButton* b : {m_insert, m_cancel, m_search, m_byNumber, m_byName, m_accountsRun, m_close})
         bar.add(b);
-    // A button's work that the database fails is told here and the form goes on.
+    // A button runs its work inside the form's edge (its click is contained):
+    // what the database fails is told there and the form goes on.
     const auto onClick = [this](kv::ui::GlyphButton* b, std::function<void()> work) {
-        connect(b, &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot(std::move(work)));
+        connect(b, &kv::ui::GlyphButton::clicked, this, std::move(work));
     };
     onClick(m_insert, [this] { startInsert(); });
     onClick(m_cancel, [this] { cancelEdit(); });

@@ -87,7 +87,7 @@ void CustomerFormParts::addAccountButtons(const std::array<QHBoxLayout*, 5>& lin
         button->setObjectName(QStringLiteral("BotConta%1").arg(n));
         button->SetHint(QStringLiteral("Abrir Conta Contabilidade"));
         lines[static_cast<std::size_t>(n - 1)]->insertWidget(1, button);
-        connect(button, &kv::ui::GlyphButton::clicked, this, kv::ui::containedSlot([this, n] { openButton(n); }));
+        connect(button, &kv::ui::GlyphButton::clicked, this, [this, n] { openButton(n); });
         m_open[static_cast<std::size_t>(n - 1)] = button;
         // The page is not yet the form's: the account's edit is found on its line.
         QHBoxLayout* line = lines[static_cast<std::size_t>(n - 1)];

@@ -11,10 +11,42 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace kv::ui {
 
 using kv::db::DbError;
+
+namespace {
+
+// A field that can take the focus once the pages it lies on are shown.
+bool reachable(const QWidget* field, const QWidget* window)
+{
+    if (!field || !field->isEnabled())
+        return false;
+    for (const QWidget* w = field; w && w != window; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return false;
+    return true;
+}
+
+// Shows the pages a field lies on, within `window`, so that the focus can go
+// back to a field of a page the user had left for another.
+void showPagesOf(QWidget* field, const QWidget* window)
+{
+    for (QWidget* child = field; child && child != window; child = child->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
+        if (!stack)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()); tabs && tabs->indexOf(child) >= 0)
+            tabs->setCurrentWidget(child);
+        else
+            stack->setCurrentWidget(child);
+    }
+}
+
+} // namespace
 
 TableForm::TableForm(kv::db::Dataset& table, TableKey key, RememberedKeys& remembered, QWidget* parent)
     : TableForm(table, std::move(key), remembered, 2, parent)
@@ -52,9 +84,9 @@ void TableForm::setControls(QLineEdit* keyEdit, DbGrid* grid, const TableButtons
                 insertRecord();
         });
     });
-    connect(BotCancelar, &GlyphButton::clicked, this, [this] { contained([this] { cancelEdit(); }); });
-    connect(BotDelete, &GlyphButton::clicked, this, [this] { contained([this] { deleteRecord(); }); });
-    connect(BotPrint, &GlyphButton::clicked, this, [this] { contained([this] { printReport(); }); });
+    connect(BotCancelar, &GlyphButton::clicked, this, [this] { cancelEdit(); });
+    connect(BotDelete, &GlyphButton::clicked, this, [this] { deleteRecord(); });
+    connect(BotPrint, &GlyphButton::clicked, this, [this] { printReport(); });
     connect(BitTerminar, &GlyphButton::clicked, this, &QDialog::accept);
 }
 
@@ -326,6 +358,10 @@ void TableForm::keepRowUnsaved(bool rowEdited)
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus->window() == this && focus != m_grid && !m_grid->isAncestorOf(focus))
         return; // a close refused: the field being typed in keeps the focus
+    // The field left last, or the first the row can be typed in; on a page
+    // the user left for another (the save made from there), with its page:
+    // with the focus left in the grid, the click that saved would post the
+    // row as if stored.
     QWidget* back = m_lastLeft;
     if (!back || !back->isVisible() || !back->isEnabled()) {
         back = nullptr;
@@ -335,6 +371,13 @@ void TableForm::keepRowUnsaved(bool rowEdited)
                 break;
             }
     }
+    if (!back && reachable(m_lastLeft, this))
+        back = m_lastLeft;
+    for (std::size_t i = 0; !back && i < m_fields.size(); ++i)
+        if (reachable(m_fields[i].widget, this))
+            back = m_fields[i].widget;
+    if (back)
+        showPagesOf(back, this);
     focusField(back);
 }
 

@@ -263,7 +263,17 @@ QSize GlyphButton::textSize() const
 {
     if (m_caption.isEmpty())
         return {0, 0};
-    return fontMetrics().boundingRect(QRect(), kTextFlags, m_caption).size();
+    // A layout asks a button's size many times over, and each measure lays
+    // the caption out anew: measured once for each caption and font (on a
+    // screen of another resolution the same font measures otherwise).
+    const int dpi = logicalDpiY();
+    if (!m_textSize.isValid() || m_measuredCaption != m_caption || m_measuredFont != font() || m_measuredDpi != dpi) {
+        m_textSize = fontMetrics().boundingRect(QRect(), kTextFlags, m_caption).size();
+        m_measuredCaption = m_caption;
+        m_measuredFont = font();
+        m_measuredDpi = dpi;
+    }
+    return m_textSize;
 }
 
 QImage GlyphButton::GlyphImage(ButtonState state) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -122,6 +123,10 @@ private:
     bool m_mouseInControl = false;
     bool m_dragging = false;
     mutable std::array<QImage, 4> m_images; // prepared per state
+    mutable QString m_measuredCaption;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredDpi = 0;
+    mutable QSize m_textSize;
     QShortcut* m_accelerator = nullptr;
 };
 

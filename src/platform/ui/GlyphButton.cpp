@@ -3,6 +3,7 @@
 #include "platform/ui/Guarded.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,7 +69,40 @@ GlyphPlacement placeGlyphAndText(const QRect& client, QSize glyphSize, QSize tex
 namespace {
 const QColor kOlive(128, 128, 0);
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
+
+struct MeasuredCaption {
+    QString caption;
+    QFont font;
+    int dpi = 0;
+    bool operator==(const MeasuredCaption&) const = default;
+};
+
+size_t qHash(const MeasuredCaption& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.caption, key.font, key.dpi);
+}
 } // namespace
+
+// Each measure lays the caption out anew, and a window's layouts ask a
+// button's size many times over: measured once for each caption, font and
+// screen resolution (the same font measures otherwise on another screen).
+QSize captionSize(const QWidget& widget, const QString& caption)
+{
+    if (caption.isEmpty())
+        return {0, 0};
+    static QHash<MeasuredCaption, QSize> measured;
+    MeasuredCaption key{caption, widget.font(), widget.logicalDpiY()};
+    const auto found = measured.constFind(key);
+    if (found != measured.constEnd())
+        return *found;
+    const QSize size = widget.fontMetrics().boundingRect(QRect(), kTextFlags, caption).size();
+    // The program's captions are a few hundred; one that counts something
+    // would otherwise make it grow without end.
+    if (measured.size() >= 4096)
+        measured.clear();
+    measured.insert(std::move(key), size);
+    return size;
+}
 
 GlyphButton::GlyphButton(QWidget* parent) : QWidget(parent) { init(); }
 
@@ -259,22 +293,7 @@ QSize GlyphButton::glyphSize() const
     return {m_strip.width() / m_numGlyphs, m_strip.height()};
 }
 
-QSize GlyphButton::textSize() const
-{
-    if (m_caption.isEmpty())
-        return {0, 0};
-    // A layout asks a button's size many times over, and each measure lays
-    // the caption out anew: measured once for each caption and font (on a
-    // screen of another resolution the same font measures otherwise).
-    const int dpi = logicalDpiY();
-    if (!m_textSize.isValid() || m_measuredCaption != m_caption || m_measuredFont != font() || m_measuredDpi != dpi) {
-        m_textSize = fontMetrics().boundingRect(QRect(), kTextFlags, m_caption).size();
-        m_measuredCaption = m_caption;
-        m_measuredFont = font();
-        m_measuredDpi = dpi;
-    }
-    return m_textSize;
-}
+QSize GlyphButton::textSize() const { return captionSize(*this, m_caption); }
 
 QImage GlyphButton::GlyphImage(ButtonState state) const
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -25,6 +24,9 @@ struct GlyphPlacement {
 // shift. Integer divisions truncate toward zero.
 GlyphPlacement placeGlyphAndText(const QRect& client, QSize glyphSize, QSize textSize, GlyphLayout layout, int margin,
                                  int spacing, QPoint offset);
+
+// The size of a caption as a glyph button lays it out in `widget`'s font.
+QSize captionSize(const QWidget& widget, const QString& caption);
 
 // The flat command button of every form: a glyph cut from a strip of one to
 // four images (up, disabled, down, exclusive) and an optional caption with an
@@ -123,10 +125,6 @@ private:
     bool m_mouseInControl = false;
     bool m_dragging = false;
     mutable std::array<QImage, 4> m_images; // prepared per state
-    mutable QString m_measuredCaption;
-    mutable QFont m_measuredFont;
-    mutable int m_measuredDpi = 0;
-    mutable QSize m_textSize;
     QShortcut* m_accelerator = nullptr;
 };
 

@@ -90,7 +90,9 @@ QSize captionSize(const QWidget& widget, const QString& caption)
 {
     if (caption.isEmpty())
         return {0, 0};
-    static QHash<MeasuredCaption, QSize> measured;
+    // Never destroyed: its fonts hold font engines, which must not be let go
+    // of after the application has closed its font system at the exit.
+    static auto& measured = *new QHash<MeasuredCaption, QSize>;
     MeasuredCaption key{caption, widget.font(), widget.logicalDpiY()};
     const auto found = measured.constFind(key);
     if (found != measured.constEnd())

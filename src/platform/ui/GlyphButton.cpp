@@ -3,6 +3,7 @@
 #include "platform/ui/Guarded.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,7 +69,42 @@ GlyphPlacement placeGlyphAndText(const QRect& client, QSize glyphSize, QSize tex
 namespace {
 const QColor kOlive(128, 128, 0);
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
+
+struct MeasuredCaption {
+    QString caption;
+    QFont font;
+    int dpi = 0;
+    bool operator==(const MeasuredCaption&) const = default;
+};
+
+size_t qHash(const MeasuredCaption& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.caption, key.font, key.dpi);
+}
 } // namespace
+
+// Each measure lays the caption out anew, and a window's layouts ask a
+// button's size many times over: measured once for each caption, font and
+// screen resolution (the same font measures otherwise on another screen).
+QSize captionSize(const QWidget& widget, const QString& caption)
+{
+    if (caption.isEmpty())
+        return {0, 0};
+    // Never destroyed: its fonts hold font engines, which must not be let go
+    // of after the application has closed its font system at the exit.
+    static auto& measured = *new QHash<MeasuredCaption, QSize>;
+    MeasuredCaption key{caption, widget.font(), widget.logicalDpiY()};
+    const auto found = measured.constFind(key);
+    if (found != measured.constEnd())
+        return *found;
+    const QSize size = widget.fontMetrics().boundingRect(QRect(), kTextFlags, caption).size();
+    // The program's captions are a few hundred; one that counts something
+    // would otherwise make it grow without end.
+    if (measured.size() >= 4096)
+        measured.clear();
+    measured.insert(std::move(key), size);
+    return size;
+}
 
 GlyphButton::GlyphButton(QWidget* parent) : QWidget(parent) { init(); }
 
@@ -259,12 +295,7 @@ QSize GlyphButton::glyphSize() const
     return {m_strip.width() / m_numGlyphs, m_strip.height()};
 }
 
-QSize GlyphButton::textSize() const
-{
-    if (m_caption.isEmpty())
-        return {0, 0};
-    return fontMetrics().boundingRect(QRect(), kTextFlags, m_caption).size();
-}
+QSize GlyphButton::textSize() const { return captionSize(*this, m_caption); }
 
 QImage GlyphButton::GlyphImage(ButtonState state) const
 {

@@ -25,6 +25,9 @@ struct GlyphPlacement {
 GlyphPlacement placeGlyphAndText(const QRect& client, QSize glyphSize, QSize textSize, GlyphLayout layout, int margin,
                                  int spacing, QPoint offset);
 
+// The size of a caption as a glyph button lays it out in `widget`'s font.
+QSize captionSize(const QWidget& widget, const QString& caption);
+
 // The flat command button of every form: a glyph cut from a strip of one to
 // four images (up, disabled, down, exclusive) and an optional caption with an
 // accelerator. It takes no focus. With a GroupIndex other than 0 it toggles

@@ -244,10 +244,7 @@ void MainWindow::buildToolbar(int panelsHeight)
     for (const QList<const MenuFunction*>& page : functions) {
         mostTiles = std::max(mostTiles, page.size());
         for (const MenuFunction* f : page)
-            caption =
-                caption.expandedTo(NB->fontMetrics()
-                                       .boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, captionOf(*f))
-                                       .size());
+            caption = caption.expandedTo(ui::captionSize(*NB, captionOf(*f)));
     }
     const QScreen* desktop = QGuiApplication::primaryScreen();
     const QRect screenArea = desktop ? desktop->availableGeometry() : QRect(0, 0, 1366, 768);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using kv::test::Scenario;
@@ -410,6 +411,48 @@ INSTANTIATE_TEST_SUITE_P(
         // no glyph: the caption alone, centred
         PlaceCase{"CaptionOnly", GlyphLayout::GlyphLeft, -1, 4, {0, 0}, {40, 13}, {31, 16}, {31, 10}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The caption's size is measured once for each caption and font: a button
+// asked again after either changed is as large as a new one made so.
+struct RemeasureCase {
+    const char* name;
+    std::function<void(GlyphButton&)> change;
+};
+
+class GlyphButtonRemeasure : public ::testing::TestWithParam<RemeasureCase> {};
+
+TEST_P(GlyphButtonRemeasure, SizeFollowsTheCaptionAndFont)
+{
+    QWidget panel;
+    auto* button = new GlyphButton(QStringLiteral("Sair"), &panel);
+    const QSize before = button->sizeHint();
+    GetParam().change(*button);
+    auto* fresh = new GlyphButton(&panel);
+    fresh->SetCaption(button->Caption());
+    fresh->setFont(button->font());
+    EXPECT_EQ(button->sizeHint(), fresh->sizeHint());
+    EXPECT_NE(button->sizeHint(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, GlyphButtonRemeasure,
+                         ::testing::Values(RemeasureCase{"LongerCaption",
+                                                         [](GlyphButton& b) {
+                                                             b.SetCaption(QStringLiteral("Sair do programa"));
+                                                         }},
+                                           RemeasureCase{"LargerFont",
+                                                         [](GlyphButton& b) {
+                                                             QFont font = b.font();
+                                                             font.setPointSizeF(font.pointSizeF() * 2);
+                                                             b.setFont(font);
+                                                         }},
+                                           RemeasureCase{"ParentsFont",
+                                                         [](GlyphButton& b) {
+                                                             QFont font = b.parentWidget()->font();
+                                                             font.setPointSizeF(font.pointSizeF() * 2);
+                                                             b.parentWidget()->setFont(font);
+                                                         }},
+                                           RemeasureCase{"NoCaption", [](GlyphButton& b) { b.SetCaption({}); }}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(GlyphButton, PressedContentIsShiftedByOnePixel)
 {

@@ -588,6 +588,9 @@ TEST_P(InksForm, CancelarAfterARefusedSaveAndALateActivationGivesTheButtonsBack)
         kv::test::RefusedWrites refused(*inks.session.application(), "TINTAS", "Tabela de tintas bloqueada");
         inks.scenario.onDialog([&](FormDriver& dialog) {
             EXPECT_EQ(dialog.caption(), QStringLiteral("Erro de actualização no Servidor"));
+            // Behind the message the row is still the one being edited, not a stored one.
+            for (const char* button : {"BotInserir", "BotDelete", "BitTerminar"})
+                EXPECT_FALSE(form.isEnabled(QString::fromLatin1(button))) << button;
             dialog.click(QStringLiteral("AbortButton"));
             elsewhere->activateWindow();
             QApplication::processEvents();

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using kv::test::Company;
 using kv::test::Engine;
 using kv::test::FormDriver;
@@ -59,6 +62,7 @@ struct ApprovalList {
     QString user;
     std::vector<approval::ApprovalContext> approvals; // what the scripted approval form was given
     std::optional<approval::ApprovalOutcome> outcome;
+    std::function<void()> whileApproving; // run by the scripted approval form, when set
 
     explicit ApprovalList(Engine engine, Company company = Company::Demo)
     {
@@ -66,6 +70,8 @@ struct ApprovalList {
         kv::ui::FormRegistry& forms = scenario.forms();
         registerQuoteForms(session.formContext(), forms, [this](const approval::ApprovalContext& context, QWidget*) {
             approvals.push_back(context);
+            if (whileApproving)
+                whileApproving();
             return outcome;
         });
         app = session.dataModules().connections().DbKavorime;
@@ -598,6 +604,28 @@ TEST_P(ApprovalListFormTest, approvalRebuildsTheOrderValuesAndStandsOnTheLastRow
     t.scenario.settle();
     EXPECT_EQ(t.approvals.size(), 2u);
     EXPECT_EQ(t.inv->scalar("SELECT COUNT(*) FROM ENCVALCLI").toInt(), 0);
+}
+
+// The list read again after an approval while the quotes are out of reach
+// (the server lost as the approval form closed): told once, in the words of
+// a list that cannot be read; before, a second message named the dataset as
+// "not open" as the form went to the list's last row.
+TEST_P(ApprovalListFormTest, aListThatCannotBeReadAfterAnApprovalIsToldOnce)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalList t(GetParam());
+    t.addQuotes();
+    FormDriver form = t.open();
+    t.openList(form);
+    t.showRow(form, 1);
+    t.whileApproving = [&] { t.app->exec("ALTER TABLE ORCMAS RENAME TO ORCMAS_FORA"); };
+    t.scenario.messages().clear();
+    form.click("BotAprova");
+    t.scenario.settle();
+    t.app->exec("ALTER TABLE ORCMAS_FORA RENAME TO ORCMAS");
+    ASSERT_EQ(t.approvals.size(), 1u);
+    EXPECT_EQ(t.scenario.messages().texts().size(), 1) << t.scenario.messages().texts().join("\n").toStdString();
+    EXPECT_TRUE(form.isOpen());
 }
 
 TEST_P(ApprovalListFormTest, printPreviewsTwoPagesThenTheApprovedPageAndTheLookupsStillWork)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -447,6 +448,53 @@ TEST_P(WalkFindings, ACustomerWhoseSaveFailsStaysInEditAsTyped)
             });
         }
     }
+}
+
+// The customer file: "Inserir" whose new number cannot be read (the server
+// lost, in the release program on PostgreSQL). Told, and the form goes on
+// browsing the customer shown; a name then typed on it and a click on another
+// line save that customer as the edit it is. Before, the form was left half
+// inserting on the customer shown: the click saved it as the new customer,
+// and from the approval handed it back with the quote's order.
+TEST_P(WalkFindings, AnInserirWhoseNumberCannotBeReadLeavesTheFormBrowsing)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const std::shared_ptr<kv::db::Connection> database = scenario.invoicingDatabase();
+    const auto customers = [&] {
+        return storedLines(scenario, database, QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES"));
+    };
+    FormDriver form = scenario.show(scenario.forms().create(QStringLiteral("Torcf032cli"), &scenario.mainWindow()));
+    scenario.settle();
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+    kv::db::Dataset& list = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    const QString customer = list.value(QStringLiteral("CODIGO")).toString();
+    const QString name = form.text(QStringLiteral("NOME"));
+    QStringList before = customers();
+    database->exec(QStringLiteral("ALTER TABLE RESERVAS RENAME TO RESERVAS_FORA"));
+    scenario.messages().clear();
+    form.click(QStringLiteral("BotInserir"));
+    scenario.settle();
+    database->exec(QStringLiteral("ALTER TABLE RESERVAS_FORA RENAME TO RESERVAS"));
+    EXPECT_FALSE(scenario.messages().texts().isEmpty());
+    EXPECT_TRUE(form.isEnabled(QStringLiteral("BotInserir")));
+    EXPECT_NE(list.state(), kv::db::DatasetState::Insert);
+    EXPECT_EQ(list.value(QStringLiteral("CODIGO")).toString(), customer);
+    EXPECT_EQ(form.text(QStringLiteral("NOME")), name);
+    form.type(QStringLiteral("NOME"), name + QStringLiteral(" X"));
+    form.tab();
+    form.clickRow(QStringLiteral("DBGrid1"), 1);
+    scenario.settle();
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), 1);
+    before.replaceInStrings(QRegularExpression(QStringLiteral("^%1\\|.*$").arg(customer)),
+                            customer + QStringLiteral("|") + name + QStringLiteral(" X"));
+    before.sort();
+    EXPECT_EQ(customers(), before);
+    form.close();
+    EXPECT_FALSE(form.isOpen());
 }
 
 // The customer file: a department's e-mail being typed when Cancelar goes

@@ -1135,19 +1135,32 @@ void CustomerForm::browsingButtons(bool enabled)
 
 void CustomerForm::startInsert()
 {
+    // The highest number stored plus one, whatever the list's order; read
+    // before anything changes: a number that cannot be read (the server
+    // lost) leaves the form browsing the customer shown, not half inserting,
+    // where the next save would take that customer for the new one.
+    const long long proposed = m_file.proposeNumber();
     m_insert->setEnabled(false);
     m_code->setEnabled(true);
     m_entry.startInsert();
     if (m_customers.hasPendingChanges() || m_customers.state() != kv::db::DatasetState::Browse)
         m_customers.cancelUpdates();
     m_nb->setCurrentIndex(Identification);
-    // The highest number stored plus one, whatever the list's order.
-    m_code->setText(QString::number(m_file.proposeNumber()));
+    m_code->setText(QString::number(proposed));
     // The new row starts empty at once: nothing of the customer on display
     // stays in the fields, their displays, the contacts, the invoicing lines
     // or the views while the number is typed.
     m_displaying = true;
-    m_customers.append();
+    try {
+        m_customers.append();
+    } catch (const kv::db::DbError&) {
+        m_displaying = false;
+        m_entry.cancel();
+        m_code->setEnabled(false);
+        m_insert->setEnabled(true);
+        displayCustomer();
+        throw;
+    }
     m_displaying = false;
     m_linesPage->showCustomer(0);
     m_parts->showCustomer(0, m_showSales->isChecked());

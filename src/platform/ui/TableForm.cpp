@@ -215,12 +215,13 @@ void TableForm::saveAndBrowse()
         if (!passed)
             return;
     }
+    // The list's buttons come back once the row is stored: while a save that
+    // failed is told, the row is still the one being edited.
+    if (applies && !applyOrKeepRow())
+        return;
     setGridMode(true);
-    if (applies) {
-        if (!applyOrKeepRow())
-            return;
+    if (applies)
         guarded([&] { afterApply(); });
-    }
     m_insertMark = false;
     m_cancelMark = false;
     showCurrentKey();
@@ -346,6 +347,7 @@ void TableForm::keepRowUnsaved(bool rowEdited)
         // No row being typed to go back to: the grid shows what is stored.
         m_unsaved = false;
         guarded([&] { m_table->cancelUpdates(); });
+        setGridMode(true);
         return;
     }
     // The row goes on being edited as typed, out of grid mode, where only

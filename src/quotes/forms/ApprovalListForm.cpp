@@ -741,7 +741,9 @@ void ApprovalListForm::approveSelectedQuote()
     if (outcome)
         rebuildOrderValues();
     openList();
-    m_list->last();
+    // A list that could not be read again has said why; there is no row to go to.
+    if (m_list->isOpen())
+        kv::ui::guarded([&] { m_list->last(); });
     focusField(DBGrid1);
 }
 

@@ -56,7 +56,6 @@ void ShellDataModules::create()
         freeAll();
         throw;
     }
-    m_tableColumns.clear();
 }
 
 void ShellDataModules::createModule(const QString& name)
@@ -137,44 +136,20 @@ QStringList ShellDataModules::tableKey(const DatasetDeclaration& declaration) co
 
 void ShellDataModules::writeUpdateStatements(db::Dataset& dataset, const DatasetDeclaration& declaration)
 {
-    // A table that a version step has yet to create cannot be opened either;
-    // its statements are written once the step has run.
-    const QHash<QString, QStringList>& tables = tableColumns(*dataset.connection());
-    const auto table = tables.constFind(declaration.table.toUpper());
-    if (table == tables.constEnd())
-        return;
     const QStringList key = tableKey(declaration);
     if (key.isEmpty())
         throw db::DbError(db::DbError::Kind::Statement,
                           QStringLiteral("A tabela %1 não tem chave primária: o conjunto de dados "
                                          "%2.%3 não pode gravar alterações.")
                               .arg(declaration.table, declaration.module, declaration.name));
-    dataset.setUpdateStatements(updateStatementsFor(declaration.table, *table, key));
-}
-
-const QHash<QString, QStringList>& ShellDataModules::tableColumns(db::Connection& connection)
-{
-    auto it = m_tableColumns.find(&connection);
-    if (it == m_tableColumns.end()) {
-        // Only the tables datasets of this connection write to: the others'
-        // columns would be read at every login for nothing.
-        QStringList written;
-        for (const DatasetDeclaration& d : datasetCatalog())
-            if (d.hasUpdateObject() && !d.unused && m_connections.of(d.database).get() == &connection
-                && !written.contains(d.table, Qt::CaseInsensitive))
-                written << d.table;
-        it = m_tableColumns
-                 .emplace(&connection,
-                          written.isEmpty() ? QHash<QString, QStringList>() : connection.tableColumns(written))
-                 .first;
-    }
-    return it->second;
+    // The columns are read at the dataset's first write, not here: most of
+    // the datasets a login declares never write in that session.
+    dataset.setUpdateStatements(db::UpdateStatements::forStoredTable(declaration.table, key));
 }
 
 void ShellDataModules::refreshUpdateStatements()
 {
-    // The tables as the version steps left them, read once for all datasets.
-    m_tableColumns.clear();
+    // The tables as the version steps left them, read again at each dataset's next write.
     for (const DatasetDeclaration& d : datasetCatalog()) {
         if (!d.hasUpdateObject() || d.unused)
             continue;
@@ -188,16 +163,6 @@ void ShellDataModules::refreshUpdateStatements()
                 dataset.open();
         }
     }
-    m_tableColumns.clear();
-}
-
-db::UpdateStatements ShellDataModules::updateStatementsFor(const QString& table, const QStringList& columns,
-                                                           const QStringList& key)
-{
-    // The dataset writes each record's statement itself: a changed row sets
-    // only the columns changed, so what another workstation changed meanwhile
-    // in the other columns stays.
-    return db::UpdateStatements::forTable(table, columns, key);
 }
 
 void ShellDataModules::freeModule(const QString& name)
@@ -224,7 +189,6 @@ void ShellDataModules::freeAll()
     for (const QString& name : dataModuleNames())
         freeModule(name);
     m_connections = {};
-    m_tableColumns.clear();
 }
 
 void ShellDataModules::freeAtShutdown()

@@ -51,8 +51,8 @@ public:
     void setUpdateErrorHandler(db::UpdateErrorHandler handler) { m_errorHandler = std::move(handler); }
     bool exists() const { return !m_modules.empty(); }
 
-    // Writes the update statements of every cached dataset again from the
-    // columns its table has now (after a schema version step).
+    // Writes the update statements of every cached dataset again, so that each
+    // writes the columns its table has now (after a schema version step).
     void refreshUpdateStatements();
 
     // Frees every module in creation order (before a company is opened again).
@@ -65,10 +65,6 @@ public:
     db::Dataset& dataset(const QString& qualifiedName); // "DTFILES.CLIENTES"; throws DbError
     const CompanyConnections& connections() const { return m_connections; }
 
-    // The update statements of a table with `columns`, rows found by `key`
-    // (written by the dataset record by record: see db::UpdateStatements).
-    static db::UpdateStatements updateStatementsFor(const QString& table, const QStringList& columns,
-                                                    const QStringList& key);
     // The digits and decimals the schema declares for the number columns of
     // `table`: the engine stores a double, and a dataset over the table
     // refuses what its columns cannot hold as typed.
@@ -80,9 +76,6 @@ private:
     void declareDatasets(db::DataModule& module);
     void writeUpdateStatements(db::Dataset& dataset, const DatasetDeclaration& declaration);
     QStringList tableKey(const DatasetDeclaration& declaration) const;
-    // The columns of every table of the connection's database, read once
-    // while the modules are created or their statements rewritten.
-    const QHash<QString, QStringList>& tableColumns(db::Connection& connection);
 
     const LoginState& m_state;
     const install::Installation& m_installation;
@@ -90,7 +83,6 @@ private:
     CompanyConnections m_connections;
     std::vector<std::unique_ptr<db::DataModule>> m_modules; // in creation order
     db::DataModules m_registry;
-    std::map<const db::Connection*, QHash<QString, QStringList>> m_tableColumns;
 };
 
 } // namespace kv::shell

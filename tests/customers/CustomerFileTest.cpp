@@ -143,8 +143,8 @@ struct EditedCustomer {
         rows.setConnection(company.db);
         rows.setSql("SELECT * FROM CLIENTES ORDER BY CODIGO");
         rows.setMode(kv::db::DatasetMode::Cached);
-        rows.setUpdateStatements(kv::shell::ShellDataModules::updateStatementsFor(
-            "CLIENTES", company.db->tableColumns().value("CLIENTES"), {"CODIGO"}));
+        rows.setUpdateStatements(
+            kv::db::UpdateStatements::forTable("CLIENTES", company.db->tableColumns().value("CLIENTES"), {"CODIGO"}));
         rows.open();
     }
     void append(const QVariantMap& values)

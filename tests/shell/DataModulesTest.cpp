@@ -35,15 +35,6 @@ TEST(DatasetCatalog, EveryTableIsKnownAndEveryWritingTableHasAKey)
     }
 }
 
-TEST(DatasetCatalog, UpdateStatementsFindRowsByTheirOldKey)
-{
-    const auto s = ShellDataModules::updateStatementsFor("CUSTRANSP", {"PAIS", "REGIAO", "PRECO"}, {"PAIS", "REGIAO"});
-    EXPECT_TRUE(s.writesTable());
-    EXPECT_EQ(s.table, "CUSTRANSP");
-    EXPECT_EQ(s.keyColumns, QStringList({"PAIS", "REGIAO"}));
-    EXPECT_EQ(s.tableColumns, QStringList({"PAIS", "REGIAO", "PRECO"}));
-}
-
 class DataModulesFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override

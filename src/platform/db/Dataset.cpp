@@ -834,7 +834,7 @@ std::vector<bool> Dataset::writePending()
                 d->focus.reset();
                 return action;
             };
-        skipped = UpdateApplier(*this, d->dataCount, d->changes).apply(onError, [this](RowId id) {
+        skipped = UpdateApplier(*this, d->updates, d->dataCount, d->changes).apply(onError, [this](RowId id) {
             const int row = d->rows.rowOf(id);
             if (row >= 0)
                 Q_EMIT rowChanged(row);

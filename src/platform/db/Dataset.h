@@ -60,6 +60,9 @@ struct UpdateStatements {
     QString table;
     QStringList tableColumns; // the fields with these names are written; empty: every field
     QStringList keyColumns;
+    // The table's columns are read from the database at the dataset's first
+    // write (forStoredTable), so a dataset that never writes never asks.
+    bool columnsAtFirstWrite = false;
 
     static UpdateStatements forTable(const QString& table, const QStringList& columns, const QStringList& key)
     {
@@ -67,6 +70,14 @@ struct UpdateStatements {
         statements.table = table;
         statements.tableColumns = columns;
         statements.keyColumns = key;
+        return statements;
+    }
+    // The columns as the database has them when the dataset first writes: a
+    // version step run in between has added its own.
+    static UpdateStatements forStoredTable(const QString& table, const QStringList& key)
+    {
+        UpdateStatements statements = forTable(table, {}, key);
+        statements.columnsAtFirstWrite = true;
         return statements;
     }
     bool writesTable() const { return !table.isEmpty(); }

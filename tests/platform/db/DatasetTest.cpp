@@ -1134,6 +1134,41 @@ TEST_P(DatasetTest, ColumnNamesThatNeedQuotingAreWritten)
     EXPECT_EQ(rows.rows[0][3].toString(), "fim");
 }
 
+// A dataset given only its table reads the table's columns when it first
+// writes: a field of the query that is no column is left out, and a table the
+// database lacks refuses the write and keeps the changes, never forgets them
+// as if stored.
+TEST_P(DatasetTest, ATableAsStoredIsReadAtTheFirstWrite)
+{
+    Dataset joined(QStringLiteral("TINTASEXTRA"));
+    joined.setConnection(db);
+    joined.setSql(QStringLiteral("SELECT T.*, 'extra' AS NOTA FROM TINTAS T ORDER BY CODIGO"));
+    joined.setUpdateStatements(UpdateStatements::forStoredTable(QStringLiteral("tintas"), {"CODIGO"}));
+    joined.open();
+    joined.edit();
+    joined.setValue("DESIGNACAO", QStringLiteral("Tinta mudada"));
+    joined.post();
+    joined.applyUpdates();
+    EXPECT_EQ(designations().first(), "Tinta mudada");
+
+    Dataset missing(QStringLiteral("SEMTABELA"));
+    missing.setConnection(db);
+    missing.setSql(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM TINTAS ORDER BY CODIGO"));
+    missing.setUpdateStatements(UpdateStatements::forStoredTable(QStringLiteral("NAOEXISTE"), {"CODIGO"}));
+    missing.open();
+    missing.edit();
+    missing.setValue("DESIGNACAO", QStringLiteral("Perdida?"));
+    missing.post();
+    try {
+        missing.applyUpdates();
+        ADD_FAILURE() << "a table the database lacks was written";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("NAOEXISTE"))) << e.text().toStdString();
+    }
+    EXPECT_TRUE(missing.hasPendingChanges());
+    EXPECT_EQ(missing.value("DESIGNACAO").toString(), "Perdida?");
+}
+
 // A date column the row store cannot read (SQLite keeps any text) stays as
 // stored when another column of the row is saved.
 TEST_P(DatasetTest, UnreadableDateTextIsKeptWhenTheRowIsSaved)

@@ -10,9 +10,9 @@
 
 namespace kv::db {
 
-UpdateApplier::UpdateApplier(const Dataset& dataset, int dataCount, ChangeCache& changes)
-    : m_dataset(dataset), m_connection(*dataset.connection()), m_updates(dataset.updateStatements()),
-      m_params(dataset.params()), m_dataCount(dataCount), m_changes(changes)
+UpdateApplier::UpdateApplier(const Dataset& dataset, UpdateStatements& updates, int dataCount, ChangeCache& changes)
+    : m_dataset(dataset), m_connection(*dataset.connection()), m_updates(updates), m_params(dataset.params()),
+      m_dataCount(dataCount), m_changes(changes)
 {
 }
 
@@ -39,11 +39,33 @@ UpdateApplier::Binder UpdateApplier::makeBinder(const QString& text) const
     return b;
 }
 
+const QStringList& UpdateApplier::tableColumns() const
+{
+    // Read while the first record is written, so that a failure (the server
+    // gone, the table out of reach) reaches the record's error handler as the
+    // record's own statement would. Left unread, the dataset would write no
+    // column and forget its changes as if stored: a table the database lacks
+    // is refused.
+    if (m_updates.columnsAtFirstWrite) {
+        const QHash<QString, QStringList> found = m_connection.tableColumns({m_updates.table});
+        const auto columns = found.constFind(m_updates.table.toUpper());
+        if (columns == found.constEnd() || columns->isEmpty())
+            throw DbError(DbError::Kind::Statement,
+                          QStringLiteral("A tabela %1 não existe na base de dados: as alterações de «%2» não "
+                                         "podem ser gravadas.")
+                              .arg(m_updates.table, m_dataset.name()));
+        m_updates.tableColumns = *columns;
+        m_updates.columnsAtFirstWrite = false;
+    }
+    return m_updates.tableColumns;
+}
+
 std::vector<int> UpdateApplier::tableFieldIndexes() const
 {
+    const QStringList& columns = tableColumns();
     std::vector<int> out;
     for (int c = 0; c < m_dataCount; ++c)
-        if (m_updates.tableColumns.isEmpty() || m_updates.tableColumns.contains(fieldAt(c).name, Qt::CaseInsensitive))
+        if (columns.isEmpty() || columns.contains(fieldAt(c).name, Qt::CaseInsensitive))
             out.push_back(c);
     return out;
 }

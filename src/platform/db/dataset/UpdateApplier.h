@@ -19,7 +19,9 @@ public:
     // record meanwhile); empty: the error reaches the caller.
     using ErrorHandler = std::function<UpdateAction(RowId, const DbError&, UpdateKind)>;
 
-    UpdateApplier(const Dataset& dataset, int dataCount, ChangeCache& changes);
+    // `updates` are the dataset's own: the table's columns, when they are to
+    // be read at the first write, are kept there once read.
+    UpdateApplier(const Dataset& dataset, UpdateStatements& updates, int dataCount, ChangeCache& changes);
 
     // Writes every logged change. On a refused record the handler decides:
     // Retry applies it again (after a conflict over the row as another user
@@ -37,6 +39,7 @@ private:
 
     const FieldDef& fieldAt(int column) const { return m_dataset.fieldDef(column); }
     Binder makeBinder(const QString& text) const;
+    const QStringList& tableColumns() const;
     std::vector<int> tableFieldIndexes() const;
     std::vector<int> keyFieldIndexes() const;
     std::vector<int> changedColumns(RowId id) const;
@@ -48,7 +51,7 @@ private:
 
     const Dataset& m_dataset;
     Connection& m_connection;
-    const UpdateStatements& m_updates;
+    UpdateStatements& m_updates;
     const Params& m_params;
     int m_dataCount;
     ChangeCache& m_changes;

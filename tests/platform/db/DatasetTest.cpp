@@ -1140,25 +1140,26 @@ TEST_P(DatasetTest, ColumnNamesThatNeedQuotingAreWritten)
 // as if stored.
 TEST_P(DatasetTest, ATableAsStoredIsReadAtTheFirstWrite)
 {
+    // The first row's designation changed in a dataset over `sql` that writes `table`.
+    const auto changeFirst = [this](Dataset& set, const QString& sql, const QString& table,
+                                    const QString& designation) {
+        set.setConnection(db);
+        set.setSql(sql);
+        set.setUpdateStatements(UpdateStatements::forStoredTable(table, {"CODIGO"}));
+        set.open();
+        set.edit();
+        set.setValue("DESIGNACAO", designation);
+        set.post();
+    };
     Dataset joined(QStringLiteral("TINTASEXTRA"));
-    joined.setConnection(db);
-    joined.setSql(QStringLiteral("SELECT T.*, 'extra' AS NOTA FROM TINTAS T ORDER BY CODIGO"));
-    joined.setUpdateStatements(UpdateStatements::forStoredTable(QStringLiteral("tintas"), {"CODIGO"}));
-    joined.open();
-    joined.edit();
-    joined.setValue("DESIGNACAO", QStringLiteral("Tinta mudada"));
-    joined.post();
+    changeFirst(joined, QStringLiteral("SELECT T.*, 'extra' AS NOTA FROM TINTAS T ORDER BY CODIGO"),
+                QStringLiteral("tintas"), QStringLiteral("Tinta mudada"));
     joined.applyUpdates();
     EXPECT_EQ(designations().first(), "Tinta mudada");
 
     Dataset missing(QStringLiteral("SEMTABELA"));
-    missing.setConnection(db);
-    missing.setSql(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM TINTAS ORDER BY CODIGO"));
-    missing.setUpdateStatements(UpdateStatements::forStoredTable(QStringLiteral("NAOEXISTE"), {"CODIGO"}));
-    missing.open();
-    missing.edit();
-    missing.setValue("DESIGNACAO", QStringLiteral("Perdida?"));
-    missing.post();
+    changeFirst(missing, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM TINTAS ORDER BY CODIGO"),
+                QStringLiteral("NAOEXISTE"), QStringLiteral("Perdida?"));
     try {
         missing.applyUpdates();
         ADD_FAILURE() << "a table the database lacks was written";

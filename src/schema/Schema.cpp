@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -359,29 +358,6 @@ QStringList Table::keyColumns() const
     return keys;
 }
 
-const Schema& Schema::standard()
-{
-    // Made in place: a schema is not copied.
-    struct Standard : Schema {
-        Standard()
-        {
-            for (Database database : allDatabases()) {
-                const QString folder = QStringLiteral(":/schema/") + databaseKey(database);
-                const QStringList files = QDir(folder).entryList({QStringLiteral("*.ddl")}, QDir::Files, QDir::Name);
-                for (const QString& name : files) {
-                    QFile file(folder + QLatin1Char('/') + name);
-                    if (!file.open(QIODevice::ReadOnly))
-                        throw SchemaError(QStringLiteral("Não foi possível ler %1").arg(file.fileName()));
-                    addDefinition(database, QFileInfo(name).completeBaseName(), QString::fromUtf8(file.readAll()),
-                                  databaseKey(database) + QLatin1Char('/') + name);
-                }
-            }
-        }
-    };
-    static const Standard schema;
-    return schema;
-}
-
 void Schema::addDefinition(Database database, const QString& subsystem, const QString& text, const QString& origin)
 {
     const QString source = origin.isEmpty() ? subsystem : origin;
@@ -414,7 +390,7 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
             m_tables.push_back({name.toUpper(), database, subsystem, {}, {}, step});
             block = Block::Table;
         } else if (!indented && (words[0] == QLatin1String("rows") || words[0] == QLatin1String("demo"))) {
-            written.push_back({database, text, source, i, at, text.size()});
+            written.push_back({database, text, source, i, at, text.size(), {}});
             block = Block::Rows;
         } else if (indented && block == Block::Table && words[0] == QLatin1String("index")) {
             m_tables.back().indexes.push_back(parseIndex(line.toString(), m_tables.back(), where));
@@ -452,11 +428,27 @@ void Schema::readRows() const
     const std::lock_guard lock(m_rowsLock);
     if (m_written.empty())
         return;
+    // A compiled definition's blocks name their file; each file is read once.
+    QHash<QString, QString> files;
+    const auto textOf = [&files](const WrittenRows& w) -> const QString& {
+        if (w.resource.isEmpty())
+            return w.text;
+        auto found = files.find(w.resource);
+        if (found == files.end()) {
+            QFile file(w.resource);
+            if (!file.open(QIODevice::ReadOnly))
+                throw SchemaError(QStringLiteral("Não foi possível ler %1").arg(w.source));
+            found = files.insert(w.resource, QString::fromUtf8(file.readAll()));
+        }
+        if (found->size() < w.end)
+            throw SchemaError(QStringLiteral("%1: o texto não é o da definição que o programa leu").arg(w.source));
+        return *found;
+    };
     std::vector<RowSet> read;
     read.reserve(m_written.size());
     for (const WrittenRows& w : m_written)
         read.push_back(
-            readRowBlock(w.database, QStringView(w.text).sliced(w.begin, w.end - w.begin), w.source, w.headerLine));
+            readRowBlock(w.database, QStringView(textOf(w)).sliced(w.begin, w.end - w.begin), w.source, w.headerLine));
     for (const RowSet& rows : read) {
         const Table* target = table(rows.database, rows.table);
         if (!target)

@@ -123,7 +123,8 @@ private:
 // wanted, and their faults are reported then, with their file and line.
 class Schema {
 public:
-    // The definition compiled into the program.
+    // The definition compiled into the program (its tables made by the
+    // build, see CompiledSchema).
     static const Schema& standard();
 
     Schema() = default;
@@ -198,7 +199,11 @@ private:
         int headerLine = 0; // counted from 0
         qsizetype begin = 0;
         qsizetype end = 0;
+        // Where the text is read from when it is first wanted, when the
+        // block came from the definition compiled by the build.
+        QString resource;
     };
+    friend class CompiledSchema;
 
     void insertRows(kv::db::Connection& connection, const RowSet& rows, const QHash<QString, QVariant>& placeholders,
                     bool skipExisting) const;

@@ -1,6 +1,7 @@
 #include "support/Engines.h"
 #include "platform/db/NamedRows.h"
 
+#include "schema/CompiledSchema.h"
 #include "schema/Schema.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,59 @@ TEST(StandardSchema, KnowsTheDigitsOfWhatAStepAdds)
     EXPECT_EQ(subcontracts->column("PRECO")->decimals, 4);
     EXPECT_EQ(subcontracts->column("GRS_M2")->digits, 8);
     EXPECT_EQ(subcontracts->column("GRS_M2")->decimals, 3);
+}
+
+// Every part of a table and of a row set, in words, so that a difference
+// names itself.
+QString described(const kv::schema::Table& table)
+{
+    QString text = QStringLiteral("%1 %2 step %3:").arg(table.subsystem, table.name).arg(table.step);
+    for (const auto& c : table.columns)
+        text += QStringLiteral(" %1 %2 key %3 %4/%5 step %6;")
+                    .arg(c.name, definedType(c))
+                    .arg(c.key)
+                    .arg(c.digits)
+                    .arg(c.decimals)
+                    .arg(c.step);
+    for (const auto& index : table.indexes)
+        text += QStringLiteral(" index %1 (%2);").arg(index.name, index.columns.join(u','));
+    return text;
+}
+
+QString described(const kv::schema::RowSet& rows)
+{
+    QString text = QStringLiteral("%1 %2 (%3) scope %4 step %5:")
+                       .arg(rows.origin, rows.table, rows.columns.join(u','))
+                       .arg(int(rows.scope))
+                       .arg(rows.step);
+    for (const QStringList& values : rows.values)
+        text += QStringLiteral(" [%1]").arg(values.join(u'|'));
+    return text;
+}
+
+// A program makes its schema from what the build read of the definition: it
+// is the definition as its files compiled in read now, their rows with the
+// lines messages name.
+TEST(StandardSchema, IsTheDefinitionItsFilesRead)
+{
+    using kv::schema::CompiledSchema;
+    Schema read;
+    CompiledSchema::read(read, CompiledSchema::files(QStringLiteral(":/schema"), QStringLiteral(":/schema")));
+    const Schema& standard = Schema::standard();
+    EXPECT_EQ(standard.lastStep(), read.lastStep());
+    for (Database database : kv::schema::allDatabases()) {
+        const auto made = standard.tables(database), wanted = read.tables(database);
+        ASSERT_EQ(made.size(), wanted.size()) << qPrintable(kv::schema::databaseKey(database));
+        ASSERT_FALSE(made.empty());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(made[i]->database, database);
+            EXPECT_EQ(described(*made[i]), described(*wanted[i]));
+        }
+        const auto madeRows = standard.rows(database), wantedRows = read.rows(database);
+        ASSERT_EQ(madeRows.size(), wantedRows.size()) << qPrintable(kv::schema::databaseKey(database));
+        for (std::size_t i = 0; i < madeRows.size(); ++i)
+            EXPECT_EQ(described(*madeRows[i]), described(*wantedRows[i]));
+    }
 }
 
 // Words are separated by any run of blanks or tabs, types and keywords are

@@ -72,8 +72,11 @@ std::vector<CompiledSchema::File> CompiledSchema::files(const QString& folder, c
     std::vector<File> result;
     for (Database database : allDatabases()) {
         const QString key = databaseKey(database);
+        // The letters' case counts, as in the build's list of the files it
+        // compiles in: a file the program would not carry is not read.
         const QStringList names =
-            QDir(folder + QLatin1Char('/') + key).entryList({QStringLiteral("*.ddl")}, QDir::Files, QDir::Name);
+            QDir(folder + QLatin1Char('/') + key)
+                .entryList({QStringLiteral("*.ddl")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
         for (const QString& name : names) {
             const QString inFolder = key + QLatin1Char('/') + name;
             result.push_back({database, QFileInfo(name).completeBaseName(), folder + QLatin1Char('/') + inFolder,

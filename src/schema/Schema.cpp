@@ -86,8 +86,9 @@ QString upperIdentifier(QStringView name)
     return upper;
 }
 
-// The words of a line, split at any white space: read at every program start,
-// so views into the line rather than a copy of each, kept on the stack.
+// The words of a line, split at any white space: every build and many tests
+// read whole definitions, so views into the line rather than a copy of each,
+// kept on the stack.
 using Words = QVarLengthArray<QStringView, 8>;
 
 Words wordsOf(QStringView line)
@@ -338,9 +339,9 @@ QString databaseKey(Database database)
     return {};
 }
 
-// Names of one length only are compared: each program start parses the whole
-// definition, which asks this for every column it reads (a repeated column is
-// refused), and a compare without regard to case is dear when most differ.
+// Names of one length only are compared: reading a whole definition asks
+// this for every column it reads (a repeated column is refused), and a
+// compare without regard to case is dear when most differ.
 const Column* Table::column(const QString& wanted) const
 {
     for (const Column& c : columns)
@@ -363,8 +364,8 @@ void Schema::addDefinition(Database database, const QString& subsystem, const QS
     const QString source = origin.isEmpty() ? subsystem : origin;
     enum class Block { None, Table, Rows } block = Block::None;
     std::vector<WrittenRows> written;
-    // Read at every program start: views into the text, no copy of a line
-    // nor pattern matching but where a line is kept or is rare.
+    // Read by every build and many tests: views into the text, no copy of a
+    // line nor pattern matching but where a line is kept or is rare.
     forEachLine(text, 0, [&](QStringView raw, int i, qsizetype at) {
         const bool indented = raw.startsWith(u' ') || raw.startsWith(u'\t');
         if (indented && block == Block::Rows)

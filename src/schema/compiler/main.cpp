@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     try {
         const auto files = CompiledSchema::files(folder, QStringLiteral(":/schema"));
         if (files.empty()) {
-            std::fprintf(stderr, "%s: no definition files\n", argv[1]);
+            std::fprintf(stderr, "%s: não há ficheiros de definição\n", argv[1]);
             return 1;
         }
         kv::schema::Schema schema;
@@ -33,7 +33,8 @@ int main(int argc, char** argv)
             return 1;
         }
     } catch (const kv::schema::SchemaError& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        // The message names its file within the definition's folder.
+        std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(error.text()));
         return 1;
     }
     return 0;

@@ -528,33 +528,47 @@ TEST_F(AutoUpdaterTest, SilentCheckNeverHoldsTheLoginUp)
 }
 
 // A server nobody answers at: the login's checks, silent or not, pass over it;
-// "Actualizar", which the user pressed, says so.
+// "Actualizar", which the user pressed, says so, naming the server as it was
+// asked (https stays https), and says so too when no server is set at all.
 TEST_F(AutoUpdaterTest, OnlyTheCheckTheUserAskedForTellsAServerThatDoesNotAnswer)
 {
     struct Case {
         const char* label;
+        QString folder;
         kv::shell::UpdateCheckRequest request;
-        bool told;
+        QString told; // empty: nothing shown
     };
+    const QString unreachable =
+        QStringLiteral("Erro na ligação da Internet a %1.\n\nPor favor verifique a sua ligação à "
+                       "Internet.\nOu tente fazer a actualização deste software mais tarde.");
+    const QString http = QStringLiteral("http://127.0.0.1:1/");
     const Case cases[] = {
-        {"login, only finding out", {QStringLiteral("UKavorimetas_MP.txt"), true, false}, false},
-        {"login, may offer an upgrade", {QStringLiteral("UKavorimetas.txt"), false, false}, false},
-        {"Actualizar", {QStringLiteral("UKavorimetas.txt"), false, true}, true},
+        {"login, only finding out", http, {QStringLiteral("UKavorimetas_MP.txt"), true, false}, {}},
+        {"login, may offer an upgrade", http, {QStringLiteral("UKavorimetas.txt"), false, false}, {}},
+        {"Actualizar", http, {QStringLiteral("UKavorimetas.txt"), false, true}, unreachable.arg("http://127.0.0.1")},
+        {"Actualizar, https",
+         QStringLiteral("https://127.0.0.1:1/"),
+         {QStringLiteral("UKavorimetas.txt"), false, true},
+         unreachable.arg("https://127.0.0.1")},
+        {"Actualizar, no server",
+         QString(""),
+         {QStringLiteral("UKavorimetas.txt"), false, true},
+         QStringLiteral("Não há servidor de actualizações definido nesta instalação")},
+        {"login, no server", QString(""), {QStringLiteral("UKavorimetas.txt"), false, false}, {}},
     };
     for (const Case& c : cases) {
         view.shown.clear();
-        auto updates = mainProgram(QStringLiteral("http://127.0.0.1:1/"));
+        auto updates = mainProgram(c.folder);
         bool unanswered = false;
         updates->updater().OnHostUnreachable = [&unanswered](const QString&, const QString&) { unanswered = true; };
         updates->check(c.request);
-        ASSERT_TRUE(kv::test::spinUntil([&] { return unanswered; })) << c.label;
+        if (!c.folder.isEmpty()) {
+            ASSERT_TRUE(kv::test::spinUntil([&] { return unanswered; })) << c.label;
+        }
         kv::test::spinUntil([&] { return !updates->updater().Busy() && !updates->updater().TransferRunning(); });
-        if (c.told) {
+        if (!c.told.isEmpty()) {
             ASSERT_EQ(view.shown.size(), 1) << c.label;
-            EXPECT_TRUE(view.shown[0].contains(QStringLiteral(
-                "Erro na ligação da Internet a http://127.0.0.1.\n\nPor favor verifique a sua ligação à Internet.\n"
-                "Ou tente fazer a actualização deste software mais tarde.")))
-                << view.shown[0].toStdString();
+            EXPECT_TRUE(view.shown[0].contains(c.told)) << c.label << ": " << view.shown[0].toStdString();
         } else {
             EXPECT_EQ(view.shown, QStringList()) << c.label;
         }

@@ -277,7 +277,9 @@ void TupAutoUpdater::noResponse()
         if (!m_silent)
             said = reason;
     } else if (ShowMessages & mHostUnreachable) {
-        said = m_messages.format(26, QStringLiteral("http://") + host);
+        // The scheme the server was asked by: an https folder is not named http.
+        const QString url = WithScheme(URL);
+        said = m_messages.format(26, url.left(url.indexOf(QLatin1String("://")) + 3) + host);
     }
     if (!m_infoFileMode)
         discardDownloads();

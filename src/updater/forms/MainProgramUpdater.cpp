@@ -34,8 +34,16 @@ MainProgramUpdater::MainProgramUpdater(UpdateServer server, UpdaterView* view, c
 
 void MainProgramUpdater::check(const kv::shell::UpdateCheckRequest& request)
 {
-    if (m_server.folder.isEmpty())
-        return; // no server: unreachable at once
+    if (m_server.folder.isEmpty()) {
+        // No server: nothing to ask. The button the user pressed still answers.
+        if (request.askedByUser && m_updater.view())
+            m_updater.view()->message(UpdaterView::Icon::Information,
+                                      QStringLiteral("Não há servidor de actualizações definido nesta instalação: "
+                                                     "o grupo [updates] do ficheiro aliases.ini não indica a "
+                                                     "pasta (folder) onde procurar."),
+                                      m_updater.Title);
+        return;
+    }
     QString folder = m_server.folder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

@@ -846,7 +846,9 @@ TEST_P(ArticleFormTest, AFieldNeverVisitedIsCheckedByTheSaveOnItsPage)
     a.acceptCode(form, "NOVO1");
     a.giveFamily(form);
     a.scenario.messages().clear();
-    a.saveArticle(form);
+    // The window's close box saves as "Terminar" does, with the same checks.
+    a.scenario.messages().answer(true);
+    form.close();
     EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("Código IVA Inexistente"));
     ASSERT_TRUE(form.isOpen());
     EXPECT_EQ(form.find<QTabWidget>("TabControl")->currentIndex(), 1);

@@ -1,8 +1,10 @@
 // The article file's writes on both engines: codes checked by key and
 // claimed between workstations, the save of a new article in one
 // transaction (constants, zeros, cut texts, refused numbers, a stored code
-// never written over), and the article's picture files.
+// never written over, every field checked as the form's exits check it),
+// and the article's picture files, kept aside until the article is stored.
 #include "customers/articles/ArticleFile.h"
+#include "customers/articles/ArticlePictureDraft.h"
 #include "customers/articles/ArticlePictureFiles.h"
 #include "platform/db/Connection.h"
 #include "shell/LoginState.h"
@@ -14,8 +16,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using kv::customers::ArticleCodeCheck;
 using kv::customers::ArticleFile;
+using kv::customers::ArticlePictureDraft;
 using kv::customers::ArticlePictureFiles;
 using kv::customers::ArticleSaveResult;
 using kv::customers::ArticleTexts;
@@ -31,6 +36,11 @@ struct ArticleCompany {
         db = scenario.invoicingDatabase();
         kv::test::insertRows(*db, "ARTIGOSCLS", {"CODIGO", "DESIGNACAO", "ROTURA", "DTABERTURA"},
                              {{"A1", "Caixa antiga", "S", QDateTime(QDate(2020, 1, 2), QTime(0, 0))}});
+        kv::test::insertRows(*db, "FAMILIAS", {"FAMILIA"}, {{"CAIXAS"}});
+        kv::test::insertRows(*db, "IVA", {"CODIGO", "PRCIVA"}, {{2, 23.0}});
+        kv::test::insertRows(*db, "COMISSOES", {"CODIGO", "PRCCOM"}, {{1, 5.0}});
+        kv::test::insertRows(*db, "ARTGCOMP", {"CODIGO", "DESIGNACAO"}, {{1, "Kraft"}});
+        kv::test::insertRows(*db, "PPAUTAL", {"CODIGO", "DESIGN"}, {{"4819", "Caixas de cartão"}});
     }
 
     ArticleFile file(const char* workstation) { return ArticleFile(db, QString::fromLatin1(workstation), "ANA"); }
@@ -52,7 +62,9 @@ struct ArticleCompany {
 
 ArticleTexts newArticle(const QString& code)
 {
-    return {{"CODIGO", code}, {"DESIGNACAO", "Caixa 30x20"}, {"TIPOARTIGO", "1"}, {"UNVENDA", "UND"}};
+    return {{"CODIGO", code},      {"DESIGNACAO", "Caixa 30x20"}, {"TIPOARTIGO", "1"},
+            {"UNVENDA", "UND"},    {"FAMILIA", "CAIXAS"},         {"CODIVA", "2"},
+            {"DESCONTINUADO", "N"}};
 }
 
 class ArticleCodes : public ::testing::TestWithParam<Engine> {};
@@ -86,6 +98,29 @@ TEST_P(ArticleCodes, AreCheckedByKeyAndClaimedForOneWorkstation)
     EXPECT_EQ(second.acceptCode("NOVO"), ArticleCodeCheck::Accepted);
 }
 
+// The designations per country written for a code being opened go with the
+// code given up, so the next article given it starts without them; a stored
+// article's stay, and so do those of a code another workstation opens.
+TEST_P(ArticleCodes, AGivenUpCodeTakesItsRowsPerCountryWithIt)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ArticleCompany company(GetParam());
+    ArticleFile first = company.file("POSTO1");
+    ArticleFile second = company.file("POSTO2");
+    ASSERT_EQ(first.acceptCode("NOVO"), ArticleCodeCheck::Accepted);
+    ASSERT_EQ(second.acceptCode("OUTRO"), ArticleCodeCheck::Accepted);
+    kv::test::insertRows(
+        *company.db, "ARTIGOSPAIS", {"ARTIGO", "PAIS", "DESIGNACAO"},
+        {{"NOVO", "ESPANHA", "Caja"}, {"A1", "ESPANHA", "Caja antigua"}, {"OUTRO", "ESPANHA", "Otra"}});
+    first.releaseCode("NOVO");
+    first.releaseCode("A1");
+    first.releaseCode("OUTRO");
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ARTIGOSPAIS WHERE ARTIGO = 'NOVO'"), 0);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ARTIGOSPAIS WHERE ARTIGO = 'A1'"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ARTIGOSPAIS WHERE ARTIGO = 'OUTRO'"), 1);
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'OUTRO'"), 1);
+}
+
 TEST_P(ArticleSave, ANewArticleIsOneRowWithItsConstantsAndZeros)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -109,8 +144,8 @@ TEST_P(ArticleSave, ANewArticleIsOneRowWithItsConstantsAndZeros)
     EXPECT_DOUBLE_EQ(row.value("PRECO1").toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(row.value("COMPRIM").toDouble(), 300.0);
     EXPECT_EQ(row.value("CUSTOM3").toInt(), 7);
-    for (const char* zero : {"PESO", "VOLUME", "PRECO2", "STKMIN", "COMPOSICAO", "CODIVA", "COMISSAO", "CUSTOM1",
-                             "CODIGOGRELHA", "NROFOTOS"})
+    for (const char* zero :
+         {"PESO", "VOLUME", "PRECO2", "STKMIN", "COMPOSICAO", "COMISSAO", "CUSTOM1", "CODIGOGRELHA", "NROFOTOS"})
         EXPECT_EQ(row.value(zero).toDouble(), 0.0) << zero;
     for (const auto& [column, flag] : {std::pair{"GRELHA", "N"}, std::pair{"ROTURA", "N"},
                                        std::pair{"DESCONTINUADO", "N"}, std::pair{"MEDIDAS", "S"}})
@@ -161,6 +196,85 @@ TEST_P(ArticleSave, AFieldThatCannotBeSavedWritesNothing)
     // The claim stays while the form is open; the corrected save stores it.
     EXPECT_EQ(company.count("SELECT COUNT(*) FROM RESERVAS"), 1);
     EXPECT_EQ(file.save(newArticle("C3"), QDate(2024, 3, 15)).outcome, Outcome::Saved);
+}
+
+// The save checks every field as leaving it does, whatever way the form
+// is closed: a value refused there is never stored.
+TEST_P(ArticleSave, EveryFieldIsCheckedAsLeavingItChecksIt)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ArticleCompany company(GetParam());
+    ArticleFile file = company.file("POSTO1");
+    ASSERT_EQ(file.acceptCode("C3"), ArticleCodeCheck::Accepted);
+    struct Case {
+        const char* column;
+        const char* typed;
+        const char* message; // none: accepted
+    };
+    const Case cases[] = {
+        {"DESIGNACAO", "", "Indique a Designação do Artigo !!!"},
+        {"TIPOARTIGO", "11", "DIGITE DE [1] A [10] PARA TIPO DE ARTIGO"},
+        {"TIPOARTIGO", "01", "DIGITE DE [1] A [10] PARA TIPO DE ARTIGO"},
+        {"POSPAUTAL", "9999", "Posição Pautal Inválida ..."},
+        {"POSPAUTAL", "", nullptr},
+        {"FAMILIA", "XXX", "Família Inexistente !!!"},
+        {"FAMILIA", "", "Indique a Família de Artigos !!!"},
+        {"COMPOSICAO", "9", "Composição Inexistente!!!"},
+        {"COMPOSICAO", "1", nullptr},
+        {"CODIVA", "7", "Código IVA Inexistente"},
+        {"CODIVA", "", "Indique o Código IVA !!!"},
+        {"COMISSAO", "4", "Código de Comissão Inexistente !!!"},
+        {"COMISSAO", "1", nullptr},
+        {"DESCONTINUADO", "s", "DIGITE [S] ou [N]"},
+        {"DESCONTINUADO", "S", nullptr}, // stored as "N" all the same
+        {"PRECO2", "1e308",
+         "O valor 1e308 não cabe no campo «Preço Venda (2)»: no máximo 8 algarismos antes da vírgula e 4 decimais."},
+    };
+    for (const Case& c : cases) {
+        ArticleTexts fields = newArticle("C3");
+        fields[QString::fromLatin1(c.column)] = QString::fromUtf8(c.typed);
+        const QString expected = c.message ? QString::fromUtf8(c.message) : QString();
+        EXPECT_EQ(file.fieldRefusal(QString::fromLatin1(c.column), QString::fromUtf8(c.typed), {}), expected)
+            << c.column << " " << c.typed;
+        if (!c.message)
+            continue;
+        const ArticleSaveResult result = file.save(fields, QDate(2024, 3, 15));
+        EXPECT_EQ(result.outcome, Outcome::Refused) << c.column << " " << c.typed;
+        EXPECT_EQ(result.column, c.column);
+        EXPECT_EQ(result.message, expected);
+    }
+    EXPECT_EQ(company.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'C3'"), 0);
+    ArticleTexts accepted = newArticle("C3");
+    accepted["DESCONTINUADO"] = "S";
+    ASSERT_EQ(file.save(accepted, QDate(2024, 3, 15)).outcome, Outcome::Saved);
+    EXPECT_EQ(company.db->scalar("SELECT DESCONTINUADO FROM ARTIGOSCLS WHERE CODIGO = 'C3'").toString(), "N");
+}
+
+// The pictures kept aside for a new article reach the picture folder with
+// its row, and only then.
+TEST_P(ArticleSave, ThePicturesKeptAsideAreTheArticlesOnlyOnceItIsStored)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ArticleCompany company(GetParam());
+    const QTemporaryDir folder;
+    QFile source(folder.filePath("escolhida.bmp"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("new picture");
+    source.close();
+    ArticleFile file = company.file("POSTO1");
+    ASSERT_EQ(file.acceptCode("C3"), ArticleCodeCheck::Accepted);
+    ArticlePictureDraft pictures(nullptr);
+    pictures.setFolder(folder.path());
+    ASSERT_FALSE(pictures.import("C3", source.fileName(), 1).has_value());
+
+    ArticleTexts refused = newArticle("C3");
+    refused["FAMILIA"] = "XXX";
+    EXPECT_EQ(file.save(refused, QDate(2024, 3, 15), {}, &pictures).outcome, Outcome::Refused);
+    EXPECT_FALSE(QFile::exists(folder.filePath("C31.Bmp")));
+    ASSERT_EQ(file.save(newArticle("C3"), QDate(2024, 3, 15), {}, &pictures).outcome, Outcome::Saved);
+    QFile stored(folder.filePath("C31.Bmp"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "new picture");
 }
 
 TEST_P(ArticleSave, TwoWorkstationsNeverStoreTheSameCode)
@@ -333,6 +447,58 @@ TEST(ArticlePictureFiles, ADeleteRemovesOnlyAPictureOfTheArticle)
     EXPECT_TRUE(QFile::exists(p.file("notes.txt")));
     EXPECT_TRUE(pictures.remove(p.file("A11.Bmp")));
     EXPECT_FALSE(QFile::exists(p.file("A11.Bmp")));
+}
+
+// Imports, scans and deletes are kept aside: the folder changes only with
+// the commit of the article's code, and not at all when it is given up.
+TEST(ArticlePictureDraft, ChangesReachTheFolderOnlyWithTheArticlesCommit)
+{
+    PictureFolder p;
+    p.write("A11.Bmp", "old 1");
+    p.write("A13.Bmp", "old 3");
+    p.write("new.bmp", "new picture");
+    const auto draftOf = [&p] {
+        auto draft = std::make_unique<ArticlePictureDraft>(nullptr);
+        draft->setFolder(p.folder);
+        return draft;
+    };
+    const auto change = [&](ArticlePictureDraft& draft) {
+        EXPECT_FALSE(draft.import("A1", p.file("new.bmp"), 1).has_value()); // over a picture there
+        EXPECT_FALSE(draft.import("A1", p.file("new.bmp"), 2).has_value()); // a new one
+        EXPECT_TRUE(draft.remove("A1", draft.shown("A1", 3)));
+        EXPECT_FALSE(draft.import("B2", p.file("new.bmp"), 1).has_value()); // under a code typed before
+        // What shows is what was kept aside; the folder is as it was.
+        EXPECT_NE(draft.shown("A1", 1), p.file("A11.Bmp"));
+        EXPECT_FALSE(draft.shown("A1", 2).isEmpty());
+        EXPECT_TRUE(draft.shown("A1", 3).isEmpty());
+        EXPECT_EQ(p.read("A11.Bmp"), "old 1");
+        EXPECT_FALSE(QFile::exists(p.file("A12.Bmp")));
+        EXPECT_EQ(p.read("A13.Bmp"), "old 3");
+    };
+
+    // Given up, or dropped with the form: nothing reaches the folder.
+    for (const bool discard : {true, false}) {
+        auto draft = draftOf();
+        change(*draft);
+        if (discard)
+            draft->discard();
+        draft.reset();
+        EXPECT_EQ(p.read("A11.Bmp"), "old 1");
+        EXPECT_FALSE(QFile::exists(p.file("A12.Bmp")));
+        EXPECT_EQ(p.read("A13.Bmp"), "old 3");
+        EXPECT_FALSE(QFile::exists(p.file("B21.Bmp")));
+    }
+
+    // Stored: the article's changes are made; those of another code are not.
+    auto draft = draftOf();
+    change(*draft);
+    EXPECT_FALSE(draft->remove("A1", p.file("B11.Bmp")));
+    EXPECT_FALSE(draft->commit("A1").has_value());
+    EXPECT_EQ(p.read("A11.Bmp"), "new picture");
+    EXPECT_EQ(p.read("A12.Bmp"), "new picture");
+    EXPECT_FALSE(QFile::exists(p.file("A13.Bmp")));
+    EXPECT_FALSE(QFile::exists(p.file("B21.Bmp")));
+    EXPECT_EQ(draft->shown("A1", 1), p.file("A11.Bmp"));
 }
 
 } // namespace

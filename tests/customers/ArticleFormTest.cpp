@@ -150,6 +150,18 @@ struct Approval {
         form.type("Edit_Codigo", code);
         form.enter();
     }
+    // The family every article needs, typed and never left.
+    void giveFamily(FormDriver& form)
+    {
+        showPage(form, 0);
+        form.type("Edit_Familia", "CAIXAS");
+    }
+    // "Terminar", answered "Sim".
+    void saveArticle(FormDriver& form)
+    {
+        scenario.messages().answer(true);
+        form.click("BitTerminar");
+    }
     // The form opened with the code NOVO1 accepted, on `page`, nothing said yet.
     FormDriver openAccepted(int page)
     {
@@ -254,6 +266,7 @@ struct FieldCase {
     const char* typed;
     QStringList transcript; // what leaving the field says
     bool refused; // the focus stays in the field
+    const char* saved = nullptr; // what the save says of it, when not what leaving said
 };
 
 class ArticleFields : public ::testing::TestWithParam<std::tuple<FieldCase, Engine>> {};
@@ -270,22 +283,57 @@ TEST_P(ArticleFields, AreCheckedOnLeaving)
     EXPECT_EQ(form.focused() == QLatin1String(c.field), c.refused) << form.focused().toStdString();
 }
 
+// Refused on leaving, then "Terminar" answered "Sim": the save refuses it
+// again, says why and keeps the form on the article as typed, in the field.
+TEST_P(ArticleFields, AreCheckedAgainByTheSave)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    if (!c.refused || QLatin1String(c.field) == QLatin1String("Edit_Codigo"))
+        GTEST_SKIP() << "accepted, or the code's own check";
+    Approval a(engine);
+    FormDriver form = a.openAccepted(0);
+    form.type("Edit_Familia", "CAIXAS");
+    form.tab();
+    a.showPage(form, c.page);
+    form.type(c.field, QString::fromUtf8(c.typed));
+    form.tab();
+    ASSERT_EQ(form.focused(), QLatin1String(c.field));
+    const QString typed = form.text(c.field);
+    a.scenario.messages().clear();
+    a.saveArticle(form);
+    const QString said = c.saved ? QString::fromUtf8(c.saved) : c.transcript.last();
+    EXPECT_EQ(a.scenario.messages().transcript(), (QStringList{"GRAVAÇÃO DE ARTIGO !!! Confirma ?", Beep, said}));
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), QLatin1String(c.field));
+    EXPECT_EQ(form.find<QTabWidget>("TabControl")->currentIndex(), c.page);
+    EXPECT_EQ(form.text(c.field), typed);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), 0);
+    EXPECT_TRUE(savedCode(form).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Articles, ArticleFields,
     ::testing::Combine(
         ::testing::Values(
             FieldCase{"empty_code", 0, "Edit_Codigo", "", {Beep, "ARTIGO INVALIDO ... <ENTER>"}, true},
             FieldCase{"stored_code", 0, "Edit_Codigo", "A1", {Beep, "ARTIGO JÁ FOI ABERTO ... <ENTER>"}, true},
-            FieldCase{"empty_designation", 0, "Edit_Design", "", {Beep}, true},
+            FieldCase{"empty_designation", 0, "Edit_Design", "", {Beep, "Indique a Designação do Artigo !!!"}, true},
             FieldCase{"type_11", 0, "Edit_TipoArtigo", "11", {Beep, "DIGITE DE [1] A [10] PARA TIPO DE ARTIGO"}, true},
             FieldCase{"type_2", 0, "Edit_TipoArtigo", "2", {}, false},
             FieldCase{"unknown_tariff", 0, "Edit_PosPautal", "9999", {Beep, "Posição Pautal Inválida ..."}, true},
             FieldCase{"tariff", 0, "Edit_PosPautal", "4819", {}, false},
-            FieldCase{"unknown_family", 0, "Edit_Familia", "XPTO", {Beep}, true},
-            FieldCase{"empty_family", 0, "Edit_Familia", "", {Beep}, true},
+            FieldCase{"unknown_family", 0, "Edit_Familia", "XPTO", {Beep, "Família Inexistente !!!"}, true},
+            FieldCase{"empty_family", 0, "Edit_Familia", "", {Beep, "Indique a Família de Artigos !!!"}, true},
             FieldCase{"summary_centre", 0, "Edit_CCusto", "TOTAL", {Beep, "CENTRO DE CUSTO INEXISTENTE !!!"}, true},
             FieldCase{"posting_centre", 0, "Edit_CCusto", "PROD", {}, false},
-            FieldCase{"unknown_composition", 0, "Edit_Composicao", "9", {Beep}, true},
+            FieldCase{"unknown_composition", 0, "Edit_Composicao", "9", {Beep, "Composição Inexistente!!!"}, true},
+            FieldCase{"custom_too_large",
+                      0,
+                      "Edit_Custom1",
+                      "40000",
+                      {Beep, "\"40000\" excede o valor máximo do campo (32767)."},
+                      true},
             FieldCase{"weight_not_number", 0, "Edit_Peso", "dois", {Beep, "\"dois\" não é um número válido."}, true},
             FieldCase{"price_not_number", 1, "Edit_Preco2", "doze", {Beep, "\"doze\" não é um número válido."}, true},
             // What the column cannot hold as typed is refused, never stored rounded.
@@ -303,8 +351,17 @@ INSTANTIATE_TEST_SUITE_P(
                       {Beep, "O valor 0,0000001 não cabe no campo «Stock Mínimo»: no máximo 9 algarismos antes da "
                              "vírgula e 3 decimais."},
                       true},
-            FieldCase{"unknown_vat", 1, "Edit_Codiva", "7", {Beep}, true},
-            FieldCase{"unknown_commission", 1, "Edit_Comissao", "4", {Beep}, true},
+            // Leaving an unknown VAT code empties it: the save asks for one.
+            FieldCase{"unknown_vat",
+                      1,
+                      "Edit_Codiva",
+                      "7",
+                      {Beep, "Código IVA Inexistente"},
+                      true,
+                      "Indique o Código IVA !!!"},
+            FieldCase{"empty_vat", 1, "Edit_Codiva", "", {Beep, "Indique o Código IVA !!!"}, true},
+            FieldCase{
+                "unknown_commission", 1, "Edit_Comissao", "4", {Beep, "Código de Comissão Inexistente !!!"}, true},
             FieldCase{"lower_case_flag", 1, "Edit_ArtDescont1", "s", {Beep, "DIGITE [S] ou [N]"}, true}),
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<FieldCase>);
@@ -673,6 +730,7 @@ TEST_P(ArticleFormTest, YesStoresTheArticleAndHandsItsCodeBack)
     Approval a(GetParam());
     FormDriver form = a.open();
     a.acceptCode(form, "NOVO1");
+    a.giveFamily(form);
     // A designation never left is cut at the save.
     form.type("Edit_Design", QString(45, QLatin1Char('d')));
     a.showPage(form, 1);
@@ -688,6 +746,7 @@ TEST_P(ArticleFormTest, YesStoresTheArticleAndHandsItsCodeBack)
     EXPECT_DOUBLE_EQ(a.article("LARGURA", "NOVO1").toDouble(), 200.5);
     EXPECT_EQ(a.article("CODIVA", "NOVO1").toInt(), 2);
     EXPECT_EQ(a.article("PESO", "NOVO1").toDouble(), 0.0);
+    EXPECT_EQ(a.article("FAMILIA", "NOVO1"), "CAIXAS");
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
 }
 
@@ -708,6 +767,7 @@ TEST_P(ArticleSaveQuestion, OnlyNoGivesTheArticleUp)
     Approval a(engine);
     FormDriver form = a.open();
     a.acceptCode(form, "NOVO1");
+    a.giveFamily(form);
     auto previous = kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
     QString asked;
     a.scenario.onDialog([&](FormDriver& box) {
@@ -757,6 +817,7 @@ TEST_P(ArticleFormTest, AFailedSaveLeavesNoRowAndClosingAgainRetries)
     Approval a(GetParam());
     FormDriver form = a.open();
     a.acceptCode(form, "NOVO1");
+    a.giveFamily(form);
     // The database refuses the row: a column the save writes is missing.
     a.inv->exec("ALTER TABLE ARTIGOSCLS RENAME COLUMN VOLUME TO VOLUME_X");
     a.scenario.messages().answer(true);
@@ -770,6 +831,36 @@ TEST_P(ArticleFormTest, AFailedSaveLeavesNoRowAndClosingAgainRetries)
     form.click("BitTerminar");
     EXPECT_FALSE(form.isOpen());
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), 1);
+    EXPECT_EQ(savedCode(form), "NOVO1");
+}
+
+// A field the user never went to is checked by the save all the same, on its
+// page, as it stands: the VAT code of the quote that the VAT table no longer
+// has is neither stored nor dropped.
+TEST_P(ArticleFormTest, AFieldNeverVisitedIsCheckedByTheSaveOnItsPage)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    a.inv->exec("DELETE FROM IVA WHERE CODIGO = 2");
+    FormDriver form = a.open();
+    a.acceptCode(form, "NOVO1");
+    a.giveFamily(form);
+    a.scenario.messages().clear();
+    // The window's close box saves as "Terminar" does, with the same checks.
+    a.scenario.messages().answer(true);
+    form.close();
+    EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("Código IVA Inexistente"));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(form.find<QTabWidget>("TabControl")->currentIndex(), 1);
+    EXPECT_EQ(form.focused(), "Edit_Codiva");
+    EXPECT_EQ(form.text("Edit_Codiva"), "2");
+    EXPECT_EQ(form.text("Edit_Familia"), "CAIXAS");
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), 0);
+    // The rate back in the table, the same gesture stores the article.
+    kv::test::insertRows(*a.inv, "IVA", {"CODIGO", "PRCIVA"}, {{2, 23.0}});
+    a.saveArticle(form);
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(a.article("CODIVA", "NOVO1").toInt(), 2);
     EXPECT_EQ(savedCode(form), "NOVO1");
 }
 
@@ -887,9 +978,9 @@ TEST_P(ArticlePictures, AnImportWritesThePictureOfTheNumberChosen)
     form.find<QSpinBox>("Edit_NextPage")->setValue(2);
     p.choose(p.source);
     form.click("BotLocalizar");
-    EXPECT_TRUE(QFile::exists(p.file("N12.Bmp")));
     EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML2")->text(), QStringLiteral("(02)"));
     EXPECT_EQ(form.find<kv::imaging::PictureBox>("M1")->text(), QStringLiteral("PÁGINA (02)"));
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("M1")->picture().size(), QSize(8, 6));
 
     // Over an existing picture, answered Yes: the chosen one replaces it.
     QImage blue(4, 4, QImage::Format_RGB32);
@@ -900,14 +991,102 @@ TEST_P(ArticlePictures, AnImportWritesThePictureOfTheNumberChosen)
     p.choose(second);
     form.click("BotLocalizar");
     EXPECT_EQ(p.scenario.messages().texts().last(), QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?"));
-    EXPECT_EQ(QImage(p.file("N12.Bmp")).size(), QSize(4, 4));
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("M1")->picture().size(), QSize(4, 4));
 
     // Cancelled: nothing copied.
     form.find<QSpinBox>("Edit_NextPage")->setValue(3);
     p.scenario.onDialog([](FormDriver& dialog) { qobject_cast<QDialog*>(dialog.window())->reject(); });
     form.click("BotLocalizar");
+    EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML3")->text().isEmpty());
+
+    // The pictures are the article's once it is stored, and not before.
+    EXPECT_FALSE(QFile::exists(p.file("N12.Bmp")));
+    p.giveFamily(form);
+    p.saveArticle(form);
+    ASSERT_FALSE(form.isOpen());
+    EXPECT_EQ(QImage(p.file("N12.Bmp")).size(), QSize(4, 4));
     EXPECT_FALSE(QFile::exists(p.file("N13.Bmp")));
+    EXPECT_EQ(QDir(p.pictures).entryList(QDir::Files), QStringList("N12.Bmp"));
 }
+
+// A picture imported or scanned for an article that is then not stored
+// never reaches the picture folder: the picture there stays as it was, and
+// the next article given the code shows nothing of the one given up.
+// Before, the file was written at once and outlived the article.
+struct GivenUpCase {
+    const char* label;
+    bool existing; // N11.Bmp is there before (another program's, or an older article's)
+    bool scanned; // else imported
+    void (*giveUp)(Pictures&, FormDriver&);
+};
+
+class ArticlePicturesGivenUp : public ::testing::TestWithParam<std::tuple<GivenUpCase, Engine>> {};
+
+TEST_P(ArticlePicturesGivenUp, LeaveNothingInThePictureFolder)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Pictures p(engine);
+    p.grant("Ficheiros Base", "Artigos", "S");
+    if (c.existing) {
+        ASSERT_TRUE(QFile::copy(p.source, p.file("N11.Bmp")));
+    }
+    if (c.scanned)
+        p.useSaneTestDevice();
+    {
+        FormDriver form = p.open();
+        p.acceptCode(form, "N1");
+        p.showPage(form, 2);
+        if (c.scanned) {
+            form.click("BotScan");
+        } else {
+            if (c.existing)
+                p.scenario.messages().answer(true); // "ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?"
+            QImage green(6, 4, QImage::Format_RGB32);
+            green.fill(Qt::green);
+            const QString other = p.scenario.tempPath("verde.bmp");
+            ASSERT_TRUE(green.save(other, "BMP"));
+            p.choose(other);
+            form.click("BotLocalizar");
+        }
+        ASSERT_TRUE(form.find<kv::imaging::PictureBox>("M1")->hasPicture());
+        EXPECT_NE(form.find<kv::imaging::PictureBox>("M1")->picture().size(), QSize(8, 6));
+        c.giveUp(p, form);
+        EXPECT_FALSE(form.isOpen());
+    }
+    qunsetenv("SANE_CONFIG_DIR");
+    EXPECT_EQ(QDir(p.pictures).entryList(QDir::Files), c.existing ? QStringList("N11.Bmp") : QStringList());
+    if (c.existing) {
+        EXPECT_EQ(QImage(p.file("N11.Bmp")).size(), QSize(8, 6));
+    }
+    // The next article given the code shows only what was there.
+    FormDriver next = p.open();
+    p.acceptCode(next, "N1");
+    p.showPage(next, 2);
+    EXPECT_EQ(next.find<kv::imaging::PictureBox>("ML1")->text(), c.existing ? QStringLiteral("(01)") : QString());
+    EXPECT_EQ(next.find<kv::imaging::PictureBox>("M1")->hasPicture(), c.existing);
+}
+
+void answerNo(Pictures& p, FormDriver& form)
+{
+    p.scenario.messages().answer(false);
+    form.click("BitTerminar");
+}
+
+void closeBoxNo(Pictures& p, FormDriver& form)
+{
+    p.scenario.messages().answer(false);
+    form.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Articles, ArticlePicturesGivenUp,
+    ::testing::Combine(::testing::Values(GivenUpCase{"imported_no", false, false, answerNo},
+                                         GivenUpCase{"imported_close_box_no", false, false, closeBoxNo},
+                                         GivenUpCase{"imported_over_a_picture_no", true, false, answerNo},
+                                         GivenUpCase{"scanned_over_a_picture_no", true, true, closeBoxNo}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<GivenUpCase>);
 
 TEST_P(ArticlePictures, AnyPictureTheControlReadsIsImported)
 {
@@ -923,11 +1102,14 @@ TEST_P(ArticlePictures, AnyPictureTheControlReadsIsImported)
     p.showPage(form, 2);
     p.choose(png);
     form.click("BotLocalizar");
-    // Kept under the article's picture name; the content decides how it is read.
-    EXPECT_TRUE(QFile::exists(p.file("N11.Bmp")));
     auto* large = form.find<kv::imaging::PictureBox>("M1");
     ASSERT_TRUE(large->hasPicture());
     EXPECT_EQ(large->picture().size(), QSize(6, 4));
+    // Kept under the article's picture name; the content decides how it is read.
+    p.giveFamily(form);
+    p.saveArticle(form);
+    ASSERT_FALSE(form.isOpen());
+    EXPECT_EQ(QImage(p.file("N11.Bmp")).size(), QSize(6, 4));
 }
 
 // A picture file that cannot be shown is told once, by the large view that
@@ -1033,9 +1215,17 @@ TEST_P(ArticlePictures, AScanReplacesThePictureOfTheNumberWithoutAQuestion)
     form.click("BotScan");
     qunsetenv("SANE_CONFIG_DIR");
     EXPECT_TRUE(p.scenario.messages().texts().isEmpty()) << p.scenario.messages().texts().join('|').toStdString();
+    auto* thumbnail = form.find<kv::imaging::PictureBox>("ML3");
+    auto* large = form.find<kv::imaging::PictureBox>("M1");
+    EXPECT_EQ(thumbnail->getImageName(), large->getImageName());
+    ASSERT_TRUE(large->hasPicture());
+    EXPECT_EQ(large->picture().size(), QSize(157, 196));
+    // The article's file takes the scan with the article's save.
+    EXPECT_EQ(QImage(p.file("N13.Bmp")).size(), QSize(8, 6));
+    p.giveFamily(form);
+    p.saveArticle(form);
+    ASSERT_FALSE(form.isOpen());
     EXPECT_EQ(QImage(p.file("N13.Bmp")).size(), QSize(157, 196));
-    EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML3")->getImageName(), p.file("N13.Bmp"));
-    EXPECT_EQ(form.find<kv::imaging::PictureBox>("M1")->getImageName(), p.file("N13.Bmp"));
 }
 
 TEST_P(ArticlePictures, ExistingPicturesShowAtTheFirstVisitAndOnlyTheirsAreDeleted)
@@ -1060,13 +1250,19 @@ TEST_P(ArticlePictures, ExistingPicturesShowAtTheFirstVisitAndOnlyTheirsAreDelet
 
     p.scenario.messages().answer(true);
     form.click("BotDeleteImage");
-    EXPECT_FALSE(QFile::exists(p.file("n11.BMP")));
-    EXPECT_TRUE(QFile::exists(p.file("N14.Bmp")));
     EXPECT_TRUE(large->getImageName().isEmpty());
+    EXPECT_TRUE(form.find<kv::imaging::PictureBox>("ML1")->text().isEmpty());
+    EXPECT_EQ(form.find<kv::imaging::PictureBox>("ML4")->text(), QStringLiteral("(04)"));
     // Nothing shown: nothing deleted.
     p.scenario.messages().answer(true);
     form.click("BotDeleteImage");
     EXPECT_EQ(p.scenario.messages().lastText(), QStringLiteral("Ficheiro : , Não foi encontrado"));
+    // The file goes with the article's save, and only the one deleted.
+    EXPECT_TRUE(QFile::exists(p.file("n11.BMP")));
+    p.giveFamily(form);
+    p.saveArticle(form);
+    ASSERT_FALSE(form.isOpen());
+    EXPECT_FALSE(QFile::exists(p.file("n11.BMP")));
     EXPECT_TRUE(QFile::exists(p.file("N14.Bmp")));
 }
 
@@ -1147,6 +1343,62 @@ TEST_P(ArticlePictures, TheNotesFileIsCreatedForTheCode)
     EXPECT_TRUE(saved.readAll().contains("negrito"));
 }
 
+// The notes written for an article that is then not stored are put back as
+// they were: none, or those already there. Before, the file stayed and the
+// next article given the code showed it.
+TEST_P(ArticlePictures, TheNotesOfAnArticleGivenUpAreLeftAsTheyWere)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    for (const bool existing : {false, true}) {
+        Pictures p(GetParam());
+        const QString file = p.notes + "/ARTGN1.Rtf";
+        QByteArray before;
+        if (existing) {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("{\\rtf1 antigas}");
+            before = "{\\rtf1 antigas}";
+        }
+        FormDriver form = p.open();
+        p.acceptCode(form, "N1");
+        p.showPage(form, 3);
+        QTextCursor(form.find<QTextEdit>("RichEditInform")->document()).insertText(QStringLiteral("notas novas"));
+        p.scenario.messages().answer(true); // "DESEJA GRAVAR ALTERAÇÕES DAS INFORMAÇÕES !!! Confirma ?"
+        p.showPage(form, 0);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("notas novas"));
+        written.close();
+        p.scenario.messages().answer(false); // "GRAVAÇÃO DE ARTIGO !!! Confirma ?"
+        form.click("BitTerminar");
+        ASSERT_FALSE(form.isOpen());
+        EXPECT_EQ(QFile::exists(file), existing);
+        QFile after(file);
+        if (existing && after.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(after.readAll(), before);
+        }
+    }
+}
+
+// Stored, the article keeps the notes written for it.
+TEST_P(ArticlePictures, TheNotesOfAStoredArticleStay)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pictures p(GetParam());
+    FormDriver form = p.open();
+    p.acceptCode(form, "N1");
+    p.showPage(form, 3);
+    QTextCursor(form.find<QTextEdit>("RichEditInform")->document()).insertText(QStringLiteral("notas novas"));
+    p.scenario.messages().answer(true);
+    p.showPage(form, 0);
+    p.giveFamily(form);
+    p.saveArticle(form);
+    ASSERT_FALSE(form.isOpen());
+    QFile written(p.notes + "/ARTGN1.Rtf");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("notas novas"));
+}
+
 KV_ENGINE_SUITE(ArticleFormTest);
 KV_ENGINE_SUITE(ArticlePictures);
 
@@ -1217,6 +1469,8 @@ TEST_P(ArticleCodingFlow, ACodeBuiltByTheCodingIsSavedAndReachesTheApproval)
     // The quote's other values stay.
     EXPECT_EQ(form.text("Edit_Preco1"), QStringLiteral("0,55"));
 
+    form.enter(); // the code accepted, on to the designation
+    form.type("Edit_Familia", QStringLiteral("CAIXAS CANELADO"));
     a.scenario.messages().answer(true);
     form.click("BitTerminar");
     EXPECT_FALSE(form.isOpen());
@@ -1254,6 +1508,36 @@ TEST_P(ArticleCodingFlow, TheCodingClosedHandsNothing)
     EXPECT_TRUE(form.text("Edit_Codigo").isEmpty());
     EXPECT_TRUE(form.text("Label_Design").isEmpty());
     EXPECT_EQ(form.text("Edit_Design"), QStringLiteral("Caixa de ovos moles com janela"));
+}
+
+// The approval's article coded automatically, its family refused on leaving:
+// "Terminar", answered "Sim", refuses it again and stores nothing, so the
+// approval gets no code to go on with.
+TEST_P(ArticleCodingFlow, ARefusedFamilyIsNotStoredByTerminar)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DemoApproval a(GetParam());
+    a.scenario.onDialog(codeAProduct({"1", "1", "3", "2"}));
+    FormDriver form = a.open();
+    const QString code = form.text("Edit_Codigo");
+    ASSERT_FALSE(code.isEmpty());
+    form.enter(); // the code accepted, on to the designation
+    form.type("Edit_Familia", "XXX");
+    form.tab();
+    EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("Família Inexistente !!!"));
+    a.scenario.messages().clear();
+    a.scenario.messages().answer(true);
+    form.click("BitTerminar");
+    EXPECT_EQ(a.scenario.messages().texts(),
+              (QStringList{"GRAVAÇÃO DE ARTIGO !!! Confirma ?", QStringLiteral("Família Inexistente !!!")}));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), "Edit_Familia");
+    EXPECT_EQ(form.text("Edit_Familia"), "XXX");
+    EXPECT_TRUE(savedCode(form).isEmpty());
+    EXPECT_EQ(a.scenario.invoicingDatabase()
+                  ->scalar("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = :C", {{"C", code}})
+                  .toInt(),
+              0);
 }
 
 KV_ENGINE_SUITE(ArticleCodingFlow);

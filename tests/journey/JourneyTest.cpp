@@ -441,6 +441,9 @@ protected:
                         EXPECT_EQ(article.text(QString::fromLatin1(field)), QString::fromUtf8(value)) << field;
                     EXPECT_EQ(article.text(QStringLiteral("Edit_Preco1")), QString::number(chain.approvedPrice));
                     designation = article.text(QStringLiteral("Edit_Design"));
+                    // Every article belongs to a family.
+                    article.enter(); // the code accepted, on to the designation
+                    article.type(QStringLiteral("Edit_Familia"), QStringLiteral("CAIXAS CANELADO"));
                     p.scenario.messages().answer(true); // "GRAVAÇÃO DE ARTIGO !!! Confirma ?"
                     article.close();
                 });
@@ -601,6 +604,8 @@ protected:
                 if (codesArticle) {
                     // First the article of the new product, coded as before.
                     p.scenario.onDialog([&](FormDriver& article) {
+                        article.enter(); // the code accepted, on to the designation
+                        article.type(QStringLiteral("Edit_Familia"), QStringLiteral("CAIXAS CANELADO"));
                         p.scenario.messages().answer(true); // "GRAVAÇÃO DE ARTIGO !!! Confirma ?"
                         article.close();
                     });

@@ -12,7 +12,6 @@
 #include "platform/text/NumberText.h"
 #include "platform/text/TextLength.h"
 #include "platform/ui/ButtonBar.h"
-#include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/LookupDialog.h"
@@ -385,7 +384,8 @@ QWidget* ArticleForm::buildBillingPage()
         {"Edit_StkMin", "Stock Mínimo :", 10, "STKMIN"},
         {"Edit_StkMax", "Stock Máximo :", 10, "STKMAX"},
         {"Edit_UnCompra", "Unidade de Compra :", 3, "UNCOMPRA"},
-        {"Edit_ArtDescont1", "Artigo Descontinuado :", 1, ""},
+        // Checked by the save, which stores every article as not discontinued.
+        {"Edit_ArtDescont1", "Artigo Descontinuado :", 1, "DESCONTINUADO"},
     };
     row = 0;
     for (const Plain& f : stockFields)
@@ -666,9 +666,12 @@ void ArticleForm::leaveDesignation(bool second)
 {
     const QString name = second ? QStringLiteral("Edit_Design2") : QStringLiteral("Edit_Design");
     const QString value = text(name);
-    if (!second && value.isEmpty()) {
-        rejectField();
-        return;
+    if (!second) {
+        if (const QString refusal = m_file.fieldRefusal(QStringLiteral("DESIGNACAO"), value, checks());
+            !refusal.isEmpty()) {
+            rejectField(refusal);
+            return;
+        }
     }
     const int length = showLength(second);
     if (length > 40) {
@@ -687,12 +690,8 @@ void ArticleForm::leaveType()
 {
     m_types->hide();
     const QString type = text(QStringLiteral("Edit_TipoArtigo"));
-    bool ok = false;
-    const int n = type.toInt(&ok);
-    if (!ok || n < 1 || n > 10 || type != QString::number(n)) {
-        rejectField(QStringLiteral("DIGITE DE [1] A [10] PARA TIPO DE ARTIGO"));
+    if (refuses(QStringLiteral("Edit_TipoArtigo")))
         return;
-    }
     m_articles.WArtTabGrupo = ArticleFile::groupOfType(m_parameters, type);
     showGroup();
 }
@@ -732,11 +731,8 @@ void ArticleForm::customChanged(int n)
 
 void ArticleForm::leaveCustom(int n)
 {
-    const QString typed = text(customName(n));
-    if (!typed.trimmed().isEmpty() && !kv::text::parseInteger(typed)) {
-        rejectField(kv::text::notAnIntegerMessage(typed));
+    if (refuses(customName(n)))
         return;
-    }
     customChanged(n);
     bool laterUsed = false;
     for (int later = n + 1; later <= 9; ++later)
@@ -764,21 +760,15 @@ void ArticleForm::openCustomisationTable(int n)
 void ArticleForm::leaveTariff()
 {
     setStatusText(0, {});
-    const QString code = text(QStringLiteral("Edit_PosPautal"));
-    if (code.isEmpty())
-        return;
-    if (m_file.codeRow(QStringLiteral("PPAUTAL"), {QStringLiteral("CODIGO")}, {code}).isEmpty())
-        rejectField(QStringLiteral("Posição Pautal Inválida ..."));
+    refuses(QStringLiteral("Edit_PosPautal"));
 }
 
 void ArticleForm::leaveFamily()
 {
+    if (refuses(QStringLiteral("Edit_Familia")))
+        return;
     const QString family = text(QStringLiteral("Edit_Familia"));
     const QVariantMap row = m_file.codeRow(QStringLiteral("FAMILIAS"), {QStringLiteral("FAMILIA")}, {family});
-    if (row.isEmpty()) {
-        rejectField();
-        return;
-    }
     if (!m_codeAccepted || m_year.value(QStringLiteral("CONTABILIDADE")).toString().trimmed() != QLatin1String("S"))
         return;
     setText(QStringLiteral("Edit_CCusto"), row.value(QStringLiteral("CCUSTO")).toString().trimmed());
@@ -802,14 +792,9 @@ void ArticleForm::leaveCostCentre()
         return;
     m_costCentreName->clear();
     const QString centre = text(QStringLiteral("Edit_CCusto"));
-    if (centre.isEmpty())
+    if (centre.isEmpty() || refuses(QStringLiteral("Edit_CCusto")))
         return;
-    const QString name = m_file.costCentreName(m_context.state().WAno, centre);
-    if (name.isEmpty()) {
-        rejectField(QStringLiteral("CENTRO DE CUSTO INEXISTENTE !!!"));
-        return;
-    }
-    m_costCentreName->setText(name.trimmed());
+    m_costCentreName->setText(m_file.costCentreName(m_context.state().WAno, centre).trimmed());
 }
 
 void ArticleForm::leaveComposition()
@@ -817,18 +802,11 @@ void ArticleForm::leaveComposition()
     QLineEdit* name = findChild<QLineEdit*>(QStringLiteral("Edit_CompDesign"));
     const QString typed = text(QStringLiteral("Edit_Composicao"));
     name->clear();
-    if (typed.isEmpty())
+    if (typed.isEmpty() || refuses(QStringLiteral("Edit_Composicao")))
         return;
     const std::optional<qint64> code = kv::text::parseInteger(typed);
-    if (!code) {
-        rejectField(kv::text::notAnIntegerMessage(typed));
-        return;
-    }
-    const QVariantMap row = m_file.codeRow(QStringLiteral("ARTGCOMP"), {QStringLiteral("CODIGO")}, {*code});
-    if (row.isEmpty()) {
-        rejectField();
-        return;
-    }
+    const QVariantMap row =
+        code ? m_file.codeRow(QStringLiteral("ARTGCOMP"), {QStringLiteral("CODIGO")}, {*code}) : QVariantMap();
     name->setText(row.value(QStringLiteral("DESIGNACAO")).toString().trimmed());
 }
 
@@ -859,10 +837,12 @@ void ArticleForm::showVatRate()
 
 void ArticleForm::leaveVat()
 {
-    if (vatRow().isEmpty()) {
+    const QString refusal =
+        m_file.fieldRefusal(QStringLiteral("CODIVA"), text(QStringLiteral("Edit_Codiva")), checks());
+    if (!refusal.isEmpty()) {
         setText(QStringLiteral("Edit_Codiva"), QString());
         setText(QStringLiteral("Edit_PrcIva"), QString());
-        rejectField();
+        rejectField(refusal);
         return;
     }
     showVatRate();
@@ -881,38 +861,36 @@ void ArticleForm::leaveCommission()
 {
     const QString typed = text(QStringLiteral("Edit_Comissao"));
     setText(QStringLiteral("Edit_PrcCom"), QString());
-    if (typed.isEmpty())
+    if (typed.isEmpty() || refuses(QStringLiteral("Edit_Comissao")))
         return;
     const std::optional<qint64> code = kv::text::parseInteger(typed);
-    if (!code) {
-        rejectField(kv::text::notAnIntegerMessage(typed));
-        return;
-    }
-    const QVariantMap row = m_file.codeRow(QStringLiteral("COMISSOES"), {QStringLiteral("CODIGO")}, {*code});
-    if (row.isEmpty()) {
-        rejectField();
-        return;
-    }
+    const QVariantMap row =
+        code ? m_file.codeRow(QStringLiteral("COMISSOES"), {QStringLiteral("CODIGO")}, {*code}) : QVariantMap();
     setText(QStringLiteral("Edit_PrcCom"), kv::text::plain(row.value(QStringLiteral("PRCCOM")).toDouble()));
 }
 
-void ArticleForm::leaveNumber(const QString& name)
-{
-    const auto column = m_savedColumns.find(name);
-    const QString refusal = ArticleFile::numberRefusal(column == m_savedColumns.end() ? QString() : column->second,
-                                                       text(name), kv::ui::fieldCaption(m_edits.at(name)));
-    if (!refusal.isEmpty())
-        rejectField(refusal);
-}
+void ArticleForm::leaveNumber(const QString& name) { refuses(name); }
 
 void ArticleForm::leaveDiscontinued()
 {
-    const QString flag = text(QStringLiteral("Edit_ArtDescont1"));
-    if (flag != QLatin1String("S") && flag != QLatin1String("N")) {
-        rejectField(QStringLiteral("DIGITE [S] ou [N]"));
-        return;
-    }
-    showPage(Pictures);
+    if (!refuses(QStringLiteral("Edit_ArtDescont1")))
+        showPage(Pictures);
+}
+
+ArticleChecks ArticleForm::checks() const
+{
+    return {m_context.state().WAno,
+            m_year.value(QStringLiteral("CONTABILIDADE")).toString().trimmed() == QLatin1String("S")};
+}
+
+// The check of the field being left is the save's own check of its column.
+bool ArticleForm::refuses(const QString& name)
+{
+    const QString refusal = m_file.fieldRefusal(m_savedColumns.at(name), text(name), checks());
+    if (refusal.isEmpty())
+        return false;
+    rejectField(refusal);
+    return true;
 }
 
 void ArticleForm::lookup(const QString& field)
@@ -1057,6 +1035,11 @@ void ArticleForm::pageChanged(int page)
         const QString local = kv::notes::NotesFolder::localFolder(m_installation, folder);
         if (!local.isEmpty())
             QDir().mkpath(local);
+        // Opening creates the notes file: the article keeps it only if it is stored.
+        const QString code = text(QStringLiteral("Edit_Codigo")).trimmed();
+        if (!local.isEmpty() && ArticlePictureFiles::codeNamesFile(code))
+            m_notesBefore.remember(
+                kv::notes::NotesFolder::filePath(local, QStringLiteral("ARTG") + code + QStringLiteral(".Rtf")));
         if (!m_notes->open()) {
             m_page = Identification;
             m_tabs->setCurrentIndex(Identification);
@@ -1115,22 +1098,33 @@ bool ArticleForm::save()
         for (const auto& [name, column] : m_savedColumns)
             fields[column] = text(name);
         fields[QStringLiteral("DESIGNACAO1")] = m_labelDesign->text();
-        const ArticleSaveResult result = m_file.save(fields, QDate::currentDate());
+        // Every field is checked again as its exit checks it, whatever way
+        // the form is being closed: the form stays on the article as typed,
+        // on the page of the refused field.
+        const ArticleSaveResult result = m_file.save(fields, QDate::currentDate(), checks(), &m_pictures->draft());
         if (result.outcome != ArticleSaveResult::Outcome::Saved) {
+            // Only the page is turned: its entry steps would change what was
+            // typed (an unknown VAT code emptied).
+            for (const auto& [name, column] : m_savedColumns)
+                if (column == result.column && m_pageOf[name] >= 0 && m_pageOf[name] != m_page) {
+                    m_page = m_pageOf[name];
+                    m_tabs->setCurrentIndex(m_page);
+                }
             messages().fail(result.message);
             for (const auto& [name, column] : m_savedColumns)
-                if (column == result.column) {
-                    if (m_pageOf[name] >= 0)
-                        showPage(m_pageOf[name]);
+                if (column == result.column)
                     focusField(m_edits.at(name));
-                }
             return;
         }
+        // Stored; a picture that could not be written is told.
+        if (!result.message.isEmpty())
+            messages().fail(result.message);
         stored = true;
     });
     if (!stored)
         return false;
     m_saved = true;
+    m_notesBefore.keep();
     m_claimedCode.clear();
     // Handed to the approval only once the article is stored.
     m_savedCode = code;
@@ -1149,6 +1143,9 @@ void ArticleForm::cleanUpOnClose()
         m_claimedCode.clear();
     }
     m_pictures->clearBoxes();
+    // An article given up leaves nothing of its pictures or notes behind.
+    m_pictures->draft().discard();
+    m_notesBefore.restore();
     m_types->hide();
     if (m_openedYear) {
         if (kv::db::DataModule* tables = m_context.modules().module(QStringLiteral("DTTABELAS")))

@@ -3,6 +3,7 @@
 #include "customers/articleforms/ArticleOpener.h"
 #include "customers/articleforms/ArticleSessionState.h"
 #include "customers/articles/ArticleFile.h"
+#include "customers/articles/ArticleNotesDraft.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
 #include "platform/ui/Form.h"
 #include "shell/FormContext.h"
@@ -112,6 +113,9 @@ private:
     void leaveCommission();
     void leaveNumber(const QString& name);
     void leaveDiscontinued();
+    ArticleChecks checks() const;
+    // Refuses the field `name` being left when its column's check does; true when it did.
+    bool refuses(const QString& name);
     void lookup(const QString& field);
     void openSideDoor(const QString& formClass, const QStringList& shared);
     void pageChanged(int page);
@@ -126,6 +130,7 @@ private:
     std::optional<QString> m_savedCode;
     const kv::install::Installation* m_installation;
     ArticleFile m_file;
+    ArticleNotesDraft m_notesBefore; // the notes files as they were before this opening wrote them
 
     QVariantMap m_parameters; // PARCUSTOM row "1"
     QVariantMap m_year; // PARGER of the working year

@@ -1,6 +1,5 @@
 #include "customers/articleforms/ArticlePicturesPage.h"
 
-#include "customers/articles/ArticlePictureFiles.h"
 #include "imaging/forms/EmptyPictureNote.h"
 #include "imaging/forms/PictureBox.h"
 #include "imaging/forms/PictureScrollBox.h"
@@ -44,7 +43,7 @@ kv::ui::GlyphButton* button(QWidget* parent, const QString& caption, const QStri
 
 ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::Installation* installation,
                                          std::function<QString()> code, QWidget* parent)
-    : QWidget(parent), m_form(form), m_installation(installation), m_code(std::move(code))
+    : QWidget(parent), m_form(form), m_code(std::move(code)), m_draft(installation)
 {
     setObjectName(QStringLiteral("PageFotos"));
     auto* layout = new QVBoxLayout(this);
@@ -135,12 +134,7 @@ ArticlePicturesPage::ArticlePicturesPage(kv::ui::Form& form, const kv::install::
 
 ArticlePicturesPage::~ArticlePicturesPage() = default;
 
-ArticlePictureFiles ArticlePicturesPage::files() const
-{
-    return ArticlePictureFiles(m_installation, m_folder, m_code ? m_code() : QString());
-}
-
-bool ArticlePicturesPage::hasFolder() const { return !m_folder.trimmed().isEmpty(); }
+QString ArticlePicturesPage::code() const { return m_code ? m_code() : QString(); }
 
 void ArticlePicturesPage::allowScanner(bool allowed)
 {
@@ -152,7 +146,7 @@ int ArticlePicturesPage::pictureNumber() const { return Edit_NextPage->value(); 
 
 bool ArticlePicturesPage::enter()
 {
-    if (!hasFolder())
+    if (!m_draft.hasFolder())
         return false;
     // Pictures already on disk show in their thumbnails from the first visit.
     if (!m_filled) {
@@ -168,7 +162,7 @@ void ArticlePicturesPage::thumbnailStep(int n)
 {
     if (m_thumbnails[static_cast<std::size_t>(n - 1)]->getImageName().isEmpty())
         return;
-    const QString path = files().existing(n);
+    const QString path = m_draft.shown(code(), n);
     if (path.isEmpty())
         return;
     M1->setImageName(path);
@@ -185,14 +179,14 @@ void ArticlePicturesPage::showThumbnail(int n, const QString& path)
 
 void ArticlePicturesPage::refreshThumbnails()
 {
-    const ArticlePictureFiles pictures = files();
     for (int n = 1; n <= 4; ++n)
-        showThumbnail(n, pictures.existing(n));
+        showThumbnail(n, m_draft.shown(code(), n));
 }
 
 void ArticlePicturesPage::importPictureFile()
 {
-    const ArticlePictureFiles pictures = files();
+    const QString article = code();
+    const ArticlePictureFiles pictures = m_draft.files(article);
     if (!pictures.hasCode()) {
         messages().beep();
         m_form.setStatusText(0, QStringLiteral("O ARTIGO AINDA NÃO FOI REFERENCIADO !!!"));
@@ -204,7 +198,7 @@ void ArticlePicturesPage::importPictureFile()
         return;
     }
     const int n = pictureNumber();
-    if (!pictures.existing(n).isEmpty()
+    if (!m_draft.shown(article, n).isEmpty()
         && !messages().question(QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?")))
         return;
     // Every picture the control reads, whatever the letter case of its
@@ -230,18 +224,20 @@ void ArticlePicturesPage::importPictureFile()
                                  reason.isEmpty() ? QStringLiteral("o ficheiro não foi encontrado") : reason));
         return;
     }
-    // Answered Yes over an existing picture, the chosen one replaces it.
-    if (const std::optional<QString> failure = pictures.import(chosen, n)) {
+    // Answered Yes over an existing picture, the chosen one takes its place,
+    // on disk once the article is stored.
+    if (const std::optional<QString> failure = m_draft.import(article, chosen, n)) {
         messages().fail(*failure);
         return;
     }
-    showThumbnail(n, pictures.existing(n));
+    showThumbnail(n, m_draft.shown(article, n));
     thumbnailStep(n);
 }
 
 void ArticlePicturesPage::scanPicture()
 {
-    const ArticlePictureFiles pictures = files();
+    const QString article = code();
+    const ArticlePictureFiles pictures = m_draft.files(article);
     if (!pictures.hasCode()) {
         messages().fail(QStringLiteral("O ARTIGO AINDA NÃO FOI REFERENCIADO ..."));
         return;
@@ -252,13 +248,15 @@ void ArticlePicturesPage::scanPicture()
     }
     M1->scanImage(window());
     const int n = pictureNumber();
-    const QString target = pictures.path(n);
+    // Kept aside until the article is stored.
+    const QString target = m_draft.fileAside(article, n);
     // A scan or a write that fails has been told by the control; nothing
     // is shown as done.
-    if (!M1->hasPicture() || !M1->saveAsBmp(target))
+    if (target.isEmpty() || !M1->hasPicture() || !M1->saveAsBmp(target))
         return;
-    m_thumbnails[static_cast<std::size_t>(n - 1)]->setImageName(pictures.existing(n));
-    M1->setImageName(pictures.existing(n));
+    m_draft.keep(article, n, target);
+    m_thumbnails[static_cast<std::size_t>(n - 1)]->setImageName(m_draft.shown(article, n));
+    M1->setImageName(m_draft.shown(article, n));
 }
 
 void ArticlePicturesPage::chooseScanner()
@@ -274,8 +272,9 @@ void ArticlePicturesPage::deletePicture()
     if (!messages().question(QStringLiteral("ELIMINAÇÃO FOTOGRAFIA !!! Confirma ?")))
         return;
     const QString name = M1->getImageName();
-    // Only a picture 1 to 4 of this article is deleted.
-    if (!files().remove(name)) {
+    // Only a picture 1 to 4 of this article is deleted, from disk once the
+    // article is stored.
+    if (!m_draft.remove(code(), name)) {
         messages().information(QStringLiteral("Ficheiro : %1, Não foi encontrado").arg(name));
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "customers/articles/ArticlePictureDraft.h"
+
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -21,13 +23,12 @@ class GlyphButton;
 
 namespace kv::customers {
 
-class ArticlePictureFiles;
-
 // The page "Fotos" of the article form: the large view `M1`, the picture
 // number, import, scan, scanner choice and delete; and the panel
 // "Fotografias" with the thumbnails `ML1` .. `ML4`, which the form places
 // beside its pages. The files are the article's picture files in the
-// year's picture folder, written when these buttons are used.
+// year's picture folder; what these buttons change is kept aside in the
+// page's draft until the article is stored.
 class ArticlePicturesPage : public QWidget {
     Q_OBJECT
 public:
@@ -36,8 +37,10 @@ public:
     ~ArticlePicturesPage() override;
 
     // The picture folder of the working year (`PATHFOTO`), as stored.
-    void setFolder(const QString& storedFolder) { m_folder = storedFolder; }
-    bool hasFolder() const;
+    void setFolder(const QString& storedFolder) { m_draft.setFolder(storedFolder); }
+    // The pictures imported, scanned and deleted since the form opened,
+    // which the article's save makes its own.
+    ArticlePictureDraft& draft() { return m_draft; }
     // The scanner and import buttons follow the user's SCANNER right.
     void allowScanner(bool allowed);
 
@@ -65,14 +68,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ArticlePictureFiles files() const;
+    QString code() const;
     void showThumbnail(int n, const QString& path);
     void refreshThumbnails(); // ShowFotos
 
     kv::ui::Form& m_form;
-    const kv::install::Installation* m_installation;
     std::function<QString()> m_code;
-    QString m_folder;
+    ArticlePictureDraft m_draft;
     bool m_filled = false;
 
     QWidget* m_panel = nullptr;

@@ -1,4 +1,5 @@
 #include "customers/articles/ArticleFile.h"
+#include "customers/articles/ArticlePictureDraft.h"
 #include "customers/articles/ArticleRecord.h"
 
 #include "platform/db/NamedRows.h"
@@ -14,35 +15,104 @@ namespace kv::customers {
 
 namespace {
 
-enum class Kind { Text, Float, Int16, Int32 };
+enum class Kind {
+    Text,
+    Float,
+    Int16,
+    Int32,
+    Flag, // checked, never written from its field
+};
 
 struct SavedColumn {
     const char* name;
     Kind kind;
     int width; // texts
+    const char* caption; // what a refused number is named by
 };
 
-// The columns the save writes from the form's fields, in the order of the
-// insert.
+// The columns the save reads from the form's fields, in the order of the
+// form's fields: the first refused is the one the user is sent back to.
 const SavedColumn SavedColumns[] = {
-    {"CODIGO", Kind::Text, 16},      {"DESIGNACAO", Kind::Text, 40},  {"DESIGNACAO1", Kind::Text, 40},
-    {"DESIGNACAO2", Kind::Text, 40}, {"TIPOARTIGO", Kind::Text, 2},   {"VOSREF", Kind::Text, 15},
-    {"POSPAUTAL", Kind::Text, 18},   {"FAMILIA", Kind::Text, 20},     {"CCUSTO", Kind::Text, 8},
-    {"UNVENDA", Kind::Text, 3},      {"UNCOMPRA", Kind::Text, 3},     {"UNCONV", Kind::Text, 3},
-    {"FACTCONV", Kind::Float, 0},    {"PESO", Kind::Float, 0},        {"VOLUME", Kind::Float, 0},
-    {"COMPRIM", Kind::Float, 0},     {"LARGURA", Kind::Float, 0},     {"ALTURA", Kind::Float, 0},
-    {"PRECO1", Kind::Float, 0},      {"PRECO2", Kind::Float, 0},      {"PRECO3", Kind::Float, 0},
-    {"PRECO4", Kind::Float, 0},      {"CUSTOPADRAO", Kind::Float, 0}, {"STKMIN", Kind::Float, 0},
-    {"STKMAX", Kind::Float, 0},      {"PTOENC", Kind::Float, 0},      {"COMPOSICAO", Kind::Int32, 0},
-    {"CODIVA", Kind::Int32, 0},      {"COMISSAO", Kind::Int32, 0},    {"CUSTOM1", Kind::Int16, 0},
-    {"CUSTOM2", Kind::Int16, 0},     {"CUSTOM3", Kind::Int16, 0},     {"CUSTOM4", Kind::Int16, 0},
-    {"CUSTOM5", Kind::Int16, 0},     {"CUSTOM6", Kind::Int16, 0},     {"CUSTOM7", Kind::Int16, 0},
-    {"CUSTOM8", Kind::Int16, 0},     {"CUSTOM9", Kind::Int16, 0},
+    {"CODIGO", Kind::Text, 16, "Código"},
+    {"DESIGNACAO", Kind::Text, 40, "Designação"},
+    {"DESIGNACAO1", Kind::Text, 40, "Designação Etiqueta"},
+    {"DESIGNACAO2", Kind::Text, 40, "Designação 2"},
+    {"VOSREF", Kind::Text, 15, "V/Referência"},
+    {"TIPOARTIGO", Kind::Text, 2, "Tipo de Artigo"},
+    {"POSPAUTAL", Kind::Text, 18, "Posição Pautal"},
+    {"FACTCONV", Kind::Float, 0, "Factor Conversão"},
+    {"UNCONV", Kind::Text, 3, "Unid.Conversão"},
+    {"PESO", Kind::Float, 0, "Peso (Kgs)"},
+    {"VOLUME", Kind::Float, 0, "Volume (m3)"},
+    {"COMPRIM", Kind::Float, 0, "Comprimento (mm)"},
+    {"LARGURA", Kind::Float, 0, "Largura (mm)"},
+    {"ALTURA", Kind::Float, 0, "Altura (mm)"},
+    {"FAMILIA", Kind::Text, 20, "Família de Artigos"},
+    {"CCUSTO", Kind::Text, 8, "C.Custo Nº"},
+    {"COMPOSICAO", Kind::Int32, 0, "Composição"},
+    {"CUSTOM1", Kind::Int16, 0, "Custom 1"},
+    {"CUSTOM2", Kind::Int16, 0, "Custom 2"},
+    {"CUSTOM3", Kind::Int16, 0, "Custom 3"},
+    {"CUSTOM4", Kind::Int16, 0, "Custom 4"},
+    {"CUSTOM5", Kind::Int16, 0, "Custom 5"},
+    {"CUSTOM6", Kind::Int16, 0, "Custom 6"},
+    {"CUSTOM7", Kind::Int16, 0, "Custom 7"},
+    {"CUSTOM8", Kind::Int16, 0, "Custom 8"},
+    {"CUSTOM9", Kind::Int16, 0, "Custom 9"},
+    {"PRECO1", Kind::Float, 0, "Preço Venda (1)"},
+    {"PRECO2", Kind::Float, 0, "Preço Venda (2)"},
+    {"PRECO3", Kind::Float, 0, "Preço Venda (3)"},
+    {"PRECO4", Kind::Float, 0, "Preço Venda (4)"},
+    {"UNVENDA", Kind::Text, 3, "Unidade Venda"},
+    {"CODIVA", Kind::Int32, 0, "Código IVA"},
+    {"COMISSAO", Kind::Int32, 0, "% Comissão"},
+    {"CUSTOPADRAO", Kind::Float, 0, "Custo Padrão"},
+    {"PTOENC", Kind::Float, 0, "Pto Enc."},
+    {"STKMIN", Kind::Float, 0, "Stock Mínimo"},
+    {"STKMAX", Kind::Float, 0, "Stock Máximo"},
+    {"UNCOMPRA", Kind::Text, 3, "Unidade de Compra"},
+    {"DESCONTINUADO", Kind::Flag, 1, "Artigo Descontinuado"},
 };
+
+const SavedColumn* savedColumn(const QString& name)
+{
+    for (const SavedColumn& c : SavedColumns)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+const QString InvalidArticle = QStringLiteral("ARTIGO INVALIDO ... <ENTER>");
+const QString ArticleOpened = QStringLiteral("ARTIGO JÁ FOI ABERTO ... <ENTER>");
+
+// An article type is "1" to "10" as typed.
+bool validType(const QString& type)
+{
+    bool ok = false;
+    const int n = type.toInt(&ok);
+    return ok && n >= 1 && n <= 10 && type == QString::number(n);
+}
 
 ArticleSaveResult refused(const QString& column, const QString& message)
 {
     return {ArticleSaveResult::Outcome::Refused, column, message};
+}
+
+// A whole number of a code or classification column: empty when the column
+// holds it, else why not. An empty text is 0.
+QString integerRefusal(Kind kind, const QString& typed)
+{
+    if (typed.trimmed().isEmpty())
+        return {};
+    const std::optional<qint64> number = kv::text::parseInteger(typed);
+    if (!number)
+        return kv::text::notAnIntegerMessage(typed);
+    const qint64 limit = kind == Kind::Int16 ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
+    if (*number > limit || *number < -limit - 1)
+        return QStringLiteral("\"%1\" excede o valor máximo do campo (%2).")
+            .arg(kv::text::quotedText(typed))
+            .arg(limit);
+    return {};
 }
 
 } // namespace
@@ -82,11 +152,9 @@ QVariantMap ArticleFile::customisationParameters()
 
 QString ArticleFile::groupOfType(const QVariantMap& parameters, const QString& type)
 {
-    bool ok = false;
-    const int n = type.toInt(&ok);
-    if (!ok || n < 1 || n > 10 || type != QString::number(n))
+    if (!validType(type))
         return {};
-    return parameters.value(QStringLiteral("GRUPOTIPO%1").arg(n)).toString().trimmed();
+    return parameters.value(QStringLiteral("GRUPOTIPO%1").arg(type)).toString().trimmed();
 }
 
 std::array<QString, 9> ArticleFile::groupTables(const QString& group)
@@ -144,8 +212,19 @@ ArticleCodeCheck ArticleFile::acceptCode(const QString& code)
 
 void ArticleFile::releaseCode(const QString& code)
 {
-    if (!code.trimmed().isEmpty())
-        m_claims.release(Table, code);
+    if (code.trimmed().isEmpty())
+        return;
+    kv::db::Transaction transaction(*m_db);
+    // What was written for the code while it was being opened (its
+    // designations and prices per country) goes with it: the next article
+    // given the code starts without them. A stored article's, or those of a
+    // code another workstation is opening, stay.
+    if (m_db->tableExists(QStringLiteral("ARTIGOSPAIS")) && !m_claims.heldElsewhere(Table, code))
+        m_db->exec(QStringLiteral("DELETE FROM ARTIGOSPAIS WHERE ARTIGO = :C AND NOT EXISTS "
+                                  "(SELECT 1 FROM ARTIGOSCLS WHERE CODIGO = :C)"),
+                   {{"C", code}});
+    m_claims.release(Table, code);
+    transaction.commit();
 }
 
 bool ArticleFile::isStored(const QString& code) { return ArticleRecord::exists(*m_db, code); }
@@ -164,49 +243,92 @@ QString ArticleFile::numberRefusal(const QString& column, const QString& typed, 
     return {};
 }
 
-ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& openingDate)
+QString ArticleFile::fieldRefusal(const QString& column, const QString& typed, const ArticleChecks& checks)
+{
+    const SavedColumn* saved = savedColumn(column);
+    if (!saved)
+        return {};
+    switch (saved->kind) {
+    case Kind::Float: return numberRefusal(column, typed, QString::fromUtf8(saved->caption));
+    case Kind::Int16:
+    case Kind::Int32:
+        if (QString refusal = integerRefusal(saved->kind, typed); !refusal.isEmpty())
+            return refusal;
+        break;
+    case Kind::Text:
+    case Kind::Flag: break;
+    }
+    const auto missing = [this, &typed](const char* table, const char* key) {
+        return codeRow(QString::fromLatin1(table), {QString::fromLatin1(key)}, {typed}).isEmpty();
+    };
+    if (column == QLatin1String("CODIGO"))
+        return typed.trimmed().isEmpty() ? InvalidArticle : QString();
+    if (column == QLatin1String("DESIGNACAO"))
+        return typed.isEmpty() ? QStringLiteral("Indique a Designação do Artigo !!!") : QString();
+    if (column == QLatin1String("TIPOARTIGO"))
+        return validType(typed) ? QString() : QStringLiteral("DIGITE DE [1] A [10] PARA TIPO DE ARTIGO");
+    if (column == QLatin1String("POSPAUTAL"))
+        return !typed.isEmpty() && missing("PPAUTAL", "CODIGO") ? QStringLiteral("Posição Pautal Inválida ...")
+                                                                : QString();
+    if (column == QLatin1String("FAMILIA")) {
+        // An article belongs to a family: an empty one is looked up too.
+        if (!missing("FAMILIAS", "FAMILIA"))
+            return {};
+        return typed.trimmed().isEmpty() ? QStringLiteral("Indique a Família de Artigos !!!")
+                                         : QStringLiteral("Família Inexistente !!!");
+    }
+    if (column == QLatin1String("CCUSTO"))
+        return checks.costCentres && !typed.isEmpty() && costCentreName(checks.year, typed).isEmpty()
+                   ? QStringLiteral("CENTRO DE CUSTO INEXISTENTE !!!")
+                   : QString();
+    if (column == QLatin1String("DESCONTINUADO"))
+        return typed == QLatin1String("S") || typed == QLatin1String("N") ? QString()
+                                                                          : QStringLiteral("DIGITE [S] ou [N]");
+    // The codes are whole numbers by now.
+    const std::optional<qint64> code = kv::text::parseInteger(typed);
+    const auto unknown = [&](const char* table) {
+        return codeRow(QString::fromLatin1(table), {QStringLiteral("CODIGO")}, {*code}).isEmpty();
+    };
+    if (column == QLatin1String("COMPOSICAO"))
+        return code && unknown("ARTGCOMP") ? QStringLiteral("Composição Inexistente!!!") : QString();
+    if (column == QLatin1String("CODIVA")) {
+        // Every article is sold under a VAT rate: an empty code is refused.
+        if (!code)
+            return QStringLiteral("Indique o Código IVA !!!");
+        return unknown("IVA") ? QStringLiteral("Código IVA Inexistente") : QString();
+    }
+    if (column == QLatin1String("COMISSAO"))
+        return code && unknown("COMISSOES") ? QStringLiteral("Código de Comissão Inexistente !!!") : QString();
+    return {};
+}
+
+ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& openingDate, const ArticleChecks& checks,
+                                    ArticlePictureDraft* pictures)
 {
     const auto text = [&](const char* column) {
         const auto it = fields.find(QString::fromLatin1(column));
         return it == fields.end() ? QString() : it->second;
     };
     const QString code = text("CODIGO");
-    if (code.trimmed().isEmpty())
-        return refused(QStringLiteral("CODIGO"), QStringLiteral("ARTIGO INVALIDO ... <ENTER>"));
 
-    // Every value is read before anything is written.
+    // Every field is checked, and every value read, before anything is written.
     kv::db::Params values;
     QStringList columns;
     QStringList placeholders;
     for (const SavedColumn& c : SavedColumns) {
         const QString column = QString::fromLatin1(c.name);
         const QString typed = text(c.name);
+        if (const QString refusal = fieldRefusal(column, typed, checks); !refusal.isEmpty())
+            return refused(column, refusal);
         QVariant value;
         switch (c.kind) {
+        case Kind::Flag: continue;
         case Kind::Text: value = kv::text::leftCharacters(typed, c.width); break;
-        case Kind::Float:
-            if (const QString refusal = numberRefusal(column, typed, column); !refusal.isEmpty())
-                return refused(column, refusal);
-            value = typed.trimmed().isEmpty() ? 0.0 : *kv::text::parseNumber(typed);
-            break;
+        case Kind::Float: value = typed.trimmed().isEmpty() ? 0.0 : *kv::text::parseNumber(typed); break;
         case Kind::Int16:
-        case Kind::Int32: {
-            if (typed.trimmed().isEmpty()) {
-                value = 0;
-                break;
-            }
-            const std::optional<qint64> number = kv::text::parseInteger(typed);
-            if (!number)
-                return refused(column, kv::text::notAnIntegerMessage(typed));
-            const qint64 limit =
-                c.kind == Kind::Int16 ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
-            if (*number > limit || *number < -limit - 1)
-                return refused(column, QStringLiteral("\"%1\" excede o valor máximo do campo (%2).")
-                                           .arg(kv::text::quotedText(typed))
-                                           .arg(limit));
-            value = static_cast<int>(*number);
+        case Kind::Int32:
+            value = typed.trimmed().isEmpty() ? 0 : static_cast<int>(*kv::text::parseInteger(typed));
             break;
-        }
         }
         columns << column;
         placeholders << QLatin1Char(':') + column;
@@ -231,8 +353,7 @@ ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& ope
     // Checked by key inside the transaction: a stored article is never
     // written over, whatever the form saw when it opened.
     if (isStored(code))
-        return {ArticleSaveResult::Outcome::Stored, QStringLiteral("CODIGO"),
-                QStringLiteral("ARTIGO JÁ FOI ABERTO ... <ENTER>")};
+        return {ArticleSaveResult::Outcome::Stored, QStringLiteral("CODIGO"), ArticleOpened};
     try {
         m_db->exec(QStringLiteral("INSERT INTO ARTIGOSCLS (%1) VALUES (%2)")
                        .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
@@ -240,12 +361,15 @@ ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& ope
     } catch (const kv::db::DbError& error) {
         // Another workstation stored the code between the check and the insert.
         if (error.kind() == kv::db::DbError::Kind::Constraint)
-            return {ArticleSaveResult::Outcome::Stored, QStringLiteral("CODIGO"),
-                    QStringLiteral("ARTIGO JÁ FOI ABERTO ... <ENTER>")};
+            return {ArticleSaveResult::Outcome::Stored, QStringLiteral("CODIGO"), ArticleOpened};
         throw;
     }
     m_claims.release(Table, code);
     transaction.commit();
+    // The pictures become the article's only now that it is stored.
+    if (pictures)
+        if (const std::optional<QString> failure = pictures->commit(code))
+            return {ArticleSaveResult::Outcome::Saved, {}, *failure};
     return {};
 }
 

@@ -15,6 +15,8 @@ class Connection;
 
 namespace kv::customers {
 
+class ArticlePictureDraft;
+
 // The texts of a new article's fields as the article form holds them, keyed
 // by the `ARTIGOSCLS` column each one is saved to. Columns missing from the
 // map are saved empty (texts) or 0 (numbers).
@@ -37,6 +39,15 @@ struct ArticleSaveResult {
     Outcome outcome = Outcome::Saved;
     QString column; // the refused field's column
     QString message;
+};
+
+// What the checks of an article's fields read besides the fields: the
+// working year of the cost centres, and whether the company keeps its cost
+// centres here (`CONTABILIDADE` "S"; otherwise the cost centre is not
+// asked for and not checked).
+struct ArticleChecks {
+    QString year;
+    bool costCentres = false;
 };
 
 // The article file's writes on the invoicing database: the codes of new
@@ -75,18 +86,31 @@ public:
     // another workstation; otherwise claimed for this one (a claim it already
     // holds is kept).
     ArticleCodeCheck acceptCode(const QString& code);
-    // The code is given up (another one typed, the form closed unsaved).
+    // The code is given up (another one typed, the form closed unsaved):
+    // its claim ends, and the rows per country written for it go, unless an
+    // article has it.
     void releaseCode(const QString& code);
     bool isStored(const QString& code);
+
+    // The check of one field, the same when the field is left and when the
+    // article is saved: empty when `typed` may be stored in `column`, else
+    // why not, in Portuguese. "DESCONTINUADO" is the flag typed in its field
+    // (checked, though the article is always stored as not discontinued).
+    QString fieldRefusal(const QString& column, const QString& typed, const ArticleChecks& checks);
 
     // Stores a new article: the designations cut to 40 characters and every
     // text to its column, empty numbers as 0, the constant columns (grid
     // "N", break "N", discontinued "N", measures "S", grid code 0, 0
     // pictures) and `openingDate`; the code's claim ends in the same
-    // transaction. A code already stored, or a number that cannot be read
-    // or does not fit its column, writes nothing. Database errors reach the
-    // caller with nothing written.
-    ArticleSaveResult save(const ArticleTexts& fields, const QDate& openingDate);
+    // transaction. Every field is checked first as its exit checks it, in
+    // the form's order: the first refused, a code already stored, or a
+    // number that cannot be read or does not fit its column, writes
+    // nothing. Database errors reach the caller with nothing written.
+    // Once the row is stored, the pictures kept aside for the code become
+    // the article's; one that cannot be written is told in the message of
+    // a result that is still `Saved`.
+    ArticleSaveResult save(const ArticleTexts& fields, const QDate& openingDate, const ArticleChecks& checks = {},
+                           ArticlePictureDraft* pictures = nullptr);
 
     // The look-up lists of the form's code fields: families, the posting
     // cost centres of :ANO, compositions, VAT rates, tariff positions, and
@@ -98,12 +122,12 @@ public:
     static QString tariffPositionListSql();
     static QString customisationValueListSql();
 
+private:
     // A number typed into the field of a number column: empty when the
     // column holds it as it was typed, else why not (the field named by
     // `caption`). An empty text is 0.
     static QString numberRefusal(const QString& column, const QString& typed, const QString& caption);
 
-private:
     std::shared_ptr<kv::db::Connection> m_db;
     std::shared_ptr<kv::db::Connection> m_accounting;
     kv::db::RecordClaims m_claims;

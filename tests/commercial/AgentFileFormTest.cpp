@@ -157,6 +157,7 @@ struct CodeCase {
     QString typed;
     QString after; // the field's text afterwards
     const char* saved; // what the return to the grid leaves of the agent
+    const char* message; // why it is refused
 };
 
 class AgentCodes : public ::testing::TestWithParam<std::tuple<CodeCase, Engine>> {};
@@ -172,7 +173,7 @@ TEST_P(AgentCodes, UnknownCodeIsRefused)
     a.showTab(form, 1);
     form.type(QString::fromUtf8(c.field), c.typed);
     form.enter();
-    EXPECT_EQ(a.scenario.messages().transcript(), QStringList{Beeped});
+    EXPECT_EQ(a.scenario.messages().transcript(), (QStringList{Beeped, QString::fromUtf8(c.message)}));
     EXPECT_EQ(form.focused(), QString::fromUtf8(c.field));
     EXPECT_EQ(form.text(QString::fromUtf8(c.field)), c.after);
     a.returnToGrid(form);
@@ -180,15 +181,17 @@ TEST_P(AgentCodes, UnknownCodeIsRefused)
         a.count(QStringLiteral("SELECT COUNT(*) FROM AGENTES WHERE CODIGO = 1 AND ") + QString::fromUtf8(c.saved)), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Banking, AgentCodes,
-    ::testing::Combine(::testing::Values(
-                           // An unknown bank is emptied, and the agent saved without one.
-                           CodeCase{"bank", "Edit_Banco", "99", "", "BANCO IS NULL AND COMISSAO = 3"},
-                           // An unknown rate keeps the focus: the agent is not saved with it.
-                           CodeCase{"commission", "Edit_Comissao", "99", "99", "BANCO = 1 AND COMISSAO = 3"}),
-                       ::testing::ValuesIn(kv::test::engines())),
-    kv::test::caseName<CodeCase>);
+INSTANTIATE_TEST_SUITE_P(Banking, AgentCodes,
+                         ::testing::Combine(::testing::Values(
+                                                // An unknown bank is emptied, and the agent saved without one.
+                                                CodeCase{"bank", "Edit_Banco", "99", "",
+                                                         "BANCO IS NULL AND COMISSAO = 3", "Banco Inexistente !!!"},
+                                                // An unknown rate keeps the focus: the agent is not saved with it.
+                                                CodeCase{"commission", "Edit_Comissao", "99", "99",
+                                                         "BANCO = 1 AND COMISSAO = 3",
+                                                         "Código de Comissão Inexistente !!!"}),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<CodeCase>);
 
 // Existing codes show the bank's name and the rate.
 TEST_P(AgentFile, KnownCodesShowTheirNames)

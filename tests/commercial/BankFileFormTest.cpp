@@ -246,11 +246,12 @@ TEST_P(Banks, UncheckedBankIsNotSaved)
     form.enter();
     form.type("Edit_Nome", "Sem Sigla");
     b.returnToGrid(form);
-    EXPECT_EQ(b.scenario.messages().transcript(), QStringList{Beep});
+    EXPECT_EQ(b.scenario.messages().transcript(), (QStringList{Beep, "Insira a Sigla !!!"}));
     EXPECT_EQ(form.focused(), "Edit_Sigla");
     form.type("Edit_Sigla", "SS");
     b.returnToGrid(form);
-    EXPECT_EQ(b.scenario.messages().transcript(), (QStringList{Beep, Beep}));
+    EXPECT_EQ(b.scenario.messages().transcript(),
+              (QStringList{Beep, "Insira a Sigla !!!", Beep, QString::fromUtf8("Código Postal Inexistente !!!")}));
     EXPECT_EQ(form.focused(), "Edit_CodPostal");
     EXPECT_EQ(b.count("SELECT COUNT(*) FROM BANCOS WHERE CODIGO = 9"), 0);
 }

@@ -86,13 +86,6 @@ TEST_P(TypedKey, IsCheckedWhenTheKeyEditIsLeft)
     t.scenario.settle();
     EXPECT_EQ(t.scenario.messages().transcript(), c.transcript);
     EXPECT_EQ(form.focused(), c.focus);
-    if (c.typed.isEmpty()) {
-        // Closed, the form writes its row as typed: the database refuses a
-        // row without its key, and the program's update-error dialog says so.
-        t.scenario.onUpdateErrorAbort(QStringLiteral("falta um valor obrigatório"), true);
-        form.close();
-        t.scenario.settle();
-    }
 }
 
 QStringList refused(const char* message) { return {Beep, QString::fromUtf8(message)}; }
@@ -288,59 +281,74 @@ TEST_P(FieldCheck, RefusesWhatTheTableDoesNotTake)
 
 INSTANTIATE_TEST_SUITE_P(
     Commercial, FieldCheck,
-    ::testing::Combine(
-        ::testing::Values(
-            FieldCase{"locality empty", "TFACF008", "4100-001", {{"Edit_Localidade", ""}}, {Beep}, "Edit_Localidade"},
-            FieldCase{"settlement letter made capital and refused",
-                      "TFACF003A",
-                      "5",
-                      {{"Edit_TipDoc", "x"}},
-                      refused("DIGITE [C ; L ; T ; D ; V ; M]"),
-                      "Edit_TipDoc"},
-            FieldCase{"due-date document refused",
-                      "TFACF003A",
-                      "5",
-                      {{"Edit_VencDoc", "Q"}},
-                      refused("DIGITE [F ; V ; P ; R ; G]"),
-                      "Edit_VencDoc"},
-            FieldCase{"transport mode 6",
-                      "TFACF017",
-                      "BARCO",
-                      {{"Edit_tipo", "6"}},
-                      refused("Modo de Transporte Inválido !!!"),
-                      "Edit_tipo"},
-            FieldCase{"first discount empty",
-                      "TFACF002",
-                      "",
-                      {{"Edit_Desc01", ""}},
-                      refused("% DE DESCONTO INVÁLIDA ..."),
-                      "Edit_Desc01"},
-            FieldCase{"tariff designation empty",
-                      "TFACF019",
-                      "48191",
-                      {{"Edit_Design", ""}},
-                      refused("Insira a Designação !!!"),
-                      "Edit_Design"},
-            FieldCase{"net mass in lower case",
-                      "TFACF019",
-                      "48191",
-                      {{"Edit_Design", "Caixas"}, {"Edit_ML", "s"}},
-                      {Beep},
-                      "Edit_ML"},
-            FieldCase{"net mass saves the row",
-                      "TFACF019",
-                      "48191",
-                      {{"Edit_Design", "Caixas"}, {"Edit_ML", "S"}},
-                      {},
-                      "DBGrid1"},
-            // Only a warning: the focus goes on, to the grid, which saves.
-            FieldCase{"discount description empty",
-                      "TFACF002",
-                      "",
-                      {{"Edit_Desc01", "5"}, {"Edit_Descri", ""}},
-                      refused("DESIGNAÇÃO INVÁLIDA"),
-                      "DBGrid1"}),
-        ::testing::ValuesIn(kv::test::engines())),
+    ::testing::Combine(::testing::Values(FieldCase{"locality empty",
+                                                   "TFACF008",
+                                                   "4100-001",
+                                                   {{"Edit_Localidade", ""}},
+                                                   refused("Insira a Localidade !!!"),
+                                                   "Edit_Localidade"},
+                                         FieldCase{"payment condition without its designation",
+                                                   "TFACF003A",
+                                                   "5",
+                                                   {{"Edit_NrDias", "30"}, {"Edit_TipDoc", "C"}, {"DBEdit4", ""}},
+                                                   refused("Insira a Designação !!!"),
+                                                   "DBEdit4"},
+                                         FieldCase{"transport condition without its form",
+                                                   "TFACF003B",
+                                                   "FOB",
+                                                   {{"Edit_DesignForma", ""}},
+                                                   refused("Insira a Forma de Transporte !!!"),
+                                                   "Edit_DesignForma"},
+                                         FieldCase{"settlement letter made capital and refused",
+                                                   "TFACF003A",
+                                                   "5",
+                                                   {{"Edit_TipDoc", "x"}},
+                                                   refused("DIGITE [C ; L ; T ; D ; V ; M]"),
+                                                   "Edit_TipDoc"},
+                                         FieldCase{"due-date document refused",
+                                                   "TFACF003A",
+                                                   "5",
+                                                   {{"Edit_VencDoc", "Q"}},
+                                                   refused("DIGITE [F ; V ; P ; R ; G]"),
+                                                   "Edit_VencDoc"},
+                                         FieldCase{"transport mode 6",
+                                                   "TFACF017",
+                                                   "BARCO",
+                                                   {{"Edit_tipo", "6"}},
+                                                   refused("Modo de Transporte Inválido !!!"),
+                                                   "Edit_tipo"},
+                                         FieldCase{"first discount empty",
+                                                   "TFACF002",
+                                                   "",
+                                                   {{"Edit_Desc01", ""}},
+                                                   refused("% DE DESCONTO INVÁLIDA ..."),
+                                                   "Edit_Desc01"},
+                                         FieldCase{"tariff designation empty",
+                                                   "TFACF019",
+                                                   "48191",
+                                                   {{"Edit_Design", ""}},
+                                                   refused("Insira a Designação !!!"),
+                                                   "Edit_Design"},
+                                         FieldCase{"net mass in lower case",
+                                                   "TFACF019",
+                                                   "48191",
+                                                   {{"Edit_Design", "Caixas"}, {"Edit_ML", "s"}},
+                                                   refused("Digite [S]im ou [N]ão !!!"),
+                                                   "Edit_ML"},
+                                         FieldCase{"net mass saves the row",
+                                                   "TFACF019",
+                                                   "48191",
+                                                   {{"Edit_Design", "Caixas"}, {"Edit_ML", "S"}},
+                                                   {},
+                                                   "DBGrid1"},
+                                         // Only a warning: the focus goes on, to the grid, which saves.
+                                         FieldCase{"discount description empty",
+                                                   "TFACF002",
+                                                   "",
+                                                   {{"Edit_Desc01", "5"}, {"Edit_Descri", ""}},
+                                                   refused("DESIGNAÇÃO INVÁLIDA"),
+                                                   "DBGrid1"}),
+                       ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<FieldCase>);
 
 // ------------------------------------------------------------------ applying
@@ -367,7 +375,7 @@ TEST_P(UncheckedRow, IsNotAppliedByAReturnToTheGrid)
     FormDriver form = newTariffWithoutNetMass(t);
     form.focus("DBGrid1");
     t.scenario.settle();
-    EXPECT_EQ(t.scenario.messages().transcript(), QStringList{Beep});
+    EXPECT_EQ(t.scenario.messages().transcript(), refused("Digite [S]im ou [N]ão !!!"));
     EXPECT_EQ(form.focused(), "Edit_ML");
     EXPECT_EQ(t.count(*t.session.invoicing(), "SELECT COUNT(*) FROM PPAUTAL WHERE CODIGO = '48192'"), 0);
 }
@@ -382,7 +390,7 @@ TEST_P(UncheckedRow, StaysCurrentThroughAClickOnAnotherRow)
     const int other = form.gridColumn("DBGrid1", 0).indexOf("4819100000");
     ASSERT_GE(other, 0);
     form.clickRow("DBGrid1", other);
-    EXPECT_EQ(t.scenario.messages().transcript(), QStringList{Beep});
+    EXPECT_EQ(t.scenario.messages().transcript(), refused("Digite [S]im ou [N]ão !!!"));
     EXPECT_EQ(form.focused(), "Edit_ML");
     EXPECT_EQ(form.text("Edit_PPautal"), "48192");
     EXPECT_EQ(form.text("Edit_Design"), "Tabuleiros");
@@ -423,7 +431,92 @@ TEST_P(UncheckedRow, IsNotAppliedByTheCloseBox)
     EXPECT_EQ(t.count(*t.session.invoicing(), "SELECT COUNT(*) FROM DESCMERC WHERE CODIGO = 2 AND DESC01 = 7"), 1);
 }
 
+// Once typed in full, the row the close refused goes with the next close.
+TEST_P(UncheckedRow, PaymentConditionGoesWithTheCloseOnceNamed)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Tables t(GetParam());
+    FormDriver form = t.scenario.open("TFACF003A");
+    form.click("BotInserir");
+    form.close();
+    t.scenario.settle();
+    ASSERT_TRUE(form.isOpen());
+    form.type("DBEdit4", "A pronto");
+    form.close();
+    t.scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(t.count(*t.session.invoicing(),
+                      "SELECT COUNT(*) FROM CNDPGT WHERE CODIGO = 2 AND DESCRI = 'A pronto' AND TIPDOC = 'C'"),
+              1);
+}
+
 KV_ENGINE_SUITE(UncheckedRow);
+
+// The close box stores a row being inserted only as the return to the grid
+// would, with every check of its key and fields, visited or not: what they
+// refuse keeps the form open on the row, the focus in the field, and says why.
+struct CloseBoxCase {
+    const char* label;
+    const char* form;
+    const char* key; // typed and left with Tab; nullptr: nothing typed after Inserir
+    QStringList transcript;
+    QString focus;
+    const char* rows; // the table's rows, which the close must not add to
+    int count;
+};
+
+class HalfMadeRow : public ::testing::TestWithParam<std::tuple<CloseBoxCase, Engine>> {};
+
+TEST_P(HalfMadeRow, IsNotStoredByTheCloseBox)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Tables t(engine);
+    const kv::tableforms::TableDescription& member =
+        *std::find_if(commercialTableMembers().begin(), commercialTableMembers().end(),
+                      [&](const kv::tableforms::TableDescription& m) { return m.formClass == QLatin1String(c.form); });
+    FormDriver form = t.scenario.open(c.form);
+    form.click("BotInserir");
+    if (c.key) {
+        form.type(member.keyEdit, QString::fromUtf8(c.key));
+        form.tab();
+    }
+    t.scenario.settle();
+    ASSERT_TRUE(t.scenario.messages().transcript().isEmpty());
+    form.close();
+    t.scenario.settle();
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(t.scenario.messages().transcript(), c.transcript);
+    EXPECT_EQ(form.focused(), c.focus);
+    EXPECT_EQ(t.count(*t.session.invoicing(), QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(c.rows)),
+              c.count);
+    // Given up, the row leaves nothing behind and the form closes.
+    form.click("BotCancelar");
+    form.close();
+    t.scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(t.count(*t.session.invoicing(), QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromUtf8(c.rows)),
+              c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commercial, HalfMadeRow,
+    ::testing::Combine(::testing::Values(
+                           // The proposed number is taken as its exit would take it; the designation is missing.
+                           CloseBoxCase{"payment condition with nothing typed", "TFACF003A", nullptr,
+                                        refused("Insira a Designação !!!"), "DBEdit4", "CNDPGT", 1},
+                           CloseBoxCase{"transport condition with only its key", "TFACF003B", "FOB",
+                                        refused("Insira a Forma de Transporte !!!"), "Edit_DesignForma", "FORMAS", 1},
+                           CloseBoxCase{"transport condition with nothing typed", "TFACF003B", nullptr,
+                                        refused("Insira o Código !!!"), "Edit_Forma", "FORMAS", 1},
+                           CloseBoxCase{"province with nothing typed", "TFACF007", nullptr,
+                                        refused("Insira o Código !!!"), "Edit_Provincia", "PROVINCIAS", 1},
+                           CloseBoxCase{"discount with nothing typed", "TFACF002", nullptr,
+                                        refused("% DE DESCONTO INVÁLIDA ..."), "Edit_Desc01", "DESCMERC", 1},
+                           CloseBoxCase{"postal code with only its key", "TFACF008", "4100-001",
+                                        refused("Insira a Localidade !!!"), "Edit_Localidade", "CODPOSTAL", 1}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<CloseBoxCase>);
 
 class Deletion : public ::testing::TestWithParam<Engine> {};
 

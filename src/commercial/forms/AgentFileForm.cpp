@@ -1,5 +1,7 @@
 #include "commercial/forms/AgentFileForm.h"
 
+#include "commercial/forms/FieldRefusals.h"
+
 #include "customers/partforms/ContactsBlock.h"
 #include "customers/parts/PostalCodes.h"
 #include "platform/ui/GridColumn.h"
@@ -340,8 +342,7 @@ void AgentFileForm::refused(const QString& field, const QString& message, bool r
     }
     pages()->setCurrentIndex(field == QLatin1String("Edit_CodPostal") ? m_tab : Business);
     kv::ui::messages().beep();
-    if (!message.isEmpty())
-        kv::ui::messages().error(message);
+    kv::ui::messages().error(message);
     moveFocus(field);
 }
 
@@ -354,7 +355,7 @@ bool AgentFileForm::postalCodeAccepted(bool refuseHere)
     if (!place.found) {
         if (refuseHere)
             table().setValue(QStringLiteral("CODPOSTAL"), QVariant());
-        refused(field, {}, refuseHere);
+        refused(field, unknownPostalCodeMessage(), refuseHere);
         return false;
     }
     if (!place.countryFound) {
@@ -379,7 +380,7 @@ bool AgentFileForm::codeAccepted(const QString& field, const QString& dataset, b
         return true;
     if (refuseHere && field == QLatin1String("Edit_Banco"))
         table().setValue(spec->column, QVariant());
-    refused(field, {}, refuseHere);
+    refused(field, dataset == Banks ? unknownBankMessage() : unknownCommissionMessage(), refuseHere);
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "commercial/core/WorkingYear.h"
 #include "commercial/forms/AccountLinkField.h"
+#include "commercial/forms/FieldRefusals.h"
 #include "customers/parts/PostalCodes.h"
 
 #include "platform/ui/Guarded.h"
@@ -455,8 +456,7 @@ bool BankFileForm::postalCodeAccepted(bool refuseHere)
         } else {
             pages()->setCurrentIndex(0);
             kv::ui::messages().beep();
-            if (!message.isEmpty())
-                kv::ui::messages().error(message);
+            kv::ui::messages().error(message);
             moveFocus(QStringLiteral("Edit_CodPostal"));
         }
         return false;
@@ -467,7 +467,7 @@ bool BankFileForm::postalCodeAccepted(bool refuseHere)
     if (!place.found) {
         if (refuseHere)
             table().setValue(PostalCode, QVariant());
-        return refused({});
+        return refused(unknownPostalCodeMessage());
     }
     if (!place.countryFound) {
         table().setValue(QStringLiteral("PAIS"), QVariant());

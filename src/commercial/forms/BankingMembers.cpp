@@ -2,6 +2,7 @@
 
 #include "commercial/forms/AgentFileForm.h"
 #include "commercial/forms/BankFileForm.h"
+#include "commercial/forms/FieldRefusals.h"
 
 namespace kv::commercial {
 
@@ -32,10 +33,10 @@ FieldDescription beside(FieldDescription f)
     return f;
 }
 
-// A required text: leaving it empty beeps and keeps the focus, without a message.
-FieldDescription required(FieldDescription f)
+// A required text: leaving it empty beeps, says what is missing and keeps the focus.
+FieldDescription required(FieldDescription f, const QString& message)
 {
-    f.rule = FieldRule::notEmpty({});
+    f.rule = FieldRule::notEmpty(message);
     return f;
 }
 
@@ -103,8 +104,8 @@ TableDescription banks()
                               "DTFILES.BANCOS", "Cód. Banco : ", "BANCO JÁ FOI ABERTO ... <ENTER>", "Bancos");
     m.lookupDatasets = {U("DTTABELAS.BANCOSTABSALDOS"), U("DTTABELAS.PAISES"), U("DTTABELAS.CODPOSTAL")};
     const QString a = U("&A - Identificação ");
-    m.fields = {required(edit("Edit_Nome", "NOME", "Nome : ")),
-                beside(required(edit("Edit_Sigla", "SIGLA", "Sigla : "))),
+    m.fields = {required(edit("Edit_Nome", "NOME", "Nome : "), missingNameMessage()),
+                beside(required(edit("Edit_Sigla", "SIGLA", "Sigla : "), U("Insira a Sigla !!!"))),
                 edit("Edit_Agencia", "AGENCIA", "Agência : ", a),
                 edit("Edit_Morada1", "MORADA1", "Morada 1 : ", a),
                 edit("Edit_Morada2", "MORADA2", "Morada 2 : ", a),
@@ -135,7 +136,7 @@ TableDescription agents()
     m.statusPanels = 3;
     const QString office = U("Expediente");
     const QString business = U("Inf.Comerciais");
-    m.fields = {required(edit("Edit_Nome", "NOME", "Nome : ")),
+    m.fields = {required(edit("Edit_Nome", "NOME", "Nome : "), missingNameMessage()),
                 beside(edit("Edit_Sigla", "SIGLA", "Sigla : ")),
                 edit("Edit_Morada1", "MORADA1", "Morada : "),
                 edit("Edit_Morada2", "MORADA2", ""),

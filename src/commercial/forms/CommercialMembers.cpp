@@ -1,5 +1,7 @@
 #include "commercial/forms/CommercialMembers.h"
 
+#include "commercial/forms/FieldRefusals.h"
+
 #include "commercial/core/TransportModes.h"
 #include "commercial/core/WorkingYear.h"
 #include "commercial/forms/CountryTableForm.h"
@@ -91,7 +93,7 @@ TableDescription postalCodes()
     m.focusAfterGridExit = S("Edit_Localidade");
     m.focusAfterNewKey = S("Edit_Localidade");
     FieldDescription locality = field("Edit_Localidade", "LOCALIDADE", "Localidade : ");
-    locality.rule = FieldRule::notEmpty({});
+    locality.rule = FieldRule::notEmpty(S("Insira a Localidade !!!"));
     locality.needsInsertRight = true;
     m.fields = {
         locality,
@@ -203,16 +205,14 @@ TableDescription paymentConditions()
     due.upperCase = true;
     due.hint = S("DIGITE [F ; V ; P ; R ; G]");
     due.rule = FieldRule::oneOf({S("F"), S("V"), S("P"), S("R"), S("G")}, due.hint);
+    // A condition without its designation would be an empty line in every list that offers it.
+    FieldDescription designation = field("DBEdit4", "DESCRI", "Designação :");
+    designation.rule = FieldRule::notEmpty(S("Insira a Designação !!!"));
     FieldDescription discount = field("Edit_PrcDesc", "PRCDESC", "Desconto :");
     discount.suffix = S("%");
     FieldDescription commercialCost = field("DBEdit1", "PERCCOM", "C.Comercial : ");
     commercialCost.suffix = S("%");
-    m.fields = {field("Edit_NrDias", "NRDIAS", "Nº de Dias :"),
-                settlement,
-                field("DBEdit4", "DESCRI", "Designação :"),
-                due,
-                discount,
-                commercialCost};
+    m.fields = {field("Edit_NrDias", "NRDIAS", "Nº de Dias :"), settlement, designation, due, discount, commercialCost};
     m.grid = {{S("CODIGO"), S("Código"), 0},
               {S("NRDIAS"), S("Nº Dias"), 0},
               {S("TIPDOC"), S("Tipo Doc."), 0},
@@ -253,7 +253,10 @@ TableDescription transportConditions()
     place.besidePrevious = true;
     FieldDescription commercialCost = field("DBEdit1", "PERCCOM", "C.Comercial : ");
     commercialCost.suffix = S("%");
-    m.fields = {field("Edit_DesignForma", "DESIGNFORMA", "Forma/Localid. :"), place, commercialCost};
+    // A condition is known by its form of transport: without it the code names nothing.
+    FieldDescription form = field("Edit_DesignForma", "DESIGNFORMA", "Forma/Localid. :");
+    form.rule = FieldRule::notEmpty(S("Insira a Forma de Transporte !!!"));
+    m.fields = {form, place, commercialCost};
     m.grid = {{S("FORMA"), S("Código"), 0},
               {S("DESIGNFORMA"), S("Forma"), 0},
               {S("DESIGNLOCALIDADE"), S("Localidade"), 0},
@@ -396,7 +399,7 @@ TableDescription tariffPositions()
     designation.rule = FieldRule::notEmpty(S("Insira a Designação !!!"));
     FieldDescription netMass = field("Edit_ML", "MLIQUIDA", "Massa Liquida : ");
     netMass.suffix = S("( S/N )");
-    netMass.rule = FieldRule::oneOf({S("S"), S("N")}, {});
+    netMass.rule = FieldRule::oneOf({S("S"), S("N")}, yesOrNoMessage());
     netMass.savesRow = true;
     m.fields = {designation, netMass};
     m.grid = {{S("CODIGO"), S("Código"), 0}, {S("DESIGN"), S("Designação"), 0}, {S("MLIQUIDA"), S("M.L."), 0}};
@@ -627,7 +630,7 @@ TableDescription salesmen()
         FieldDescription f = field(name, column, caption);
         f.upperCase = true;
         f.suffix = S("( S/N )");
-        f.rule = FieldRule::oneOf({S("S"), S("N")}, {});
+        f.rule = FieldRule::oneOf({S("S"), S("N")}, yesOrNoMessage());
         return f;
     };
     auto beside = [](FieldDescription f) {

@@ -1,5 +1,6 @@
 #include "commercial/forms/SalesmanTableForm.h"
 
+#include "commercial/forms/FieldRefusals.h"
 #include "commercial/forms/SalesObjectivesForm.h"
 
 #include "platform/ui/Guarded.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <tuple>
 
 namespace kv::commercial {
 
@@ -121,16 +123,16 @@ bool SalesmanTableForm::fieldPassed(std::size_t index)
     // After Cancelar, until the grid is entered again, these three are silent.
     if (applySkipped())
         return true;
-    bool passed = true;
-    if (name == QLatin1String("Edit_Nome"))
-        passed = !table().value(QStringLiteral("NOME")).toString().trimmed().isEmpty();
-    else if (name == QLatin1String("Edit_CodPostal"))
-        passed = leavePostalCode();
-    else if (name == QLatin1String("Edit_Comissao"))
-        passed = leaveRateCode();
-    if (!passed)
-        refuse({});
-    return passed;
+    QString refusal;
+    if (name == QLatin1String("Edit_Nome") && table().value(QStringLiteral("NOME")).toString().trimmed().isEmpty())
+        refusal = missingNameMessage();
+    else if (name == QLatin1String("Edit_CodPostal") && !leavePostalCode())
+        refusal = unknownPostalCodeMessage();
+    else if (name == QLatin1String("Edit_Comissao") && !leaveRateCode())
+        refusal = unknownCommissionMessage();
+    if (!refusal.isEmpty())
+        refuse(refusal);
+    return refusal.isEmpty();
 }
 
 bool SalesmanTableForm::checkFields()
@@ -139,15 +141,16 @@ bool SalesmanTableForm::checkFields()
         return true;
     const auto column = [this](const char* name) { return table().value(QLatin1String(name)); };
     // In tab order, as leaving each field would check it.
-    const std::pair<const char*, bool> checks[] = {
-        {"Edit_Nome", !column("NOME").toString().trimmed().isEmpty()},
-        {"Edit_CodPostal", postalRow(column("CODPOSTAL").toString()) >= 0},
-        {"Edit_Chefe", isFlag(column("CHEFE"))},
-        {"Edit_Comissao", column("COMISSAO").isNull() || rateRow(column("COMISSAO").toString()) >= 0},
-        {"Edit_RedComissao", isFlag(column("REDCOMISSAO"))}};
-    for (const auto& [name, passed] : checks)
+    const std::tuple<const char*, bool, QString> checks[] = {
+        {"Edit_Nome", !column("NOME").toString().trimmed().isEmpty(), missingNameMessage()},
+        {"Edit_CodPostal", postalRow(column("CODPOSTAL").toString()) >= 0, unknownPostalCodeMessage()},
+        {"Edit_Chefe", isFlag(column("CHEFE")), yesOrNoMessage()},
+        {"Edit_Comissao", column("COMISSAO").isNull() || rateRow(column("COMISSAO").toString()) >= 0,
+         unknownCommissionMessage()},
+        {"Edit_RedComissao", isFlag(column("REDCOMISSAO")), yesOrNoMessage()}};
+    for (const auto& [name, passed, refusal] : checks)
         if (!passed) {
-            refuseBeforeApply(control(QLatin1String(name)), {});
+            refuseBeforeApply(control(QLatin1String(name)), refusal);
             return false;
         }
     return true;

@@ -61,6 +61,8 @@ QString unknownDestinationMessage(Destination destination)
     return QStringLiteral("Província Inexistente !!!");
 }
 
+QString missingCountryMessage() { return QStringLiteral("Insira o País !!!"); }
+
 KeyCheck checkCustomerNumber(const QString& text) { return checkKey(text, {}, kv::db::FieldType::Int32, {}); }
 
 QString unknownCustomerMessage() { return QStringLiteral("Cliente Inexistente ... "); }

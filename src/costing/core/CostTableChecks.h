@@ -43,6 +43,8 @@ KeyCheck checkTransportCode(const QString& text, const std::function<bool(qint64
 // countries, regions or provinces list.
 enum class Destination { Country, Region, Province };
 QString unknownDestinationMessage(Destination destination); // "País Inexistente !!!", ...
+// A new transport row left without its country.
+QString missingCountryMessage(); // "Insira o País !!!"
 
 // The customer of a raw-material row: a whole number from 1 to 999999
 // (Empty, Invalid or Free; whether the customer exists is the caller's).

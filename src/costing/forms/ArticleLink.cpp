@@ -61,7 +61,8 @@ bool ArticleLink::fieldPassed(const kv::tableforms::FieldDescription& spec, QWid
         m_form.refuse(unknownArticleMessage(typed));
         return false;
     }
-    if (!m_form.inserting())
+    // A save's check leaves what the user typed after the article as typed.
+    if (!m_form.inserting() || m_form.checkingBeforeSave())
         return true;
     // A new row takes the article's designation and cost, once.
     try {

@@ -98,7 +98,8 @@ void CodeKeyEntry::check()
     }
     if (member.hooks.rowStarted)
         member.hooks.rowStarted(f);
-    f.moveFocus(member.focusAfterNewKey.isEmpty() ? member.focusAfterGridExit : member.focusAfterNewKey);
+    if (!f.checkingBeforeSave())
+        f.moveFocus(member.focusAfterNewKey.isEmpty() ? member.focusAfterGridExit : member.focusAfterNewKey);
 }
 
 } // namespace kv::costing

@@ -261,6 +261,9 @@ TableDescription machinesMember()
     glue.hint = QStringLiteral("Tecla <Insert> Para Procurar !!!");
     glue.nameLabel = QStringLiteral("Label_Cola");
     glue.onExit = [](DescribedTableForm& form) {
+        // A printing or cutting machine, whose glue page cannot be opened, needs none.
+        if (form.checkingBeforeSave() && !usesGlue(typeShown(form)))
+            return true;
         const QString code = text(form, QStringLiteral("Edit_CodigoCola"));
         // The 0 of a new row names no glue.
         if (code.isEmpty() || !readGlue(form, code.toInt())) {

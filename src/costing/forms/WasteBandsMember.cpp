@@ -55,9 +55,15 @@ bool answer(DescribedTableForm& form, BandQuantity verdict)
 {
     switch (verdict) {
     case BandQuantity::Accepted: return true;
-    case BandQuantity::BeepOnly: kv::ui::messages().beep(); return true;
+    case BandQuantity::BeepOnly:
+        // Only a warning as the field is left; a save does not repeat it.
+        if (!form.checkingBeforeSave())
+            kv::ui::messages().beep();
+        return true;
     case BandQuantity::BackToFrom:
+        // A band without its end: the user starts it again from its beginning.
         kv::ui::messages().beep();
+        kv::ui::messages().error(invalidQuantityMessage());
         form.moveFocus(QStringLiteral("Edit_Qtd1"));
         return false;
     case BandQuantity::Refused: form.refuse(invalidQuantityMessage()); return false;

@@ -119,6 +119,10 @@ QWidget* TableForm::control(const QString& name) const { return findChild<QWidge
 
 void TableForm::refuse(const QString& message, bool beep)
 {
+    if (!leavingField() && m_checkedForSave) {
+        refuseAt(m_checkedForSave, message, beep);
+        return;
+    }
     if (beep) {
         rejectField(message);
         return;
@@ -126,6 +130,32 @@ void TableForm::refuse(const QString& message, bool beep)
     if (!message.isEmpty())
         messages().error(message);
     focusField(leavingField());
+}
+
+bool TableForm::checkAsLeft(QWidget* field, const std::function<bool()>& check)
+{
+    const QPointer<QWidget> outer = std::exchange(m_checkedForSave, field);
+    bool passed = false;
+    try {
+        passed = check();
+    } catch (...) {
+        m_checkedForSave = outer;
+        throw;
+    }
+    m_checkedForSave = outer;
+    return passed;
+}
+
+void TableForm::refuseAt(QWidget* field, const QString& message, bool beep)
+{
+    if (beep)
+        messages().beep();
+    if (!message.isEmpty())
+        messages().error(message);
+    if (!field)
+        return;
+    showPagesOf(field, this);
+    focusField(field);
 }
 
 void TableForm::moveFocus(const QString& name) { focusField(control(name)); }

@@ -70,8 +70,16 @@ public:
     QWidget* control(const QString& name) const;
     bool inserting() const { return m_insertMark; }
     // From a field's exit check: the value is refused. A beep (unless told
-    // otherwise), the message (none when empty), the focus back in the field.
+    // otherwise), the message (none when empty), the focus back in the field;
+    // from the check a save makes of a field (checkAsLeft), the focus to that
+    // field, its pages shown.
     void refuse(const QString& message, bool beep = true);
+    // Runs `check`, a field's exit check, for a save: the field is not being
+    // left, so what it refuses sends the focus there, its pages shown.
+    bool checkAsLeft(QWidget* field, const std::function<bool()>& check);
+    // A save's check refused `field`: the beep (unless told otherwise), the
+    // message (none when empty), the field's pages shown and the focus in it.
+    void refuseAt(QWidget* field, const QString& message, bool beep = true);
     // Moves the focus to a control of the form once the current check is over.
     void moveFocus(const QString& name);
 
@@ -172,6 +180,7 @@ private:
     DbGrid* m_grid = nullptr;
     std::vector<TableField> m_fields;
     QPointer<QWidget> m_lastLeft; // the last control left before the grid: where a refused save returns
+    QPointer<QWidget> m_checkedForSave; // the field whose exit check a save is making
     bool m_unsaved = false;
 };
 

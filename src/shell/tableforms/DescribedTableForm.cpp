@@ -568,10 +568,12 @@ void DescribedTableForm::done(int result)
         const bool pending = editing(table()) || table().hasPendingChanges();
         const bool applies = m_member.applyOnCloseWhileEditing ? editing(table()) : pending;
         if (applies) {
-            // A check that could not read the database has said why: the
-            // form stays open on the row as typed, as for a failed check.
+            // The close stores the row only as the return to the grid would:
+            // with every check it makes. A check that could not read the
+            // database has said why: the form stays open on the row as typed,
+            // as for a failed check.
             bool passed = false;
-            if (!kv::ui::guarded([&] { passed = checkFields(); }) || !passed)
+            if (!kv::ui::guarded([&] { passed = saveChecks(); }) || !passed)
                 return;
             if (!applyOrKeepRow())
                 return;
@@ -586,33 +588,89 @@ void DescribedTableForm::cleanUpOnClose() { closeDatasets(); }
 
 // ------------------------------------------------------------------ checks before an apply
 
+bool DescribedTableForm::saveChecks()
+{
+    if (!editing(table()))
+        return true;
+    const bool outer = std::exchange(m_savingChecks, true);
+    bool passed = false;
+    try {
+        passed = newRowKeyed() && (!m_member.recheckBeforeApply || checkFields())
+                 && (!m_member.hooks.beforeSave || m_member.hooks.beforeSave(*this));
+    } catch (...) {
+        m_savingChecks = outer;
+        throw;
+    }
+    m_savingChecks = outer;
+    return passed;
+}
+
+// A new row whose key was never accepted (its edit never left: the close box
+// pressed there) gets the key check its exit would make, or is refused.
+bool DescribedTableForm::newRowKeyed()
+{
+    if (!inserting() || table().state() != DatasetState::Insert || !table().value(m_member.keyColumn).isNull())
+        return true;
+    if (m_keyEdit->text().trimmed().isEmpty()) {
+        // Leaving the key empty only beeps; a save refused so must say why.
+        refuseBeforeApply(m_keyEdit, m_member.rangeMessage.isEmpty() ? QString::fromUtf8("Insira o Código !!!")
+                                                                     : m_member.rangeMessage);
+        return false;
+    }
+    checkAsLeft(m_keyEdit, [this] {
+        checkKey();
+        return true;
+    });
+    return editing(table()) && table().state() == DatasetState::Insert && !table().value(m_member.keyColumn).isNull();
+}
+
 bool DescribedTableForm::checkFields()
 {
     if (!editing(table()))
         return true;
-    for (std::size_t i = 0; i < m_member.fields.size(); ++i) {
+    // What the checks show (a page, a name beside a code) is put back once all pass.
+    const auto tabs = findChildren<QTabWidget*>();
+    std::vector<int> shown;
+    for (QTabWidget* pages : tabs)
+        shown.push_back(pages->currentIndex());
+    const std::vector<kv::ui::TableField>& checked = fields();
+    for (std::size_t c = 0; c < checked.size(); ++c) {
+        const std::size_t i = m_checked[c];
         const FieldDescription& spec = m_member.fields[i];
-        if (spec.rule.kind == kv::text::FieldRule::Kind::None || spec.readOnly || !spec.bound
-            || !m_fieldWidgets[i]->isEnabled())
+        QWidget* const field = checked[c].widget;
+        if (spec.readOnly || !field->isEnabled())
             continue;
-        const QVariant value = table().value(spec.column);
-        const QString text = value.isNull() ? QString() : value.toString();
-        if (spec.rule.passes(text))
-            continue;
-        refuseBeforeApply(m_lookups[i] ? m_lookups[i]->edit() : m_fieldWidgets[i], spec.rule.message, spec.rule.beep);
-        return false;
+        // The rule tests what the exit tests: the field's text, or the
+        // column's value where the field shows it.
+        QString text;
+        if (spec.bound) {
+            const QVariant value = table().value(spec.column);
+            text = value.isNull() ? QString() : value.toString();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+            text = edit->text();
+        }
+        if (!spec.rule.passes(text)) {
+            refuseBeforeApply(field, spec.rule.message, spec.rule.beep);
+            return false;
+        }
+        if (!checkAsLeft(field, [this, c] { return fieldHooksPass(c); })) {
+            m_checkFailed = isFocusHeld();
+            return false;
+        }
     }
+    for (qsizetype t = 0; t < tabs.size(); ++t)
+        tabs[t]->setCurrentIndex(shown[static_cast<std::size_t>(t)]);
     return true;
 }
 
 void DescribedTableForm::refuseBeforeApply(QWidget* field, const QString& message, bool beep)
 {
-    if (beep)
-        kv::ui::messages().beep();
-    if (!message.isEmpty())
-        kv::ui::messages().error(message);
     m_checkFailed = true;
-    focusField(field);
+    refuseAt(field, message, beep);
+    // Outside a focus change (the close) the focus is there already: no
+    // leaving of the grid is to come that would keep it there.
+    if (!isFocusHeld())
+        m_checkFailed = false;
 }
 
 // ------------------------------------------------------------------ grid
@@ -628,12 +686,7 @@ bool DescribedTableForm::appliesOnReturn() const
     return true;
 }
 
-bool DescribedTableForm::beforeApply()
-{
-    if (m_member.recheckBeforeApply && !checkFields())
-        return false;
-    return !m_member.hooks.beforeSave || m_member.hooks.beforeSave(*this);
-}
+bool DescribedTableForm::beforeApply() { return saveChecks(); }
 
 void DescribedTableForm::rowShown()
 {
@@ -643,6 +696,8 @@ void DescribedTableForm::rowShown()
 
 void DescribedTableForm::returned(bool applied)
 {
+    // A refusal the grid's return made is over once the grid is back.
+    m_checkFailed = false;
     // A member where a user without INSERIR edits nothing keeps his key edit off too.
     if (m_member.keyEnabledOnReturn && (m_canInsert || !m_member.editNeedsInsertRight))
         m_keyEdit->setEnabled(true);
@@ -827,7 +882,8 @@ void DescribedTableForm::startRow(const QVariant& key)
         return;
     }
     m_keyEdit->setText(key.toString());
-    moveTo(m_member.focusAfterNewKey);
+    if (!m_savingChecks)
+        moveTo(m_member.focusAfterNewKey);
 }
 
 void DescribedTableForm::deleteCurrent()
@@ -901,16 +957,21 @@ void DescribedTableForm::fieldEntered(std::size_t index)
         spec.onEnter(*this);
 }
 
-bool DescribedTableForm::fieldPassed(std::size_t checkedIndex)
+bool DescribedTableForm::fieldHooksPass(std::size_t checkedIndex)
 {
-    const std::size_t index = m_checked[checkedIndex];
-    const FieldDescription& spec = m_member.fields[index];
+    const FieldDescription& spec = m_member.fields[m_checked[checkedIndex]];
     QWidget* const field = fields()[checkedIndex].widget;
     for (const auto& behaviour : m_behaviours)
         if (!behaviour->fieldPassed(spec, field))
             return false;
-    if (spec.onExit && !spec.onExit(*this))
+    return !spec.onExit || spec.onExit(*this);
+}
+
+bool DescribedTableForm::fieldPassed(std::size_t checkedIndex)
+{
+    if (!fieldHooksPass(checkedIndex))
         return false;
+    const FieldDescription& spec = m_member.fields[m_checked[checkedIndex]];
     if (!spec.warnIfEmpty.isEmpty() && table().value(spec.column).toString().isEmpty()) {
         // Only a warning: the focus goes on.
         kv::ui::messages().beep();

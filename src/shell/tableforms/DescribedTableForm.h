@@ -56,6 +56,10 @@ public:
     void showHint(QWidget* field, const QString& hint);
     // WMarca in the member's panel for it.
     void showMakerTag();
+    // The checks being made are a save's, not a field's exit: a hook checks
+    // and refuses as on the exit, and moves no focus, turns no page and
+    // writes no value that only leaving the field would.
+    bool checkingBeforeSave() const { return m_savingChecks; }
 
 protected:
     // A row of the dataset is being edited or inserted.
@@ -70,7 +74,10 @@ protected:
     void addAboveFields(QWidget* widget);
     // The tabs of the fields' pages (nullptr for a member without pages).
     QTabWidget* pages() const { return m_pages; }
-    // Every field's check as on leaving it; the first refused gets its message and the focus.
+    // Every check the row's fields make as they are left (rule, behaviours,
+    // the member's exit hook), made for a save on each field the user may
+    // type in, visited or not; the first refused says why and gets the focus,
+    // its page shown. Members with checks of their own add them here.
     virtual bool checkFields();
     // The apply-skip flag: set at activation and by Cancelar, cleared by every return to the grid.
     bool applySkipped() const { return m_skipApply; }
@@ -146,6 +153,12 @@ private:
     void insertKeyLookup(std::size_t index);
     QWidget* buildEdit(const FieldDescription& spec, QWidget* host);
     void sizeUnboundFields();
+    // The one set of checks of every gesture that stores the row (the return
+    // to the grid, the close): the key of a new row as its exit would check
+    // it, then every field's checks, then the member's own before its save.
+    bool saveChecks();
+    bool newRowKeyed();
+    bool fieldHooksPass(std::size_t index);
 
     TableDescription m_member;
     kv::shell::FormContext& m_context;
@@ -153,6 +166,7 @@ private:
     bool m_closing = false;
     bool m_canInsert = false;
     bool m_checkFailed = false; // the focus went to a refused field: leaving the grid sends it nowhere else
+    bool m_savingChecks = false; // the checks being made are a save's
     QVariant m_keyBeforeInsert; // the row Inserir was pressed on: Cancelar goes back to it
     QLineEdit* m_keyEdit = nullptr;
     QTabWidget* m_pages = nullptr;

@@ -43,7 +43,7 @@ TableDescription finishesMember()
         unit->setEnabled(hasCost);
         if (hasCost) {
             // A cost just given asks for its unit next.
-            if (!wasEnabled)
+            if (!wasEnabled && !form.checkingBeforeSave())
                 form.moveFocus(UnitField);
             return true;
         }

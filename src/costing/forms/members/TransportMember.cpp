@@ -70,7 +70,7 @@ bool destinationExit(DescribedTableForm& form, const DestinationField& d)
     const QString text = fieldText(form, QString::fromLatin1(d.field));
     if (text.isEmpty()) {
         if (d.kind == Destination::Country) {
-            form.refuse({});
+            form.refuse(missingCountryMessage());
             return false;
         }
     } else if (!list(form, d).locate(QString::fromLatin1(d.column), text)) {

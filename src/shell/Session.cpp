@@ -270,8 +270,11 @@ db::TwoDatabaseWork Session::twoDatabaseWork() const { return m_formContext.twoD
 
 void Session::finishPendingWork()
 {
-    for (const QString& text : twoDatabaseWork().finishPending())
+    const db::PendingWorkReport pending = twoDatabaseWork().finishPending();
+    for (const QString& text : pending.problems)
         m_messages.error(text);
+    for (const QString& text : pending.finished)
+        m_messages.information(text);
 }
 
 // Records this workstation began to create before it stopped (a new

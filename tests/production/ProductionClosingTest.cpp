@@ -7,11 +7,13 @@
 
 #include "support/DatabaseLog.h"
 #include "support/Engines.h"
+#include "support/ServerAway.h"
 #include "support/TableRows.h"
 
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <optional>
 #include <thread>
 
 namespace kv::production::test {
@@ -378,6 +380,71 @@ INSTANTIATE_TEST_SUITE_P(Closing, ClosingFailureTest,
                          ::testing::Combine(::testing::ValuesIn(stepFailures),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<StepFailure>);
+
+// The server of the invoicing database lost as an order's stock is posted:
+// gone as the order's closing starts, or ending the posting's session in the
+// middle of its transaction. The order is stored as closed; the user is told
+// its stock will be posted later, not asked to repeat it, and is told when the
+// next opening posts it, once.
+struct ServerLoss {
+    const char* label;
+    bool insidePosting; // the session ended by the first movement's insert
+};
+
+class ClosingServerLossTest : public ::testing::TestWithParam<ServerLoss> {};
+
+TEST_P(ClosingServerLossTest, TheClosingIsToldFinishedLaterAndThenFinished)
+{
+    const ServerLoss& c = GetParam();
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    StockFixture f(Engine::Postgres);
+    f.addWholeOrder(501);
+    f.addWholeOrder(502);
+    if (c.insidePosting) {
+        f.invoicing().exec("CREATE FUNCTION kv_lost() RETURNS trigger AS $$ BEGIN PERFORM "
+                           "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$ LANGUAGE plpgsql");
+        f.invoicing().exec("CREATE TRIGGER kv_lost BEFORE INSERT ON STKMOV FOR EACH ROW EXECUTE FUNCTION kv_lost()");
+    }
+    std::optional<kv::test::ServerAway> away;
+    ProductionClosing closing = f.closing(ClosingModel::WholeOrders);
+    const ClosingOutcome outcome = closing.run({wholeOrder(501), wholeOrder(502)}, {}, [&](int) {
+        if (!c.insidePosting && !away)
+            away.emplace(f.invoicing());
+    });
+    away.reset();
+    if (c.insidePosting)
+        f.invoicing().exec("DROP TRIGGER kv_lost ON STKMOV");
+
+    EXPECT_TRUE(outcome.stopped);
+    ASSERT_EQ(f.messages.errors.size(), 1) << f.messages.errors.join('\n').toStdString();
+    EXPECT_EQ(f.messages.errors[0],
+              QStringLiteral("A operação «Fecho da O.F. 501» ficou pendente: não foi possível chegar à base de dados "
+                             "«%1».\nO que dela já foi gravado fica gravado; o resto será feito automaticamente "
+                             "quando entrar de novo no programa ou abrir de novo esta janela, e será avisado quando "
+                             "estiver concluída.")
+                  .arg(f.invoicing().alias()));
+    EXPECT_EQ(f.value(f.application(), "SELECT PRODUZ || ACTSTK FROM ORDFABRICO WHERE ORDNRO = 501").toString(), "SN");
+    EXPECT_EQ(count(f.invoicing(), "SELECT COUNT(*) FROM STKMOV"), 0);
+
+    f.messages.errors.clear();
+    EXPECT_TRUE(closing.finishPending());
+    EXPECT_TRUE(f.messages.errors.isEmpty()) << f.messages.errors.join('\n').toStdString();
+    EXPECT_EQ(f.messages.notices,
+              QStringList{"A operação «Fecho da O.F. 501», que tinha ficado pendente, foi concluída."});
+    EXPECT_EQ(f.value(f.application(), "SELECT PRODUZ || ACTSTK FROM ORDFABRICO WHERE ORDNRO = 501").toString(), "SS");
+    EXPECT_EQ(f.value(f.application(), "SELECT PRODUZ FROM ORDFABRICO WHERE ORDNRO = 502").toString(), "N");
+    EXPECT_EQ(count(f.invoicing(), "SELECT COUNT(*) FROM STKMOV WHERE DOCNRO = 901 AND ORDFAB = 501"), 2);
+    EXPECT_EQ(f.counter(), 901);
+    EXPECT_EQ(count(f.invoicing(), "SELECT COUNT(*) FROM OPERDIARIO"), 1);
+
+    f.messages.notices.clear();
+    EXPECT_TRUE(closing.finishPending());
+    EXPECT_TRUE(f.messages.notices.isEmpty());
+}
+
+const ServerLoss serverLosses[] = {{"away_as_the_order_starts", false}, {"lost_inside_the_posting", true}};
+INSTANTIATE_TEST_SUITE_P(Closing, ClosingServerLossTest, ::testing::ValuesIn(serverLosses),
+                         [](const auto& test) { return std::string(test.param.label); });
 
 KV_ENGINE_SUITE(ProductionClosingTest);
 

@@ -194,6 +194,66 @@ TEST_P(SlotClosingTest, PartialAndFinalClosings)
     EXPECT_EQ(bed.stock.application().scalar("SELECT COUNT(*) FROM WORKORDFAB WHERE UTIL = 'ANA'").toInt(), 1);
 }
 
+// A row left as listed (not ticked, nothing produced or consumed) changes
+// nothing: it is not closed, written or journaled, whatever slots its order
+// has. A row already made up to its final quantity (lowered since) still
+// closes, as every listed row reaching it does.
+TEST_P(SlotClosingTest, RowsLeftAsListedAreNeitherWrittenNorJournaled)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct Case {
+        int number;
+        int slot;
+        double finalQuantity;
+        double produced; // typed
+        bool ticked;
+        double consumed; // typed on line 1
+        const char* expected; // QTDPROD|PRODUZ after the run
+    };
+    const Case cases[] = {
+        {720, 1, 1000, 600, false, 0, "1000|S"}, // made up to its final quantity
+        {721, 1, 1000, 0, false, 0, "400|N"}, // left as listed
+        {721, 2, 1000, 0, false, 0, "400|N"}, // and its second slot
+        {722, 1, 1000, 0, false, 25, "400|N"}, // a consumption only
+        {723, 1, 400, 0, false, 0, "400|S"}, // made up to a final quantity lowered since
+    };
+    SlotBed bed(GetParam());
+    kv::db::Connection& app = bed.stock.application();
+    for (const Case& c : cases) {
+        if (c.slot == 1)
+            bed.addOrder(c.number, 1000, 400);
+        else
+            insertRows(app, "ORDFABDET",
+                       {"ANO", "SEMANA", "ORDNRO", "SUBORC", "DETAIL", "ORCNRO", "CLINRO", "ARTIGO", "DATAENT",
+                        "QUANTIDADE", "QUANTFINAL", "QTDPROD", "PRODUZ"},
+                       {{"2024", "12", c.number, 0, c.slot, 7000 + c.number, 5, "CAIXA-1",
+                         QDateTime(StockFixture::Day, QTime(0, 0)), 1000, 1000, 400, "N"}});
+        app.exec("UPDATE ORDFABDET SET QUANTFINAL = :Q WHERE ORDNRO = :N AND DETAIL = :D",
+                 {{"Q", c.finalQuantity}, {"N", c.number}, {"D", c.slot}});
+    }
+    bed.list.rebuild(bed.limits);
+    for (const Case& c : cases) {
+        if (c.produced != 0 || c.ticked)
+            bed.type(c.number, c.produced, c.ticked);
+        if (c.consumed != 0)
+            bed.consume(c.number, 1, c.consumed);
+    }
+    EXPECT_FALSE(bed.run().stopped);
+
+    for (const Case& c : cases) {
+        const kv::db::NamedRows row(app.query("SELECT QTDPROD, PRODUZ FROM ORDFABDET WHERE ORDNRO = :N AND DETAIL = :D",
+                                              {{"N", c.number}, {"D", c.slot}}));
+        EXPECT_EQ(row[0]["QTDPROD"].toString() + "|" + row[0]["PRODUZ"].toString(), c.expected)
+            << c.number << "/" << c.slot;
+    }
+    QStringList journal;
+    const kv::db::NamedRows rows(bed.stock.invoicing().query("SELECT DESCRICAO FROM OPERDIARIO ORDER BY DESCRICAO"));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        journal << rows[i]["DESCRICAO"].toString();
+    EXPECT_EQ(journal, (QStringList{"Fecho da O.F. 720", "Fecho da O.F. 722", "Fecho da O.F. 723"}));
+    EXPECT_EQ(bed.stock.invoicing().scalar("SELECT COUNT(*) FROM STKMOV WHERE ORDFAB = 722").toInt(), 1);
+}
+
 TEST_P(SlotClosingTest, TwoBoardLinesGoIntoOneDocumentAndRaiseTheirConsumption)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -49,23 +49,52 @@ bool writeJournal(Connection& second, const TwoDatabaseOperation& operation, con
            == 1;
 }
 
-void clearPending(Connection& first, const QString& id)
+// True when this call cleared it (not another recovery before).
+bool clearPending(Connection& first, const QString& id)
 {
-    first.exec(QStringLiteral("DELETE FROM OPERPENDENTE WHERE OPERID = :OPERID"), {{"OPERID", id}});
+    return first.exec(QStringLiteral("DELETE FROM OPERPENDENTE WHERE OPERID = :OPERID"), {{"OPERID", id}}) > 0;
 }
 
-QString failureText(const std::exception& error)
+// Why an operation could not go on, for the user. A lost connection's own
+// text asks to repeat what was being saved, which does not hold here: what
+// the operation stored stays stored and the rest is finished later.
+QString failureText(const std::exception& error, const Connection* at)
 {
-    if (const auto* db = dynamic_cast<const DbError*>(&error))
-        return db->fullText();
-    return QString::fromUtf8(error.what());
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    if (!db)
+        return QString::fromUtf8(error.what());
+    const QString alias = at ? at->alias() : QString();
+    if (db->kind() == DbError::Kind::Connection && !alias.isEmpty())
+        return QStringLiteral("não foi possível chegar à base de dados «%1».").arg(alias);
+    if (db->kind() == DbError::Kind::Busy && !alias.isEmpty())
+        return QStringLiteral("os dados estavam a ser usados noutro posto de trabalho (base de dados «%1»).")
+            .arg(alias);
+    return db->fullText();
 }
+
+// Where a pending operation is finished: every recovery finishes all of the
+// company's, the login's and each two-database form's as it opens.
+const QString FinishedLater =
+    QStringLiteral("O que dela já foi gravado fica gravado; o resto será feito automaticamente quando entrar de novo "
+                   "no programa ou abrir de novo esta janela, e será avisado quando estiver concluída.");
 
 TwoDatabaseResult pending(const TwoDatabaseOperation& operation, const QString& why)
 {
     return {operation.id, TwoDatabaseResult::Status::Pending,
+            QStringLiteral("A operação «%1» ficou pendente: %2\n%3").arg(operation.description, why, FinishedLater)};
+}
+
+// An operation this program cannot finish by itself.
+TwoDatabaseResult unfinishable(const TwoDatabaseOperation& operation, const QString& why)
+{
+    return {operation.id, TwoDatabaseResult::Status::Pending,
             QStringLiteral("A operação «%1» ficou pendente e será concluída mais tarde:\n%2")
                 .arg(operation.description, why)};
+}
+
+QString finishedNotice(const TwoDatabaseOperation& operation)
+{
+    return QStringLiteral("A operação «%1», que tinha ficado pendente, foi concluída.").arg(operation.description);
 }
 
 } // namespace
@@ -137,15 +166,18 @@ TwoDatabaseResult TwoDatabaseWork::run(const QString& kindName, const QString& d
     }
     // Step 2 sees the data as a recovery would, read back from its JSON.
     operation.data = QJsonDocument::fromJson(data.toUtf8()).object().toVariantMap();
-    return finish(operation, *kind);
+    return finish(operation, *kind, false);
 }
 
-TwoDatabaseResult TwoDatabaseWork::finish(const TwoDatabaseOperation& operation, const TwoDatabaseKind& kind)
+TwoDatabaseResult TwoDatabaseWork::finish(const TwoDatabaseOperation& operation, const TwoDatabaseKind& kind,
+                                          bool recovering)
 {
     JournalRow journal;
+    const Connection* at = nullptr; // the database being written or read
     try {
         Connection& first = database(kind.first);
         Connection& second = database(kind.second);
+        at = &second;
         journal = readJournal(second, operation.id);
         if (!journal.exists) {
             try {
@@ -163,16 +195,20 @@ TwoDatabaseResult TwoDatabaseWork::finish(const TwoDatabaseOperation& operation,
             }
             journal = readJournal(second, operation.id);
         }
+        at = &first;
         if (journal.state != Refused) {
+            bool cleared = false;
             if (kind.complete) {
                 Transaction transaction(first, TransactionMode::Write);
                 kind.complete(first, operation);
-                clearPending(first, operation.id);
+                cleared = clearPending(first, operation.id);
                 transaction.commit();
             } else {
-                clearPending(first, operation.id);
+                cleared = clearPending(first, operation.id);
             }
-            return {operation.id, TwoDatabaseResult::Status::Done, {}};
+            // Whoever was told the operation would be finished later is told it is.
+            return {operation.id, TwoDatabaseResult::Status::Done,
+                    recovering && cleared ? finishedNotice(operation) : QString()};
         }
 
         // The row lock makes one of two recoveries undo step 1; the other
@@ -192,8 +228,8 @@ TwoDatabaseResult TwoDatabaseWork::finish(const TwoDatabaseOperation& operation,
             return {operation.id, TwoDatabaseResult::Status::Pending,
                     QStringLiteral("A operação «%1» foi recusada (%2), mas não foi possível anular o que já "
                                    "tinha sido gravado:\n%3\nSerá tentado de novo mais tarde.")
-                        .arg(operation.description, journal.reason, failureText(error))};
-        return pending(operation, failureText(error));
+                        .arg(operation.description, journal.reason, failureText(error, at))};
+        return pending(operation, failureText(error, at));
     }
     return {operation.id, TwoDatabaseResult::Status::Refused,
             QStringLiteral("A operação «%1» foi recusada: %2\nO que já tinha sido gravado foi anulado.")
@@ -223,15 +259,16 @@ std::vector<TwoDatabaseResult> TwoDatabaseWork::recover()
                 QJsonDocument::fromJson(rows[row][QStringLiteral("DADOS")].toString().toUtf8(), &parsed);
             const TwoDatabaseKind* kind = m_kinds.find(operation.kind);
             if (!kind || kind->first != role) {
-                results.push_back(
-                    pending(operation, QStringLiteral("este programa não conhece o tipo de operação «%1» da base de "
-                                                      "dados «%2».")
-                                           .arg(operation.kind, role)));
+                results.push_back(unfinishable(
+                    operation, QStringLiteral("este programa não conhece o tipo de operação «%1» da base de "
+                                              "dados «%2».")
+                                   .arg(operation.kind, role)));
             } else if (parsed.error != QJsonParseError::NoError || !data.isObject()) {
-                results.push_back(pending(operation, QStringLiteral("os dados guardados da operação são ilegíveis.")));
+                results.push_back(
+                    unfinishable(operation, QStringLiteral("os dados guardados da operação são ilegíveis.")));
             } else {
                 operation.data = data.object().toVariantMap();
-                results.push_back(finish(operation, *kind));
+                results.push_back(finish(operation, *kind, true));
             }
         }
     }
@@ -242,17 +279,27 @@ QStringList TwoDatabaseWork::messages(const std::vector<TwoDatabaseResult>& resu
 {
     QStringList texts;
     for (const TwoDatabaseResult& result : results)
-        if (!result.message.isEmpty())
+        if (result.status != TwoDatabaseResult::Status::Done && !result.message.isEmpty())
             texts << result.message;
     return texts;
 }
 
-QStringList TwoDatabaseWork::finishPending()
+QStringList TwoDatabaseWork::notices(const std::vector<TwoDatabaseResult>& results)
+{
+    QStringList texts;
+    for (const TwoDatabaseResult& result : results)
+        if (result.status == TwoDatabaseResult::Status::Done && !result.message.isEmpty())
+            texts << result.message;
+    return texts;
+}
+
+PendingWorkReport TwoDatabaseWork::finishPending()
 {
     try {
-        return messages(recover());
+        const std::vector<TwoDatabaseResult> results = recover();
+        return {messages(results), notices(results)};
     } catch (const DbError& error) {
-        return {error.fullText()};
+        return {{error.fullText()}, {}};
     }
 }
 

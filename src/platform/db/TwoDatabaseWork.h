@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <map>
@@ -87,7 +88,15 @@ struct TwoDatabaseResult {
     };
     QString id;
     Status status = Status::Done;
-    QString message; // for the user; empty when done
+    // For the user. Done: empty from `run`; from `recover`, the notice that an
+    // operation left pending earlier is finished now.
+    QString message;
+};
+
+// What finishing the pending operations has to tell the user.
+struct PendingWorkReport {
+    QStringList problems; // operations still pending or refused, a database out of reach
+    QStringList finished; // notices of operations left pending earlier and finished now
 };
 
 // Writes that span two databases, as one durable unit of work.
@@ -124,17 +133,20 @@ public:
     // one that fails does not stop the others.
     std::vector<TwoDatabaseResult> recover();
 
-    // The messages of the results that need the user's attention.
+    // The messages of the results that need the user's attention (not done).
     static QStringList messages(const std::vector<TwoDatabaseResult>& results);
+    // The notices of the results done.
+    static QStringList notices(const std::vector<TwoDatabaseResult>& results);
 
     // What a form runs before it starts work of its own over two databases:
     // `recover`, and what the user must be told of it, a database that could
     // not be reached included, so that no new operation starts beside one an
-    // earlier run left half-written.
-    QStringList finishPending();
+    // earlier run left half-written; an operation finished now is told as a
+    // notice, for the user was told it would be.
+    PendingWorkReport finishPending();
 
 private:
-    TwoDatabaseResult finish(const TwoDatabaseOperation& operation, const TwoDatabaseKind& kind);
+    TwoDatabaseResult finish(const TwoDatabaseOperation& operation, const TwoDatabaseKind& kind, bool recovering);
     Connection& database(const QString& role) const;
 
     const TwoDatabaseKinds& m_kinds;

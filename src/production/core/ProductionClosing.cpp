@@ -239,9 +239,14 @@ bool ProductionClosing::finishPending()
 {
     bool finished = true;
     for (const kv::db::TwoDatabaseResult& result : work().recover()) {
-        if (!result.message.isEmpty())
-            m_messages.error(result.message);
         finished = finished && result.status != kv::db::TwoDatabaseResult::Status::Pending;
+        if (result.message.isEmpty())
+            continue;
+        // A closing left pending earlier and finished now is told as it was promised.
+        if (result.status == kv::db::TwoDatabaseResult::Status::Done)
+            m_messages.information(result.message);
+        else
+            m_messages.error(result.message);
     }
     return finished;
 }

@@ -136,9 +136,11 @@ std::vector<ClosingOrder> SlotClosing::orders(const QDate& movementDate)
     const Params user{{"WUtil", m_user}};
     const ClosingParameters issue = ClosingParameters::read(m_db);
     const kv::db::NamedRows listed(m_db.query(
-        QStringLiteral(
-            "SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, CLINRO, PRODUZ, QTDPROD, LISTQTDPROD FROM WORKORDFAB "
-            "WHERE UTIL = :WUtil ORDER BY DATAENT, ANO, SEMANA, ORDNRO, SUBORC, DETAIL"),
+        QStringLiteral("SELECT W.ANO, W.SEMANA, W.ORDNRO, W.SUBORC, W.DETAIL, W.CLINRO, W.PRODUZ, W.QTDPROD, "
+                       "W.LISTQTDPROD, COALESCE(D.QUANTFINAL, 0) AS QUANTFINAL FROM WORKORDFAB W "
+                       "LEFT JOIN ORDFABDET D ON D.ANO = W.ANO AND D.SEMANA = W.SEMANA AND D.ORDNRO = W.ORDNRO "
+                       "AND D.SUBORC = W.SUBORC AND D.DETAIL = W.DETAIL "
+                       "WHERE W.UTIL = :WUtil ORDER BY W.DATAENT, W.ANO, W.SEMANA, W.ORDNRO, W.SUBORC, W.DETAIL"),
         user));
     const kv::db::NamedRows lines(m_db.query(
         QStringLiteral("SELECT ANO, SEMANA, ORDNRO, SUBORC, DETAIL, WRK_DETAIL, ARTIGO, QUANTIDADE FROM WORKORDFABDET "
@@ -170,6 +172,12 @@ std::vector<ClosingOrder> SlotClosing::orders(const QDate& movementDate)
             order.movements.push_back({lineText("ARTIGO"), quantity, issue.issueTransaction, issue.issueWarehouse,
                                        number("CLINRO"), order.orderNumber, movementDate});
         }
+        // A row left as listed (not ticked, nothing produced or consumed)
+        // changes nothing, unless what was made already reaches the final
+        // quantity, which closes it: no closing of it is written or journaled.
+        const bool untouched = !order.ticked && order.produced == 0 && order.consumptions.empty();
+        if (untouched && order.listedProduced < listed[i][QStringLiteral("QUANTFINAL")].toDouble())
+            continue;
         orders.push_back(std::move(order));
     }
     return orders;

@@ -59,7 +59,9 @@ public:
     // transaction and raw-material warehouse exist. Writes the user's
     // `ACTUALFECHOOF` rows afresh; returns how many were written.
     int checkConsumptions(StockPosting& posting);
-    // The listed orders in list order with their consumptions and issues.
+    // The listed orders with something to write, in list order, with their
+    // consumptions and issues: ticked, given a produced quantity or a
+    // consumption, or already made up to their final quantity.
     std::vector<ClosingOrder> orders(const QDate& movementDate);
 
     static QString errorListSql();

@@ -402,8 +402,11 @@ void OrderConsultationForm::setUpOnActivation()
     kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     // An order deletion a workstation left half-written is finished before another starts.
-    for (const QString& text : m_context.twoDatabaseWork().finishPending())
+    const kv::db::PendingWorkReport pending = m_context.twoDatabaseWork().finishPending();
+    for (const QString& text : pending.problems)
         kv::ui::messages().error(text);
+    for (const QString& text : pending.finished)
+        kv::ui::messages().information(text);
     EnableEvents();
     const kv::shell::FormRights formRights =
         m_context.rights(bySlots() ? kv::shell::RightsVariant::R6 : kv::shell::RightsVariant::R4, state.WAplicacao,

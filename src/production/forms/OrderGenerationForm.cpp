@@ -245,8 +245,11 @@ void OrderGenerationForm::setUpOnActivation()
     const kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     // Generations a workstation left half-written are finished before new ones start.
-    for (const QString& text : m_work.finishPending())
+    const kv::db::PendingWorkReport pending = m_work.finishPending();
+    for (const QString& text : pending.problems)
         kv::ui::messages().error(text);
+    for (const QString& text : pending.finished)
+        kv::ui::messages().information(text);
     m_limits->showDefaults();
     bool parameters = false;
     kv::ui::guarded([&] {

@@ -196,6 +196,37 @@ TEST_P(TwoDatabaseWorkTest, ASecondStepThatFailsForNowStaysPendingUntilARecovery
     EXPECT_EQ(state(3), (QuoteState{"S", 0, 1, 0, "C"}));
 }
 
+// The connection to the second database lost inside step 2, as the server
+// says it mid-transaction: what step 1 stored stays, so the user is told the
+// rest will be done, not asked to repeat the operation; the recovery that
+// finishes it says so, naming it.
+TEST_P(TwoDatabaseWorkTest, AnOperationLeftPendingByALostConnectionIsToldWhatWillHappenAndWhenItIs)
+{
+    TwoDatabaseKinds losing;
+    losing.add(exampleKind([](const TwoDatabaseOperation&) {
+        throw DbError(DbError::Kind::Connection,
+                      QStringLiteral("A ligação à base de dados «SEGUNDA» perdeu-se (o servidor «h» deixou de "
+                                     "responder): o que estava a ser gravado não foi gravado.\nRepita-o quando o "
+                                     "servidor voltar a responder."));
+    }));
+    const TwoDatabaseResult result = approve(3, losing);
+    ASSERT_EQ(result.status, TwoDatabaseResult::Status::Pending);
+    EXPECT_EQ(result.message,
+              "A operação «Aprovação do orçamento 3» ficou pendente: não foi possível chegar à base de dados "
+              "«SEGUNDA».\nO que dela já foi gravado fica gravado; o resto será feito automaticamente quando entrar "
+              "de novo no programa ou abrir de novo esta janela, e será avisado quando estiver concluída.");
+    EXPECT_EQ(state(3), (QuoteState{"S", 0, 0, 1, ""}));
+
+    const PendingWorkReport report = work(kinds).finishPending();
+    EXPECT_EQ(report.problems, QStringList{});
+    EXPECT_EQ(report.finished,
+              QStringList{"A operação «Aprovação do orçamento 3», que tinha ficado pendente, foi concluída."});
+    EXPECT_EQ(state(3), (QuoteState{"S", 0, 1, 0, "C"}));
+    // Told once: nothing is left to finish.
+    const PendingWorkReport again = work(kinds).finishPending();
+    EXPECT_TRUE(again.problems.isEmpty() && again.finished.isEmpty());
+}
+
 struct KillCase {
     const char* action;
     QuoteState afterDeath;

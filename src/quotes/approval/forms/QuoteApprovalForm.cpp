@@ -346,8 +346,11 @@ void QuoteApprovalForm::setUpOnActivation()
     setMakerTag(state.WMarca);
     kv::ui::MessageServiceSink sink;
     // An approval a workstation left half-written is finished before another starts.
-    for (const QString& text : m_context.twoDatabaseWork().finishPending())
+    const kv::db::PendingWorkReport pending = m_context.twoDatabaseWork().finishPending();
+    for (const QString& text : pending.problems)
         sink.error(text);
+    for (const QString& text : pending.finished)
+        sink.information(text);
     const auto connections = m_context.modules().connections();
     try {
         m_approval = std::make_unique<QuoteApproval>(

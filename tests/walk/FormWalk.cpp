@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,15 +75,24 @@ struct GestureRow {
     bool leaves;
     bool saves;
 };
+// clang-format off
 constexpr GestureRow Gestures[] = {
-    // kind               weight moves  leaves saves
-    {Gesture::Insert, 2, false, false, false},   {Gesture::Type, 6, false, false, false},
-    {Gesture::Enter, 2, true, false, true},      {Gesture::Tab, 2, true, false, false},
-    {Gesture::GridRow, 2, true, false, true}, // or typed into, where its cells take values
-    {Gesture::Navigator, 2, true, false, false}, {Gesture::Cancel, 2, false, false, false},
-    {Gesture::Save, 2, false, false, true},      {Gesture::Finish, 1, false, true, false},
-    {Gesture::CloseBox, 1, false, true, false},  {Gesture::SideDoor, 2, false, false, false},
+    // kind              weight moves  leaves saves
+    {Gesture::Insert,    2,     false, false, false},
+    {Gesture::Type,      6,     false, false, false},
+    {Gesture::Enter,     2,     true,  false, true},
+    {Gesture::Tab,       2,     true,  false, false},
+    {Gesture::GridRow,   2,     true,  false, true},  // or typed into, where its cells take values
+    {Gesture::Navigator, 2,     true,  false, false},
+    {Gesture::Page,      2,     true,  false, false}, // another page of a notebook
+    {Gesture::Cancel,    2,     false, false, false},
+    {Gesture::Save,      2,     false, false, true},
+    {Gesture::Delete,    1,     false, false, false}, // Eliminar, its question answered either way
+    {Gesture::Finish,    1,     false, true,  false},
+    {Gesture::CloseBox,  1,     false, true,  false},
+    {Gesture::SideDoor,  2,     false, false, false},
 };
+// clang-format on
 
 const GestureRow& rowOf(Gesture kind)
 {
@@ -113,6 +124,17 @@ constexpr RebuiltTable Rebuilt[] = {
     {"Torcf032cli", "WORKVENDASANO"},
     {"Torcf032cli", "WORKCLIRECMES"},
     {"Torcf032cli", "WORKCLIRECANO"},
+    // The quotes' consultation: the customer's and the quote's of the line
+    // it stands on, as above.
+    {"TORCF032", "SALDOS"},
+    {"TORCF032", "WORKVENDASMES"},
+    {"TORCF032", "WORKVENDASANO"},
+    {"TORCF032", "WORKCLIRECMES"},
+    {"TORCF032", "WORKCLIRECANO"},
+    // The closing's list of orders and their lines, the user's, filled
+    // again as the selection's limits are left.
+    {"TORCF108", "WORKORDFAB"},
+    {"TORCF108", "WORKORDFABDET"},
 };
 
 // Faults the walk found in forms whose mend is being made apart: told on
@@ -127,6 +149,9 @@ constexpr AwaitingMend Awaiting[] = {
     // of its list is clicked, nothing typed (over what another workstation
     // may have stored meanwhile).
     {"TFACF031", FormWalk::Check::UntypedMoveWrote},
+    // The orders' processing runs on "Sim" while a delivery date it was given
+    // is refused, and fills the user's processing table before it says so.
+    {"TORCF100", FormWalk::Check::RefusedWrote},
 };
 
 // The walk's stream for one form: the plan's seed and the form's name, the
@@ -244,6 +269,7 @@ FormWalk::FormWalk(Scenario& scenario, WalkPlan plan)
     // random, from the seed.
     m_scenario.messages().answerUnqueued([this](const QString& text) {
         const bool yes = m_random.bounded(3) != 0;
+        m_answers << yes;
         m_steps << QStringLiteral("    pergunta \"%1\": %2")
                        .arg(text.simplified(), yes ? QStringLiteral("Sim") : QStringLiteral("Não"));
         return yes;
@@ -572,6 +598,16 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
             return;
         others << button;
     };
+    // Eliminar: the button a table form or a worksheet deletes its record by.
+    QList<QWidget*> deletes;
+    for (const QString& name : {QStringLiteral("BotDelete"), QStringLiteral("BotEliminar")})
+        for (auto* button : window->findChildren<QWidget*>(name))
+            if (usable(button) && button->window() == window)
+                deletes << button;
+    QList<QTabWidget*> notebooks;
+    for (auto* notebook : window->findChildren<QTabWidget*>())
+        if (usable(notebook) && notebook->window() == window && notebook->count() > 1)
+            notebooks << notebook;
     for (auto* button : window->findChildren<QAbstractButton*>())
         addButton(button, button->text());
     for (auto* button : window->findChildren<kv::ui::GlyphButton*>())
@@ -701,6 +737,27 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
                 }
             break;
         }
+        case Gesture::Page:
+            if (!notebooks.isEmpty()) {
+                QTabWidget* notebook = notebooks.at(m_random.bounded(static_cast<int>(notebooks.size())));
+                const int page = m_random.bounded(notebook->count());
+                QTabBar* tabs = notebook->tabBar();
+                if (!tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
+                    break;
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+                return told(Gesture::Page,
+                            QStringLiteral("página \"%1\" de %2")
+                                .arg(notebook->tabText(page).remove(QLatin1Char('&')), notebook->objectName()));
+            }
+            break;
+        case Gesture::Delete:
+            if (!deletes.isEmpty()) {
+                QWidget* button = deletes.at(m_random.bounded(static_cast<int>(deletes.size())));
+                done.answersBefore = m_answers.size();
+                click(button);
+                return told(Gesture::Delete, QStringLiteral("Eliminar (%1)").arg(button->objectName()));
+            }
+            break;
         case Gesture::Cancel:
             if (QWidget* button = named(QStringLiteral("BotCancelar"))) {
                 click(button);
@@ -818,6 +875,10 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
         else if ((row.moves || row.leaves) && !typedBefore && !done.typed)
             fault(QStringLiteral("\"%1\", sem nada escrito, escreveu na base de dados:\n").arg(done.text) + list,
                   Check::UntypedMoveWrote);
+        else if (done.kind == Gesture::Delete && m_answers.size() > done.answersBefore
+                 && !m_answers.mid(done.answersBefore).contains(true))
+            fault(QStringLiteral("\"%1\", respondido Não, escreveu na base de dados:\n").arg(done.text) + list,
+                  Check::DeclinedDeleteWrote);
         else if (done.kind == Gesture::Type && !walkedDialog)
             if (const QStringList keys = stored(writes, done.writesBeforeKeys); !keys.isEmpty())
                 fault(QStringLiteral("o que se escreveu em \"%1\" foi gravado:\n").arg(done.text)

@@ -87,8 +87,10 @@ public:
         GridRow,
         GridType,
         Navigator,
+        Page,
         Cancel,
         Save,
+        Delete,
         Finish,
         CloseBox,
         SideDoor
@@ -96,7 +98,15 @@ public:
 
     // Which check a fault broke: the writes' checks may name a fault found
     // and awaiting its mend (`Awaiting` in FormWalk.cpp).
-    enum class Check { RefusedWrote, CancelWrote, UntypedMoveWrote, KeysWrote, RefusedValueStored, Other };
+    enum class Check {
+        RefusedWrote,
+        CancelWrote,
+        UntypedMoveWrote,
+        KeysWrote,
+        RefusedValueStored,
+        DeclinedDeleteWrote,
+        Other
+    };
 
 private:
     struct Snapshot;
@@ -113,6 +123,7 @@ private:
         QString column;
         bool changedColumnsOnly = false; // its dataset updates only the columns changed
         std::size_t writesBeforeKeys = 0;
+        qsizetype answersBefore = 0; // questions answered before the gesture
     };
     // A value a check refused: found in no later write.
     struct Refused {
@@ -163,6 +174,7 @@ private:
     // cancelled or saved: a move may then save it.
     bool m_typed = false;
     std::vector<Refused> m_refused;
+    QList<bool> m_answers; // every question's answer, Sim or Não
     QString m_form;
     QStringList m_steps;
     int m_stepsWalked = 0;

@@ -135,6 +135,8 @@ constexpr RebuiltTable Rebuilt[] = {
     // again as the selection's limits are left.
     {"TORCF108", "WORKORDFAB"},
     {"TORCF108", "WORKORDFABDET"},
+    // The boxes' report list, the user's, filled again as its limits are left.
+    {"TORCF110", "WORKRELCXA"},
 };
 
 // Faults the walk found in forms whose mend is being made apart: told on

@@ -2,6 +2,8 @@
 
 #include "support/Scenario.h"
 
+#include "platform/db/WriteObserver.h"
+
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,9 @@ namespace kv::test {
 
 // How long and from where a walk runs: the test's fixed short pass, or what
 // KV_WALK_SEED, KV_WALK_STEPS (steps per form) and KV_WALK_FORMS (class names,
-// separated by commas) ask for (scripts/walk).
+// separated by commas) ask for (scripts/walk). Each form walks a random
+// stream of its own, from the seed and its name: the same form walks the
+// same gestures whichever other forms are walked.
 struct WalkPlan {
     quint64 seed = 71;
     int steps = 10;
@@ -31,16 +35,29 @@ struct WalkPlan {
     // PostgreSQL: the folder of the walk's own server (KV_WALK_PG_DIR), which
     // the walk then stops and starts again at random steps; empty: never.
     QString ownServer;
+    // The test filter that walks a form again when it is the only one.
+    QString replayFilter;
     static WalkPlan fromEnvironment(int defaultSteps);
+};
+
+// What became of a form the walk was given.
+enum class Visit {
+    Walked,
+    NoWindow, // a class without a window of its own
+    ClosedAtOpening, // it said why and closed as it opened (it needs a record)
+    EditsNothing, // a window with no field, grid or button that edits
 };
 
 // A seeded random walk over the forms of a logged-in scenario: a user's
 // gestures on each form (Inserir, a field changed to a value it takes or one
 // it refuses, Return, Tab, a row of its grid, the navigator, Cancelar,
 // Gravar, Terminar, the close box, another of its buttons: a side door), and
-// after every gesture the checks that a refused or failed save never moves a
-// record. A fault is reported with the seed, the form and every gesture
-// walked on it, so that the walk can be run again to the same place.
+// after every gesture the checks, on every write of every database the
+// database layer tells of (kv::db::WriteObserver): a refused step, Cancelar,
+// a move or a leave with nothing typed, and the keystrokes of a field write
+// nothing; a value a check refused is never written later; what a form
+// shows of its tables is what they hold. A fault is reported with the seed,
+// the form, every gesture walked on it and the settings that walk it again.
 class FormWalk {
 public:
     FormWalk(Scenario& scenario, WalkPlan plan);
@@ -51,13 +68,70 @@ public:
     // The registered forms a walk visits: those whose windows edit data,
     // in a fixed order; `part` of `parts` of them (for parallel processes).
     QStringList formsToWalk(int part, int parts);
-    // Walks one form for the plan's steps; false when it could not be opened.
-    bool walk(const QString& className);
+    // Walks one form for the plan's steps, if it opens and edits data; the
+    // message it closed with at its opening in `why`.
+    Visit walk(const QString& className, QString* why = nullptr);
     int stepsWalked() const { return m_stepsWalked; }
     int faults() const { return m_faults; }
+    // Faults of the table of those awaiting their mend, met and only told.
+    int awaitingMet() const { return m_awaitingMet; }
+
+    // The kinds of gesture, what each does to the form's record (the rows of
+    // the walk's table of gestures).
+    enum class Gesture {
+        Nothing,
+        Insert,
+        Type,
+        Enter,
+        Tab,
+        GridRow,
+        GridType,
+        Navigator,
+        Page,
+        Cancel,
+        Save,
+        Delete,
+        Finish,
+        CloseBox,
+        SideDoor
+    };
+
+    // Which check a fault broke: the writes' checks may name a fault found
+    // and awaiting its mend (`Awaiting` in FormWalk.cpp).
+    enum class Check {
+        RefusedWrote,
+        CancelWrote,
+        UntypedMoveWrote,
+        KeysWrote,
+        RefusedValueStored,
+        DeclinedDeleteWrote,
+        Other
+    };
 
 private:
     struct Snapshot;
+    class Writes;
+    // A gesture walked: its kind and how it was told; for one that typed,
+    // what, where, and how many of the step's writes came before the keys.
+    struct Done {
+        Gesture kind = Gesture::Nothing;
+        QString text;
+        bool typed = false;
+        bool refusable = false;
+        QString value;
+        QString table; // where a bound field keeps the value, upper case
+        QString column;
+        bool changedColumnsOnly = false; // its dataset updates only the columns changed
+        std::size_t writesBeforeKeys = 0;
+        qsizetype answersBefore = 0; // questions answered before the gesture
+    };
+    // A value a check refused: found in no later write.
+    struct Refused {
+        QString value;
+        QString table;
+        QString column;
+        QString step;
+    };
     struct TableRef {
         QString table;
         QString alias; // of the database holding it
@@ -65,47 +139,53 @@ private:
         QStringList columns;
     };
 
-    QDialog* open(const QString& className);
+    QDialog* open(const QString& className, Visit* visit);
     bool editsData(QWidget* window) const;
     std::vector<kv::db::Dataset*> datasetsOf(QWidget* window) const;
     std::vector<TableRef> tablesOf(QWidget* window);
     Snapshot snapshot(const std::vector<TableRef>& tables);
     void step(QWidget* window, int index);
-    // One gesture the window offers, chosen from the seed; `forced` (a kind
-    // of gesture: a field typed into with a value it takes, a save) first
-    // where the window offers it.
-    QString gesture(QWidget* window, QWidget* top, int forced = -1);
+    // One gesture the window offers, chosen from the seed; `forced` (a field
+    // typed into with a value it takes, a save) first where the window offers it.
+    Done gesture(QWidget* window, QWidget* top, Gesture forced = Gesture::Nothing);
     void handleDialog(FormDriver& dialog);
     QString valueFor(QWidget* field, bool refused);
-    void check(QWidget* window, const QString& gesture, const std::vector<TableRef>& tables, const Snapshot& before,
-               const Snapshot& after, std::size_t messagesBefore, bool refused, bool walkedDialog);
+    void check(QWidget* window, const Done& done, const std::vector<kv::db::RowWrite>& writes,
+               const std::vector<TableRef>& tables, std::size_t messagesBefore, bool refused, bool walkedDialog,
+               bool typedBefore);
     void expectShownIsStored(QWidget* window, const std::vector<TableRef>& tables, const Snapshot& after,
                              bool failedSave);
-    QStringList changes(const Snapshot& before, const Snapshot& after) const;
+    // The writes that store something of the user's (a work table the form's
+    // own display rebuilds excepted), told one a line.
+    QStringList stored(const std::vector<kv::db::RowWrite>& writes, std::size_t from = 0) const;
+    void expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& writes);
     bool onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const;
     bool closeForm(QDialog* form);
     void outage(QDialog* form);
     void server(const QString& command);
     void escaped(const std::exception& error);
-    void fault(const QString& what);
+    void fault(const QString& what, Check check = Check::Other);
 
     Scenario& m_scenario;
     WalkPlan m_plan;
     QRandomGenerator m_random;
+    std::unique_ptr<Writes> m_writes;
+    // Something typed (or a side door's work) since the form opened or last
+    // cancelled or saved: a move may then save it.
+    bool m_typed = false;
+    std::vector<Refused> m_refused;
+    QList<bool> m_answers; // every question's answer, Sim or Não
     QString m_form;
     QStringList m_steps;
     int m_stepsWalked = 0;
     int m_faults = 0;
+    int m_awaitingMet = 0;
     int m_dialogDepth = 0;
     int m_updateErrors = 0; // update-error dialogs shown
     bool m_serverStopped = false;
     QStringList m_buttonsAtOpen; // the form's own buttons usable as it opened
     int m_dialogSteps = 0; // steps walked in dialogs
     std::map<QString, QString> m_aliasOfTable;
-    // The step being walked: its tables, and where a gesture that clicks into
-    // a field before typing keeps what the click alone left stored.
-    const std::vector<TableRef>* m_stepTables = nullptr;
-    std::unique_ptr<Snapshot>* m_clicked = nullptr;
     // Every widget that took the focus, with the count of messages shown
     // before: a field a check sent the focus back to after its message.
     std::unique_ptr<QObject> m_focusWatch;

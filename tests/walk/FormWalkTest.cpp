@@ -15,22 +15,80 @@ using kv::test::WalkPlan;
 
 namespace {
 
+using kv::test::Visit;
+
 constexpr int Parts = 3;
 constexpr int ShortPassSteps = 8;
+
+// The registered forms the walk does not walk on the demo company, and why:
+// a form found here that opened before, or one missing that is walked now,
+// is told (a form an earlier one left unable to open among them).
+struct NotWalked {
+    const char* form;
+    Visit visit;
+};
+constexpr NotWalked NotWalkedForms[] = {
+    // A customisation table of the customers' or the articles' coding,
+    // opened on the table chosen there: alone it names none ("PARAMETROS
+    // GERAIS INEXISTENTES").
+    {"TORCF032CUSTARTG", Visit::ClosedAtOpening},
+    {"TORCF032CUSTCOD", Visit::ClosedAtOpening},
+    // An order's filling, opened by the production consultation on its
+    // order: alone it has none ("Orçamento Eliminado : 0 0").
+    {"TORCF101A", Visit::ClosedAtOpening},
+    {"TORCF105A", Visit::ClosedAtOpening},
+    // Windows that show only.
+    {"TORCF101B", Visit::EditsNothing},
+    {"TORCFSPR032CUSTCOD", Visit::EditsNothing},
+};
+
+QString reason(Visit visit)
+{
+    switch (visit) {
+    case Visit::Walked: return QStringLiteral("percorrido");
+    case Visit::NoWindow: return QStringLiteral("sem janela própria");
+    case Visit::ClosedAtOpening: return QStringLiteral("fecha ao abrir");
+    case Visit::EditsNothing: return QStringLiteral("não edita dados");
+    }
+    return {};
+}
 
 // Walks the part-th of the forms; the walk reports each fault it meets.
 void walkPart(Engine engine, int part)
 {
     Scenario scenario;
     scenario.login(engine, Company::Demo);
-    FormWalk walk(scenario, WalkPlan::fromEnvironment(ShortPassSteps));
+    WalkPlan plan = WalkPlan::fromEnvironment(ShortPassSteps);
+    // A form walked alone is the first part's.
+    plan.replayFilter =
+        QStringLiteral("Engines/FormWalkPart1.*/%1").arg(QString::fromStdString(kv::test::engineName(engine)));
+    FormWalk walk(scenario, plan);
     int walked = 0;
-    for (const QString& form : walk.formsToWalk(part, Parts)) {
+    QStringList notWalked;
+    QStringList expected;
+    QStringList said;
+    const QStringList forms = walk.formsToWalk(part, Parts);
+    for (const QString& form : forms) {
         SCOPED_TRACE(form.toStdString());
-        walked += walk.walk(form) ? 1 : 0;
+        QString why;
+        const Visit visit = walk.walk(form, &why);
+        walked += visit == Visit::Walked ? 1 : 0;
+        if (visit != Visit::Walked) {
+            notWalked << form + QStringLiteral(": ") + reason(visit);
+            said << form + QStringLiteral(": ") + why;
+        }
         scenario.messages().clear();
     }
-    EXPECT_GT(walked, 0);
+    for (const QString& form : forms)
+        for (const NotWalked& known : NotWalkedForms)
+            if (form == QLatin1String(known.form))
+                expected << form + QStringLiteral(": ") + reason(known.visit);
+    EXPECT_EQ(notWalked.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString())
+        << "o que disseram ao abrir:\n"
+        << said.join(QLatin1Char('\n')).toStdString();
+    if (plan.only.isEmpty()) {
+        EXPECT_GT(walked, 0);
+    }
     std::cout << "passeio: " << walked << " formulários, " << walk.stepsWalked() << " passos\n";
 }
 

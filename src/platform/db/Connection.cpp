@@ -210,6 +210,7 @@ std::shared_ptr<Connection> Connection::open(const ConnectionSettings& settings)
             refuse(settings, db.lastError().text());
         NativeConnection::checkDriverLibrary(settings.dialect, db.driver(), settings.alias);
         impl->native = NativeConnection::create(settings.dialect, db.driver()->handle(), settings.alias);
+        impl->native->setDatabaseName(settings.database);
     }
 
     std::shared_ptr<Connection> connection(new Connection(std::move(impl)));
@@ -348,6 +349,7 @@ Transaction::Transaction(Connection& connection, TransactionMode mode) : m_conne
     d.exec(d.transactionDepth == 0 ? (immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))
                                    : QStringLiteral("SAVEPOINT kv_sp_%1").arg(d.transactionDepth));
     ++d.transactionDepth;
+    d.native->transactionBegun();
 }
 
 Transaction::~Transaction()
@@ -371,12 +373,14 @@ void Transaction::commit()
         d.exec(d.transactionDepth == 0 ? QStringLiteral("COMMIT")
                                        : QStringLiteral("RELEASE SAVEPOINT kv_sp_%1").arg(d.transactionDepth));
     } catch (...) {
+        d.native->transactionEnded(false);
         try {
             d.rollbackTo(d.transactionDepth);
         } catch (...) {
         }
         throw;
     }
+    d.native->transactionEnded(true);
 }
 
 void Transaction::rollback()
@@ -386,6 +390,7 @@ void Transaction::rollback()
     auto& d = *m_connection.d;
     m_open = false;
     --d.transactionDepth;
+    d.native->transactionEnded(false);
     d.rollbackTo(d.transactionDepth);
 }
 

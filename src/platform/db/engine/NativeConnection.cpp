@@ -16,14 +16,20 @@ long long NativeStatement::execute(const std::vector<QVariant>& values)
 {
     m_connection.ensureConnected();
     m_connection.finishReaders();
-    return run(values);
+    const long long rows = run(values);
+    if (writeObserver())
+        m_connection.ran(m_sql, values, rows, false);
+    return rows;
 }
 
 long long NativeConnection::exec(const NamedSql& sql, const std::vector<QVariant>& values)
 {
     ensureConnected();
     finishReaders();
-    return doExec(sql, values);
+    const long long rows = doExec(sql, values);
+    if (writeObserver())
+        ran(sql, values, rows, false);
+    return rows;
 }
 
 QueryResult NativeConnection::query(const NamedSql& sql, const std::vector<QVariant>& values)
@@ -31,14 +37,19 @@ QueryResult NativeConnection::query(const NamedSql& sql, const std::vector<QVari
     ensureConnected();
     if (readBlocksConnection())
         finishReaders();
-    return doQuery(sql, values);
+    QueryResult result = doQuery(sql, values);
+    if (writeObserver())
+        ran(sql, values, static_cast<long long>(result.rows.size()), true);
+    return result;
 }
 
 std::unique_ptr<NativeStatement> NativeConnection::prepare(const NamedSql& sql)
 {
     ensureConnected();
     finishReaders();
-    return doPrepare(sql);
+    std::unique_ptr<NativeStatement> statement = doPrepare(sql);
+    statement->m_sql = sql;
+    return statement;
 }
 
 std::unique_ptr<NativeCursor> NativeConnection::openCursor(const NamedSql& sql, const std::vector<QVariant>& values)

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FieldDef.h"
 #include "platform/db/NamedSql.h"
+#include "platform/db/WriteObserver.h"
 
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,10 @@ public:
 protected:
     virtual long long run(const std::vector<QVariant>& values) = 0;
     NativeConnection& m_connection;
+
+private:
+    friend class NativeConnection;
+    NamedSql m_sql; // what a write observer is told the statement was
 };
 
 // A read whose rows are taken from the engine a batch at a time.
@@ -69,6 +74,8 @@ public:
     static void checkDriverLibrary(Dialect dialect, const void* driver, const QString& alias);
 
     const QString& alias() const { return m_alias; }
+    // The SQLite file or the server's database: what a write observer is told.
+    void setDatabaseName(const QString& database) { m_database = database; }
 
     long long exec(const NamedSql& sql, const std::vector<QVariant>& values);
     QueryResult query(const NamedSql& sql, const std::vector<QVariant>& values);
@@ -90,6 +97,16 @@ public:
     // Once the connection is set up: what it must have again when it is made
     // again (PostgreSQL: the settings of its session).
     virtual void sessionReady() {}
+
+    // A transaction (or savepoint) of the connection begun, and ended: the
+    // writes a write observer is told of wait for the outermost commit, and
+    // those a rollback undid are never told.
+    void transactionBegun();
+    void transactionEnded(bool committed);
+    // A statement that ran: a write of rows goes to the write observer, when
+    // there is one; `rows` as the engine counted them (a read: the rows it
+    // returned).
+    void ran(const NamedSql& sql, const std::vector<QVariant>& values, long long rows, bool read);
 
     // A transaction the server lost with the connection, still open here.
     bool transactionLost() const { return m_transactionLost; }
@@ -131,10 +148,28 @@ protected:
     virtual std::unique_ptr<NativeCursor> doOpenCursor(const NamedSql& sql, const std::vector<QVariant>& values) = 0;
 
 private:
+    void tell(RowWrite write);
+
     QString m_alias;
+    QString m_database;
     std::vector<PendingReader*> m_readers;
+    // Writes inside the transaction, told at its commit; where each open
+    // savepoint's writes start.
+    std::vector<RowWrite> m_unstored;
+    std::vector<std::size_t> m_savepoints;
     mutable bool m_transactionLost = false;
 };
+
+// The process's write observer, or nullptr.
+WriteObserver* writeObserver();
+
+// Each statement of `sql` (a script may hold several) that writes rows: its
+// kind and the table it names, in upper case.
+struct WrittenTable {
+    WriteKind kind;
+    QString table;
+};
+std::vector<WrittenTable> writtenTables(const QString& sql);
 
 // What a user reads of a connection the engine refused: "Não foi possível
 // ligar à base de dados «alias».", and why where the engine says it (user,

@@ -649,3 +649,202 @@ TEST_P(QuoteEngineTest, costTablesReadBack)
 KV_ENGINE_SUITE(QuoteEngineTest);
 
 } // namespace
+
+// ---------------------------------------- two workstations, one quote
+
+namespace {
+
+// One workstation's worksheet over a connection of its own: the quote as it
+// read it, which its writes check, and what it worked out on "Totais".
+struct Workstation {
+    kv::db::Connection& db;
+    const CostTables& tables;
+    QuoteSnapshot seen;
+    CollectingMessages messages;
+    std::optional<QuoteTotalsDraft> draft;
+    int reopened = 0; // times told to open the quote again as stored
+
+    Workstation(kv::db::Connection& connection, const CostTables& costTables)
+        : db(connection), tables(costTables), seen(QuoteSnapshot::read(connection, 7))
+    {
+    }
+
+    QuoteEngine engine()
+    {
+        QuoteSession s;
+        s.application = &db;
+        s.tables = &tables;
+        s.messages = &messages;
+        s.user = QStringLiteral("ANA");
+        s.seen = &seen;
+        s.changedElsewhere = [this] { ++reopened; };
+        return QuoteEngine(s);
+    }
+
+    // "Totais" opened on sub-quote 0 and its client price 1 typed.
+    void workOutTotals(double price)
+    {
+        draft = engine().totals(*QuoteRepository(db).row(7, 0));
+        CommercialPricing::setClientPrice(*draft->summary, 1, price, 2);
+    }
+    void closeQuote() { engine().close(*draft->summary, *draft); }
+};
+
+using Step = void (*)(Workstation&);
+
+struct OtherWorkstationCase {
+    const char* label;
+    Step theirs; // what the other workstation stores
+    Step mine; // what this one then writes, over the quote as it read it
+    const char* told;
+};
+
+void closeAt600(Workstation& w)
+{
+    w.workOutTotals(600);
+    w.closeQuote();
+}
+void closeAt610(Workstation& w)
+{
+    w.workOutTotals(610);
+    w.closeQuote();
+}
+void approve(Workstation& w)
+{
+    w.db.exec("UPDATE ORCMAS SET APROVADO = 'S', ENCNRO = 42, DATADJUD = :D WHERE CODIGO = 7 AND SUBCODIGO = 99",
+              {{"D", QDateTime(QDate(2024, 3, 15), QTime(0, 0))}});
+}
+void issueLetter(Workstation& w) { w.db.exec("UPDATE ORCMAS SET PRINTE = 'S' WHERE CODIGO = 7 AND SUBCODIGO = 99"); }
+// The worksheet opens the quote again itself when its deletion is refused.
+void deleteQuote(Workstation& w)
+{
+    try {
+        ASSERT_TRUE(QuoteHeader(w.db, w.messages).remove(7, &w.seen));
+    } catch (const kv::db::DbError& error) {
+        if (error.kind() == kv::db::DbError::Kind::Changed)
+            ++w.reopened;
+        throw;
+    }
+}
+void addLine(Workstation& w)
+{
+    CostLine line;
+    line.tableType = 10;
+    line.tableCode = 1;
+    line.price = 40;
+    ASSERT_TRUE(w.engine().enterLine(7, 0, line));
+}
+void recalculate(Workstation& w) { w.engine().recalculate(7, 0); }
+void deleteLine(Workstation& w) { w.engine().deleteLine(7, 0, 1); }
+void startRenamed(Workstation& w)
+{
+    QuoteRow row = *QuoteRepository(w.db).row(7, 0);
+    row.set("NOME", "Nome deste posto");
+    w.engine().start(row);
+}
+
+template <class Param>
+class TwoWorkstations : public EngineFixture<Param> {
+protected:
+    // Quote 7 calculated and closed once, before either workstation opens it.
+    void SetUp() override
+    {
+        EngineFixture<Param>::SetUp();
+        if (this->IsSkipped())
+            return;
+        QuoteEngine e = this->engine();
+        ASSERT_TRUE(e.start(plantQuoteRow(), 5));
+        const QuoteTotalsDraft draft = this->totals(e);
+        e.close(*draft.summary, draft);
+        other = this->m_database->openAnother();
+    }
+
+    std::shared_ptr<kv::db::Connection> other;
+};
+
+class OtherWorkstation : public TwoWorkstations<std::tuple<OtherWorkstationCase, Dialect>> {
+protected:
+    Dialect dialect() const override { return std::get<1>(GetParam()); }
+};
+
+class OwnWrites : public TwoWorkstations<Dialect> {
+protected:
+    Dialect dialect() const override { return GetParam(); }
+};
+
+// Both workstations read quote 7; the other one stores first. What this one
+// then writes over the quote as it read it (the closing worked out before,
+// a line, a recalculation, "&Iniciar", the deletion) writes nothing: it is
+// told what the other stored and its worksheet is asked to open the quote
+// again, which then holds the other's change alone.
+TEST_P(OtherWorkstation, storedFirstWinsAndTheSecondIsTold)
+{
+    const OtherWorkstationCase& c = std::get<0>(GetParam());
+    Workstation mine(*db, tables);
+    Workstation theirs(*other, tables);
+    mine.workOutTotals(610); // its page opened before the other stored
+    ASSERT_NO_FATAL_FAILURE(c.theirs(theirs));
+    EXPECT_EQ(theirs.reopened, 0);
+    const QuoteSnapshot stored = QuoteSnapshot::read(*db, 7);
+
+    try {
+        c.mine(mine);
+        ADD_FAILURE() << c.label << ": written over the other workstation's change";
+    } catch (const kv::db::DbError& error) {
+        EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Changed);
+        EXPECT_TRUE(error.text().startsWith(QString::fromUtf8(c.told))) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains("Nada foi gravado neste posto.")) << error.text().toStdString();
+    }
+    EXPECT_EQ(mine.reopened, 1);
+    EXPECT_TRUE(QuoteSnapshot::read(*db, 7).sameAs(stored));
+    EXPECT_TRUE(QuoteSnapshot::read(*other, 7).sameAs(stored));
+}
+
+const OtherWorkstationCase kOtherWorkstations[] = {
+    {"closingOverAnotherClosing", closeAt600, [](Workstation& w) { w.closeQuote(); },
+     "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 600,00 / "},
+    {"closingOverAnApproval", approve, [](Workstation& w) { w.closeQuote(); },
+     "O ORÇAMENTO 7 FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 42 EM 15/03/2024 !!!\nNada foi gravado neste posto."},
+    {"closingOverTheLetterIssued", issueLetter, [](Workstation& w) { w.closeQuote(); },
+     "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!"},
+    {"lineOverAnApproval", approve, addLine, "O ORÇAMENTO 7 FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 42"},
+    {"recalculationOverAnotherLine", addLine, recalculate, "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!"},
+    {"startOverAnotherClosing", closeAt600, startRenamed, "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!"},
+    {"lineDeletionOverADeletion", deleteQuote, deleteLine,
+     "O ORÇAMENTO 7 FOI ELIMINADO NOUTRO POSTO !!!\nNada foi gravado neste posto."},
+    {"deletionOverAnotherClosing", closeAt600, deleteQuote, "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OtherWorkstation,
+                         ::testing::Combine(::testing::ValuesIn(kOtherWorkstations),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<OtherWorkstationCase>);
+
+// A workstation's own writes follow one another without a refusal (each
+// leaves the quote as it stored it to check the next against), and the
+// letter issued in between is told with the closing's refusal.
+TEST_P(OwnWrites, followOneAnother)
+{
+    Workstation mine(*db, tables);
+    ASSERT_NO_FATAL_FAILURE(addLine(mine));
+    ASSERT_TRUE(mine.engine().deleteLine(7, 0, 1));
+    ASSERT_TRUE(mine.engine().recalculate(7, 0));
+    closeAt610(mine);
+    EXPECT_EQ(mine.reopened, 0);
+    EXPECT_DOUBLE_EQ(QuoteRepository(*db).row(7, 99)->number("PRECOCLI1"), 610);
+
+    mine.workOutTotals(620);
+    Workstation theirs(*other, tables);
+    issueLetter(theirs);
+    try {
+        mine.closeQuote();
+        ADD_FAILURE() << "closed over the letter issued";
+    } catch (const kv::db::DbError& error) {
+        EXPECT_TRUE(error.text().contains("carta ao cliente emitida")) << error.text().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(QuoteRepository(*db).row(7, 99)->number("PRECOCLI1"), 610);
+}
+
+KV_ENGINE_SUITE(OwnWrites);
+
+} // namespace

@@ -6,11 +6,13 @@
 #include "quotes/core/QuoteIssue.h"
 
 #include "platform/db/DbError.h"
+#include "support/DatabaseLog.h"
 #include "platform/db/PrintQueue.h"
 
 #include "platform/text/NumberText.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace kv::quotes;
 using namespace kv::quotes::test;
@@ -181,6 +183,40 @@ TEST_P(IssueQueue, queuesEachCopyMarksOnlyPrinteAndLeavesOtherUsersAlone)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR WHERE UTIL = 'RUI'"), 1);
     // Issued, they are out of the next default selection.
     EXPECT_TRUE(issue.selectedQuotes(selection).empty());
+}
+
+// Two workstations issue the day's quotes at once: the other one has marked
+// and queued quote 1 and not yet committed when this one starts. This one
+// waits for it and then leaves quote 1 out: each letter is printed and
+// marked once, by the workstation that issued it first.
+TEST_P(IssueQueue, twoWorkstationsAtOnceIssueEachQuoteOnce)
+{
+    kv::test::DatabaseLog log;
+    auto other = database->openAnother();
+    kv::db::Transaction theirs(*other);
+    ASSERT_EQ(QuoteIssue(*other, "RUI").queue(issueDayOf(10), {"Original"}), std::vector<qint64>{1});
+
+    const kv::db::ConnectionSettings settings = db().settings();
+    std::vector<qint64> queued;
+    std::string failure;
+    std::thread mine([&] {
+        try {
+            auto connection = kv::db::Connection::open(settings);
+            queued = QuoteIssue(*connection, "ANA").queue(issueDayOf(), {"Original"});
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    });
+    const bool waited = kv::test::waitUntilAnotherWaitsForALock(log, *other);
+    theirs.commit();
+    mine.join();
+    ASSERT_TRUE(waited);
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(queued, std::vector<qint64>{2});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR WHERE ORCNRO = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR WHERE ORCNRO = 2 AND UTIL = 'ANA'"), 1);
+    EXPECT_EQ(QuoteIssue::leftOutMessage({1, 2}, queued),
+              "O orçamento 1 já não está na selecção : foi emitido ou alterado noutro posto e não foi impresso aqui.");
 }
 
 TEST_P(IssueQueue, aQuoteWithoutCopyIsStillMarked)

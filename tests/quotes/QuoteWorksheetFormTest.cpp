@@ -1,7 +1,11 @@
 // The quote worksheet TORCF021 on a logged-in company: its activation, the
 // rights, the header's fields, the copy, cancel, deletion and the totals page.
 #include "calculation/CostTables.h"
+#include "quotes/core/CommercialPricing.h"
+#include "quotes/core/QuoteEngine.h"
+#include "quotes/core/QuoteHeader.h"
 #include "quotes/core/QuoteRepository.h"
+#include "quotes/core/QuoteSnapshot.h"
 #include "quotes/forms/QuoteForms.h"
 #include "quotes/forms/QuoteWorksheetForm.h"
 
@@ -1238,6 +1242,130 @@ TEST_P(WorksheetLookedAt, storesNothingAndCancelKeepsTheClosing)
     EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 9), "N");
     EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 10), "M");
 }
+
+// ------------------------------------------- two workstations, one quote
+
+// The other workstation's worksheet, which read quote 2 before this one went
+// to "Totais", closes it at its own client prices.
+void closedElsewhere(kv::db::Connection& other, QuoteSnapshot& seen)
+{
+    const CostTables tables = CostTables::load(other);
+    kv::ui::MessageServiceSink messages;
+    QuoteSession session;
+    session.application = &other;
+    session.tables = &tables;
+    session.messages = &messages;
+    session.user = QStringLiteral("ORCAM");
+    session.seen = &seen;
+    QuoteEngine engine(session);
+    QuoteTotalsDraft draft = engine.totals(*QuoteRepository(other).row(2, 0));
+    const double prices[] = {600, 550, 530};
+    for (int n = 1; n <= 3; ++n)
+        CommercialPricing::setClientPrice(*draft.summary, n, prices[n - 1], 2);
+    engine.close(*draft.summary, draft);
+}
+
+void approvedElsewhere(kv::db::Connection& other, QuoteSnapshot&)
+{
+    other.exec("UPDATE ORCMAS SET APROVADO = 'S', ENCNRO = 77, DATADJUD = :D WHERE CODIGO = 2 AND SUBCODIGO = 99",
+               {{"D", QDateTime(QDate(2024, 3, 15), QTime(0, 0))}});
+}
+
+void deletedElsewhere(kv::db::Connection& other, QuoteSnapshot& seen)
+{
+    kv::ui::MessageServiceSink messages;
+    ASSERT_TRUE(QuoteHeader(other, messages).remove(2, &seen));
+}
+
+struct OtherWorkstationCase {
+    const char* label;
+    void (*elsewhere)(kv::db::Connection& other, QuoteSnapshot& seen);
+    const char* told;
+    bool reopened; // the quote opened again as stored; else closed
+};
+
+class WorksheetOtherWorkstation : public ::testing::TestWithParam<std::tuple<OtherWorkstationCase, Engine>> {};
+
+// Quote 2 open on "Totais" here and on the other workstation; the other one
+// stores first. The closing here ("FECHO ... Sim") writes nothing over it:
+// the user is told in Portuguese what the other stored, and the worksheet
+// opens the quote again as now stored (on its customer, to be worked and
+// closed again), or ends it when it is approved or deleted there.
+TEST_P(WorksheetOtherWorkstation, closingHereWritesNothingOverIt)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    auto other = w.scenario.applicationDatabase();
+    QuoteSnapshot theirs = QuoteSnapshot::read(*other, 2);
+    FormDriver form = toTotals(w);
+    auto toClientPrice = [&] {
+        for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
+            form.enter();
+            w.scenario.settle();
+        }
+        ASSERT_EQ(form.focused(), "Edit_PrcCli1");
+    };
+    auto typePrices = [&](const QStringList& prices) {
+        for (int n = 0; n < 3; ++n) {
+            form.type(QStringLiteral("Edit_PrcCli%1").arg(n + 1), prices[n]);
+            form.enter();
+            w.scenario.settle();
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(toClientPrice());
+    ASSERT_NO_FATAL_FAILURE(c.elsewhere(*other, theirs));
+    const QStringList stored = quoteTables(*w.db);
+
+    w.scenario.messages().answer(true); // FECHO
+    typePrices({"610", "560", "540"});
+    const QStringList said = w.scenario.messages().texts();
+    ASSERT_EQ(said.size(), 2) << said.join(" / ").toStdString();
+    EXPECT_EQ(said[0], "FECHO DO ORÇAMENTO !!! Confirma ?");
+    EXPECT_TRUE(said[1].startsWith(QString::fromUtf8(c.told))) << said[1].toStdString();
+    EXPECT_EQ(changedRows(stored, quoteTables(*w.db)), QStringList{});
+    EXPECT_EQ(w.worksheet(form)->worksheet().quoteOpen, c.reopened);
+    if (!c.reopened) {
+        EXPECT_EQ(form.focused(), "Edit_Serie");
+        form.click("BitTerminar");
+        w.scenario.settle();
+        EXPECT_FALSE(form.isOpen());
+        return;
+    }
+    EXPECT_EQ(form.find<QTabWidget>("Tb")->currentIndex(), CustomerPage);
+    EXPECT_EQ(form.focused(), "Edit_CliNro");
+
+    // Worked again from what is stored, the quote closes here.
+    w.scenario.messages().clear();
+    form.find<QTabWidget>("Tb")->setCurrentIndex(DetailPage);
+    w.scenario.settle();
+    form.click("BotTotais");
+    w.scenario.settle();
+    ASSERT_NO_FATAL_FAILURE(toClientPrice());
+    w.scenario.messages().answer(true); // FECHO
+    w.scenario.messages().answer(false); // no internal print
+    typePrices({"610", "560", "540"});
+    EXPECT_EQ(w.scenario.messages().texts(),
+              (QStringList{"FECHO DO ORÇAMENTO !!! Confirma ?", "EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?"}));
+    EXPECT_DOUBLE_EQ(w.stored(2, 99, "PRECOCLI1").toDouble(), 610);
+    EXPECT_DOUBLE_EQ(w.stored(2, 0, "PRECOCLI3").toDouble(), 540);
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+}
+
+const OtherWorkstationCase kOtherWorkstations[] = {
+    {"closedThere", closedElsewhere,
+     "O ORÇAMENTO 2 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 600,00 / 550,00 / 530,00 ; "
+     "Margem ",
+     true},
+    {"approvedThere", approvedElsewhere,
+     "O ORÇAMENTO 2 FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 77 EM 15/03/2024 !!!\nNada foi gravado neste posto.",
+     false},
+    {"deletedThere", deletedElsewhere, "O ORÇAMENTO 2 FOI ELIMINADO NOUTRO POSTO !!!", false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetOtherWorkstation,
+                         ::testing::Combine(::testing::ValuesIn(kOtherWorkstations),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<OtherWorkstationCase>);
 
 const LookedAtCase kLookedAt[] = {
     {"finalizacao", true, false}, {"totalsTab", false, false}, {"backToTheLinesAndAgain", true, true}};

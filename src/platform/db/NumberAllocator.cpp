@@ -74,4 +74,23 @@ bool NumberAllocator::claim(const Counter& counter, long long number, const Numb
     return true;
 }
 
+long long NumberAllocator::proposal(const Counter& counter, const NumberColumn& documents)
+{
+    const Dialect dialect = m_db.dialect();
+    long long number = m_db.scalar(QStringLiteral("SELECT %1 FROM %2%3")
+                                       .arg(sql::identifier(dialect, counter.column),
+                                            sql::identifier(dialect, counter.table), where(counter.condition)),
+                                   counter.params)
+                           .toLongLong()
+                       + 1;
+    QString used =
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :%3")
+            .arg(sql::identifier(dialect, documents.table), sql::identifier(dialect, documents.column), NumberParam);
+    if (!documents.condition.trimmed().isEmpty())
+        used += QStringLiteral(" AND (%1)").arg(documents.condition);
+    while (m_db.scalar(used, withNumber(documents.params, number)).isValid())
+        ++number;
+    return number;
+}
+
 } // namespace kv::db

@@ -42,6 +42,11 @@ public:
     // stored it meanwhile), and nothing changes. Otherwise the counter is
     // raised to the number when it is lower, so the next one given is above it.
     bool claim(const Counter& counter, long long number, const NumberColumn& documents);
+    // The number a form proposes: the counter plus one, past the numbers the
+    // documents already hold (typed above the counter, or of another series
+    // sharing their key). It only reads: no number is used, and `claim`
+    // still decides at the save. A missing counter row counts as 0.
+    long long proposal(const Counter& counter, const NumberColumn& documents);
 
 private:
     QString where(const QString& condition) const;

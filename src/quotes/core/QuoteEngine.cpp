@@ -7,6 +7,7 @@
 #include "quotes/core/SubQuoteCalculator.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -67,23 +68,11 @@ bool sameInput(const QuoteRow& a, const QuoteRow& b, const QString& column)
     return a.number(column) == b.number(column);
 }
 
-// Whether writing `row` over `stored` changes what anything reads of it: a
-// missing number reads as 0 and text without its blanks.
-bool sameRow(const QuoteRow& stored, const QuoteRow& row)
-{
-    return std::all_of(quoteRowLayout().columns().begin(), quoteRowLayout().columns().end(),
-                       [&](const RecordColumn& c) {
-                           if (c.kind == ColumnKind::DateTime)
-                               return stored.value(c.name).toDateTime() == row.value(c.name).toDateTime();
-                           return sameInput(stored, row, c.name);
-                       });
-}
-
 // A recalculation that changes nothing leaves the stored row as it is: a
 // quote only opened and paged through stays what it was, byte for byte.
 void storeRow(QuoteRepository& repo, const std::optional<QuoteRow>& stored, const QuoteRow& row)
 {
-    if (!stored || !sameRow(*stored, row))
+    if (!stored || !sameStoredRow(*stored, row))
         repo.saveRow(row);
 }
 
@@ -135,6 +124,9 @@ std::optional<SubQuote> QuoteEngine::startRow(QuoteRow& row, int procedureCode, 
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
     kv::db::Transaction tx(db);
+    // A new quote's row is inserted, never written over another's.
+    if (newQuoteSeries == 0)
+        checkSeen(row.quoteNumber());
     if (procedureCode != 0) {
         if (!repo.procedureExists(procedureCode)) {
             m_s.messages->fail(QStringLiteral("Procedimento Inexistente"));
@@ -165,6 +157,7 @@ std::optional<SubQuote> QuoteEngine::startRow(QuoteRow& row, int procedureCode, 
     // A stored row takes what was edited even when its lines could not be calculated.
     if (done || newQuoteSeries == 0)
         storeRow(repo, stored, done ? sq.row : row);
+    keepSeen(row.quoteNumber());
     tx.commit();
     if (row.quoteNumber() != wanted)
         m_s.messages->information(QStringLiteral("Nº de Orçamento já utilizado !!! O orçamento fica com o nº ")
@@ -179,6 +172,7 @@ std::optional<SubQuote> QuoteEngine::recalculate(int quoteNumber, int subQuote)
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
     kv::db::Transaction tx(db);
+    checkSeen(quoteNumber);
     std::optional<SubQuote> stored = storedSubQuote(repo, quoteNumber, subQuote);
     if (!stored)
         return std::nullopt;
@@ -189,6 +183,7 @@ std::optional<SubQuote> QuoteEngine::recalculate(int quoteNumber, int subQuote)
         return std::nullopt;
     repo.replaceLines(quoteNumber, subQuote, sq.lines);
     storeRow(repo, before, sq.row);
+    keepSeen(quoteNumber);
     tx.commit();
     return stored;
 }
@@ -198,6 +193,7 @@ std::optional<SubQuote> QuoteEngine::enterLine(int quoteNumber, int subQuote, co
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
     kv::db::Transaction tx(db);
+    checkSeen(quoteNumber);
     std::optional<SubQuote> stored = storedSubQuote(repo, quoteNumber, subQuote);
     if (!stored)
         return std::nullopt;
@@ -226,6 +222,7 @@ std::optional<SubQuote> QuoteEngine::enterLine(int quoteNumber, int subQuote, co
         return std::nullopt;
     repo.replaceLines(quoteNumber, subQuote, sq.lines);
     repo.saveRow(sq.row);
+    keepSeen(quoteNumber);
     tx.commit();
     return stored;
 }
@@ -235,6 +232,7 @@ std::optional<SubQuote> QuoteEngine::deleteLine(int quoteNumber, int subQuote, i
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
     kv::db::Transaction tx(db);
+    checkSeen(quoteNumber);
     std::optional<SubQuote> stored = storedSubQuote(repo, quoteNumber, subQuote);
     if (!stored)
         return std::nullopt;
@@ -247,8 +245,35 @@ std::optional<SubQuote> QuoteEngine::deleteLine(int quoteNumber, int subQuote, i
         return std::nullopt;
     repo.replaceLines(quoteNumber, subQuote, sq.lines);
     repo.saveRow(sq.row);
+    keepSeen(quoteNumber);
     tx.commit();
     return stored;
+}
+
+void QuoteEngine::checkSeen(int quoteNumber)
+{
+    if (!m_s.seen)
+        return;
+    // A quote this workstation never read is no quote it may write over.
+    if (m_s.seen->quoteNumber != quoteNumber) {
+        QuoteSnapshot none;
+        none.quoteNumber = quoteNumber;
+        *m_s.seen = none;
+    }
+    try {
+        checkUnchanged(*m_s.application, *m_s.seen, m_s.priceDecimals);
+    } catch (const kv::db::DbError& error) {
+        // A quote held by another workstation past the wait is no change of it.
+        if (error.kind() == kv::db::DbError::Kind::Changed && m_s.changedElsewhere)
+            m_s.changedElsewhere();
+        throw;
+    }
+}
+
+void QuoteEngine::keepSeen(int quoteNumber)
+{
+    if (m_s.seen)
+        *m_s.seen = QuoteSnapshot::read(*m_s.application, quoteNumber);
 }
 
 SubQuoteCalculator QuoteEngine::calculator()
@@ -315,6 +340,9 @@ QuoteRow QuoteEngine::close(QuoteRow summary, const QuoteTotalsDraft& draft)
     CommercialPricing::close(summary, m_s.priceDecimals);
     const int quoteNumber = summary.quoteNumber();
     kv::db::Transaction tx(db);
+    // The draft was worked out from the quote as read: another
+    // workstation's closing, lines or approval since would be lost under it.
+    checkSeen(quoteNumber);
     if (draft.row) {
         QuoteRow row = *draft.row;
         for (int n = 1; n <= 3; ++n) {
@@ -331,6 +359,7 @@ QuoteRow QuoteEngine::close(QuoteRow summary, const QuoteTotalsDraft& draft)
     repo.deleteSummaryRow(quoteNumber);
     repo.insertRow(summary);
     repo.zeroMissingSecondFormat(quoteNumber);
+    keepSeen(quoteNumber);
     tx.commit();
     return summary;
 }

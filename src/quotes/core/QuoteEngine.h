@@ -2,6 +2,7 @@
 
 #include "quotes/core/CommercialPricing.h"
 #include "calculation/CostTables.h"
+#include "quotes/core/QuoteSnapshot.h"
 #include "platform/notify/MessageSink.h"
 #include "quotes/reading/QuoteRow.h"
 #include "quotes/core/SubQuote.h"
@@ -30,6 +31,15 @@ struct QuoteSession {
     // Where a recalculation says which line it is on (status panel 0); an
     // empty text when it is over. May be empty.
     std::function<void(const QString&)> status;
+    // The quote as this workstation last read or stored it. When given,
+    // every write of a stored quote first checks, in its transaction, that
+    // the quote is still so: changed by another workstation meanwhile,
+    // nothing is written and a `kv::db::DbError` of kind `Changed` says what
+    // the other stored (`changedElsewhere` is called first, so that the
+    // worksheet opens the quote again as stored). A write that goes through
+    // leaves here the quote as it stored it.
+    QuoteSnapshot* seen = nullptr;
+    std::function<void()> changedElsewhere;
 };
 
 // What the totals page works out for the open sub-quote. The worksheet
@@ -119,6 +129,8 @@ public:
 
 private:
     std::optional<SubQuote> startRow(QuoteRow& row, int procedureCode, int newQuoteSeries);
+    void checkSeen(int quoteNumber);
+    void keepSeen(int quoteNumber);
     void writeChart(const QuoteRow& summary);
     SubQuoteCalculator calculator();
     QuoteSession m_s;

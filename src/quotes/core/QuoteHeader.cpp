@@ -216,6 +216,10 @@ SubQuoteOpening QuoteHeader::openSubQuote(int quoteNumber, int subQuote, const Q
         refuse(opening, QStringLiteral("Não tem privilégios para inserir Orçamentos"), HeaderFocus::Number);
         return opening;
     }
+    // Read before the rows the worksheet works on: a change stored between
+    // the two reads is then one the worksheet's first write refuses, never
+    // one it writes over.
+    opening.seen = QuoteSnapshot::read(m_db, quoteNumber);
     QuoteRepository repo(m_db);
     if (subQuote > 0 && !repo.rowExists(quoteNumber, 0)) {
         refuse(opening, QStringLiteral("Orçamento da Caixa Inexistente !!!"), HeaderFocus::Stay);
@@ -295,6 +299,7 @@ bool QuoteHeader::createSubQuote(SubQuoteOpening& opening, int quoteNumber, int 
     row.set(QStringLiteral("ENCNRO"), 0);
     row.set(QStringLiteral("APROVADO"), QStringLiteral("N"));
     repo.insertRow(row);
+    opening.seen = QuoteSnapshot::read(m_db, quoteNumber);
     transaction.commit();
     opening.kind = SubQuoteOpening::Kind::CreatedSubQuote;
     opening.mode = WorksheetMode::CreatedSubQuote;
@@ -340,10 +345,14 @@ bool QuoteHeader::save(int quoteNumber, int series)
     return true;
 }
 
-bool QuoteHeader::remove(int quoteNumber)
+bool QuoteHeader::remove(int quoteNumber, const QuoteSnapshot* seen, int priceDecimals)
 {
     QuoteRepository repo(m_db);
     kv::db::Transaction transaction(m_db);
+    if (seen && seen->quoteNumber == quoteNumber)
+        checkUnchanged(m_db, *seen, priceDecimals);
+    else
+        QuoteSnapshot::readForWrite(m_db, quoteNumber); // an approval under way is waited for
     if (const auto summary = repo.row(quoteNumber, kSummary)) {
         if (isApproved(*summary) || summary->integer(QStringLiteral("ENCNRO")) != 0) {
             transaction.rollback();

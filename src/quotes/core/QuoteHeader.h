@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quotes/reading/QuoteRow.h"
+#include "quotes/core/QuoteSnapshot.h"
 #include "quotes/core/WorksheetMode.h"
 
 #include "platform/notify/MessageSink.h"
@@ -28,6 +29,9 @@ struct SubQuoteOpening {
     QuoteRow row; // the row the worksheet works on
     WorksheetMode mode = WorksheetMode::Settled;
     HeaderFocus focus = HeaderFocus::Stay; // of a refusal
+    // The quote as read before its row was (or as the created sub-quote
+    // left it): what the worksheet's writes check the stored quote against.
+    QuoteSnapshot seen;
 };
 
 // The header of the quote worksheet without widgets: series and numbers,
@@ -82,8 +86,10 @@ public:
 
     // Deletes every row and cost line of a quote in one transaction. Refused
     // (false, with the message) when its summary row is approved or has a
-    // customer order.
-    bool remove(int quoteNumber);
+    // customer order. With `seen` (the quote as the worksheet read it), a
+    // quote another workstation changed since is not deleted: a
+    // `kv::db::DbError` of kind `Changed` says what it stored.
+    bool remove(int quoteNumber, const QuoteSnapshot* seen = nullptr, int priceDecimals = 2);
 
     // PRC_DECIMAIS of the working year's commercial parameters (`PARGER` of
     // the invoicing database); empty when the year has no row.

@@ -11,6 +11,7 @@
 #include "platform/text/SizesText.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QTime>
 #include <map>
 #include <optional>
@@ -67,16 +68,27 @@ const kv::db::PrintQueueTable& QuoteIssue::queueTable()
 
 QuoteIssue::QuoteIssue(kv::db::Connection& application, QString user) : m_db(application), m_user(std::move(user)) {}
 
+namespace {
+
+// The rows a selection takes: the grid reads them, and the issue marks a
+// quote only while its row is still one of them.
+QString selectionWhere(const QuoteIssueSelection& selection)
+{
+    QString where = QStringLiteral("SUBCODIGO = 99 AND CODIGO >= :WOrcNro1 AND CODIGO <= :WOrcNro2 "
+                                   "AND DATEMI >= :WData1 AND DATEMI < :WData2");
+    if (selection.customer != 0)
+        where += QStringLiteral(" AND CLINRO = :WCliNro");
+    if (!selection.reprint)
+        where += QStringLiteral(" AND PRINTE = 'N'");
+    return where;
+}
+
+} // namespace
+
 QString QuoteIssue::selectionSql(const QuoteIssueSelection& selection)
 {
-    QString sql = QStringLiteral("SELECT CODIGO, DATEMI, NOME, NOSREF, PRINTE FROM ORCMAS WHERE SUBCODIGO = 99 "
-                                 "AND CODIGO >= :WOrcNro1 AND CODIGO <= :WOrcNro2 "
-                                 "AND DATEMI >= :WData1 AND DATEMI < :WData2");
-    if (selection.customer != 0)
-        sql += QStringLiteral(" AND CLINRO = :WCliNro");
-    if (!selection.reprint)
-        sql += QStringLiteral(" AND PRINTE = 'N'");
-    return sql + QStringLiteral(" ORDER BY CODIGO");
+    return QStringLiteral("SELECT CODIGO, DATEMI, NOME, NOSREF, PRINTE FROM ORCMAS WHERE ") + selectionWhere(selection)
+           + QStringLiteral(" ORDER BY CODIGO");
 }
 
 kv::db::Params QuoteIssue::selectionParams(const QuoteIssueSelection& selection)
@@ -106,16 +118,40 @@ std::vector<qint64> QuoteIssue::selectedQuotes(const QuoteIssueSelection& select
 std::vector<qint64> QuoteIssue::queue(const QuoteIssueSelection& selection, const QStringList& copies,
                                       const std::function<void(int, int, qint64)>& progress)
 {
-    const std::vector<qint64> quotes = selectedQuotes(selection);
-    kv::db::PrintQueue queue(m_db, queueTable(), m_user);
-    queue.fill(
-        quotes, copies,
-        [](kv::db::Connection& db, qint64 quote) {
-            db.exec(QStringLiteral("UPDATE ORCMAS SET PRINTE = 'S' WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
-                    {{QStringLiteral("CODIGO"), quote}});
-        },
-        progress);
+    kv::db::Transaction transaction(m_db);
+    // Each quote is marked only while its row is still one the selection
+    // takes (not issued yet, unless a reprint): one another workstation
+    // issued, or changed out of the selection, since it was read is left out
+    // here, never printed and marked twice. Only the flag is written.
+    const QString mark =
+        QStringLiteral("UPDATE ORCMAS SET PRINTE = 'S' WHERE CODIGO = :CODIGO AND ") + selectionWhere(selection);
+    kv::db::Params params = selectionParams(selection);
+    std::vector<qint64> quotes;
+    for (const qint64 quote : selectedQuotes(selection)) {
+        params.set(QStringLiteral("CODIGO"), quote);
+        if (m_db.exec(mark, params) > 0)
+            quotes.push_back(quote);
+    }
+    kv::db::PrintQueue(m_db, queueTable(), m_user).fill(quotes, copies, {}, progress);
+    transaction.commit();
     return quotes;
+}
+
+QString QuoteIssue::leftOutMessage(const std::vector<qint64>& shown, const std::vector<qint64>& queued)
+{
+    QStringList left;
+    for (const qint64 quote : shown)
+        if (std::find(queued.begin(), queued.end(), quote) == queued.end())
+            left << QString::number(quote);
+    if (left.isEmpty())
+        return {};
+    if (left.size() == 1)
+        return QStringLiteral("O orçamento %1 já não está na selecção : foi emitido ou alterado noutro posto "
+                              "e não foi impresso aqui.")
+            .arg(left.front());
+    return QStringLiteral("Os orçamentos %1 já não estão na selecção : foram emitidos ou alterados noutro posto "
+                          "e não foram impressos aqui.")
+        .arg(left.join(QStringLiteral(", ")));
 }
 
 void QuoteIssue::emptyQueue() { kv::db::PrintQueue(m_db, queueTable(), m_user).empty(); }

@@ -71,10 +71,16 @@ public:
 
     // Queues every selected quote in every copy and marks it issued (only
     // PRINTE, so another user's change since the selection stays), all in
-    // one transaction; a database error leaves nothing queued or marked.
-    // Returns the quotes queued.
+    // one transaction; a database error leaves nothing queued or marked. A
+    // quote is marked only while its row is still one the selection takes:
+    // two workstations issuing it at once print and mark it once. Returns
+    // the quotes queued.
     std::vector<qint64> queue(const QuoteIssueSelection& selection, const QStringList& copies,
                               const std::function<void(int done, int total, qint64 quote)>& progress = {});
+    // What the user is told of the quotes the grid showed (`shown`) that a
+    // run did not queue: another workstation issued them, or changed them out
+    // of the selection, since the grid was read. Empty when none.
+    static QString leftOutMessage(const std::vector<qint64>& shown, const std::vector<qint64>& queued);
 
     // The letter pages of the user's queue between the numbers.
     LetterPages pages(const QuoteIssueSelection& selection, const QStringList& copies, const LetterTexts& texts,

@@ -275,10 +275,16 @@ void QuoteIssueForm::print()
     setStatusText(0, {});
     QuoteIssue issue(*m_context.application(), state.WUtil);
     LetterPages pages;
+    // The quotes the grid shows, to tell those another workstation took since.
+    std::vector<qint64> shown;
+    if (m_orcmas->isOpen())
+        for (int row = 0, rows = m_orcmas->recordCount(); row < rows; ++row)
+            shown.push_back(m_orcmas->valueAt(row, 0).toLongLong());
+    std::vector<qint64> queued;
     Gauge1->setValue(0);
     Gauge1->show();
     try {
-        issue.queue(s, copies, [this](int done, int total, qint64 quote) {
+        queued = issue.queue(s, copies, [this](int done, int total, qint64 quote) {
             Gauge1->setValue(done * 100 / total);
             setStatusText(0, QStringLiteral("Orçamento Nº : %1").arg(quote));
         });
@@ -292,6 +298,8 @@ void QuoteIssueForm::print()
     }
     Gauge1->hide();
     m_orcmas->close();
+    if (const QString leftOut = QuoteIssue::leftOutMessage(shown, queued); !leftOut.isEmpty())
+        kv::ui::messages().fail(leftOut);
 
     QString logo;
     if (*layout == LetterLayout::Carton && !state.WPathFotosLogo.isEmpty()) {

@@ -295,6 +295,8 @@ QuoteEngine QuoteWorksheetForm::engine(notify::MessageSink& messages)
         setStatusText(0, text);
         statusBar()->panel(0)->repaint();
     };
+    session.seen = &m_w.seen;
+    session.changedElsewhere = [this] { reopenLater(); };
     return QuoteEngine(session);
 }
 
@@ -494,6 +496,7 @@ void QuoteWorksheetForm::openTypedSubQuote()
 void QuoteWorksheetForm::openRow(const SubQuoteOpening& opening)
 {
     m_w.row = opening.row;
+    m_w.seen = opening.seen;
     m_w.mode = opening.mode;
     m_w.newQuote = opening.kind == SubQuoteOpening::Kind::NewQuote;
     showPage(CustomerPage);
@@ -684,12 +687,61 @@ void QuoteWorksheetForm::deleteRecord()
         return;
     }
     StepMessages sink;
-    if (!QuoteHeader(*m_context.application(), sink).remove(m_w.quoteNumber)) {
+    bool removed = false;
+    const bool ran = kv::ui::guarded([&] {
+        try {
+            removed = QuoteHeader(*m_context.application(), sink)
+                          .remove(m_w.quoteNumber, m_w.row ? &m_w.seen : nullptr, m_w.priceDecimals);
+        } catch (const kv::db::DbError& error) {
+            if (error.kind() == kv::db::DbError::Kind::Changed)
+                reopenLater();
+            throw;
+        }
+    });
+    if (!ran)
+        return;
+    if (!removed) {
         kv::ui::messages().fail(sink.refusal);
         return;
     }
     m_w.newQuote = true;
     closeQuote();
+}
+
+// Once the refusal is told and the step that met it is over, its own move
+// of the focus (queued by the form) included: the quote opened again has
+// the last word.
+void QuoteWorksheetForm::reopenLater()
+{
+    QTimer::singleShot(0, this,
+                       [this] { QTimer::singleShot(0, this, kv::ui::containedSlot([this] { reopenAsStored(); })); });
+}
+
+// Another workstation stored the quote since this one read it, and nothing
+// of this one's was written: what the pages and the totals held is let go
+// and the sub-quote is opened again as now stored, or the quote closed when
+// it is stored no more or approved since.
+void QuoteWorksheetForm::reopenAsStored()
+{
+    if (!m_w.row)
+        return;
+    m_w.totals.reset();
+    m_w.summary.reset();
+    m_w.pricing.reset();
+    StepMessages sink;
+    SubQuoteOpening opening;
+    const bool read = kv::ui::guarded([&] {
+        if (QuoteRepository(*m_context.application()).rowExists(m_w.quoteNumber, m_w.subQuote))
+            opening = QuoteHeader(*m_context.application(), sink)
+                          .openSubQuote(m_w.quoteNumber, m_w.subQuote, m_context.state().WData, m_w.mayInsert);
+    });
+    if (!read || opening.kind != SubQuoteOpening::Kind::StoredSubQuote) {
+        cancelEdit();
+        return;
+    }
+    openRow(opening);
+    m_w.newQuote = false;
+    focusField(m_customerPage->firstField());
 }
 
 void QuoteWorksheetForm::saveRecord()

@@ -98,6 +98,8 @@ private:
     void cancelEdit();
     void deleteRecord();
     void saveRecord();
+    void reopenLater();
+    void reopenAsStored();
 
     // pages
     void enterCurrentPage();

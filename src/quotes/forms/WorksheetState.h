@@ -26,6 +26,7 @@ struct WorksheetState {
     bool mayInsert = false; // INSERIR of "Elaboracao de Orcamentos"
     bool mayDelete = false; // ELIMINAR
     std::optional<QuoteRow> row; // the sub-quote row open, as the worksheet holds it
+    QuoteSnapshot seen; // the quote as last read or stored here, which every write checks
     std::optional<QuoteTotalsDraft> totals; // what "Totais" worked out, stored by the closing
     std::optional<QuoteRow> summary; // the summary row on "Totais"
     CommercialParameters commercial;

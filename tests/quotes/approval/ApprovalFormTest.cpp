@@ -220,6 +220,54 @@ TEST_P(ApprovalFormTest, TheOrderDateChecksCalendarAndNumber)
     EXPECT_EQ(d.text("Edit_QtdEnc1"), "12");
 }
 
+// The proposed order number taken by another workstation since it was
+// proposed, found as the order date is left or at "Confir": the refusal
+// proposes the next free number at once (none used), and a click into the
+// number field puts the focus there.
+struct TakenNumberCase {
+    const char* label;
+    bool atConfir; // else as the order date is left
+};
+
+class ApprovalTakenNumber : public ::testing::TestWithParam<std::tuple<TakenNumberCase, Engine>> {};
+
+TEST_P(ApprovalTakenNumber, ProposesTheNextFreeOneAndTheNumberFieldTakesTheClick)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ApprovalForm f(engine);
+    FormDriver d = f.open();
+    f.approveAt(d, "12", "150");
+    if (c.atConfir)
+        f.orderOn(d, "15/03/2024");
+    else
+        d.type("Edit_DatEnc", "15/03/2024");
+    f.invoicing().exec("INSERT INTO ENCCLIMAS (ENCNRO) VALUES (11)");
+    f.invoicing().exec("INSERT INTO ENCCLIMAS (ENCNRO) VALUES (12)");
+    f.scenario.messages().clear();
+    if (c.atConfir)
+        d.click("BotGravar");
+    else
+        d.focus("Edit_PrzEnt1");
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.messages().transcript(), (QStringList{Beep, "ESTA ENCOMENDA JÁ EXISTE !!!"}));
+    EXPECT_EQ(d.text("Edit_EncNro"), "13");
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT ENCNRO1 FROM ENCPARGER WHERE ANO = '2024'"), 10);
+    ASSERT_TRUE(f.form);
+    EXPECT_TRUE(f.form->isVisible());
+    d.focus("Edit_EncNro");
+    f.scenario.settle();
+    EXPECT_EQ(d.focused(), "Edit_EncNro");
+    EXPECT_EQ(d.text("Edit_EncNro"), "13");
+}
+
+const TakenNumberCase kTakenNumbers[] = {{"asTheOrderDateIsLeft", false}, {"atConfir", true}};
+
+INSTANTIATE_TEST_SUITE_P(Approval, ApprovalTakenNumber,
+                         ::testing::Combine(::testing::ValuesIn(kTakenNumbers),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<TakenNumberCase>);
+
 // A user clicking in the middle of the empty date box (on its month or
 // year) and typing the date has it kept whole, and the form takes it.
 TEST_P(ApprovalFormTest, ADateTypedAfterAClickInTheMiddleOfTheEmptyBoxIsKeptWhole)

@@ -89,6 +89,16 @@ void insertRow(Connection& db, kv::schema::Database database, const QString& tab
             params);
 }
 
+kv::db::Counter orderCounter(const QString& series, const QString& year)
+{
+    return {QStringLiteral("ENCPARGER"),
+            QStringLiteral("ENCNRO") + series,
+            QStringLiteral("ANO = :ANO"),
+            {{QStringLiteral("ANO"), year}}};
+}
+
+kv::db::NumberColumn orderNumbers() { return {QStringLiteral("ENCCLIMAS"), QStringLiteral("ENCNRO"), {}, {}}; }
+
 // The invoicing side: the number claimed against the series' counter of the
 // working year (the counter row is locked until the commit, so a second
 // workstation confirming the same number, in any series, waits and then
@@ -98,12 +108,9 @@ void writeOrder(Connection& invoicing, const kv::db::TwoDatabaseOperation& opera
     const QVariantMap& d = operation.data;
     try {
         kv::db::NumberAllocator numbers(invoicing);
-        const kv::db::Counter counter{QStringLiteral("ENCPARGER"),
-                                      QStringLiteral("ENCNRO") + d.value(QStringLiteral("series")).toString(),
-                                      QStringLiteral("ANO = :ANO"),
-                                      {{QStringLiteral("ANO"), d.value(QStringLiteral("year")).toString()}}};
-        if (!numbers.claim(counter, d.value(QStringLiteral("number")).toLongLong(),
-                           {QStringLiteral("ENCCLIMAS"), QStringLiteral("ENCNRO"), {}, {}}))
+        const kv::db::Counter counter =
+            orderCounter(d.value(QStringLiteral("series")).toString(), d.value(QStringLiteral("year")).toString());
+        if (!numbers.claim(counter, d.value(QStringLiteral("number")).toLongLong(), orderNumbers()))
             throw kv::db::TwoDatabaseRefusal(NumberTaken);
         insertRow(invoicing, kv::schema::Database::Invoicing, QStringLiteral("ENCCLIMAS"),
                   d.value(QStringLiteral("header")).toMap());
@@ -293,16 +300,10 @@ int QuoteApproval::proposeNumber(const QString& series)
                                       QStringLiteral("4"), QStringLiteral("5")};
     if (!valid.contains(series))
         return 0;
-    int number = m_invoicing
-                     .scalar(QStringLiteral("SELECT ENCNRO%1 FROM ENCPARGER WHERE ANO = :ANO").arg(series),
-                             {{QStringLiteral("ANO"), m_settings.workingYear}})
-                     .toInt()
-                 + 1;
     // The series share one order key: a number another series (or a number
     // typed above a counter) already holds is passed over.
-    while (orderExists(number))
-        ++number;
-    return number;
+    return static_cast<int>(
+        kv::db::NumberAllocator(m_invoicing).proposal(orderCounter(series, m_settings.workingYear), orderNumbers()));
 }
 
 bool QuoteApproval::orderExists(int orderNumber)

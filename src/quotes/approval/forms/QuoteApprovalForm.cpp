@@ -556,6 +556,8 @@ void QuoteApprovalForm::orderDateLeft()
         setStatusText(0, {});
         if (m_approval->orderExists(static_cast<int>(kv::text::parseInteger(Edit_EncNro->text()).value_or(0)))) {
             kv::ui::messages().fail(QStringLiteral("ESTA ENCOMENDA JÁ EXISTE !!!"));
+            // A number taken is never proposed again: the next free one is.
+            proposeNumber();
             focusField(Edit_Serie);
             return;
         }
@@ -727,8 +729,12 @@ void QuoteApprovalForm::confirm()
         const std::optional<PreparedApproval> prepared = approval.prepare(request, *m_tables);
         if (!prepared) {
             // Approved elsewhere since the form opened: nothing more to do here.
-            if (QuoteApprovalMarks::read(*connections.DbKavorime, request.quoteNumber) != m_quote.marks)
+            if (QuoteApprovalMarks::read(*connections.DbKavorime, request.quoteNumber) != m_quote.marks) {
                 reject();
+            } else if (approval.orderExists(request.orderNumber)) {
+                proposeNumber();
+                focusField(Edit_Serie);
+            }
             return;
         }
         kv::db::TwoDatabaseWork work = m_context.twoDatabaseWork();

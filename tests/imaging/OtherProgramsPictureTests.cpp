@@ -495,9 +495,9 @@ TEST(OtherProgramsPictures, PostScriptPagesWithoutPreviewAreRendered)
     EXPECT_TRUE(s.scenario.messages().texts().isEmpty()) << s.scenario.messages().lastText().toStdString();
 }
 
-// A file of every format the control names, cut to half (and a bitmap to
-// its first 100 bytes): the control stays empty and says why, once, in the
-// program's language.
+// A file of every format the control names, cut to half (a bitmap also to
+// its first 100 bytes, PostScript within a procedure): the control stays
+// empty and says why, once, in the program's language.
 TEST(OtherProgramsPictures, ACutFileOfEveryFormatIsRefusedWithOneMessage)
 {
     Shown s;
@@ -521,12 +521,17 @@ TEST(OtherProgramsPictures, ACutFileOfEveryFormatIsRefusedWithOneMessage)
                                               "0\nENDSEC\n0\nEOF\n");
     struct Case {
         const char* whole;
-        qsizetype keep; // bytes kept; 0: half
+        qsizetype keep = 0; // bytes kept; 0: half
+        // Or cut before this text: PostScript is damaged where Ghostscript
+        // cannot draw it, which draws a picture cut between its operators
+        // as far as it goes.
+        const char* before = nullptr;
     };
     const Case cases[] = {
-        {"whole.bmp", 0}, {"whole.bmp", 100}, {"whole.png", 0}, {"whole.gif", 0}, {"whole.tif", 0},
-        {"whole.tga", 0}, {"whole.pcx", 0},   {"whole.eps", 0}, {"whole.pcd", 0}, {"whole.jpg", 0},
-        {"whole.wmf", 0}, {"whole.ico", 0},   {"whole.dxf", 0},
+        {"whole.bmp"}, {"whole.bmp", 100}, {"whole.png"}, {"whole.gif"},
+        {"whole.tif"}, {"whole.tga"},      {"whole.pcx"}, {"whole.eps", 0, "} bind def"},
+        {"whole.pcd"}, {"whole.jpg"},      {"whole.wmf"}, {"whole.ico"},
+        {"whole.dxf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.whole) + " " + std::to_string(c.keep));
@@ -535,7 +540,10 @@ TEST(OtherProgramsPictures, ACutFileOfEveryFormatIsRefusedWithOneMessage)
         ASSERT_TRUE(s.box->hasPicture()) << s.scenario.messages().lastText().toStdString();
         const QByteArray bytes = bytesOf(whole);
         const QString cut = s.file(QStringLiteral("cut-") + QString::fromLatin1(c.whole));
-        kv::test::writeBytes(cut, bytes.left(c.keep > 0 ? c.keep : bytes.size() / 2));
+        ASSERT_TRUE(!c.before || bytes.contains(c.before));
+        kv::test::writeBytes(cut, bytes.left(c.before     ? bytes.indexOf(c.before)
+                                             : c.keep > 0 ? c.keep
+                                                          : bytes.size() / 2));
         s.scenario.messages().clear();
         s.box->setImageName(cut);
         EXPECT_FALSE(s.box->hasPicture());

@@ -343,7 +343,7 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
         }
     } else if (byte(0) == 0x0A && byte(1) <= 5 && byte(2) <= 1) {
         info.format = QStringLiteral("PCX");
-    } else if (starts("%!PS") || (byte(0) == 0xC5 && byte(1) == 0xD0 && byte(2) == 0xD3 && byte(3) == 0xC6)) {
+    } else if (isPostScript(path)) {
         info.format = QStringLiteral("EPS");
     } else if ((byte(0) == 0xD7 && byte(1) == 0xCD && byte(2) == 0xC6 && byte(3) == 0x9A)
                || ((byte(0) == 1 || byte(0) == 2) && byte(1) == 0 && byte(2) == 9 && byte(3) == 0)) {

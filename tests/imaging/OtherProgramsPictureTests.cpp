@@ -310,39 +310,126 @@ QImage glow()
 
 } // namespace
 
-// The glow as a Targa file of 32 bits with 8 of alpha and as ImageMagick's
-// bitmap with an alpha mask: drawn over the control's background, as a
-// viewer draws it, not as its colour planes alone.
+namespace {
+
+// The glow's pixels as a Targa file of true colour (32 bits) or grey (16
+// bits), each with 8 bits of alpha, from the top.
+QByteArray targaWithAlpha(const QImage& picture, bool grey)
+{
+    QByteArray tga(18, '\0');
+    tga[2] = char(grey ? 3 : 2);
+    put16(tga, 12, picture.width());
+    put16(tga, 14, picture.height());
+    tga[16] = char(grey ? 16 : 32);
+    tga[17] = char(0x20 | 8);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (grey) {
+                tga.append(char(qRed(p)));
+                tga.append(char(qAlpha(p)));
+                continue;
+            }
+            for (const int channel : {qBlue(p), qGreen(p), qRed(p), qAlpha(p)})
+                tga.append(char(channel));
+        }
+    return tga;
+}
+
+// A 16-bit bitmap of five bits a colour and one of alpha (its fourth
+// header's bit fields), rows from the bottom.
+QByteArray bitmap1555(const QImage& picture)
+{
+    const int stride = (picture.width() * 2 + 3) / 4 * 4;
+    QByteArray file(14 + 108, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(file, 10, 14 + 108);
+    put32(file, 14, 108);
+    put32(file, 18, picture.width());
+    put32(file, 22, picture.height());
+    put16(file, 26, 1);
+    put16(file, 28, 16);
+    put32(file, 30, 3); // bit fields
+    put32(file, 34, stride * picture.height());
+    put32(file, 54, 0x7C00);
+    put32(file, 58, 0x03E0);
+    put32(file, 62, 0x001F);
+    put32(file, 66, 0x8000);
+    for (int row = 0; row < picture.height(); ++row) {
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, picture.height() - 1 - row);
+            put16(line, 2 * x,
+                  (qAlpha(p) >= 128 ? 0x8000 : 0) | (qRed(p) >> 3) << 10 | (qGreen(p) >> 3) << 5 | qBlue(p) >> 3);
+        }
+        file += line;
+    }
+    put32(file, 2, qint32(file.size()));
+    return file;
+}
+
+// The glow in grey, its alpha kept.
+QImage greyGlow()
+{
+    QImage image = glow();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            image.setPixel(x, y, qRgba(qGray(p), qGray(p), qGray(p), qAlpha(p)));
+        }
+    return image;
+}
+
+// The glow as a bitmap of five bits a colour keeps it: each colour to the
+// nearest of 32 levels, seen or not.
+QImage glow1555()
+{
+    QImage image = glow();
+    const auto level = [](int c) { return ((c >> 3) * 255 + 15) / 31; };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            image.setPixel(x, y, qRgba(level(qRed(p)), level(qGreen(p)), level(qBlue(p)), qAlpha(p) >= 128 ? 255 : 0));
+        }
+    return image;
+}
+
+} // namespace
+
+// The glow as Targa files of 32-bit colour and 16-bit grey with 8 bits of
+// alpha, as ImageMagick's bitmap with an alpha mask and as a 16-bit bitmap
+// with an alpha bit: drawn over the control's background, as a viewer draws
+// it, not as its colour planes alone.
 TEST(OtherProgramsPictures, PicturesWithAlphaAreDrawnOverTheBackground)
 {
     Shown s;
     const QColor background(40, 160, 90);
     s.box->setColor(background);
     const QImage picture = glow();
-    QByteArray tga(18, '\0');
-    tga[2] = 2;
-    put16(tga, 12, picture.width());
-    put16(tga, 14, picture.height());
-    tga[16] = 32;
-    tga[17] = char(0x20 | 8);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb p = picture.pixel(x, y);
-            for (const int channel : {qBlue(p), qGreen(p), qRed(p), qAlpha(p)})
-                tga.append(char(channel));
-        }
-    kv::test::writeBytes(s.file("glow.tga"), tga);
     Magick::Image bmp(std::size_t(picture.width()), std::size_t(picture.height()), "BGRA", Magick::CharPixel,
                       picture.constBits());
     bmp.matte(true);
     bmp.magick("BMP");
     bmp.write(QFile::encodeName(s.file("glow.bmp")).toStdString());
-    QImage expected(picture.size(), QImage::Format_RGB32);
-    expected.fill(background);
-    QPainter(&expected).drawImage(0, 0, picture);
-    for (const char* file : {"glow.tga", "glow.bmp"}) {
-        SCOPED_TRACE(file);
-        s.box->setImageName(s.file(file));
+    const struct {
+        const char* file;
+        QByteArray bytes; // empty: written above
+        QImage kept; // the pixels the file keeps
+    } cases[] = {
+        {"glow.tga", targaWithAlpha(picture, false), picture},
+        {"glow.bmp", {}, picture},
+        {"grey-glow.tga", targaWithAlpha(greyGlow(), true), greyGlow()},
+        {"glow-1555.bmp", bitmap1555(picture), glow1555()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.bytes.isEmpty())
+            kv::test::writeBytes(s.file(c.file), c.bytes);
+        QImage expected(c.kept.size(), QImage::Format_RGB32);
+        expected.fill(background);
+        QPainter(&expected).drawImage(0, 0, c.kept);
+        s.box->setImageName(s.file(c.file));
         ASSERT_TRUE(s.box->hasPicture()) << s.scenario.messages().lastText().toStdString();
         EXPECT_LE(largestDifference(s.box->picture(), expected), 2);
     }
@@ -495,9 +582,9 @@ TEST(OtherProgramsPictures, PostScriptPagesWithoutPreviewAreRendered)
     EXPECT_TRUE(s.scenario.messages().texts().isEmpty()) << s.scenario.messages().lastText().toStdString();
 }
 
-// A file of every format the control names, cut to half (and a bitmap to
-// its first 100 bytes): the control stays empty and says why, once, in the
-// program's language.
+// A file of every format the control names, cut to half (a bitmap also to
+// its first 100 bytes, PostScript within a procedure): the control stays
+// empty and says why, once, in the program's language.
 TEST(OtherProgramsPictures, ACutFileOfEveryFormatIsRefusedWithOneMessage)
 {
     Shown s;
@@ -521,12 +608,17 @@ TEST(OtherProgramsPictures, ACutFileOfEveryFormatIsRefusedWithOneMessage)
                                               "0\nENDSEC\n0\nEOF\n");
     struct Case {
         const char* whole;
-        qsizetype keep; // bytes kept; 0: half
+        qsizetype keep = 0; // bytes kept; 0: half
+        // Or cut before this text: PostScript is damaged where Ghostscript
+        // cannot draw it, which draws a picture cut between its operators
+        // as far as it goes.
+        const char* before = nullptr;
     };
     const Case cases[] = {
-        {"whole.bmp", 0}, {"whole.bmp", 100}, {"whole.png", 0}, {"whole.gif", 0}, {"whole.tif", 0},
-        {"whole.tga", 0}, {"whole.pcx", 0},   {"whole.eps", 0}, {"whole.pcd", 0}, {"whole.jpg", 0},
-        {"whole.wmf", 0}, {"whole.ico", 0},   {"whole.dxf", 0},
+        {"whole.bmp"}, {"whole.bmp", 100}, {"whole.png"}, {"whole.gif"},
+        {"whole.tif"}, {"whole.tga"},      {"whole.pcx"}, {"whole.eps", 0, "} bind def"},
+        {"whole.pcd"}, {"whole.jpg"},      {"whole.wmf"}, {"whole.ico"},
+        {"whole.dxf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.whole) + " " + std::to_string(c.keep));
@@ -535,7 +627,10 @@ TEST(OtherProgramsPictures, ACutFileOfEveryFormatIsRefusedWithOneMessage)
         ASSERT_TRUE(s.box->hasPicture()) << s.scenario.messages().lastText().toStdString();
         const QByteArray bytes = bytesOf(whole);
         const QString cut = s.file(QStringLiteral("cut-") + QString::fromLatin1(c.whole));
-        kv::test::writeBytes(cut, bytes.left(c.keep > 0 ? c.keep : bytes.size() / 2));
+        ASSERT_TRUE(!c.before || bytes.contains(c.before));
+        kv::test::writeBytes(cut, bytes.left(c.before     ? bytes.indexOf(c.before)
+                                             : c.keep > 0 ? c.keep
+                                                          : bytes.size() / 2));
         s.scenario.messages().clear();
         s.box->setImageName(cut);
         EXPECT_FALSE(s.box->hasPicture());

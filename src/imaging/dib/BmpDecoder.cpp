@@ -309,9 +309,9 @@ Result BmpDecoder::decode(QByteArrayView info, const Header& h, QImage& image)
     const auto* pixels = reinterpret_cast<const unsigned char*>(data.data());
     const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
     const bool plain32 = h.bits == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF;
-    // A 32-bit bitmap whose header gives an alpha mask keeps its alpha, but
-    // all of it 0, which programs that have none write.
-    const bool withAlpha = h.bits == 32 && h.masks[3] != 0;
+    // A 16 or 32-bit bitmap whose header gives an alpha mask keeps its
+    // alpha, but all of it 0, which programs that have none write.
+    const bool withAlpha = (h.bits == 16 || h.bits == 32) && h.masks[3] != 0;
     bool anyAlpha = false;
     for (int row = 0; row < h.height; ++row) {
         const unsigned char* src = pixels + stride * row;
@@ -333,7 +333,9 @@ Result BmpDecoder::decode(QByteArrayView info, const Header& h, QImage& image)
             auto* line = reinterpret_cast<QRgb*>(dst);
             for (int x = 0; x < h.width; ++x) {
                 const std::uint32_t v = std::uint32_t(src[2 * x] | src[2 * x + 1] << 8);
-                line[x] = qRgb(red.value(v), green.value(v), blue.value(v));
+                const int a = withAlpha ? alpha.value(v) : 255;
+                anyAlpha = anyAlpha || (withAlpha && a != 0);
+                line[x] = qRgba(red.value(v), green.value(v), blue.value(v), a);
             }
             break;
         }

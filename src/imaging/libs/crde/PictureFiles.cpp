@@ -4,6 +4,7 @@
 #include "imaging/libs/crde/MagickPictures.h"
 #include "imaging/libs/crde/PostScriptPictures.h"
 #include "imaging/libs/crde/TargaReader.h"
+#include "imaging/libs/crde/TiffReader.h"
 #include "imaging/dib/BmpDecoder.h"
 #include "imaging/dib/PictureFormats.h"
 
@@ -20,69 +21,6 @@
 namespace kv::imaging::crde {
 namespace {
 
-quint32 u32(const QByteArray& b, qsizetype at, bool little)
-{
-    if (at < 0 || at + 4 > b.size())
-        return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-    return little ? (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24)
-                  : (quint32(p[3]) | quint32(p[2]) << 8 | quint32(p[1]) << 16 | quint32(p[0]) << 24);
-}
-
-quint16 u16(const QByteArray& b, qsizetype at, bool little)
-{
-    if (at < 0 || at + 2 > b.size())
-        return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-    return little ? quint16(p[0] | p[1] << 8) : quint16(p[1] | p[0] << 8);
-}
-
-// Walks the page directories of a TIFF file for the page count and, for the
-// page asked for, its compression and bits per pixel. It reads the
-// directories where they are, not the file: a file of any size costs only them.
-void readTiffDirectories(QFile& file, int pageIndex, PictureFileInfo& info)
-{
-    const auto readAt = [&file](qint64 at, qint64 length) {
-        return at >= 0 && at < file.size() && file.seek(at) ? file.read(length) : QByteArray();
-    };
-    const QByteArray header = readAt(0, 8);
-    const bool little = header.startsWith("II");
-    quint32 offset = u32(header, 4, little);
-    int pages = 0;
-    while (offset != 0 && pages < 10000) {
-        const QByteArray entryCount = readAt(offset, 2);
-        if (entryCount.size() < 2)
-            break;
-        const int entries = u16(entryCount, 0, little);
-        const qint64 entriesAt = qint64(offset) + 2;
-        if (pages == pageIndex) {
-            const QByteArray directory = readAt(entriesAt, 12 * qint64(entries));
-            int samples = 1;
-            int bitsPerSample = 1;
-            for (int i = 0; i < entries; ++i) {
-                const qsizetype entry = 12 * qsizetype(i);
-                const int tag = u16(directory, entry, little);
-                const int type = u16(directory, entry + 2, little);
-                const quint32 count = u32(directory, entry + 4, little);
-                const int value =
-                    type == 3 ? u16(directory, entry + 8, little) : int(u32(directory, entry + 8, little));
-                if (tag == 259)
-                    info.compressionCode = qint16(quint16(value));
-                else if (tag == 277)
-                    samples = value;
-                else if (tag == 258)
-                    bitsPerSample = (count == 1 || type != 3)
-                                        ? value
-                                        : u16(readAt(u32(directory, entry + 8, little), 2), 0, little);
-            }
-            info.bits = samples * bitsPerSample;
-        }
-        ++pages;
-        offset = u32(readAt(entriesAt + 12 * qint64(entries), 4), 0, little);
-    }
-    info.pageCount = qMax(pages, 1);
-}
-
 QString tiffCompressionText(int code)
 {
     switch (quint16(code)) {
@@ -97,6 +35,13 @@ QString tiffCompressionText(int code)
     case 32773: return QStringLiteral("PACKBITS");
     default: return QStringLiteral("UNKNOWN");
     }
+}
+
+// A TIFF file opens with its byte order and 42, or 43 for BigTIFF.
+bool isTiff(const QByteArray& head)
+{
+    return head.startsWith(QByteArrayView("II*\0", 4)) || head.startsWith(QByteArrayView("MM\0*", 4))
+           || head.startsWith(QByteArrayView("II+\0", 4)) || head.startsWith(QByteArrayView("MM\0+", 4));
 }
 
 // A Photo CD image pack says so at its sector 1, whatever the file is called.
@@ -335,15 +280,11 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
     } else if (byte(0) == 0xFF && byte(1) == 0xD8) {
         info.format = QStringLiteral("JPEG");
         info.compression = QStringLiteral("JPEG");
-    } else if (starts("II*") || starts("MM\0*")) {
+    } else if (isTiff(head)) {
         info.format = QStringLiteral("TIF");
-        if (file.size() <= kMaxPictureFileBytes) {
-            readTiffDirectories(file, qMax(page, 1) - 1, info);
-            info.compression = tiffCompressionText(info.compressionCode);
-        }
     } else if (byte(0) == 0x0A && byte(1) <= 5 && byte(2) <= 1) {
         info.format = QStringLiteral("PCX");
-    } else if (starts("%!PS") || (byte(0) == 0xC5 && byte(1) == 0xD0 && byte(2) == 0xD3 && byte(3) == 0xC6)) {
+    } else if (isPostScript(path)) {
         info.format = QStringLiteral("EPS");
     } else if ((byte(0) == 0xD7 && byte(1) == 0xCD && byte(2) == 0xC6 && byte(3) == 0x9A)
                || ((byte(0) == 1 || byte(0) == 2) && byte(1) == 0 && byte(2) == 9 && byte(3) == 0)) {
@@ -368,6 +309,27 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
     if (file.size() > kMaxPictureFileBytes) {
         info.problem = ForeignResult::TooLarge;
         info.corrupt = true;
+        return info;
+    }
+    if (info.format == QLatin1String("TIF")) {
+        // Its directories read by libtiff where they are, not the file: a
+        // file of any size costs only them.
+        file.close();
+        TiffPage tiff;
+        const int index = qMax(page, 1) - 1;
+        const bool known = tiffPage(path, index, tiff);
+        info.pageCount = qMax(tiff.pageCount, 1);
+        info.compressionCode = qint16(quint16(tiff.compression));
+        info.compression = tiffCompressionText(tiff.compression);
+        info.width = tiff.width;
+        info.height = tiff.height;
+        info.bits = tiff.bits;
+        info.readable = known && index < tiff.pageCount;
+        info.corrupt = !info.readable;
+        if (info.readable && !pictureSizeAllowed(info.width, info.height)) {
+            info.problem = ForeignResult::TooLarge;
+            info.readable = false;
+        }
         return info;
     }
     if (info.format == QLatin1String("TGA")) {
@@ -413,14 +375,11 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
         return info;
     }
     const bool hasReader = info.format == QLatin1String("PNG") || info.format == QLatin1String("GIF")
-                           || info.format == QLatin1String("JPEG") || info.format == QLatin1String("TIF")
-                           || info.format == QLatin1String("ICO");
+                           || info.format == QLatin1String("JPEG") || info.format == QLatin1String("ICO");
     if (!hasReader)
         return info;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    if (info.format == QLatin1String("TIF") && page > 1)
-        reader.jumpToImage(page - 1);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid()) {
         info.corrupt = true;
@@ -474,6 +433,16 @@ bool readPicture(const QString& path, const QString& format, int page, QImage& i
             return true;
         image = QImage();
         return false;
+    }
+    if (format == QLatin1String("TIF")) {
+        if (readTiffPage(path, qMax(page, 1) - 1, image) != ForeignResult::Ok) {
+            image = QImage();
+            return false;
+        }
+        if (fit.isValid() && image.size().boundedTo(fit) != image.size())
+            image = image.scaled(image.size().scaled(fit, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        return true;
     }
     if ((format == QLatin1String("GIF") && !withFileBytes(path, gifFirstPictureWhole))
         || (format == QLatin1String("JPEG") && !withFileBytes(path, jpegWhole))) {

@@ -32,73 +32,110 @@ int timeoutMs()
     return ok && fromEnvironment > 0 ? fromEnvironment : kPostScriptTimeoutMs;
 }
 
-// The PostScript text of the file: a DOS EPS binary header points to it.
-QByteArray postScriptHead(const QString& path)
+// What a printer driver writes before the PostScript of a job printed to a
+// file, which the interpreter passes over: end-of-job marks (Ctrl-D), the
+// printer's reset (ESC E), the job language's universal exit and its lines
+// ("@PJL ..."), blank space. The offset of the PostScript after them; -1 when
+// what follows is not PostScript.
+qsizetype afterPrinterJob(const QByteArray& text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray head = file.read(30);
-    if (head.size() >= 12 && quint8(head[0]) == 0xC5 && quint8(head[1]) == 0xD0 && quint8(head[2]) == 0xD3
-        && quint8(head[3]) == 0xC6) {
-        const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
-        const quint32 offset = quint32(p[4]) | quint32(p[5]) << 8 | quint32(p[6]) << 16 | quint32(p[7]) << 24;
-        if (!file.seek(offset))
-            return {};
-        head.clear();
+    qsizetype at = 0;
+    const auto skipLine = [&text, &at] {
+        while (at < text.size() && text[at] != '\n' && text[at] != '\r')
+            ++at;
+    };
+    while (at < text.size()) {
+        const QByteArrayView rest = QByteArrayView(text).sliced(at);
+        if (rest.startsWith("%!PS"))
+            return at;
+        if (rest.startsWith("\x1b%-12345X") || rest.startsWith("@PJL"))
+            skipLine();
+        else if (rest.startsWith("\x1b"
+                                 "E"))
+            at += 2;
+        else if (text[at] == '\x04' || std::isspace(uchar(text[at])))
+            ++at;
+        else
+            return -1;
     }
-    return head + file.read(64 * 1024 - head.size());
+    return -1;
 }
 
-// The last 64 KB of the PostScript text (the file's, or up to the end a
-// DOS EPS binary header gives it).
-QByteArray postScriptTail(const QString& path)
+// Where the PostScript text of the file lies: a DOS EPS binary header points
+// to it and gives its length; a printer driver's job may come before it.
+// Empty when the file holds none.
+struct PostScriptText {
+    qint64 start = -1;
+    qint64 end = -1;
+    bool printerJob = false;
+};
+
+PostScriptText postScriptText(QFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray head = file.read(12);
-    qint64 end = file.size();
+    if (!file.seek(0))
+        return {};
+    const QByteArray head = file.read(4096);
     if (head.size() >= 12 && quint8(head[0]) == 0xC5 && quint8(head[1]) == 0xD0 && quint8(head[2]) == 0xD3
         && quint8(head[3]) == 0xC6) {
         const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
         const quint32 offset = quint32(p[4]) | quint32(p[5]) << 8 | quint32(p[6]) << 16 | quint32(p[7]) << 24;
         const quint32 length = quint32(p[8]) | quint32(p[9]) << 8 | quint32(p[10]) << 16 | quint32(p[11]) << 24;
-        end = std::min<qint64>(end, qint64(offset) + length);
+        // A header pointing past the file's end: an EPS file with nothing of
+        // it left, damaged.
+        if (offset >= file.size())
+            return {file.size(), file.size(), false};
+        return {qint64(offset), std::min<qint64>(file.size(), qint64(offset) + length), false};
     }
-    const qint64 start = std::max<qint64>(0, end - 64 * 1024);
-    if (!file.seek(start))
+    const qsizetype start = afterPrinterJob(head);
+    if (start < 0)
         return {};
-    return file.read(end - start);
+    return {start, file.size(), start > 0};
 }
 
-// A document that keeps the structuring conventions ("%!PS-Adobe-") and was
-// cut short would be drawn as far as it goes, as if it were whole: it is
-// whole when it ends with "%%EOF" (fig2dev writes "%EOF") or, as gnuplot's
-// and what is made of them end, when its own trailer was reached: a
-// "%%Trailer" line after its last page that is not the trailer of a
-// document it includes.
-bool postScriptWhole(const QString& path)
+// The text with its lines ended by line feeds: the structuring comments may
+// end their lines with a carriage return, a line feed or both.
+QByteArray withLineFeeds(QByteArray text)
 {
-    if (!postScriptHead(path).startsWith("%!PS-Adobe-"))
-        return true;
-    QByteArray tail = postScriptTail(path);
-    while (
-        !tail.isEmpty()
-        && (std::isspace(uchar(tail.back())) || tail.back() == '\x04' || tail.back() == '\0' || tail.back() == '\x1a'))
-        tail.chop(1);
-    if (tail.endsWith("%%EOF") || tail.endsWith("\n%EOF") || tail.endsWith("\r%EOF"))
-        return true;
-    const auto lineStart = [&tail](const char* text, qsizetype from) {
-        for (qsizetype at = tail.indexOf(text, from); at >= 0; at = tail.indexOf(text, at + 1))
-            if (at == 0 || tail[at - 1] == '\n' || tail[at - 1] == '\r')
-                return at;
-        return qsizetype(-1);
-    };
-    qsizetype trailer = -1;
-    for (qsizetype at = lineStart("%%Trailer", 0); at >= 0; at = lineStart("%%Trailer", at + 1))
-        trailer = at;
-    return trailer >= 0 && lineStart("%%EndDocument", trailer) < 0 && lineStart("%%Page:", trailer) < 0;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    return text;
+}
+
+// The first 64 KB of the PostScript text, its lines ended by line feeds.
+QByteArray postScriptHead(const QString& path)
+{
+    QFile file(path);
+    const PostScriptText text = postScriptText(file);
+    if (text.start < 0 || !file.seek(text.start))
+        return {};
+    return withLineFeeds(file.read(std::min<qint64>(64 * 1024, text.end - text.start)));
+}
+
+// The last 64 KB of the PostScript text, its lines ended by line feeds.
+QByteArray postScriptTail(const QString& path)
+{
+    QFile file(path);
+    const PostScriptText text = postScriptText(file);
+    const qint64 start = std::max<qint64>(text.start, text.end - 64 * 1024);
+    if (text.start < 0 || !file.seek(start))
+        return {};
+    return withLineFeeds(file.read(text.end - start));
+}
+
+// Whether the interpreter takes the file for an encapsulated picture, which
+// it shows even when it ends without showing its page: its PostScript, from
+// the file's start or where a DOS EPS header points, opens with the
+// structuring conventions' first line naming "EPSF".
+bool encapsulatedForTheInterpreter(const QString& path)
+{
+    QFile file(path);
+    const PostScriptText text = postScriptText(file);
+    if (text.start < 0 || text.printerJob || !file.seek(text.start))
+        return false;
+    const QByteArray first = file.read(23);
+    return first.startsWith("%!PS-Adobe-") && first.contains("EPSF");
 }
 
 int GSDLLCALL discardInput(void*, char*, int) { return 0; }
@@ -131,12 +168,14 @@ struct Job {
     QByteArray input;
     QByteArray output;
     QByteArray noFolder;
-    // The page: empty for an encapsulated picture, which the interpreter
-    // crops to its box itself; else the PostScript that makes the page the
-    // bounding box ("W H X Y": its size and lower left corner in points).
+    // The page: the area shown ("W H X Y": its size and lower left corner in
+    // points).
     QByteArray page;
     rlim_t cpuSeconds = 0;
     rlim_t fileBytes = 0;
+    // The last page rendered: 2 for an encapsulated picture, whose second
+    // page is rendered only to be found; 1 for any other document.
+    rlim_t lastPage = 1;
 };
 
 // Renders one picture in the renderer process; true when the interpreter
@@ -170,6 +209,7 @@ bool render(const Job& job)
     // An encapsulated picture is one page: its second one, when there is
     // one, is rendered only to be found, and the rest are skipped. Of any
     // other document the picture is its first page.
+    const QByteArray lastPageArg = "-dLastPage=" + QByteArray::number(quint64(job.lastPage));
     std::vector<QByteArray> args = {"kavorimetas",
                                     "-dSAFER",
                                     "-dBATCH",
@@ -179,26 +219,24 @@ bool render(const Job& job)
                                     "-sDEVICE=ppmraw",
                                     "-r72",
                                     "-dFirstPage=1",
-                                    job.page.isEmpty() ? "-dLastPage=2" : "-dLastPage=1",
+                                    lastPageArg,
                                     "-sBandListStorage=memory",
                                     "-dTextAlphaBits=4",
                                     "-dGraphicsAlphaBits=4",
                                     outputArg};
-    if (job.page.isEmpty()) {
-        args.emplace_back("-dEPSCrop");
-    } else {
-        // A page of another size than the box would be written whole, past
-        // the one page's bytes the file may have: the page is the box, fixed,
-        // and each page starts moved by the box's lower left corner (set at
-        // every page and every change of the page device the document asks).
-        const QList<QByteArray> page = job.page.split(' ');
-        args.push_back("-dDEVICEWIDTHPOINTS=" + page.value(0));
-        args.push_back("-dDEVICEHEIGHTPOINTS=" + page.value(1));
-        args.emplace_back("-dFIXEDMEDIA");
-        args.emplace_back("-c");
-        args.push_back("<< /BeginPage { pop " + QByteArray::number(-page.value(2).toDouble()) + " "
-                       + QByteArray::number(-page.value(3).toDouble()) + " translate } bind >> setpagedevice");
-    }
+    // A page of another size than the box would be written whole, past the
+    // one page's bytes the file may have: the page is the box, fixed, and
+    // each page starts moved by the box's lower left corner (set at every
+    // page and every change of the page device the document asks). The
+    // interpreter's own cropping of an encapsulated picture is not asked
+    // for: it knows no box given at the end.
+    const QList<QByteArray> page = job.page.split(' ');
+    args.push_back("-dDEVICEWIDTHPOINTS=" + page.value(0));
+    args.push_back("-dDEVICEHEIGHTPOINTS=" + page.value(1));
+    args.emplace_back("-dFIXEDMEDIA");
+    args.emplace_back("-c");
+    args.push_back("<< /BeginPage { pop " + QByteArray::number(-page.value(2).toDouble()) + " "
+                   + QByteArray::number(-page.value(3).toDouble()) + " translate } bind >> setpagedevice");
     args.emplace_back("-f");
     args.push_back(job.input);
     std::vector<char*> argv;
@@ -238,14 +276,15 @@ bool receiveAll(int fd, char* data, std::size_t size)
     return moveAll(size, [&](std::size_t done) { return recv(fd, data + done, size - done, 0); });
 }
 
-// A job on the socket: its two limits, then the three paths, each after its
-// length.
+// A job on the socket: its three numbers, then the paths and the page, each
+// after its length.
 bool sendJob(int fd, const Job& job)
 {
     QByteArray message;
     const auto number = [&message](quint64 value) { message.append(reinterpret_cast<const char*>(&value), 8); };
     number(job.cpuSeconds);
     number(job.fileBytes);
+    number(job.lastPage);
     for (const QByteArray* text : {&job.input, &job.output, &job.noFolder, &job.page}) {
         number(quint64(text->size()));
         message += *text;
@@ -255,11 +294,12 @@ bool sendJob(int fd, const Job& job)
 
 bool receiveJob(int fd, Job& job)
 {
-    quint64 numbers[2] = {};
+    quint64 numbers[3] = {};
     if (!receiveAll(fd, reinterpret_cast<char*>(numbers), sizeof numbers))
         return false;
     job.cpuSeconds = rlim_t(numbers[0]);
     job.fileBytes = rlim_t(numbers[1]);
+    job.lastPage = rlim_t(numbers[2]);
     for (QByteArray* text : {&job.input, &job.output, &job.noFolder, &job.page}) {
         quint64 size = 0;
         if (!receiveAll(fd, reinterpret_cast<char*>(&size), sizeof size) || size > 64 * 1024)
@@ -499,6 +539,12 @@ QRectF mediaOf(const QByteArray& head)
 
 } // namespace
 
+bool isPostScript(const QString& path)
+{
+    QFile file(path);
+    return postScriptText(file).start >= 0;
+}
+
 bool postScriptBoundingBox(const QString& path, QRectF& box)
 {
     const QByteArray head = postScriptHead(path);
@@ -530,27 +576,27 @@ ForeignResult readPostScriptPicture(const QString& path, QImage& out)
         return ForeignResult::Corrupt;
     if (!pictureSizeAllowed(qint64(std::ceil(box.width())), qint64(std::ceil(box.height()))))
         return ForeignResult::TooLarge;
-    if (!postScriptWhole(path))
-        return ForeignResult::Corrupt;
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return ForeignResult::OutOfMemory;
     const QString pagePath = scratch.filePath(QStringLiteral("page.ppm"));
-    // Encapsulated pictures say so on their first line; any other PostScript
-    // page gets the page of its bounding box.
+    // An encapsulated picture with its box is one page; of any other
+    // document the picture is its first page.
     QRectF given;
-    const bool encapsulated =
-        postScriptHead(path).left(64).split('\n').value(0).contains("EPSF") && postScriptBoundingBox(path, given);
-    const QByteArray pageBox =
-        encapsulated ? QByteArray()
-                     : QByteArray::number(std::ceil(box.width())) + ' ' + QByteArray::number(std::ceil(box.height()))
-                           + ' ' + QByteArray::number(box.left()) + ' ' + QByteArray::number(box.top());
+    const bool encapsulated = encapsulatedForTheInterpreter(path) && postScriptBoundingBox(path, given);
+    const QByteArray pageBox = QByteArray::number(std::ceil(box.width())) + ' '
+                               + QByteArray::number(std::ceil(box.height())) + ' ' + QByteArray::number(box.left())
+                               + ' ' + QByteArray::number(box.top());
+    // Whether the file is whole is the interpreter's to say: a file it
+    // cannot draw (an error, or a document that never shows its page) is
+    // damaged, whatever wrote it.
     const Job job{QFile::encodeName(path),
                   QFile::encodeName(pagePath),
                   QFile::encodeName(scratch.filePath(QStringLiteral("none"))),
                   pageBox,
                   rlim_t(timeoutMs() / 1000 + 2),
-                  rlim_t(pageBytes(box))};
+                  rlim_t(pageBytes(box)),
+                  encapsulated ? rlim_t(2) : rlim_t(1)};
     const ForeignResult rendered = Renderer::instance().run(job, timeoutMs());
     if (rendered != ForeignResult::Ok)
         return rendered;

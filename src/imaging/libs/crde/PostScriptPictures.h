@@ -16,6 +16,10 @@ namespace kv::imaging::crde {
 // everything or prints page after page, or a crash inside the interpreter,
 // cannot take the program or the machine with it.
 
+// Whether the file holds PostScript: from its start, after what a printer
+// driver writes before a job it prints to a file, or where a DOS EPS binary
+// header points.
+bool isPostScript(const QString& path);
 // The picture's bounding box in points (its size at 72 dpi) from the
 // "%%BoundingBox:" comment; false when the file has none.
 bool postScriptBoundingBox(const QString& path, QRectF& box);
@@ -24,9 +28,11 @@ bool postScriptBoundingBox(const QString& path, QRectF& box);
 // names, else A4); false when the file is no PostScript.
 bool postScriptArea(const QString& path, QRectF& area);
 
-// Renders the picture at 72 dpi; an encapsulated picture of more than one
-// page is refused as damaged, of any other document the first page shown. The time limit is KV_IMAGING_POSTSCRIPT_MS
-// milliseconds when that variable is set, else kPostScriptTimeoutMs.
+// Renders the picture at 72 dpi; a file the interpreter cannot draw, and an
+// encapsulated picture of more than one page, are refused as damaged, of any
+// other document the first page shown. The time limit is
+// KV_IMAGING_POSTSCRIPT_MS milliseconds when that variable is set, else
+// kPostScriptTimeoutMs.
 ForeignResult readPostScriptPicture(const QString& path, QImage& out);
 
 } // namespace kv::imaging::crde

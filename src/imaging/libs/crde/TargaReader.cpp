@@ -187,9 +187,11 @@ ForeignResult TargaReader::decode(QByteArrayView file, QImage& out)
     }
     const bool rightToLeft = h.descriptor & 0x10;
     const bool topDown = h.descriptor & 0x20;
-    // 32-bit pixels whose descriptor gives them 8 bits of alpha keep it, but
-    // all of it 0, which programs that have none write.
-    const bool withAlpha = h.bits == 32 && !h.mapped() && !h.grey() && (h.descriptor & 0x0F) == 8;
+    // 32-bit colour pixels and 16-bit grey ones whose descriptor gives them
+    // 8 bits of alpha keep it (their last byte), but all of it 0, which
+    // programs that have none write.
+    const bool withAlpha = !h.mapped() && (h.descriptor & 0x0F) == 8 && (h.grey() ? h.bits == 16 : h.bits == 32);
+    const int alphaAt = h.grey() ? 1 : 3;
     bool anyAlpha = false; // some alpha other than 0
     bool seeThrough = false; // some alpha other than 255
     for (int row = 0; row < h.height; ++row) {
@@ -208,14 +210,13 @@ ForeignResult TargaReader::decode(QByteArrayView file, QImage& out)
                 colour = index >= h.mapFirst && index - h.mapFirst < int(map.size())
                              ? map[std::size_t(index - h.mapFirst)]
                              : qRgb(0, 0, 0);
-            } else if (h.grey()) {
-                colour = qRgb(p[0], p[0], p[0]); // grey and alpha
             } else {
-                colour = colourOf(p, h.bits);
-                anyAlpha = anyAlpha || (withAlpha && p[3] == 0xFF);
-                if (withAlpha && p[3] != 0xFF) {
-                    colour = (colour & 0xFFFFFFu) | QRgb(p[3]) << 24;
-                    anyAlpha = anyAlpha || p[3] != 0;
+                colour = h.grey() ? qRgb(p[0], p[0], p[0]) : colourOf(p, h.bits);
+                const unsigned char a = p[alphaAt];
+                anyAlpha = anyAlpha || (withAlpha && a == 0xFF);
+                if (withAlpha && a != 0xFF) {
+                    colour = (colour & 0xFFFFFFu) | QRgb(a) << 24;
+                    anyAlpha = anyAlpha || a != 0;
                     seeThrough = true;
                 }
             }

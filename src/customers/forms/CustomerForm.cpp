@@ -1341,15 +1341,15 @@ bool CustomerForm::save()
             focusField(m_edits[QStringLiteral("NIF")]);
         return false;
     }
-    bool stored = false;
-    kv::ui::guarded([&] {
-        m_parts->beforeSave();
-        stored = m_file.store(m_customers, isNew, m_saveSteps);
-    });
-    if (!stored) {
+    StoreOutcome outcome;
+    kv::ui::guarded([&] { outcome = m_file.store(m_customers, isNew, m_saveSteps, m_parts->beforeSave()); });
+    if (!outcome.stored) {
         keepRowUnsaved();
         return false;
     }
+    // The customer is stored; its accounts are finished later (or were refused).
+    if (!outcome.notice.isEmpty())
+        messages().information(outcome.notice);
     m_claimedNumber = 0;
     // A new customer is handed back once it is stored. An existing one is
     // chosen only by a double click and its confirmation: a save that merely

@@ -776,6 +776,43 @@ TEST_P(CustomerFormTest, ARefusedFieldSaysWhy)
     EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
 }
 
+// The header shows what the customer's row holds, market included, and a
+// save stores that customer only: what showing another customer wrote into
+// its row (its country, taken from its postal code) is not stored with it.
+// The save itself stores the market of the customer's own country.
+TEST_P(CustomerFormTest, ASaveStoresTheCustomerShownOnly)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    a.inv->exec("UPDATE CLIENTES SET MERCADO = 'C', PAIS = 'ESPANHA' WHERE CODIGO = 40");
+    const auto stored = [&](const char* column) {
+        return a.inv
+            ->scalar(QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 40").arg(QString::fromLatin1(column)))
+            .toString()
+            .trimmed();
+    };
+    FormDriver form = a.open();
+    form.click("BotNavig/Next");
+    ASSERT_EQ(form.text("Edit_Codigo"), "40");
+    EXPECT_EQ(form.text("MERCADO"), "C");
+    form.click("BotNavig/First");
+    ASSERT_EQ(form.text("Edit_Codigo"), "10");
+    form.type("TELEFONE", "220000000");
+    form.focus("DBGrid1");
+    EXPECT_EQ(a.inv->scalar("SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 10").toString().trimmed(), "220000000");
+    EXPECT_EQ(stored("PAIS"), "ESPANHA");
+    EXPECT_EQ(stored("MERCADO"), "C");
+
+    // Customer 40 saved: its country's market, shown as stored.
+    form.click("BotNavig/Next");
+    ASSERT_EQ(form.text("Edit_Codigo"), "40");
+    form.type("TELEFONE", "220000040");
+    form.focus("DBGrid1");
+    EXPECT_EQ(stored("PAIS"), "PORTUGAL");
+    EXPECT_EQ(stored("MERCADO"), "N");
+    EXPECT_EQ(form.text("MERCADO"), "N");
+}
+
 // The S/N flags: the price print and the VAT exemption take an upper-case
 // "S" or "N" only (a lower-case letter is refused and keeps the focus); the
 // reference print and the litigation flag turn what is typed to upper case.

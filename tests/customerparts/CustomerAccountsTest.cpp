@@ -1,5 +1,6 @@
 #include "customers/parts/CustomerAccounts.h"
 #include "platform/db/NamedRows.h"
+#include "platform/db/TwoDatabaseWork.h"
 
 #include "RecordingSink.h"
 #include "support/Scenario.h"
@@ -42,6 +43,21 @@ protected:
     }
 
     CustomerAccounts accounts() { return CustomerAccounts(invoicing, accounting, Year, messages); }
+
+    // What a customer's save opens of `built`, written as the save writes it:
+    // the second step of its two-database operation.
+    kv::db::TwoDatabaseResult save(const std::vector<kv::customers::BuiltAccount>& built,
+                                   const AccountCustomer& customer)
+    {
+        kv::db::TwoDatabaseKinds kinds;
+        kinds.add(CustomerAccounts::savedAccountsKind());
+        kv::db::TwoDatabaseWork work(
+            kinds, {{kv::db::role::invoicing(), invoicing}, {kv::db::role::accounting(), accounting}});
+        const QVariantMap data = accounts().savedAccounts(built, customer);
+        EXPECT_FALSE(data.isEmpty());
+        return work.run(CustomerAccounts::savedAccountsKind().name, "Contas do cliente", "TESTE",
+                        [&](kv::db::Connection&) { return data; });
+    }
 
     QVariant chart(const QString& account, const char* column)
     {
@@ -105,7 +121,7 @@ TEST_P(AccountsTest, OpeningWritesChartPeriodsAndRecapTogether)
     const auto country = core.countryOfPostalCode("4000-001");
     ASSERT_TRUE(country);
     const auto built = core.build(1, *country, "45", 2);
-    ASSERT_TRUE(core.open(built, customer45, *country));
+    ASSERT_EQ(save({built}, customer45).status, kv::db::TwoDatabaseResult::Status::Done);
 
     EXPECT_EQ(chart("211000045", "NOME").toString(), customer45.name.left(35));
     EXPECT_EQ(chart("211000045", "GRAU").toInt(), 3);
@@ -124,11 +140,15 @@ TEST_P(AccountsTest, OpeningWritesChartPeriodsAndRecapTogether)
     EXPECT_EQ(recap[0]["CONTRIB"].toString(), "123456789");
     EXPECT_EQ(recap[0]["LOCALIDADE"].toString(), "Porto");
 
-    // A second opening finds it in the chart and writes nothing.
+    // A second save finds it in the chart and brings it up to date, never doubled.
     AccountCustomer renamed = customer45;
     renamed.name = "Outro nome";
-    EXPECT_FALSE(core.open(built, renamed, *country));
-    EXPECT_EQ(chart("211000045", "NOME").toString(), customer45.name.left(35));
+    renamed.taxNumber = "987654321";
+    ASSERT_EQ(save({built}, renamed).status, kv::db::TwoDatabaseResult::Status::Done);
+    EXPECT_EQ(chart("211000045", "NOME").toString(), "Outro nome");
+    EXPECT_EQ(chart("211000045", "CONTRIB").toString(), "987654321");
+    EXPECT_EQ(accounting->scalar("SELECT COUNT(*) FROM PLANOIDENT WHERE CONTA = '211000045'").toInt(), 1);
+    EXPECT_EQ(count("PLANOVAL", "211000045"), 1);
 }
 
 TEST_P(AccountsTest, NoCurrencyNoForeignTotalsNoTaxNumberNoRecap)
@@ -138,7 +158,7 @@ TEST_P(AccountsTest, NoCurrencyNoForeignTotalsNoTaxNumberNoRecap)
     AccountCustomer plain = customer45;
     plain.currency.clear();
     plain.taxNumber.clear();
-    ASSERT_TRUE(core.open(core.build(1, *country, "45", 2), plain, *country));
+    ASSERT_EQ(save({core.build(1, *country, "45", 2)}, plain).status, kv::db::TwoDatabaseResult::Status::Done);
     EXPECT_EQ(count("PLANOVAL", "211000045"), 1);
     EXPECT_EQ(count("PLANOESTRG", "211000045"), 0);
     EXPECT_EQ(accounting->scalar("SELECT COUNT(*) FROM RECAPCLIMAS").toInt(), 0);
@@ -152,12 +172,18 @@ TEST_P(AccountsTest, AutomaticCreationAgainstTheButton)
     EXPECT_TRUE(automatic.error);
     EXPECT_EQ(messages.said, (QStringList{"<beep>", "GRAU DE CONTA INVÁLIDO = 3"}));
     EXPECT_EQ(count("PLANOVAL", "211400045"), 0);
-    // ... but "Abrir" 4 opens it.
+    // ... but "Abrir" 4 opens it, with the customer's save: nothing is written before.
     const auto button = core.openButton(4, customer45, true);
     EXPECT_FALSE(button.error);
-    EXPECT_TRUE(button.written);
+    EXPECT_TRUE(button.opensAtSave);
     EXPECT_EQ(button.account, "211400045");
+    EXPECT_EQ(button.built.n, 4);
     EXPECT_FALSE(button.buttonEnabled);
+    EXPECT_FALSE(core.exists("211400045"));
+    // The page's account 1 of a new customer: also opened at the save.
+    const auto first = core.createAutomatically(1, customer45, true, {});
+    EXPECT_TRUE(first.opensAtSave);
+    EXPECT_FALSE(core.exists("211000045"));
 
     // Account 3 is not used: its edit is emptied and disabled.
     const auto unused = core.createAutomatically(3, customer45, true, {});
@@ -165,7 +191,9 @@ TEST_P(AccountsTest, AutomaticCreationAgainstTheButton)
     EXPECT_TRUE(unused.account.isEmpty());
     EXPECT_FALSE(unused.editEnabled);
 
-    // An existing customer whose account is in the chart: nothing to open.
+    // Once saved, an existing customer whose account is in the chart: nothing to open.
+    ASSERT_EQ(save({button.built}, customer45).status, kv::db::TwoDatabaseResult::Status::Done);
+    EXPECT_TRUE(core.exists("211400045"));
     const auto existing = core.createAutomatically(4, customer45, false, "211400045");
     EXPECT_FALSE(existing.editEnabled);
     EXPECT_FALSE(existing.buttonEnabled);
@@ -179,7 +207,7 @@ TEST_P(AccountsTest, OpenFlagNProposesWithoutWriting)
     const auto step = core.createAutomatically(1, customer, true, {});
     EXPECT_TRUE(step.assign);
     EXPECT_EQ(step.account, "211000045");
-    EXPECT_FALSE(step.written);
+    EXPECT_FALSE(step.opensAtSave);
     EXPECT_TRUE(step.buttonEnabled);
     EXPECT_FALSE(core.exists("211000045"));
 }

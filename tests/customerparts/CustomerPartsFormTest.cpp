@@ -1,6 +1,7 @@
 #include "customers/forms/CustomerForms.h"
 #include "customers/forms/CustomerForm.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/NamedRows.h"
 #include "platform/text/NumberText.h"
 #include "shell/Session.h"
 #include "shell/ShellDataModules.h"
@@ -152,6 +153,122 @@ TEST_P(CustomerParts, NewCustomerGetsContactsAndAccountsWithItsRow)
     EXPECT_EQ(
         c.scenario.accountingDatabase()->scalar("SELECT NOME FROM PLANOIDENT WHERE CONTA = '211000011'").toString(),
         "Nova Embalagem");
+}
+
+// A new customer's account is written with the customer's save, not as its
+// page opens: one given up on "Cancelar" after the page leaves no account,
+// and the next new customer, given the same number, gets the account with
+// its own name and taxpayer number (and its recap) as saved. Before, the
+// page wrote the account at once, under the name typed then and without the
+// taxpayer number typed afterwards, and the next customer was tied to it.
+TEST_P(CustomerParts, ANewCustomersAccountIsWrittenWithItsSave)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Company c(GetParam());
+    const auto chart = [&](const char* column) {
+        return c.scenario.accountingDatabase()
+            ->scalar(
+                QStringLiteral("SELECT %1 FROM PLANOIDENT WHERE CONTA = '211000011'").arg(QString::fromLatin1(column)))
+            .toString();
+    };
+    const auto charted = [&] {
+        return c.scenario.accountingDatabase()
+            ->scalar("SELECT COUNT(*) FROM PLANOIDENT WHERE CONTA = '211000011'")
+            .toInt();
+    };
+    FormDriver form = c.open();
+    auto* customer = qobject_cast<CustomerForm*>(form.window());
+    form.click("BotInserir");
+    form.focus("NOME");
+    form.type("NOME", "Quiosque Ria Azul, Lda");
+    form.focus("SIGLA");
+    customer->showPage(CustomerForm::Accounts);
+    EXPECT_EQ(form.text("CONTA1"), "211000011");
+    EXPECT_EQ(charted(), 0);
+    form.click("BotCancelar");
+    EXPECT_EQ(charted(), 0);
+
+    form.click("BotInserir");
+    EXPECT_EQ(form.text("Edit_Codigo"), "11");
+    form.focus("NOME");
+    form.type("NOME", "Papelaria Outro Nome, Lda");
+    form.type("SIGLA", "PAPEL");
+    customer->showPage(CustomerForm::Accounts);
+    EXPECT_EQ(charted(), 0);
+    customer->showPage(CustomerForm::Goods);
+    form.type("NIF", "500100300");
+    form.focus("DBGrid1");
+    ASSERT_FALSE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
+    EXPECT_EQ(c.value("SELECT CONTA1 FROM CLIENTES WHERE CODIGO = 11").toString(), "211000011");
+    EXPECT_EQ(charted(), 1);
+    EXPECT_EQ(chart("NOME"), "Papelaria Outro Nome, Lda");
+    EXPECT_EQ(chart("CONTRIB"), "500100300");
+    EXPECT_EQ(chart("CODIGOCC"), "11");
+    EXPECT_EQ(
+        c.scenario.accountingDatabase()->scalar("SELECT NOME FROM RECAPCLIMAS WHERE CONTRIB = '500100300'").toString(),
+        "Papelaria Outro Nome, Lda");
+}
+
+// An account already in the chart for a new customer's number (one an
+// earlier run left behind) takes the customer as saved, and stays one.
+TEST_P(CustomerParts, AnAccountLeftInTheChartTakesTheNewCustomerAsSaved)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Company c(GetParam());
+    kv::test::insertRows(*c.scenario.accountingDatabase(), "PLANOIDENT",
+                         {"ANO", "CONTA", "NOME", "TIPO", "GRAU", "CODIGOCC"},
+                         {{c.session.state().WAno, "211000011", "Quiosque Ria Azul, Lda", "L", 3, 11}});
+    FormDriver form = c.open();
+    form.click("BotInserir");
+    form.focus("NOME");
+    form.type("NOME", "Papelaria Outro Nome, Lda");
+    form.type("SIGLA", "PAPEL");
+    qobject_cast<CustomerForm*>(form.window())->showPage(CustomerForm::Goods);
+    form.type("NIF", "500100300");
+    form.focus("DBGrid1");
+    ASSERT_FALSE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
+    const kv::db::NamedRows rows(
+        c.scenario.accountingDatabase()->query("SELECT NOME, CONTRIB, PAIS FROM PLANOIDENT WHERE CONTA = '211000011'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["NOME"].toString().trimmed(), "Papelaria Outro Nome, Lda");
+    EXPECT_EQ(rows[0]["CONTRIB"].toString().trimmed(), "500100300");
+    EXPECT_EQ(rows[0]["PAIS"].toString().trimmed(), "PORTUGAL");
+}
+
+// "Abrir" on a stored customer gives it the account; the chart has it once
+// the customer is saved, and a "Cancelar" before gives both up. Before, the
+// button wrote the account at once and "Cancelar" left it behind.
+TEST_P(CustomerParts, AnAccountOpenedByItsButtonIsWrittenWithTheSave)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Company c(GetParam());
+    const auto charted = [&] {
+        return c.scenario.accountingDatabase()
+            ->scalar("SELECT COUNT(*) FROM PLANOIDENT WHERE CONTA = '211000010'")
+            .toInt();
+    };
+    c.inv->exec("UPDATE CLIENTES SET VENDEDOR = 7");
+    FormDriver form = c.open();
+    auto* customer = qobject_cast<CustomerForm*>(form.window());
+    ASSERT_EQ(form.text("Edit_Codigo"), "10");
+    form.focus("NOME");
+    customer->showPage(CustomerForm::Accounts);
+    form.click("BotConta1");
+    EXPECT_EQ(form.text("CONTA1"), "211000010");
+    EXPECT_EQ(charted(), 0);
+    form.click("BotCancelar");
+    EXPECT_EQ(charted(), 0);
+    EXPECT_EQ(c.value("SELECT CONTA1 FROM CLIENTES WHERE CODIGO = 10").toString().trimmed(), "");
+
+    form.focus("NOME");
+    customer->showPage(CustomerForm::Accounts);
+    form.click("BotConta1");
+    form.focus("DBGrid1");
+    EXPECT_EQ(c.value("SELECT CONTA1 FROM CLIENTES WHERE CODIGO = 10").toString(), "211000010");
+    EXPECT_EQ(charted(), 1);
+    EXPECT_EQ(
+        c.scenario.accountingDatabase()->scalar("SELECT CONTRIB FROM PLANOIDENT WHERE CONTA = '211000010'").toString(),
+        "500100200");
 }
 
 TEST_P(CustomerParts, CancelledNewCustomerLeavesNoContacts)

@@ -231,7 +231,7 @@ TEST_P(Numbers, ANewCustomerIsStoredWithItsRowsAndItsClaimEnds)
                      {"MERCADO", "N"},
                      {"AGENTE", -3}});
     ContactsStep contacts;
-    ASSERT_TRUE(file.store(customer.rows, true, {&contacts}));
+    ASSERT_TRUE(file.store(customer.rows, true, {&contacts}).stored);
 
     const kv::db::NamedRows rows(
         company.scenario.rows(company.db, "SELECT PAIS, MERCADO, SIGLANIF, AGENTE, GRP_FAC, GRP_MRG, GRP_DIA FROM "
@@ -266,7 +266,7 @@ TEST_P(Numbers, ARefusedSaveStoresNothingAndKeepsTheRowAndTheClaim)
 
     // Tried again without the failure, the same row is stored.
     contacts.fail = false;
-    EXPECT_TRUE(file.store(customer.rows, true, {&contacts}));
+    EXPECT_TRUE(file.store(customer.rows, true, {&contacts}).stored);
     EXPECT_EQ(company.db->scalar("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 60").toInt(), 1);
 }
 

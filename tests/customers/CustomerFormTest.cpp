@@ -691,7 +691,7 @@ void clickPage(FormDriver& form, const QString& caption)
 // The currencies are the accounting database's (CNTPMOEDA): opening the form
 // and moving between customers read them there without a word, a currency
 // of the working year is accepted, one of another year or unknown is refused
-// with a beep, emptied, and keeps the focus.
+// with a beep and its reason, emptied, and keeps the focus.
 TEST_P(CustomerFormTest, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -717,8 +717,100 @@ TEST_P(CustomerFormTest, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
         a.scenario.settle();
         EXPECT_EQ(form.focused(), c.accepted ? "METEXPEDICAO" : "MOEDA") << c.typed;
         EXPECT_EQ(form.text("MOEDA"), c.accepted ? QString::fromLatin1(c.typed) : QString()) << c.typed;
-        EXPECT_EQ(a.scenario.messages().transcript(), c.accepted ? QStringList{} : QStringList{Beep}) << c.typed;
+        EXPECT_EQ(a.scenario.messages().transcript(),
+                  (c.accepted ? QStringList{} : QStringList{Beep, "Moeda Inexistente !!!"}))
+            << c.typed;
     }
+}
+
+// A field refused as it is left says why besides the beep, and keeps the
+// focus: a code of another table that is not there ("Vendedor" 99), a name
+// or taxpayer number left empty. Before, each was refused by a beep alone.
+TEST_P(CustomerFormTest, ARefusedFieldSaysWhy)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    const struct {
+        const char* page; // empty: the header beside the pages
+        const char* column;
+        const char* typed;
+        const char* next; // where the focus is taken
+        const char* message;
+        const char* corrected; // typed back, so the next case can leave it
+    } cases[] = {
+        {"Mercadorias", "VENDEDOR", "99", "AGENTE", "Vendedor Inválido !!!", "7"},
+        {"Mercadorias", "AGENTE", "99", "COMISSAOFIXA", "Agente Inexistente !!!", "0"},
+        {"Mercadorias", "CODDES", "99", "COMISSAOFIXA", "Código de Desconto Inexistente !!!", ""},
+        {"Mercadorias", "FORMA", "XX", "COMISSAOFIXA", "Condição de Transporte Inexistente !!!", ""},
+        {"Mercadorias", "METEXPEDICAO", "XX", "COMISSAOFIXA", "Método de Expedição Inexistente !!!", ""},
+        {"Mercadorias", "MOEDA", "XYZ", "COMISSAOFIXA", "Moeda Inexistente !!!", ""},
+        {"Mercadorias", "NIF", "", "COMISSAOFIXA", "Nº Contribuinte Inválido !!!", "500100200"},
+        {"Tesouraria", "CNDPGT", "99", "EMPFACTORING", "Condição de Pagamento Inexistente !!!", "1"},
+        {"Tesouraria", "CNDPGT", "", "EMPFACTORING", "Condição de Pagamento Inexistente !!!", "1"},
+        {"Tesouraria", "BANCO", "99", "EMPFACTORING", "Banco Inexistente !!!", ""},
+        {"Classificação", "RAMOACTIV", "XX", "CUSTOM1", "Ramo de Actividade Inexistente !!!", ""},
+        {"", "NOME", "", "SIGLA", "Nome Inválido !!!", "Zulmira Lda"},
+        {"", "CODPOSTAL", "9999-999", "MORADA1", "Código Postal Inexistente !!!", "4000-123"},
+    };
+    Approval a(GetParam());
+    a.inv->exec("UPDATE CLIENTES SET CNDPGT = 1, AGENTE = 0, DESFIX = NULL");
+    FormDriver form = a.open();
+    ASSERT_EQ(form.text("Edit_Codigo"), "10");
+    for (const auto& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        if (*c.page)
+            clickPage(form, QString::fromUtf8(c.page));
+        form.type(column, QString::fromLatin1(c.typed));
+        a.scenario.messages().clear();
+        form.focus(QString::fromLatin1(c.next));
+        a.scenario.settle();
+        EXPECT_EQ(form.focused(), column) << c.column << " " << c.typed;
+        EXPECT_EQ(a.scenario.messages().transcript(), (QStringList{Beep, QString::fromUtf8(c.message)}))
+            << c.column << " " << c.typed;
+        form.type(column, QString::fromLatin1(c.corrected));
+    }
+    // Each corrected, the last leaves as a good postal code does: for the telephone.
+    a.scenario.messages().clear();
+    form.focus("MORADA2");
+    a.scenario.settle();
+    EXPECT_EQ(form.focused(), "TELEFONE");
+    EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
+}
+
+// The header shows what the customer's row holds, market included, and a
+// save stores that customer only: what showing another customer wrote into
+// its row (its country, taken from its postal code) is not stored with it.
+// The save itself stores the market of the customer's own country.
+TEST_P(CustomerFormTest, ASaveStoresTheCustomerShownOnly)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    a.inv->exec("UPDATE CLIENTES SET MERCADO = 'C', PAIS = 'ESPANHA' WHERE CODIGO = 40");
+    const auto stored = [&](const char* column) {
+        return a.inv
+            ->scalar(QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 40").arg(QString::fromLatin1(column)))
+            .toString()
+            .trimmed();
+    };
+    FormDriver form = a.open();
+    form.click("BotNavig/Next");
+    ASSERT_EQ(form.text("Edit_Codigo"), "40");
+    EXPECT_EQ(form.text("MERCADO"), "C");
+    form.click("BotNavig/First");
+    ASSERT_EQ(form.text("Edit_Codigo"), "10");
+    form.type("TELEFONE", "220000000");
+    form.focus("DBGrid1");
+    EXPECT_EQ(a.inv->scalar("SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 10").toString().trimmed(), "220000000");
+    EXPECT_EQ(stored("PAIS"), "ESPANHA");
+    EXPECT_EQ(stored("MERCADO"), "C");
+
+    // Customer 40 saved: its country's market, shown as stored.
+    form.click("BotNavig/Next");
+    ASSERT_EQ(form.text("Edit_Codigo"), "40");
+    form.type("TELEFONE", "220000040");
+    form.focus("DBGrid1");
+    EXPECT_EQ(stored("PAIS"), "PORTUGAL");
+    EXPECT_EQ(stored("MERCADO"), "N");
+    EXPECT_EQ(form.text("MERCADO"), "N");
 }
 
 // The S/N flags: the price print and the VAT exemption take an upper-case

@@ -103,21 +103,22 @@ TEST_P(CustomerFields, AreCheckedOnLeaving)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, CustomerFields,
-                         ::testing::Values(FieldCase{"price_print_S", "IMPPRC", "S", false, "", true},
-                                           FieldCase{"price_print_X", "IMPPRC", "X", true, "DIGITE [S] ou [N]", true},
-                                           FieldCase{"vat_empty", "ISEIVA", "", true, "DIGITE [S] ou [N]", true},
-                                           FieldCase{"reference_print_no_beep", "IMPARTIGO", "s", true,
-                                                     "DIGITE <S> ou <N>", false},
-                                           FieldCase{"price_code_1", "CODPRC", "1", false, "", true},
-                                           FieldCase{"price_code_4", "CODPRC", "4", false, "", true},
-                                           FieldCase{"price_code_0", "CODPRC", "0", true, "DIGITE de [1...4]", true},
-                                           FieldCase{"price_code_5", "CODPRC", "5", true, "DIGITE de [1...4]", true},
-                                           FieldCase{"price_code_text", "CODPRC", "A", true, "DIGITE de [1...4]", true},
-                                           FieldCase{"name_empty", "NOME", "  ", true, "", true},
-                                           FieldCase{"taxpayer_dot", "NIF", ".", false, "", true},
-                                           FieldCase{"free_field", "MORADA1", "", false, "", true}),
-                         labelOf<FieldCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CustomerFields,
+    ::testing::Values(FieldCase{"price_print_S", "IMPPRC", "S", false, "", true},
+                      FieldCase{"price_print_X", "IMPPRC", "X", true, "DIGITE [S] ou [N]", true},
+                      FieldCase{"vat_empty", "ISEIVA", "", true, "DIGITE [S] ou [N]", true},
+                      FieldCase{"reference_print_no_beep", "IMPARTIGO", "s", true, "DIGITE <S> ou <N>", false},
+                      FieldCase{"price_code_1", "CODPRC", "1", false, "", true},
+                      FieldCase{"price_code_4", "CODPRC", "4", false, "", true},
+                      FieldCase{"price_code_0", "CODPRC", "0", true, "DIGITE de [1...4]", true},
+                      FieldCase{"price_code_5", "CODPRC", "5", true, "DIGITE de [1...4]", true},
+                      FieldCase{"price_code_text", "CODPRC", "A", true, "DIGITE de [1...4]", true},
+                      FieldCase{"name_empty", "NOME", "  ", true, "Nome Inválido !!!", true},
+                      FieldCase{"taxpayer_empty", "NIF", "", true, "Nº Contribuinte Inválido !!!", true},
+                      FieldCase{"taxpayer_dot", "NIF", ".", false, "", true},
+                      FieldCase{"free_field", "MORADA1", "", false, "", true}),
+    labelOf<FieldCase>);
 
 struct LineCase {
     const char* label;

@@ -8,6 +8,7 @@
 
 #include "support/LayoutCheck.h"
 #include "support/Scenario.h"
+#include "support/ServerAway.h"
 #include "support/TableRows.h"
 
 #include "platform/db/Dataset.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using kv::test::Company;
@@ -512,6 +514,66 @@ TEST_P(ApprovalListFormTest, rowDisplayShowsTheQuoteArticleStockAndCustomer)
     EXPECT_FALSE(form.find<QWidget>("ChartCorrente")->isHidden());
     EXPECT_EQ(form.find<QTableWidget>("GridCarteira")->rowCount(), 2);
     EXPECT_EQ(customerPagesSaying(t, form), (QStringList{"Vendas ", "Recebim."}));
+}
+
+// A move from an approved quote to one not approved, made while the quotes
+// cannot be read (`lose` makes them so and gives them back when its result
+// goes): the list stands on the quote moved to, so nothing of the quote read
+// before may stay beside it, its approval least of all. Before, the failed
+// read left the approved price, quantity and value of the previous quote
+// under the quote now selected. Once the quotes are back, its own.
+void checkARowThatCannotBeReadShowsNothingOfTheQuoteBefore(ApprovalList& t,
+                                                           const std::function<std::shared_ptr<void>()>& lose)
+{
+    FormDriver form = t.openOnEveryFigure();
+    t.app->exec("UPDATE ORCMAS SET PRECOADJUD = NULL, QTDADJUD = NULL, VALORADJUD = NULL WHERE CODIGO = 9002");
+    t.openList(form);
+    form.find<QTabWidget>("NB")->setCurrentIndex(1);
+    t.showRow(form, 3); // 9004, approved
+    ASSERT_EQ(form.text("Label_PrecoAdjud"), "0,25");
+    ASSERT_EQ(form.text("Label_ExiQtd"), kv::text::number(12.5, 2));
+    t.scenario.messages().clear();
+    {
+        const std::shared_ptr<void> lost = lose();
+        t.showRow(form, 1); // 9002, not approved
+    }
+    EXPECT_FALSE(t.scenario.messages().texts().isEmpty()); // the failed read was told
+    EXPECT_EQ(form.gridCurrentRow("DBGrid1"), 1);
+    for (const char* label :
+         {"Label_OrcNro", "Label_NosRef", "Label_PrecoAdjud", "Label_QtdAdjud", "Label_ValorAdjud", "Label_VndNro",
+          "Label_Familia", "Label_Preco1", "Label_ExiQtd", "Label_Valor7_1", "LabelArtigo1"})
+        EXPECT_EQ(form.text(QString::fromLatin1(label)), "") << label;
+    EXPECT_EQ(form.find<QTableWidget>("DBGridArmazens")->rowCount(), 0);
+    EXPECT_FALSE(form.isVisible("TBCons"));
+
+    // Back: the quote moved to, as stored.
+    t.showRow(form, 3);
+    t.showRow(form, 1);
+    EXPECT_EQ(form.text("Label_OrcNro"), "9002");
+    EXPECT_EQ(form.text("Label_PrecoAdjud"), "");
+    EXPECT_EQ(form.text("Label_QtdAdjud"), "");
+    EXPECT_TRUE(form.isVisible("TBCons"));
+    t.showRow(form, 3);
+    EXPECT_EQ(form.text("Label_PrecoAdjud"), "0,25");
+}
+
+TEST_P(ApprovalListFormTest, aRowThatCannotBeReadShowsNothingOfTheQuoteBefore)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalList t(GetParam());
+    checkARowThatCannotBeReadShowsNothingOfTheQuoteBefore(t, [&] {
+        t.app->exec("ALTER TABLE ORCMAS RENAME TO ORCMAS_FORA");
+        return std::shared_ptr<void>(nullptr, [&](void*) { t.app->exec("ALTER TABLE ORCMAS_FORA RENAME TO ORCMAS"); });
+    });
+}
+
+// The same with the server gone as the list moves.
+TEST(ApprovalListServerAway, aRowReadAsTheServerGoesShowsNothingOfTheQuoteBefore)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    ApprovalList t(Engine::Postgres);
+    checkARowThatCannotBeReadShowsNothingOfTheQuoteBefore(
+        t, [&] { return std::make_shared<kv::test::ServerAway>(*t.scenario.applicationDatabase()); });
 }
 
 TEST_P(ApprovalListFormTest, costPagesRefillTheirChartSets)

@@ -323,6 +323,37 @@ TEST_P(ConsultationForm, classificationOfTheQuoteBeforeDoesNotStay)
     EXPECT_EQ(form.text("Label_CustoPadrao"), "");
 }
 
+// A move made while the quotes cannot be read: the list stands on the
+// quote moved to, so nothing of the approved quote before stays beside it.
+TEST_P(ConsultationForm, aRowThatCannotBeReadShowsNothingOfTheQuoteBefore)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Consultation t(GetParam());
+    t.addQuotes();
+    t.addArticle();
+    FormDriver form = t.open();
+    const int approved = static_cast<int>(Consultation::listed(form).indexOf(9004));
+    const int other = static_cast<int>(Consultation::listed(form).indexOf(9002));
+    ASSERT_GE(approved, 0);
+    ASSERT_GE(other, 0);
+    form.clickRow("DBGrid1", approved);
+    t.scenario.settle();
+    ASSERT_EQ(form.text("Label_Aprovado"), "Sim");
+    t.app->exec("ALTER TABLE ORCMAS RENAME TO ORCMAS_FORA");
+    form.clickRow("DBGrid1", other);
+    t.scenario.settle();
+    t.app->exec("ALTER TABLE ORCMAS_FORA RENAME TO ORCMAS");
+    EXPECT_FALSE(t.scenario.messages().texts().isEmpty());
+    for (const char* label : {"Label_OrcNro", "Label_Aprovado", "Label_CustoPadrao", "Label_Valor7_1"})
+        EXPECT_EQ(form.text(QString::fromLatin1(label)), "") << label;
+    form.clickRow("DBGrid1", approved);
+    t.scenario.settle();
+    form.clickRow("DBGrid1", other);
+    t.scenario.settle();
+    EXPECT_EQ(form.text("Label_OrcNro"), "9002");
+    EXPECT_EQ(form.text("Label_Aprovado"), "Não");
+}
+
 TEST_P(ConsultationForm, picturesOfTheArticleAndThePhotoTab)
 {
     KV_SKIP_WITHOUT(GetParam());

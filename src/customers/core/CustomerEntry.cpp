@@ -42,8 +42,11 @@ FieldVerdict checkCustomerField(const QString& column, const QString& text)
         return ok && code >= 1 && code <= 4 ? FieldVerdict{}
                                             : FieldVerdict{QStringLiteral("DIGITE de [1...4]"), true, true};
     }
-    if (column == QLatin1String("NOME") || column == QLatin1String("NIF"))
-        return value.isEmpty() ? FieldVerdict{{}, true, true} : FieldVerdict{};
+    if (column == QLatin1String("NOME"))
+        return value.isEmpty() ? FieldVerdict{QStringLiteral("Nome Inválido !!!"), true, true} : FieldVerdict{};
+    if (column == QLatin1String("NIF"))
+        return value.isEmpty() ? FieldVerdict{QStringLiteral("Nº Contribuinte Inválido !!!"), true, true}
+                               : FieldVerdict{};
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/TwoDatabaseWork.h"
 
 namespace kv::customers {
 
@@ -82,7 +83,8 @@ std::optional<SaveRefusal> CustomerFile::saveRefusal(const kv::db::Dataset& cust
     return std::nullopt;
 }
 
-bool CustomerFile::store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps)
+StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps,
+                                 const LinkedSave& linked)
 {
     const PostalPlace place = postalPlace(*m_db, text(customers, "CODPOSTAL"));
     if (customers.state() == kv::db::DatasetState::Browse)
@@ -101,17 +103,38 @@ bool CustomerFile::store(kv::db::Dataset& customers, bool isNew, const std::vect
     customers.post();
 
     const int number = customers.value(Codigo).toInt();
-    kv::db::Transaction transaction(*m_db);
-    for (CustomerSaveStep* step : steps)
-        step->store(*m_db, number);
-    if (isNew)
-        m_claims.release(Table, number);
-    // Last, so that a failure before it leaves the row's change pending.
-    customers.applyUpdates();
-    if (customers.hasPendingChanges())
-        return false; // the transaction rolls back: the steps' rows and the claim stay as they were
-    transaction.commit();
-    return true;
+    const QVariantMap linkedData = linked.work && linked.data ? linked.data(customers) : QVariantMap{};
+    // The row and the steps' rows, in the caller's transaction; false when
+    // the update-error dialog left the row unwritten.
+    const auto storeRows = [&](kv::db::Connection& invoicing) {
+        for (CustomerSaveStep* step : steps)
+            step->store(invoicing, number);
+        if (isNew)
+            m_claims.release(Table, number);
+        // Last, so that a failure before it leaves the row's change pending.
+        customers.applyUpdates();
+        return !customers.hasPendingChanges();
+    };
+    if (linkedData.isEmpty()) {
+        kv::db::Transaction transaction(*m_db);
+        if (!storeRows(*m_db))
+            return {}; // the transaction rolls back: the steps' rows and the claim stay as they were
+        transaction.commit();
+        return {true, {}};
+    }
+    // Thrown out of the first step to undo it, as a refused row undoes it.
+    struct RowSkipped {};
+    kv::db::TwoDatabaseResult result;
+    try {
+        result = linked.work->run(linked.kind, linked.description, linked.user, [&](kv::db::Connection& invoicing) {
+            if (!storeRows(invoicing))
+                throw RowSkipped{};
+            return linkedData;
+        });
+    } catch (const RowSkipped&) {
+        return {};
+    }
+    return {true, result.message};
 }
 
 QVariantMap CustomerFile::codeRow(const QString& table, const QStringList& keyColumns, const QVariantList& keys)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace kv::db {
 class Connection;
 class Dataset;
+class TwoDatabaseWork;
 } // namespace kv::db
 
 namespace kv::customers {
@@ -23,6 +25,26 @@ struct SaveRefusal {
     int page = 0;
     QString message;
     QString field;
+};
+
+// What a customer's save writes beyond the invoicing database (its accounts
+// in the accounting database): the second step of one two-database
+// operation of `kind` whose first step stores the customer. `data` reads,
+// off the row as it is about to be stored, what that step writes; an empty
+// map writes nothing there.
+struct LinkedSave {
+    kv::db::TwoDatabaseWork* work = nullptr;
+    QString kind;
+    QString description; // names the operation for the user
+    QString user;
+    std::function<QVariantMap(const kv::db::Dataset& customers)> data;
+};
+
+// A save's outcome: whether the customer's row was stored, and what the
+// user must be told of the part another database holds (empty when done).
+struct StoreOutcome {
+    bool stored = false;
+    QString notice;
 };
 
 // The customer file's rules and writes on the invoicing database: new
@@ -63,10 +85,12 @@ public:
     // over CLIENTES) with the steps' rows, in one transaction: the country's
     // market, taxpayer prefix and country from its own postal code, the
     // groups of a new customer, no agent as 0. A new customer's claim ends in
-    // the same transaction. On a failure nothing is stored, the row keeps its
-    // changes and the exception reaches the caller.
-    // False when the update-error dialog left the row unwritten (Skip).
-    bool store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps);
+    // the same transaction. With `linked` data, that transaction is the first
+    // step of its two-database operation. On a failure nothing is stored, the
+    // row keeps its changes and the exception reaches the caller.
+    // Not stored when the update-error dialog left the row unwritten (Skip).
+    StoreOutcome store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps,
+                       const LinkedSave& linked = {});
 
     // The row of a code table (postal codes, salesmen, ...) found by its key
     // columns; empty when there is none or a key is empty. The currencies

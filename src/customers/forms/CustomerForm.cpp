@@ -68,6 +68,7 @@ struct CustomerForm::CodeField {
     QString program;
     QStringList closedBefore;
     QStringList reopenedAfter;
+    QString unknown; // why a code is refused on leaving the field
 };
 
 namespace {
@@ -162,7 +163,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              Tabelas,
              QStringLiteral("Ramo de Actividade"),
              {QStringLiteral("RAMOACTIV")},
-             {QStringLiteral("RAMOACTIV")}});
+             {QStringLiteral("RAMOACTIV")},
+             QStringLiteral("Ramo de Actividade Inexistente !!!")});
         add({QStringLiteral("MOEDA"),
              QStringLiteral("Moeda :"),
              Goods,
@@ -179,7 +181,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              Tabelas,
              QStringLiteral("Moedas"),
              {QStringLiteral("MOEDAS")},
-             {QStringLiteral("MOEDAS")}});
+             {QStringLiteral("MOEDAS")},
+             QStringLiteral("Moeda Inexistente !!!")});
         add({QStringLiteral("METEXPEDICAO"),
              QStringLiteral("Mét.de Expedição :"),
              Goods,
@@ -196,7 +199,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              Tabelas,
              QStringLiteral("Metodos Expedicao"),
              {QStringLiteral("METEXPEDICAO")},
-             {QStringLiteral("METEXPEDICAO")}});
+             {QStringLiteral("METEXPEDICAO")},
+             QStringLiteral("Método de Expedição Inexistente !!!")});
         add({QStringLiteral("FORMA"),
              QStringLiteral("Cond.Transporte :"),
              Goods,
@@ -214,7 +218,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              Tabelas,
              QStringLiteral("Condicoes de Transporte"),
              {},
-             {QStringLiteral("FORMAS")}});
+             {QStringLiteral("FORMAS")},
+             QStringLiteral("Condição de Transporte Inexistente !!!")});
         add({QStringLiteral("VENDEDOR"),
              QStringLiteral("Vendedor :"),
              Goods,
@@ -231,7 +236,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              FicheirosBase,
              QStringLiteral("Vendedores"),
              {},
-             {QStringLiteral("VENDEDORES"), QStringLiteral("CODPOSTAL")}});
+             {QStringLiteral("VENDEDORES"), QStringLiteral("CODPOSTAL")},
+             QStringLiteral("Vendedor Inválido !!!")});
         add({QStringLiteral("AGENTE"),
              QStringLiteral("Agente :"),
              Goods,
@@ -249,7 +255,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("Agentes"),
              {},
              {QStringLiteral("AGENTES"), QStringLiteral("COMISSOES"), QStringLiteral("PAISES"),
-              QStringLiteral("BANCOS"), QStringLiteral("CODPOSTAL")}});
+              QStringLiteral("BANCOS"), QStringLiteral("CODPOSTAL")},
+             QStringLiteral("Agente Inexistente !!!")});
         add({QStringLiteral("CODDES"),
              QStringLiteral("Código Desconto :"),
              Goods,
@@ -266,7 +273,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              Tabelas,
              QStringLiteral("Descontos de Mercadorias"),
              {},
-             {QStringLiteral("DESCMERC")}});
+             {QStringLiteral("DESCMERC")},
+             QStringLiteral("Código de Desconto Inexistente !!!")});
         add({QStringLiteral("CNDPGT"),
              QStringLiteral("Cond. Pagam. :"),
              Treasury,
@@ -284,7 +292,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              Tabelas,
              QStringLiteral("Condicoes de Pagamento"),
              {QStringLiteral("CNDPGT")},
-             {QStringLiteral("CNDPGT")}});
+             {QStringLiteral("CNDPGT")},
+             QStringLiteral("Condição de Pagamento Inexistente !!!")});
         add({QStringLiteral("BANCO"),
              QStringLiteral("Banco :"),
              Treasury,
@@ -304,7 +313,8 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {QStringLiteral("FACPARGER"), QStringLiteral("BANCOS"), QStringLiteral("PAISES"),
               QStringLiteral("CODPOSTAL")},
              {QStringLiteral("BANCOS"), QStringLiteral("PAISES"), QStringLiteral("CODPOSTAL"),
-              QStringLiteral("FACPARGER")}});
+              QStringLiteral("FACPARGER")},
+             QStringLiteral("Banco Inexistente !!!")});
         return f;
     }();
     return fields;
@@ -839,7 +849,14 @@ void CustomerForm::showRowCount() { m_rowCount->setText(QStringLiteral("%1 Regis
 
 // --- display ----------------------------------------------------------------
 
-QString CustomerForm::rowText(const QString& column) const { return m_customers.value(column).toString().trimmed(); }
+// A column without a value is empty text: a number the row holds as null
+// is not "0" (a discount code and a fixed discount both empty are not two
+// discounts, a salesman never typed is not salesman 0).
+QString CustomerForm::rowText(const QString& column) const
+{
+    const QVariant value = m_customers.value(column);
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
 
 void CustomerForm::setRowValue(const QString& column, const QVariant& value)
 {
@@ -874,7 +891,7 @@ void CustomerForm::refreshPostal(bool leaving)
         m_locality->clear();
         if (leaving) {
             setRowValue(QStringLiteral("CODPOSTAL"), QString());
-            rejectField();
+            rejectField(QStringLiteral("Código Postal Inexistente !!!"));
         }
         return;
     }
@@ -900,7 +917,7 @@ void CustomerForm::refreshCode(const CodeField& field, bool leaving)
     const QString code = rowText(field.column);
     if (code.isEmpty() || (field.zeroIsNone && code == QLatin1String("0"))) {
         if (leaving && field.emptyRefused)
-            rejectField();
+            rejectField(field.unknown);
         return;
     }
     QVariantList keys{m_customers.value(field.column)};
@@ -918,7 +935,7 @@ void CustomerForm::refreshCode(const CodeField& field, bool leaving)
         if (field.emptyField && (leaving || field.column == QLatin1String("CODDES")))
             setRowValue(field.column, QVariant());
         if (leaving)
-            rejectField();
+            rejectField(field.unknown);
         return;
     }
     for (std::size_t i = 0; i < shown.size() && i < static_cast<std::size_t>(field.shown.size()); ++i) {
@@ -1052,8 +1069,8 @@ void CustomerForm::leaveField(const QString& column)
 void CustomerForm::leaveTaxpayer()
 {
     const QString taxpayer = m_edits[QStringLiteral("NIF")]->text();
-    if (taxpayer.trimmed().isEmpty()) {
-        rejectField();
+    if (const FieldVerdict verdict = checkCustomerField(QStringLiteral("NIF"), taxpayer); verdict.refused) {
+        rejectField(verdict.message, verdict.beep);
         return;
     }
     if (const std::optional<int> holder = m_file.taxpayerHolder(taxpayer, static_cast<int>(m_workNumber))) {
@@ -1341,15 +1358,15 @@ bool CustomerForm::save()
             focusField(m_edits[QStringLiteral("NIF")]);
         return false;
     }
-    bool stored = false;
-    kv::ui::guarded([&] {
-        m_parts->beforeSave();
-        stored = m_file.store(m_customers, isNew, m_saveSteps);
-    });
-    if (!stored) {
+    StoreOutcome outcome;
+    kv::ui::guarded([&] { outcome = m_file.store(m_customers, isNew, m_saveSteps, m_parts->beforeSave()); });
+    if (!outcome.stored) {
         keepRowUnsaved();
         return false;
     }
+    // The customer is stored; its accounts are finished later (or were refused).
+    if (!outcome.notice.isEmpty())
+        messages().information(outcome.notice);
     m_claimedNumber = 0;
     // A new customer is handed back once it is stored. An existing one is
     // chosen only by a double click and its confirmation: a save that merely

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace kv::customers {
 
@@ -117,6 +118,8 @@ void CustomerFormParts::readYear(const QVariantMap& year)
 
 void CustomerFormParts::showCustomer(int customer, bool views)
 {
+    // What "Abrir" decided belonged to the customer shown before, saved or given up.
+    m_openedByButton.fill(false);
     m_contactsBlock->setBlocks(m_contacts.read(*m_context.invoicing(), customer));
     m_form.setStatusText(0, {});
     if (views)
@@ -133,6 +136,7 @@ void CustomerFormParts::numberAccepted(int number)
 
 void CustomerFormParts::newCustomerCancelled(int number)
 {
+    m_openedByButton.fill(false);
     m_contacts.remove(*m_context.invoicing(), number);
     InvoicingLines(m_context.invoicing()).removeUnstoredCustomer(number);
     m_contactsBlock->clear();
@@ -220,25 +224,70 @@ bool CustomerFormParts::enterAccounts()
     return true;
 }
 
-void CustomerFormParts::beforeSave()
+AccountCustomer CustomerFormParts::storedCustomer(const kv::db::Dataset& row)
 {
-    if (!m_switches.createsAutomatically())
-        return;
+    const auto text = [&](const char* column) { return row.value(QString::fromLatin1(column)).toString().trimmed(); };
+    const int code = row.value(QStringLiteral("CODIGO")).toInt();
+    return {code,        QString::number(code), text("NOME"),    text("MOEDA"),    text("SIGLANIF"),
+            text("NIF"), text("MORADA1"),       text("MORADA2"), text("CODPOSTAL")};
+}
+
+LinkedSave CustomerFormParts::beforeSave()
+{
+    const bool automatic = m_switches.createsAutomatically();
+    const bool byButton = std::find(m_openedByButton.begin(), m_openedByButton.end(), true) != m_openedByButton.end();
+    if (!automatic && !byButton)
+        return {};
     setAccountEdits(true);
     CustomerAccounts accounts(m_context.invoicing(), m_context.accounting(), m_context.state().WAno, *m_sink,
                               [this](const QString& text) { m_form.setStatusText(0, text); });
     kv::db::Dataset& row = customers(m_context);
-    for (int n = 1; n <= 5; ++n)
-        applyStep(n, accounts.createAutomatically(n, accountCustomer(), m_form.entry().inserting(),
-                                                  row.value(QStringLiteral("CONTA%1").arg(n)).toString()));
+    const bool inserting = m_form.entry().inserting();
+    std::vector<BuiltAccount> opened;
+    for (int n = 1; n <= 5; ++n) {
+        AccountStep step;
+        if (automatic) {
+            step = accounts.createAutomatically(n, accountCustomer(), inserting,
+                                                row.value(QStringLiteral("CONTA%1").arg(n)).toString());
+            applyStep(n, step);
+        }
+        // Built again from the customer as it is now, as "Abrir" built it.
+        if (!step.opensAtSave && m_openedByButton[static_cast<std::size_t>(n - 1)]) {
+            step = accounts.openButton(n, accountCustomer(), inserting);
+            applyStep(n, step);
+        }
+        if (step.opensAtSave)
+            opened.push_back(step.built);
+    }
     setAccountEdits(false);
+    if (opened.empty() || !m_work)
+        return {};
+    m_saveWork.reset();
+    m_saveWork.emplace(m_work());
+    LinkedSave linked;
+    linked.work = &*m_saveWork;
+    linked.kind = CustomerAccounts::savedAccountsKind().name;
+    linked.description = QStringLiteral("Contas do cliente %1").arg(row.value(QStringLiteral("CODIGO")).toInt());
+    linked.user = m_context.state().WUtil;
+    linked.data = [this, opened](const kv::db::Dataset& stored) {
+        const CustomerAccounts reader(m_context.invoicing(), m_context.accounting(), m_context.state().WAno, *m_sink);
+        return reader.savedAccounts(opened, storedCustomer(stored));
+    };
+    return linked;
 }
 
 void CustomerFormParts::openButton(int n)
 {
     CustomerAccounts accounts(m_context.invoicing(), m_context.accounting(), m_context.state().WAno, *m_sink,
                               [this](const QString& text) { m_form.setStatusText(0, text); });
-    kv::ui::guarded([&] { applyStep(n, accounts.openButton(n, accountCustomer(), m_form.entry().inserting())); });
+    // Nothing is written yet: the account is opened with the customer's save,
+    // and goes with the customer's changes when they are given up.
+    kv::ui::guarded([&] {
+        const AccountStep step = accounts.openButton(n, accountCustomer(), m_form.entry().inserting());
+        applyStep(n, step);
+        if (step.opensAtSave)
+            m_openedByButton[static_cast<std::size_t>(n - 1)] = true;
+    });
 }
 
 void CustomerFormParts::lookupAccount(int n)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "customers/core/CustomerFile.h"
 #include "customers/core/CustomerSaveStep.h"
 #include "customers/parts/CustomerAccounts.h"
 #include "customers/parts/DepartmentContacts.h"
@@ -7,6 +8,7 @@
 
 #include <QObject>
 #include <array>
+#include <optional>
 #include <functional>
 
 class QCheckBox;
@@ -63,8 +65,10 @@ public:
     // Entering the accounts page; false when the chain stopped at an error
     // (the form then focuses its list, which saves).
     bool enterAccounts();
-    // The save in automatic mode: all five accounts, whatever each gives.
-    void beforeSave();
+    // The save: in automatic mode all five accounts, whatever each gives;
+    // what the save opens of them (those of a new customer, those "Abrir"
+    // gave) is written with the customer's row, as the save stores it.
+    LinkedSave beforeSave();
     // "Conta&b"; true when it ran (the form then reads its list again).
     bool runBulkAccounts();
     bool notesShown() const;
@@ -73,6 +77,8 @@ public:
 
 private:
     AccountCustomer accountCustomer() const;
+    // The customer of a row as the save stores it.
+    static AccountCustomer storedCustomer(const kv::db::Dataset& row);
     void applyStep(int n, const AccountStep& step);
     void setAccountEdits(bool writable);
     void openButton(int n);
@@ -84,6 +90,8 @@ private:
     DepartmentContacts m_contacts = DepartmentContacts::customers();
     const kv::install::Installation* m_installation = nullptr;
     std::function<kv::db::TwoDatabaseWork()> m_work;
+    std::optional<kv::db::TwoDatabaseWork> m_saveWork; // the save's, while it runs
+    std::array<bool, 5> m_openedByButton{}; // "Abrir" n on the customer shown: its save opens account n
     ContactsBlock* m_contactsBlock = nullptr;
     kv::notes::NotesEditor* m_notes = nullptr;
     CustomerViews* m_views = nullptr;

@@ -18,6 +18,7 @@ CustomerForm* newCustomerForm(kv::shell::FormContext& context, const CustomerReq
 void registerCustomerForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     session.twoDatabaseKinds().add(CustomerAccounts::bulkAccountKind());
+    session.twoDatabaseKinds().add(CustomerAccounts::savedAccountsKind());
     forms.add(CustomerForm::kClassName, [&context = session.formContext()](QWidget* parent) -> QDialog* {
         return newCustomerForm(context, CustomerRequest{}, parent);
     });

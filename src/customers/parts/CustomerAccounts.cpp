@@ -12,6 +12,7 @@ namespace kv::customers {
 namespace {
 
 const QString BulkKind = QStringLiteral("customer-accounts");
+const QString SavedKind = QStringLiteral("customer-save-accounts");
 constexpr int PageSize = 500;
 
 QString text(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
@@ -169,6 +170,7 @@ BuiltAccount CustomerAccounts::build(int n, const CountryAccounts& countryRow, c
                                      int minimumLevel) const
 {
     BuiltAccount built;
+    built.n = n;
     built.root = countryRow.roots[n - 1];
     const QVariant rootLevel =
         m_accounting->scalar(QStringLiteral("SELECT GRAU FROM PLANOIDENT WHERE ANO = :WAno AND CONTA = :WConta"),
@@ -199,35 +201,6 @@ bool CustomerAccounts::exists(const QString& account) const
         .isValid();
 }
 
-bool CustomerAccounts::open(const BuiltAccount& built, const AccountCustomer& customer,
-                            const CountryAccounts& countryRow)
-{
-    setStatus({});
-    if (exists(built.account))
-        return false;
-    setStatus(QStringLiteral("GRAVAÇÃO CONTA Nº : ") + built.account);
-    const QString locality = postalLocality(*m_invoicing, customer.postalCode).value_or(QString());
-    const QVariantMap data{{QStringLiteral("ANO"), m_year},
-                           {QStringLiteral("CONTA"), built.account},
-                           {QStringLiteral("NOME"), customer.name},
-                           {QStringLiteral("GRAU"), built.level},
-                           {QStringLiteral("MOEDA"), customer.currency},
-                           {QStringLiteral("INTEGRA"), built.root},
-                           {QStringLiteral("SIGLANIF"), customer.taxPrefix},
-                           {QStringLiteral("NIF"), customer.taxNumber},
-                           {QStringLiteral("PAIS"), countryRow.country},
-                           {QStringLiteral("CODIGO"), customer.code},
-                           {QStringLiteral("MORADA1"), customer.address1},
-                           {QStringLiteral("MORADA2"), customer.address2},
-                           {QStringLiteral("CODPOSTAL"), customer.postalCode},
-                           {QStringLiteral("LOCALIDADE"), locality}};
-    kv::db::Transaction transaction(*m_accounting);
-    const bool written = writeAccount(*m_accounting, data, false);
-    transaction.commit();
-    setStatus({});
-    return written;
-}
-
 AccountStep CustomerAccounts::createAutomatically(int n, const AccountCustomer& customer, bool newCustomer,
                                                   const QString& accountInEdit)
 {
@@ -252,7 +225,8 @@ AccountStep CustomerAccounts::createAutomatically(int n, const AccountCustomer& 
     step.assign = true;
     step.account = built.account;
     if (countryRow->openFlags[n - 1] != QLatin1String("N")) {
-        step.written = open(built, customer, *countryRow);
+        step.opensAtSave = true;
+        step.built = built;
         step.buttonEnabled = false;
     }
     return step;
@@ -275,7 +249,8 @@ AccountStep CustomerAccounts::openButton(int n, const AccountCustomer& customer,
     }
     step.assign = true;
     step.account = built.account;
-    step.written = open(built, customer, *countryRow);
+    step.opensAtSave = true;
+    step.built = built;
     step.buttonEnabled = false;
     return step;
 }
@@ -389,6 +364,71 @@ kv::db::TwoDatabaseKind CustomerAccounts::bulkAccountKind()
                            .arg(data.value(QStringLiteral("INDICE")).toInt()),
                        {{QStringLiteral("WAnterior"), data.value(QStringLiteral("ANTERIOR"))},
                         {QStringLiteral("WCodigo"), data.value(QStringLiteral("CODIGO")).toInt()}});
+    };
+    return kind;
+}
+
+QVariantMap CustomerAccounts::savedAccounts(const std::vector<BuiltAccount>& accounts,
+                                            const AccountCustomer& customer) const
+{
+    const std::optional<CountryAccounts> countryRow = countryOfPostalCode(customer.postalCode);
+    if (!countryRow)
+        return {};
+    const QString locality = postalLocality(*m_invoicing, customer.postalCode).value_or(QString());
+    const kv::db::NamedRows stored(m_invoicing->query(
+        QStringLiteral("SELECT CONTA1, CONTA2, CONTA3, CONTA4, CONTA5 FROM CLIENTES WHERE CODIGO = :WCodigo"),
+        {{QStringLiteral("WCodigo"), customer.code}}));
+    QVariantList opened;
+    for (const BuiltAccount& built : accounts) {
+        if (!built.ok() || built.account.isEmpty() || built.n < 1 || built.n > 5)
+            continue;
+        const QString column = QStringLiteral("CONTA%1").arg(built.n);
+        opened << QVariantMap{{QStringLiteral("ANO"), m_year},
+                              {QStringLiteral("CONTA"), built.account},
+                              {QStringLiteral("INDICE"), built.n},
+                              {QStringLiteral("ANTERIOR"), stored.isEmpty() ? QString() : text(stored[0][column])},
+                              {QStringLiteral("NOME"), customer.name},
+                              {QStringLiteral("GRAU"), built.level},
+                              {QStringLiteral("MOEDA"), customer.currency},
+                              {QStringLiteral("INTEGRA"), built.root},
+                              {QStringLiteral("SIGLANIF"), customer.taxPrefix},
+                              {QStringLiteral("NIF"), customer.taxNumber},
+                              {QStringLiteral("PAIS"), countryRow->country},
+                              {QStringLiteral("CODIGO"), customer.code},
+                              {QStringLiteral("MORADA1"), customer.address1},
+                              {QStringLiteral("MORADA2"), customer.address2},
+                              {QStringLiteral("CODPOSTAL"), customer.postalCode},
+                              {QStringLiteral("LOCALIDADE"), locality}};
+    }
+    if (opened.isEmpty())
+        return {};
+    return {{QStringLiteral("CODIGO"), customer.code}, {QStringLiteral("CONTAS"), opened}};
+}
+
+kv::db::TwoDatabaseKind CustomerAccounts::savedAccountsKind()
+{
+    kv::db::TwoDatabaseKind kind;
+    kind.name = SavedKind;
+    kind.first = kv::db::role::invoicing();
+    kind.second = kv::db::role::accounting();
+    kind.secondStep = [](kv::db::Connection& accounting, const kv::db::TwoDatabaseOperation& operation) {
+        // An account already in the chart (another opening, an earlier
+        // customer of this number) takes the customer as saved: never doubled.
+        for (const QVariant& account : operation.data.value(QStringLiteral("CONTAS")).toList())
+            writeAccount(accounting, account.toMap(), true);
+    };
+    // The customer stays stored; its accounts go back to what they were,
+    // where the save's are still there.
+    kind.compensate = [](kv::db::Connection& invoicing, const kv::db::TwoDatabaseOperation& operation, const QString&) {
+        for (const QVariant& value : operation.data.value(QStringLiteral("CONTAS")).toList()) {
+            const QVariantMap account = value.toMap();
+            invoicing.exec(QStringLiteral("UPDATE CLIENTES SET CONTA%1 = :WAnterior Where CODIGO = :WCodigo AND "
+                                          "CONTA%1 = :WConta")
+                               .arg(account.value(QStringLiteral("INDICE")).toInt()),
+                           {{QStringLiteral("WAnterior"), account.value(QStringLiteral("ANTERIOR"))},
+                            {QStringLiteral("WConta"), account.value(QStringLiteral("CONTA"))},
+                            {QStringLiteral("WCodigo"), account.value(QStringLiteral("CODIGO")).toInt()}});
+        }
     };
     return kind;
 }

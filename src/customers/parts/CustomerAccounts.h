@@ -4,10 +4,12 @@
 #include "platform/db/TwoDatabaseWork.h"
 
 #include <QStringList>
+#include <QVariantMap>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kv::notify {
 class MessageSink;
@@ -52,6 +54,7 @@ struct AccountCustomer {
 
 // Account n built for a customer (or why it could not be).
 struct BuiltAccount {
+    int n = 0; // the customer's account n (CONTA1 .. CONTA5)
     QString root;
     QString account;
     int level = 0;
@@ -67,7 +70,10 @@ struct AccountStep {
     bool assign = false; // the customer's account n := account
     QString account;
     bool error = false;
-    bool written = false; // a chart row was opened
+    // The customer's save opens the account in the chart (nothing is
+    // written before it, so a customer given up leaves no account).
+    bool opensAtSave = false;
+    BuiltAccount built; // what the save opens
 };
 
 // The messages of a bulk run, gathered to be shown at its end.
@@ -79,8 +85,10 @@ struct BulkRunResult {
 
 // A customer's accounts in the chart of the accounting database: account
 // numbers built from the country of the customer's postal code, opened with
-// their period-total rows and the annual recap, each opening in one
-// transaction of the accounting database.
+// their period-total rows and the annual recap. The customer form opens them
+// with the customer's save, as one two-database operation of
+// `savedAccountsKind()` whose first step stores the customer; the bulk run
+// opens each account as one operation of `bulkAccountKind()`.
 class CustomerAccounts {
 public:
     using Status = std::function<void(const QString&)>; // status panel 0
@@ -97,18 +105,28 @@ public:
     // Account n (1 to 5) for a customer part, refused below the minimum level.
     BuiltAccount build(int n, const CountryAccounts& country, const QString& customerPart, int minimumLevel) const;
     bool exists(const QString& account) const;
-    // Opens a built account unless the chart has it: chart row, period rows
-    // (foreign-currency rows too when the customer has a currency) and, for
-    // accounts under "211", the recap, in one transaction. True when written.
-    bool open(const BuiltAccount& built, const AccountCustomer& customer, const CountryAccounts& country);
 
-    // The automatic creation of account n, on the page or at the save; a
-    // failure beeps and shows its message.
+    // The automatic creation of account n, on the page or at the save: the
+    // account a new customer takes, opened at its save unless the open flag
+    // is "N"; a failure beeps and shows its message.
     AccountStep createAutomatically(int n, const AccountCustomer& customer, bool newCustomer,
                                     const QString& accountInEdit);
-    // "Abrir" n: builds with the minimum level 2 and opens whatever the open
-    // flag says.
+    // "Abrir" n: builds with the minimum level 2; the save opens it whatever
+    // the open flag says.
     AccountStep openButton(int n, const AccountCustomer& customer, bool insertMode);
+
+    // What a customer's save opens of `accounts`, from the customer as it is
+    // stored (name, taxpayer, currency, address): the data of one operation
+    // of `savedAccountsKind()`; empty when there is nothing to open. Each
+    // account gets its chart row (one in the chart is brought up to date,
+    // never doubled), its period rows (foreign-currency rows too when the
+    // customer has a currency) and, under "211", the recap. Read on the
+    // invoicing database: its customer's accounts as stored before the save
+    // (what a refusal gives back).
+    QVariantMap savedAccounts(const std::vector<BuiltAccount>& accounts, const AccountCustomer& customer) const;
+    // The kind of a customer's save with its accounts: the customer's row
+    // in the invoicing database, then the accounts in the accounting one.
+    static kv::db::TwoDatabaseKind savedAccountsKind();
 
     // "Conta&b": every customer's accounts, in code order, read a page at a
     // time. Each account's customer column and chart rows are written as one

@@ -578,9 +578,25 @@ void ApprovalListForm::showCurrentRow()
         m_quoteValues->showValues(m_summary);
         showStock();
     });
-    showGuidance();
-    if (!done)
+    if (!done) {
+        // The row could not be read (the server lost): the cursor stands on
+        // it, so nothing of the quote read before may stay in its place. The
+        // customer's figures are read again at the next row that can be read.
+        m_summary.reset();
+        m_article.clear();
+        m_customer = -1;
+        m_customerViews->hide();
+        showInformation(std::nullopt, {});
+        m_quoteValues->showValues(std::nullopt);
+        m_classificationView->showArticle({});
+        m_warehouses->setRows({});
+        m_values.value(QStringLiteral("Label_ExiQtd"))->clear();
+        ML1->setImageName(QString());
+        showGuidance();
         return;
+    }
+    m_customerViews->setVisible(m_list->isOpen());
+    showGuidance();
     // The pie of a value page in sight is refilled with the row, or it would
     // go on showing the quote read before beside this one's values.
     const int page = NBFICTEC->currentIndex();

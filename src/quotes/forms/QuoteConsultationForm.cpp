@@ -277,8 +277,14 @@ void QuoteConsultationForm::showCurrentQuote()
         showInformation(quote, article);
         m_values->showValues(quote);
     });
-    if (!done)
+    if (!done) {
+        // The row could not be read (the server lost): the cursor stands on
+        // it, so nothing of the quote read before may stay in its place.
+        showInformation(std::nullopt, {});
+        m_values->showValues(std::nullopt);
+        m_pictures->showPictures(QString());
         return;
+    }
     m_pictures->showPictures(article.found ? article.code : QString());
     if (currentPage() == PhotoPage)
         m_pictures->showLarge(1);

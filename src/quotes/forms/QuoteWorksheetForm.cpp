@@ -677,6 +677,12 @@ void QuoteWorksheetForm::deleteRecord()
 {
     if (!kv::ui::messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
+    // A new quote not stored yet has nothing to delete: its number may be
+    // another workstation's quote by now, and the server need not answer.
+    if (m_w.row && m_w.newQuote) {
+        closeQuote();
+        return;
+    }
     StepMessages sink;
     if (!QuoteHeader(*m_context.application(), sink).remove(m_w.quoteNumber)) {
         kv::ui::messages().fail(sink.refusal);

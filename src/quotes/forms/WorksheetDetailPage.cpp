@@ -716,8 +716,12 @@ void WorksheetDetailPage::calculateQuote()
     m_callbacks.enableQuoteCancel(false);
     std::optional<SubQuote> calculated;
     const bool done = kv::ui::guarded([&] { calculated = m_callbacks.start(procedure); });
-    if (!done)
+    if (!done) {
+        // The start wrote nothing (the server lost, say): a new quote is
+        // still unstored, and the user must be able to give it up.
+        m_callbacks.enableQuoteCancel(true);
         return;
+    }
     m_lists->reopenChosen();
     if (calculated)
         m_state.row = calculated->row;

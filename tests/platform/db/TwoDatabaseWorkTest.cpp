@@ -1,5 +1,6 @@
 #include "platform/db/DbTestFixture.h"
 #include "platform/db/QuoteOrderExample.h"
+#include "platform/db/WriteObserver.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -157,6 +158,28 @@ TEST_P(TwoDatabaseWorkTest, ASuccessfulOperationLeavesBothDatabasesWrittenAndNot
     EXPECT_EQ(state(1), (QuoteState{"S", 0, 1, 0, "C"}));
     EXPECT_EQ(second->scalar(QStringLiteral("SELECT VALOR FROM TST_ENCOMENDA WHERE ORCNRO = 1")).toDouble(), 10.0);
     EXPECT_TRUE(work(kinds).recover().empty());
+}
+
+// An observer of writes is told both steps', each on its own database: the
+// quote and the pending record, the order and the journal.
+TEST_P(TwoDatabaseWorkTest, AWriteObserverIsToldTheWritesOfBothDatabases)
+{
+    struct Writes final : WriteObserver {
+        void written(const RowWrite& write) override
+        {
+            static const char* const kinds[] = {"INSERT", "UPDATE", "DELETE"};
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(write.alias, QString::fromLatin1(kinds[int(write.kind)]), write.table);
+        }
+        QStringList lines;
+    } writes;
+    observeWrites(&writes);
+    approve(3);
+    observeWrites(nullptr);
+    for (const char* line : {"TESTE UPDATE TST_ORCAMENTO", "TESTE INSERT OPERPENDENTE", "SEGUNDA INSERT TST_ENCOMENDA",
+                             "SEGUNDA INSERT OPERDIARIO", "TESTE DELETE OPERPENDENTE"})
+        EXPECT_TRUE(writes.lines.contains(QString::fromLatin1(line))) << line << "\n"
+                                                                      << writes.lines.join(u'\n').toStdString();
 }
 
 TEST_P(TwoDatabaseWorkTest, ARefusedSecondStepIsUndoneInTheFirstDatabaseWithAMessage)

@@ -329,6 +329,7 @@ PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetail
         if (info.readable && !pictureSizeAllowed(info.width, info.height)) {
             info.problem = ForeignResult::TooLarge;
             info.readable = false;
+            info.corrupt = true;
         }
         return info;
     }

@@ -30,7 +30,8 @@ struct Company {
         settings.database = folder.filePath(QStringLiteral("factur.db"));
         invoicing = kv::db::Connection::open(settings);
         const kv::schema::Schema& schema = kv::schema::Schema::standard();
-        for (const char* name : {"ARTIGOSCLS", "RESERVAS", "PARCUSTOM", "PARGRUPOS", "CUSTARTG", "PARGER"}) {
+        for (const char* name :
+             {"ARTIGOSCLS", "RESERVAS", "PARCUSTOM", "PARGRUPOS", "CUSTARTG", "PARGER", "FAMILIAS", "IVA"}) {
             const kv::schema::Table& table = *schema.table(kv::schema::Database::Invoicing, QString::fromLatin1(name));
             invoicing->exec(schema.createStatement(table, invoicing->dialect()));
             for (const QString& index : schema.indexStatements(table))
@@ -46,6 +47,8 @@ struct Company {
                              {"Y", i % 11}});
         invoicing->exec(QStringLiteral("INSERT INTO PARCUSTOM (CODIGO, GRUPOTIPO1, REFARTIGO) VALUES ('1', 'C', 'N')"));
         invoicing->exec(QStringLiteral("INSERT INTO PARGER (ANO, COMARTIGO, CONTABILIDADE) VALUES ('2024', 'S', 'N')"));
+        invoicing->exec(QStringLiteral("INSERT INTO FAMILIAS (FAMILIA) VALUES ('CAIXAS')"));
+        invoicing->exec(QStringLiteral("INSERT INTO IVA (CODIGO, PRCIVA) VALUES (2, 23)"));
         for (int t = 1; t <= 9; ++t)
             invoicing->exec(QStringLiteral("INSERT INTO PARGRUPOS (TABGRUPO, TABCOD, TABNOM) VALUES ('C', :T, :N)"),
                             {{"T", QString::number(t)}, {"N", QStringLiteral("Tabela %1").arg(t)}});
@@ -61,11 +64,12 @@ Company& company() { return kv::bench::fixture<Company>(); }
 
 kv::customers::ArticleTexts newArticle(const QString& code)
 {
-    return {{"CODIGO", code},     {"DESIGNACAO", "Caixa nova"},
-            {"TIPOARTIGO", "1"},  {"UNVENDA", "UND"},
-            {"PRECO1", "12,5"},   {"COMPRIM", "300"},
-            {"CUSTOM1", "3"},     {"CUSTOM2", "7"},
-            {"VOSREF", "REF-77"}, {"CODIVA", "2"}};
+    return {{"CODIGO", code},      {"DESIGNACAO", "Caixa nova"},
+            {"TIPOARTIGO", "1"},   {"UNVENDA", "UND"},
+            {"PRECO1", "12,5"},    {"COMPRIM", "300"},
+            {"CUSTOM1", "3"},      {"CUSTOM2", "7"},
+            {"VOSREF", "REF-77"},  {"CODIVA", "2"},
+            {"FAMILIA", "CAIXAS"}, {"DESCONTINUADO", "N"}};
 }
 
 void BM_Activation(benchmark::State& state)
@@ -183,17 +187,21 @@ void BM_BareSave(benchmark::State& state)
                                "'ANA')"),
                 {{"C", code}});
         state.ResumeTiming();
+        // The checks that read a table: the family and the VAT code.
+        db.query(QStringLiteral("SELECT * FROM FAMILIAS WHERE FAMILIA = :F"), {{"F", QStringLiteral("CAIXAS")}});
+        db.query(QStringLiteral("SELECT * FROM IVA WHERE CODIGO = :V"), {{"V", 2}});
         kv::db::Transaction transaction(db);
         db.query(QStringLiteral("SELECT 1 FROM ARTIGOSCLS WHERE CODIGO = :C"), {{"C", code}});
         // The form's numbers left empty are stored as 0, as the file stores them.
-        db.exec(QStringLiteral("INSERT INTO ARTIGOSCLS (CODIGO, DESIGNACAO, TIPOARTIGO, UNVENDA, PRECO1, COMPRIM, "
-                               "CUSTOM1, CUSTOM2, VOSREF, CODIVA, GRELHA, ROTURA, DESCONTINUADO, MEDIDAS, "
-                               "CODIGOGRELHA, NROFOTOS, DTABERTURA, FACTCONV, PESO, VOLUME, LARGURA, ALTURA, PRECO2, "
-                               "PRECO3, PRECO4, CUSTOPADRAO, STKMIN, STKMAX, PTOENC, COMPOSICAO, COMISSAO, CUSTOM3, "
-                               "CUSTOM4, CUSTOM5, CUSTOM6, CUSTOM7, CUSTOM8, CUSTOM9) VALUES (:C, 'Caixa nova', '1', "
-                               "'UND', 12.5, 300, 3, 7, 'REF-77', 2, 'N', 'N', 'N', 'S', 0, 0, :D, 0, 0, 0, 0, 0, 0, "
-                               "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                {{"C", code}, {"D", QDateTime(QDate(2024, 3, 15), QTime(0, 0))}});
+        db.exec(
+            QStringLiteral("INSERT INTO ARTIGOSCLS (CODIGO, DESIGNACAO, TIPOARTIGO, UNVENDA, PRECO1, COMPRIM, "
+                           "CUSTOM1, CUSTOM2, VOSREF, CODIVA, GRELHA, ROTURA, DESCONTINUADO, MEDIDAS, "
+                           "CODIGOGRELHA, NROFOTOS, DTABERTURA, FACTCONV, PESO, VOLUME, LARGURA, ALTURA, PRECO2, "
+                           "PRECO3, PRECO4, CUSTOPADRAO, STKMIN, STKMAX, PTOENC, COMPOSICAO, COMISSAO, CUSTOM3, "
+                           "CUSTOM4, CUSTOM5, CUSTOM6, CUSTOM7, CUSTOM8, CUSTOM9, FAMILIA) VALUES (:C, 'Caixa nova', "
+                           "'1', 'UND', 12.5, 300, 3, 7, 'REF-77', 2, 'N', 'N', 'N', 'S', 0, 0, :D, 0, 0, 0, 0, 0, "
+                           "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'CAIXAS')"),
+            {{"C", code}, {"D", QDateTime(QDate(2024, 3, 15), QTime(0, 0))}});
         db.exec(QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = 'ARTIGOSCLS' AND CHAVE = :C AND POSTO = 'POSTO1'"),
                 {{"C", code}});
         transaction.commit();

@@ -561,6 +561,28 @@ TEST_P(Tables, ADeletionIsAskedAndWrittenAtOnce)
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 2);
 }
 
+// An emptied designation is refused with the reason, as the field is left
+// and again as the close would write it.
+TEST_P(Tables, AnEmptyDesignationSaysWhy)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Demo demo(GetParam());
+    FormDriver form = openTable(demo, CustomisationOpener::CodingForm, "1", "4");
+    form.tab(); // the first row into edit
+    form.type("Edit_Design", "");
+    form.enter();
+    const QStringList refused{Beep, QString::fromUtf8("Insira a Designação !!!")};
+    EXPECT_EQ(demo.scenario.messages().transcript(), refused);
+    EXPECT_EQ(form.focused(), "Edit_Design");
+    form.close();
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(demo.scenario.messages().transcript(), refused + refused);
+    EXPECT_EQ(demo.inv->scalar("SELECT DESIGNACAO FROM CUSTARTG WHERE TABGRUPO = '1' AND TABCOD = '4' AND CODIGO = 1")
+                  .toString(),
+              QStringLiteral("Pequeno"));
+    form.click("BotCancelar");
+}
+
 struct CloseCase {
     const char* label;
     CustomisationOpener opener;

@@ -305,9 +305,11 @@ TEST_P(Login, PendingTwoDatabaseWorkIsFinishedOrReportedAfterTheLogin)
     ASSERT_TRUE(session->login(install->credentials()).loggedIn);
     EXPECT_EQ(count(*install->invoicing(), "SELECT COUNT(*) FROM OPERDIARIO WHERE OPERID = 'op-TESTE.DIARIO'"), 1);
     EXPECT_EQ(count(*install->application(), "SELECT COUNT(*) FROM OPERPENDENTE"), 1);
-    ASSERT_EQ(sink.messages.size(), 1);
+    // What could not be finished, then what was finished, naming it.
+    ASSERT_EQ(sink.messages.size(), 2) << sink.messages.join('\n').toStdString();
     EXPECT_TRUE(sink.messages[0].startsWith("A operação «Operação OUTRO.PROGRAMA» ficou pendente"))
         << sink.messages[0].toStdString();
+    EXPECT_EQ(sink.messages[1], "A operação «Operação TESTE.DIARIO», que tinha ficado pendente, foi concluída.");
 }
 
 TEST_P(Login, SecondLoginRecreatesTheModules)

@@ -700,7 +700,9 @@ TEST_P(DetailPageForm, backFromTotalsTheGridRecalculates)
     DetailPage p(GetParam());
     p.open(1);
     p.toGrid();
-    p.db->exec("UPDATE ORCDET SET VALQTD1 = 0 WHERE CODIGO = 1 AND SUBCODIGO = 0");
+    // Lines changed under the worksheet by anyone else are another
+    // workstation's change, which its next write refuses (QuoteEngineTest):
+    // here the recalculation is seen by the mode it leaves.
     p.click("BotTotais");
     p.form.find<QTabWidget>("Tb")->setCurrentIndex(2);
     p.scenario.settle();

@@ -34,6 +34,7 @@
 #include <QDateTime>
 #include <QUuid>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,7 @@ struct Company {
         kv::bench::createTables(*accounting, kv::schema::Database::Accounting,
                                 {"PLANOIDENT", "PLANOVAL", "PLANOESTRG", "RECAPCLIMAS", "OPERDIARIO"});
         kinds.add(kv::customers::CustomerAccounts::bulkAccountKind());
+        kinds.add(kv::customers::CustomerAccounts::savedAccountsKind());
         {
             kv::db::Connection& db = *invoicing;
             kv::db::Transaction transaction(db);
@@ -247,12 +249,24 @@ void BM_NewCustomerSave(benchmark::State& state)
                                                       QStringLiteral("Rua 2"),
                                                       {},
                                                       typed.postalCode()};
+        std::vector<kv::customers::BuiltAccount> opened;
         for (int n = 1; n <= 5; ++n) {
             const kv::customers::AccountStep account = accounts.createAutomatically(n, customer, true, {});
             if (account.assign)
                 customers.setValue(QStringLiteral("CONTA%1").arg(n), account.account);
+            if (account.opensAtSave)
+                opened.push_back(account.built);
         }
-        if (!file.store(customers, true, {&step})) {
+        // The accounts are opened with the row, as the form's save opens them.
+        kv::db::TwoDatabaseWork work(company->kinds, {{kv::db::role::invoicing(), company->invoicing},
+                                                      {kv::db::role::accounting(), company->accounting}});
+        kv::customers::LinkedSave linked;
+        linked.work = &work;
+        linked.kind = kv::customers::CustomerAccounts::savedAccountsKind().name;
+        linked.description = QStringLiteral("Contas do cliente %1").arg(typed.number);
+        linked.user = User;
+        linked.data = [&](const kv::db::Dataset&) { return accounts.savedAccounts(opened, customer); };
+        if (!file.store(customers, true, {&step}, linked).stored) {
             state.SkipWithError("cliente não gravado");
             return;
         }

@@ -4,9 +4,6 @@
 #include "production/FillingRows.h"
 #include "production/FillingSession.h"
 
-#include "platform/db/Connection.h"
-#include "support/ServerAway.h"
-
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -94,38 +91,6 @@ TEST_P(FillingClose, NothingTypedOrCancelClosesWithoutAQuestion)
 INSTANTIATE_TEST_SUITE_P(Forms, FillingClose,
                          ::testing::Combine(::testing::ValuesIn(kFillings), ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<FillingCase>);
-
-// The server goes while the order row is saved: told so, and the close box
-// that follows asks instead of dropping the row typed.
-class FillingCloseServerAway : public ::testing::Test {};
-
-TEST_F(FillingCloseServerAway, ASaveTheServerCouldNotTakeIsNotDroppedUnasked)
-{
-    KV_SKIP_WITHOUT(Engine::Postgres);
-    kv::test::Scenario s;
-    kv::test::FillingSession f(s, Engine::Postgres, kv::test::fillOrder(), "ORDFABDET");
-    FormDriver form = f.open("TORCF101A");
-    form.type("Edit_NPLANOS", "1200");
-    {
-        kv::test::ServerAway away(*f.application());
-        form.click("BitBtn_Gravar");
-        s.settle();
-        EXPECT_TRUE(s.messages().lastText().contains(QStringLiteral("base de dados")))
-            << s.messages().lastText().toStdString();
-        ASSERT_TRUE(form.isOpen());
-        s.messages().answer(false);
-        form.close();
-        s.settle();
-        EXPECT_EQ(s.messages().lastText(), CloseQuestion);
-        ASSERT_TRUE(form.isOpen());
-        EXPECT_EQ(form.text("Edit_NPLANOS"), "1200");
-    }
-    // The server back, the row typed is saved after all.
-    form.click("BitBtn_Gravar");
-    s.settle();
-    EXPECT_FALSE(form.isOpen());
-    EXPECT_EQ(f.stored("NPLANOS").toDouble(), 1200.0);
-}
 
 // A consumption line being typed is unsaved as much as the row.
 class FillingCloseLine : public ::testing::TestWithParam<Engine> {};

@@ -117,11 +117,13 @@ void UpdateErrorDialog::fill(kv::db::Dataset& dataset, const kv::db::DbError& er
     // A few pixels over the value's width: the delegate elides by its fraction.
     m_updateData->resizeColumnToContents(0);
     m_updateData->setColumnWidth(0, std::max(166, m_updateData->columnWidth(0) + 3));
+    m_updateData->resizeColumnToContents(1);
+    m_updateData->setColumnWidth(1, std::max(169, m_updateData->columnWidth(1) + 3));
     // Wider than of old by the names of the fields, so that both values keep
     // their designed widths.
     const int names = m_updateData->verticalHeader()->sizeHint().width();
-    const int grid = names + m_updateData->columnWidth(0) + 169 + m_updateData->verticalScrollBar()->sizeHint().width()
-                     + 2 * m_updateData->frameWidth();
+    const int grid = names + m_updateData->columnWidth(0) + m_updateData->columnWidth(1)
+                     + m_updateData->verticalScrollBar()->sizeHint().width() + 2 * m_updateData->frameWidth();
     const QMargins margins = layout()->contentsMargins();
     setFixedSize(std::max({387, titleBarWidth(this), grid + margins.left() + margins.right()}), 381);
 }

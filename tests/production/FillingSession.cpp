@@ -6,6 +6,8 @@
 #include "production/forms/ProductionForms.h"
 #include "production/forms/OrderFormOpener.h"
 
+#include <QApplication>
+
 namespace kv::test {
 
 FillingSession::FillingSession(Scenario& s, Engine engine, const kv::production::SelectedOrder& selected,
@@ -16,7 +18,18 @@ FillingSession::FillingSession(Scenario& s, Engine engine, const kv::production:
     kv::production::registerProductionForms(session(), s.forms());
 }
 
-FillingSession::~FillingSession() { closeForms(); }
+FillingSession::~FillingSession()
+{
+    // A filling form left typed into is given up with its "&Cancelar": its
+    // close box would ask first.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()
+            && (window->objectName() == QLatin1String("TORCF101A")
+                || window->objectName() == QLatin1String("TORCF105A")))
+            if (window->findChild<QWidget*>(QStringLiteral("BitBtn_Cancelar")))
+                FormDriver(window).click(QStringLiteral("BitBtn_Cancelar"));
+    closeForms();
+}
 
 FormDriver FillingSession::open(const char* form)
 {

@@ -58,6 +58,8 @@ struct Dataset::Impl final : PendingReader {
     std::vector<QVariant> buffer; // the record being edited or inserted
     RowId editing = 0;
     std::optional<RowId> focus; // the row a filter or the error handler looks at
+    // The error handler's row as another user left it, when changed since it was read.
+    const std::vector<QVariant>* focusStoredNow = nullptr;
     // Connections made to currentChanged, as Qt tells of them: a walk over
     // many rows with nobody watching does not pay a signal's emission per
     // row. Never lower than the true number (see disconnectNotify).
@@ -314,6 +316,14 @@ QVariant Field::oldValue() const
     m_dataset->d->requireOpen();
     def();
     return m_dataset->d->oldValue(m_index);
+}
+
+QVariant Field::valueInDatabase() const
+{
+    const auto& d = *m_dataset->d;
+    if (d.focus && d.focusStoredNow && m_index >= 0 && std::size_t(m_index) < d.focusStoredNow->size())
+        return (*d.focusStoredNow)[std::size_t(m_index)];
+    return oldValue();
 }
 
 bool Field::isNull() const
@@ -822,16 +832,19 @@ std::vector<bool> Dataset::writePending()
     if (d->mode == DatasetMode::Cached && !d->updates.isEmpty()) {
         UpdateApplier::ErrorHandler onError;
         if (d->handler)
-            onError = [this](RowId id, const DbError& error, UpdateKind kind) {
+            onError = [this](RowId id, const DbError& error, UpdateKind kind, const std::vector<QVariant>* storedNow) {
                 d->focus = id;
+                d->focusStoredNow = storedNow;
                 UpdateAction action;
                 try {
                     action = d->handler(*this, error, kind);
                 } catch (...) {
                     d->focus.reset();
+                    d->focusStoredNow = nullptr;
                     throw;
                 }
                 d->focus.reset();
+                d->focusStoredNow = nullptr;
                 return action;
             };
         skipped = UpdateApplier(*this, d->updates, d->dataCount, d->changes).apply(onError, [this](RowId id) {

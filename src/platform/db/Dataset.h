@@ -99,6 +99,10 @@ public:
 
     QVariant value() const;
     QVariant oldValue() const; // the value as read from the database (null for a new row)
+    // While the update-error handler looks at a record that another
+    // workstation changed since it was read: the value that workstation left
+    // in the database. Otherwise the value as read (oldValue()).
+    QVariant valueInDatabase() const;
     bool isNull() const;
 
     // Refused with DbError when the dataset is not in edit or insert state,

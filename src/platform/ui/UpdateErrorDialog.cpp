@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -47,8 +48,10 @@ UpdateErrorDialog::UpdateErrorDialog(QWidget* parent) : QDialog(parent)
     m_updateData->setObjectName(QStringLiteral("UpdateData"));
     m_updateData->setHorizontalHeaderLabels({QStringLiteral("New Value"), QStringLiteral("Old Value")});
     m_updateData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_updateData->verticalHeader()->hide();
+    // Each value beside the name of its field: a record of many fields,
+    // most of them empty, would otherwise read as an empty grid.
     m_updateData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_updateData->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_updateData->verticalHeader()->setDefaultSectionSize(15);
     m_updateData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_updateData->setColumnWidth(0, 166);
@@ -106,14 +109,23 @@ void UpdateErrorDialog::fill(kv::db::Dataset& dataset, const kv::db::DbError& er
         const kv::db::FieldType type = field.type();
         const QVariant newValue = kind == UpdateKind::Deleted ? QVariant() : field.value();
         m_updateData->setItem(row, 0, new QTableWidgetItem(fieldText(type, newValue)));
-        m_updateData->setItem(row, 1, new QTableWidgetItem(fieldText(type, field.oldValue())));
-        m_updateData->setVerticalHeaderItem(row, new QTableWidgetItem(field.name()));
+        m_updateData->setItem(row, 1, new QTableWidgetItem(fieldText(type, field.valueInDatabase())));
+        m_updateData->setVerticalHeaderItem(row, new QTableWidgetItem(dataset.displayLabel(field.name())));
     }
     // The new value as wide as the longest, at the least as designed; the old
     // value has the rest.
     // A few pixels over the value's width: the delegate elides by its fraction.
     m_updateData->resizeColumnToContents(0);
     m_updateData->setColumnWidth(0, std::max(166, m_updateData->columnWidth(0) + 3));
+    m_updateData->resizeColumnToContents(1);
+    m_updateData->setColumnWidth(1, std::max(169, m_updateData->columnWidth(1) + 3));
+    // Wider than of old by the names of the fields, so that both values keep
+    // their designed widths.
+    const int names = m_updateData->verticalHeader()->sizeHint().width();
+    const int grid = names + m_updateData->columnWidth(0) + m_updateData->columnWidth(1)
+                     + m_updateData->verticalScrollBar()->sizeHint().width() + 2 * m_updateData->frameWidth();
+    const QMargins margins = layout()->contentsMargins();
+    setFixedSize(std::max({387, titleBarWidth(this), grid + margins.left() + margins.right()}), 381);
 }
 
 UpdateAction UpdateErrorDialog::HandleError(kv::db::Dataset& dataset, const kv::db::DbError& error, UpdateKind kind)

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace kv::production {
 
 OrderHeader::OrderHeader(QWidget* parent) : QWidget(parent)
@@ -45,14 +47,25 @@ void OrderHeader::showOrder(const SelectedOrder& order, const QHash<QString, QVa
                            + OrderFilling::customerName(invoicing, customer));
 }
 
-void addFillingButtons(kv::ui::Form& form, std::function<void()> save)
+bool ShownRow::mayClose(int result, const QHash<QString, QString>& texts, bool typing)
+{
+    const bool givenUp = std::exchange(m_givenUp, false);
+    if (result == QDialog::Accepted || givenUp || !m_texts || (texts == *m_texts && !typing))
+        return true;
+    return kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?"));
+}
+
+void addFillingButtons(kv::ui::Form& form, ShownRow& row, std::function<void()> save)
 {
     kv::ui::ButtonBar buttons(form);
     auto* gravar = buttons.add(QStringLiteral("BitBtn_Gravar"), QStringLiteral("&Gravar"), QStringLiteral("Gravar"));
     auto* cancelar = buttons.add(QStringLiteral("BitBtn_Cancelar"), QStringLiteral("&Cancelar"),
                                  QStringLiteral("Cancelar Alteração"));
     QObject::connect(gravar, &kv::ui::GlyphButton::clicked, &form, std::move(save));
-    QObject::connect(cancelar, &kv::ui::GlyphButton::clicked, &form, &QDialog::reject);
+    QObject::connect(cancelar, &kv::ui::GlyphButton::clicked, &form, [&form, &row] {
+        row.giveUp();
+        form.reject();
+    });
 }
 
 bool fillingMayOpen(kv::ui::Form& form, const SelectedOrder& order, bool quoteFound, bool rowFound)

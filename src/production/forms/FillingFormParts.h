@@ -2,8 +2,11 @@
 
 #include "production/core/OrderFilling.h"
 
+#include <QHash>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -32,10 +35,29 @@ private:
     QLabel* Label_Cliente = nullptr;
 };
 
+// The order row as a filling form showed it when it opened. The close box
+// and Escape leave without saving: what was typed since (a save refused, or
+// one the database could not take, included) goes only when the user says
+// so. "&Cancelar" is the way to drop it and asks nothing.
+class ShownRow {
+public:
+    void shown(const QHash<QString, QString>& texts) { m_texts = texts; }
+    // "&Cancelar" pressed: the close that follows drops what was typed.
+    void giveUp() { m_givenUp = true; }
+    // True when the form may close with `result`: saved, given up, nothing
+    // typed since it was shown (`typing`: a part of the form the texts leave
+    // out is being typed), or the user agrees to close without saving.
+    bool mayClose(int result, const QHash<QString, QString>& texts, bool typing);
+
+private:
+    std::optional<QHash<QString, QString>> m_texts;
+    bool m_givenUp = false;
+};
+
 // "&Gravar" and "&Cancelar" in the form's button bar. They take no focus:
 // the save checks every field itself, and a click must not run the rule of
 // the field left first.
-void addFillingButtons(kv::ui::Form& form, std::function<void()> save);
+void addFillingButtons(kv::ui::Form& form, ShownRow& row, std::function<void()> save);
 
 // At opening: the quote row and the order row must both be there; else the
 // reason is said and the form closes. True when the form may go on.

@@ -80,7 +80,7 @@ OrderFillingForm::OrderFillingForm(kv::shell::FormContext& context, const Select
         if (page == 2)
             m_lines->focusGrid();
     });
-    addFillingButtons(*this, [this] { save(); });
+    addFillingButtons(*this, m_shownRow, [this] { save(); });
     attachRules();
 }
 
@@ -380,10 +380,18 @@ void OrderFillingForm::setUpOnActivation()
     // The packing page's figures stand from the start, whichever way the
     // page is reached.
     showPacking();
+    m_shownRow.shown(texts());
     m_lines->open();
     TabControl->setCurrentIndex(0);
     EnableEvents();
     focusField(m_edits[QStringLiteral("DATAPROD")]);
+}
+
+void OrderFillingForm::done(int result)
+{
+    // A consumption line being typed is as much unsaved as the row.
+    if (m_shownRow.mayClose(result, texts(), m_lines->lineInProgress()))
+        kv::ui::Form::done(result);
 }
 
 void OrderFillingForm::save()

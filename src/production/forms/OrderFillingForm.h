@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "production/forms/FillingFormParts.h"
 #include "production/core/OrderFilling.h"
 #include "shell/FormContext.h"
 
@@ -33,6 +34,7 @@ public:
 
 protected:
     void setUpOnActivation() override;
+    void done(int result) override;
 
 private:
     QLineEdit* addField(QGridLayout* grid, int row, int column, const char* caption, const char* name, int characters);
@@ -51,6 +53,7 @@ private:
     void save();
 
     kv::shell::FormContext& m_context;
+    ShownRow m_shownRow;
     std::unique_ptr<OrderFilling> m_filling;
     FillingQuote m_quote;
     QDate m_delivery;

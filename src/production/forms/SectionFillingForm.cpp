@@ -140,7 +140,7 @@ SectionFillingForm::SectionFillingForm(kv::shell::FormContext& context, const Se
     for (QGridLayout* grid : rightSections)
         grid->setColumnMinimumWidth(0, captionWidth);
 
-    addFillingButtons(*this, [this] { save(); });
+    addFillingButtons(*this, m_shownRow, [this] { save(); });
 
     QStringList ruled = {QStringLiteral("DATAPROD"), QStringLiteral("QUANTIDADE"), QStringLiteral("PLCOMPRI"),
                          QStringLiteral("PLLARGUR"), QStringLiteral("NPLANOS"),    QStringLiteral("COL_MAT1"),
@@ -284,8 +284,15 @@ void SectionFillingForm::setUpOnActivation()
     showTexts(m_filling->shownTexts(*row));
     Label_UNVEND->setText(row->value(QStringLiteral("UNVEND")).toString());
     m_header->showOrder(o, *row, *m_context.invoicing());
+    m_shownRow.shown(texts());
     EnableEvents();
     focusField(m_edits[QStringLiteral("DATAPROD")]);
+}
+
+void SectionFillingForm::done(int result)
+{
+    if (m_shownRow.mayClose(result, texts(), false))
+        kv::ui::Form::done(result);
 }
 
 void SectionFillingForm::save()

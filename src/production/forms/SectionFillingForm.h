@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "production/forms/FillingFormParts.h"
 #include "production/core/ModelTFilling.h"
 #include "shell/FormContext.h"
 
@@ -29,6 +30,7 @@ public:
 
 protected:
     void setUpOnActivation() override;
+    void done(int result) override;
     bool handleFormKey(QKeyEvent* event) override;
 
 private:
@@ -43,6 +45,7 @@ private:
     void searchCode(const QString& column, bool alphabetic);
 
     kv::shell::FormContext& m_context;
+    ShownRow m_shownRow;
     std::unique_ptr<ModelTFilling> m_filling;
     QHash<QString, QLineEdit*> m_edits; // by column, the kinds as KIND1..KIND5
     QHash<QString, QLabel*> m_shown; // designations: DESIGN1..5, COLDESIGN1..2

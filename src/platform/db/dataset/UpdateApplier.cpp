@@ -271,7 +271,10 @@ std::vector<bool> UpdateApplier::apply(const ErrorHandler& onError, const std::f
     // A changed row's statement sets only its changed columns: one per set of columns.
     std::map<std::vector<int>, std::pair<Binder, std::unique_ptr<NativeStatement>>> modifies;
     std::vector<QVariant> values;
+    // The row as another user left it, read when the record was found changed.
+    std::optional<std::vector<QVariant>> changedRow;
     auto applyOne = [&](RowId id) {
+        changedRow.reset();
         const ChangeCache::Entry& entry = m_changes.at(id);
         Binder* binder = nullptr;
         NativeStatement* statement = nullptr;
@@ -293,7 +296,7 @@ std::vector<bool> UpdateApplier::apply(const ErrorHandler& onError, const std::f
         bindValues(*binder, id, values);
         const long long changed = statement->execute(values);
         if (changed == 0 && entry.kind != UpdateKind::Inserted) {
-            if (ownModify && readRow(id))
+            if (ownModify && (changedRow = readRow(id)))
                 throw DbError(DbError::Kind::Changed, QStringLiteral("O registo foi alterado por outro utilizador."));
             throw DbError(DbError::Kind::NotFound,
                           QStringLiteral("O registo já não existe na base de dados como foi lido: outro "
@@ -329,7 +332,9 @@ std::vector<bool> UpdateApplier::apply(const ErrorHandler& onError, const std::f
                             record->rollback();
                         if (!onError)
                             throw;
-                        const UpdateAction action = onError(id, error, m_changes.at(id).kind);
+                        const bool changedMeanwhile = error.kind() == DbError::Kind::Changed && changedRow;
+                        const UpdateAction action =
+                            onError(id, error, m_changes.at(id).kind, changedMeanwhile ? &*changedRow : nullptr);
                         if (action == UpdateAction::Retry) {
                             if (error.kind() == DbError::Kind::Changed && rereadRow(id))
                                 rowReread(id);

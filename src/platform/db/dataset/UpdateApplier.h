@@ -16,8 +16,11 @@ namespace kv::db {
 class UpdateApplier {
 public:
     // Asked for each record the database refuses (the dataset shows that
-    // record meanwhile); empty: the error reaches the caller.
-    using ErrorHandler = std::function<UpdateAction(RowId, const DbError&, UpdateKind)>;
+    // record meanwhile); empty: the error reaches the caller. `storedNow` is
+    // the record's row as another user left it when that user changed it
+    // since it was read (DbError::Kind::Changed), else null.
+    using ErrorHandler =
+        std::function<UpdateAction(RowId, const DbError&, UpdateKind, const std::vector<QVariant>* storedNow)>;
 
     // `updates` are the dataset's own: the table's columns, when they are to
     // be read at the first write, are kept there once read.

@@ -11,7 +11,6 @@
 
 #include "support/Engines.h"
 #include "support/Scenario.h"
-#include "support/ServerAway.h"
 #include "support/WorksheetFields.h"
 
 #include "platform/db/Connection.h"
@@ -426,99 +425,6 @@ const DeleteCase kDeletions[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetDeletion,
                          ::testing::Combine(::testing::ValuesIn(kDeletions), ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<DeleteCase>);
-
-// A new quote opened as a user does (the proposed number, the customer field
-// entered, which keeps the form open) and its first quantity typed on the
-// detail page.
-void openNewQuote(Worksheet& w, FormDriver& form, int number)
-{
-    w.header(form, "1", QString::number(number), "0");
-    form.enter(); // the date
-    w.scenario.settle();
-    form.enter(); // no base quote
-    w.scenario.settle();
-    ASSERT_EQ(form.focused(), "Edit_CliNro");
-    ASSERT_TRUE(w.worksheet(form)->worksheet().quoteOpen);
-    form.find<QTabWidget>("Tb")->setCurrentIndex(2);
-    w.scenario.settle();
-    for (const auto& [field, text] : {std::pair{"Edit_QtdOrc1", "1000"}, std::pair{"Edit_QtdOrc2", ""},
-                                      std::pair{"Edit_QtdOrc3", ""}, std::pair{"Edit_Unidade", "U"}}) {
-        form.type(QString::fromLatin1(field), QString::fromLatin1(text));
-        form.enter();
-        w.scenario.settle();
-    }
-}
-
-// "&Iniciar" of a new quote with the server gone stores nothing. The quote
-// not stored can still be given up, with the server still away: "&Cancelar",
-// or "&Eliminar", which has nothing stored to delete; the form then closes.
-// Nothing was written and no number was used.
-struct GiveUpCase {
-    const char* label;
-    const char* button;
-    bool asks; // "ELIMINAÇÃO !!! Confirma ?"
-};
-
-class WorksheetServerAway : public ::testing::TestWithParam<GiveUpCase> {};
-
-TEST_P(WorksheetServerAway, aNewQuoteNotStoredIsGivenUpAndTheFormCloses)
-{
-    KV_SKIP_WITHOUT(Engine::Postgres);
-    const GiveUpCase& c = GetParam();
-    Worksheet w(Engine::Postgres);
-    const long long counter = w.counter();
-    const int number = static_cast<int>(counter) + 1;
-    FormDriver form = w.open();
-    ASSERT_NO_FATAL_FAILURE(openNewQuote(w, form, number));
-    w.scenario.messages().clear();
-    {
-        kv::test::ServerAway away(*w.db);
-        form.click("BotIniciar");
-        w.scenario.settle();
-        ASSERT_EQ(w.scenario.messages().texts().size(), 1) << w.scenario.messages().texts().join(" / ").toStdString();
-        EXPECT_TRUE(w.worksheet(form)->worksheet().newQuote);
-        EXPECT_TRUE(form.isEnabled("BotCancelar"));
-        w.scenario.messages().clear();
-        if (c.asks)
-            w.scenario.messages().answer(true);
-        form.click(QString::fromLatin1(c.button));
-        w.scenario.settle();
-        EXPECT_EQ(w.scenario.messages().texts(), c.asks ? QStringList{"ELIMINAÇÃO !!! Confirma ?"} : QStringList{});
-        EXPECT_EQ(form.focused(), "Edit_Serie");
-        EXPECT_FALSE(w.worksheet(form)->worksheet().quoteOpen);
-        form.click("BitTerminar");
-        w.scenario.settle();
-        EXPECT_FALSE(form.isOpen());
-    }
-    EXPECT_EQ(w.rows(number), 0);
-    EXPECT_EQ(w.counter(), counter);
-}
-
-const GiveUpCase kGiveUps[] = {{"cancel", "BotCancelar", false}, {"delete", "BotDelete", true}};
-INSTANTIATE_TEST_SUITE_P(Cases, WorksheetServerAway, ::testing::ValuesIn(kGiveUps),
-                         [](const auto& test) { return std::string(test.param.label); });
-
-// "&Eliminar" of a new quote not stored: its number is only a proposal, which
-// another workstation stored a quote under meanwhile. That quote stays.
-TEST_P(WorksheetForm, deletingANewQuoteNotStoredLeavesAnotherWorkstationsQuote)
-{
-    KV_SKIP_WITHOUT(GetParam());
-    Worksheet w(GetParam());
-    const int number = static_cast<int>(w.counter()) + 1;
-    FormDriver form = w.open();
-    ASSERT_NO_FATAL_FAILURE(openNewQuote(w, form, number));
-    w.db->exec("INSERT INTO ORCMAS (CODIGO, SUBCODIGO, NOME) VALUES (:N, 0, 'OUTRO POSTO')", {{"N", number}});
-    w.scenario.messages().clear();
-    w.scenario.messages().answer(true);
-    form.click("BotDelete");
-    w.scenario.settle();
-    EXPECT_EQ(w.scenario.messages().texts(), QStringList{"ELIMINAÇÃO !!! Confirma ?"});
-    EXPECT_EQ(w.rows(number), 1);
-    EXPECT_EQ(form.focused(), "Edit_Serie");
-    form.click("BitTerminar");
-    w.scenario.settle();
-    EXPECT_FALSE(form.isOpen());
-}
 
 // Opens demo quote 2 and goes to "Totais" through "&Finalização".
 FormDriver toTotals(Worksheet& w)

@@ -11,6 +11,7 @@
 
 #include "support/Engines.h"
 #include "support/Scenario.h"
+#include "support/ServerAway.h"
 #include "support/WorksheetFields.h"
 
 #include "platform/db/Connection.h"

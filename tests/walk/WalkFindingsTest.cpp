@@ -104,21 +104,25 @@ TEST_P(WalkFindings, AClickOnAnotherLineAfterARefusedFieldMovesNoRecord)
     });
 }
 
-// A commercial table (geographic zones): a new zone named as one stored is
-// refused by the database as the close box applies it. Cancelar then gives
-// back what is stored and the form closes; before, the refused row stayed
-// pending, on the list as if stored, and every close tried it again.
+// A commercial table (payment conditions): a new condition whose code passed
+// its check is stored meanwhile by another workstation under the same code,
+// so the database refuses it as the close box applies it. Cancelar then
+// gives back what is stored and the form closes; before, the refused row
+// stayed pending, on the list as if stored, and every close tried it again.
 TEST_P(WalkFindings, CancelarAfterARefusedApplyLeavesWhatIsStoredAndTheFormCloses)
 {
     KV_SKIP_WITHOUT(GetParam());
     Scenario scenario;
     scenario.login(GetParam(), Company::Demo);
-    FormDriver form = scenario.open(QStringLiteral("TFACF007A"));
-    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 1);
-    const QString stored = form.gridCell(QStringLiteral("DBGrid1"), 0, 0);
+    FormDriver form = scenario.open(QStringLiteral("TFACF003A"));
     const int rows = form.gridRowCount(QStringLiteral("DBGrid1"));
     form.click(QStringLiteral("BotInserir"));
-    form.type(QStringLiteral("Edit_ZonaGeo"), stored);
+    form.type(QStringLiteral("Edit_Codigo"), QStringLiteral("9876"));
+    form.tab();
+    ASSERT_EQ(form.focused(), QStringLiteral("Edit_NrDias")) << scenario.messages().lastText().toStdString();
+    scenario.invoicingDatabase()->exec(
+        QStringLiteral("INSERT INTO CNDPGT (CODIGO, DESCRI) VALUES (9876, 'DO OUTRO POSTO')"));
+    form.type(QStringLiteral("DBEdit4"), QStringLiteral("A PRONTO"));
     scenario.onUpdateErrorAbort(QString());
     form.close();
     ASSERT_TRUE(form.isOpen());
@@ -809,11 +813,10 @@ TEST_P(WalkFindings, AProducedQuantityTheListCannotKeepIsToldAndGoesBack)
 }
 
 // The customer file, on a customer with a discount code and no fixed
-// discount: the check allowing one discount only sends the focus from one
-// discount field to the other, either as the code is left with Enter after a
-// fixed discount was typed, or as a click on the list leaves the fixed
-// discount while the database is lost (its tables out of reach) after an
-// agent was typed. Cancelar from there gives back a usable list: the focus
+// discount: the check allowing one discount only sends the focus from a
+// typed fixed discount back to the code, either as the code's field is
+// entered, or as a click on the list leaves the fixed discount while the
+// database is lost (its tables out of reach) after an agent was typed. Cancelar from there gives back a usable list: the focus
 // on it, "Inserir", "Localizar" and "Terminar" enabled, the customer's
 // discounts as shown before, nothing written. Before, the check ran again as
 // Cancelar left the field, kept the focus away from the list and changed
@@ -833,7 +836,6 @@ TEST_P(WalkFindings, CancelarFromADiscountSentBackGivesBackAUsableCustomerList)
          [](Scenario&, FormDriver& form) {
              form.type(QStringLiteral("DESFIX"), QStringLiteral("5"));
              form.focus(QStringLiteral("CODDES"));
-             form.enter();
          }},
         {"base de dados perdida",
          {QStringLiteral("AGENTE"), QStringLiteral("49")},
@@ -844,8 +846,7 @@ TEST_P(WalkFindings, CancelarFromADiscountSentBackGivesBackAUsableCustomerList)
                                       QStringLiteral("VENDEDORES")};
              for (const QString& table : tables)
                  invoicing.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_FORA").arg(table));
-             form.focus(QStringLiteral("CODDES"));
-             form.enter();
+             form.type(QStringLiteral("DESFIX"), QStringLiteral("5"));
              form.clickRow(QStringLiteral("DBGrid1"), 0);
              scenario.settle();
              for (const QString& table : tables)

@@ -167,6 +167,7 @@ TEST_P(OrderOnly, ListsTheWholeTableInTheOrderChosen)
     FormDriver form = scenario.open("TORCF008");
     scenario.wait();
 
+    form.clickRow("DBGrid1", 1);
     bool rangeFields = true;
     const Document document = printList(scenario, form, c.alphabetic, [&](FormDriver& dialog) {
         rangeFields = dialog.has("Edit_Artigo1") || dialog.has("Edit_Artigo2");
@@ -178,6 +179,8 @@ TEST_P(OrderOnly, ListsTheWholeTableInTheOrderChosen)
     EXPECT_EQ(header, (QStringList{"Tabela de Operações de Corte", c.orderText}));
     EXPECT_EQ(session.dataset("ZURIVAVEZA.OPERCORTE").sql(), "Select * From OPERCORTE Order By CODIGO");
     EXPECT_EQ(form.gridCell("DBGrid1", 0, 1), "Vincar");
+    // Back on the operation the user stood on, not the first or the last printed.
+    EXPECT_EQ(form.gridCurrentRow("DBGrid1"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -97,6 +97,11 @@ ListPrintDialog::~ListPrintDialog() = default;
 void ListPrintDialog::run(const ListPrintOptions& options, kv::tableforms::DescribedTableForm& form)
 {
     kv::shell::FormContext& context = form.context();
+    // The dialog reopens the table in the order it prints: the record the
+    // user stood on is found again once the whole table is back.
+    kv::db::Dataset& table = form.table();
+    const QString key = form.member().keyColumn;
+    const QVariant current = table.isOpen() && !table.isEmpty() ? table.value(key) : QVariant();
     form.showMakerTag();
     {
         CodeListInputs handOver;
@@ -107,9 +112,11 @@ void ListPrintDialog::run(const ListPrintOptions& options, kv::tableforms::Descr
         dialog.exec();
     }
     kv::ui::guarded([&] {
-        form.table().close();
-        form.table().setSql(form.member().statement);
-        form.table().open();
+        table.close();
+        table.setSql(form.member().statement);
+        table.open();
+        if (current.isValid())
+            table.locate(key, current);
     });
 }
 

@@ -816,12 +816,10 @@ TEST_P(WalkFindings, AProducedQuantityTheListCannotKeepIsToldAndGoesBack)
 // discount: the check allowing one discount only sends the focus from a
 // typed fixed discount back to the code, either as the code's field is
 // entered, or as a click on the list leaves the fixed discount while the
-// database is lost (its tables out of reach) after an agent was typed. Cancelar from there gives back a usable list: the focus
-// on it, "Inserir", "Localizar" and "Terminar" enabled, the customer's
-// discounts as shown before, nothing written. Before, the check ran again as
-// Cancelar left the field, kept the focus away from the list and changed
-// the customer just cancelled, and the buttons, which came back only when
-// the focus entered the list, stayed greyed.
+// database is lost (its tables out of reach) after an agent was typed. Cancelar from there gives back a usable list:
+// the focus on it, "Inserir", "Localizar" and "Terminar" enabled, the customer's discounts as shown before, nothing
+// written. Before, the check ran again as Cancelar left the field, kept the focus away from the list and changed the
+// customer just cancelled, and the buttons, which came back only when the focus entered the list, stayed greyed.
 TEST_P(WalkFindings, CancelarFromADiscountSentBackGivesBackAUsableCustomerList)
 {
     KV_SKIP_WITHOUT(GetParam());

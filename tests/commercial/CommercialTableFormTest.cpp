@@ -59,6 +59,13 @@ struct Tables {
     CommercialSession session;
 };
 
+// The commercial table registered as `form`.
+const kv::tableforms::TableDescription& memberOf(const char* form)
+{
+    return *std::find_if(commercialTableMembers().begin(), commercialTableMembers().end(),
+                         [&](const kv::tableforms::TableDescription& m) { return m.formClass == QLatin1String(form); });
+}
+
 // ------------------------------------------------------------------ keys
 
 struct KeyCase {
@@ -76,9 +83,7 @@ TEST_P(TypedKey, IsCheckedWhenTheKeyEditIsLeft)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Tables t(engine);
-    const kv::tableforms::TableDescription& member =
-        *std::find_if(commercialTableMembers().begin(), commercialTableMembers().end(),
-                      [&](const kv::tableforms::TableDescription& m) { return m.formClass == QLatin1String(c.form); });
+    const kv::tableforms::TableDescription& member = memberOf(c.form);
     FormDriver form = t.scenario.open(c.form);
     form.click("BotInserir");
     form.type(member.keyEdit, c.typed);
@@ -261,9 +266,7 @@ TEST_P(FieldCheck, RefusesWhatTheTableDoesNotTake)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Tables t(engine);
-    const kv::tableforms::TableDescription& member =
-        *std::find_if(commercialTableMembers().begin(), commercialTableMembers().end(),
-                      [&](const kv::tableforms::TableDescription& m) { return m.formClass == QLatin1String(c.form); });
+    const kv::tableforms::TableDescription& member = memberOf(c.form);
     FormDriver form = t.scenario.open(c.form);
     form.click("BotInserir");
     if (!c.key.isEmpty())
@@ -472,9 +475,7 @@ TEST_P(HalfMadeRow, IsNotStoredByTheCloseBox)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Tables t(engine);
-    const kv::tableforms::TableDescription& member =
-        *std::find_if(commercialTableMembers().begin(), commercialTableMembers().end(),
-                      [&](const kv::tableforms::TableDescription& m) { return m.formClass == QLatin1String(c.form); });
+    const kv::tableforms::TableDescription& member = memberOf(c.form);
     FormDriver form = t.scenario.open(c.form);
     form.click("BotInserir");
     if (c.key) {

@@ -441,6 +441,16 @@ FormDriver toTotals(Worksheet& w)
     return form;
 }
 
+// From the totals' first field, Enter until the first client price.
+void enterToClientPrice(Worksheet& w, FormDriver& form)
+{
+    for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
+        form.enter();
+        w.scenario.settle();
+    }
+    ASSERT_EQ(form.focused(), "Edit_PrcCli1");
+}
+
 TEST_P(WorksheetForm, totalsClosedWithClientPricesAndSaved)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -1035,13 +1045,7 @@ TEST_P(WorksheetRefusedClosing, storesNothingAndLeavesThePageInUse)
     if (engine == Engine::Postgres)
         w.db->exec("SET lock_timeout = '1ms'");
     FormDriver form = toTotals(w);
-    auto toClientPrice = [&] {
-        for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
-            form.enter();
-            w.scenario.settle();
-        }
-        ASSERT_EQ(form.focused(), "Edit_PrcCli1");
-    };
+    const auto toClientPrice = [&] { enterToClientPrice(w, form); };
     auto typePrices = [&] {
         const std::pair<const char*, const char*> prices[] = {
             {"Edit_PrcCli1", "300"}, {"Edit_PrcCli2", "280"}, {"Edit_PrcCli3", "260"}};
@@ -1302,13 +1306,7 @@ TEST_P(WorksheetOtherWorkstation, closingHereWritesNothingOverIt)
     auto other = w.scenario.applicationDatabase();
     QuoteSnapshot theirs = QuoteSnapshot::read(*other, 2);
     FormDriver form = toTotals(w);
-    auto toClientPrice = [&] {
-        for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
-            form.enter();
-            w.scenario.settle();
-        }
-        ASSERT_EQ(form.focused(), "Edit_PrcCli1");
-    };
+    const auto toClientPrice = [&] { enterToClientPrice(w, form); };
     auto typePrices = [&](const QStringList& prices) {
         for (int n = 0; n < 3; ++n) {
             form.type(QStringLiteral("Edit_PrcCli%1").arg(n + 1), prices[n]);

@@ -1126,13 +1126,13 @@ ForeignResult WmfPicture::render(QImage& out) const
         QPainter painter(&page);
         const int objects = quint16(qFromLittleEndian<qint16>(data + m_recordsAt - 18 + 10));
         Player player(painter, m_size, m_placeable, m_frame, objects);
-        qsizetype played = 0;
         for (qsizetype r = m_recordsAt; r + 6 <= size;) {
             const quint32 words = qFromLittleEndian<quint32>(data + r);
             const quint16 function = qFromLittleEndian<quint16>(data + r + 4);
             if (function == kEof)
                 break;
-            if ((++played & 0xFF) == 0 && clock.elapsed() > kMaxPlayMs)
+            // Asked at every record: one record may fill the whole page.
+            if (clock.elapsed() > kMaxPlayMs)
                 return ForeignResult::TimedOut;
             player.play(function, Params{data + r + 6, qsizetype(words) - 3});
             r += qsizetype(words) * 2;

@@ -1,7 +1,7 @@
 // PCX, Photo CD, metafile, EPS and DXF pictures shown by the picture control
 // (file information, the imaging library's reader, the packed bitmap and its
 // conversion) against the bare call of the library that decodes each one
-// into pixels.
+// into pixels (for a metafile, its records drawn by QPainter).
 
 #include "support/ShortPass.h"
 #include "imaging/forms/PictureBox.h"
@@ -63,6 +63,17 @@ QByteArray words(std::initializer_list<int> values)
     return bytes;
 }
 
+QByteArray placeableMetafile(const QByteArray& records, int width, int height, int inch)
+{
+    const int total = 9 + int(records.size() / 2) + 3;
+    QByteArray placeable = words({0xCDD7, 0x9AC6, 0, 0, 0, width, height, inch, 0, 0});
+    int sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= quint8(placeable[2 * i]) | quint8(placeable[2 * i + 1]) << 8;
+    placeable += words({sum});
+    return placeable + words({1, 9, 0x0300, total & 0xFFFF, total >> 16, 2, 12, 0, 0}) + records + words({3, 0, 0});
+}
+
 // A placeable metafile of 600 x 400 points: forty coloured bands.
 void writeMetafile()
 {
@@ -71,16 +82,52 @@ void writeMetafile()
         records += words({7, 0, 0x02FC, 0, (i * 6) | ((255 - i * 6) << 8), 0x80, 0}) + words({4, 0, 0x012D, 0});
         records += words({7, 0, 0x041B, 400, (i + 1) * 15, 0, i * 15}) + words({4, 0, 0x01F0, 0});
     }
-    records += words({3, 0, 0});
-    const int total = 9 + int(records.size() / 2);
-    QByteArray placeable = words({0xCDD7, 0x9AC6, 0, 0, 0, 600, 400, 72, 0, 0});
-    int sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum ^= quint8(placeable[2 * i]) | quint8(placeable[2 * i + 1]) << 8;
-    placeable += words({sum});
     QFile file(path("bands.wmf"));
     file.open(QIODevice::WriteOnly);
-    file.write(placeable + words({1, 9, 0x0300, total & 0xFFFF, total >> 16, 1, 7, 0, 0}) + records);
+    file.write(placeableMetafile(records, 600, 400, 72));
+}
+
+// The bands as the metafile draws them: filled, with the default black pen.
+void drawBands(QPainter& p)
+{
+    p.setPen(QPen(Qt::black, 1));
+    for (int i = 0; i < 40; ++i) {
+        p.setBrush(QColor(i * 6, 255 - i * 6, 0x80));
+        p.drawRect(QRectF(i * 15, 0, 15 - 1, 400 - 1));
+    }
+}
+
+constexpr int kGradientSteps = 2400;
+
+// The office suite's linear gradient, 600 x 400 points: 2,400 polygons, each
+// with a brush of its own created, selected and deleted, under a null pen
+// (a file of 130 KB).
+void writeGradient()
+{
+    QByteArray records = words({5, 0, 0x020B, 0, 0}) + words({5, 0, 0x020C, 8000, 12000})
+                         + words({8, 0, 0x02FA, 5, 0, 0, 0, 0}) + words({4, 0, 0x012D, 0});
+    for (int i = 0; i < kGradientSteps; ++i) {
+        const int left = i * 12000 / kGradientSteps;
+        const int right = (i + 1) * 12000 / kGradientSteps;
+        const int level = i * 255 / (kGradientSteps - 1);
+        records += words({7, 0, 0x02FC, 0, 255 - level, level, 0}) + words({4, 0, 0x012D, 1});
+        records += words({12, 0, 0x0324, 4, left, 0, right, 0, right, 8000, left, 8000}) + words({4, 0, 0x01F0, 1});
+    }
+    QFile file(path("gradient.wmf"));
+    file.open(QIODevice::WriteOnly);
+    file.write(placeableMetafile(records, 12000, 8000, 1440));
+}
+
+void drawGradient(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < kGradientSteps; ++i) {
+        const double left = i * 600.0 / kGradientSteps;
+        const double right = (i + 1) * 600.0 / kGradientSteps;
+        const int level = i * 255 / (kGradientSteps - 1);
+        p.setBrush(QColor(255 - level, 0, level));
+        p.drawPolygon(QPolygonF({{left, 0}, {right, 0}, {right, 400}, {left, 400}}));
+    }
 }
 
 // An EPS of 600 x 400 points: a gradient of bands and a text.
@@ -173,6 +220,19 @@ void bareMagick(const char* coder, const char* name, benchmark::State& state)
     }
 }
 
+// A metafile's records drawn by QPainter onto white paper of its size.
+void bareMetafile(void (*draw)(QPainter&), benchmark::State& state)
+{
+    for (auto _ : state) {
+        QImage image(600, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        draw(p);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 int GSDLLCALL quietOut(void*, const char*, int length) { return length; }
 
 void bareGhostscript(benchmark::State& state)
@@ -238,7 +298,9 @@ void BM_BarePcx(benchmark::State& s) { bareMagick("PCX", "photo.pcx", s); }
 void BM_ControlPcd(benchmark::State& s) { control("photo.pcd", s); }
 void BM_BarePcd(benchmark::State& s) { bareMagick("PCD", "photo.pcd", s); }
 void BM_ControlWmf(benchmark::State& s) { control("bands.wmf", s); }
-void BM_BareWmf(benchmark::State& s) { bareMagick("WMF", "bands.wmf", s); }
+void BM_BareWmf(benchmark::State& s) { bareMetafile(drawBands, s); }
+void BM_ControlWmfGradient(benchmark::State& s) { control("gradient.wmf", s); }
+void BM_BareWmfGradient(benchmark::State& s) { bareMetafile(drawGradient, s); }
 void BM_ControlEps(benchmark::State& s) { control("bands.eps", s); }
 void BM_BareEps(benchmark::State& s) { bareGhostscript(s); }
 void BM_ControlDxf(benchmark::State& s) { control("plan.dxf", s); }
@@ -250,6 +312,8 @@ BENCHMARK(BM_ControlPcd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePcd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlWmf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWmf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlWmfGradient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWmfGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlEps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareEps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlDxf)->Unit(benchmark::kMillisecond);
@@ -282,12 +346,13 @@ int main(int argc, char** argv)
     writeMagick(photo(1024, 768), "PCX", "photo.pcx");
     writeMagick(photo(768, 512), "PCD", "photo.pcd");
     writeMetafile();
+    writeGradient();
     writeEncapsulated();
     writeDrawing();
     Recorder recorder;
     kv::bench::run(recorder);
     benchmark::Shutdown();
-    for (const char* format : {"Pcx", "Pcd", "Wmf", "Eps", "Dxf"}) {
+    for (const char* format : {"Pcx", "Pcd", "Wmf", "WmfGradient", "Eps", "Dxf"}) {
         const double bare = g_seconds[std::string("BM_Bare") + format];
         if (bare > 0)
             std::printf("BM_Control%s / BM_Bare%s: %.2fx\n", format, format,

@@ -21,6 +21,7 @@
 #include "support/TableRows.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -1088,28 +1089,74 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<GivenUpCase>);
 
+namespace {
+
+// A metafile 6 x 4 points at 72 an inch, as a drawing program writes one:
+// a green rectangle under a green pen over all of it.
+QByteArray greenMetafile()
+{
+    QByteArray bytes;
+    const auto put = [&bytes](std::initializer_list<int> words) {
+        for (const int w : words) {
+            bytes.append(char(w & 0xFF));
+            bytes.append(char((w >> 8) & 0xFF));
+        }
+    };
+    put({0xCDD7, 0x9AC6, 0, 0, 0, 6, 4, 72, 0, 0});
+    quint16 sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= quint16(uchar(bytes[2 * i]) | uchar(bytes[2 * i + 1]) << 8);
+    put({sum});
+    put({1, 9, 0x0300, 9 + 7 + 8 + 4 + 4 + 7 + 3, 0, 2, 8, 0, 0});
+    put({7, 0, 0x02FC, 0, 0xFF00, 0, 0}); // a green brush
+    put({8, 0, 0x02FA, 0, 0, 0, 0xFF00, 0}); // a green pen
+    put({4, 0, 0x012D, 0});
+    put({4, 0, 0x012D, 1});
+    put({7, 0, 0x041B, 4, 6, 0, 0});
+    put({3, 0, 0});
+    return bytes;
+}
+
+} // namespace
+
 TEST_P(ArticlePictures, AnyPictureTheControlReadsIsImported)
 {
     KV_SKIP_WITHOUT(GetParam());
-    Pictures p(GetParam());
-    p.grant("Ficheiros Base", "Artigos", "S");
     QImage green(6, 4, QImage::Format_RGB32);
     green.fill(Qt::green);
-    const QString png = p.scenario.tempPath("verde.png");
-    ASSERT_TRUE(green.save(png, "PNG"));
-    FormDriver form = p.open();
-    p.acceptCode(form, "N1");
-    p.showPage(form, 2);
-    p.choose(png);
-    form.click("BotLocalizar");
-    auto* large = form.find<kv::imaging::PictureBox>("M1");
-    ASSERT_TRUE(large->hasPicture());
-    EXPECT_EQ(large->picture().size(), QSize(6, 4));
-    // Kept under the article's picture name; the content decides how it is read.
-    p.giveFamily(form);
-    p.saveArticle(form);
-    ASSERT_FALSE(form.isOpen());
-    EXPECT_EQ(QImage(p.file("N11.Bmp")).size(), QSize(6, 4));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(green.save(&png, "PNG"));
+    const struct {
+        const char* file;
+        QByteArray bytes;
+    } cases[] = {{"verde.png", png.data()}, {"verde.wmf", greenMetafile()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Pictures p(GetParam());
+        p.grant("Ficheiros Base", "Artigos", "S");
+        const QString source = p.scenario.tempPath(QLatin1String(c.file));
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(c.bytes) == c.bytes.size());
+        out.close();
+        FormDriver form = p.open();
+        p.acceptCode(form, "N1");
+        p.showPage(form, 2);
+        p.choose(source);
+        form.click("BotLocalizar");
+        auto* large = form.find<kv::imaging::PictureBox>("M1");
+        ASSERT_TRUE(large->hasPicture()) << p.scenario.messages().lastText().toStdString();
+        EXPECT_EQ(large->picture().size(), QSize(6, 4));
+        EXPECT_EQ(large->picture().pixel(3, 2), qRgb(0, 255, 0));
+        // Kept under the article's picture name as it was; the content
+        // decides how it is read.
+        p.giveFamily(form);
+        p.saveArticle(form);
+        ASSERT_FALSE(form.isOpen());
+        QFile kept(p.file("N11.Bmp"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+    }
 }
 
 // A picture file that cannot be shown is told once, by the large view that

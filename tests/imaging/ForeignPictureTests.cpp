@@ -234,6 +234,17 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
     kv::test::writeBytes(b.file("two-pages.eps"), encapsulated("showpage showpage\n", "0 0 2 2"));
     kv::test::writeBytes(b.file("huge.wmf"), kv::test::metafile(32000, 32000, 1));
     kv::test::writeBytes(b.file("truncated.wmf"), kv::test::metafile(60, 40, 72).left(40));
+    // A record that claims no length would be played for ever; a file of
+    // millions of records, each a pen made and selected, is refused before
+    // it is played.
+    const QByteArray aMetafile = kv::test::metafile(60, 40, 72);
+    kv::test::writeBytes(b.file("zero-record.wmf"),
+                         aMetafile.left(22 + 18) + QByteArray("\0\0\0\0\x2d\x01", 6) + aMetafile.mid(22 + 18));
+    QByteArray manyRecords = aMetafile.left(22 + 18);
+    manyRecords.reserve(24'000'000);
+    for (int i = 0; i < 1'100'000; ++i)
+        manyRecords += QByteArray("\x04\0\0\0\xfa\x02\0\0\x04\0\0\0\x2d\x01\0\0", 16);
+    kv::test::writeBytes(b.file("many-records.wmf"), manyRecords + aMetafile.mid(22 + 18));
     QByteArray millions = "0\nSECTION\n2\nENTITIES\n";
     millions.reserve(15'000'000);
     for (int i = 0; i < 2'000'000; ++i)
@@ -341,6 +352,8 @@ TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)
         {"cut.eps", damaged},
         {"huge.wmf", tooLarge},
         {"truncated.wmf", damaged},
+        {"zero-record.wmf", damaged},
+        {"many-records.wmf", tooLarge},
         {"millions.dxf", tooLarge},
         {"nothing.dxf", "There is no drawing in this file"},
         {"cut.dxf", damaged},

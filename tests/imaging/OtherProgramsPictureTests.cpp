@@ -643,7 +643,8 @@ TEST(OtherProgramsPictures, ACutFileOfEveryFormatIsRefusedWithOneMessage)
 
 // Every format the control names, shown as its reference reader draws the
 // same file: ImageMagick, Ghostscript, the picture the test wrote itself
-// where its file keeps it exactly, and for a drawing its lines; a format
+// where its file keeps it exactly, and for a drawing or a metafile what its
+// entities or records draw; a format
 // added without a reference here fails.
 TEST(OtherProgramsPictures, EveryFormatIsShownAsItsReferenceDrawsIt)
 {
@@ -697,17 +698,21 @@ TEST(OtherProgramsPictures, EveryFormatIsShownAsItsReferenceDrawsIt)
         {"PCX", {"ref.pcx", magick("PCX", picture), byMagick}},
         {"PCD", {"ref.pcd", magick("PCD", testPicture(768, 512)), photoCd}},
         {"ICO", {"ref.ico", [&](const QString& path) { ASSERT_TRUE(picture.save(path, "ICO")); }, byMagick}},
-        // Drawn by ImageMagick on white paper.
+        // As its records say: two rectangles filled red and blue under the
+        // default pen, black and one pixel wide, each covering its left and
+        // top edges up to, not including, its right and bottom ones.
         {"WMF",
          {"ref.wmf", [](const QString& path) { kv::test::writeBytes(path, kv::test::metafile(60, 40, 72)); },
-          [](const QString& path) {
-              Magick::Image image;
-              image.read(QFile::encodeName(path).toStdString());
-              image.backgroundColor(Magick::Color("white"));
-              image.alphaChannel(MagickCore::RemoveAlphaChannel);
-              QImage pixels(int(image.columns()), int(image.rows()), QImage::Format_RGB32);
-              image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, pixels.bits());
-              return pixels;
+          [](const QString&) {
+              QImage image(60, 40, QImage::Format_RGB32);
+              image.fill(Qt::white);
+              QPainter painter(&image);
+              painter.setPen(QPen(Qt::black, 1));
+              painter.setBrush(Qt::red);
+              painter.drawRect(0, 0, 29, 39);
+              painter.setBrush(Qt::blue);
+              painter.drawRect(30, 0, 29, 39);
+              return image;
           }}},
         {"EPS",
          {"ref.eps", magick("EPSF", fewColours(60, 40)),

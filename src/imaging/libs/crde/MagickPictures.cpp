@@ -215,7 +215,7 @@ ForeignResult readMagickPicture(const QString& path, const char* coder, int phot
         if (image.colorSpace() != Magick::sRGBColorspace && image.colorSpace() != Magick::RGBColorspace)
             image.colorSpace(Magick::sRGBColorspace);
         if (image.matte()) {
-            // A metafile leaves what it does not paint transparent: on paper it is white.
+            // What a picture leaves transparent is white, as on paper.
             image.backgroundColor(Magick::Color("white"));
             image.alphaChannel(MagickCore::RemoveAlphaChannel);
         }

@@ -7,7 +7,7 @@
 
 namespace kv::imaging::crde {
 
-// PCX, Photo CD and Windows metafile pictures decoded by ImageMagick. The
+// PCX and Photo CD pictures decoded by ImageMagick. The
 // coder is named by the caller (from the file's content), so ImageMagick
 // never guesses one of its other coders from the bytes.
 struct MagickInfo {

@@ -5,6 +5,7 @@
 #include "imaging/libs/crde/PostScriptPictures.h"
 #include "imaging/libs/crde/TargaReader.h"
 #include "imaging/libs/crde/TiffReader.h"
+#include "imaging/libs/crde/WmfPicture.h"
 #include "imaging/dib/BmpDecoder.h"
 #include "imaging/dib/PictureFormats.h"
 
@@ -152,9 +153,12 @@ bool withFileBytes(const QString& path, Use use)
     return use(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 
+// The ImageMagick coder of a format it decodes for the library, named from
+// the file's content; none for any other, which ImageMagick is never given
+// to guess at.
 const char* magickCoder(const QString& format)
 {
-    return format == QLatin1String("PCX") ? "PCX" : format == QLatin1String("PCD") ? "PCD" : "WMF";
+    return format == QLatin1String("PCX") ? "PCX" : format == QLatin1String("PCD") ? "PCD" : nullptr;
 }
 
 // The drawing last read, with the file's size and time: the control asks
@@ -209,14 +213,23 @@ void inspectForeign(const QString& path, PictureFileInfo& info)
         info.height = drawing->pixelSize().height();
         info.bits = 1;
         info.compression = QStringLiteral("DXF");
-    } else {
+    } else if (info.format == QLatin1String("WMF")) {
+        WmfPicture metafile;
+        info.problem = metafile.read(path);
+        info.width = metafile.pixelSize().width();
+        info.height = metafile.pixelSize().height();
+        info.bits = 24;
+        info.compression = info.format;
+    } else if (const char* coder = magickCoder(info.format)) {
         MagickInfo magick;
-        info.problem = inspectMagickPicture(path, magickCoder(info.format), magick);
+        info.problem = inspectMagickPicture(path, coder, magick);
         info.width = magick.width;
         info.height = magick.height;
         info.bits = magick.bits;
         info.paletteColours = magick.paletteColours;
         info.compression = info.format == QLatin1String("PCX") ? QStringLiteral("RLE") : info.format;
+    } else {
+        info.problem = ForeignResult::Corrupt;
     }
     info.readable = info.problem == ForeignResult::Ok;
     info.corrupt = !info.readable;
@@ -242,10 +255,19 @@ ForeignResult readForeignPicture(const QString& path, const QString& format, int
         out = drawing->render();
         return out.isNull() ? ForeignResult::OutOfMemory : ForeignResult::Ok;
     }
+    if (format == QLatin1String("WMF")) {
+        WmfPicture metafile;
+        if (const ForeignResult result = metafile.read(path); result != ForeignResult::Ok)
+            return result;
+        return metafile.render(out);
+    }
+    const char* coder = magickCoder(format);
+    if (!coder)
+        return ForeignResult::Corrupt;
     // The control's Photo CD modes (base/16, base/4, base) are ImageMagick's
     // scenes 1 to 3.
     const int scene = format == QLatin1String("PCD") ? qBound(0, page, 2) + 1 : 0;
-    return readMagickPicture(path, magickCoder(format), scene, out);
+    return readMagickPicture(path, coder, scene, out);
 }
 
 PictureFileInfo inspectPicture(const QString& path, int page, bool foreignDetails)

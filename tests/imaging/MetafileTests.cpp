@@ -1,0 +1,171 @@
+// Windows metafiles as the office suite and the drawing program write them
+// (written by make-metafiles.py), shown in the control as the program that
+// wrote them draws them: checked by the colours at known places.
+
+#include "ImagingFixtures.h"
+
+#include "imaging/forms/PictureBox.h"
+#include "support/Scenario.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace kv::imaging;
+
+namespace {
+
+QString metafilePath(const char* name) { return QDir(QStringLiteral(KV_METAFILE_DIR)).filePath(QLatin1String(name)); }
+
+bool colourNear(QRgb actual, QColor expected, int tolerance = 8)
+{
+    return qAbs(qRed(actual) - expected.red()) <= tolerance && qAbs(qGreen(actual) - expected.green()) <= tolerance
+           && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
+}
+
+// How many pixels of `area` pass `test`.
+int countIn(const QImage& image, QRect area, const std::function<bool(QRgb)>& test)
+{
+    int count = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool dark(QRgb pixel) { return qGray(pixel) < 80; }
+
+const QColor kOrange(255, 128, 0);
+
+// The file shown in the control, as a true-colour picture; null with the
+// message said when it is not shown.
+QImage shown(kv::test::PictureWindow& w, const char* name)
+{
+    w.box->setImageName(metafilePath(name));
+    EXPECT_TRUE(w.box->hasPicture()) << w.scenario.messages().lastText().toStdString();
+    EXPECT_TRUE(w.scenario.messages().texts().isEmpty()) << w.scenario.messages().lastText().toStdString();
+    return w.box->hasPicture() ? w.box->picture().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+} // namespace
+
+TEST(Metafiles, BitmapsAreDrawnWhereTheRecordsPlaceThem)
+{
+    kv::test::PictureWindow w;
+    struct Spot {
+        QPoint at;
+        QColor colour;
+    };
+    struct Case {
+        const char* file;
+        QSize size;
+        std::vector<Spot> spots;
+    };
+    const Case cases[] = {
+        // One STRETCHDIB of a 2 x 2 bitmap kept bottom up, over the whole page.
+        {"picture.wmf",
+         {80, 60},
+         {{{20, 15}, Qt::red}, {{60, 15}, Qt::green}, {{20, 45}, Qt::blue}, {{60, 45}, Qt::yellow}}},
+        // DIBSTRETCHBLT of a bitmap kept top down inside a green frame drawn
+        // 5 pixels wide; white paper between them.
+        {"drawing.wmf",
+         {100, 80},
+         {{{30, 30}, Qt::red},
+          {{70, 30}, Qt::blue},
+          {{5, 40}, Qt::green},
+          {{95, 40}, Qt::green},
+          {{50, 5}, Qt::green},
+          {{12, 40}, Qt::white}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QImage picture = shown(w, c.file);
+        ASSERT_EQ(picture.size(), c.size);
+        for (const Spot& spot : c.spots)
+            EXPECT_TRUE(colourNear(picture.pixel(spot.at), spot.colour))
+                << spot.at.x() << "," << spot.at.y() << " is " << std::hex << picture.pixel(spot.at);
+    }
+}
+
+TEST(Metafiles, TextsKeepTheirBackgroundModeAndTheirFontsCharacters)
+{
+    kv::test::PictureWindow w;
+    const QImage drawing = shown(w, "drawing.wmf");
+    ASSERT_EQ(drawing.size(), QSize(100, 80));
+    // The letter on its base line at (40, 70), 25 pixels high.
+    EXPECT_GT(countIn(drawing, QRect(38, 50, 22, 21), dark), 40);
+
+    const QImage vector = shown(w, "vector.wmf");
+    ASSERT_EQ(vector.size(), QSize(200, 150));
+    // "Il" 20 pixels high at (10, 10), transparent: what is not its letters
+    // is the orange box under it, no white anywhere.
+    const QRect transparentText(10, 10, 20, 22);
+    EXPECT_GT(countIn(vector, transparentText, dark), 10);
+    EXPECT_EQ(countIn(vector, transparentText, [](QRgb p) { return qBlue(p) > 200; }), 0);
+    // The same text in opaque mode at (10, 40): its cell in the yellow background.
+    EXPECT_GT(countIn(vector, QRect(10, 40, 12, 20), [](QRgb p) { return colourNear(p, Qt::yellow); }), 20);
+    // Byte 0x96 of a Western font, 60 pixels high at (120, 10): an en dash,
+    // a bar across the middle of the letters' height, nothing above it.
+    const QRect dash(120, 10, 60, 60);
+    int longestRun = 0;
+    int barRow = -1;
+    for (int y = dash.top(); y <= dash.bottom(); ++y) {
+        const int run = countIn(vector, QRect(dash.left(), y, dash.width(), 1), dark);
+        if (run > longestRun) {
+            longestRun = run;
+            barRow = y;
+        }
+    }
+    EXPECT_GE(longestRun, 20);
+    EXPECT_GT(barRow, dash.top() + 20);
+    EXPECT_EQ(countIn(vector, QRect(dash.left(), dash.top(), dash.width(), 20), dark), 0);
+}
+
+TEST(Metafiles, PenStylesAreDrawnInTheirDashes)
+{
+    kv::test::PictureWindow w;
+    const QImage vector = shown(w, "vector.wmf");
+    ASSERT_EQ(vector.size(), QSize(200, 150));
+    // The white dashed ellipse in (20, 70) - (180, 140), with a null brush,
+    // on the orange box in transparent mode: along its outline, white
+    // dashes and orange gaps.
+    const QPointF centre(100, 105);
+    const double rx = 80 - 0.5;
+    const double ry = 35 - 0.5;
+    int white = 0;
+    int gaps = 0;
+    for (int i = 0; i < 720; ++i) {
+        const double t = i * M_PI / 360;
+        const QPoint at(int(std::floor(centre.x() + rx * std::cos(t))), int(std::floor(centre.y() - ry * std::sin(t))));
+        const QRect around(at - QPoint(1, 1), QSize(3, 3));
+        if (countIn(vector, around, [](QRgb p) { return colourNear(p, Qt::white, 16); }) > 0)
+            ++white;
+        else if (countIn(vector, around, [](QRgb p) { return colourNear(p, kOrange, 16); }) == 9)
+            ++gaps;
+    }
+    EXPECT_GT(white, 360);
+    EXPECT_GT(gaps, 40);
+    // Inside it, the box.
+    EXPECT_TRUE(colourNear(vector.pixel(100, 105), kOrange));
+    // The dotted blue line along y 145 in opaque mode: blue dots, yellow gaps.
+    const QRect line(20, 145, 160, 1);
+    EXPECT_GT(countIn(vector, line, [](QRgb p) { return colourNear(p, Qt::blue); }), 50);
+    EXPECT_GT(countIn(vector, line, [](QRgb p) { return colourNear(p, Qt::yellow); }), 50);
+}
+
+TEST(Metafiles, AGradientOfThousandsOfPolygonsRunsFromColourToColour)
+{
+    kv::test::PictureWindow w;
+    const QImage gradient = shown(w, "gradient.wmf");
+    ASSERT_EQ(gradient.size(), QSize(400, 100));
+    EXPECT_TRUE(colourNear(gradient.pixel(0, 50), Qt::red, 4));
+    EXPECT_TRUE(colourNear(gradient.pixel(399, 50), Qt::blue, 4));
+    EXPECT_TRUE(colourNear(gradient.pixel(200, 50), QColor(127, 0, 128), 4));
+    // No seam of the paper between the polygons.
+    EXPECT_EQ(countIn(gradient, gradient.rect(), [](QRgb p) { return qGreen(p) > 0; }), 0);
+}

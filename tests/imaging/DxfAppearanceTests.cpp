@@ -225,7 +225,8 @@ TEST(DxfAppearance, EntitiesAreDrawnInTheirColoursOnTheirVisibleLayersOnly)
 
 // The same groups in binary form, with the codes of R13 and later in two
 // bytes and R12's in one: the same drawing. A binary file cut short, or of
-// a code whose value cannot be told, is damaged.
+// a code whose value cannot be told, is damaged; one whose groups in text
+// would be past the file limit is too large.
 TEST(DxfAppearance, ABinaryDrawingIsDrawnAsTheSameDrawingInText)
 {
     Drawn d;
@@ -241,16 +242,29 @@ TEST(DxfAppearance, ABinaryDrawingIsDrawnAsTheSameDrawingInText)
     DxfFile unknown;
     unknown += section("ENTITIES", frame()(0, "LINE")(8, "0")(3000, "x"));
     unknown(0, "EOF");
+    // A LINE of millions of coordinates: as text, past the file limit.
+    DxfFile start;
+    start += section("ENTITIES", frame());
+    QByteArray huge = start.binary();
+    huge.chop(2 + 7); // its ENDSEC
+    QByteArray coordinate(2 + 8, '\0');
+    coordinate[0] = 10;
+    qToLittleEndian(0.1234567890123, coordinate.data() + 2);
+    huge += DxfFile()(0, "LINE")(8, "0").binary().mid(22) + coordinate.repeated(3'200'000)
+            + DxfFile()(0, "ENDSEC")(0, "EOF").binary().mid(22);
+    const char* damaged = "o ficheiro está danificado ou não é uma imagem do seu tipo";
     struct Case {
         const char* file;
         QByteArray bytes;
+        const char* reason;
     };
-    const Case damaged[] = {
-        {"binary-cut.dxf", whole.left(whole.size() / 2)},
-        {"binary-unknown-code.dxf", unknown.binary()},
-        {"binary-no-section.dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(40, 'x')},
+    const Case refused[] = {
+        {"binary-cut.dxf", whole.left(whole.size() / 2), damaged},
+        {"binary-unknown-code.dxf", unknown.binary(), damaged},
+        {"binary-no-section.dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(40, 'x'), damaged},
+        {"binary-huge.dxf", huge, "a imagem é demasiado grande para ser mostrada"},
     };
-    for (const Case& c : damaged) {
+    for (const Case& c : refused) {
         SCOPED_TRACE(c.file);
         const QString path = d.scenario.tempPath(c.file);
         kv::test::writeBytes(path, c.bytes);
@@ -258,11 +272,9 @@ TEST(DxfAppearance, ABinaryDrawingIsDrawnAsTheSameDrawingInText)
         d.box->setImageName(path);
         EXPECT_FALSE(d.box->hasPicture());
         ASSERT_EQ(d.scenario.messages().texts().size(), 1);
-        EXPECT_EQ(
-            d.scenario.messages().lastText(),
-            QStringLiteral(
-                "A imagem «%1» não pode ser mostrada: o ficheiro está danificado ou não é uma imagem do seu tipo.")
-                .arg(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(d.scenario.messages().lastText(),
+                  QStringLiteral("A imagem «%1» não pode ser mostrada: %2.")
+                      .arg(QDir::toNativeSeparators(path), QString::fromUtf8(c.reason)));
     }
 }
 
@@ -425,6 +437,11 @@ TEST(DxfAppearance, LeadersFittedTextsPlanesAndFaces)
         faces(0, "VERTEX")(8, "0")(10, at.x())(20, at.y())(30, 0.0)(70, 192);
     faces(0, "VERTEX")(8, "0")(10, 0.0)(20, 0.0)(30, 0.0)(70, 128)(71, 1)(72, 2)(73, -3)(74, 4);
     faces(0, "SEQEND")(8, "0");
+    DxfFile oneFace;
+    oneFace += section("ENTITIES", DxfFile()(0, "3DFACE")(8, "0")(10, 0.0)(20, 0.0)(30, 0.0)(11, 10.0)(21, 0.0)(
+                                       31, 0.0)(12, 10.0)(22, 10.0)(32, 0.0)(13, 10.0)(23, 10.0)(33, 0.0));
+    oneFace(0, "EOF");
+    EXPECT_FALSE(d.draw("one-face.dxf", oneFace.text()).isNull()) << "a face alone is a drawing";
     DxfFile facesOnly;
     facesOnly += section("ENTITIES", DxfFile()(0, "POINT")(8, "0")(10, 0.0)(20, 0.0)(30, 0.0)(0, "POINT")(8, "0")(
                                          10, 100.0)(20, 50.0)(30, 0.0) += faces);

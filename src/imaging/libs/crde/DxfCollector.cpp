@@ -42,9 +42,12 @@ std::vector<std::pair<double, double>> widthsOf(qsizetype vertices, const std::v
                                                 double constant)
 {
     std::vector<std::pair<double, double>> widths(std::size_t(vertices), {constant, constant});
-    for (std::size_t i = 0; i < widths.size() && i < given.size(); ++i)
-        if (finite(given[i].first, given[i].second))
-            widths[i] = {std::abs(given[i].first), std::abs(given[i].second)};
+    for (std::size_t i = 0; i < widths.size() && i < given.size(); ++i) {
+        if (finite(given[i].first))
+            widths[i].first = std::abs(given[i].first);
+        if (finite(given[i].second))
+            widths[i].second = std::abs(given[i].second);
+    }
     return widths;
 }
 

@@ -178,7 +178,7 @@ TEST(ForeignPictures, InformationGivesSizeDepthAndPalette)
     const Case cases[] = {
         {"bars.pcx", "PCX", {64, 48}, 8, 256}, // ImageMagick writes a palette PCX with 256 entries
         {"true.pcx", "PCX", {64, 48}, 24, 0},   {"bars.pcd", "PCD", {768, 512}, 24, 0},
-        {"halves.eps", "EPS", {60, 40}, 24, 0}, {"frame.dxf", "DXF", {257, 133}, 1, 0},
+        {"halves.eps", "EPS", {60, 40}, 24, 0}, {"frame.dxf", "DXF", {257, 133}, 24, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -192,7 +192,7 @@ TEST(ForeignPictures, InformationGivesSizeDepthAndPalette)
     FileInformation dxf;
     libs->dxfInfo(dir.filePath("frame.dxf"), dxf);
     EXPECT_EQ(QSize(dxf.width, dxf.height), QSize(257, 133));
-    EXPECT_EQ(dxf.bits, 1);
+    EXPECT_EQ(dxf.bits, 24); // drawn in its colours
 }
 
 TEST(ForeignPictures, BadFilesGiveTheLibraryMessageAndAnEmptyControl)

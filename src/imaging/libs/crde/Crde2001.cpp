@@ -398,7 +398,7 @@ CRDE_EXPORT std::int16_t getinfo(const char* path, std::int16_t page, std::int32
     return info.readable ? std::int16_t(1) : std::int16_t(abi::kCorruptPicture);
 }
 
-// The size the drawing is rendered at, and 1 bit: it is black on white.
+// The size the drawing is rendered at, and 24 bits: it is drawn in its colours.
 CRDE_EXPORT std::int16_t getdxfinfo(const char* path, std::int32_t* width, std::int32_t* height, std::int32_t* bits)
 {
     if (width)

@@ -3,6 +3,7 @@
 #include "imaging/libs/crde/DxfCollector.h"
 #include "imaging/libs/crde/DxfGeometry.h"
 #include "imaging/libs/crde/DxfGroupCheck.h"
+#include "imaging/libs/crde/DxfGroups.h"
 #include "imaging/libs/crde/WholeFile.h"
 
 #include <QFile>
@@ -30,8 +31,8 @@ QFont textFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(kFontPixels);
-    // Black or white: a drawing is shown at one bit, where the grey edges of
-    // smoothed letters fall apart into dots.
+    // Letters in their colour alone, as the drawing's lines are: no edges
+    // blended into what lies under them.
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
@@ -67,10 +68,21 @@ QPointF lineOrigin(const DxfDrawing::Text& text, int index, double width)
 }
 
 // The text's own units to the drawing's: its lines one unit (a capital
-// letter) high.
+// letter) high, as wide as its width factor makes them, or as its two
+// points make an aligned or fitted line.
 QTransform unitPlacement(const DxfDrawing::Text& text)
 {
-    return QTransform::fromScale(text.height, text.height) * text.placement;
+    double across = text.height * text.widthFactor;
+    double up = text.height;
+    if (text.fit != DxfDrawing::Text::Fit::None && text.lines.size() == 1) {
+        const double width = lineWidth(text.lines.first());
+        if (width > 0 && text.span > 0) {
+            across = text.span / width;
+            if (text.fit == DxfDrawing::Text::Fit::Aligned)
+                up = across / text.widthFactor;
+        }
+    }
+    return QTransform::fromScale(across, up) * text.placement;
 }
 
 double drawingScale(const QRectF& extents)
@@ -101,7 +113,93 @@ int arcSteps(const DxfDrawing::Arc& arc, double scale)
 DxfDrawing::Arc mapped(const DxfDrawing::Arc& arc, const QTransform& t)
 {
     const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
-    return {t.map(arc.centre), linear.map(arc.u), linear.map(arc.v), arc.start, arc.sweep};
+    return {t.map(arc.centre), linear.map(arc.u), linear.map(arc.v), arc.start, arc.sweep, arc.pen};
+}
+
+// What a block's content takes from the insert that places it: the
+// insert's colour and line type (for "by block"), its layer's (for what
+// lies on the block's layer 0) and whether that layer is shown.
+struct Placing {
+    QRgb blockColour = qRgb(0, 0, 0);
+    int blockLinetype = -1;
+    QRgb layerColour = qRgb(0, 0, 0);
+    int layerLinetype = -1;
+    bool layerShown = true;
+    double stretch = 1; // lengths in the block to lengths in the drawing
+};
+
+// A pen of a block's content as the insert placing it makes it: its own
+// colour and line type, its widths and dashes at the insert's scale.
+DxfDrawing::Pen placed(DxfDrawing::Pen pen, const Placing& placing)
+{
+    if (pen.colourFrom == DxfDrawing::From::Block)
+        pen.colour = placing.blockColour;
+    else if (pen.colourFrom == DxfDrawing::From::InsertLayer)
+        pen.colour = placing.layerColour;
+    if (pen.linetypeFrom == DxfDrawing::From::Block)
+        pen.linetype = placing.blockLinetype;
+    else if (pen.linetypeFrom == DxfDrawing::From::InsertLayer)
+        pen.linetype = placing.layerLinetype;
+    pen.colourFrom = DxfDrawing::From::Own;
+    pen.linetypeFrom = DxfDrawing::From::Own;
+    pen.onLayer0 = false;
+    pen.width *= placing.stretch;
+    pen.linetypeScale *= placing.stretch;
+    return pen;
+}
+
+bool hidden(const DxfDrawing::Pen& pen, const Placing& placing) { return pen.onLayer0 && !placing.layerShown; }
+
+// The pen a line is drawn with at `scale` pixels a drawing unit: thin, or
+// as wide as its width; dashed as its line type, unless its dashes are
+// too small to be told from a line.
+QPen linePen(const DxfDrawing::Pen& pen, const std::vector<DxfDrawing::Dashes>& linetypes, double scale)
+{
+    QPen line{QColor(pen.colour), 0};
+    // Wider than the largest picture is as wide as that.
+    const double width = std::min(pen.width * scale, 4.0 * DxfDrawing::kMaxSide);
+    if (width >= 1.5) {
+        line.setWidthF(width);
+        line.setCapStyle(Qt::FlatCap);
+        line.setJoinStyle(Qt::MiterJoin);
+    }
+    if (pen.linetype < 0 || std::size_t(pen.linetype) >= linetypes.size())
+        return line;
+    // Dashes and gaps in pixels, each run of one kind as one, a dot a
+    // pixel long; Qt's pattern begins with a dash and has as many gaps.
+    std::vector<std::pair<bool, double>> runs;
+    double whole = 0;
+    for (const double dash : linetypes[std::size_t(pen.linetype)]) {
+        const bool drawn = dash >= 0;
+        const double length = std::max(std::abs(dash) * pen.linetypeScale * scale, drawn ? 1.0 : 0.0);
+        if (!std::isfinite(length) || length <= 0)
+            continue;
+        whole += length;
+        if (!runs.empty() && runs.back().first == drawn)
+            runs.back().second += length;
+        else
+            runs.emplace_back(drawn, length);
+    }
+    if (runs.size() > 1 && runs.front().first == runs.back().first) {
+        runs.front().second += runs.back().second;
+        runs.pop_back();
+    }
+    if (runs.size() < 2 || whole < 4 || whole > 1e6)
+        return line;
+    double offset = 0;
+    if (!runs.front().first) {
+        // Starting with a gap: the pattern from its first dash, the line
+        // starting at the gap, at its end.
+        offset = whole - runs.front().second;
+        std::rotate(runs.begin(), runs.begin() + 1, runs.end());
+    }
+    const double unit = std::max(line.widthF(), 1.0);
+    QList<qreal> pattern;
+    for (const auto& run : runs)
+        pattern.append(run.second / unit);
+    line.setDashPattern(pattern);
+    line.setDashOffset(offset / unit);
+    return line;
 }
 
 } // namespace
@@ -113,11 +211,20 @@ ForeignResult DxfDrawing::read(const QString& path)
     QByteArray bytes;
     if (const ForeignResult read = WholeFile::read(path, kMaxForeignFileBytes, bytes); read != ForeignResult::Ok)
         return read;
+    // A drawing in binary form is read as the same groups in text, held to
+    // the limits of a file in text.
+    if (DxfGroups::isBinary(bytes)) {
+        QByteArray text;
+        bool tooLarge = false;
+        if (!DxfGroups::binaryToText(bytes, kMaxForeignFileBytes, text, tooLarge))
+            return tooLarge ? ForeignResult::TooLarge : ForeignResult::Corrupt;
+        bytes = std::move(text);
+    }
     if (const ForeignResult checked = DxfGroupCheck().check(bytes); checked != ForeignResult::Ok)
         return checked;
     StoppableBytes source(bytes);
     std::istream stream(&source);
-    DxfCollector collector(m_drawing, source);
+    DxfCollector collector(m_drawing, m_linetypes, source);
     try {
         DL_Dxf dxf;
         dxf.in(stream, &collector);
@@ -168,8 +275,8 @@ bool DxfDrawing::expandInserts(std::map<std::string, Block>& blocks)
         return false;
     std::vector<Insert> inserts;
     inserts.swap(m_drawing.inserts);
-    std::function<void(const std::vector<Insert>&, const QTransform&, int)> place =
-        [&](const std::vector<Insert>& list, const QTransform& outer, int depth) {
+    std::function<void(const std::vector<Insert>&, const QTransform&, const Placing&, int)> place =
+        [&](const std::vector<Insert>& list, const QTransform& outer, const Placing& around, int depth) {
             if (depth >= kMaxInsertDepth)
                 return;
             for (const Insert& insert : list) {
@@ -177,42 +284,62 @@ bool DxfDrawing::expandInserts(std::map<std::string, Block>& blocks)
                 if (found == blocks.end())
                     continue;
                 const Block& block = found->second;
+                // What the copies take from this insert, itself placed by
+                // the one around it.
+                const Pen own = placed(insert.pen, around);
+                const Pen layer = placed(insert.layer, around);
+                Placing placing;
+                placing.blockColour = own.colour;
+                placing.blockLinetype = own.linetype;
+                placing.layerColour = layer.colour;
+                placing.layerLinetype = layer.linetype;
+                placing.layerShown = insert.layer.onLayer0 ? around.layerShown : !insert.layerOff;
                 const QTransform rotation = QTransform().rotate(insert.angleDegrees);
                 for (int row = 0; row < insert.rows; ++row)
                     for (int column = 0; column < insert.columns; ++column) {
                         const QPointF offset =
                             insert.at + rotation.map(QPointF(column * insert.step.x(), row * insert.step.y()));
-                        QTransform copy = QTransform::fromTranslate(-block.base.x(), -block.base.y())
-                                          * QTransform::fromScale(insert.scale.x(), insert.scale.y()) * rotation
-                                          * QTransform::fromTranslate(offset.x(), offset.y());
-                        if (insert.mirrored)
-                            copy *= QTransform::fromScale(-1, 1);
-                        copy *= outer;
-                        for (const QPolygonF& stroke : block.strokes)
-                            m_drawing.strokes.push_back(copy.map(stroke));
+                        const QTransform copy = QTransform::fromTranslate(-block.base.x(), -block.base.y())
+                                                * QTransform::fromScale(insert.scale.x(), insert.scale.y()) * rotation
+                                                * QTransform::fromTranslate(offset.x(), offset.y()) * insert.plane
+                                                * outer;
+                        const double stretch = std::sqrt(std::abs(copy.determinant()));
+                        placing.stretch = std::isfinite(stretch) ? stretch : 1.0;
+                        for (const Stroke& stroke : block.strokes)
+                            if (!hidden(stroke.pen, placing))
+                                m_drawing.strokes.push_back({copy.map(stroke.points), placed(stroke.pen, placing)});
                         for (const Arc& arc : block.arcs)
-                            m_drawing.arcs.push_back(mapped(arc, copy));
-                        for (const QPointF& point : block.points)
-                            m_drawing.points.push_back(copy.map(point));
-                        for (Text text : block.texts) {
-                            text.placement *= copy;
-                            m_drawing.texts.push_back(std::move(text));
-                        }
+                            if (!hidden(arc.pen, placing)) {
+                                Arc moved = mapped(arc, copy);
+                                moved.pen = placed(arc.pen, placing);
+                                m_drawing.arcs.push_back(std::move(moved));
+                            }
+                        for (const Point& point : block.points)
+                            if (!hidden(point.pen, placing))
+                                m_drawing.points.push_back({copy.map(point.at), placed(point.pen, placing)});
+                        for (Text text : block.texts)
+                            if (!hidden(text.pen, placing)) {
+                                text.placement *= copy;
+                                text.span *= placing.stretch;
+                                text.pen = placed(text.pen, placing);
+                                m_drawing.texts.push_back(std::move(text));
+                            }
                         // The pattern turns with the copy (angles counter-clockwise, y up).
                         const QLineF axis = copy.map(QLineF(0, 0, 1, 0));
                         const double turn = std::atan2(axis.dy(), axis.dx()) * 180 / std::numbers::pi;
-                        const double stretch = std::sqrt(std::abs(copy.determinant()));
-                        for (Hatch hatch : block.hatches) {
-                            hatch.area = copy.map(hatch.area);
-                            hatch.angleDegrees += turn;
-                            hatch.spacing *= stretch;
-                            m_drawing.hatches.push_back(std::move(hatch));
-                        }
-                        place(block.inserts, copy, depth + 1);
+                        for (Hatch hatch : block.hatches)
+                            if (!hidden(hatch.pen, placing)) {
+                                hatch.area = copy.map(hatch.area);
+                                hatch.angleDegrees += turn;
+                                hatch.spacing *= placing.stretch;
+                                hatch.pen = placed(hatch.pen, placing);
+                                m_drawing.hatches.push_back(std::move(hatch));
+                            }
+                        place(block.inserts, copy, placing, depth + 1);
                     }
             }
         };
-    place(inserts, QTransform(), 0);
+    place(inserts, QTransform(), Placing(), 0);
     return true;
 }
 
@@ -232,12 +359,14 @@ void DxfDrawing::measure()
                 : box;
         any = true;
     };
-    for (const QPolygonF& stroke : m_drawing.strokes)
-        include(stroke.boundingRect());
+    for (const Stroke& stroke : m_drawing.strokes) {
+        const double half = std::isfinite(stroke.pen.width) ? stroke.pen.width / 2 : 0.0;
+        include(stroke.points.boundingRect().adjusted(-half, -half, half, half));
+    }
     for (const Arc& arc : m_drawing.arcs)
         include(DxfGeometry::ellipsePoints(arc.centre, arc.u, arc.v, arc.start, arc.sweep, 64).boundingRect());
-    for (const QPointF& point : m_drawing.points)
-        include(QRectF(point, QSizeF(0, 0)));
+    for (const Point& point : m_drawing.points)
+        include(QRectF(point.at, QSizeF(0, 0)));
     for (const Hatch& hatch : m_drawing.hatches)
         include(hatch.area.boundingRect());
     for (const Text& text : m_drawing.texts) {
@@ -276,37 +405,53 @@ QImage DxfDrawing::render() const
     const QTransform toPixels(scale, 0, 0, -scale, kMargin - m_extents.left() * scale,
                               size.height() - 1 - kMargin + m_extents.top() * scale);
     QPainter painter(&image);
-    painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
+    const auto thin = [](const Pen& pen) { return QPen(QColor(pen.colour), 0); };
+    // Filled areas first, whatever their place in the file: under them
+    // nothing of the drawing is hidden.
+    for (const Hatch& hatch : m_drawing.hatches)
+        if (hatch.solid && !hatch.line) {
+            const QPainterPath area = toPixels.map(hatch.area);
+            painter.fillPath(area, QColor(hatch.pen.colour));
+            painter.setPen(thin(hatch.pen));
+            painter.drawPath(area);
+        }
     for (const Hatch& hatch : m_drawing.hatches) {
+        if (hatch.solid)
+            continue;
         const QPainterPath area = toPixels.map(hatch.area);
-        if (hatch.solid) {
-            painter.fillPath(area, Qt::black);
-        } else {
-            // Lines across the area where they stand apart; a pattern too
-            // fine to be seen is only its boundary.
-            const double spacing = hatch.spacing * scale;
-            const QRectF box = area.boundingRect();
-            const double across = std::hypot(box.width(), box.height());
-            if (spacing >= 3 && across / spacing <= 2000) {
-                painter.save();
-                painter.setClipPath(area);
-                painter.translate(box.center());
-                painter.rotate(-hatch.angleDegrees);
-                for (double d = -across / 2; d <= across / 2; d += spacing)
-                    painter.drawLine(QPointF(-across / 2, d), QPointF(across / 2, d));
-                painter.restore();
-            }
+        painter.setPen(thin(hatch.pen));
+        // Lines across the area where they stand apart; a pattern too
+        // fine to be seen is only its boundary.
+        const double spacing = hatch.spacing * scale;
+        const QRectF box = area.boundingRect();
+        const double across = std::hypot(box.width(), box.height());
+        if (spacing >= 3 && across / spacing <= 2000) {
+            painter.save();
+            painter.setClipPath(area);
+            painter.translate(box.center());
+            painter.rotate(-hatch.angleDegrees);
+            for (double d = -across / 2; d <= across / 2; d += spacing)
+                painter.drawLine(QPointF(-across / 2, d), QPointF(across / 2, d));
+            painter.restore();
         }
         painter.drawPath(area);
     }
-    for (const QPolygonF& stroke : m_drawing.strokes)
-        painter.drawPolyline(toPixels.map(stroke));
-    for (const Arc& arc : m_drawing.arcs)
+    // Then the lines: polylines of changing width as their outlines, filled.
+    for (const Hatch& hatch : m_drawing.hatches)
+        if (hatch.line)
+            painter.fillPath(toPixels.map(hatch.area), QColor(hatch.pen.colour));
+    for (const Stroke& stroke : m_drawing.strokes) {
+        painter.setPen(linePen(stroke.pen, m_linetypes, scale));
+        painter.drawPolyline(toPixels.map(stroke.points));
+    }
+    for (const Arc& arc : m_drawing.arcs) {
+        painter.setPen(linePen(arc.pen, m_linetypes, scale));
         painter.drawPolyline(toPixels.map(
             DxfGeometry::ellipsePoints(arc.centre, arc.u, arc.v, arc.start, arc.sweep, arcSteps(arc, scale))));
-    for (const QPointF& point : m_drawing.points)
-        painter.fillRect(QRectF(toPixels.map(point) - QPointF(1, 1), QSizeF(2, 2)), Qt::black);
+    }
+    for (const Point& point : m_drawing.points)
+        painter.fillRect(QRectF(toPixels.map(point.at) - QPointF(1, 1), QSizeF(2, 2)), QColor(point.pen.colour));
     if (fontsAvailable()) {
         const QFont font = textFont();
         const double capital = capitalPixels();
@@ -317,6 +462,7 @@ QImage DxfDrawing::render() const
             const double pixels = std::sqrt(std::abs(placement.determinant()));
             if (pixels < 1 || pixels > 4 * kMaxSide)
                 continue;
+            painter.setPen(thin(text.pen));
             for (int i = 0; i < text.lines.size(); ++i) {
                 const double width = lineWidth(text.lines[i]);
                 const QPointF origin = lineOrigin(text, i, width);

@@ -2,6 +2,7 @@
 
 #include "imaging/libs/crde/PictureLimits.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
@@ -17,12 +18,15 @@
 
 namespace kv::imaging::crde {
 
-// A DXF drawing read by dxflib: its points, lines, arcs and polylines (with
-// their bulges), circles, ellipses and elliptic arcs, splines, texts,
-// hatches and the blocks its inserts place, in drawing units, drawn black
-// on white at a size that keeps its longer side between kMinSide and
-// kMaxSide pixels. An entity it cannot draw (an image, a dimension) is
-// left out; a file with nothing it can draw is no drawing.
+// A DXF drawing read by dxflib, in text or binary form: its points, lines,
+// arcs and polylines (with their bulges and widths), circles, ellipses and
+// elliptic arcs, splines, texts and the values of block attributes,
+// leaders, hatches, faces and the blocks its inserts place, in drawing
+// units, drawn in their colours and line types on white at a size that
+// keeps its longer side between kMinSide and kMaxSide pixels, its filled
+// areas under its lines. What lies on a layer switched off or frozen is
+// left out, as is an entity it cannot draw (an image, a dimension); a file
+// with nothing it can draw is no drawing.
 class DxfDrawing {
 public:
     static constexpr int kMinSide = 256;
@@ -41,6 +45,32 @@ public:
     // that no one text has the renderer shape megabytes.
     static constexpr std::size_t kMaxTextBytes = 16 * 1024;
 
+    // How an entity is drawn: its colour and line type are its own or those
+    // of the insert that places the block it is in (its colour or line
+    // type "by block", or "by layer" on the layer 0 of a block, which
+    // takes the insert's layer).
+    enum class From : quint8 { Own, Block, InsertLayer };
+    struct Pen {
+        QRgb colour = qRgb(0, 0, 0);
+        From colourFrom = From::Own;
+        From linetypeFrom = From::Own;
+        bool onLayer0 = false; // in a block: shown as the insert's layer is
+        int linetype = -1; // in the drawing's line types; -1 continuous
+        double linetypeScale = 1;
+        double width = 0; // a polyline's constant width in drawing units; 0 thin
+    };
+    // A line type: its dashes (drawn), gaps (negative) and dots (0) in
+    // drawing units.
+    using Dashes = std::vector<double>;
+
+    struct Stroke {
+        QPolygonF points;
+        Pen pen;
+    };
+    struct Point {
+        QPointF at;
+        Pen pen;
+    };
     // A text: its lines, placed by a transformation from the text's own
     // units (x along the base line, y up, the capital letters `height`
     // high) into the drawing's.
@@ -48,15 +78,26 @@ public:
         QTransform placement;
         QStringList lines;
         double height = 0;
+        double widthFactor = 1;
+        // An aligned text runs from its first point to its second, its
+        // height as its width makes it; a fitted one keeps its height, its
+        // letters widened or narrowed to that length (`span`, drawing units).
+        enum class Fit : quint8 { None, Aligned, Fit } fit = Fit::None;
+        double span = 0;
+        Pen pen;
         double lineAdvance = 0; // from one base line to the next, in the text's units
         int horizontal = 0; // 0 left, 1 centre, 2 right of the anchor
         int vertical = 0; // 0 base line, 1 bottom, 2 middle, 3 top
     };
     // A hatch's area: filled when solid, else its boundary with lines across
-    // it at an angle, where they are not too close to be seen.
+    // it at an angle, where they are not too close to be seen. A filled
+    // area lies under every line; the outline of a polyline of varying
+    // width is filled with the lines.
     struct Hatch {
         QPainterPath area;
         bool solid = false;
+        bool line = false;
+        Pen pen;
         double angleDegrees = 45;
         double spacing = 0; // in drawing units
     };
@@ -70,7 +111,10 @@ public:
         int columns = 1;
         int rows = 1;
         QPointF step; // from one copy to the next column and row, along the insert's own axes
-        bool mirrored = false; // seen from below its plane
+        QTransform plane; // from the insert's plane to the drawing's
+        Pen pen; // its own colour and line type, for what its block takes from it
+        Pen layer; // its layer's, for what lies on the layer 0 of its block
+        bool layerOff = false; // its layer switched off: its block's layer 0 not shown
     };
     // An arc of an ellipse: the points centre + cos(t) u + sin(t) v for t
     // from start through sweep (circles and circular arcs have u and v of
@@ -82,12 +126,13 @@ public:
         QPointF v;
         double start = 0;
         double sweep = 0;
+        Pen pen;
     };
     struct Block {
         QPointF base;
-        std::vector<QPolygonF> strokes;
+        std::vector<Stroke> strokes;
         std::vector<Arc> arcs;
-        std::vector<QPointF> points;
+        std::vector<Point> points;
         std::vector<Text> texts;
         std::vector<Hatch> hatches;
         std::vector<Insert> inserts;
@@ -110,6 +155,7 @@ private:
     void measure();
 
     Block m_drawing;
+    std::vector<Dashes> m_linetypes;
     QRectF m_extents;
     bool m_hasExtents = false;
 };

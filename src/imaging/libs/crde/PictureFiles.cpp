@@ -1,6 +1,7 @@
 #include "imaging/libs/crde/PictureFiles.h"
 
 #include "imaging/libs/crde/DxfDrawing.h"
+#include "imaging/libs/crde/DxfGroups.h"
 #include "imaging/libs/crde/MagickPictures.h"
 #include "imaging/libs/crde/PostScriptPictures.h"
 #include "imaging/libs/crde/TargaReader.h"
@@ -49,9 +50,12 @@ bool isTiff(const QByteArray& head)
 bool isPhotoCd(QFile& file) { return file.size() >= 2048 + 7 && file.seek(2048) && file.read(7) == "PCD_IPI"; }
 
 // A DXF file in text form opens with group code 0 and "SECTION", perhaps
-// after comments (group code 999) and blank space.
+// after comments (group code 999) and blank space; one in binary form with
+// its sentinel.
 bool isDxf(const QByteArray& head)
 {
+    if (DxfGroups::isBinary(head))
+        return true;
     QList<QByteArray> lines = head.split('\n');
     qsizetype i = 0;
     while (i + 1 < lines.size() && lines[i].trimmed() == "999")
@@ -211,7 +215,7 @@ void inspectForeign(const QString& path, PictureFileInfo& info)
         info.problem = readDrawing(path, drawing);
         info.width = drawing->pixelSize().width();
         info.height = drawing->pixelSize().height();
-        info.bits = 1;
+        info.bits = 24;
         info.compression = QStringLiteral("DXF");
     } else if (info.format == QLatin1String("WMF")) {
         WmfPicture metafile;

@@ -1,5 +1,7 @@
 #include "walk/FormWalk.h"
 
+#include "walk/OtherWorkstation.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/ui/BoundControl.h"
 #include "platform/ui/DbEdit.h"
@@ -151,6 +153,10 @@ constexpr AwaitingMend Awaiting[] = {
     // of its list is clicked, nothing typed (over what another workstation
     // may have stored meanwhile).
     {"TFACF031", FormWalk::Check::UntypedMoveWrote},
+    // The customers' file does the same with the shown customer's contacts
+    // (`CONTACTOS`, every department again) as a line of its list is clicked,
+    // nothing typed (seed 5, 40 steps: "Tab", "clica a linha 2 de DBGrid1").
+    {"Torcf032cli", FormWalk::Check::UntypedMoveWrote},
     // The orders' processing runs on "Sim" while a delivery date it was given
     // is refused, and fills the user's processing table before it says so.
     {"TORCF100", FormWalk::Check::RefusedWrote},
@@ -260,6 +266,7 @@ WalkPlan WalkPlan::fromEnvironment(int defaultSteps)
     if (!only.isEmpty())
         plan.only = only.split(QLatin1Char(','), Qt::SkipEmptyParts);
     plan.ownServer = qEnvironmentVariable("KV_WALK_PG_DIR");
+    plan.otherStation = qEnvironmentVariable("KV_WALK_OTHER_STATION") != QLatin1String("0");
     return plan;
 }
 
@@ -267,6 +274,8 @@ FormWalk::FormWalk(Scenario& scenario, WalkPlan plan)
     : m_scenario(scenario), m_plan(std::move(plan)), m_random(m_plan.seed), m_writes(std::make_unique<Writes>())
 {
     kv::db::observeWrites(m_writes.get());
+    if (m_plan.otherStation)
+        m_other = std::make_unique<OtherWorkstation>(m_scenario);
     // Questions and dialogs come as the gestures raise them: answered at
     // random, from the seed.
     m_scenario.messages().answerUnqueued([this](const QString& text) {
@@ -446,6 +455,8 @@ Visit FormWalk::walk(const QString& className, QString* why)
     m_refused.clear();
     m_writes->outside.clear();
     m_random.seed(formSeed(m_plan.seed, className));
+    if (m_other)
+        m_other->start(formSeed(m_plan.seed, className));
     // Named before its steps: a walk cut short by a crash says where it was.
     std::cout << "passeio: " << className.toStdString() << std::endl;
     QList<QPointer<QWidget>> shownBefore;
@@ -471,6 +482,8 @@ Visit FormWalk::walk(const QString& className, QString* why)
         if (!form || !form->isVisible()) {
             delete form;
             m_steps << QStringLiteral("reabre");
+            if (m_other)
+                m_other->forget();
             form = open(className, &visit);
             if (!form)
                 break;
@@ -479,8 +492,10 @@ Visit FormWalk::walk(const QString& className, QString* why)
             if (!m_plan.ownServer.isEmpty() && m_scenario.applicationDatabase()->dialect() == kv::db::Dialect::Postgres
                 && m_random.bounded(20) == 0)
                 outage(form);
-            else
+            else {
+                otherActs(form);
                 step(form, index);
+            }
         } catch (const std::exception& error) {
             escaped(error);
         }
@@ -489,12 +504,27 @@ Visit FormWalk::walk(const QString& className, QString* why)
     // Whatever the walk left, the form still cancels and closes.
     if (form) {
         try {
+            const std::size_t outsideBefore = m_writes->outside.size();
             if (form->isVisible() && !closeForm(form))
                 fault(QStringLiteral("o formulário não fecha"));
+            if (m_other) {
+                Done closing;
+                closing.text = QStringLiteral("fecho");
+                otherChecks(form, closing,
+                            std::vector<kv::db::RowWrite>(m_writes->outside.begin()
+                                                              + static_cast<std::ptrdiff_t>(outsideBefore),
+                                                          m_writes->outside.end()));
+            }
         } catch (const std::exception& error) {
             escaped(error);
         }
         delete form;
+    }
+    if (m_other) {
+        std::vector<kv::db::RowWrite> theirs;
+        m_writes->steps.push_back(&theirs);
+        m_other->undo();
+        m_writes->steps.pop_back();
     }
     // Windows a side door left open (a preview) close with the walk of their form.
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -539,6 +569,7 @@ void FormWalk::step(QWidget* window, int index)
     if (done.typed || done.kind == Gesture::SideDoor || walkedDialog)
         m_typed = true;
     check(window, done, writes, tables, walkedDialog ? 0 : messagesBefore, refused, walkedDialog, typedBefore);
+    otherChecks(window, done, writes);
 }
 
 QString FormWalk::valueFor(QWidget* field, bool refused)
@@ -1007,6 +1038,9 @@ void FormWalk::expectShownIsStored(QWidget* window, const std::vector<TableRef>&
             for (int field : keyFields)
                 parts << normalised(dataset->valueAt(row, field));
             const QString key = parts.join(QLatin1Char('|'));
+            // A record another workstation changed since the form read it.
+            if (m_other && m_other->holdsStale(dataset, row))
+                continue;
             const auto found = stored->second.find(key);
             if (found == stored->second.end()) {
                 fault(QStringLiteral("%1 mostra o registo [%2] de %3, que não está gravado")
@@ -1187,8 +1221,54 @@ void FormWalk::fault(const QString& what, Check check)
                   << what.toStdString() << "\nPassos:\n"
                   << m_steps.join(QLatin1Char('\n')).toStdString() << "\nRepetir: KV_WALK_SEED=" << m_plan.seed
                   << " KV_WALK_STEPS=" << m_plan.steps << " KV_WALK_FORMS=" << m_form.toStdString()
-                  << (m_plan.ownServer.isEmpty() ? " KV_WALK_OUTAGES=0" : "") << " scripts/walk '"
+                  << (m_plan.ownServer.isEmpty() ? " KV_WALK_OUTAGES=0" : "")
+                  << " KV_WALK_OTHER_STATION=" << (m_plan.otherStation ? 1 : 0) << " scripts/walk '"
                   << m_plan.replayFilter.toStdString() << "'";
+}
+
+} // namespace kv::test
+
+namespace kv::test {
+
+// Before a step of the form's own, now and then: the other workstation
+// changes or deletes the record the form has open, its writes kept out of
+// the form's steps.
+void FormWalk::otherActs(QWidget* form)
+{
+    if (!m_other || !m_other->due())
+        return;
+    std::vector<kv::db::RowWrite> theirs;
+    m_writes->steps.push_back(&theirs);
+    QString what;
+    try {
+        what = m_other->act(form, datasetsOf(form));
+    } catch (...) {
+        m_writes->steps.pop_back();
+        throw;
+    }
+    m_writes->steps.pop_back();
+    if (!what.isEmpty()) {
+        m_steps << what;
+        ++m_otherActs;
+        std::cout << "passeio: " << m_form.toStdString() << ": " << what.toStdString() << std::endl;
+    }
+}
+
+// After a gesture: nothing it wrote went over the other workstation's change
+// unseen; once the form shows that change (or no longer holds a deleted
+// record), its record is the form's again.
+void FormWalk::otherChecks(QWidget* window, const Done& done, const std::vector<kv::db::RowWrite>& writes)
+{
+    if (!m_other)
+        return;
+    const QString found =
+        m_other->overwritten(writes, done.typed ? done.value : QString(), done.kind == Gesture::Insert);
+    if (!found.isEmpty())
+        fault(QStringLiteral("\"%1\": ").arg(done.text) + found, Check::OverwroteOther);
+    m_other->written(writes);
+    // A side door's dialog holds records of its own: the form's are looked at on its own steps.
+    if (m_dialogDepth == 0 && window->isVisible())
+        m_other->seen(datasetsOf(window));
 }
 
 } // namespace kv::test

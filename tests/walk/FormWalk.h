@@ -23,6 +23,8 @@ class Dataset;
 
 namespace kv::test {
 
+class OtherWorkstation;
+
 // How long and from where a walk runs: the test's fixed short pass, or what
 // KV_WALK_SEED, KV_WALK_STEPS (steps per form) and KV_WALK_FORMS (class names,
 // separated by commas) ask for (scripts/walk). Each form walks a random
@@ -37,6 +39,9 @@ struct WalkPlan {
     QString ownServer;
     // The test filter that walks a form again when it is the only one.
     QString replayFilter;
+    // A second workstation changes or deletes the form's record at random
+    // steps (KV_WALK_OTHER_STATION=0: never).
+    bool otherStation = true;
     static WalkPlan fromEnvironment(int defaultSteps);
 };
 
@@ -56,7 +61,9 @@ enum class Visit {
 // database layer tells of (kv::db::WriteObserver): a refused step, Cancelar,
 // a move or a leave with nothing typed, and the keystrokes of a field write
 // nothing; a value a check refused is never written later; what a form
-// shows of its tables is what they hold. A fault is reported with the seed,
+// shows of its tables is what they hold; a second workstation changes or
+// deletes the form's record now and then, and no save of the form writes
+// over that unseen (OtherWorkstation.h). A fault is reported with the seed,
 // the form, every gesture walked on it and the settings that walk it again.
 class FormWalk {
 public:
@@ -75,6 +82,8 @@ public:
     int faults() const { return m_faults; }
     // Faults of the table of those awaiting their mend, met and only told.
     int awaitingMet() const { return m_awaitingMet; }
+    // Records the second workstation changed or deleted under the forms.
+    int otherActs() const { return m_otherActs; }
 
     // The kinds of gesture, what each does to the form's record (the rows of
     // the walk's table of gestures).
@@ -105,6 +114,7 @@ public:
         KeysWrote,
         RefusedValueStored,
         DeclinedDeleteWrote,
+        OverwroteOther, // a save wrote over what another workstation stored meanwhile
         Other
     };
 
@@ -162,6 +172,8 @@ private:
     bool onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const;
     bool closeForm(QDialog* form);
     void outage(QDialog* form);
+    void otherActs(QWidget* form);
+    void otherChecks(QWidget* window, const Done& done, const std::vector<kv::db::RowWrite>& writes);
     void server(const QString& command);
     void escaped(const std::exception& error);
     void fault(const QString& what, Check check = Check::Other);
@@ -170,6 +182,7 @@ private:
     WalkPlan m_plan;
     QRandomGenerator m_random;
     std::unique_ptr<Writes> m_writes;
+    std::unique_ptr<OtherWorkstation> m_other; // null: walked alone
     // Something typed (or a side door's work) since the form opened or last
     // cancelled or saved: a move may then save it.
     bool m_typed = false;
@@ -180,6 +193,7 @@ private:
     int m_stepsWalked = 0;
     int m_faults = 0;
     int m_awaitingMet = 0;
+    int m_otherActs = 0;
     int m_dialogDepth = 0;
     int m_updateErrors = 0; // update-error dialogs shown
     bool m_serverStopped = false;

@@ -89,7 +89,8 @@ void walkPart(Engine engine, int part)
     if (plan.only.isEmpty()) {
         EXPECT_GT(walked, 0);
     }
-    std::cout << "passeio: " << walked << " formulários, " << walk.stepsWalked() << " passos\n";
+    std::cout << "passeio: " << walked << " formulários, " << walk.stepsWalked() << " passos, " << walk.otherActs()
+              << " registos mudados pelo outro posto\n";
 }
 
 class FormWalkPart1 : public ::testing::TestWithParam<Engine> {};

@@ -650,11 +650,13 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
                 const QString value = valueFor(field, refused);
                 QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
                 m_scenario.settle();
+                // Clicking into a field may save the row of the field it
+                // left (a field whose exit saves, or claims a code), whether
+                // or not the focus stays where it was clicked; the keys write
+                // nothing.
+                done.writesBeforeKeys = m_writes->steps.empty() ? 0 : m_writes->steps.back()->size();
                 // The click may have been refused (the focus held elsewhere by a check).
                 if (QApplication::focusWidget() == field) {
-                    // Clicking into a field may save the row of the field it
-                    // left (a field whose exit saves); the keys write nothing.
-                    done.writesBeforeKeys = m_writes->steps.empty() ? 0 : m_writes->steps.back()->size();
                     done.typed = true;
                     done.refusable = refused;
                     done.value = value;
@@ -914,6 +916,9 @@ QStringList FormWalk::stored(const std::vector<kv::db::RowWrite>& writes, std::s
                 return write.table == QLatin1String(rebuilt.table)
                        && (!*rebuilt.form || m_form == QLatin1String(rebuilt.form));
             }))
+            continue;
+        // A claim ended (a code given up as its form closes) stores nothing.
+        if (write.table == QLatin1String("RESERVAS") && write.kind == kv::db::WriteKind::Delete)
             continue;
         QStringList values;
         for (std::size_t v = 0; v < write.values.size() && v < 12; ++v)

@@ -270,7 +270,7 @@ FormWalk::FormWalk(Scenario& scenario, WalkPlan plan)
     // Questions and dialogs come as the gestures raise them: answered at
     // random, from the seed.
     m_scenario.messages().answerUnqueued([this](const QString& text) {
-        const bool yes = m_random.bounded(3) != 0;
+        const bool yes = m_random.bounded(3) != 0 && !m_givingUp;
         m_answers << yes;
         m_steps << QStringLiteral("    pergunta \"%1\": %2")
                        .arg(text.simplified(), yes ? QStringLiteral("Sim") : QStringLiteral("Não"));
@@ -1040,6 +1040,10 @@ void FormWalk::expectShownIsStored(QWidget* window, const std::vector<TableRef>&
 bool FormWalk::closeForm(QDialog* form)
 {
     for (int attempt = 0; attempt < 4 && form->isVisible(); ++attempt) {
+        // The last attempts answer every question "Não": a form whose save
+        // its checks refuse, asked at every close, is given up as a user
+        // gives it up.
+        m_givingUp = attempt >= 2;
         const std::size_t messagesBefore = m_scenario.messages().entries().size();
         const QWidget* focus = QApplication::focusWidget();
         m_steps << QStringLiteral("fecho: tentativa %1 (foco em %2)")
@@ -1076,6 +1080,7 @@ bool FormWalk::closeForm(QDialog* form)
             m_scenario.settle();
         }
     }
+    m_givingUp = false;
     return !form->isVisible();
 }
 

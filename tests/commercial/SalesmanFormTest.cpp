@@ -259,19 +259,41 @@ TEST_P(Salesmen, NewOneHasDefaultsAndNoStamp)
     EXPECT_EQ(form.text("Edit_Codigo"), "5");
 }
 
-TEST_P(Salesmen, AreStampedOnMereEntry)
+// The grid left for a salesman's fields and taken again: only a salesman
+// changed there is written, stamped with the moment and the user. Before,
+// mere entry stamped him, a click that saved nothing writing his row (over
+// what another workstation may have stored meanwhile).
+TEST_P(Salesmen, AreStampedOnlyWhenChanged)
 {
     KV_SKIP_WITHOUT(GetParam());
-    SalesForce s(GetParam());
-    FormDriver form = s.scenario.open("TFACF030");
-    form.focus("DBGrid1");
-    form.enter();
-    s.scenario.settle();
-    EXPECT_EQ(form.focused(), "Edit_Nome");
-    form.focus("DBGrid1");
-    s.scenario.settle();
-    EXPECT_EQ(s.value("SELECT UTILALTER FROM VENDEDORES WHERE CODIGO = 1").toString(), s.session.state().WUtil);
-    EXPECT_EQ(s.value("SELECT DTULTALTER FROM VENDEDORES WHERE CODIGO = 1").toDateTime().date(), QDate::currentDate());
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "name typed over" : "mere entry");
+        SalesForce s(GetParam());
+        const QString name = s.value("SELECT NOME FROM VENDEDORES WHERE CODIGO = 1").toString();
+        FormDriver form = s.scenario.open("TFACF030");
+        form.focus("DBGrid1");
+        form.enter();
+        s.scenario.settle();
+        EXPECT_EQ(form.focused(), "Edit_Nome");
+        if (typed)
+            form.type("Edit_Nome", "Outro Nome");
+        form.focus("DBGrid1");
+        s.scenario.settle();
+        EXPECT_TRUE(s.scenario.messages().transcript().isEmpty());
+        const kv::db::NamedRows rows(s.scenario.rows(
+            s.session.invoicing(), "SELECT NOME, DTULTALTER, UTILALTER FROM VENDEDORES WHERE CODIGO = 1"));
+        ASSERT_EQ(rows.size(), 1u);
+        if (typed) {
+            EXPECT_EQ(rows[0]["NOME"].toString().trimmed(), "Outro Nome");
+            EXPECT_EQ(rows[0]["UTILALTER"].toString(), s.session.state().WUtil);
+            EXPECT_EQ(rows[0]["DTULTALTER"].toDateTime().date(), QDate::currentDate());
+        } else {
+            EXPECT_EQ(rows[0]["NOME"].toString(), name);
+            EXPECT_TRUE(rows[0]["UTILALTER"].toString().isEmpty());
+            EXPECT_TRUE(rows[0]["DTULTALTER"].isNull());
+        }
+        form.close();
+    }
 }
 
 // Cancelar leaves an empty name unchecked, and nothing is written.

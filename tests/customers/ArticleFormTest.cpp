@@ -812,6 +812,46 @@ TEST_P(ArticleFormTest, AStoredCodeTypedAndNeverLeftIsNotWrittenOver)
     EXPECT_TRUE(savedCode(form).isEmpty());
 }
 
+// A code typed over the one accepted and never left, then the close box's
+// save, which its checks refuse (no family): the code typed holds no claim, the one accepted keeps
+// its own; once the save stores the article, no claim is left. Before, the
+// refused save had claimed the code typed. A code another workstation is
+// opening, typed and never left, is refused by the save without a claim of
+// this one's.
+TEST_P(ArticleFormTest, ASaveRefusedClaimsNoCode)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    kv::customers::ArticleFile other(a.inv, "OUTRO-POSTO", "RUI");
+    ASSERT_EQ(other.acceptCode("OUTRO1"), kv::customers::ArticleCodeCheck::Accepted);
+    FormDriver form = a.open();
+    // The close box leaves no field: the code typed last is the save's to check.
+    const auto closeAnsweringYes = [&] {
+        a.scenario.messages().answer(true);
+        form.close();
+    };
+    a.acceptCode(form, "NOVO1");
+    form.type("Edit_Codigo", "NOVO2");
+    closeAnsweringYes();
+    EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("Indique a Família de Artigos !!!"));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO2'"), 0);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO1'"), 1);
+    a.giveFamily(form);
+    form.type("Edit_Codigo", "OUTRO1");
+    closeAnsweringYes();
+    EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("ARTIGO JÁ FOI ABERTO ... <ENTER>"));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), "Edit_Codigo");
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'OUTRO1' AND POSTO = 'OUTRO-POSTO'"), 1);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'OUTRO1'"), 1);
+    form.type("Edit_Codigo", "NOVO2");
+    closeAnsweringYes();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(savedCode(form), "NOVO2");
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE <> 'OUTRO1'"), 0);
+}
+
 TEST_P(ArticleFormTest, AFailedSaveLeavesNoRowAndClosingAgainRetries)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -279,7 +279,7 @@ FormWalk::FormWalk(Scenario& scenario, WalkPlan plan)
     // Questions and dialogs come as the gestures raise them: answered at
     // random, from the seed.
     m_scenario.messages().answerUnqueued([this](const QString& text) {
-        const bool yes = m_random.bounded(3) != 0;
+        const bool yes = m_random.bounded(3) != 0 && !m_givingUp;
         m_answers << yes;
         m_steps << QStringLiteral("    pergunta \"%1\": %2")
                        .arg(text.simplified(), yes ? QStringLiteral("Sim") : QStringLiteral("Não"));
@@ -681,11 +681,13 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
                 const QString value = valueFor(field, refused);
                 QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
                 m_scenario.settle();
+                // Clicking into a field may save the row of the field it
+                // left (a field whose exit saves, or claims a code), whether
+                // or not the focus stays where it was clicked; the keys write
+                // nothing.
+                done.writesBeforeKeys = m_writes->steps.empty() ? 0 : m_writes->steps.back()->size();
                 // The click may have been refused (the focus held elsewhere by a check).
                 if (QApplication::focusWidget() == field) {
-                    // Clicking into a field may save the row of the field it
-                    // left (a field whose exit saves); the keys write nothing.
-                    done.writesBeforeKeys = m_writes->steps.empty() ? 0 : m_writes->steps.back()->size();
                     done.typed = true;
                     done.refusable = refused;
                     done.value = value;
@@ -946,6 +948,9 @@ QStringList FormWalk::stored(const std::vector<kv::db::RowWrite>& writes, std::s
                        && (!*rebuilt.form || m_form == QLatin1String(rebuilt.form));
             }))
             continue;
+        // A claim ended (a code given up as its form closes) stores nothing.
+        if (write.table == QLatin1String("RESERVAS") && write.kind == kv::db::WriteKind::Delete)
+            continue;
         QStringList values;
         for (std::size_t v = 0; v < write.values.size() && v < 12; ++v)
             values << QStringLiteral("%1=%2").arg(write.names.value(static_cast<qsizetype>(v)),
@@ -1069,6 +1074,10 @@ void FormWalk::expectShownIsStored(QWidget* window, const std::vector<TableRef>&
 bool FormWalk::closeForm(QDialog* form)
 {
     for (int attempt = 0; attempt < 4 && form->isVisible(); ++attempt) {
+        // The last attempts answer every question "Não": a form whose save
+        // its checks refuse, asked at every close, is given up as a user
+        // gives it up.
+        m_givingUp = attempt >= 2;
         const std::size_t messagesBefore = m_scenario.messages().entries().size();
         const QWidget* focus = QApplication::focusWidget();
         m_steps << QStringLiteral("fecho: tentativa %1 (foco em %2)")
@@ -1105,6 +1114,7 @@ bool FormWalk::closeForm(QDialog* form)
             m_scenario.settle();
         }
     }
+    m_givingUp = false;
     return !form->isVisible();
 }
 

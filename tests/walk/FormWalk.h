@@ -188,6 +188,7 @@ private:
     bool m_typed = false;
     std::vector<Refused> m_refused;
     QList<bool> m_answers; // every question's answer, Sim or Não
+    bool m_givingUp = false; // the close's last attempts: every question answered Não
     QString m_form;
     QStringList m_steps;
     int m_stepsWalked = 0;

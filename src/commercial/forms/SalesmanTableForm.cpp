@@ -160,12 +160,23 @@ bool SalesmanTableForm::beforeApply()
 {
     if (!DescribedTableForm::beforeApply())
         return false;
-    // Every return from an existing salesman's fields stamps him, changed or not.
-    if (!inserting() && table().state() == kv::db::DatasetState::Edit) {
+    // An existing salesman changed is stamped with the moment and the user;
+    // one only looked at is not written at all.
+    if (!inserting() && table().state() == kv::db::DatasetState::Edit && changed()) {
         table().setValue(QStringLiteral("DTULTALTER"), QDateTime::currentDateTime());
         table().setValue(QStringLiteral("UTILALTER"), context().state().WUtil);
     }
     return true;
+}
+
+bool SalesmanTableForm::changed()
+{
+    for (int index = 0; index < table().fieldCount(); ++index) {
+        const kv::db::Field field = table().field(index);
+        if (field.value() != field.oldValue())
+            return true;
+    }
+    return false;
 }
 
 void SalesmanTableForm::rowStarted() { table().setValue(QStringLiteral("DATAABERTURA"), QDateTime::currentDateTime()); }

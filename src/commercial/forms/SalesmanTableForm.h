@@ -38,6 +38,8 @@ private:
     bool leavePostalCode();
     bool leaveRateCode();
     void openObjectives();
+    // A column of the row being edited differs from what was read.
+    bool changed();
 
     kv::ui::GlyphButton* BotComVend = nullptr;
 };

@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kv::customers {
 
 using kv::ui::gridColumn;
@@ -624,6 +626,10 @@ void ArticleForm::setText(const QString& name, const QString& value)
 
 void ArticleForm::leaveCode()
 {
+    // The save checked the code with the other fields; it is claimed when the
+    // user leaves it, or stored with the article.
+    if (m_placingRefusal)
+        return;
     const QString code = text(QStringLiteral("Edit_Codigo"));
     if (code.trimmed().isEmpty()) {
         rejectField(InvalidArticle);
@@ -1083,17 +1089,8 @@ bool ArticleForm::save()
     const QString code = text(QStringLiteral("Edit_Codigo"));
     bool stored = false;
     kv::ui::guarded([&] {
-        // A code typed and never left is checked and claimed now.
-        if (code != m_claimedCode) {
-            if (m_file.acceptCode(code) != ArticleCodeCheck::Accepted) {
-                messages().fail(ArticleOpened);
-                focusField(m_edits.at(QStringLiteral("Edit_Codigo")));
-                return;
-            }
-            if (!m_claimedCode.isEmpty())
-                m_file.releaseCode(m_claimedCode);
-            m_claimedCode = code;
-        }
+        // A code typed and never left is checked by the save with the other
+        // fields and claimed by nothing: a save refused leaves no claim on it.
         ArticleTexts fields;
         for (const auto& [name, column] : m_savedColumns)
             fields[column] = text(name);
@@ -1103,6 +1100,7 @@ bool ArticleForm::save()
         // on the page of the refused field.
         const ArticleSaveResult result = m_file.save(fields, QDate::currentDate(), checks(), &m_pictures->draft());
         if (result.outcome != ArticleSaveResult::Outcome::Saved) {
+            const bool placing = std::exchange(m_placingRefusal, true);
             // Only the page is turned: its entry steps would change what was
             // typed (an unknown VAT code emptied).
             for (const auto& [name, column] : m_savedColumns)
@@ -1114,6 +1112,7 @@ bool ArticleForm::save()
             for (const auto& [name, column] : m_savedColumns)
                 if (column == result.column)
                     focusField(m_edits.at(name));
+            m_placingRefusal = placing;
             return;
         }
         // Stored; a picture that could not be written is told.
@@ -1125,6 +1124,14 @@ bool ArticleForm::save()
         return false;
     m_saved = true;
     m_notesBefore.keep();
+    // A code claimed before another was typed and stored is given up.
+    if (!m_claimedCode.isEmpty() && m_claimedCode != code) {
+        try {
+            m_file.releaseCode(m_claimedCode);
+        } catch (const kv::db::DbError&) {
+            // The next login of this workstation ends it.
+        }
+    }
     m_claimedCode.clear();
     // Handed to the approval only once the article is stored.
     m_savedCode = code;

@@ -320,6 +320,11 @@ ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& ope
         const QString typed = text(c.name);
         if (const QString refusal = fieldRefusal(column, typed, checks); !refusal.isEmpty())
             return refused(column, refusal);
+        // A code stored, or being opened on another workstation, is refused
+        // in the code's place, before the other fields: read only, the save
+        // claims nothing it might then not store.
+        if (column == QLatin1String("CODIGO") && (isStored(code) || m_claims.heldElsewhere(Table, code)))
+            return {ArticleSaveResult::Outcome::Stored, column, ArticleOpened};
         QVariant value;
         switch (c.kind) {
         case Kind::Flag: continue;
@@ -351,8 +356,9 @@ ArticleSaveResult ArticleFile::save(const ArticleTexts& fields, const QDate& ope
 
     kv::db::Transaction transaction(*m_db);
     // Checked by key inside the transaction: a stored article is never
-    // written over, whatever the form saw when it opened.
-    if (isStored(code))
+    // written over, whatever the form saw when it opened, nor one another
+    // workstation claimed meanwhile.
+    if (isStored(code) || m_claims.heldElsewhere(Table, code))
         return {ArticleSaveResult::Outcome::Stored, QStringLiteral("CODIGO"), ArticleOpened};
     try {
         m_db->exec(QStringLiteral("INSERT INTO ARTIGOSCLS (%1) VALUES (%2)")

@@ -147,10 +147,6 @@ struct AwaitingMend {
     FormWalk::Check check;
 };
 constexpr AwaitingMend Awaiting[] = {
-    // The agents' file writes every department's contacts again as a line
-    // of its list is clicked, nothing typed (over what another workstation
-    // may have stored meanwhile).
-    {"TFACF031", FormWalk::Check::UntypedMoveWrote},
     // The orders' processing runs on "Sim" while a delivery date it was given
     // is refused, and fills the user's processing table before it says so.
     {"TORCF100", FormWalk::Check::RefusedWrote},

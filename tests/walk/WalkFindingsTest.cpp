@@ -969,6 +969,47 @@ TEST_P(WalkFindings, AMoveWithNothingTypedLeavesTheContactsAnotherWorkstationSto
     }
 }
 
+// The customers' and the agents' files: a contact typed and saved by a
+// click on another line of the list, then typed over again on the same
+// line and saved again. Both saves store what was typed: the second
+// compares with what the first stored, not with what was shown before it.
+TEST_P(WalkFindings, AContactTypedOverAfterItsSaveIsSavedAgain)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct Case {
+        const char* form;
+        const char* kind; // TIPOENT
+    };
+    for (const Case& c : {Case{"Torcf032cli", "C"}, Case{"TFACF031", "A"}}) {
+        SCOPED_TRACE(c.form);
+        Scenario scenario;
+        scenario.login(GetParam(), Company::Demo);
+        FormDriver form = scenario.show(scenario.forms().create(QString::fromLatin1(c.form), &scenario.mainWindow()));
+        scenario.settle();
+        ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+        kv::db::Dataset& rows = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        const int entity = rows.value(QStringLiteral("CODIGO")).toInt();
+        scenario.messages().clear();
+        for (const QString& typed : {QStringLiteral("Primeira"), QStringLiteral("Segunda")}) {
+            form.type(QStringLiteral("Edit_GerContacto"), typed);
+            form.clickRow(QStringLiteral("DBGrid1"), 1);
+            form.clickRow(QStringLiteral("DBGrid1"), 0);
+            scenario.settle();
+            EXPECT_EQ(scenario.invoicingDatabase()
+                          ->scalar(QStringLiteral("SELECT CONTACTO FROM CONTACTOS WHERE TIPOENT = :T AND ENTIDADE = "
+                                                  ":E AND DESCRICAO = 'Gerencia'"),
+                                   {{QStringLiteral("T"), QString::fromLatin1(c.kind)}, {QStringLiteral("E"), entity}})
+                          .toString()
+                          .trimmed(),
+                      typed);
+        }
+        EXPECT_EQ(scenario.messages().texts(), QStringList{});
+        form.close();
+        EXPECT_FALSE(form.isOpen());
+    }
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 // The quote worksheet (TORCF021) while its quotes cannot be read (as with the

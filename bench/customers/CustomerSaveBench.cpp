@@ -194,7 +194,7 @@ QList<kv::customers::ContactDetails> contactsTyped()
 
 class ContactsStep : public kv::customers::CustomerSaveStep {
 public:
-    void store(kv::db::Connection& invoicing, int customer) override
+    void store(kv::db::Connection& invoicing, int customer, bool) override
     {
         kv::customers::DepartmentContacts::customers().write(invoicing, customer, contactsTyped());
     }
@@ -225,7 +225,8 @@ void BM_NewCustomerSave(benchmark::State& state)
             state.SkipWithError("número recusado");
             return;
         }
-        contacts.createMissing(*company->invoicing, typed.number);
+        // The contacts stored under the number before, as the form shows them.
+        benchmark::DoNotOptimize(contacts.read(*company->invoicing, typed.number));
         customers.append();
         customers.setValue(QStringLiteral("CODIGO"), typed.number);
         customers.setValue(QStringLiteral("NOME"), typed.name());

@@ -133,7 +133,8 @@ TEST_P(CustomerParts, NewCustomerGetsContactsAndAccountsWithItsRow)
     form.click("BotInserir");
     EXPECT_EQ(form.text("Edit_Codigo"), "11");
     form.focus("NOME");
-    EXPECT_EQ(c.value("SELECT COUNT(*) FROM CONTACTOS WHERE TIPOENT = 'C' AND ENTIDADE = 11").toInt(), 6);
+    // Nothing of the new customer is written before its save.
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM CONTACTOS WHERE TIPOENT = 'C' AND ENTIDADE = 11").toInt(), 0);
     form.type("SIGLA", "NOVA");
     form.type("Edit_GerContacto", "Gestor com um nome muito comprido de mais para a coluna");
     form.type("Edit_GerTelefone", "2212345678901");
@@ -144,6 +145,7 @@ TEST_P(CustomerParts, NewCustomerGetsContactsAndAccountsWithItsRow)
     ASSERT_FALSE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
     ASSERT_TRUE(qobject_cast<CustomerForm*>(form.window())->chosen());
     EXPECT_EQ(qobject_cast<CustomerForm*>(form.window())->chosen()->number, 11);
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM CONTACTOS WHERE TIPOENT = 'C' AND ENTIDADE = 11").toInt(), 6);
     EXPECT_EQ(c.value("SELECT CONTACTO FROM CONTACTOS WHERE ENTIDADE = 11 AND DESCRICAO = 'Gerencia'").toString(),
               QStringLiteral("Gestor com um nome muito comprido de mais para a coluna").left(40));
     EXPECT_EQ(c.value("SELECT TELEFONE FROM CONTACTOS WHERE ENTIDADE = 11 AND DESCRICAO = 'Gerencia'").toString(),
@@ -278,7 +280,9 @@ TEST_P(CustomerParts, CancelledNewCustomerLeavesNoContacts)
     FormDriver form = c.open();
     form.click("BotInserir");
     form.focus("NOME");
-    EXPECT_EQ(c.value("SELECT COUNT(*) FROM CONTACTOS WHERE ENTIDADE = 11").toInt(), 6);
+    form.type("Edit_GerContacto", "Alguém");
+    form.focus("SIGLA");
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM CONTACTOS WHERE ENTIDADE = 11").toInt(), 0);
     form.click("BotCancelar");
     EXPECT_EQ(c.value("SELECT COUNT(*) FROM CONTACTOS WHERE ENTIDADE = 11").toInt(), 0);
 }

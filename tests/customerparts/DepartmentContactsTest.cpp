@@ -1,5 +1,7 @@
 #include "customers/parts/DepartmentContacts.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -37,14 +39,95 @@ protected:
     const DepartmentContacts customers = DepartmentContacts::customers();
 };
 
-TEST_P(ContactsTest, MissingRowsAreCreatedAndPresentOnesKept)
+// A stored entity's save writes only what was typed over what it read, and
+// never over what another workstation stored meanwhile in the same text.
+struct ChangesCase {
+    const char* label;
+    const char* elsewhere; // what another workstation stores after the read (:E the entity)
+    int department; // typed into: -1 nothing
+    QString contact;
+    bool refused;
+    ContactDetails gerencia; // stored afterwards
+    ContactDetails comercial;
+    int rows; // of the entity
+};
+
+TEST_P(ContactsTest, ChangesWriteOnlyWhatWasTypedAndRefuseAnotherWorkstationsChange)
 {
-    EXPECT_EQ(customers.createMissing(*db, 7), 5);
-    EXPECT_EQ(rows("C", 7), 7); // six departments and the unknown one
-    EXPECT_EQ(customers.read(*db, 7).at(1), (ContactDetails{"Ana", "", "", "", "ana@exemplo.pt"}));
-    // A number reused after a dropped new customer: nothing to add, no key clash.
-    EXPECT_EQ(customers.createMissing(*db, 7), 0);
-    EXPECT_EQ(rows("A", 7), 1);
+    const ChangesCase cases[] = {
+        {"nothing typed writes nothing",
+         "UPDATE CONTACTOS SET TELEFONE = '229' WHERE ENTIDADE = :E",
+         -1,
+         {},
+         false,
+         {},
+         {"Ana", "229", "", "", "ana@exemplo.pt"},
+         1},
+        {"another text is kept",
+         "UPDATE CONTACTOS SET TELEFONE = '229' WHERE ENTIDADE = :E",
+         1,
+         "Beatriz",
+         false,
+         {},
+         {"Beatriz", "229", "", "", "ana@exemplo.pt"},
+         1},
+        {"the same text is refused",
+         "UPDATE CONTACTOS SET CONTACTO = 'Rui' WHERE ENTIDADE = :E",
+         1,
+         "Beatriz",
+         true,
+         {},
+         {"Rui", "", "", "", "ana@exemplo.pt"},
+         1},
+        {"a missing department typed is made",
+         "",
+         0,
+         "Gil",
+         false,
+         {"Gil", "", "", "", ""},
+         {"Ana", "", "", "", "ana@exemplo.pt"},
+         2},
+        {"a department made elsewhere is refused",
+         "INSERT INTO CONTACTOS (TIPOENT, ENTIDADE, DESCRICAO, CONTACTO) VALUES ('C', :E, 'Gerencia', 'Zé')",
+         0,
+         "Gil",
+         true,
+         {"Zé", "", "", "", ""},
+         {"Ana", "", "", "", "ana@exemplo.pt"},
+         2},
+    };
+    int entity = 100;
+    for (const ChangesCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ++entity;
+        kv::test::insertRows(*db, "CONTACTOS", {"TIPOENT", "ENTIDADE", "DESCRICAO", "CONTACTO", "EMAIL"},
+                             {{"C", entity, "Comercial", "Ana", "ana@exemplo.pt"}});
+        const QList<ContactDetails> shown = customers.read(*db, entity);
+        if (*c.elsewhere)
+            db->exec(QString::fromUtf8(c.elsewhere), {{"E", entity}});
+        QList<ContactDetails> typed = shown;
+        if (c.department >= 0)
+            typed[c.department].contact = c.contact;
+        {
+            kv::db::Transaction transaction(*db);
+            if (c.refused) {
+                try {
+                    customers.writeChanges(*db, entity, shown, typed);
+                    ADD_FAILURE() << "not refused";
+                } catch (const kv::db::DbError& error) {
+                    EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Changed);
+                    EXPECT_TRUE(error.text().contains(customers.departments()[c.department].caption));
+                }
+            } else {
+                customers.writeChanges(*db, entity, shown, typed);
+                transaction.commit();
+            }
+        }
+        const QList<ContactDetails> stored = customers.read(*db, entity);
+        EXPECT_EQ(stored[0], c.gerencia);
+        EXPECT_EQ(stored[1], c.comercial);
+        EXPECT_EQ(rows("C", entity), c.rows);
+    }
 }
 
 TEST_P(ContactsTest, ReadShowsTheListsDepartmentsOnly)

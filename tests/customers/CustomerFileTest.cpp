@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A block stored with the customer that writes a row and may fail.
 struct ContactsStep : kv::customers::CustomerSaveStep {
     bool fail = false;
-    void store(kv::db::Connection& db, int customer) override
+    void store(kv::db::Connection& db, int customer, bool) override
     {
         db.exec("INSERT INTO CONTACTOS (TIPOENT, ENTIDADE, DESCRICAO) VALUES ('C', :E, 'Comercial')",
                 {{"E", customer}});

@@ -149,14 +149,6 @@ struct AwaitingMend {
     FormWalk::Check check;
 };
 constexpr AwaitingMend Awaiting[] = {
-    // The agents' file writes every department's contacts again as a line
-    // of its list is clicked, nothing typed (over what another workstation
-    // may have stored meanwhile).
-    {"TFACF031", FormWalk::Check::UntypedMoveWrote},
-    // The customers' file does the same with the shown customer's contacts
-    // (`CONTACTOS`, every department again) as a line of its list is clicked,
-    // nothing typed (seed 5, 40 steps: "Tab", "clica a linha 2 de DBGrid1").
-    {"Torcf032cli", FormWalk::Check::UntypedMoveWrote},
     // The orders' processing runs on "Sim" while a delivery date it was given
     // is refused, and fills the user's processing table before it says so.
     {"TORCF100", FormWalk::Check::RefusedWrote},

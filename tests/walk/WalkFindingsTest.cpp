@@ -5,6 +5,8 @@
 #include "support/ServerAway.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/NamedRows.h"
+#include "platform/db/WriteObserver.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 
@@ -29,6 +31,21 @@ using kv::test::Scenario;
 namespace {
 
 class WalkFindings : public ::testing::TestWithParam<Engine> {};
+
+// The tables every statement that changed rows wrote to, while it lives,
+// but the user's work tables a display fills again (WORKVENDASMES, ...).
+struct WritesSeen final : kv::db::WriteObserver {
+    WritesSeen() { kv::db::observeWrites(this); }
+    ~WritesSeen() { kv::db::observeWrites(nullptr); }
+    WritesSeen(const WritesSeen&) = delete;
+    WritesSeen& operator=(const WritesSeen&) = delete;
+    void written(const kv::db::RowWrite& write) override
+    {
+        if (!write.table.startsWith(QLatin1String("WORK")))
+            tables << write.table;
+    }
+    QStringList tables;
+};
 
 // Every line a statement reads, its values trimmed and joined, in one order
 // whatever the database's, so that two reads compare line by line.
@@ -893,6 +910,103 @@ TEST_P(WalkFindings, CancelarFromADiscountSentBackGivesBackAUsableCustomerList)
                 EXPECT_EQ(stored(), before);
             },
             c.typed);
+    }
+}
+
+// The customers' and the agents' files: a line of the list shown, the
+// focus into a field and out again by a click on another line of the list
+// (the save), nothing typed. Nothing is written, and the contacts another
+// workstation stored meanwhile stay; before, every department's contacts
+// were written again from what the form had read, over that workstation's.
+TEST_P(WalkFindings, AMoveWithNothingTypedLeavesTheContactsAnotherWorkstationStored)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct Case {
+        const char* form;
+        const char* kind; // TIPOENT
+        const char* field;
+    };
+    for (const Case& c : {Case{"Torcf032cli", "C", "MORADA1"}, Case{"TFACF031", "A", "Edit_Nome"}}) {
+        SCOPED_TRACE(c.form);
+        Scenario scenario;
+        scenario.login(GetParam(), Company::Demo);
+        const std::shared_ptr<kv::db::Connection> database = scenario.invoicingDatabase();
+        FormDriver form = scenario.show(scenario.forms().create(QString::fromLatin1(c.form), &scenario.mainWindow()));
+        scenario.settle();
+        ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+        kv::db::Dataset& rows = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        const int entity = rows.value(QStringLiteral("CODIGO")).toInt();
+        const kv::db::Params key{{QStringLiteral("T"), QString::fromLatin1(c.kind)}, {QStringLiteral("E"), entity}};
+        database->exec(QStringLiteral("UPDATE CONTACTOS SET CONTACTO = 'Outro posto', TELEFONE = NULL "
+                                      "WHERE TIPOENT = :T AND ENTIDADE = :E"),
+                       key);
+        const auto contacts = [&] {
+            QStringList lines;
+            for (const auto& row : kv::db::NamedRows(scenario.rows(
+                     database,
+                     QStringLiteral("SELECT DESCRICAO, CONTACTO, TELEFONE FROM CONTACTOS WHERE TIPOENT = :T AND "
+                                    "ENTIDADE = :E ORDER BY DESCRICAO"),
+                     key)))
+                lines << row["DESCRICAO"].toString().trimmed() + QLatin1Char('|') + row["CONTACTO"].toString().trimmed()
+                             + QLatin1Char('|') + (row["TELEFONE"].isNull() ? QStringLiteral("null") : QString());
+            return lines;
+        };
+        const QStringList stored = contacts();
+        ASSERT_FALSE(stored.isEmpty());
+        scenario.messages().clear();
+        {
+            WritesSeen writes;
+            form.focus(QString::fromLatin1(c.field));
+            form.clickRow(QStringLiteral("DBGrid1"), 1);
+            scenario.settle();
+            EXPECT_EQ(writes.tables, QStringList{});
+        }
+        EXPECT_EQ(scenario.messages().texts(), QStringList{});
+        EXPECT_EQ(contacts(), stored);
+        form.close();
+        EXPECT_FALSE(form.isOpen());
+    }
+}
+
+// The customers' and the agents' files: a contact typed and saved by a
+// click on another line of the list, then typed over again on the same
+// line and saved again. Both saves store what was typed: the second
+// compares with what the first stored, not with what was shown before it.
+TEST_P(WalkFindings, AContactTypedOverAfterItsSaveIsSavedAgain)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct Case {
+        const char* form;
+        const char* kind; // TIPOENT
+    };
+    for (const Case& c : {Case{"Torcf032cli", "C"}, Case{"TFACF031", "A"}}) {
+        SCOPED_TRACE(c.form);
+        Scenario scenario;
+        scenario.login(GetParam(), Company::Demo);
+        FormDriver form = scenario.show(scenario.forms().create(QString::fromLatin1(c.form), &scenario.mainWindow()));
+        scenario.settle();
+        ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+        kv::db::Dataset& rows = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        const int entity = rows.value(QStringLiteral("CODIGO")).toInt();
+        scenario.messages().clear();
+        for (const QString& typed : {QStringLiteral("Primeira"), QStringLiteral("Segunda")}) {
+            form.type(QStringLiteral("Edit_GerContacto"), typed);
+            form.clickRow(QStringLiteral("DBGrid1"), 1);
+            form.clickRow(QStringLiteral("DBGrid1"), 0);
+            scenario.settle();
+            EXPECT_EQ(scenario.invoicingDatabase()
+                          ->scalar(QStringLiteral("SELECT CONTACTO FROM CONTACTOS WHERE TIPOENT = :T AND ENTIDADE = "
+                                                  ":E AND DESCRICAO = 'Gerencia'"),
+                                   {{QStringLiteral("T"), QString::fromLatin1(c.kind)}, {QStringLiteral("E"), entity}})
+                          .toString()
+                          .trimmed(),
+                      typed);
+        }
+        EXPECT_EQ(scenario.messages().texts(), QStringList{});
+        form.close();
+        EXPECT_FALSE(form.isOpen());
     }
 }
 

@@ -26,11 +26,16 @@ void applyInside(kv::db::Transaction& transaction, kv::db::Dataset& rows)
 
 } // namespace
 
-void AgentFile::store(kv::db::Dataset& agents, int agent, const QList<kv::customers::ContactDetails>& blocks) const
+void AgentFile::store(kv::db::Dataset& agents, int agent, const QList<kv::customers::ContactDetails>& shown,
+                      const QList<kv::customers::ContactDetails>& blocks) const
 {
     kv::db::Connection& invoicing = *agents.connection();
     kv::db::Transaction transaction(invoicing);
-    m_contacts.write(invoicing, agent, blocks);
+    // Never stored, the agent (posted and edited again after a refusal included).
+    if (agents.field(QStringLiteral("CODIGO")).oldValue().isNull())
+        m_contacts.write(invoicing, agent, blocks);
+    else
+        m_contacts.writeChanges(invoicing, agent, shown, blocks);
     applyInside(transaction, agents);
 }
 

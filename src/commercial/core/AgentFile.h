@@ -26,8 +26,11 @@ public:
 
     // The agent row pending in `agents` and its four contact blocks, in one
     // transaction: the contacts are written only with the agent, and a
-    // refused agent leaves its contacts as they were.
-    void store(kv::db::Dataset& agents, int agent, const QList<kv::customers::ContactDetails>& blocks) const;
+    // refused agent leaves its contacts as they were. A new agent's four
+    // rows are written whole; a stored agent's only where its blocks differ
+    // from `shown`, the blocks as read when the agent was shown.
+    void store(kv::db::Dataset& agents, int agent, const QList<kv::customers::ContactDetails>& shown,
+               const QList<kv::customers::ContactDetails>& blocks) const;
     // The current agent of `agents` with its contact rows, in one transaction.
     void remove(kv::db::Dataset& agents) const;
 

@@ -266,7 +266,7 @@ bool AgentFileForm::applyChanges()
     const int agent = table().value(AgentKey).toInt();
     setStatusText(0, QString::fromUtf8("Gravação de Contactos em Curso ..."));
     try {
-        m_file.store(table(), agent, m_contacts->blocks());
+        m_file.store(table(), agent, m_contacts->shownBlocks(), m_contacts->blocks());
     } catch (const DbError& error) {
         setStatusText(0, {});
         if (!error.shownToUser())

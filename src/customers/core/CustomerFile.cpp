@@ -108,7 +108,7 @@ StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const s
     // the update-error dialog left the row unwritten.
     const auto storeRows = [&](kv::db::Connection& invoicing) {
         for (CustomerSaveStep* step : steps)
-            step->store(invoicing, number);
+            step->store(invoicing, number, isNew);
         if (isNew)
             m_claims.release(Table, number);
         // Last, so that a failure before it leaves the row's change pending.

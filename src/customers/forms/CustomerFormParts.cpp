@@ -130,14 +130,12 @@ void CustomerFormParts::showCustomer(int customer, bool views)
 
 void CustomerFormParts::numberAccepted(int number)
 {
-    m_contacts.createMissing(*m_context.invoicing(), number);
     m_contactsBlock->setBlocks(m_contacts.read(*m_context.invoicing(), number));
 }
 
 void CustomerFormParts::newCustomerCancelled(int number)
 {
     m_openedByButton.fill(false);
-    m_contacts.remove(*m_context.invoicing(), number);
     InvoicingLines(m_context.invoicing()).removeUnstoredCustomer(number);
     m_contactsBlock->clear();
 }
@@ -152,10 +150,15 @@ bool CustomerFormParts::enterNotes()
 
 bool CustomerFormParts::notesShown() const { return m_notes && m_notes->isVisible(); }
 
-void CustomerFormParts::store(kv::db::Connection& invoicing, int customer)
+void CustomerFormParts::store(kv::db::Connection& invoicing, int customer, bool isNew)
 {
     m_form.setStatusText(0, QStringLiteral("Gravação de Contactos em Curso ..."));
-    m_contacts.write(invoicing, customer, m_contactsBlock->blocks());
+    // A new customer's rows are written whole, the six of them; a stored
+    // one's only where something was typed.
+    if (isNew)
+        m_contacts.write(invoicing, customer, m_contactsBlock->blocks());
+    else
+        m_contacts.writeChanges(invoicing, customer, m_contactsBlock->shownBlocks(), m_contactsBlock->blocks());
     m_form.setStatusText(0, {});
 }
 

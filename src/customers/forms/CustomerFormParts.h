@@ -56,9 +56,11 @@ public:
     void readYear(const QVariantMap& year);
     // A3: the customer shown (not while a new one is typed).
     void showCustomer(int customer, bool views);
-    // A new customer's number accepted: its contact rows (C2).
+    // A new customer's number accepted: the contacts stored under it before
+    // (a number given up by another customer) are shown; nothing is written
+    // until the customer's save.
     void numberAccepted(int number);
-    // A new customer cancelled: its contact rows and invoicing lines go (C5).
+    // A new customer given up: its invoicing lines go; its contacts were never written.
     void newCustomerCancelled(int number);
     // Entering the notes page; false sends the form back to its first page.
     bool enterNotes();
@@ -73,7 +75,7 @@ public:
     bool runBulkAccounts();
     bool notesShown() const;
 
-    void store(kv::db::Connection& invoicing, int customer) override;
+    void store(kv::db::Connection& invoicing, int customer, bool isNew) override;
 
 private:
     AccountCustomer accountCustomer() const;

@@ -61,8 +61,10 @@ void ContactsBlock::clear() { setBlocks({}); }
 
 void ContactsBlock::setBlocks(const QList<ContactDetails>& blocks)
 {
+    m_shown.clear();
     for (qsizetype i = 0; i < m_blocks.size(); ++i) {
         const ContactDetails details = i < blocks.size() ? blocks[i] : ContactDetails{};
+        m_shown.append(details);
         const Block& block = m_blocks[i];
         block.contact->setText(details.contact);
         block.telephone->setText(details.telephone);

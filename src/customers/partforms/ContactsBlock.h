@@ -24,7 +24,11 @@ public:
     // Empties every edit and label, then shows the blocks (one per department).
     void setBlocks(const QList<ContactDetails>& blocks);
     void clear();
+    // The texts as they are in the edits now.
     QList<ContactDetails> blocks() const;
+    // The texts as they were last shown (read), one per department: what a
+    // save compares the edits with, to write only what was typed.
+    const QList<ContactDetails>& shownBlocks() const { return m_shown; }
 
 Q_SIGNALS:
     // The last department's e-mail edit was left.
@@ -45,6 +49,7 @@ private:
 
     DepartmentContacts m_contacts;
     QList<Block> m_blocks;
+    QList<ContactDetails> m_shown;
 };
 
 } // namespace kv::customers

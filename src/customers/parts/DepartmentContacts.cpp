@@ -1,9 +1,9 @@
 #include "customers/parts/DepartmentContacts.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/NamedRows.h"
 
-#include <QSet>
 #include <optional>
 
 namespace kv::customers {
@@ -63,32 +63,6 @@ DepartmentContacts DepartmentContacts::agents()
                                                      QStringLiteral("Arm"), QStringLiteral("MailArmazem")}});
 }
 
-int DepartmentContacts::createMissing(kv::db::Connection& invoicing, int entity) const
-{
-    OwnTransaction transaction(invoicing);
-    const auto present = invoicing.query(
-        QStringLiteral("SELECT DESCRICAO FROM CONTACTOS WHERE TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo"),
-        {{QStringLiteral("WTipoEnt"), m_type}, {QStringLiteral("WCodigo"), entity}});
-    QSet<QString> names;
-    const kv::db::NamedRows rows(present);
-    const kv::db::Column description = rows.column(QStringLiteral("DESCRICAO"));
-    for (const kv::db::NamedRows::Row row : rows)
-        names.insert(row[description].toString());
-    int inserted = 0;
-    for (const Department& department : m_departments) {
-        if (names.contains(department.name))
-            continue;
-        invoicing.exec(QStringLiteral("INSERT INTO CONTACTOS (TIPOENT,ENTIDADE,DESCRICAO) "
-                                      "VALUES (:WTipoEnt,:WCodigo,:WDescricao)"),
-                       {{QStringLiteral("WTipoEnt"), m_type},
-                        {QStringLiteral("WCodigo"), entity},
-                        {QStringLiteral("WDescricao"), department.name}});
-        ++inserted;
-    }
-    transaction.commit();
-    return inserted;
-}
-
 QList<ContactDetails> DepartmentContacts::read(kv::db::Connection& invoicing, int entity) const
 {
     QList<ContactDetails> blocks(m_departments.size());
@@ -140,6 +114,81 @@ void DepartmentContacts::write(kv::db::Connection& invoicing, int entity, const 
                                           ":WTelefone,:WTelfax,:WTelemovel,:WEmail)"),
                            params);
         }
+    }
+    transaction.commit();
+}
+
+namespace {
+
+// The columns of a block's texts, with their widths.
+struct BlockColumn {
+    const char* column;
+    QString ContactDetails::*text;
+    int width;
+};
+constexpr BlockColumn BlockColumns[] = {
+    {"CONTACTO", &ContactDetails::contact, DepartmentContacts::ContactWidth},
+    {"TELEFONE", &ContactDetails::telephone, DepartmentContacts::PhoneWidth},
+    {"TELFAX", &ContactDetails::fax, DepartmentContacts::PhoneWidth},
+    {"TELEMOVEL", &ContactDetails::mobile, DepartmentContacts::PhoneWidth},
+    {"EMAIL", &ContactDetails::email, DepartmentContacts::EmailWidth},
+};
+
+} // namespace
+
+void DepartmentContacts::writeChanges(kv::db::Connection& invoicing, int entity, const QList<ContactDetails>& shown,
+                                      const QList<ContactDetails>& blocks) const
+{
+    OwnTransaction transaction(invoicing);
+    for (qsizetype i = 0; i < m_departments.size(); ++i) {
+        const ContactDetails before = i < shown.size() ? shown[i] : ContactDetails{};
+        const ContactDetails now = i < blocks.size() ? blocks[i] : ContactDetails{};
+        const kv::db::Params key{{QStringLiteral("WTipoEnt"), m_type},
+                                 {QStringLiteral("WCodigo"), entity},
+                                 {QStringLiteral("WDescricao"), m_departments[i].name}};
+        kv::db::Params params = key;
+        QStringList sets;
+        QStringList unchangedElsewhere;
+        for (const BlockColumn& column : BlockColumns) {
+            const QString name = QString::fromLatin1(column.column);
+            const QString old = (before.*column.text).left(column.width);
+            const QString value = (now.*column.text).left(column.width);
+            if (value == old)
+                continue;
+            sets << QStringLiteral("%1 = :W%1").arg(name);
+            // A row created with its key alone holds nulls where it shows empty texts.
+            unchangedElsewhere << QStringLiteral("COALESCE(%1, '') = :OLD_%1").arg(name);
+            params.set(QStringLiteral("W") + name, value);
+            params.set(QStringLiteral("OLD_") + name, old);
+        }
+        if (sets.isEmpty())
+            continue;
+        const long long changed = invoicing.exec(
+            QStringLiteral("UPDATE CONTACTOS SET %1 WHERE TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo AND "
+                           "DESCRICAO = :WDescricao AND %2")
+                .arg(sets.join(QStringLiteral(", ")), unchangedElsewhere.join(QStringLiteral(" AND "))),
+            params);
+        if (changed != 0)
+            continue;
+        const bool present =
+            !invoicing
+                 .query(QStringLiteral("SELECT 1 FROM CONTACTOS WHERE TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo AND "
+                                       "DESCRICAO = :WDescricao"),
+                        key)
+                 .isEmpty();
+        if (present)
+            throw kv::db::DbError(kv::db::DbError::Kind::Changed,
+                                  QStringLiteral("Os contactos de %1 foram alterados por outro utilizador entretanto. "
+                                                 "Cancele e volte a escrevê-los.")
+                                      .arg(m_departments[i].caption));
+        // Never stored (an entity made elsewhere): the block's row is made whole.
+        kv::db::Params row = key;
+        for (const BlockColumn& column : BlockColumns)
+            row.set(QStringLiteral("W") + QString::fromLatin1(column.column), (now.*column.text).left(column.width));
+        invoicing.exec(QStringLiteral("INSERT INTO CONTACTOS (TIPOENT,ENTIDADE,DESCRICAO,CONTACTO,TELEFONE,TELFAX,"
+                                      "TELEMOVEL,EMAIL) VALUES (:WTipoEnt,:WCodigo,:WDescricao,:WCONTACTO,"
+                                      ":WTELEFONE,:WTELFAX,:WTELEMOVEL,:WEMAIL)"),
+                       row);
     }
     transaction.commit();
 }

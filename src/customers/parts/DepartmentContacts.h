@@ -41,21 +41,25 @@ public:
 
     const QList<Department>& departments() const { return m_departments; }
 
-    // Inserts a key-only row for each department the entity lacks; rows
-    // already there (a number reused after a dropped new entity) are kept.
-    // Returns the rows inserted. Runs in its own transaction unless the
-    // connection is already inside one.
-    int createMissing(kv::db::Connection& invoicing, int entity) const;
-
     // One block per department, in the list's order; empty for a department
     // without a row.
     QList<ContactDetails> read(kv::db::Connection& invoicing, int entity) const;
 
-    // Writes every department's block (a missing row is inserted), each text
-    // cut to its column's width. Meant for the entity's own save: the caller
-    // holds the transaction, so the contacts and the entity row are stored
-    // together or not at all; called outside one it takes its own.
+    // Writes every department's block whole (a missing row is inserted),
+    // each text cut to its column's width: the save of a new entity, whose
+    // rows are written only with it. Meant for the entity's own save: the
+    // caller holds the transaction, so the contacts and the entity row are
+    // stored together or not at all; called outside one it takes its own.
     void write(kv::db::Connection& invoicing, int entity, const QList<ContactDetails>& blocks) const;
+
+    // The save of an entity already stored: only the texts that differ from
+    // `shown` (the blocks as read when the entity was shown) are written, so
+    // a save with nothing typed writes nothing, and what another workstation
+    // stored in the other texts stays. A text that workstation changed
+    // meanwhile is never written over: the save is refused (DbError Changed)
+    // and nothing of it is stored. Transaction as `write`.
+    void writeChanges(kv::db::Connection& invoicing, int entity, const QList<ContactDetails>& shown,
+                      const QList<ContactDetails>& blocks) const;
 
     // Deletes every contact row of the entity (a new entity dropped).
     void remove(kv::db::Connection& invoicing, int entity) const;

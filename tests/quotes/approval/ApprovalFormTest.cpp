@@ -200,9 +200,9 @@ TEST_P(ApprovalFormTest, EachQuotedRowShowsItsOwnMarginAndTheApprovalAgreesWithI
                          {{"C", ApprovalFixture::Quote}});
     FormDriver d = f.open();
     EXPECT_EQ((QStringList{d.text("Label_MargemValor1"), d.text("Label_MargemPrc1")}),
-              (QStringList{"1.185,64", "65,9"}));
+              (QStringList{QString::fromUtf8("1.185,64 €"), "65,9"}));
     EXPECT_EQ((QStringList{d.text("Label_MargemValor2"), d.text("Label_MargemPrc2")}),
-              (QStringList{"2.200,50", "65,5"}));
+              (QStringList{QString::fromUtf8("2.200,50 €"), "65,5"}));
     f.approveAt(d, "12", "150");
     EXPECT_EQ(d.text("Label_MargemFinal"), d.text("Label_MargemPrc1"));
 }

@@ -208,6 +208,12 @@ TEST_P(ProposedKey, IsTheLastPlusOne)
     EXPECT_EQ(form.text("Edit_Codigo"), c.proposed);
     EXPECT_EQ(form.focused(), c.focus);
     EXPECT_EQ(t.scenario.messages().transcript(), c.transcript);
+    // The new row is the grid's last, after the highest key, where its key belongs.
+    const int rows = form.gridRowCount("DBGrid1");
+    EXPECT_EQ(form.gridCurrentRow("DBGrid1"), rows - 1);
+    if (!c.empty) {
+        EXPECT_EQ(form.gridCell("DBGrid1", rows - 2, 0), "999");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,6 +226,37 @@ INSTANTIATE_TEST_SUITE_P(
             ProposalCase{"composition after 999", "TFACF026", "ARTGCOMP", false, "1000", "Edit_Design", {}}),
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<ProposalCase>);
+
+// A member without a window title of its own is named by its list, never
+// only after the program; the payment conditions as the worksheet's "..."
+// opens them.
+class MemberTitle : public ::testing::TestWithParam<std::tuple<std::pair<const char*, const char*>, Engine>> {};
+
+TEST_P(MemberTitle, NamesWhatTheFormKeeps)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Tables t(engine);
+    FormDriver form = t.scenario.open(c.first);
+    t.scenario.settle();
+    EXPECT_EQ(form.caption(), QString::fromUtf8(c.second));
+}
+
+const std::pair<const char*, const char*> memberTitles[] = {{"TFACF003A", "Tabela de Condições de Pagamento"},
+                                                            {"TFACF005", "Tabela de Países"},
+                                                            {"TFACF006", "Tabela de Regiões"},
+                                                            {"TFACF007", "Tabela de Províncias"},
+                                                            {"TFACF007A", "Tabela de Zonas Geográficas"},
+                                                            {"TFACF008", "Tabela de Códigos Postais"},
+                                                            {"TFACF002", "Descontos de Mercadoria"}};
+
+INSTANTIATE_TEST_SUITE_P(Commercial, MemberTitle,
+                         ::testing::Combine(::testing::ValuesIn(memberTitles),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         [](const auto& testInfo) {
+                             return std::string(std::get<0>(testInfo.param).first) + "_"
+                                    + kv::test::engineName(std::get<1>(testInfo.param));
+                         });
 
 // The proposal shows selected in the key edit: a key typed after "&Inserir"
 // replaces it, and is not added to it ("9" over a proposed 2 is 9, not 29).

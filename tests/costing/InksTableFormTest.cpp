@@ -58,6 +58,8 @@ TEST_P(Proposal, IsTheHighestCodePlusOne)
     form.click("BotInserir");
     EXPECT_EQ(form.text("Edit_Codigo"), c.proposed);
     EXPECT_EQ(form.focused(), "Edit_Codigo");
+    // The new row is the grid's last, after the highest code, where its code belongs.
+    EXPECT_EQ(form.gridCurrentRow("DBGrid1"), form.gridRowCount("DBGrid1") - 1);
     // The proposal is only text: any free code may be typed over it.
     form.type("Edit_Codigo", "7");
     form.enter();

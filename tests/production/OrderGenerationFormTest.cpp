@@ -179,6 +179,69 @@ TEST_P(Torcf100, AGenerationLeftHalfWrittenIsFinishedWhenTheFormOpens)
     EXPECT_EQ(g.invoicing->scalar("SELECT ORDFAB FROM ENCCLIDET WHERE ENCNRO = 3104").toInt(), 3104);
 }
 
+// A generation that fails is told once: the box that says what failed, and
+// no run of boxes after it.
+struct FailedGeneration {
+    const char* label;
+    bool invoicing; // the customer-order mark fails, else the production order's row
+    const char* after; // what follows the box that says what failed; "" nothing
+};
+
+class Torcf100Failure : public ::testing::TestWithParam<std::tuple<Engine, FailedGeneration>> {};
+
+TEST_P(Torcf100Failure, IsToldInOneBox)
+{
+    const auto& [engine, c] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    GenerationForm g(engine);
+    kv::production::test::addGenerationLine(*g.invoicing, 3105, 1, 10, QDate(2024, 3, 18));
+    kv::db::Connection& db = c.invoicing ? *g.invoicing : *g.db;
+    const QString table = c.invoicing ? QStringLiteral("ENCCLIDET") : QStringLiteral("ORDFABDET");
+    const QString event = c.invoicing ? QStringLiteral("UPDATE") : QStringLiteral("INSERT");
+    if (engine == Engine::Postgres) {
+        db.exec("CREATE FUNCTION GERA_FALHA() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha simulada'; "
+                "END $$ LANGUAGE plpgsql");
+        db.exec(QStringLiteral("CREATE TRIGGER GERA_FALHA BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION GERA_FALHA()")
+                    .arg(event, table));
+    } else {
+        db.exec(QStringLiteral("CREATE TRIGGER GERA_FALHA BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'falha simulada'); "
+                               "END")
+                    .arg(event, table));
+    }
+    FormDriver form = g.scenario.open("TORCF100");
+    g.scenario.settle();
+    g.scenario.messages().answer(true);
+    form.click("BitIniciar");
+    g.scenario.settle();
+    ASSERT_EQ(form.gridRowCount("DBGrid2"), 1);
+    g.scenario.messages().clear();
+    g.scenario.messages().answer(true);
+    form.click("BitCriar");
+    g.scenario.settle();
+    const QStringList shown = g.scenario.messages().texts();
+    const QString after = QString::fromUtf8(c.after);
+    ASSERT_EQ(shown.size(), after.isEmpty() ? 2 : 3) << shown.join("\n|").toStdString();
+    EXPECT_EQ(shown[0], QString::fromUtf8("Criação de Ordens de Fabrico !!! Confirma ?"));
+    EXPECT_TRUE(shown[1].contains(QString::fromUtf8("encomenda 3105, linha 1"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("falha simulada"))) << shown[1].toStdString();
+    if (!after.isEmpty()) {
+        EXPECT_EQ(shown[2], after);
+    }
+}
+
+// Nothing of a refused row is stored: its box says so, and no other follows.
+// A row whose customer-order mark is left pending has its orders created.
+const FailedGeneration failedGenerations[] = {{"OrderRow", false, ""},
+                                              {"OrderMark", true, "Foram Criadas 2 Ordens de Fabrico"}};
+
+INSTANTIATE_TEST_SUITE_P(Engines, Torcf100Failure,
+                         ::testing::Combine(::testing::ValuesIn(kv::test::engines()),
+                                            ::testing::ValuesIn(failedGenerations)),
+                         [](const auto& testCase) {
+                             return std::string(std::get<1>(testCase.param).label) + "_"
+                                    + kv::test::engineName(std::get<0>(testCase.param));
+                         });
+
 TEST_P(Torcf100, ClosesWithoutTheYearsParameters)
 {
     KV_SKIP_WITHOUT(GetParam());

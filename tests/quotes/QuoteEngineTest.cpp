@@ -257,9 +257,12 @@ TEST_P(QuoteEngineTest, wholeSubQuoteToTheCent)
     const auto final = repo.row(7, 99);
     ASSERT_TRUE(final);
     EXPECT_DOUBLE_EQ(final->number("VALORCLI1"), 650);
-    EXPECT_DOUBLE_EQ(final->number("MARGEMLIQ1"), 144.22); // 650 - 431.06 - 43.11 - 31.61
-    EXPECT_DOUBLE_EQ(final->number("MARGEMPRC1"), 22.19);
-    EXPECT_DOUBLE_EQ(final->number("MARGEMVALOR"), 144.22);
+    // The commission on the price follows the client's price: 5 % of 650,
+    // not of the proposed 632.22.
+    EXPECT_DOUBLE_EQ(final->number("VALCOM2A"), 32.50);
+    EXPECT_DOUBLE_EQ(final->number("MARGEMLIQ1"), 143.33); // 650 - 431.06 - 43.11 - 32.50
+    EXPECT_DOUBLE_EQ(final->number("MARGEMPRC1"), 22.05);
+    EXPECT_DOUBLE_EQ(final->number("MARGEMVALOR"), 143.33);
     EXPECT_DOUBLE_EQ(final->number("VALORCLI2"), 1154.40);
     EXPECT_DOUBLE_EQ(final->number("MARGEMLIQ2"), 230.86);
     EXPECT_DOUBLE_EQ(final->number("MARGEMPRC2"), 20);
@@ -273,8 +276,8 @@ TEST_P(QuoteEngineTest, wholeSubQuoteToTheCent)
     ASSERT_EQ(slices.size(), 3u);
     EXPECT_EQ(slices[0].label, "C.Base");
     EXPECT_DOUBLE_EQ(slices[0].value, 431.06);
-    EXPECT_DOUBLE_EQ(slices[1].value, 74.72);
-    EXPECT_DOUBLE_EQ(slices[2].value, 144.22);
+    EXPECT_DOUBLE_EQ(slices[1].value, 75.61);
+    EXPECT_DOUBLE_EQ(slices[2].value, 143.33);
 
     // Changing a quantity and starting again recalculates the stored lines.
     QuoteRow changed = *repo.row(7, 0);

@@ -157,7 +157,7 @@ const OpeningCase kOpenings[] = {
      0,
      true,
      Kind::Refused,
-     "Orçamento já foi aprovado !!Não pode alterar! 7",
+     "Orçamento já foi aprovado !!Não pode alterar! (Orçamento nº 7)",
      HeaderFocus::Stay,
      {}},
     {"approvedAccessory",
@@ -165,7 +165,7 @@ const OpeningCase kOpenings[] = {
      2,
      true,
      Kind::Refused,
-     "Orçamento já foi aprovado !!Não pode alterar! 7",
+     "Orçamento já foi aprovado !!Não pode alterar! (Orçamento nº 7)",
      HeaderFocus::Stay,
      {}},
     {"approvedSummaryRow",
@@ -173,7 +173,7 @@ const OpeningCase kOpenings[] = {
      0,
      true,
      Kind::Refused,
-     "Orçamento já foi aprovado !!Não pode alterar! 7",
+     "Orçamento já foi aprovado !!Não pode alterar! (Orçamento nº 7)",
      HeaderFocus::Number,
      {}},
     {"newAccessoryOfApprovedQuote",
@@ -181,7 +181,7 @@ const OpeningCase kOpenings[] = {
      4,
      true,
      Kind::Refused,
-     "Orçamento já foi aprovado !!Não pode alterar! 7",
+     "Orçamento já foi aprovado !!Não pode alterar! (Orçamento nº 7)",
      HeaderFocus::Number,
      {}},
     {"newQuote", {}, 0, true, Kind::NewQuote, "", HeaderFocus::Stay, WorksheetMode::Settled},
@@ -446,7 +446,7 @@ TEST_P(QuoteHeaderDeletionRefused, keepsEveryRow)
     w.storeRow(7, 99, std::get<0>(GetParam()).summary);
     w.storeLine(7, 0, 1);
     EXPECT_FALSE(w.header().remove(7));
-    EXPECT_EQ(w.messages.errors, QStringList{"Orçamento já foi aprovado !!Não pode eliminar! 7"});
+    EXPECT_EQ(w.messages.errors, QStringList{"Orçamento já foi aprovado !!Não pode eliminar! (Orçamento nº 7)"});
     EXPECT_EQ(w.rowsOf(7), 2);
     EXPECT_EQ(w.linesOf(7), 1);
 }

@@ -1,6 +1,7 @@
 // The quote worksheet TORCF021 on a logged-in company: its activation, the
 // rights, the header's fields, the copy, cancel, deletion and the totals page.
 #include "calculation/CostTables.h"
+#include "quotes/approval/core/ApprovalCalculator.h"
 #include "quotes/core/CommercialPricing.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/QuoteHeader.h"
@@ -285,7 +286,8 @@ TEST_P(WorksheetForm, approvedQuoteIsLeftOutOfTheLookupAndRefused)
     form.type("Edit_SubCodigo", "1");
     form.enter();
     w.scenario.settle();
-    EXPECT_EQ(w.scenario.messages().texts(), QStringList{"Orçamento já foi aprovado !!Não pode alterar! 1"});
+    EXPECT_EQ(w.scenario.messages().texts(),
+              QStringList{"Orçamento já foi aprovado !!Não pode alterar! (Orçamento nº 1)"});
     // Every sub-quote of an approved quote is refused: the number is what can change.
     EXPECT_EQ(form.focused(), "Edit_Codigo");
 }
@@ -421,7 +423,7 @@ const DeleteCase kDeletions[] = {
      true,
      "UPDATE ORCMAS SET ENCNRO = 12 WHERE CODIGO = 1 AND SUBCODIGO = 99",
      3,
-     {"ELIMINAÇÃO !!! Confirma ?", "Orçamento já foi aprovado !!Não pode eliminar! 1"}},
+     {"ELIMINAÇÃO !!! Confirma ?", "Orçamento já foi aprovado !!Não pode eliminar! (Orçamento nº 1)"}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetDeletion,
                          ::testing::Combine(::testing::ValuesIn(kDeletions), ::testing::ValuesIn(kv::test::engines())),
@@ -1248,6 +1250,66 @@ TEST_P(WorksheetLookedAt, storesNothingAndCancelKeepsTheClosing)
     EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 7), "9,6");
     EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 9), "N");
     EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 10), "M");
+}
+
+// Demo quote 3 (5, 10 and 20 thousand) priced again on "Totais": the client
+// value beside a client price is that price times the quantity before the
+// closing as after it (614,45 x 5 = 3.072,25, where the sale value worked
+// out is 3.072,24), and the approval of a quoted quantity at its client
+// price finds the margin the closing stored.
+TEST_P(WorksheetForm, aClientValueAndAMarginAreOneFigureFromTheProposalToTheApproval)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Worksheet w(GetParam());
+    FormDriver form = w.open();
+    w.openQuote(form, "3");
+    ASSERT_EQ(form.focused(), "Edit_CliNro");
+    form.find<QTabWidget>("Tb")->setCurrentIndex(DetailPage);
+    w.scenario.settle();
+    form.click("BotTotais");
+    w.scenario.settle();
+    ASSERT_EQ(form.focused(), "Edit_PrcCom1");
+    for (int i = 0; i < 3 && form.focused() != "Edit_PrcCli1"; ++i) {
+        form.enter();
+        w.scenario.settle();
+    }
+    ASSERT_EQ(form.focused(), "Edit_PrcCli1");
+    EXPECT_EQ(form.text("Edit_PrcCli1"), "614,45");
+    EXPECT_EQ(form.text("Label_ValCli1"), "3.072,25");
+    w.scenario.messages().answer(true); // FECHO
+    w.scenario.messages().answer(false); // no internal print
+    const char* const prices[] = {"614,45", "620", "529,05"};
+    for (int n = 1; n <= 3; ++n) {
+        const QString field = QStringLiteral("Edit_PrcCli%1").arg(n);
+        ASSERT_EQ(form.focused(), field);
+        form.type(field, QString::fromLatin1(prices[n - 1]));
+        form.enter();
+        w.scenario.settle();
+    }
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+    EXPECT_EQ(form.text("Label_ValCli1"), "3.072,25");
+    EXPECT_DOUBLE_EQ(w.stored(3, 99, "VALORCLI1").toDouble(), 3072.25);
+    EXPECT_DOUBLE_EQ(w.stored(3, 99, "VALORCLI2").toDouble(), 6200);
+
+    const CostTables tables = CostTables::load(*w.db);
+    const approval::ApprovalQuote quote = approval::ApprovalQuote::read(*w.db, 3);
+    for (int n = 1; n <= 3; ++n) {
+        kv::ui::MessageServiceSink sink;
+        const double quantity = w.stored(3, 99, QStringLiteral("QTDORC%1").arg(n).toLatin1().constData()).toDouble();
+        const double price = w.stored(3, 99, QStringLiteral("PRECOCLI%1").arg(n).toLatin1().constData()).toDouble();
+        const auto approved = approval::ApprovalCalculator(tables, sink, 2).calculate(quote, {quantity, price});
+        ASSERT_TRUE(approved) << n;
+        EXPECT_DOUBLE_EQ(approved->saleValue,
+                         w.stored(3, 99, QStringLiteral("VALORCLI%1").arg(n).toLatin1().constData()).toDouble())
+            << n;
+        EXPECT_DOUBLE_EQ(approved->marginValue,
+                         w.stored(3, 99, QStringLiteral("MARGEMLIQ%1").arg(n).toLatin1().constData()).toDouble())
+            << n;
+        EXPECT_DOUBLE_EQ(approved->marginPercent,
+                         w.stored(3, 99, QStringLiteral("MARGEMPRC%1").arg(n).toLatin1().constData()).toDouble())
+            << n;
+        EXPECT_EQ(form.text(QStringLiteral("LabelMargLiq%1").arg(n)), kv::text::fixed(approved->marginPercent, 2)) << n;
+    }
 }
 
 // ------------------------------------------- two workstations, one quote

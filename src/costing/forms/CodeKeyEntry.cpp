@@ -38,9 +38,8 @@ bool CodeKeyEntry::offer()
     if (table.last())
         highest = table.value(member.keyColumn).toLongLong();
     const bool done = kv::ui::guarded([&] {
-        // The new row goes in before the last one; saved, it takes its place
-        // in code order.
-        table.insert();
+        // At the end, where the code proposed after the highest belongs.
+        table.append();
     });
     if (!done)
         return false;
@@ -90,7 +89,7 @@ void CodeKeyEntry::check()
     f.remember(check.code);
     try {
         if (table.state() != kv::db::DatasetState::Insert)
-            table.insert();
+            table.append();
         table.setValue(member.keyColumn, check.code);
     } catch (const DbError& error) {
         f.refuse(error.text());

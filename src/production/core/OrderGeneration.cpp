@@ -164,8 +164,15 @@ bool OrderGeneration::markLine(const OrderLine& line)
     return true;
 }
 
+void OrderGeneration::failRow(const QString& text)
+{
+    ++m_failures;
+    m_messages.fail(text);
+}
+
 int OrderGeneration::generate(const GenerationProgress& progress)
 {
+    m_failures = 0;
     const kv::calculation::CostTables tables = kv::calculation::CostTables::load(m_application);
     const std::vector<WorkListRow> rows = m_repository.workList(m_settings.user);
     std::map<int, QuoteItems> quotes;
@@ -193,13 +200,13 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
 {
     const bool modelT = m_settings.modelT;
     if (!modelT && row.slot == 0) {
-        m_messages.fail(QStringLiteral("A %1 não tem O.F. escolhida (OF-1 a OF-5): não foi gerada.")
-                            .arg(lineName(row.orderNumber, row.detail)));
+        failRow(QStringLiteral("A %1 não tem O.F. escolhida (OF-1 a OF-5): não foi gerada.")
+                    .arg(lineName(row.orderNumber, row.detail)));
         return RowOutcome::Skipped;
     }
     const std::optional<OrderLine> found = line(row);
     if (!found) {
-        m_messages.fail(QStringLiteral("Encomenda Inexistente ") + QString::number(row.orderNumber));
+        failRow(QStringLiteral("Encomenda Inexistente ") + QString::number(row.orderNumber));
         return RowOutcome::Skipped;
     }
     const OrderLine& l = *found;
@@ -216,14 +223,14 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
     if (!modelT) {
         week = calendarWeek(l.production);
         if (week.isEmpty()) {
-            m_messages.fail(QStringLiteral("Data Inexistente no Ficheiro de Calendário ")
-                            + l.production.toString(QStringLiteral("dd-MM-yyyy")));
+            failRow(QStringLiteral("Data Inexistente no Ficheiro de Calendário ")
+                    + l.production.toString(QStringLiteral("dd-MM-yyyy")));
             return RowOutcome::Skipped;
         }
     }
     const std::optional<QString> shortName = customerShortName(l.customer);
     if (!shortName) {
-        m_messages.fail(QStringLiteral("Cliente Inexistente ") + QString::number(l.customer));
+        failRow(QStringLiteral("Cliente Inexistente ") + QString::number(l.customer));
         return RowOutcome::Skipped;
     }
     auto cached = quotes.find(l.quoteNumber);
@@ -237,9 +244,9 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
     }
     const std::vector<kv::quotes::QuoteRow>& quoteRows = cached->second.rows;
     if (quoteRows.empty()) {
-        m_messages.fail(QStringLiteral("O orçamento %1 não existe: a %2 fica por gerar.")
-                            .arg(l.quoteNumber)
-                            .arg(lineName(l.orderNumber, l.detail)));
+        failRow(QStringLiteral("O orçamento %1 não existe: a %2 fica por gerar.")
+                    .arg(l.quoteNumber)
+                    .arg(lineName(l.orderNumber, l.detail)));
         return RowOutcome::Skipped;
     }
 
@@ -310,10 +317,10 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
                            m_settings.user, firstStep);
             created += inserted;
             if (result.status != kv::db::TwoDatabaseResult::Status::Done && !result.message.isEmpty())
-                m_messages.fail(result.message);
+                failRow(result.message);
             return RowOutcome::Generated;
         } catch (const RowRefused& refused) {
-            m_messages.fail(refused.message);
+            failRow(refused.message);
         } catch (const AlreadyRecorded&) {
             markLine(l);
             m_repository.removeWorkListRow(m_settings.user, row);
@@ -322,13 +329,13 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
             if (error.kind() == kv::db::DbError::Kind::Constraint && attempt < Attempts)
                 continue;
             if (error.kind() == kv::db::DbError::Kind::Busy)
-                m_messages.fail(QStringLiteral("A %1 não foi gerada: está em uso noutro posto de trabalho. Fica na "
-                                               "lista; tente de novo daqui a pouco.")
-                                    .arg(lineName(l.orderNumber, l.detail)));
+                failRow(QStringLiteral("A %1 não foi gerada: está em uso noutro posto de trabalho. Fica na "
+                                       "lista; tente de novo daqui a pouco.")
+                            .arg(lineName(l.orderNumber, l.detail)));
             else
-                m_messages.fail(QStringLiteral("A %1 não foi gerada; nada dela ficou gravado.\n")
-                                    .arg(lineName(l.orderNumber, l.detail))
-                                + error.text());
+                failRow(QStringLiteral("A %1 não foi gerada; nada dela ficou gravado.\n")
+                            .arg(lineName(l.orderNumber, l.detail))
+                        + error.text());
         }
         return RowOutcome::Skipped;
     }

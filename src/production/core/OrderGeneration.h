@@ -61,6 +61,10 @@ public:
     // Generates every row of the user's work list ticked GERAR; returns the
     // number of order rows inserted (merges are not counted).
     int generate(const GenerationProgress& progress = {});
+    // The rows of the last run that were told as not generated (or left
+    // pending), each in its own message: when nothing was generated, the
+    // message that says what failed is the last word.
+    int failures() const { return m_failures; }
 
     // The working year's commercial parameters row (PARGER) exists.
     bool commercialParametersExist(const QString& year);
@@ -87,6 +91,7 @@ private:
     std::optional<OrderLine> line(const WorkListRow& row);
     std::optional<QString> customerShortName(int customer);
     bool markLine(const OrderLine& line);
+    void failRow(const QString& text);
 
     kv::db::Connection& m_application;
     kv::db::Connection& m_invoicing;
@@ -95,6 +100,7 @@ private:
     GenerationSettings m_settings;
     ProductionRepository m_repository;
     QStringList m_generatedElsewhere; // lines of the run found generated already
+    int m_failures = 0;
 };
 
 } // namespace kv::production

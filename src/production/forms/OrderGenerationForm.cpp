@@ -359,7 +359,7 @@ void OrderGenerationForm::createOrders()
     if (!kv::ui::messages().question(QStringLiteral("Criação de Ordens de Fabrico !!! Confirma ?")))
         return;
     int created = 0;
-    kv::ui::guarded([&] {
+    const bool ran = kv::ui::guarded([&] {
         if (m_workList->isOpen())
             m_workList->applyUpdates();
         Gauge2->setValue(0);
@@ -367,10 +367,16 @@ void OrderGenerationForm::createOrders()
         created = generation().generate([this](int percent) { Gauge2->setValue(percent); });
     });
     Gauge2->hide();
-    if (created == 0)
-        kv::ui::messages().information(QStringLiteral("Não foram geradas Ordens de Fabrico"));
-    else
+    // A run the database stopped was told in the box that says why; the
+    // lists read again would only say it again.
+    if (!ran)
+        return;
+    // So was a row that failed, saying that nothing of it was stored: when
+    // none was generated, a box more saying so is noise.
+    if (created > 0)
         kv::ui::messages().information(QStringLiteral("Foram Criadas %1 Ordens de Fabrico").arg(created));
+    else if (generation().failures() == 0)
+        kv::ui::messages().information(QStringLiteral("Não foram geradas Ordens de Fabrico"));
     kv::ui::guarded([&] {
         m_workList->refresh();
         LabelOfs->setText(QStringLiteral("Ordens de Fabrico a Processar : %1").arg(m_workList->recordCount()));

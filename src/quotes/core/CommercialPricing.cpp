@@ -1,5 +1,7 @@
 #include "quotes/core/CommercialPricing.h"
 
+#include "quotes/core/SaleMargin.h"
+
 #include "calculation/Amounts.h"
 #include "calculation/Vocabulary.h"
 
@@ -123,7 +125,9 @@ void CommercialPricing::calculate(QuoteRow& s, const CommercialParameters& p, in
         const double unit = n > 1 && sale == 0.0 ? 0.0 : calculation::unitPrice(sale, s.quantity(n), decimals);
         s.set(quantityColumn("VALORORC", n), sale);
         s.set(quantityColumn("PRECOORC", n), unit);
-        s.set(quantityColumn("VALORCLI", n), sale);
+        // The proposed price is the client's until another is typed: its
+        // client value is that price times the quantity, as once typed.
+        s.set(quantityColumn("VALORCLI", n), n > 1 && sale == 0.0 ? 0.0 : clientValue(s.quantity(n), unit, decimals));
         s.set(quantityColumn("PRECOCLI", n), unit);
     }
 }
@@ -131,10 +135,10 @@ void CommercialPricing::calculate(QuoteRow& s, const CommercialParameters& p, in
 void CommercialPricing::setClientPrice(QuoteRow& s, int n, double price, int decimals)
 {
     s.set(quantityColumn("PRECOCLI", n), price);
-    s.set(quantityColumn("VALORCLI", n), calculation::roundMoney(s.quantity(n) * price, decimals));
+    s.set(quantityColumn("VALORCLI", n), clientValue(s.quantity(n), price, decimals));
 }
 
-void CommercialPricing::close(QuoteRow& s, int decimals)
+void CommercialPricing::close(QuoteRow& s, const CommercialParameters& p, int decimals)
 {
     s.set("ENCNRO", 0);
     s.set("QTDADJUD", 0.0);
@@ -143,21 +147,28 @@ void CommercialPricing::close(QuoteRow& s, int decimals)
     for (int n = 1; n <= 3; ++n) {
         if (n > 1 && s.quantity(n) == 0.0)
             continue;
-        const double client =
-            calculation::roundMoney(s.quantity(n) * s.number(quantityColumn("PRECOCLI", n)), decimals);
+        const double client = clientValue(s.quantity(n), s.number(quantityColumn("PRECOCLI", n)), decimals);
         s.set(quantityColumn("VALORCLI", n), client);
-        Fixed4 costs;
+        Fixed4 base;
         for (const char* prefix : {"VALMP", "VALCM", "VALEM", "VALMO", "VALPS", "VALSUB", "VALTR"})
-            costs += Fixed4::fromDouble(s.number(quantityColumn(prefix, n)));
-        costs += Fixed4::fromDouble(s.number(commercialColumn(1, n)));
-        costs += Fixed4::fromDouble(s.number(commercialColumn(2, n)));
-        const double margin = (Fixed4::fromDouble(client) - costs).toDouble();
-        const double percent = client == 0.0 ? 0.0 : calculation::roundMoney(margin * 100.0 / client, decimals);
-        s.set(quantityColumn("MARGEMLIQ", n), margin);
-        s.set(quantityColumn("MARGEMPRC", n), percent);
+            base += Fixed4::fromDouble(s.number(quantityColumn(prefix, n)));
+        Fixed4 costs = base;
+        // A commission on the sale price follows the price the client was
+        // given, as the approval works it out at that price: the one proposed
+        // was on the proposed price.
+        for (int k = 1; k <= 2; ++k) {
+            const double rate = s.number(quantityColumn("PRCCOM", k));
+            if (p.incidence[k - 1].trimmed().toUpper() == QLatin1String("P") && rate != 0.0)
+                s.set(commercialColumn(k, n),
+                      saleCommission(rate, p.incidence[k - 1], client, base.toDouble(), decimals));
+            costs += Fixed4::fromDouble(s.number(commercialColumn(k, n)));
+        }
+        const SaleMargin margin = saleMargin(client, costs.toDouble(), decimals);
+        s.set(quantityColumn("MARGEMLIQ", n), margin.value);
+        s.set(quantityColumn("MARGEMPRC", n), margin.percent);
         if (n == 1) {
-            s.set("MARGEMVALOR", margin);
-            s.set("MARGEMPRC", percent);
+            s.set("MARGEMVALOR", margin.value);
+            s.set("MARGEMPRC", margin.percent);
         }
     }
     if (s.text("MANUAL_AUTO").trimmed() != QLatin1String("A"))

@@ -337,7 +337,7 @@ QuoteRow QuoteEngine::close(QuoteRow summary, const QuoteTotalsDraft& draft)
 {
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
-    CommercialPricing::close(summary, m_s.priceDecimals);
+    CommercialPricing::close(summary, repo.commercialParameters().value_or(CommercialParameters{}), m_s.priceDecimals);
     const int quoteNumber = summary.quoteNumber();
     kv::db::Transaction tx(db);
     // The draft was worked out from the quote as read: another

@@ -16,9 +16,12 @@ namespace {
 
 const int kSummary = 99;
 
-QString approvedRefusal(int quoteNumber)
+// The quote's number named as such: bare at the end of the text it read as
+// a stray figure.
+QString approvedRefusal(int quoteNumber, const QString& refusal = QStringLiteral("Não pode alterar! "))
 {
-    return QStringLiteral("Orçamento já foi aprovado !!Não pode alterar! ") + QString::number(quoteNumber);
+    return QStringLiteral("Orçamento já foi aprovado !!") + refusal
+           + QStringLiteral("(Orçamento nº %1)").arg(quoteNumber);
 }
 
 QString incomplete() { return QStringLiteral("ERRO FATAL !!! Orçamento Incompleto !!!"); }
@@ -356,8 +359,7 @@ bool QuoteHeader::remove(int quoteNumber, const QuoteSnapshot* seen, int priceDe
     if (const auto summary = repo.row(quoteNumber, kSummary)) {
         if (isApproved(*summary) || summary->integer(QStringLiteral("ENCNRO")) != 0) {
             transaction.rollback();
-            m_messages.fail(QStringLiteral("Orçamento já foi aprovado !!Não pode eliminar! ")
-                            + QString::number(quoteNumber));
+            m_messages.fail(approvedRefusal(quoteNumber, QStringLiteral("Não pode eliminar! ")));
             return false;
         }
     }

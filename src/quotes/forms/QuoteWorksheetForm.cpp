@@ -970,11 +970,11 @@ void QuoteWorksheetForm::finishQuote()
     }
     m_w.summary = std::move(closed);
     drawChart();
-    // The net margin percent with the decimals it was rounded to, trailing zeros kept.
+    // The net margin percent with the 2 decimals it was rounded to, trailing zeros kept.
     for (int n = 1; n <= 3; ++n) {
         const double percent = m_w.summary->number(quantityColumn("MARGEMPRC", n));
         const bool quoted = n == 1 || m_w.summary->quantity(n) != 0;
-        LabelMargLiq[n - 1]->setText(quoted ? kv::text::fixed(percent, m_w.priceDecimals) : QString());
+        LabelMargLiq[n - 1]->setText(quoted ? kv::text::fixed(percent, 2) : QString());
     }
     if (kv::ui::messages().question(QStringLiteral("EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?")))
         printInternalQuote();

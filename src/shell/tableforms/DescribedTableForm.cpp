@@ -82,7 +82,9 @@ DescribedTableForm::DescribedTableForm(const TableDescription& member, kv::shell
     if (ownRows)
         ownRows.release()->setParent(this);
     setObjectName(m_member.formClass);
-    setWindowTitle(m_member.caption);
+    // A member without a title of its own is named by its list: a window
+    // called only after the program says nothing of what it keeps.
+    setWindowTitle(m_member.caption.isEmpty() ? m_member.report.reportTitle : m_member.caption);
     setModal(true);
     if (m_member.keyEntry)
         m_keyEntry = m_member.keyEntry(*this);
@@ -783,7 +785,9 @@ void DescribedTableForm::insertRecord()
         remember(key);
     }
     try {
-        table().insert();
+        // At the end, where the key proposed after the last one belongs; in
+        // before the current row it would show one row above the end.
+        table().append();
     } catch (const DbError& error) {
         m_insertMark = false;
         showError(error);
@@ -868,7 +872,7 @@ void DescribedTableForm::startRow(const QVariant& key)
 {
     try {
         if (table().state() != DatasetState::Insert)
-            table().insert();
+            table().append();
         for (const auto& [column, value] : this->key().fixed)
             table().setValue(column, value);
         table().setValue(m_member.keyColumn, key);

@@ -213,7 +213,7 @@ struct TableDescription {
     QString formClass; // "TFACF008"
     // The family's own form over the engine; empty: the described table form itself.
     OwnForm form;
-    QString caption; // the window title; empty for the members without one
+    QString caption; // the window title; empty: its list's title (report.reportTitle)
     QString dataset; // "DTTABELAS.CODPOSTAL"
     // Rows of the form's own in place of the data module's dataset, made for
     // each opening (a table read in parts, with its own update statements).

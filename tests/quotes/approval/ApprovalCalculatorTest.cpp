@@ -347,8 +347,8 @@ TEST(ApprovalLineRules, EveryLineOfASubQuoteTakesItsOwnSheetCount)
 //     fixed cost 25.00 MO, transport 50.00 TR
 //   sub-quote 1 (f 0.5, N 1530): board 257.04 MP, finish 36.00 MO,
 //     subcontract 240.00 SB
-//   B = 1326.65; S = 1800.00; commissions 90.00 and 26.533;
-//   C = 1276.65; K = 166.533; M = 356.82; 19.82 %
+//   B = 1326.65; S = 1800.00; commissions 90.00 and 26.53 (26.533 to the cent);
+//   C = 1276.65; K = 166.53; M = 356.82; 19.82 %
 ApprovalQuote workedQuote()
 {
     ApprovalSubQuote zero = halfSubQuote();
@@ -371,9 +371,9 @@ TEST(ApprovalWorked, TwoSubQuotesToTheCent)
         double labour, costBase, commission2, costs, commercial, margin, percent;
     };
     const Case cases[] = {
-        {"first order", false, 61.00, 1326.65, 26.533, 1276.65, 166.533, 356.82, 19.82},
+        {"first order", false, 61.00, 1326.65, 26.53, 1276.65, 166.53, 356.82, 19.82},
         // the fixed cost of gross profit (25.00) drops out of costs and base
-        {"unchanged repeat", true, 36.00, 1301.65, 26.033, 1251.65, 166.033, 382.32, 21.24},
+        {"unchanged repeat", true, 36.00, 1301.65, 26.03, 1251.65, 166.03, 382.32, 21.24},
     };
     const CostTables tables = plant();
     for (const Case& c : cases) {
@@ -399,11 +399,12 @@ TEST(ApprovalWorked, TwoSubQuotesToTheCent)
     }
 }
 
-// The margin's percentage is that of the margin as worked out, rounded once:
-// at 150,01 the sale is 1.800,12 and a commission 2 of 20,4695 on the cost
-// base leaves 362,9945, 20,165016 % of the sale: 20,17 %. From the margin
-// rounded first (362,99) it would read 20,16 %.
-TEST(ApprovalWorked, MarginPercentIsRoundedOnceFromTheMarginWorkedOut)
+// The commissions are money to the cent, as the worksheet stores them, and
+// the margin's percentage is that of the margin they leave: at 150,01 the
+// sale is 1.800,12, the commissions 90,006 and 20,4695 are 90,01 and 20,47,
+// the margin 362,99, 20,164767 % of the sale: 20,16 %, the percentage the
+// worksheet's closing gives the same sale.
+TEST(ApprovalWorked, MarginPercentIsThatOfTheMarginInCents)
 {
     const CostTables tables = plant();
     CollectingMessages messages;
@@ -414,8 +415,10 @@ TEST(ApprovalWorked, MarginPercentIsRoundedOnceFromTheMarginWorkedOut)
     const auto r = ApprovalCalculator(tables, messages, 2).calculate(q, in);
     ASSERT_TRUE(r);
     EXPECT_DOUBLE_EQ(r->saleValue, 1800.12);
+    EXPECT_DOUBLE_EQ(r->commission1, 90.01);
+    EXPECT_DOUBLE_EQ(r->commission2, 20.47);
     EXPECT_DOUBLE_EQ(r->marginValue, 362.99);
-    EXPECT_DOUBLE_EQ(r->marginPercent, 20.17);
+    EXPECT_DOUBLE_EQ(r->marginPercent, 20.16);
 }
 
 TEST(ApprovalWorked, CommissionsFollowTheirIncidence)
@@ -427,8 +430,8 @@ TEST(ApprovalWorked, CommissionsFollowTheirIncidence)
         double first, second;
     };
     const Case cases[] = {
-        {"sale and cost", {5, 2}, {QStringLiteral("P"), QStringLiteral("C")}, 90.00, 26.533},
-        {"both on cost", {5, 2}, {QStringLiteral("C"), QStringLiteral("C")}, 66.3325, 26.533},
+        {"sale and cost", {5, 2}, {QStringLiteral("P"), QStringLiteral("C")}, 90.00, 26.53},
+        {"both on cost", {5, 2}, {QStringLiteral("C"), QStringLiteral("C")}, 66.33, 26.53},
         {"second none", {5, 0}, {QStringLiteral("P"), QStringLiteral("P")}, 90.00, 0.0},
     };
     const CostTables tables = plant();

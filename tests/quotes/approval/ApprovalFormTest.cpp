@@ -185,6 +185,28 @@ TEST_P(ApprovalFormTest, FieldChecksKeepTheFocus)
     }
 }
 
+// Each quoted quantity's row shows its own net margin at its client price,
+// as the closing stored it, not the first quantity's percent in every row
+// nor the proposed commercial margin beside it; approved at that quantity
+// and price, the approval's margin is the row's.
+TEST_P(ApprovalFormTest, EachQuotedRowShowsItsOwnMarginAndTheApprovalAgreesWithIt)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ApprovalForm f(GetParam());
+    f.application().exec("UPDATE ORCMAS SET QTDORC1 = 12, PRECOCLI1 = 150, QTDORC2 = 24, PRECOCLI2 = 140, "
+                         "VALCOM3A = 61.69, VALCOM3B = 123.38, MARGEMPRC = 9.6, MARGEMLIQ1 = 1185.64, "
+                         "MARGEMPRC1 = 65.87, MARGEMLIQ2 = 2200.5, MARGEMPRC2 = 65.49 WHERE CODIGO = :C AND "
+                         "SUBCODIGO = 99",
+                         {{"C", ApprovalFixture::Quote}});
+    FormDriver d = f.open();
+    EXPECT_EQ((QStringList{d.text("Label_MargemValor1"), d.text("Label_MargemPrc1")}),
+              (QStringList{QString::fromUtf8("1.185,64 €"), "65,9"}));
+    EXPECT_EQ((QStringList{d.text("Label_MargemValor2"), d.text("Label_MargemPrc2")}),
+              (QStringList{QString::fromUtf8("2.200,50 €"), "65,5"}));
+    f.approveAt(d, "12", "150");
+    EXPECT_EQ(d.text("Label_MargemFinal"), d.text("Label_MargemPrc1"));
+}
+
 TEST_P(ApprovalFormTest, LeavingThePriceShowsTheMargin)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -40,10 +40,12 @@ ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quote
     ApprovalContext context;
     context.moneyDecimals = moneyDecimals;
     const kv::db::NamedRows row(application.query(
-        QStringLiteral("SELECT DATEMI, CLINRO, NOME, NOSREF, DESIGN1, VNDNRO, UNIDADE, QTDORC1, QTDORC2, QTDORC3, "
-                       "PRECOCLI1, PRECOCLI2, PRECOCLI3, VALCOM3A, VALCOM3B, VALCOM3C, MARGEMPRC, PRCCOM1, PRCCOM2, "
-                       "APROVADO, VOSREF, UNDVND, COMPRIM, LARGURA, ALTURA, CODIVA, MORADA1, MORADA2, CODPOSTAL, "
-                       "CNDPGT FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
+        QStringLiteral(
+            "SELECT DATEMI, CLINRO, NOME, NOSREF, DESIGN1, VNDNRO, UNIDADE, QTDORC1, QTDORC2, QTDORC3, "
+            "PRECOCLI1, PRECOCLI2, PRECOCLI3, VALCOM3A, VALCOM3B, VALCOM3C, MARGEMPRC, MARGEMLIQ1, MARGEMLIQ2, "
+            "MARGEMLIQ3, MARGEMPRC1, MARGEMPRC2, MARGEMPRC3, PRCCOM1, PRCCOM2, "
+            "APROVADO, VOSREF, UNDVND, COMPRIM, LARGURA, ALTURA, CODIVA, MORADA1, MORADA2, CODPOSTAL, "
+            "CNDPGT FROM ORCMAS WHERE CODIGO = :CODIGO AND SUBCODIGO = 99"),
         {{QStringLiteral("CODIGO"), quoteNumber}}));
     if (row.isEmpty())
         return context;
@@ -61,9 +63,11 @@ ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quote
         const QString n = QString::number(i + 1);
         s.quantities[i] = row[0][QStringLiteral("QTDORC") + n].toDouble();
         s.clientPrices[i] = row[0][QStringLiteral("PRECOCLI") + n].toDouble();
-        s.marginValues[i] = row[0][QStringLiteral("VALCOM3") + QChar(u'A' + i)].toDouble();
+        const QVariant net = row[0][QStringLiteral("MARGEMLIQ") + n];
+        const QVariant netPercent = row[0][QStringLiteral("MARGEMPRC") + n];
+        s.marginValues[i] = (net.isNull() ? row[0][QStringLiteral("VALCOM3") + QChar(u'A' + i)] : net).toDouble();
+        s.marginPercents[i] = (netPercent.isNull() ? value("MARGEMPRC") : netPercent).toDouble();
     }
-    s.marginPercent = value("MARGEMPRC").toDouble();
     s.commission1 = value("PRCCOM1").toDouble();
     s.commission2 = value("PRCCOM2").toDouble();
     s.approved = value("APROVADO").toString() == QLatin1String("S");

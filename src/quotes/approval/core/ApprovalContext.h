@@ -25,8 +25,11 @@ struct ApprovalSummary {
     QString unit; // UNIDADE: "U" units, else thousands
     std::array<double, 3> quantities{}; // QTDORC1..3
     std::array<double, 3> clientPrices{}; // PRECOCLI1..3
-    std::array<double, 3> marginValues{}; // VALCOM3A..C
-    double marginPercent = 0; // MARGEMPRC
+    // The net margin of each quoted quantity at its client price, as the
+    // closing worked it out (MARGEMLIQ1..3, MARGEMPRC1..3); a quote never
+    // closed has only its proposed commercial margin (VALCOM3A..C, MARGEMPRC).
+    std::array<double, 3> marginValues{};
+    std::array<double, 3> marginPercents{};
     double commission1 = 0; // PRCCOM1, percent
     double commission2 = 0; // PRCCOM2, percent
     bool approved = false; // APROVADO "S": a first approval happened

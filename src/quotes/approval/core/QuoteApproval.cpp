@@ -1,7 +1,8 @@
 #include "quotes/approval/core/QuoteApproval.h"
 
+#include "quotes/core/SaleMargin.h"
+
 #include "quotes/approval/core/OrderCalendar.h"
-#include "calculation/Amounts.h"
 
 #include "customers/articles/ArticleRecord.h"
 #include "customers/core/CustomerRecord.h"
@@ -268,10 +269,10 @@ kv::db::TwoDatabaseKind approvalKind()
 
 double orderLineValue(double price, double quantity, int moneyDecimals)
 {
-    // Rounded once, as the approval's sale value is: a detour through the 4
-    // decimals first would round a second time, and 0.001005 x 1000 would be
-    // 1.00 on the order against 1.01 sold.
-    return Fixed4::fromDouble(calculation::roundMoney(price * quantity, moneyDecimals)).toDouble();
+    // The client value of the delivery, worked out as the approval's sale
+    // value is: a detour through the 4 decimals first would round a second
+    // time, and 0.001005 x 1000 would be 1.00 on the order against 1.01 sold.
+    return clientValue(quantity, price, moneyDecimals);
 }
 
 QuoteApproval::QuoteApproval(Connection& application, Connection& invoicing, kv::notify::MessageSink& messages,

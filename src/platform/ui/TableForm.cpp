@@ -367,6 +367,12 @@ void TableForm::deleteRecord()
         return;
     if (!messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
+    // A new row is not stored yet: deleting it gives it up, as Cancelar
+    // does, and writes nothing (never the blank row being typed).
+    if (m_table->state() == kv::db::DatasetState::Insert) {
+        cancelEdit();
+        return;
+    }
     deleteCurrent();
 }
 

@@ -151,9 +151,6 @@ constexpr AwaitingMend Awaiting[] = {
     // of its list is clicked, nothing typed (over what another workstation
     // may have stored meanwhile).
     {"TFACF031", FormWalk::Check::UntypedMoveWrote},
-    // The orders' processing runs on "Sim" while a delivery date it was given
-    // is refused, and fills the user's processing table before it says so.
-    {"TORCF100", FormWalk::Check::RefusedWrote},
 };
 
 // The walk's stream for one form: the plan's seed and the form's name, the

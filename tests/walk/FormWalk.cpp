@@ -148,11 +148,7 @@ struct AwaitingMend {
     const char* form;
     FormWalk::Check check;
 };
-constexpr AwaitingMend Awaiting[] = {
-    // The orders' processing runs on "Sim" while a delivery date it was given
-    // is refused, and fills the user's processing table before it says so.
-    {"TORCF100", FormWalk::Check::RefusedWrote},
-};
+const std::vector<AwaitingMend> Awaiting = {};
 
 // The walk's stream for one form: the plan's seed and the form's name, the
 // same in every process and whichever forms are walked.

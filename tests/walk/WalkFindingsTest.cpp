@@ -1010,6 +1010,189 @@ TEST_P(WalkFindings, AContactTypedOverAfterItsSaveIsSavedAgain)
     }
 }
 
+// The compositions (TFACF026): "Inserir" takes the proposed code at once,
+// then the row is left with nothing typed, by each gesture that saves. The
+// composition's name is asked for and nothing is stored; before, a blank
+// composition was stored under the code. (Terminar waits for the list.)
+TEST_P(WalkFindings, ACompositionWithoutItsNameIsNeverStored)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        return storedLines(scenario, scenario.invoicingDatabase(), QStringLiteral("SELECT * FROM ARTGCOMP"));
+    };
+    const QStringList before = stored();
+    const std::vector<std::pair<const char*, std::function<void(FormDriver&)>>> gestures{
+        {"a click on the list", [](FormDriver& form) { form.clickRow(QStringLiteral("DBGrid1"), 0); }},
+        {"the close box", [](FormDriver& form) { form.close(); }},
+    };
+    for (const auto& [name, leave] : gestures) {
+        SCOPED_TRACE(name);
+        FormDriver form = scenario.open(QStringLiteral("TFACF026"));
+        form.click(QStringLiteral("BotInserir"));
+        scenario.settle();
+        scenario.messages().clear();
+        leave(form);
+        scenario.settle();
+        EXPECT_EQ(scenario.messages().lastText(), QStringLiteral("Insira a Composição !!!"));
+        EXPECT_TRUE(form.isOpen());
+        EXPECT_EQ(form.focused(), QStringLiteral("Edit_Design"));
+        EXPECT_EQ(stored(), before);
+        cancelAndClose(scenario, form, [&] { EXPECT_EQ(stored(), before); });
+    }
+}
+
+// The subcontracts (TORCF016): a unit "KG" taken with its consumption, then
+// the consumption emptied and a click on another line of the list. The save
+// makes the unit's check again: refused, told, the focus on the consumption
+// to mend, nothing stored; before, the cost tables saved without their
+// fields' checks and the row was stored as costed by weight without one.
+TEST_P(WalkFindings, ACostTableSaveMakesEveryFieldsCheck)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto stored = [&] {
+        return storedLines(scenario, scenario.applicationDatabase(),
+                           QStringLiteral("SELECT CODIGO, UNIDADE, GRS_M2 FROM SUBCONTRATO"));
+    };
+    const QStringList before = stored();
+    FormDriver form = scenario.open(QStringLiteral("TORCF016"));
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    form.type(QStringLiteral("Edit_GrsM2"), QStringLiteral("5"));
+    form.type(QStringLiteral("Edit_UndCalc"), QStringLiteral("KG"));
+    form.type(QStringLiteral("Edit_GrsM2"), QString());
+    scenario.messages().clear();
+    form.clickRow(QStringLiteral("DBGrid1"), 1);
+    EXPECT_EQ(scenario.messages().lastText(), QStringLiteral("Não inseriu o consumo p/ M2"));
+    EXPECT_EQ(form.focused(), QStringLiteral("Edit_GrsM2"));
+    EXPECT_EQ(form.gridCurrentRow(QStringLiteral("DBGrid1")), 0);
+    EXPECT_EQ(stored(), before);
+    cancelAndClose(scenario, form, [&] { EXPECT_EQ(stored(), before); });
+}
+
+// The machines (TORCF009): a designation typed over, then a click on another
+// line. Every field's check is made for the save, those whose exit turns a
+// page and sends the focus on among them: the machine is stored, the list
+// keeps the focus and the line clicked, and the page shown stays.
+TEST_P(WalkFindings, AMachineSaveMakesItsChecksWithoutMovingTheUser)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF009"));
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+    const QString code = form.gridCell(QStringLiteral("DBGrid1"), 0, 0);
+    auto* pages = form.find<QTabWidget>(QStringLiteral("Tb"));
+    ASSERT_NE(pages, nullptr);
+    const int page = pages->currentIndex();
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    form.type(QStringLiteral("Edit_Designacao"), QStringLiteral("PASSEIO"));
+    scenario.messages().clear();
+    form.clickRow(QStringLiteral("DBGrid1"), 1);
+    EXPECT_TRUE(scenario.messages().texts().isEmpty()) << scenario.messages().lastText().toStdString();
+    EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
+    EXPECT_EQ(pages->currentIndex(), page);
+    EXPECT_EQ(scenario.applicationDatabase()
+                  ->scalar(QStringLiteral("SELECT DESIGNACAO FROM MAQUINAS WHERE CODIGO = :C"), {{"C", code.toInt()}})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("PASSEIO"));
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
+// The banks (TFACF030A) with the demand-deposit kind deleted and a bank
+// without its demand-deposit account: its fax typed over, then a click on
+// another line of the list. A bank is stored with that account or not at
+// all: refused, told, kept as typed; before, the message came and the bank
+// was stored without the account.
+TEST_P(WalkFindings, ABankIsNeverStoredWithoutItsDemandDepositAccount)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    kv::db::Connection& invoicing = *scenario.invoicingDatabase();
+    const int bank = invoicing.scalar(QStringLiteral("SELECT MIN(CODIGO) FROM BANCOS")).toInt();
+    invoicing.exec(QStringLiteral("DELETE FROM BANCOSTABSALDOS WHERE CLASSIF = '0'"));
+    invoicing.exec(QStringLiteral("DELETE FROM BANCOSSALDOS WHERE CLASSIF = '0' AND CODIGO = :C"), {{"C", bank}});
+    const auto banks = [&] {
+        return storedLines(scenario, scenario.invoicingDatabase(), QStringLiteral("SELECT * FROM BANCOS"));
+    };
+    const QStringList before = banks();
+    FormDriver form = scenario.open(QStringLiteral("TFACF030A"));
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+    ASSERT_EQ(form.gridCell(QStringLiteral("DBGrid1"), 0, 0).toInt(), bank);
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    form.type(QStringLiteral("Edit_Fax"), QStringLiteral("229999999"));
+    scenario.messages().clear();
+    form.clickRow(QStringLiteral("DBGrid1"), 1);
+    EXPECT_EQ(scenario.messages().lastText(), QStringLiteral("Código Inválido, Tabela de Saldos - < 0 >"));
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Fax")), QStringLiteral("229999999"));
+    EXPECT_EQ(banks(), before);
+    cancelAndClose(scenario, form, [&] { EXPECT_EQ(banks(), before); });
+}
+
+// The article families (TFACF011), "&Artigos" with an article whose family
+// is gone: the others take their cost centres and the article left as it was
+// is told as a notice of the run, after it; before, it was told as an error,
+// before the articles were written anyway.
+TEST_P(WalkFindings, TheArticlesRunTellsTheArticlesItLeftAsANotice)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    kv::db::Connection& invoicing = *scenario.invoicingDatabase();
+    const QString article =
+        invoicing.scalar(QStringLiteral("SELECT MIN(CODIGO) FROM ARTIGOSCLS WHERE FAMILIA IS NOT NULL")).toString();
+    invoicing.exec(QStringLiteral("UPDATE ARTIGOSCLS SET FAMILIA = 'SEM TAL FAMILIA' WHERE CODIGO = :C"),
+                   {{"C", article}});
+    FormDriver form = scenario.open(QStringLiteral("TFACF011"));
+    scenario.messages().clear();
+    scenario.messages().answer(true);
+    form.click(QStringLiteral("BotActualArtigos"));
+    scenario.settle();
+    const auto& entries = scenario.messages().entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().text, QStringLiteral("Família Inexistente no Artigo : ") + article.trimmed());
+    for (const auto& entry : entries) {
+        EXPECT_NE(entry.kind, kv::test::ScriptedMessages::Kind::Error) << entry.text.toStdString();
+        EXPECT_NE(entry.kind, kv::test::ScriptedMessages::Kind::Beep);
+    }
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
+// The orders' generation (TORCF100): a delivery date before its start typed,
+// then "Iniciar" answered "Sim". The limit is refused and keeps the focus,
+// and the work list is neither built nor shown; before, the user's work list
+// was filled over the refused limits first.
+TEST_P(WalkFindings, IniciarOverARefusedDeliveryDateBuildsNothing)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto workList = [&] {
+        return storedLines(scenario, scenario.applicationDatabase(), QStringLiteral("SELECT * FROM TEMPENCCLIDET"));
+    };
+    const QStringList before = workList();
+    FormDriver form = scenario.open(QStringLiteral("TORCF100"));
+    form.type(QStringLiteral("Edit_DatEnt2"), QStringLiteral("01/01/2000"));
+    scenario.messages().clear();
+    scenario.messages().answer(true);
+    form.click(QStringLiteral("BitIniciar"));
+    scenario.settle();
+    EXPECT_EQ(scenario.messages().lastText(), QStringLiteral("LIMITE DE DatEntS INVÁLIDO"));
+    EXPECT_EQ(form.focused(), QStringLiteral("Edit_DatEnt2"));
+    EXPECT_TRUE(form.isVisible(QStringLiteral("BitIniciar")));
+    EXPECT_EQ(workList(), before);
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 // The quote worksheet (TORCF021) while its quotes cannot be read (as with the

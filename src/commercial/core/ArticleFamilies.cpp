@@ -89,6 +89,7 @@ int updateArticleCostCentres(kv::db::Connection& invoicing, kv::notify::MessageS
         QString centre;
     };
     std::vector<Change> changes;
+    QStringList withoutFamily;
     const auto articles =
         invoicing.query(QStringLiteral("SELECT CODIGO, FAMILIA, TIPOARTIGO FROM ARTIGOSCLS ORDER BY CODIGO"));
     changes.reserve(articles.rows.size());
@@ -100,7 +101,7 @@ int updateArticleCostCentres(kv::db::Connection& invoicing, kv::notify::MessageS
         const QString code = row[articleCode].toString();
         const auto family = families.constFind(row[articleFamily].toString());
         if (family == families.constEnd()) {
-            messages.error(QStringLiteral("Família Inexistente no Artigo : ") + code);
+            withoutFamily << code;
             continue;
         }
         changes.push_back({code, family->forArticleType(row[articleType].toString())});
@@ -116,6 +117,10 @@ int updateArticleCostCentres(kv::db::Connection& invoicing, kv::notify::MessageS
             progress(change.article, change.centre);
     }
     transaction.commit();
+    // The articles left as they were, told once the others are stored: a
+    // notice of the run, which stopped for none of them.
+    for (const QString& code : withoutFamily)
+        messages.information(QStringLiteral("Família Inexistente no Artigo : ") + code);
     return static_cast<int>(changes.size());
 }
 

@@ -60,10 +60,10 @@ struct FamilyCostCentres {
 
 // "&Artigos": every article takes its family's cost centre for its type.
 // The cost centres are worked out first (an article whose family is not in
-// the table is told to `messages`, once per article, and left as it is),
-// then written by one statement per article inside one transaction:
-// a refused write rolls the whole run back and reaches the caller as a
-// kv::db::DbError. `progress` hears each article written. Returns the
+// the table is left as it is), then written by one statement per article
+// inside one transaction: a refused write rolls the whole run back and
+// reaches the caller as a kv::db::DbError. Once stored, each article left is
+// told to `messages` as a notice, once per article. `progress` hears each article written. Returns the
 // number of articles written.
 int updateArticleCostCentres(kv::db::Connection& invoicing, kv::notify::MessageSink& messages,
                              const std::function<void(const QString& article, const QString& centre)>& progress = {});

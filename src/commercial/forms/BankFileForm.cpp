@@ -393,7 +393,21 @@ bool BankFileForm::checkFields()
 {
     if (!DescribedTableForm::checkFields())
         return false;
-    return !editing(table()) || postalCodeAccepted(false);
+    if (!editing(table()))
+        return true;
+    if (!postalCodeAccepted(false))
+        return false;
+    // A bank is stored with its demand-deposit account or not at all: while
+    // the kind it is made from is undefined, a bank without one is refused,
+    // kept as typed, rather than stored after the message.
+    const int bank = bankToSave();
+    if (bank == 0)
+        return true;
+    m_accounts.openFor(bank);
+    if (m_accounts.has(DemandDepositKind) || m_accounts.kindDescription(DemandDepositKind))
+        return true;
+    refuseBeforeApply(control(QStringLiteral("Edit_Nome")), missingKindMessage(DemandDepositKind));
+    return false;
 }
 
 bool BankFileForm::applyChanges()
@@ -401,18 +415,18 @@ bool BankFileForm::applyChanges()
     enableKindButtons(false);
     enableAccountFields(false);
     const int bank = bankToSave();
+    bool kindMissing = false;
     const bool done = kv::ui::guarded([&] {
         if (editing(table()) && table().value(QStringLiteral("SALDO_RECON")).isNull())
             table().setValue(QStringLiteral("SALDO_RECON"), 0.0);
         // The bank and the demand-deposit account it lacks: both or neither.
         m_accounts.openFor(bank);
-        bool kindMissing = false;
-        if (bank != 0)
+        if (bank != 0 && !m_accounts.has(DemandDepositKind))
             m_accounts.startMissingDemandAccount(QDateTime::currentDateTime(), kindMissing);
-        if (kindMissing)
-            kv::ui::messages().fail(missingKindMessage(DemandDepositKind));
     });
-    if (!done)
+    if (kindMissing) // undefined since the save's checks: nothing stored
+        kv::ui::messages().fail(missingKindMessage(DemandDepositKind));
+    if (!done || kindMissing)
         return false;
     if (applyWithCompanions({&table(), &m_accounts.rows()}))
         return true;

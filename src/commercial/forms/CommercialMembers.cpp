@@ -364,6 +364,9 @@ TableDescription compositions()
     m.fields = {field("Edit_Design", "DESIGNACAO", "Composição :"),
                 field("Edit_ReduzCodigo", "REDUZCODIGO", "Desc.ReduzCódigo :"),
                 field("Edit_ReduzDesign", "REDUZDESIGN", "Desc.Reduz.Designação :")};
+    // Inserir takes the proposed code at once: without its name a composition
+    // would be stored blank by any gesture that saves.
+    m.fields[0].rule = FieldRule::notEmpty(S("Insira a Composição !!!"));
     // The reduced code is six capitals ("MICROE"), wider than six average characters.
     m.fields[1].width = 8;
     m.grid = {{S("CODIGO"), S("Código"), 0},

@@ -202,16 +202,23 @@ void RangeLimitsBlock::showDefaults()
     }
 }
 
-void RangeLimitsBlock::readAll()
+bool RangeLimitsBlock::readAll()
 {
     for (const Row& r : m_rows) {
-        leave(r, LimitSide::From, false);
-        if (r.to)
-            leave(r, LimitSide::To, false);
+        for (const LimitSide side : {LimitSide::From, LimitSide::To}) {
+            if (side == LimitSide::To && !r.to)
+                continue;
+            if (!leave(r, side, false)) {
+                // Said why: the user mends it there before anything is done with it.
+                m_form.focusField(side == LimitSide::From ? r.from : r.to);
+                return false;
+            }
+        }
     }
+    return true;
 }
 
-void RangeLimitsBlock::leave(const Row& r, LimitSide side, bool moveFocus)
+bool RangeLimitsBlock::leave(const Row& r, LimitSide side, bool moveFocus)
 {
     QLineEdit* field = side == LimitSide::From ? r.from : r.to;
     const LimitExit exit = m_limits.leave(r.spec.pair, side, r.from->text(), r.to ? r.to->text() : QString());
@@ -230,7 +237,7 @@ void RangeLimitsBlock::leave(const Row& r, LimitSide side, bool moveFocus)
         if (moveFocus)
             m_form.focusField(field);
         messages().fail(exit.message);
-        return;
+        return false;
     case LimitExit::Outcome::Invalid:
         if (moveFocus)
             m_form.focusField(exit.focusFrom ? r.from : field);
@@ -239,7 +246,7 @@ void RangeLimitsBlock::leave(const Row& r, LimitSide side, bool moveFocus)
             m_form.setStatusText(0, exit.message);
         else
             messages().warning(exit.message);
-        return;
+        return false;
     case LimitExit::Outcome::Valid: break;
     }
     if (exit.reopen && moveFocus && m_reopen)
@@ -248,6 +255,7 @@ void RangeLimitsBlock::leave(const Row& r, LimitSide side, bool moveFocus)
         showWeek(r.spec.pair, side);
     if (moveFocus && m_afterLeave)
         m_afterLeave(r.spec.pair, side);
+    return true;
 }
 
 void RangeLimitsBlock::showName(const Row& r)

@@ -114,8 +114,10 @@ public:
     // Every limit and field back to its default.
     void showDefaults();
     // Reads every field as leaving it does, in order, with its messages
-    // (before a print); the focus is not moved.
-    void readAll();
+    // (before a print or a run over the selection), the focus not moved;
+    // false at the first one refused, which then has the focus: the work
+    // asked for is not done with a limit the user was told is wrong.
+    bool readAll();
 
     // Puts `widget` at the end of the pair's row.
     void addBeside(const QString& pair, QWidget* widget);
@@ -142,7 +144,7 @@ private:
     const Row& row(const QString& pair) const;
     QLineEdit* makeField(const QString& objectName, const LimitFields& spec);
     void addLookups(Row& row, QLineEdit* field, kv::text::LimitSide side);
-    void leave(const Row& row, kv::text::LimitSide side, bool showMessages);
+    bool leave(const Row& row, kv::text::LimitSide side, bool showMessages);
     void lookup(const Row& row, QLineEdit* field, kv::text::LimitSide side, const LimitLookup& lookup);
     void chooseDate();
     void showName(const Row& row);

@@ -135,14 +135,21 @@ void TableForm::refuse(const QString& message, bool beep)
 bool TableForm::checkAsLeft(QWidget* field, const std::function<bool()>& check)
 {
     const QPointer<QWidget> outer = std::exchange(m_checkedForSave, field);
+    const QPointer<QWidget> outerTarget = std::exchange(m_focusIfRefused, nullptr);
     bool passed = false;
     try {
         passed = check();
     } catch (...) {
         m_checkedForSave = outer;
+        m_focusIfRefused = outerTarget;
         throw;
     }
     m_checkedForSave = outer;
+    const QPointer<QWidget> target = std::exchange(m_focusIfRefused, outerTarget);
+    // A check that refused and sent the user elsewhere to mend it (the field
+    // its value depends on) has him there, with its page shown.
+    if (!passed && target)
+        refuseAt(target, {}, false);
     return passed;
 }
 
@@ -158,7 +165,14 @@ void TableForm::refuseAt(QWidget* field, const QString& message, bool beep)
     focusField(field);
 }
 
-void TableForm::moveFocus(const QString& name) { focusField(control(name)); }
+void TableForm::moveFocus(const QString& name)
+{
+    if (m_checkedForSave) {
+        m_focusIfRefused = control(name);
+        return;
+    }
+    focusField(control(name));
+}
 
 void TableForm::showError(const DbError& error) { messages().fail(error.fullText()); }
 
@@ -353,6 +367,12 @@ void TableForm::deleteRecord()
         return;
     if (!messages().question(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
+    // A new row is not stored yet: deleting it gives it up, as Cancelar
+    // does, and writes nothing (never the blank row being typed).
+    if (m_table->state() == kv::db::DatasetState::Insert) {
+        cancelEdit();
+        return;
+    }
     deleteCurrent();
 }
 

@@ -81,6 +81,9 @@ public:
     // message (none when empty), the field's pages shown and the focus in it.
     void refuseAt(QWidget* field, const QString& message, bool beep = true);
     // Moves the focus to a control of the form once the current check is over.
+    // From a save's check of a field (checkAsLeft) the focus goes there only
+    // when that check refuses: a check that passes moves nothing, as the row
+    // is being saved, not its field left.
     void moveFocus(const QString& name);
 
     // The key the grid returns to (a number or a text; invalid: none yet).
@@ -181,6 +184,7 @@ private:
     std::vector<TableField> m_fields;
     QPointer<QWidget> m_lastLeft; // the last control left before the grid: where a refused save returns
     QPointer<QWidget> m_checkedForSave; // the field whose exit check a save is making
+    QPointer<QWidget> m_focusIfRefused; // where that check sends the focus should it refuse
     bool m_unsaved = false;
 };
 

@@ -334,7 +334,10 @@ void OrderGenerationForm::prepareWorkList()
 {
     if (!kv::ui::messages().question(QStringLiteral("Processamento de Encomendas !!! Confirma ?")))
         return;
-    m_limits->readAll();
+    // A limit refused is told and keeps the focus: nothing is listed or
+    // built over a selection the user was told is wrong.
+    if (!m_limits->readAll())
+        return;
     listLines();
     try {
         Gauge1->setValue(0);

@@ -268,7 +268,9 @@ void QuoteIssueForm::print()
         kv::ui::messages().error(QStringLiteral("CABEÇALHO DOS DOCUMENTOS DO ANO %1 INEXISTENTE !!!").arg(state.WAno));
         return;
     }
-    m_limits->readAll();
+    // Nothing is issued over a limit the user was told is wrong.
+    if (!m_limits->readAll())
+        return;
     const QuoteIssueSelection s = selection();
     const QStringList copies = chosenCopies();
 

@@ -597,8 +597,7 @@ bool DescribedTableForm::saveChecks()
     const bool outer = std::exchange(m_savingChecks, true);
     bool passed = false;
     try {
-        passed = newRowKeyed() && (!m_member.recheckBeforeApply || checkFields())
-                 && (!m_member.hooks.beforeSave || m_member.hooks.beforeSave(*this));
+        passed = newRowKeyed() && checkFields() && (!m_member.hooks.beforeSave || m_member.hooks.beforeSave(*this));
     } catch (...) {
         m_savingChecks = outer;
         throw;

@@ -32,8 +32,8 @@ namespace kv::tableforms {
 // works them out itself; Imprimir previews the member's list from the report
 // registry, or runs the member's own print; closing the form applies the
 // pending changes unless the member discards them. Before any apply every
-// field's check is made again (unless the member says otherwise), so that no
-// row is written that its own checks would refuse. Where members differ
+// field's check is made again, so that no row is written that its own checks
+// would refuse. Where members differ
 // beyond their data they plug in hooks, a key entry and behaviours.
 class DescribedTableForm : public kv::ui::TableForm {
     Q_OBJECT

@@ -297,8 +297,6 @@ struct TableDescription {
     // The statement the table is read with at every opening (its order);
     // empty: the dataset's own, and an open dataset is kept as it is.
     QString statement;
-    // Before an apply every field's check is made again.
-    bool recheckBeforeApply = true;
     // Leaving the grid of an empty table starts Inserir, for a user who may insert.
     bool emptyTableInserts = false;
 

@@ -77,8 +77,10 @@ bool productExit(DescribedTableForm& form)
     kv::db::Dataset& table = form.table();
     const qint64 customer = table.value(Customer).toLongLong();
     if (customerHasArticle(table, customer, typed)) {
-        // No row: the user starts again from the customer.
-        table.cancel();
+        // No row: the user starts again from the customer. A save's check
+        // keeps the row as typed, to be mended or cancelled.
+        if (!form.checkingBeforeSave())
+            table.cancel();
         form.refuse(customerArticleTakenMessage());
         form.moveFocus(QStringLiteral("Edit_Codigo"));
         return false;

@@ -35,7 +35,6 @@ TableDescription costingTable(const QString& formClass, const QString& caption, 
     m.applyOnReturn = kv::tableforms::ApplyOnReturn::UnlessCancelled;
     m.deletionKeepsFocus = true;
     m.discardOnClose = true;
-    m.recheckBeforeApply = false;
     m.emptyTableInserts = true;
     m.besideGap = 2;
     m.pagesName = QStringLiteral("Tb");

@@ -409,6 +409,68 @@ INSTANTIATE_TEST_SUITE_P(SalesForce, ObjectivesUnread,
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<UnreadCase>);
 
+// Another workstation stores the year (or deletes it) while the form shows
+// it: Gravar writes nothing over it and says so; the year read again, Gravar
+// takes the row. Before, the later save won silently.
+struct ElsewhereCase {
+    const char* label;
+    int salesman;
+    const char* change; // the other workstation's statement; :ANO the working year
+    QString told;
+    double kept; // VAL1MES1 the other stored, kept by the save after Cancelar; 0: none
+};
+
+class ObjectivesChangedElsewhere : public ::testing::TestWithParam<std::tuple<ElsewhereCase, Engine>> {};
+
+TEST_P(ObjectivesChangedElsewhere, AreNeverSavedOver)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Objectives o(engine);
+    FormDriver form = o.open(c.salesman, c.salesman == 2 ? "Sofia" : "Rui");
+    const kv::db::Params year{{"ANO", o.session.state().WAno}};
+    o.session.invoicing()->exec(QString::fromUtf8(c.change), year);
+    form.type("Edit_Val1Mes2", "700");
+    form.type("Edit_Com1Mes2", "1");
+    form.click("BotGravar");
+    o.scenario.settle();
+    EXPECT_TRUE(o.scenario.messages().transcript().contains(c.told.arg(o.session.state().WAno)))
+        << o.scenario.messages().transcript().join(" | ").toStdString();
+    EXPECT_TRUE(o.stored("VAL1MES2", c.salesman).isNull());
+
+    form.close();
+    o.scenario.settle();
+    FormDriver again = o.open(c.salesman, c.salesman == 2 ? "Sofia" : "Rui");
+    again.type("Edit_Val1Mes2", "700");
+    again.type("Edit_Com1Mes2", "1");
+    again.click("BotGravar");
+    o.scenario.settle();
+    EXPECT_DOUBLE_EQ(o.stored("VAL1MES2", c.salesman).toDouble(), 700.0)
+        << o.scenario.messages().transcript().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(o.stored("VAL1MES1", c.salesman).toDouble(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalesForce, ObjectivesChangedElsewhere,
+    ::testing::Combine(
+        ::testing::Values(
+            ElsewhereCase{"changed", 2, "UPDATE VNDQUOTAS SET VAL1MES1 = 800 WHERE ANO = :ANO AND CODIGO = 2",
+                          "Os objectivos do vendedor 2 para o ano %1 foram alterados noutro posto.\nNada foi "
+                          "gravado neste posto. Cancele para os ler como estão gravados.",
+                          800},
+            ElsewhereCase{"deleted", 2, "DELETE FROM VNDQUOTAS WHERE ANO = :ANO AND CODIGO = 2",
+                          "Os objectivos do vendedor 2 para o ano %1 foram eliminados noutro posto.\nNada foi "
+                          "gravado neste posto. Cancele para os ler como estão gravados.",
+                          0},
+            ElsewhereCase{
+                "storedFirst", 1,
+                "INSERT INTO VNDQUOTAS (ANO, CODIGO, NOME, VAL1MES1, COM1MES1) VALUES (:ANO, 1, 'Rui', 300, 1)",
+                "Os objectivos do vendedor 1 para o ano %1 foram gravados noutro posto.\nNada foi "
+                "gravado neste posto. Cancele para os ler como estão gravados.",
+                300}),
+        ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<ElsewhereCase>);
+
 struct ImportCase {
     const char* label;
     const char* button;

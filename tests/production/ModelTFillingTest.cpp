@@ -155,6 +155,26 @@ TEST_P(ModelTDatabase, SaveIsRefusedAtTheFirstRuleAndWritesNothing)
     EXPECT_EQ(tStored("PLCOMPRI").toDouble(), 70.0);
 }
 
+// Another workstation filled the order after this one read it: nothing is
+// written over its values, it is told what the other stored, and once the
+// order is read again the save goes through.
+TEST_P(ModelTDatabase, SaveOverAnotherWorkstationsFillingIsRefused)
+{
+    tFilled();
+    texts["CCOL_MAT2"] = ""; // the deleted board taken out
+    app->exec("UPDATE ORDFABRICO SET PLCOMPRI = 50, NPLANOS = 800 WHERE ORDNRO = 601");
+    const auto refusal = filling->save(texts);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "A ORDEM DE FABRICO 601 FOI ALTERADA NOUTRO POSTO !!!\nGravado no outro posto : "
+                                "NPLANOS 800 ; PLCOMPRI 50\nNada foi gravado neste posto. Feche a ordem e abra-a de "
+                                "novo para a ler como está gravada.");
+    EXPECT_EQ(tStored("PLCOMPRI").toDouble(), 50.0);
+    EXPECT_EQ(tStored("DATAPROD").toDate(), QDate());
+    filling->readOrder();
+    EXPECT_FALSE(filling->save(texts));
+    EXPECT_EQ(tStored("PLCOMPRI").toDouble(), 70.0);
+}
+
 KV_ENGINE_SUITE(ModelTDatabase);
 
 } // namespace

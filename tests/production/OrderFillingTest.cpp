@@ -254,6 +254,43 @@ TEST_P(FillingDatabase, SaveOfAnOrderDeletedMeanwhileSaysSo)
     EXPECT_TRUE(refusal->message.contains("501"));
 }
 
+// What another workstation stores in the order row after this one read it:
+// a filled column is never written over (told what the other stored; read
+// again, the save goes through), a column the filling leaves alone (the
+// closing's produced quantity) stays as the other stored it and is no reason
+// to refuse.
+TEST_P(FillingDatabase, SaveAfterAnotherWorkstationsWriteKeepsItsValues)
+{
+    const struct {
+        const char* label;
+        const char* change;
+        const char* column; // what the other stored, kept
+        double kept;
+        const char* refused; // "" when the save goes through
+    } cases[] = {
+        {"filledElsewhere", "UPDATE ORDFABDET SET QUANTFINAL = 7, REPETICAO = 'S'", "QUANTFINAL", 7,
+         "A ORDEM DE FABRICO 501 FOI ALTERADA NOUTRO POSTO !!!\nGravado no outro posto : QUANTFINAL 7 ; REPETICAO "
+         "\"S\"\nNada foi gravado neste posto. Feche a ordem e abra-a de novo para a ler como está gravada."},
+        {"producedElsewhere", "UPDATE ORDFABDET SET QTDPROD = 3", "QTDPROD", 3, ""},
+    };
+    for (const auto& c : cases) {
+        app->exec("UPDATE ORDFABDET SET QUANTFINAL = 5, REPETICAO = 'N', QTDPROD = 0, NPLANOS = 1000");
+        ASSERT_TRUE(filling->readOrder());
+        app->exec(QLatin1String(c.change));
+        QHash<QString, QString> t = storedTexts();
+        t["NPLANOS"] = "1200";
+        const auto refusal = filling->save(t, "M");
+        EXPECT_EQ(refusal ? refusal->message : QString(), QString::fromUtf8(c.refused)) << c.label;
+        EXPECT_EQ(stored(c.column).toDouble(), c.kept) << c.label;
+        EXPECT_EQ(stored("NPLANOS").toInt(), refusal ? 1000 : 1200) << c.label;
+        if (!refusal)
+            continue;
+        filling->readOrder();
+        EXPECT_FALSE(filling->save(t, "M")) << c.label;
+        EXPECT_EQ(stored("NPLANOS").toInt(), 1200) << c.label;
+    }
+}
+
 KV_ENGINE_SUITE(FillingDatabase);
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QStringList>
 
@@ -95,10 +97,13 @@ std::optional<ObjectiveFault> firstObjectiveFault(const ObjectiveRow& row,
     return std::nullopt;
 }
 
-std::optional<ObjectiveRow> SalesObjectives::read(const QString& year, int salesman) const
+std::optional<ObjectiveRow> SalesObjectives::read(const QString& year, int salesman, bool lock) const
 {
+    // SQLite's write transaction already keeps every other writer out.
+    const QString rowLock =
+        lock && m_db->dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
     const kv::db::NamedRows rows(
-        m_db->query(QStringLiteral("SELECT * FROM VNDQUOTAS WHERE ANO = :ANO AND CODIGO = :CODIGO"),
+        m_db->query(QStringLiteral("SELECT * FROM VNDQUOTAS WHERE ANO = :ANO AND CODIGO = :CODIGO") + rowLock,
                     {{QStringLiteral("ANO"), year}, {QStringLiteral("CODIGO"), salesman}}));
     if (rows.isEmpty())
         return std::nullopt;
@@ -119,7 +124,7 @@ std::optional<ObjectiveRow> SalesObjectives::read(const QString& year, int sales
     return row;
 }
 
-void SalesObjectives::save(const ObjectiveRow& row)
+void SalesObjectives::save(const ObjectiveRow& row, const std::optional<ObjectiveRow>& seen)
 {
     const QStringList columns = pairColumns();
     kv::db::Params params{{QStringLiteral("ANO"), row.year},
@@ -134,6 +139,14 @@ void SalesObjectives::save(const ObjectiveRow& row)
     for (const QString& column : columns)
         assignments << column + QStringLiteral(" = :") + column;
     kv::db::Transaction transaction(*m_db);
+    if (const std::optional<ObjectiveRow> now = read(row.year, row.salesman, true); now != seen)
+        throw kv::db::DbError(kv::db::DbError::Kind::Changed,
+                              QStringLiteral("Os objectivos do vendedor %1 para o ano %2 foram %3 noutro posto.\n"
+                                             "Nada foi gravado neste posto. Cancele para os ler como estão gravados.")
+                                  .arg(row.salesman)
+                                  .arg(row.year, !now   ? QStringLiteral("eliminados")
+                                                 : seen ? QStringLiteral("alterados")
+                                                        : QStringLiteral("gravados")));
     const long long changed =
         m_db->exec(QStringLiteral("UPDATE VNDQUOTAS SET NOME = :NOME, %1 WHERE ANO = :ANO AND CODIGO = :CODIGO")
                        .arg(assignments.join(QStringLiteral(", "))),

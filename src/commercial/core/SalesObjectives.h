@@ -22,6 +22,7 @@ inline constexpr int ObjectiveTiers = 4;
 struct ObjectiveTier {
     std::optional<double> value;
     std::optional<qint64> rate;
+    bool operator==(const ObjectiveTier&) const = default;
 };
 
 // A salesman's objectives for one year (a row of VNDQUOTAS): twelve months
@@ -42,6 +43,7 @@ struct ObjectiveRow {
     void repeatMonth(int from, int to);
     // Every pair as another row holds it; year, salesman and name stay.
     void takePairs(const ObjectiveRow& other);
+    bool operator==(const ObjectiveRow&) const = default;
 };
 
 // January follows December.
@@ -80,10 +82,14 @@ public:
     explicit SalesObjectives(std::shared_ptr<kv::db::Connection> invoicing) : m_db(std::move(invoicing)) {}
 
     // The row of a salesman and year, or none.
-    std::optional<ObjectiveRow> read(const QString& year, int salesman) const;
+    // With `lock` (inside a transaction) the row stays locked until its end.
+    std::optional<ObjectiveRow> read(const QString& year, int salesman, bool lock = false) const;
     // Writes every column of the row, replacing what is stored for its year
-    // and salesman (the later save of two wins), in one transaction.
-    void save(const ObjectiveRow& row);
+    // and salesman, in one transaction, provided the stored row is still
+    // `seen` (the row as the form read it; none: there was none). Otherwise
+    // another workstation stored or deleted it meanwhile: nothing is written
+    // and a `kv::db::DbError` of kind `Changed` says so.
+    void save(const ObjectiveRow& row, const std::optional<ObjectiveRow>& seen);
     void remove(const QString& year, int salesman);
     // The list the import chooses from: the year's rows of every other
     // salesman (CODIGO, NOME), opened read-only.

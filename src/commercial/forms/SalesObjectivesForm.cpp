@@ -212,6 +212,7 @@ void SalesObjectivesForm::showQuota()
     std::optional<ObjectiveRow> stored;
     const bool read = kv::ui::guarded([&] { stored = m_store.read(year, m_salesman); });
     m_exists = stored.has_value();
+    m_seen = stored;
     if (stored) {
         m_row = *stored;
     } else {
@@ -377,7 +378,7 @@ void SalesObjectivesForm::saveRecord()
         return;
     }
     // The database's own word; the row stays as typed.
-    if (!kv::ui::guarded([&] { m_store.save(m_row); }))
+    if (!kv::ui::guarded([&] { m_store.save(m_row, m_seen); }))
         return;
     showQuota();
 }

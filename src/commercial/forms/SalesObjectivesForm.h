@@ -71,6 +71,7 @@ private:
     int m_salesman;
     QString m_name;
     ObjectiveRow m_row;
+    std::optional<ObjectiveRow> m_seen; // as read: the save writes only over it
     bool m_exists = false;
     int m_focusCode = 101; // 100 x tier + month of the rate or first objective last entered
     std::array<Cell, ObjectiveMonths * ObjectiveTiers> m_cells{};

@@ -35,14 +35,14 @@ ModelTFilling::ModelTFilling(kv::db::Connection& application, kv::db::Connection
 {
 }
 
-std::optional<QHash<QString, QVariant>> ModelTFilling::readOrder() const
+std::optional<QHash<QString, QVariant>> ModelTFilling::readOrder()
 {
-    return firstRowOf(
-        m_application.query(QStringLiteral("SELECT * FROM ORDFABRICO WHERE %1").arg(QLatin1String(kTOrderKey)),
-                            {{"ANO", m_order.year},
-                             {"ORDNRO", m_order.orderNumber},
-                             {"SUBORC", m_order.subQuote},
-                             {"DETAIL", m_order.detail}}));
+    return m_seen = firstRowOf(
+               m_application.query(QStringLiteral("SELECT * FROM ORDFABRICO WHERE %1").arg(QLatin1String(kTOrderKey)),
+                                   {{"ANO", m_order.year},
+                                    {"ORDNRO", m_order.orderNumber},
+                                    {"SUBORC", m_order.subQuote},
+                                    {"DETAIL", m_order.detail}}));
 }
 
 std::optional<FillingQuote> ModelTFilling::readQuote() const
@@ -261,7 +261,7 @@ std::optional<FillRefusal> ModelTFilling::save(const QHash<QString, QString>& ty
         set(tColumn("COL_MAT", n),
             static_cast<int>(kv::text::parseInteger(texts.value(tColumn("COL_MAT", n)).trimmed()).value_or(0)));
     return writeOrderRow(m_application, QStringLiteral("ORDFABRICO"), sets, QLatin1String(kTOrderKey), params,
-                         m_order.orderNumber);
+                         m_order.orderNumber, m_seen);
 }
 
 } // namespace kv::production

@@ -14,7 +14,8 @@ public:
     ModelTFilling(kv::db::Connection& application, kv::db::Connection& invoicing, SelectedOrder order);
 
     const SelectedOrder& order() const { return m_order; }
-    std::optional<QHash<QString, QVariant>> readOrder() const;
+    // The order row; the save writes only over the row as this read found it.
+    std::optional<QHash<QString, QVariant>> readOrder();
     std::optional<FillingQuote> readQuote() const;
 
     // The field texts the stored row shows: the kinds "P"/"C", the codes'
@@ -44,6 +45,7 @@ private:
     kv::db::Connection& m_application;
     kv::db::Connection& m_invoicing;
     SelectedOrder m_order;
+    std::optional<OrderRow> m_seen;
 };
 
 } // namespace kv::production

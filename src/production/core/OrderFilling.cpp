@@ -5,6 +5,7 @@
 #include "domain/CompanyCalendar.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
@@ -35,6 +36,30 @@ QString packColumn(const char* block, int row, char side)
 }
 
 constexpr const char* kPackBlocks[] = {"EXT", "PLT"};
+
+// Two reads of one stored value: a missing number read as 0, texts without
+// their trailing blanks.
+bool sameStoredValue(const QVariant& a, const QVariant& b)
+{
+    const auto isDate = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
+    };
+    const auto isText = [](const QVariant& v) { return v.typeId() == QMetaType::QString; };
+    if (isDate(a) || isDate(b))
+        return a.toDateTime() == b.toDateTime();
+    if (isText(a) || isText(b))
+        return a.toString().trimmed() == b.toString().trimmed();
+    return a.toDouble() == b.toDouble();
+}
+
+QString storedText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        return kv::text::date(value.toDate());
+    if (value.typeId() == QMetaType::QString || value.isNull())
+        return QStringLiteral("\"%1\"").arg(value.toString().trimmed());
+    return kv::text::plain(value.toDouble());
+}
 
 } // namespace
 
@@ -118,10 +143,11 @@ std::optional<QHash<QString, QVariant>> firstRowOf(const kv::db::QueryResult& re
     return row;
 }
 
-std::optional<QHash<QString, QVariant>> OrderFilling::readOrder() const
+std::optional<QHash<QString, QVariant>> OrderFilling::readOrder()
 {
-    return firstRowOf(m_application.query(
-        QStringLiteral("SELECT * FROM ORDFABDET WHERE %1").arg(QLatin1String(kOrderKey)), orderKeyParams(m_order)));
+    return m_seen = firstRowOf(
+               m_application.query(QStringLiteral("SELECT * FROM ORDFABDET WHERE %1").arg(QLatin1String(kOrderKey)),
+                                   orderKeyParams(m_order)));
 }
 
 std::optional<FillingQuote> OrderFilling::readQuote() const
@@ -293,18 +319,44 @@ std::optional<FillRefusal> OrderFilling::save(const QHash<QString, QString>& tex
         params.set(column, value);
     }
     return writeOrderRow(m_application, QStringLiteral("ORDFABDET"), sets, QLatin1String(kOrderKey), params,
-                         m_order.orderNumber);
+                         m_order.orderNumber, m_seen);
 }
 
 std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const QStringList& sets,
-                                         const QString& where, const kv::db::Params& params, int orderNumber)
+                                         const QString& where, const kv::db::Params& params, int orderNumber,
+                                         const std::optional<OrderRow>& seen)
 {
+    QStringList columns;
+    for (const QString& set : sets)
+        columns << set.section(QLatin1Char(' '), 0, 0);
     kv::db::Transaction work(application);
-    const long long changed = application.exec(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where), params);
-    if (changed != 1)
+    // Held until the commit on PostgreSQL, so that a second workstation's
+    // save of the row waits for this one and then finds what it stored
+    // (SQLite's write transaction holds the whole database already).
+    const QString rowLock =
+        application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+    const std::optional<OrderRow> now = firstRowOf(application.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), table, where) + rowLock,
+        params));
+    if (!now)
         return FillRefusal{QStringLiteral("A Ordem de Fabrico %1 já não existe: nada foi gravado.").arg(orderNumber),
                            QStringLiteral("DATAPROD")};
+    if (seen) {
+        QStringList stored;
+        for (const QString& column : columns)
+            if (!sameStoredValue(seen->value(column), now->value(column)))
+                stored << QStringLiteral("%1 %2").arg(column, storedText(now->value(column)));
+        if (!stored.isEmpty())
+            return FillRefusal{
+                QStringLiteral("A ORDEM DE FABRICO %1 FOI ALTERADA NOUTRO POSTO !!!\nGravado no outro posto : %2\n"
+                               "Nada foi gravado neste posto. Feche a ordem e abra-a de novo para a ler como está "
+                               "gravada.")
+                    .arg(orderNumber)
+                    .arg(stored.join(QStringLiteral(" ; "))),
+                QStringLiteral("DATAPROD")};
+    }
+    application.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
+                     params);
     work.commit();
     return std::nullopt;
 }

@@ -65,10 +65,17 @@ struct ProductionDay {
 // The first row of a keyed read, column by upper-case name; nothing when none.
 std::optional<QHash<QString, QVariant>> firstRowOf(const kv::db::QueryResult& result);
 
+// The order row as a filling form read it, column by upper-case name.
+using OrderRow = QHash<QString, QVariant>;
+
 // Writes the columns `sets` ("COL = :COL") of the order row `where` finds,
-// in one transaction; a refusal when the row is no longer there.
+// in one transaction; a refusal when the row is no longer there, or when one
+// of those columns no longer holds what `seen` (the row as the form read it)
+// holds: another workstation stored it meanwhile, and nothing is written
+// over it.
 std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const QStringList& sets,
-                                         const QString& where, const kv::db::Params& params, int orderNumber);
+                                         const QString& where, const kv::db::Params& params, int orderNumber,
+                                         const std::optional<OrderRow>& seen);
 
 // The filling of one production order row of the model other than "T": the
 // row read by its key, the rules of its fields and of its packing plan, and
@@ -79,8 +86,9 @@ public:
 
     const SelectedOrder& order() const { return m_order; }
 
-    // The order row, column by upper-case name; nothing when it is gone.
-    std::optional<QHash<QString, QVariant>> readOrder() const;
+    // The order row, column by upper-case name; nothing when it is gone. The
+    // save writes only over the row as this read found it.
+    std::optional<QHash<QString, QVariant>> readOrder();
     // The quote row of the order; nothing when it was deleted.
     std::optional<FillingQuote> readQuote() const;
     static QString quoteDeletedMessage(int quote, int subQuote);
@@ -118,6 +126,7 @@ private:
     kv::db::Connection& m_application;
     kv::db::Connection& m_invoicing;
     SelectedOrder m_order;
+    std::optional<OrderRow> m_seen;
 };
 
 } // namespace kv::production

@@ -11,6 +11,7 @@
 #include "customers/forms/CustomerForms.h"
 #include "customers/forms/CustomerOpener.h"
 #include "customers/forms/CustomerForm.h"
+#include "platform/text/DateText.h"
 #include "platform/ui/DbGrid.h"
 #include "shell/Session.h"
 
@@ -394,28 +395,57 @@ TEST_P(ApprovalFormTest, EveryDeliveryDateGoesThroughTheCalendar)
     EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
 }
 
-// The quote approved on another workstation while this form was open: at
-// "Confir" the user is told so, with that order, nothing is written and the
-// form closes.
-TEST_P(ApprovalFormTest, AQuoteApprovedElsewhereMeanwhileIsRefusedAtConfir)
+// The quote approved, or closed again at other prices, on another
+// workstation while this form was open: at "Confir" the user is told what
+// the other stored, nothing is written here and the form closes (the list
+// reads the quote again).
+struct ChangedMeanwhileCase {
+    const char* label;
+    bool approved; // else closed again
+    QString told; // "%1": the working date
+};
+
+class ApprovalChangedMeanwhile : public ::testing::TestWithParam<std::tuple<ChangedMeanwhileCase, Engine>> {};
+
+TEST_P(ApprovalChangedMeanwhile, IsRefusedAtConfir)
 {
-    KV_SKIP_WITHOUT(GetParam());
-    ApprovalForm f(GetParam());
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ApprovalForm f(engine);
     FormDriver d = f.open();
     f.approveAt(d, "12", "150");
     f.orderOn(d, "15/03/2024");
-    OrderRequest elsewhere = f.request();
-    elsewhere.orderNumber = 14;
-    ASSERT_EQ(f.approve(elsewhere).status, ApprovalSave::Status::Approved);
+    if (c.approved) {
+        OrderRequest elsewhere = f.request();
+        elsewhere.orderNumber = 14;
+        ASSERT_EQ(f.approve(elsewhere).status, ApprovalSave::Status::Approved);
+    } else {
+        f.application().exec("UPDATE ORCMAS SET PRECOCLI1 = 155, MARGEMPRC = 12 WHERE CODIGO = 700 AND SUBCODIGO = 99");
+    }
+    const int orders = f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS");
     d.click("BotGravar");
     f.scenario.settle();
     EXPECT_EQ(f.scenario.messages().transcript(),
-              (QStringList{Beep, "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 14 !!!"}));
+              (QStringList{Beep, c.told.arg(kv::text::date(f.session.state().WData))}));
     ASSERT_TRUE(f.form);
     EXPECT_FALSE(f.form->isVisible());
     EXPECT_FALSE(f.form->outcome().has_value());
-    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 1);
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), orders);
+    EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM ORCMAS WHERE CODIGO = 700 AND ENCNRO = 11"), 0);
 }
+
+const ChangedMeanwhileCase changedMeanwhile[] = {
+    {"approved", true,
+     "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 14 EM %1 !!!\nNada foi gravado neste posto."},
+    {"closed_again", false,
+     "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 155,00 ; Margem 12,0 "
+     "%\nNada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Approval, ApprovalChangedMeanwhile,
+                         ::testing::Combine(::testing::ValuesIn(changedMeanwhile),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<ChangedMeanwhileCase>);
 
 // The customer form itself, opened by "Confir" for a quote without a
 // customer: the focus going out of its list and back chooses nothing; the

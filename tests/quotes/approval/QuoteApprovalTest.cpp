@@ -11,6 +11,7 @@
 #include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NumberAllocator.h"
+#include "platform/text/DateText.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -431,7 +432,8 @@ TEST_P(QuoteApprovalTest, AQuoteApprovedSinceItWasReadIsRefusedWithItsOrder)
     first.seen = late.seen;
     ASSERT_EQ(f.approve(first).status, ApprovalSave::Status::Approved);
 
-    const QString told = "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 11 !!!";
+    const QString told = "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 11 EM "
+                         + kv::text::date(f.session.state().WData) + " !!!\nNada foi gravado neste posto.";
     kv::db::TwoDatabaseWork work = f.work();
     const ApprovalSave saved = approval.save(work, *prepared);
     EXPECT_EQ(saved.status, ApprovalSave::Status::ApprovedElsewhere);
@@ -454,6 +456,68 @@ TEST_P(QuoteApprovalTest, AQuoteApprovedSinceItWasReadIsRefusedWithItsOrder)
 }
 
 KV_ENGINE_SUITE(QuoteApprovalTest);
+
+// A quote another workstation closed again (new prices and margin) or
+// deleted after this one read it is not approved at what the user saw: the
+// save is refused, told what the other stored, and writes nothing; asked
+// again it is refused again until the quote is read anew.
+struct ChangedQuote {
+    const char* label;
+    QStringList change; // what the other workstation stores
+    QString message;
+};
+
+class ChangedQuoteTest : public ::testing::TestWithParam<std::tuple<ChangedQuote, Engine>> {};
+
+TEST_P(ChangedQuoteTest, IsRefusedAndNothingIsWritten)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ApprovalFixture f(engine);
+    OrderRequest r = f.request();
+    r.seen = QuoteApprovalMarks::read(f.application(), ApprovalFixture::Quote);
+    QuoteApproval approval = f.approval(f.application(), f.invoicing());
+    const auto prepared = approval.prepare(r, f.tables);
+    ASSERT_TRUE(prepared) << f.messages.errors.join("; ").toStdString();
+    for (const QString& sql : c.change)
+        f.application().exec(sql);
+    const auto stored = [&f] {
+        return f
+            .rows(f.application(), "SELECT SUBCODIGO, ENCNRO, APROVADO, QTDADJUD, PRECOADJUD, MARGEMPRC FROM ORCMAS "
+                                   "WHERE CODIGO = 700 ORDER BY SUBCODIGO")
+            .rows;
+    };
+    const auto before = stored();
+
+    kv::db::TwoDatabaseWork work = f.work();
+    const ApprovalSave saved = approval.save(work, *prepared);
+    EXPECT_EQ(saved.status, ApprovalSave::Status::ApprovedElsewhere);
+    EXPECT_EQ(saved.message, c.message);
+    f.messages.errors.clear();
+    EXPECT_FALSE(approval.prepare(r, f.tables));
+    EXPECT_EQ(f.messages.errors, QStringList{c.message});
+
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT COUNT(*) FROM ENCCLIMAS"), 0);
+    EXPECT_EQ(f.count(f.invoicing(), "SELECT ENCNRO1 FROM ENCPARGER"), 10);
+    EXPECT_EQ(f.count(f.application(), "SELECT COUNT(*) FROM OPERPENDENTE"), 0);
+}
+
+const ChangedQuote changedQuotes[] = {
+    {"closed_again",
+     {"UPDATE ORCMAS SET QTDORC2 = 24, PRECOCLI1 = 160, PRECOCLI2 = 140.5, MARGEMPRC = 40.25 "
+      "WHERE CODIGO = 700 AND SUBCODIGO = 99"},
+     "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 160,00 / 140,50 ; "
+     "Margem 40,3 %\nNada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
+    {"deleted",
+     {"DELETE FROM ORCDET WHERE CODIGO = 700", "DELETE FROM ORCMAS WHERE CODIGO = 700"},
+     "O ORÇAMENTO 700 FOI ELIMINADO NOUTRO POSTO !!!\nNada foi gravado neste posto."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Approval, ChangedQuoteTest,
+                         ::testing::Combine(::testing::ValuesIn(changedQuotes),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<ChangedQuote>);
 
 // Two workstations approve one quote at once: B read the quote before A's
 // approval and saves while A's first step holds the quote rows. B waits for
@@ -525,7 +589,7 @@ TEST_P(TwoWorkstationsTest, ApprovingOneQuoteLeavesItApprovedOnce)
 
 const SameQuote sameQuote[] = {
     {"told_it_was_approved", true, ApprovalSave::Status::ApprovedElsewhere,
-     "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 11 !!!"},
+     "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 11 !!!\nNada foi gravado neste posto."},
     {"refused_the_number", false, ApprovalSave::Status::NumberTaken, "ESTA ENCOMENDA JÁ EXISTE !!!"},
 };
 

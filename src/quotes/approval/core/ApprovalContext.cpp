@@ -3,6 +3,8 @@
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 
+#include <QStringList>
+
 namespace kv::quotes::approval {
 
 int QuoteApprovalMarks::latestOrder() const
@@ -18,19 +20,30 @@ int QuoteApprovalMarks::latestOrder() const
 
 QuoteApprovalMarks QuoteApprovalMarks::read(kv::db::Connection& application, int quoteNumber, bool lock)
 {
+    static const QStringList figureColumns = {
+        QStringLiteral("QTDORC1"),   QStringLiteral("QTDORC2"),   QStringLiteral("QTDORC3"),
+        QStringLiteral("PRECOCLI1"), QStringLiteral("PRECOCLI2"), QStringLiteral("PRECOCLI3"),
+        QStringLiteral("VALCOM3A"),  QStringLiteral("VALCOM3B"),  QStringLiteral("VALCOM3C"),
+        QStringLiteral("MARGEMPRC"), QStringLiteral("PRCCOM1"),   QStringLiteral("PRCCOM2")};
     // SQLite's write transaction already keeps every other writer out.
     const QString rowLock =
         lock && application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
     const kv::db::NamedRows rows(application.query(
-        QStringLiteral("SELECT SUBCODIGO, ENCNRO, APROVADO FROM ORCMAS WHERE CODIGO = :CODIGO ORDER BY SUBCODIGO")
+        QStringLiteral("SELECT SUBCODIGO, ENCNRO, APROVADO, DATADJUD, %1 FROM ORCMAS WHERE CODIGO = :CODIGO "
+                       "ORDER BY SUBCODIGO")
+                .arg(figureColumns.join(QStringLiteral(", ")))
             + rowLock,
         {{QStringLiteral("CODIGO"), quoteNumber}}));
     QuoteApprovalMarks marks;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int subQuote = rows[r][QStringLiteral("SUBCODIGO")].toInt();
         marks.orders.emplace_back(subQuote, rows[r][QStringLiteral("ENCNRO")].toInt());
-        if (subQuote == 99)
-            marks.approved = rows[r][QStringLiteral("APROVADO")].toString() == QLatin1String("S");
+        if (subQuote != 99)
+            continue;
+        marks.approved = rows[r][QStringLiteral("APROVADO")].toString() == QLatin1String("S");
+        marks.approvedOn = rows[r][QStringLiteral("DATADJUD")].toDate();
+        for (const QString& c : figureColumns)
+            marks.figures.push_back(rows[r][c].toDouble());
     }
     return marks;
 }

@@ -48,18 +48,25 @@ struct ApprovalSummary {
     std::optional<int> paymentCondition; // CNDPGT
 };
 
-// How far a quote is approved: whether its summary row is, and the order
-// number each of its rows holds (every approval gives the sub-quotes its own
-// number; the summary row keeps its first). Only approvals (and the undoing
-// of a refused one) change them, so marks read when a form opened and found
-// different at its save tell that the quote was approved elsewhere meanwhile.
+// A quote as the approval form read it: whether it is there, how far it is
+// approved (its summary row's flag and the order number each of its rows
+// holds; every approval gives the sub-quotes its own number, the summary row
+// keeps its first) and the figures the form shows of it. Another
+// workstation's closing, approval or deletion changes them, so marks read
+// when a form opened and found different at its save tell that the quote
+// the user approves is no longer the one stored.
 struct QuoteApprovalMarks {
     bool approved = false; // APROVADO "S" on the summary row
     std::vector<std::pair<int, int>> orders; // SUBCODIGO, ENCNRO (0 for none), by SUBCODIGO
+    QDate approvedOn; // DATADJUD of the summary row: its first approval
+    // The summary row's QTDORC1..3, PRECOCLI1..3, VALCOM3A..C, MARGEMPRC,
+    // PRCCOM1 and PRCCOM2, a missing value read as 0; empty without it.
+    std::vector<double> figures;
 
     // The order of the quote's latest approval: the sub-quotes' number, else
     // the summary row's; 0 when the quote holds none.
     int latestOrder() const;
+    bool exists() const { return !orders.empty(); }
     bool operator==(const QuoteApprovalMarks&) const = default;
 
     // The marks of a quote's rows. With `lock` (inside a transaction) the

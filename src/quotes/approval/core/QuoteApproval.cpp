@@ -13,7 +13,9 @@
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/notify/MessageSink.h"
+#include "platform/text/DateText.h"
 #include "platform/text/Fixed4.h"
+#include "platform/text/NumberText.h"
 #include "schema/Schema.h"
 
 #include <QDateTime>
@@ -177,20 +179,6 @@ QVariantList previousRows(Connection& application, int quote)
     return list;
 }
 
-// The approval marks of rows read by previousRows.
-QuoteApprovalMarks marksOf(const QVariantList& rows)
-{
-    QuoteApprovalMarks marks;
-    for (const QVariant& r : rows) {
-        const QVariantMap row = r.toMap();
-        const int subQuote = row.value(QStringLiteral("SUBCODIGO")).toInt();
-        marks.orders.emplace_back(subQuote, row.value(QStringLiteral("ENCNRO")).toInt());
-        if (subQuote == 99)
-            marks.approved = row.value(QStringLiteral("APROVADO")).toString() == QLatin1String("S");
-    }
-    return marks;
-}
-
 // The approval marks of the quote rows. The sub-quotes take this approval's
 // order, sale and margin but the approved date, quantity and price the
 // summary row holds before it: on a first approval the working date, 0 and 0.
@@ -247,13 +235,34 @@ void markQuote(Connection& application, const PreparedApproval& p, const Approva
 
 QString approvalKindName() { return QStringLiteral("ORC.APROVACAO"); }
 
-QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& now)
+QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& seen, const QuoteApprovalMarks& now,
+                                 int moneyDecimals)
 {
-    if (const int order = now.latestOrder())
-        return QStringLiteral("O ORÇAMENTO %1 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº %2 !!!")
-            .arg(quoteNumber)
-            .arg(order);
-    return QStringLiteral("A APROVAÇÃO DO ORÇAMENTO %1 FOI ALTERADA NOUTRO POSTO !!!").arg(quoteNumber);
+    const QString nothingHere = QStringLiteral("\nNada foi gravado neste posto.");
+    if (!now.exists())
+        return QStringLiteral("O ORÇAMENTO %1 FOI ELIMINADO NOUTRO POSTO !!!").arg(quoteNumber) + nothingHere;
+    if (const int order = now.latestOrder(); order != 0 && order != seen.latestOrder()) {
+        QString text =
+            QStringLiteral("O ORÇAMENTO %1 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº %2").arg(quoteNumber).arg(order);
+        if (now.approvedOn.isValid())
+            text += QStringLiteral(" EM ") + kv::text::date(now.approvedOn);
+        return text + QStringLiteral(" !!!") + nothingHere;
+    }
+    if (now.figures.size() < 10 || now.figures == seen.figures)
+        return QStringLiteral("A APROVAÇÃO DO ORÇAMENTO %1 FOI ALTERADA NOUTRO POSTO !!!").arg(quoteNumber)
+               + nothingHere;
+    // The figures are the summary row's quantities, client prices, margin
+    // values and margin: the prices of the quantities it quotes, as the form
+    // shows them.
+    QStringList prices;
+    for (std::size_t n = 0; n < 3; ++n)
+        if (n == 0 || now.figures[n] != 0)
+            prices << kv::text::number(now.figures[3 + n], moneyDecimals);
+    return QStringLiteral("O ORÇAMENTO %1 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente %2 ; "
+                          "Margem %3 %")
+               .arg(quoteNumber)
+               .arg(prices.join(QStringLiteral(" / ")), kv::text::number(now.figures[9], 1))
+           + nothingHere + QStringLiteral(" Leia o orçamento de novo para o aprovar.");
 }
 
 kv::db::TwoDatabaseKind approvalKind()
@@ -351,7 +360,7 @@ std::optional<PreparedApproval> QuoteApproval::prepare(const OrderRequest& r, co
     if (r.seen) {
         const QuoteApprovalMarks now = QuoteApprovalMarks::read(m_application, r.quoteNumber);
         if (now != *r.seen) {
-            fail(approvedElsewhereMessage(r.quoteNumber, now));
+            fail(approvedElsewhereMessage(r.quoteNumber, *r.seen, now, m_settings.moneyDecimals));
             return std::nullopt;
         }
     }
@@ -545,7 +554,7 @@ ApprovalSave QuoteApproval::save(kv::db::TwoDatabaseWork& work, const PreparedAp
                           m_settings.user, [&](Connection& application) {
                               const QVariantList previous = previousRows(application, r.quoteNumber);
                               if (r.seen) {
-                                  QuoteApprovalMarks now = marksOf(previous);
+                                  QuoteApprovalMarks now = QuoteApprovalMarks::read(application, r.quoteNumber, true);
                                   if (now != *r.seen)
                                       throw ApprovedElsewhere(std::move(now));
                               }
@@ -554,7 +563,8 @@ ApprovalSave QuoteApproval::save(kv::db::TwoDatabaseWork& work, const PreparedAp
                               return data;
                           });
     } catch (const ApprovedElsewhere& elsewhere) {
-        return {ApprovalSave::Status::ApprovedElsewhere, approvedElsewhereMessage(r.quoteNumber, elsewhere.marks), 0};
+        return {ApprovalSave::Status::ApprovedElsewhere,
+                approvedElsewhereMessage(r.quoteNumber, *r.seen, elsewhere.marks, m_settings.moneyDecimals), 0};
     }
     ApprovalSave save;
     save.message = result.message;

@@ -57,9 +57,9 @@ struct OrderRequest {
     Deliveries deliveries;
     DeliveryAddress address;
     ApprovalInput input;
-    // The quote's approval marks as the form read them when it opened: an
-    // approval made elsewhere since is refused rather than added to. Empty:
-    // not compared.
+    // The quote's marks as the form read them when it opened: a quote
+    // approved, closed again or deleted elsewhere since is refused rather
+    // than approved at prices the user did not see. Empty: not compared.
     std::optional<QuoteApprovalMarks> seen;
 };
 
@@ -84,7 +84,7 @@ struct ApprovalSave {
         NumberTaken, // another workstation stored the number meanwhile: nothing written
         Refused, // the invoicing database refused the order: nothing written
         Pending, // the order is not written yet; a later recovery finishes it
-        ApprovedElsewhere // the quote was approved elsewhere since it was read: nothing written
+        ApprovedElsewhere // the quote was changed elsewhere since it was read: nothing written
     };
     Status status = Status::Approved;
     QString message;
@@ -137,9 +137,12 @@ void keepCodedArticle(kv::db::Connection& application, int quoteNumber, const QS
 // WCLINRO, WARTNRO), latest last.
 QString previousOrdersSql();
 
-// The refusal of a quote whose approval marks changed since they were read:
-// names the order of the approval made meanwhile.
-QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& now);
+// The refusal of a quote whose marks changed since they were read, telling
+// what the other workstation stored: the quote deleted, the order and date of
+// the approval made meanwhile, or the client prices and margin of a closing
+// (with the money decimals); nothing was written here.
+QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& seen, const QuoteApprovalMarks& now,
+                                 int moneyDecimals);
 
 // One order line's value: price x quantity rounded once to the money
 // decimals (as the sale value of the approval), held in the 4-decimal fixed

@@ -539,6 +539,13 @@ TEST_P(MemberForms, AFinishWithAFixedCostIsNotSavedWithoutItsUnit)
     form.type("Edit_Unidade", "M");
     form.focus("DBGrid1");
     tables.scenario.wait();
+    // The save checks the fields never visited too: the cost type is asked for.
+    EXPECT_EQ(tables.scenario.messages().transcript(), FinishUnit + CostType);
+    EXPECT_EQ(form.focused(), "Edit_TipoCusto");
+    EXPECT_TRUE(tables.stored("ACABAMENTO", "CODIGO", 50).isNull());
+    form.type("Edit_TipoCusto", "2");
+    form.focus("DBGrid1");
+    tables.scenario.wait();
     EXPECT_EQ(tables.stored("ACABAMENTO", "UNIDADE", 50).toString(), "M");
 }
 

@@ -210,9 +210,14 @@ TEST_P(QuoteIssueFormTest, oneCustomerAndAnInvertedRangeSelect)
     w.scenario.settle();
     EXPECT_EQ(w.scenario.messages().transcript(), (QStringList{"<beep>", "LIMITE DE DATAS INVÁLIDO"}));
     EXPECT_EQ(form.focused(), "Edit_Data1");
-    // A print started anyway selects nothing and marks nothing.
+    // A print started anyway stops at the refused limit: nothing shown,
+    // queued or marked.
     w.scenario.messages().clear();
-    EXPECT_EQ(w.print(form).pageCount(), 0);
+    form.click("BitPrint");
+    w.scenario.settle();
+    EXPECT_EQ(w.scenario.messages().transcript(), (QStringList{"<beep>", "LIMITE DE DATAS INVÁLIDO"}));
+    EXPECT_EQ(form.focused(), "Edit_Data1");
+    EXPECT_EQ(w.queued(), 0);
     EXPECT_EQ(w.printed(2), "N");
 }
 

@@ -161,15 +161,17 @@ TEST_P(ModelTDatabase, SaveIsRefusedAtTheFirstRuleAndWritesNothing)
 TEST_P(ModelTDatabase, SaveOverAnotherWorkstationsFillingIsRefused)
 {
     tFilled();
-    texts["CCOL_MAT2"] = ""; // the deleted board taken out
+    texts["CCOL_MAT2"] = ""; // the deleted board and gluing code taken out
+    texts["COL_MAT1"] = "";
     app->exec("UPDATE ORDFABRICO SET PLCOMPRI = 50, NPLANOS = 800 WHERE ORDNRO = 601");
+    const QVariant dateBefore = tStored("DATAPROD");
     const auto refusal = filling->save(texts);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, "A ORDEM DE FABRICO 601 FOI ALTERADA NOUTRO POSTO !!!\nGravado no outro posto : "
                                 "NPLANOS 800 ; PLCOMPRI 50\nNada foi gravado neste posto. Feche a ordem e abra-a de "
                                 "novo para a ler como está gravada.");
     EXPECT_EQ(tStored("PLCOMPRI").toDouble(), 50.0);
-    EXPECT_EQ(tStored("DATAPROD").toDate(), QDate());
+    EXPECT_EQ(tStored("DATAPROD"), dateBefore);
     filling->readOrder();
     EXPECT_FALSE(filling->save(texts));
     EXPECT_EQ(tStored("PLCOMPRI").toDouble(), 70.0);

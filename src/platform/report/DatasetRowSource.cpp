@@ -4,25 +4,6 @@
 
 namespace kv::report {
 
-DatasetRowSource::DatasetRowSource(kv::db::Dataset& dataset) : m_dataset(dataset)
-{
-    if (m_dataset.isOpen())
-        m_startRow = m_dataset.currentRow();
-}
-
-DatasetRowSource::~DatasetRowSource()
-{
-    if (m_startRow < 0 || !m_dataset.isOpen() || m_dataset.state() != kv::db::DatasetState::Browse
-        || m_dataset.currentRow() == m_startRow)
-        return;
-    try {
-        m_dataset.moveTo(m_startRow);
-    } catch (...) {
-        // A detail that cannot be read again (the server gone) leaves the
-        // form where the print ended; the form's next move tells why.
-    }
-}
-
 bool DatasetRowSource::first()
 {
     if (!m_dataset.isOpen())

@@ -10,14 +10,9 @@ namespace kv::report {
 
 // The rows of an open dataset, from its first row; the report moves the
 // dataset's cursor, so its detail datasets follow as they do on a form.
-// The record the form stood on before the print is current again once the
-// source goes, so a print never moves the user to the last row printed.
 class DatasetRowSource : public RowSource {
 public:
-    explicit DatasetRowSource(kv::db::Dataset& dataset);
-    ~DatasetRowSource() override;
-    DatasetRowSource(const DatasetRowSource&) = delete;
-    DatasetRowSource& operator=(const DatasetRowSource&) = delete;
+    explicit DatasetRowSource(kv::db::Dataset& dataset) : m_dataset(dataset) {}
 
     bool first() override;
     bool next() override;
@@ -28,7 +23,6 @@ public:
 
 private:
     kv::db::Dataset& m_dataset;
-    int m_startRow = -1;
 };
 
 } // namespace kv::report

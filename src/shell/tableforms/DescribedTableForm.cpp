@@ -944,12 +944,17 @@ void DescribedTableForm::failed(const QString& text) { kv::ui::messages().fail(t
 void DescribedTableForm::previewList(const std::function<void(const kv::report::ReportContext&)>& preview)
 {
     const kv::report::ListFooter footer{m_context.companyName(), m_context.state().WRodape};
+    // The report walks the table's cursor; the user is left on the record
+    // he stood on, not on the last row printed.
+    const int current = table().currentRow();
     kv::report::DatasetRowSource rows(table());
     try {
         preview(kv::report::ReportContext().withFooter(footer).withRows(rows));
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());
     }
+    if (current >= 0 && table().isOpen() && table().currentRow() != current)
+        kv::ui::guarded([&] { table().moveTo(current); });
 }
 
 // ------------------------------------------------------------------ fields

@@ -86,34 +86,3 @@ TEST_F(DatasetReport, AClosedOrEmptyDatasetPrintsNothing)
     master.open();
     EXPECT_TRUE(ReportEngine::render(report).isEmpty()); // no rows
 }
-
-// A print from a form's list leaves the form on the record it stood on,
-// its detail with it, not on the last row printed.
-TEST_F(DatasetReport, APrintLeavesTheDatasetOnItsRecord)
-{
-    Dataset master(QStringLiteral("ORCMAS"));
-    master.setConnection(m_db);
-    master.setSql(QStringLiteral("SELECT * FROM ORCMAS ORDER BY SUBCODIGO"));
-    Dataset lines(QStringLiteral("ORCDET"));
-    lines.setConnection(m_db);
-    lines.setSql(
-        QStringLiteral("SELECT * FROM ORCDET WHERE CODIGO = :CODIGO AND SUBCODIGO = :SUBCODIGO ORDER BY DESIGN"));
-    lines.setMaster(&master, {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO")},
-                              {QStringLiteral("SUBCODIGO"), QStringLiteral("SUBCODIGO")}});
-    master.open();
-    lines.open();
-    {
-        DatasetRowSource masterRows(master);
-        DatasetRowSource lineRows(lines);
-        Report report;
-        report.detail().setSource(&masterRows);
-        report.detail().addField(QStringLiteral("SUBCODIGO"), {0, 0, 20, 5});
-        report.detail()
-            .addSubDetail(&lineRows, QStringLiteral("Linhas"))
-            .addField(QStringLiteral("DESIGN"), {10, 0, 40, 5});
-        ASSERT_EQ(ReportEngine::render(report).pageCount(), 1);
-        EXPECT_EQ(master.value(QStringLiteral("SUBCODIGO")).toInt(), 2);
-    }
-    EXPECT_EQ(master.currentRow(), 0);
-    EXPECT_EQ(lines.value(QStringLiteral("DESIGN")).toString(), QStringLiteral("Cartolina"));
-}

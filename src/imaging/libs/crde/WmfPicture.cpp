@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -162,58 +163,81 @@ struct State {
     QRegion clip; // device pixels
 };
 
-// Text of a font's character set, as the system that wrote it reads it.
-QString decodeText(QByteArrayView bytes, int charset)
-{
-    // The West's code page is the common one: its own table, so that it
-    // never depends on the converters installed.
-    static constexpr char16_t kWestern[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                              0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    const char* codePage = nullptr;
-    switch (charset) {
-    case 77: codePage = "MACINTOSH"; break;
-    case 128: codePage = "CP932"; break;
-    case 129: codePage = "CP949"; break;
-    case 130: codePage = "JOHAB"; break;
-    case 134: codePage = "GBK"; break;
-    case 136: codePage = "BIG5"; break;
-    case 161: codePage = "CP1253"; break;
-    case 162: codePage = "CP1254"; break;
-    case 163: codePage = "CP1258"; break;
-    case 177: codePage = "CP1255"; break;
-    case 178: codePage = "CP1256"; break;
-    case 186: codePage = "CP1257"; break;
-    case 204: codePage = "CP1251"; break;
-    case 222: codePage = "CP874"; break;
-    case 238: codePage = "CP1250"; break;
-    case 255: codePage = "CP437"; break;
-    default: break;
+// Texts in their fonts' character sets, as the system that wrote them reads
+// them. A converter is opened once per character set for the whole play and
+// closed with it, not once per text record.
+class CodePageTexts {
+public:
+    CodePageTexts() = default;
+    CodePageTexts(const CodePageTexts&) = delete;
+    CodePageTexts& operator=(const CodePageTexts&) = delete;
+    ~CodePageTexts()
+    {
+        for (const auto& [charset, converter] : m_converters)
+            if (converter != iconv_t(-1))
+                iconv_close(converter);
     }
-    if (codePage) {
-        iconv_t converter = iconv_open("UTF-16LE", codePage);
-        if (converter != iconv_t(-1)) {
+
+    QString decode(QByteArrayView bytes, int charset)
+    {
+        if (const iconv_t converter = converterOf(charset); converter != iconv_t(-1)) {
+            iconv(converter, nullptr, nullptr, nullptr, nullptr); // a fresh shift state
             QByteArray in(bytes.data(), bytes.size());
             QByteArray out(in.size() * 4 + 4, '\0');
             char* from = in.data();
             char* to = out.data();
             std::size_t left = std::size_t(in.size());
             std::size_t room = std::size_t(out.size());
-            const bool done = iconv(converter, &from, &left, &to, &room) != std::size_t(-1);
-            iconv_close(converter);
-            if (done)
+            if (iconv(converter, &from, &left, &to, &room) != std::size_t(-1))
                 return QString(reinterpret_cast<const QChar*>(out.constData()), (out.size() - qsizetype(room)) / 2);
         }
+        // The West's code page is the common one: its own table, so that it
+        // never depends on the converters installed.
+        static constexpr char16_t kWestern[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+        QString text;
+        text.reserve(bytes.size());
+        for (const char c : bytes) {
+            const auto byte = uchar(c);
+            text.append(charset != 2 && byte >= 0x80 && byte < 0xA0 ? QChar(kWestern[byte - 0x80]) : QChar(byte));
+        }
+        return text;
     }
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = uchar(c);
-        text.append(charset != 2 && byte >= 0x80 && byte < 0xA0 ? QChar(kWestern[byte - 0x80]) : QChar(byte));
+
+private:
+    iconv_t converterOf(int charset)
+    {
+        if (const auto found = m_converters.find(charset); found != m_converters.end())
+            return found->second;
+        const char* codePage = nullptr;
+        switch (charset) {
+        case 77: codePage = "MACINTOSH"; break;
+        case 128: codePage = "CP932"; break;
+        case 129: codePage = "CP949"; break;
+        case 130: codePage = "JOHAB"; break;
+        case 134: codePage = "GBK"; break;
+        case 136: codePage = "BIG5"; break;
+        case 161: codePage = "CP1253"; break;
+        case 162: codePage = "CP1254"; break;
+        case 163: codePage = "CP1258"; break;
+        case 177: codePage = "CP1255"; break;
+        case 178: codePage = "CP1256"; break;
+        case 186: codePage = "CP1257"; break;
+        case 204: codePage = "CP1251"; break;
+        case 222: codePage = "CP874"; break;
+        case 238: codePage = "CP1250"; break;
+        case 255: codePage = "CP437"; break;
+        default: break;
+        }
+        const iconv_t converter = codePage ? iconv_open("UTF-16LE", codePage) : iconv_t(-1);
+        m_converters.emplace(charset, converter);
+        return converter;
     }
-    return text;
-}
+
+    std::map<int, iconv_t> m_converters;
+};
 
 class Player {
 public:
@@ -261,6 +285,7 @@ private:
     State m_state;
     std::vector<State> m_saved;
     std::vector<Object> m_objects;
+    CodePageTexts m_texts;
 };
 
 QTransform Player::transform() const
@@ -473,7 +498,7 @@ QFont Player::font() const
 void Player::text(QPointF at, QByteArrayView bytes, const Params* dx, qsizetype dxAt, int options, QRectF box)
 {
     const State& s = m_state;
-    const QString content = decodeText(bytes, s.font.charset);
+    const QString content = m_texts.decode(bytes, s.font.charset);
     const QFont theFont = font();
     const QFontMetricsF metrics(theFont);
     const bool updatePosition = s.textAlign & 1;
@@ -662,8 +687,9 @@ void Player::blit(const Params& p, quint16 function)
 {
     const quint32 rop = p.u32(0);
     // The record's fields after the raster operation; a record without a
-    // bitmap has a reserved word before its target.
-    const bool withoutBitmap = p.words == qsizetype(function >> 8) + 3 - 3;
+    // bitmap has a reserved word before its target. The function's high
+    // byte is the count of words of that form.
+    const bool withoutBitmap = p.words == qsizetype(function >> 8);
     const QTransform t = transform();
     const auto target = [&](qsizetype at) {
         // x, y, width, height at the words at, at - 1, at - 2, at - 3 from the end
@@ -985,7 +1011,7 @@ void Player::play(quint16 function, const Params& p)
         if (rest.size() > 8) {
             const QByteArrayView face = rest.sliced(8, qMin<qsizetype>(32, rest.size() - 8));
             const qsizetype end = face.indexOf('\0');
-            f.face = decodeText(end < 0 ? face : face.first(end), f.charset);
+            f.face = m_texts.decode(end < 0 ? face : face.first(end), f.charset);
         }
         return create(std::move(f));
     }

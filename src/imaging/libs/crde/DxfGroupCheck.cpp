@@ -1,6 +1,7 @@
 #include "imaging/libs/crde/DxfGroupCheck.h"
 
 #include "imaging/libs/crde/DxfDrawing.h"
+#include "imaging/libs/crde/DxfGroups.h"
 
 #include <dxflib/dl_dxf.h>
 
@@ -25,20 +26,6 @@ int lineNumber(const char* line, qsizetype length)
     std::memcpy(text, line, std::size_t(length));
     text[length] = '\0';
     return int(std::strtol(text, nullptr, 10));
-}
-
-// A group's value as dxflib names it: up to a NUL, without the carriage
-// returns and blanks around it.
-QByteArrayView trimmedValue(const char* data, qsizetype at, qsizetype end)
-{
-    const auto* nul = static_cast<const char*>(std::memchr(data + at, '\0', std::size_t(end - at)));
-    qsizetype last = nul ? nul - data : end;
-    while (last > at && (data[last - 1] == '\r' || data[last - 1] == ' ' || data[last - 1] == '\t'))
-        --last;
-    qsizetype first = at;
-    while (first < last && (data[first] == ' ' || data[first] == '\t'))
-        ++first;
-    return QByteArrayView(data + first, last - first);
 }
 
 } // namespace
@@ -69,7 +56,7 @@ ForeignResult DxfGroupCheck::check(const QByteArray& bytes)
         } else if (code == 0 || code == 9) {
             if (const ForeignResult result = closeEntity(); result != ForeignResult::Ok)
                 return result;
-            ended = code == 0 && trimmedValue(data, at, end) == "EOF";
+            ended = code == 0 && DxfGroups::trimmed(QByteArrayView(data + at, end - at)) == "EOF";
             // dxflib's name ends at a NUL, without the carriage returns.
             const auto* nul = static_cast<const char*>(std::memchr(data + at, '\0', std::size_t(end - at)));
             qsizetype last = nul ? nul - data : end;

@@ -19,19 +19,6 @@ constexpr QByteArrayView kSentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
 // The longest value a line of text holds for dxflib.
 constexpr qsizetype kLongestValue = DL_DXF_MAXLINE - 1;
 
-QByteArrayView trimmed(QByteArrayView line)
-{
-    if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
-        line = line.first(nul);
-    qsizetype first = 0;
-    qsizetype last = line.size();
-    while (last > first && (line[last - 1] == '\r' || line[last - 1] == ' ' || line[last - 1] == '\t'))
-        --last;
-    while (first < last && (line[first] == ' ' || line[first] == '\t'))
-        ++first;
-    return line.sliced(first, last - first);
-}
-
 // How a binary group's value is written, by its code.
 enum class Kind { String, Real, Int16, Int32, Int64, Bool, Chunk, Unknown };
 
@@ -77,6 +64,19 @@ void DxfGroups::scan(const QByteArray& bytes, qsizetype from, qsizetype to,
     QByteArrayView value;
     while (line(code) && line(value))
         group(integer(trimmed(code)), trimmed(value));
+}
+
+QByteArrayView DxfGroups::trimmed(QByteArrayView line)
+{
+    if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
+        line = line.first(nul);
+    qsizetype first = 0;
+    qsizetype last = line.size();
+    while (last > first && (line[last - 1] == '\r' || line[last - 1] == ' ' || line[last - 1] == '\t'))
+        --last;
+    while (first < last && (line[first] == ' ' || line[first] == '\t'))
+        ++first;
+    return line.sliced(first, last - first);
 }
 
 int DxfGroups::integer(QByteArrayView value)

@@ -18,8 +18,11 @@ public:
     static void scan(const QByteArray& bytes, qsizetype from, qsizetype to,
                      const std::function<void(int code, QByteArrayView value)>& group);
 
+    // A group's value as dxflib names it: up to a NUL, without the carriage
+    // returns and blanks around it.
+    static QByteArrayView trimmed(QByteArrayView line);
     // A line's number as dxflib takes it (leading blanks skipped, the rest
-    // ignored, a long value cut to an int).
+    // ignored, a value beyond an int held at its bound).
     static int integer(QByteArrayView value);
     // A real value as dxflib reads it (a decimal comma taken for a point);
     // `fallback` for none.

@@ -1,4 +1,5 @@
 #include "shell/Session.h"
+#include "platform/ui/PendingWorkMessages.h"
 
 #include "shell/DatabaseCheck.h"
 #include "shell/WorkstationFiles.h"
@@ -268,14 +269,7 @@ void Session::checkForUpdates() { m_updates->check({UpdateCheck::infoFileFor(m_s
 
 db::TwoDatabaseWork Session::twoDatabaseWork() const { return m_formContext.twoDatabaseWork(); }
 
-void Session::finishPendingWork()
-{
-    const db::PendingWorkReport pending = twoDatabaseWork().finishPending();
-    for (const QString& text : pending.problems)
-        m_messages.error(text);
-    for (const QString& text : pending.finished)
-        m_messages.information(text);
-}
+void Session::finishPendingWork() { ui::tellPendingWork(twoDatabaseWork().finishPending(), m_messages); }
 
 // Records this workstation began to create before it stopped (a new
 // customer's number) are free again.

@@ -1,4 +1,6 @@
 #include "customers/partforms/BulkAccountsRun.h"
+#include "platform/ui/PendingWorkMessages.h"
+#include "platform/ui/MessageServiceSink.h"
 
 #include "platform/ui/MessageService.h"
 
@@ -13,11 +15,8 @@ bool BulkAccountsRun::run(QWidget* parent, CustomerAccounts& accounts, kv::db::T
     if (!kv::ui::messages().question(QStringLiteral("Confirma Abertura de Contas (CONTABILIDADE) ?")))
         return false;
     // Accounts a workstation left half-opened are finished before the run opens more.
-    const kv::db::PendingWorkReport pending = work.finishPending();
-    for (const QString& text : pending.problems)
-        kv::ui::messages().error(text);
-    for (const QString& text : pending.finished)
-        kv::ui::messages().information(text);
+    kv::ui::MessageServiceSink sink;
+    kv::ui::tellPendingWork(work.finishPending(), sink);
     QProgressDialog progress(QStringLiteral("Abertura de contas de clientes ..."), QString(), 0, 0, parent);
     progress.setObjectName(QStringLiteral("ProgressoContas"));
     progress.setWindowModality(Qt::WindowModal);

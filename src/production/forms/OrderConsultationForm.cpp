@@ -1,4 +1,5 @@
 #include "production/core/OrderRangeLimits.h"
+#include "platform/ui/PendingWorkMessages.h"
 #include "production/forms/OrderConsultationForm.h"
 
 #include "production/core/CalendarWeek.h"
@@ -402,11 +403,8 @@ void OrderConsultationForm::setUpOnActivation()
     kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     // An order deletion a workstation left half-written is finished before another starts.
-    const kv::db::PendingWorkReport pending = m_context.twoDatabaseWork().finishPending();
-    for (const QString& text : pending.problems)
-        kv::ui::messages().error(text);
-    for (const QString& text : pending.finished)
-        kv::ui::messages().information(text);
+    kv::ui::MessageServiceSink sink;
+    kv::ui::tellPendingWork(m_context.twoDatabaseWork().finishPending(), sink);
     EnableEvents();
     const kv::shell::FormRights formRights =
         m_context.rights(bySlots() ? kv::shell::RightsVariant::R6 : kv::shell::RightsVariant::R4, state.WAplicacao,

@@ -1,4 +1,5 @@
 #include "production/forms/OrderGenerationForm.h"
+#include "platform/ui/PendingWorkMessages.h"
 
 #include "customers/core/CustomerRecord.h"
 #include "production/core/OrderIssue.h"
@@ -245,11 +246,8 @@ void OrderGenerationForm::setUpOnActivation()
     const kv::shell::LoginState& state = m_context.state();
     setMakerTag(state.WMarca);
     // Generations a workstation left half-written are finished before new ones start.
-    const kv::db::PendingWorkReport pending = m_work.finishPending();
-    for (const QString& text : pending.problems)
-        kv::ui::messages().error(text);
-    for (const QString& text : pending.finished)
-        kv::ui::messages().information(text);
+    kv::ui::MessageServiceSink sink;
+    kv::ui::tellPendingWork(m_work.finishPending(), sink);
     m_limits->showDefaults();
     bool parameters = false;
     kv::ui::guarded([&] {

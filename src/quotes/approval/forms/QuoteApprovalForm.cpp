@@ -1,4 +1,5 @@
 #include "quotes/approval/forms/QuoteApprovalForm.h"
+#include "platform/ui/PendingWorkMessages.h"
 
 #include "quotes/approval/core/OrderCalendar.h"
 #include "quotes/approval/core/QuoteApproval.h"
@@ -346,11 +347,7 @@ void QuoteApprovalForm::setUpOnActivation()
     setMakerTag(state.WMarca);
     kv::ui::MessageServiceSink sink;
     // An approval a workstation left half-written is finished before another starts.
-    const kv::db::PendingWorkReport pending = m_context.twoDatabaseWork().finishPending();
-    for (const QString& text : pending.problems)
-        sink.error(text);
-    for (const QString& text : pending.finished)
-        sink.information(text);
+    kv::ui::tellPendingWork(m_context.twoDatabaseWork().finishPending(), sink);
     const auto connections = m_context.modules().connections();
     try {
         m_approval = std::make_unique<QuoteApproval>(

@@ -145,8 +145,7 @@ QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& seen
                                  int moneyDecimals);
 
 // One order line's value: price x quantity rounded once to the money
-// decimals (as the sale value of the approval), held in the 4-decimal fixed
-// point that the order's totals add up in.
+// decimals, the client value the approval's sale value is.
 double orderLineValue(double price, double quantity, int moneyDecimals);
 
 } // namespace kv::quotes::approval

@@ -235,10 +235,22 @@ struct FormWalk::Snapshot {
 // step (as a form opens or closes) apart.
 class FormWalk::Writes final : public kv::db::WriteObserver {
 public:
-    void written(const kv::db::RowWrite& write) override { (steps.empty() ? outside : *steps.back()).push_back(write); }
+    void written(const kv::db::RowWrite& write) override
+    {
+        if (write.table == QLatin1String("RESERVAS") && write.kind == kv::db::WriteKind::Insert) {
+            const qsizetype table = write.names.indexOf(QStringLiteral("TABELA"));
+            const qsizetype key = write.names.indexOf(QStringLiteral("CHAVE"));
+            if (table >= 0 && key >= 0)
+                claims.insert({write.alias, write.values[static_cast<std::size_t>(table)].toString(),
+                               write.values[static_cast<std::size_t>(key)].toString()});
+        }
+        (steps.empty() ? outside : *steps.back()).push_back(write);
+    }
 
     std::vector<std::vector<kv::db::RowWrite>*> steps;
     std::vector<kv::db::RowWrite> outside;
+    // Every claim written while the form was walked: alias, table, key.
+    std::set<std::tuple<QString, QString, QString>> claims;
 };
 
 WalkPlan WalkPlan::fromEnvironment(int defaultSteps)
@@ -442,6 +454,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
     m_focusIns.clear();
     m_refused.clear();
     m_writes->outside.clear();
+    m_writes->claims.clear();
     m_random.seed(formSeed(m_plan.seed, className));
     if (m_other)
         m_other->start(formSeed(m_plan.seed, className));
@@ -521,6 +534,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
     m_scenario.settle();
     // What was refused is not stored by the close either.
     expectNoRefusedValueWritten(m_writes->outside);
+    expectNoClaimLeft();
     return Visit::Walked;
 }
 
@@ -548,8 +562,12 @@ void FormWalk::step(QWidget* window, int index)
     }
     m_writes->steps.pop_back();
     const auto& entries = m_scenario.messages().entries();
+    // A beep refuses like a message does, so the steps show it too: a
+    // finding that names no message would otherwise not say what refused.
     for (std::size_t i = messagesBefore; i < entries.size(); ++i)
-        if (entries[i].kind != ScriptedMessages::Kind::Beep && entries[i].kind != ScriptedMessages::Kind::Question)
+        if (entries[i].kind == ScriptedMessages::Kind::Beep)
+            m_steps << QStringLiteral("    sinal sonoro");
+        else if (entries[i].kind != ScriptedMessages::Kind::Question)
             m_steps << QStringLiteral("    mensagem \"%1\"").arg(entries[i].text.simplified());
     const bool walkedDialog = dialogStepsBefore != m_dialogSteps;
     // A step that walked a dialog's steps leaves what they said to their own checks.
@@ -936,8 +954,10 @@ QStringList FormWalk::stored(const std::vector<kv::db::RowWrite>& writes, std::s
                        && (!*rebuilt.form || m_form == QLatin1String(rebuilt.form));
             }))
             continue;
-        // A claim ended (a code given up as its form closes) stores nothing.
-        if (write.table == QLatin1String("RESERVAS") && write.kind == kv::db::WriteKind::Delete)
+        // A claim keeps other workstations off a number being created and
+        // stores nothing; that none outlives its form is checked at the close.
+        if (write.table == QLatin1String("RESERVAS")
+            && (write.kind == kv::db::WriteKind::Delete || write.kind == kv::db::WriteKind::Insert))
             continue;
         QStringList values;
         for (std::size_t v = 0; v < write.values.size() && v < 12; ++v)
@@ -991,6 +1011,26 @@ void FormWalk::expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& 
 
 // A message a field's exit check showed while the focus went on past the
 // field (never sent back to it): a warning, not a refusal.
+// A number claimed while the form was open is either stored with its record
+// or given up: once the form is closed no claim of its own may stay, or the
+// number would be kept from every workstation until this one logs in again.
+void FormWalk::expectNoClaimLeft()
+{
+    for (const auto& [alias, table, key] : m_writes->claims) {
+        QVariant left;
+        try {
+            left = m_scenario.connect(alias)->scalar(
+                QStringLiteral("SELECT COUNT(*) FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE"),
+                {{QStringLiteral("TABELA"), table}, {QStringLiteral("CHAVE"), key}});
+        } catch (const std::exception&) {
+            continue; // the server is down: its next login ends the claim
+        }
+        if (left.toLongLong() > 0)
+            fault(QStringLiteral("fechado o formulário, ficou a reserva de %1 %2 em %3").arg(table, key, alias),
+                  Check::ClaimLeft);
+    }
+}
+
 bool FormWalk::onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const
 {
     const QWidget* field = entry.leaving.data();

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,7 @@ public:
         RefusedValueStored,
         DeclinedDeleteWrote,
         OverwroteOther, // a save wrote over what another workstation stored meanwhile
+        ClaimLeft, // a number claimed and neither stored nor given up
         Other
     };
 
@@ -169,6 +171,7 @@ private:
     // own display rebuilds excepted), told one a line.
     QStringList stored(const std::vector<kv::db::RowWrite>& writes, std::size_t from = 0) const;
     void expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& writes);
+    void expectNoClaimLeft();
     bool onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const;
     bool closeForm(QDialog* form);
     void outage(QDialog* form);

@@ -54,6 +54,10 @@ constexpr const char* UsersOwnTables[] = {"WORK", "SALDOS"};
 
 bool usersOwn(const QString& table)
 {
+    // A claim on a new number is its workstation's own too: another one
+    // claims a number of its own, never changes this one's claim.
+    if (table.compare(QLatin1String("RESERVAS"), Qt::CaseInsensitive) == 0)
+        return true;
     return std::any_of(std::begin(UsersOwnTables), std::end(UsersOwnTables), [&table](const char* prefix) {
         return table.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
     });

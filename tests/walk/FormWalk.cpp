@@ -141,6 +141,17 @@ constexpr RebuiltTable Rebuilt[] = {
     {"TORCF110", "WORKRELCXA"},
 };
 
+// Messages that report a fault in the data a run reads and let the run go
+// on: the order generation tells each cost line whose table row is missing
+// and still creates the order, with that line's consumption at nought.
+struct ToldAndGoesOn {
+    const char* form;
+    const char* prefix;
+};
+constexpr ToldAndGoesOn GoesOn[] = {
+    {"TORCF100", "Erro Grave, "},
+};
+
 // Faults the walk found in forms whose mend is being made apart: told on
 // the walk's output as they are met, not failed. A row goes once its form
 // is mended.
@@ -572,7 +583,10 @@ void FormWalk::step(QWidget* window, int index)
     const bool walkedDialog = dialogStepsBefore != m_dialogSteps;
     // A step that walked a dialog's steps leaves what they said to their own checks.
     const bool refused = !walkedDialog && m_updateErrors > updateErrorsBefore;
-    if (done.typed || done.kind == Gesture::SideDoor || walkedDialog)
+    // A deletion answered Sim may be left pending by its form, for the next
+    // save to write: as something typed, the next move may store it.
+    const bool deleted = done.kind == Gesture::Delete && m_answers.mid(done.answersBefore).contains(true);
+    if (done.typed || done.kind == Gesture::SideDoor || walkedDialog || deleted)
         m_typed = true;
     check(window, done, writes, tables, walkedDialog ? 0 : messagesBefore, refused, walkedDialog, typedBefore);
     otherChecks(window, done, writes);
@@ -1033,6 +1047,14 @@ void FormWalk::expectNoClaimLeft()
 
 bool FormWalk::onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const
 {
+    // Such a message comes after its beep: the beep goes with it.
+    const auto& entries = m_scenario.messages().entries();
+    const ScriptedMessages::Entry& told =
+        entry.kind == ScriptedMessages::Kind::Beep && index + 1 < entries.size() ? entries[index + 1] : entry;
+    if (std::any_of(std::begin(GoesOn), std::end(GoesOn), [&](const ToldAndGoesOn& goesOn) {
+            return m_form == QLatin1String(goesOn.form) && told.text.startsWith(QLatin1String(goesOn.prefix));
+        }))
+        return true;
     const QWidget* field = entry.leaving.data();
     if (!field || QApplication::focusWidget() == field)
         return false;

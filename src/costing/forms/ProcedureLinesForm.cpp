@@ -9,6 +9,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/report/DatasetRowSource.h"
+#include "platform/report/KeptRecord.h"
 #include "platform/report/ListFooter.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/DbGrid.h"
@@ -316,9 +317,15 @@ void ProcedureLinesForm::deleteRecord()
 void ProcedureLinesForm::printReport()
 {
     try {
+        // The procedure the user stood on is found at its row, its line by
+        // its key: the lines are read again before the print. The procedure
+        // goes back first, also on the way out of a failed print (it is made
+        // last), as going back to it reads its lines again.
+        kv::report::KeptRecord line(*m_lines, {Code, QStringLiteral("DETAIL")});
+        kv::report::KeptRecord procedure(*m_procedures);
         reopenLines();
-        kv::report::DatasetRowSource procedures(m_context.dataset(QStringLiteral("ZURIVAVEZA.PROCMAS")));
-        kv::report::DatasetRowSource lines(m_context.dataset(QStringLiteral("ZURIVAVEZA.PROCDET")));
+        kv::report::DatasetRowSource procedures(*m_procedures);
+        kv::report::DatasetRowSource lines(*m_lines);
         const kv::report::ListFooter footer{m_context.companyName(), m_context.state().WRodape};
         kv::report::ReportRegistry::program().previewAlways(ProceduresListReport::kKey, {},
                                                             kv::report::ReportContext()
@@ -327,7 +334,8 @@ void ProcedureLinesForm::printReport()
                                                                 .withRows(lines, ProceduresListReport::kLines),
                                                             this,
                                                             [](const QString& text) { kv::ui::messages().fail(text); });
-        reopenLines();
+        procedure.restore();
+        line.restore();
     } catch (const DbError& error) {
         showError(error);
     } catch (const kv::report::ReportError& error) {

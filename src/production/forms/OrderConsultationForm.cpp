@@ -8,6 +8,7 @@
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/Guarded.h"
 #include "platform/report/DatasetRowSource.h"
+#include "platform/report/KeptRecord.h"
 #include "platform/report/ReportRegistry.h"
 
 #include "customers/core/ArticlePictures.h"
@@ -573,6 +574,7 @@ void OrderConsultationForm::printPage(kv::db::Dataset& rows, const QString& titl
 {
     try {
         const StatisticsListInputs inputs{title, columns, m_context.state().WEmpNom};
+        kv::report::KeptRecord kept(rows);
         kv::report::DatasetRowSource source(rows);
         const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
         kv::report::Document document =
@@ -581,6 +583,7 @@ void OrderConsultationForm::printPage(kv::db::Dataset& rows, const QString& titl
         if (!document.isEmpty())
             kv::report::ReportRegistry::preview(std::move(document), title, this,
                                                 [](const QString& text) { kv::ui::messages().fail(text); });
+        kept.restore();
     } catch (const kv::db::DbError& error) {
         kv::ui::messages().fail(error.fullText());
     } catch (const kv::report::ReportError& error) {

@@ -17,6 +17,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/report/DatasetRowSource.h"
+#include "platform/report/KeptRecord.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
@@ -348,6 +349,7 @@ QWidget* RequirementsScreen::buildConsumptionPage()
         print->setToolTip(QStringLiteral("Imprimir Orçamentos"));
         row->addWidget(print);
         connect(print, &kv::ui::GlyphButton::clicked, this, [this] {
+            kv::report::KeptRecord kept(*LOGARTIGOS);
             kv::report::DatasetRowSource rows(*LOGARTIGOS);
             previewPrint(kv::report::ReportRegistry::program().render(
                              RequirementListReport::kKey, m_limits,
@@ -356,6 +358,7 @@ QWidget* RequirementsScreen::buildConsumptionPage()
                                  .withText(QStringLiteral("empresa"), m_context.state().WEmpNom)
                                  .withText(QStringLiteral("rodape"), m_context.state().WRodape)),
                          RequirementListReport::kTitle, this);
+            kv::ui::guarded([&] { kept.restore(); });
         });
     }
     layout->addLayout(row);

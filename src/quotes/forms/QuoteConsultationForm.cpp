@@ -12,6 +12,7 @@
 
 #include "platform/ui/Guarded.h"
 #include "platform/report/DatasetRowSource.h"
+#include "platform/report/KeptRecord.h"
 #include "platform/report/ReportRegistry.h"
 
 #include "imaging/forms/PictureBox.h"
@@ -327,10 +328,12 @@ void QuoteConsultationForm::previewQuoteList()
     inputs.companyName = m_context.state().WEmpNom;
     inputs.priceDecimals = m_priceDecimals;
     kv::ui::guarded([&] {
+        kv::report::KeptRecord kept(*m_list);
         kv::report::DatasetRowSource rows(*m_list);
         kv::report::ReportRegistry::program().preview(QuoteListReport::kKey, inputs,
                                                       kv::report::ReportContext().withRows(rows), this,
                                                       [](const QString& text) { kv::ui::messages().fail(text); });
+        kept.restore();
     });
 }
 

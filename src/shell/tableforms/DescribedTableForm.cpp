@@ -16,6 +16,7 @@
 #include "shell/tableforms/TableListReport.h"
 
 #include "platform/report/DatasetRowSource.h"
+#include "platform/report/KeptRecord.h"
 #include "platform/report/ListFooter.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/MessageService.h"
@@ -944,17 +945,14 @@ void DescribedTableForm::failed(const QString& text) { kv::ui::messages().fail(t
 void DescribedTableForm::previewList(const std::function<void(const kv::report::ReportContext&)>& preview)
 {
     const kv::report::ListFooter footer{m_context.companyName(), m_context.state().WRodape};
-    // The report walks the table's cursor; the user is left on the record
-    // he stood on, not on the last row printed.
-    const int current = table().currentRow();
+    kv::report::KeptRecord kept(table());
     kv::report::DatasetRowSource rows(table());
     try {
         preview(kv::report::ReportContext().withFooter(footer).withRows(rows));
     } catch (const kv::report::ReportError& error) {
         kv::ui::messages().fail(error.text());
     }
-    if (current >= 0 && table().isOpen() && table().currentRow() != current)
-        kv::ui::guarded([&] { table().moveTo(current); });
+    kv::ui::guarded([&] { kept.restore(); });
 }
 
 // ------------------------------------------------------------------ fields

@@ -232,6 +232,34 @@ TEST_P(ParametersForm, TerminarTellsOfACounterPassedElsewhere)
     EXPECT_EQ(parameters.stored("ORCNRO2").toInt(), 60);
 }
 
+// Another workstation changed the transport since the form read it:
+// Terminar writes nothing over it and says what that workstation stored; the
+// form stays open as typed, and opened again it reads the row as stored.
+TEST_P(ParametersForm, TerminarNeverWritesOverAChangeMadeElsewhere)
+{
+    SKIP_WITHOUT(GetParam());
+    Parameters parameters(GetParam());
+    FormDriver form = parameters.open();
+    parameters.session.application()->exec("UPDATE ORCPARGER SET TRANSPORTE = 'Cliente levanta' WHERE CODIGO = 1");
+    form.type("Edit_Transporte", "Por conta do cliente");
+    showPage(form, 1);
+    form.type("Edit_OrcNro2", "45");
+    form.click("BitTerminar");
+    EXPECT_EQ(parameters.scenario.messages().transcript(),
+              (QStringList{"<beep>", "OS PARÂMETROS GERAIS FORAM ALTERADOS NOUTRO POSTO !!!\n"
+                                     "Gravado no outro posto : Transporte Cliente levanta\n"
+                                     "Nada foi gravado neste posto. Feche a janela e abra-a de novo para os ler "
+                                     "como estão gravados."}));
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(form.text("Edit_Transporte"), "Por conta do cliente");
+    EXPECT_EQ(parameters.stored("TRANSPORTE").toString(), "Cliente levanta");
+    EXPECT_EQ(parameters.stored("ORCNRO2").toInt(), 40);
+
+    form.close();
+    FormDriver again = parameters.open();
+    EXPECT_EQ(again.text("Edit_Transporte"), "Cliente levanta");
+}
+
 TEST_P(ParametersForm, LookupsTakeTheRowChosenWithOkAndNothingOnCancel)
 {
     SKIP_WITHOUT(GetParam());

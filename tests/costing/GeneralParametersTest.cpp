@@ -104,6 +104,41 @@ TEST_P(ParameterRow, WritesOnlyTheColumnsChangedHere)
     EXPECT_DOUBLE_EQ(row.rows[0][2].toDouble(), 4.0);
 }
 
+// A column changed here that another workstation changed too since the form
+// read it is not written over: nothing of the save is written, and the user
+// reads what the other stored, by the form's captions.
+TEST_P(ParameterRow, RefusesToWriteOverAColumnChangedElsewhere)
+{
+    if (!CostingSession::available(GetParam()))
+        GTEST_SKIP() << "sem servidor PostgreSQL de teste";
+    Scenario scenario;
+    CostingSession session(scenario, GetParam());
+    auto form = session.context().application();
+    auto other = session.application();
+    session.removeParameterRow();
+    form->exec("INSERT INTO ORCPARGER (CODIGO, TRANSPORTE, TIPINCID2, COMISSAO1, ORCNRO1) VALUES (1, 'A', 'P', 3, 10)");
+    other->exec("UPDATE ORCPARGER SET TIPINCID2 = 'C', COMISSAO1 = 4.5 WHERE CODIGO = 1");
+
+    try {
+        GeneralParameters(*form).save({{"TRANSPORTE", QString("A"), QString("Por conta do cliente")},
+                                       {"TIPINCID2", QString("P"), QString("P")},
+                                       {"COMISSAO1", 3.0, 5.0},
+                                       {"ORCNRO1", 10, 12}});
+        ADD_FAILURE() << "a column changed elsewhere was written over";
+    } catch (const kv::db::DbError& error) {
+        EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Changed);
+        EXPECT_EQ(error.text(), "OS PARÂMETROS GERAIS FORAM ALTERADOS NOUTRO POSTO !!!\n"
+                                "Gravado no outro posto : Custos Comerciais ( % ) 1 4,5\n"
+                                "Nada foi gravado neste posto. Feche a janela e abra-a de novo para os ler como "
+                                "estão gravados.");
+    }
+    const auto row = other->query("SELECT TRANSPORTE, TIPINCID2, COMISSAO1, ORCNRO1 FROM ORCPARGER");
+    EXPECT_EQ(row.rows[0][0].toString(), "A");
+    EXPECT_EQ(row.rows[0][1].toString(), "C");
+    EXPECT_DOUBLE_EQ(row.rows[0][2].toDouble(), 4.5);
+    EXPECT_EQ(row.rows[0][3].toInt(), 10);
+}
+
 TEST_P(ParameterRow, IsCreatedOnceAndASaveWithoutItFails)
 {
     if (!CostingSession::available(GetParam()))

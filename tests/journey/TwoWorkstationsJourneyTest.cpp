@@ -2,11 +2,16 @@
 // the demo installation, working one quote: both open quote 2 on the
 // worksheet and go to its totals; the first closes it at its prices, the
 // second closing is told what the first stored and writes nothing over it.
+// Then both approve quote 2 at once: the first makes its customer order, the
+// second is told of that order and makes none.
 #include "support/Scenario.h"
 
 #include "platform/db/NamedRows.h"
+#include "platform/text/DateText.h"
 #include "platform/ui/MessageServiceSink.h"
 #include "program/MainProgram.h"
+#include "quotes/approval/forms/ApprovalOpener.h"
+#include "quotes/approval/forms/QuoteApprovalForm.h"
 #include "shell/Session.h"
 #include "shell/forms/MainWindow.h"
 
@@ -60,6 +65,7 @@ public:
     }
 
     kv::shell::MainWindow& mainWindow() { return m_program.mainWindow(); }
+    kv::shell::Session& session() { return m_program.session(); }
 
 private:
     // The login the credentials library gives the programs.
@@ -139,6 +145,52 @@ protected:
         }
     }
 
+    // The approval form of quote 2 as the session's approval list opens it:
+    // the session's hand-over and two-database work, the quote as read now.
+    FormDriver approvalOf(kv::shell::Session& session)
+    {
+        kv::shell::FormContext& context = session.formContext();
+        auto* form = new kv::quotes::approval::QuoteApprovalForm(
+            context, kv::quotes::approval::approvalHandOver(context),
+            kv::quotes::approval::ApprovalContext::read(*context.application(), Quote, 2));
+        FormDriver driver = scenario.show(form);
+        scenario.settle();
+        return driver;
+    }
+
+    // The whole quantity approved at a price, ordered on `day` and delivered
+    // at once a month later.
+    void approveAt(FormDriver& form, const QString& price, QDate day)
+    {
+        activate(form);
+        form.type(QStringLiteral("Edit_QtdAdjud"), QStringLiteral("5"));
+        form.type(QStringLiteral("Edit_PrecoAdjud"), price);
+        form.focus(QStringLiteral("Edit_Serie"));
+        scenario.settle();
+        form.type(QStringLiteral("Edit_DatEnc"), kv::text::date(day));
+        form.focus(QStringLiteral("Edit_PrzEnt1"));
+        scenario.settle();
+        form.type(QStringLiteral("Edit_PrzEnt1"), kv::text::date(workingDay(day.addMonths(1))));
+        form.type(QStringLiteral("Edit_QtdEnc1"), QStringLiteral("5"));
+        form.focus(QStringLiteral("Edit_PrzEnt2"));
+        scenario.settle();
+    }
+
+    // The first working day of the calendar on or after `from`.
+    QDate workingDay(QDate from)
+    {
+        return scenario.invoicingDatabase()
+            ->scalar(QStringLiteral("SELECT MIN(DATA) FROM CALENDARIO WHERE DATA >= :D AND TIPODIA = 'TB'"),
+                     {{"D", from.startOfDay()}})
+            .toDateTime()
+            .date();
+    }
+
+    int count(const std::shared_ptr<kv::db::Connection>& db, const QString& sql)
+    {
+        return (sql.contains(QStringLiteral(":C")) ? db->scalar(sql, {{"C", Quote}}) : db->scalar(sql)).toInt();
+    }
+
     std::shared_ptr<kv::db::Connection> application() { return scenario.applicationDatabase(); }
     QVariant summary(const char* column)
     {
@@ -182,6 +234,66 @@ TEST_P(TwoWorkstationsJourney, OneQuoteClosedOnBoth)
         EXPECT_DOUBLE_EQ(summary(column).toDouble(), price) << column;
     firstSheet.close();
     secondSheet.close();
+    scenario.settle();
+}
+
+TEST_P(TwoWorkstationsJourney, OneQuoteApprovedOnBoth)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::shell::Session& firstSession = scenario.login(GetParam(), kv::test::Company::Demo);
+    secondWorkstation = std::make_unique<SecondWorkstation>(scenario);
+    ASSERT_TRUE(secondWorkstation->mainWindow().loggedIn());
+    scenario.messages().clear();
+    const QDate day = workingDay(firstSession.state().WData);
+    ASSERT_TRUE(day.isValid());
+    auto invoicing = scenario.invoicingDatabase();
+    const QString year = firstSession.state().WAno;
+    const auto counter = [&] {
+        return invoicing->scalar(QStringLiteral("SELECT ENCNRO1 FROM ENCPARGER WHERE ANO = :A"), {{"A", year}}).toInt();
+    };
+    const int counterBefore = counter();
+    const int ordersBefore = count(invoicing, QStringLiteral("SELECT COUNT(*) FROM ENCCLIMAS"));
+
+    // Both read quote 2 unapproved and propose the same order number.
+    FormDriver firstApproval = approvalOf(firstSession);
+    FormDriver secondApproval = approvalOf(secondWorkstation->session());
+    approveAt(firstApproval, QStringLiteral("120"), day);
+    approveAt(secondApproval, QStringLiteral("125"), day);
+    EXPECT_EQ(scenario.messages().transcript(), QStringList())
+        << scenario.messages().transcript().join(" / ").toStdString();
+    const int order = firstApproval.text(QStringLiteral("Edit_EncNro")).toInt();
+    EXPECT_EQ(secondApproval.text(QStringLiteral("Edit_EncNro")).toInt(), order);
+
+    activate(firstApproval);
+    firstApproval.click(QStringLiteral("BotGravar"));
+    scenario.settle();
+    EXPECT_EQ(scenario.messages().transcript(), QStringList())
+        << scenario.messages().transcript().join(" / ").toStdString();
+    EXPECT_FALSE(firstApproval.isOpen());
+
+    // The second is told of the first's order and writes nothing.
+    activate(secondApproval);
+    secondApproval.click(QStringLiteral("BotGravar"));
+    scenario.settle();
+    const QStringList said = scenario.messages().texts();
+    ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+    EXPECT_EQ(said[0], QStringLiteral("O ORÇAMENTO 2 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº %1 EM %2 !!!\n"
+                                      "Nada foi gravado neste posto.")
+                           .arg(order)
+                           .arg(kv::text::date(firstSession.state().WData)));
+    EXPECT_FALSE(secondApproval.isOpen());
+
+    // One order, its number counted once, the quote holding it at the first's price.
+    EXPECT_EQ(count(invoicing, QStringLiteral("SELECT COUNT(*) FROM ENCCLIMAS")), ordersBefore + 1);
+    EXPECT_EQ(count(invoicing, QStringLiteral("SELECT COUNT(DISTINCT ENCNRO) FROM ENCCLIDET WHERE ORCNRO = :C")), 1);
+    EXPECT_EQ(count(invoicing, QStringLiteral("SELECT COUNT(*) FROM ENCCLIDET WHERE ORCNRO = :C")), 1);
+    EXPECT_EQ(counter(), std::max(counterBefore, order));
+    EXPECT_EQ(count(application(), QStringLiteral("SELECT COUNT(*) FROM ORCMAS WHERE CODIGO = :C AND ENCNRO <> ")
+                                       + QString::number(order)),
+              0);
+    EXPECT_DOUBLE_EQ(summary("PRECOADJUD").toDouble(), 120);
+    EXPECT_EQ(summary("APROVADO").toString(), "S");
+    EXPECT_EQ(count(application(), QStringLiteral("SELECT COUNT(*) FROM OPERPENDENTE")), 0);
     scenario.settle();
 }
 

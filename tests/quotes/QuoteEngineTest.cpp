@@ -157,6 +157,8 @@ protected:
     // The totals page opened on quote 7's base sub-quote as the worksheet
     // holds it once calculated: its stored row, with its VAT code.
     QuoteTotalsDraft totals(QuoteEngine& e) { return e.totals(*QuoteRepository(*db).row(7, 0)); }
+    // The commercial parameters as stored, which the totals work with.
+    CommercialParameters parameters() { return *QuoteRepository(*db).commercialParameters(); }
 
     std::unique_ptr<QuoteDatabase> m_database;
     kv::db::Connection* db = nullptr;
@@ -253,7 +255,7 @@ TEST_P(QuoteEngineTest, wholeSubQuoteToTheCent)
     // The estimator asks 130.00 for quantity 1 and keeps the proposal for quantity 2.
     CommercialPricing::setClientPrice(*summary, 1, 130.0, 2);
     CommercialPricing::setClientPrice(*summary, 2, summary->number("PRECOCLI2"), 2);
-    const QuoteRow closed = e.close(*summary, draft);
+    const QuoteRow closed = e.close(*summary, draft, *parameters);
     const auto final = repo.row(7, 99);
     ASSERT_TRUE(final);
     EXPECT_DOUBLE_EQ(final->number("VALORCLI1"), 650);
@@ -299,6 +301,34 @@ TEST_P(QuoteEngineTest, unknownProcedureStopsBeforeAnythingIsWritten)
     EXPECT_TRUE(repo.chosenProcedures("ANA").empty());
 }
 
+// Another workstation stores the commission's incidence on the cost after the
+// totals were worked out with it on the price: the closing works with the
+// parameters the user's figures came from, so the commission still follows
+// the client's price (5 % of 650) and the margin is the one worked out.
+TEST_P(QuoteEngineTest, closingKeepsTheParametersTheTotalsWereWorkedOutWith)
+{
+    QuoteEngine e = engine();
+    ASSERT_TRUE(e.start(plantQuoteRow(), 5));
+    const QuoteTotalsDraft draft = totals(e);
+    ASSERT_TRUE(draft.summary);
+    QuoteRow summary = *draft.summary;
+    const CommercialParameters workedOutWith = parameters();
+    summary.set("PRCCOM1", 10.0);
+    summary.set("PRCCOM2", 5.0);
+    summary.set("PRCCOM3", 20.0);
+    CommercialPricing pricing;
+    pricing.calculate(summary, workedOutWith, 2);
+    CommercialPricing::setClientPrice(summary, 1, 130.0, 2);
+    m_database->openAnother()->exec("UPDATE ORCPARGER SET TIPINCID2 = 'C' WHERE CODIGO = 1");
+
+    e.close(summary, draft, workedOutWith);
+    const auto closed = QuoteRepository(*db).row(7, 99);
+    ASSERT_TRUE(closed);
+    EXPECT_DOUBLE_EQ(closed->number("VALCOM2A"), 32.50);
+    EXPECT_DOUBLE_EQ(closed->number("MARGEMLIQ1"), 143.33);
+    EXPECT_DOUBLE_EQ(closed->number("MARGEMPRC1"), 22.05);
+}
+
 TEST_P(QuoteEngineTest, proceduresAreCalculatedInCodeOrderAndChosenOnce)
 {
     QuoteRepository repo(*db);
@@ -320,7 +350,7 @@ TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
     ASSERT_TRUE(e.start(plantQuoteRow(), 6));
     const QuoteTotalsDraft first = totals(e);
     ASSERT_TRUE(first.summary);
-    e.close(*first.summary, first);
+    e.close(*first.summary, first, parameters());
     QuoteRepository repo(*db);
     const auto rowBefore = repo.row(7, 0);
     if (GetParam() == Dialect::Sqlite) {
@@ -335,7 +365,7 @@ TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
     ASSERT_TRUE(second.summary);
     QuoteRow priced = *second.summary;
     CommercialPricing::setClientPrice(priced, 1, 999.0, 2);
-    EXPECT_THROW(e.close(priced, second), kv::db::DbError);
+    EXPECT_THROW(e.close(priced, second, parameters()), kv::db::DbError);
     const auto summary = repo.row(7, 99);
     ASSERT_TRUE(summary);
     EXPECT_DOUBLE_EQ(summary->number("VALMP1"), repo.row(7, 0)->number("VALMP1"));
@@ -355,7 +385,7 @@ TEST_P(QuoteEngineTest, aQuoteWithoutCustomerStoresCustomerZero)
     ASSERT_TRUE(e.start(row, 6));
     const QuoteTotalsDraft draft = totals(e);
     ASSERT_TRUE(draft.summary);
-    e.close(*draft.summary, draft);
+    e.close(*draft.summary, draft, parameters());
     const kv::db::NamedRows stored(
         db->query("SELECT SUBCODIGO, CLINRO FROM ORCMAS WHERE CODIGO = 7 ORDER BY SUBCODIGO"));
     ASSERT_EQ(stored.size(), 2u);
@@ -410,7 +440,7 @@ TEST_P(QuoteEngineTest, closingSetsMissingSecondFormatsToZeroInItsQuoteOnly)
     ASSERT_TRUE(e.start(row, 6));
     const QuoteTotalsDraft draft = totals(e);
     ASSERT_TRUE(draft.summary);
-    e.close(*draft.summary, draft);
+    e.close(*draft.summary, draft, parameters());
     const auto closed = repo.row(7, 0);
     EXPECT_FALSE(closed->isNull("PLNCOMPRIM2"));
     EXPECT_DOUBLE_EQ(closed->number("PLNLARGURA2"), 0);
@@ -690,7 +720,7 @@ struct Workstation {
         draft = engine().totals(*QuoteRepository(db).row(7, 0));
         CommercialPricing::setClientPrice(*draft->summary, 1, price, 2);
     }
-    void closeQuote() { engine().close(*draft->summary, *draft); }
+    void closeQuote() { engine().close(*draft->summary, *draft, *QuoteRepository(db).commercialParameters()); }
 };
 
 using Step = void (*)(Workstation&);
@@ -758,7 +788,7 @@ protected:
         QuoteEngine e = this->engine();
         ASSERT_TRUE(e.start(plantQuoteRow(), 5));
         const QuoteTotalsDraft draft = this->totals(e);
-        e.close(*draft.summary, draft);
+        e.close(*draft.summary, draft, this->parameters());
         other = this->m_database->openAnother();
     }
 
@@ -807,10 +837,10 @@ const OtherWorkstationCase kOtherWorkstations[] = {
     {"closingOverAnotherClosing", closeAt600, [](Workstation& w) { w.closeQuote(); },
      "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 600,00 / "},
     {"closingOverAnApproval", approve, [](Workstation& w) { w.closeQuote(); },
-     "O ORÇAMENTO 7 FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 42 EM 15/03/2024 !!!\nNada foi gravado neste posto."},
+     "O ORÇAMENTO 7 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 42 EM 15/03/2024 !!!\nNada foi gravado neste posto."},
     {"closingOverTheLetterIssued", issueLetter, [](Workstation& w) { w.closeQuote(); },
      "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!"},
-    {"lineOverAnApproval", approve, addLine, "O ORÇAMENTO 7 FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 42"},
+    {"lineOverAnApproval", approve, addLine, "O ORÇAMENTO 7 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 42"},
     {"recalculationOverAnotherLine", addLine, recalculate, "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!"},
     {"startOverAnotherClosing", closeAt600, startRenamed, "O ORÇAMENTO 7 FOI ALTERADO NOUTRO POSTO !!!"},
     {"lineDeletionOverADeletion", deleteQuote, deleteLine,

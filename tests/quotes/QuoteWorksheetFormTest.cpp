@@ -1331,7 +1331,7 @@ void closedElsewhere(kv::db::Connection& other, QuoteSnapshot& seen)
     const double prices[] = {600, 550, 530};
     for (int n = 1; n <= 3; ++n)
         CommercialPricing::setClientPrice(*draft.summary, n, prices[n - 1], 2);
-    engine.close(*draft.summary, draft);
+    engine.close(*draft.summary, draft, *QuoteRepository(other).commercialParameters());
 }
 
 void approvedElsewhere(kv::db::Connection& other, QuoteSnapshot&)
@@ -1421,7 +1421,7 @@ const OtherWorkstationCase kOtherWorkstations[] = {
      "Margem ",
      true},
     {"approvedThere", approvedElsewhere,
-     "O ORÇAMENTO 2 FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 77 EM 15/03/2024 !!!\nNada foi gravado neste posto.",
+     "O ORÇAMENTO 2 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 77 EM 15/03/2024 !!!\nNada foi gravado neste posto.",
      false},
     {"deletedThere", deletedElsewhere, "O ORÇAMENTO 2 FOI ELIMINADO NOUTRO POSTO !!!", false},
 };

@@ -38,7 +38,9 @@ public:
     bool ensureRow();
 
     // Writes, in one transaction, only the columns whose edited value differs
-    // from the value read. A quote or production-order counter is written as
+    // from the value read, and only while each of them still holds that value:
+    // when another workstation changed one meanwhile, nothing is written and a
+    // DbError of kind Changed says what it stored. A quote or production-order counter is written as
     // typed only when nobody raised it since the form read it; when another
     // workstation did, the higher of the two stays, so a number already
     // given out is never given again; each counter kept higher than typed is
@@ -55,6 +57,8 @@ public:
     static QString missingRowMessage(); // "Parâmetros Gerais Inexistentes !!"
 
 private:
+    void checkUnchanged(const std::vector<ParameterChange>& changes);
+
     kv::db::Connection& m_db;
 };
 

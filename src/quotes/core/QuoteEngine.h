@@ -123,9 +123,12 @@ public:
     // computations, its percentages and client prices copied into the
     // sub-quote row, the recalculated lines, sub-quote 0's header and the
     // summary row stored, the missing second formats set to 0 and the chart
-    // rebuilt, in one transaction (a failure stores none of it). Returns the
+    // rebuilt, in one transaction (a failure stores none of it). The
+    // commissions are worked out with `parameters`, those the totals page
+    // calculated the quote with: parameters another workstation stored since
+    // would close the quote at figures its user never saw. Returns the
     // summary row as stored.
-    QuoteRow close(QuoteRow summary, const QuoteTotalsDraft& draft);
+    QuoteRow close(QuoteRow summary, const QuoteTotalsDraft& draft, const CommercialParameters& parameters);
 
 private:
     std::optional<SubQuote> startRow(QuoteRow& row, int procedureCode, int newQuoteSeries);

@@ -33,6 +33,21 @@ bool flagged(const QuoteRow* row, const char* column)
     return row && row->text(QLatin1String(column)).trimmed() == QLatin1String("S");
 }
 
+// The order of the quote's latest approval: each approval gives the
+// sub-quotes its number, the summary row keeps its first; 0 for none.
+int latestOrder(const QuoteSnapshot& quote)
+{
+    int summaryOrder = 0;
+    for (const QuoteRow& row : quote.rows) {
+        const int order = static_cast<int>(row.integer(QStringLiteral("ENCNRO")));
+        if (row.subQuote() != kSummary && order != 0)
+            return order;
+        if (row.subQuote() == kSummary)
+            summaryOrder = order;
+    }
+    return summaryOrder;
+}
+
 } // namespace
 
 QuoteSnapshot QuoteSnapshot::read(kv::db::Connection& db, int quoteNumber)
@@ -79,35 +94,60 @@ const QuoteRow* QuoteSnapshot::row(int subQuote) const
     return found == rows.end() ? nullptr : &*found;
 }
 
-QString changedElsewhereMessage(const QuoteSnapshot& seen, const QuoteSnapshot& now, int priceDecimals)
+double quantityMarginPercent(const QVariant& ofQuantity, const QVariant& proposed)
 {
-    const int number = now.quoteNumber;
-    const QString nothingHere = QStringLiteral("Nada foi gravado neste posto.");
-    if (now.rows.empty())
-        return QStringLiteral("O ORÇAMENTO %1 FOI ELIMINADO NOUTRO POSTO !!!\n").arg(number) + nothingHere;
-    const QuoteRow* summary = now.row(kSummary);
-    if (flagged(summary, "APROVADO") && !flagged(seen.row(kSummary), "APROVADO")) {
-        QString text = QStringLiteral("O ORÇAMENTO %1 FOI APROVADO NOUTRO POSTO").arg(number);
-        if (const qint64 order = summary->integer(QStringLiteral("ENCNRO")))
-            text += QStringLiteral(" : ENCOMENDA Nº %1").arg(order);
-        const QDate day = summary->value(QStringLiteral("DATADJUD")).toDate();
-        if (day.isValid())
-            text += QStringLiteral(" EM ") + kv::text::date(day);
-        return text + QStringLiteral(" !!!\n") + nothingHere;
+    return (ofQuantity.isNull() || !ofQuantity.isValid() ? proposed : ofQuantity).toDouble();
+}
+
+QString changedElsewhereMessage(const StoredElsewhere& now, int priceDecimals, const QString& nextStep)
+{
+    const QString nothingHere = QStringLiteral("\nNada foi gravado neste posto.");
+    if (!now.exists)
+        return QStringLiteral("O ORÇAMENTO %1 FOI ELIMINADO NOUTRO POSTO !!!").arg(now.quoteNumber) + nothingHere;
+    if (now.newOrder != 0) {
+        QString text = QStringLiteral("O ORÇAMENTO %1 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº %2")
+                           .arg(now.quoteNumber)
+                           .arg(now.newOrder);
+        if (now.approvedOn.isValid())
+            text += QStringLiteral(" EM ") + kv::text::date(now.approvedOn);
+        return text + QStringLiteral(" !!!") + nothingHere;
     }
-    QString text = QStringLiteral("O ORÇAMENTO %1 FOI ALTERADO NOUTRO POSTO !!!").arg(number);
-    if (summary) {
+    QString text = QStringLiteral("O ORÇAMENTO %1 FOI ALTERADO NOUTRO POSTO !!!").arg(now.quoteNumber);
+    if (!now.quantities.empty()) {
         QStringList prices;
-        for (int n = 1; n <= 3; ++n)
-            if (n == 1 || summary->quantity(n) != 0)
-                prices << kv::text::number(clientUnitPrice(*summary, n, priceDecimals), priceDecimals);
+        QStringList margins;
+        for (const auto& [price, margin] : now.quantities) {
+            prices << kv::text::number(price, priceDecimals);
+            margins << kv::text::number(margin, 2);
+        }
         text += QStringLiteral("\nGravado no outro posto : Preço Cliente %1 ; Margem %2 %")
-                    .arg(prices.join(QStringLiteral(" / ")),
-                         kv::text::number(summary->number(QStringLiteral("MARGEMPRC")), priceDecimals));
-        if (flagged(summary, "PRINTE") && !flagged(seen.row(kSummary), "PRINTE"))
+                    .arg(prices.join(QStringLiteral(" / ")), margins.join(QStringLiteral(" / ")));
+        if (now.letterIssued)
             text += QStringLiteral(" ; carta ao cliente emitida");
     }
-    return text + QLatin1Char('\n') + nothingHere + QStringLiteral(" O orçamento é aberto de novo como está gravado.");
+    return text + nothingHere + QLatin1Char(' ') + nextStep;
+}
+
+QString changedElsewhereMessage(const QuoteSnapshot& seen, const QuoteSnapshot& now, int priceDecimals)
+{
+    StoredElsewhere stored;
+    stored.quoteNumber = now.quoteNumber;
+    stored.exists = !now.rows.empty();
+    if (const int order = latestOrder(now); order != 0 && order != latestOrder(seen)) {
+        stored.newOrder = order;
+        if (const QuoteRow* summary = now.row(kSummary))
+            stored.approvedOn = summary->value(QStringLiteral("DATADJUD")).toDate();
+    }
+    if (const QuoteRow* summary = now.row(kSummary)) {
+        for (int n = 1; n <= 3; ++n)
+            if (n == 1 || summary->quantity(n) != 0)
+                stored.quantities.emplace_back(clientUnitPrice(*summary, n, priceDecimals),
+                                               quantityMarginPercent(summary->value(quantityColumn("MARGEMPRC", n)),
+                                                                     summary->value(QStringLiteral("MARGEMPRC"))));
+        stored.letterIssued = flagged(summary, "PRINTE") && !flagged(seen.row(kSummary), "PRINTE");
+    }
+    return changedElsewhereMessage(stored, priceDecimals,
+                                   QStringLiteral("O orçamento é aberto de novo como está gravado."));
 }
 
 QuoteSnapshot checkUnchanged(kv::db::Connection& db, const QuoteSnapshot& seen, int priceDecimals)

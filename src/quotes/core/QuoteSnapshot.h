@@ -3,7 +3,10 @@
 #include "calculation/CostLine.h"
 #include "quotes/reading/QuoteRow.h"
 
+#include <QDate>
 #include <QString>
+#include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace kv::db {
@@ -43,10 +46,35 @@ struct QuoteSnapshot {
 // Whether writing `row` over `stored` changes anything a reader sees of it.
 bool sameStoredRow(const QuoteRow& stored, const QuoteRow& row);
 
-// What the user is told when the quote is no longer as `seen`: what the
-// other workstation stored as the quote now says it (deleted; approved, with
-// its order and date; issued; its client prices and margin), that nothing
-// was written here and that the quote is opened again as stored.
+// A quote as another workstation left it, in the terms its user is told of
+// it: by the worksheet, whose writes check the whole quote, and by the
+// approval, which checks what it approves at.
+struct StoredElsewhere {
+    int quoteNumber = 0;
+    bool exists = false;
+    int newOrder = 0; // the order of an approval made there since; 0: none
+    QDate approvedOn; // the quote's approval date, when it holds one
+    // The client price and net margin percent of each quoted quantity (the
+    // first always); empty without the summary row.
+    std::vector<std::pair<double, double>> quantities;
+    bool letterIssued = false; // the letter to the client issued there since
+};
+
+// The net margin percent of quantity n (1 to 3) as a summary row holds it:
+// the closing's own for the quantity (MARGEMPRCn), else the quote's proposed
+// commercial margin (MARGEMPRC) of a quote never closed since.
+double quantityMarginPercent(const QVariant& ofQuantity, const QVariant& proposed);
+
+// What the user is told when a quote is no longer as read: deleted; approved
+// there, with its order and date; or changed, with the client prices and
+// margins stored there (the prices to `priceDecimals`, the margins to the 2
+// decimals they are worked out to) and the letter issued. Nothing was
+// written here; `nextStep`, telling what the user does now, ends the message
+// of a quote changed.
+QString changedElsewhereMessage(const StoredElsewhere& now, int priceDecimals, const QString& nextStep);
+
+// The same of the quote `now` read over `seen`, the quote opened again as
+// stored.
 QString changedElsewhereMessage(const QuoteSnapshot& seen, const QuoteSnapshot& now, int priceDecimals);
 
 // Inside a write's transaction, before anything is written: the quote read

@@ -964,7 +964,7 @@ void QuoteWorksheetForm::finishQuote()
     // held by another workstation) is said and leaves the totals as they
     // were: the quote stays open, to be closed again or cancelled.
     std::optional<QuoteRow> closed;
-    if (!kv::ui::guarded([&] { closed = engine(m_messages).close(*m_w.summary, *m_w.totals); })) {
+    if (!kv::ui::guarded([&] { closed = engine(m_messages).close(*m_w.summary, *m_w.totals, m_w.commercial); })) {
         backToPercentages();
         return;
     }

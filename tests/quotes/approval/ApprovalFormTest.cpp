@@ -438,7 +438,7 @@ const ChangedMeanwhileCase changedMeanwhile[] = {
     {"approved", true,
      "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 14 EM %1 !!!\nNada foi gravado neste posto."},
     {"closed_again", false,
-     "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 155,00 ; Margem 12,0 "
+     "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 155,00 ; Margem 12,00 "
      "%\nNada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
 };
 

@@ -508,7 +508,12 @@ const ChangedQuote changedQuotes[] = {
      {"UPDATE ORCMAS SET QTDORC2 = 24, PRECOCLI1 = 160, PRECOCLI2 = 140.5, MARGEMPRC = 40.25 "
       "WHERE CODIGO = 700 AND SUBCODIGO = 99"},
      "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 160,00 / 140,50 ; "
-     "Margem 40,3 %\nNada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
+     "Margem 40,25 / 40,25 %\nNada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
+    // A closing stores each quantity's own margin, the proposed one left as it was.
+    {"margin_of_a_quantity",
+     {"UPDATE ORCMAS SET MARGEMLIQ1 = 30, MARGEMPRC1 = 16.67 WHERE CODIGO = 700 AND SUBCODIGO = 99"},
+     "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 0,00 ; Margem 16,67 %\n"
+     "Nada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
     {"deleted",
      {"DELETE FROM ORCDET WHERE CODIGO = 700", "DELETE FROM ORCMAS WHERE CODIGO = 700"},
      "O ORÇAMENTO 700 FOI ELIMINADO NOUTRO POSTO !!!\nNada foi gravado neste posto."},

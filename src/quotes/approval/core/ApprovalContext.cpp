@@ -2,10 +2,38 @@
 
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlDialect.h"
+#include "quotes/core/QuoteSnapshot.h"
 
 #include <QStringList>
 
 namespace kv::quotes::approval {
+
+namespace {
+
+struct Margins {
+    std::array<double, 3> values{};
+    std::array<double, 3> percents{};
+};
+
+// The net margin of each quantity of a summary row as the approval takes
+// it: the closing's own (MARGEMLIQn, MARGEMPRCn), else the proposed
+// commercial margin of a quote never closed (VALCOM3A..C, MARGEMPRC).
+Margins summaryMargins(const kv::db::NamedRows& rows, std::size_t r)
+{
+    Margins m;
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        const QVariant net = rows[r][QStringLiteral("MARGEMLIQ") + n];
+        m.values[static_cast<std::size_t>(i)] =
+            (net.isNull() ? rows[r][QStringLiteral("VALCOM3") + QChar(u'A' + i)] : net).toDouble();
+        m.percents[static_cast<std::size_t>(i)] =
+            quantityMarginPercent(rows[r][QStringLiteral("MARGEMPRC") + n], rows[r][QStringLiteral("MARGEMPRC")]);
+    }
+    return m;
+}
+
+} // namespace
 
 int QuoteApprovalMarks::latestOrder() const
 {
@@ -20,18 +48,14 @@ int QuoteApprovalMarks::latestOrder() const
 
 QuoteApprovalMarks QuoteApprovalMarks::read(kv::db::Connection& application, int quoteNumber, bool lock)
 {
-    static const QStringList figureColumns = {
-        QStringLiteral("QTDORC1"),   QStringLiteral("QTDORC2"),   QStringLiteral("QTDORC3"),
-        QStringLiteral("PRECOCLI1"), QStringLiteral("PRECOCLI2"), QStringLiteral("PRECOCLI3"),
-        QStringLiteral("VALCOM3A"),  QStringLiteral("VALCOM3B"),  QStringLiteral("VALCOM3C"),
-        QStringLiteral("MARGEMPRC"), QStringLiteral("PRCCOM1"),   QStringLiteral("PRCCOM2")};
     // SQLite's write transaction already keeps every other writer out.
     const QString rowLock =
         lock && application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
     const kv::db::NamedRows rows(application.query(
-        QStringLiteral("SELECT SUBCODIGO, ENCNRO, APROVADO, DATADJUD, %1 FROM ORCMAS WHERE CODIGO = :CODIGO "
+        QStringLiteral("SELECT SUBCODIGO, ENCNRO, APROVADO, DATADJUD, QTDORC1, QTDORC2, QTDORC3, PRECOCLI1, PRECOCLI2, "
+                       "PRECOCLI3, VALCOM3A, VALCOM3B, VALCOM3C, MARGEMPRC, MARGEMLIQ1, MARGEMLIQ2, MARGEMLIQ3, "
+                       "MARGEMPRC1, MARGEMPRC2, MARGEMPRC3, PRCCOM1, PRCCOM2 FROM ORCMAS WHERE CODIGO = :CODIGO "
                        "ORDER BY SUBCODIGO")
-                .arg(figureColumns.join(QStringLiteral(", ")))
             + rowLock,
         {{QStringLiteral("CODIGO"), quoteNumber}}));
     QuoteApprovalMarks marks;
@@ -42,8 +66,15 @@ QuoteApprovalMarks QuoteApprovalMarks::read(kv::db::Connection& application, int
             continue;
         marks.approved = rows[r][QStringLiteral("APROVADO")].toString() == QLatin1String("S");
         marks.approvedOn = rows[r][QStringLiteral("DATADJUD")].toDate();
-        for (const QString& c : figureColumns)
-            marks.figures.push_back(rows[r][c].toDouble());
+        const Margins margins = summaryMargins(rows, r);
+        for (int i = 0; i < 3; ++i)
+            marks.figures.push_back(rows[r][QStringLiteral("QTDORC%1").arg(i + 1)].toDouble());
+        for (int i = 0; i < 3; ++i)
+            marks.figures.push_back(rows[r][QStringLiteral("PRECOCLI%1").arg(i + 1)].toDouble());
+        marks.figures.insert(marks.figures.end(), margins.values.begin(), margins.values.end());
+        marks.figures.insert(marks.figures.end(), margins.percents.begin(), margins.percents.end());
+        marks.figures.push_back(rows[r][QStringLiteral("PRCCOM1")].toDouble());
+        marks.figures.push_back(rows[r][QStringLiteral("PRCCOM2")].toDouble());
     }
     return marks;
 }
@@ -72,14 +103,13 @@ ApprovalContext ApprovalContext::read(kv::db::Connection& application, int quote
     s.articleDesignation = value("DESIGN1").toString();
     s.salesman = value("VNDNRO").toInt();
     s.unit = value("UNIDADE").toString();
+    const Margins margins = summaryMargins(row, 0);
+    s.marginValues = margins.values;
+    s.marginPercents = margins.percents;
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         s.quantities[i] = row[0][QStringLiteral("QTDORC") + n].toDouble();
         s.clientPrices[i] = row[0][QStringLiteral("PRECOCLI") + n].toDouble();
-        const QVariant net = row[0][QStringLiteral("MARGEMLIQ") + n];
-        const QVariant netPercent = row[0][QStringLiteral("MARGEMPRC") + n];
-        s.marginValues[i] = (net.isNull() ? row[0][QStringLiteral("VALCOM3") + QChar(u'A' + i)] : net).toDouble();
-        s.marginPercents[i] = (netPercent.isNull() ? value("MARGEMPRC") : netPercent).toDouble();
     }
     s.commission1 = value("PRCCOM1").toDouble();
     s.commission2 = value("PRCCOM2").toDouble();

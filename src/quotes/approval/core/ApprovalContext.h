@@ -59,8 +59,10 @@ struct QuoteApprovalMarks {
     bool approved = false; // APROVADO "S" on the summary row
     std::vector<std::pair<int, int>> orders; // SUBCODIGO, ENCNRO (0 for none), by SUBCODIGO
     QDate approvedOn; // DATADJUD of the summary row: its first approval
-    // The summary row's QTDORC1..3, PRECOCLI1..3, VALCOM3A..C, MARGEMPRC,
-    // PRCCOM1 and PRCCOM2, a missing value read as 0; empty without it.
+    // What the approval is worked out from, as the summary shows it: the
+    // summary row's QTDORC1..3, PRECOCLI1..3, the net margin value and
+    // percent of each quantity (ApprovalSummary's) and PRCCOM1, PRCCOM2, a
+    // missing value read as 0; empty without it.
     std::vector<double> figures;
 
     // The order of the quote's latest approval: the sub-quotes' number, else

@@ -1,5 +1,6 @@
 #include "quotes/approval/core/QuoteApproval.h"
 
+#include "quotes/core/QuoteSnapshot.h"
 #include "quotes/core/SaleMargin.h"
 
 #include "quotes/approval/core/OrderCalendar.h"
@@ -238,31 +239,20 @@ QString approvalKindName() { return QStringLiteral("ORC.APROVACAO"); }
 QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& seen, const QuoteApprovalMarks& now,
                                  int moneyDecimals)
 {
-    const QString nothingHere = QStringLiteral("\nNada foi gravado neste posto.");
-    if (!now.exists())
-        return QStringLiteral("O ORÇAMENTO %1 FOI ELIMINADO NOUTRO POSTO !!!").arg(quoteNumber) + nothingHere;
+    StoredElsewhere stored;
+    stored.quoteNumber = quoteNumber;
+    stored.exists = now.exists();
     if (const int order = now.latestOrder(); order != 0 && order != seen.latestOrder()) {
-        QString text =
-            QStringLiteral("O ORÇAMENTO %1 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº %2").arg(quoteNumber).arg(order);
-        if (now.approvedOn.isValid())
-            text += QStringLiteral(" EM ") + kv::text::date(now.approvedOn);
-        return text + QStringLiteral(" !!!") + nothingHere;
+        stored.newOrder = order;
+        stored.approvedOn = now.approvedOn;
     }
-    if (now.figures.size() < 10 || now.figures == seen.figures)
-        return QStringLiteral("A APROVAÇÃO DO ORÇAMENTO %1 FOI ALTERADA NOUTRO POSTO !!!").arg(quoteNumber)
-               + nothingHere;
-    // The figures are the summary row's quantities, client prices, margin
-    // values and margin: the prices of the quantities it quotes, as the form
-    // shows them.
-    QStringList prices;
-    for (std::size_t n = 0; n < 3; ++n)
-        if (n == 0 || now.figures[n] != 0)
-            prices << kv::text::number(now.figures[3 + n], moneyDecimals);
-    return QStringLiteral("O ORÇAMENTO %1 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente %2 ; "
-                          "Margem %3 %")
-               .arg(quoteNumber)
-               .arg(prices.join(QStringLiteral(" / ")), kv::text::number(now.figures[9], 1))
-           + nothingHere + QStringLiteral(" Leia o orçamento de novo para o aprovar.");
+    // The figures: the quantities, their client prices, margin values and
+    // margin percents, as the form shows them.
+    if (now.figures.size() >= 12)
+        for (std::size_t n = 0; n < 3; ++n)
+            if (n == 0 || now.figures[n] != 0)
+                stored.quantities.emplace_back(now.figures[3 + n], now.figures[9 + n]);
+    return changedElsewhereMessage(stored, moneyDecimals, QStringLiteral("Leia o orçamento de novo para o aprovar."));
 }
 
 kv::db::TwoDatabaseKind approvalKind()

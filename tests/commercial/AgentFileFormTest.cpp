@@ -157,7 +157,6 @@ struct CodeCase {
     QString typed;
     QString after; // the field's text afterwards
     const char* saved; // what the return to the grid leaves of the agent
-    const char* message; // why it is refused
 };
 
 class AgentCodes : public ::testing::TestWithParam<std::tuple<CodeCase, Engine>> {};
@@ -173,7 +172,8 @@ TEST_P(AgentCodes, UnknownCodeIsRefused)
     a.showTab(form, 1);
     form.type(QString::fromUtf8(c.field), c.typed);
     form.enter();
-    EXPECT_EQ(a.scenario.messages().transcript(), (QStringList{Beeped, QString::fromUtf8(c.message)}));
+    // Leaving the field only beeps; the save says why it refuses.
+    EXPECT_EQ(a.scenario.messages().transcript(), QStringList{Beeped});
     EXPECT_EQ(form.focused(), QString::fromUtf8(c.field));
     EXPECT_EQ(form.text(QString::fromUtf8(c.field)), c.after);
     a.returnToGrid(form);
@@ -181,17 +181,15 @@ TEST_P(AgentCodes, UnknownCodeIsRefused)
         a.count(QStringLiteral("SELECT COUNT(*) FROM AGENTES WHERE CODIGO = 1 AND ") + QString::fromUtf8(c.saved)), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Banking, AgentCodes,
-                         ::testing::Combine(::testing::Values(
-                                                // An unknown bank is emptied, and the agent saved without one.
-                                                CodeCase{"bank", "Edit_Banco", "99", "",
-                                                         "BANCO IS NULL AND COMISSAO = 3", "Banco Inexistente !!!"},
-                                                // An unknown rate keeps the focus: the agent is not saved with it.
-                                                CodeCase{"commission", "Edit_Comissao", "99", "99",
-                                                         "BANCO = 1 AND COMISSAO = 3",
-                                                         "Código de Comissão Inexistente !!!"}),
-                                            ::testing::ValuesIn(kv::test::engines())),
-                         kv::test::caseName<CodeCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Banking, AgentCodes,
+    ::testing::Combine(::testing::Values(
+                           // An unknown bank is emptied, and the agent saved without one.
+                           CodeCase{"bank", "Edit_Banco", "99", "", "BANCO IS NULL AND COMISSAO = 3"},
+                           // An unknown rate keeps the focus: the agent is not saved with it.
+                           CodeCase{"commission", "Edit_Comissao", "99", "99", "BANCO = 1 AND COMISSAO = 3"}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<CodeCase>);
 
 // Existing codes show the bank's name and the rate.
 TEST_P(AgentFile, KnownCodesShowTheirNames)
@@ -246,6 +244,40 @@ TEST_P(AgentFile, NotesFileCreatedOnOpening)
     a.notesOf(form, 2);
     EXPECT_TRUE(QFile::exists(a.notesFile(2)));
     EXPECT_EQ(form.focused(), "RichEditInform");
+}
+
+// The notes of a new agent are written for good with its save only: given
+// up, it leaves no notes file behind, which the next agent given its code
+// would show as its own; stored, the notes are its.
+TEST_P(AgentFile, TheNotesOfANewAgentGoWithItsSave)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    for (const bool stored : {false, true}) {
+        Agents a(GetParam());
+        QFile::remove(a.notesFile(3));
+        FormDriver form = a.open();
+        form.click("BotInserir");
+        form.enter(); // the code proposed, 3
+        form.type("Edit_Nome", "Novo Agente");
+        form.type("Edit_CodPostal", "36202");
+        form.enter();
+        a.showTab(form, 2);
+        ASSERT_TRUE(QFile::exists(a.notesFile(3)));
+        a.typeNotes(form, "Agente novo");
+        a.scenario.messages().answer(true); // SaveNotes
+        a.showTab(form, 0);
+        ASSERT_TRUE(contents(a.notesFile(3)).contains("Agente novo"));
+        if (stored) {
+            a.returnToGrid(form);
+            EXPECT_EQ(a.count("SELECT COUNT(*) FROM AGENTES WHERE CODIGO = 3"), 1);
+            EXPECT_TRUE(contents(a.notesFile(3)).contains("Agente novo"));
+        } else {
+            form.click("BotCancelar");
+            a.scenario.settle();
+            EXPECT_EQ(a.count("SELECT COUNT(*) FROM AGENTES WHERE CODIGO = 3"), 0);
+            EXPECT_FALSE(QFile::exists(a.notesFile(3)));
+        }
+    }
 }
 
 // Leaving the notes with changes asks; No keeps the file, Yes saves it.

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Costing, TransportDestination,
     ::testing::Combine(
         ::testing::Values(
-            DestinationCase{"no country", "", "", "", {"<beep>", "Insira o País !!!"}, "Edit_Pais"},
+            DestinationCase{"no country", "", "", "", {"<beep>"}, "Edit_Pais"},
             DestinationCase{"unknown country", "ALEMANHA", "", "", {"<beep>", "País Inexistente !!!"}, "Edit_Pais"},
             DestinationCase{
                 "country in small letters", "portugal", "", "", {"<beep>", "País Inexistente !!!"}, "Edit_Pais"},

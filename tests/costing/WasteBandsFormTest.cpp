@@ -181,14 +181,37 @@ INSTANTIATE_TEST_SUITE_P(
                                          QuantityCase{"from 0", "0", std::nullopt, {"<beep>"}, "Edit_Qtd2"},
                                          QuantityCase{"from 00", "00", std::nullopt, Quantity, "Edit_Qtd1"},
                                          QuantityCase{"from 500", "500", std::nullopt, {}, "Edit_Qtd2"},
-                                         QuantityCase{"to empty", "500", "", Quantity, "Edit_Qtd1"},
-                                         QuantityCase{"to 0", "500", "0", Quantity, "Edit_Qtd1"},
+                                         QuantityCase{"to empty", "500", "", {"<beep>"}, "Edit_Qtd1"},
+                                         QuantityCase{"to 0", "500", "0", {"<beep>"}, "Edit_Qtd1"},
                                          QuantityCase{"to equal", "500", "500", Quantity, "Edit_Qtd2"},
                                          QuantityCase{"to below", "500", "499", Quantity, "Edit_Qtd2"},
                                          QuantityCase{"to above", "500", "1000", {}, "Edit_PrcAcab1a"},
                                          QuantityCase{"band from 0", "0", "1000", {"<beep>"}, "Edit_PrcAcab1a"}),
                        ::testing::ValuesIn(engines())),
     caseName<QuantityCase>);
+
+// Leaving "Até" empty only beeps; a return to the grid that finds it empty
+// says why it stores nothing, and starts the band again from its beginning.
+TEST(BandQuantitiesOnSave, ABandWithoutItsEndIsRefusedWithItsReason)
+{
+    for (Engine engine : engines()) {
+        if (!CostingSession::available(engine))
+            continue;
+        Bands b(engine);
+        FormDriver form = b.open();
+        form.clickRow("DBGrid1", 0);
+        form.focus("Edit_Qtd1");
+        b.scenario.wait();
+        form.type("Edit_Qtd1", "500");
+        form.focus("DBGrid1");
+        b.scenario.wait();
+        EXPECT_EQ(b.scenario.messages().transcript(), (QStringList{"<beep>", "Quantidade Inválida !!!"}))
+            << engineName(engine);
+        EXPECT_EQ(form.focused(), "Edit_Qtd1") << engineName(engine);
+        EXPECT_TRUE(b.session.application()->query("SELECT CODIGO FROM TIRAGLIQ WHERE QTD1 = 500").rows.empty())
+            << engineName(engine);
+    }
+}
 
 TEST(BandLabels, TheLabelOfTheFieldBeingEditedTurnsRed)
 {

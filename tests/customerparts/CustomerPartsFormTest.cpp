@@ -5,6 +5,7 @@
 #include "platform/text/NumberText.h"
 #include "shell/Session.h"
 #include "shell/ShellDataModules.h"
+#include "support/RefusedWrites.h"
 #include "support/Scenario.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
@@ -306,6 +307,79 @@ TEST_P(CustomerParts, NotesOpenOnTheirPageAndAskBeforeTheListSaves)
     QFile file(c.notes + "/CLI10.Rtf");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("entregas de manh\\'e3"));
+}
+
+// A new customer typed in full, up to the return to the list that saves it.
+void typeNewCustomer(FormDriver& form)
+{
+    form.click("BotInserir");
+    form.focus("NOME"); // the number proposed, 11, accepted
+    form.type("SIGLA", "NOVA");
+    form.find<QTabWidget>("NB")->setCurrentIndex(CustomerForm::Goods);
+    form.type("NIF", "500100300");
+    form.focus("SIGLA");
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The notes of a new customer are written for good with its save only:
+// given up, it leaves no notes file behind, which the next customer given
+// its number would show as its own; stored, the notes are its.
+TEST_P(CustomerParts, TheNotesOfANewCustomerGoWithItsSave)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    for (const bool stored : {false, true}) {
+        Company c(GetParam());
+        FormDriver form = c.open();
+        typeNewCustomer(form);
+        auto* customer = qobject_cast<CustomerForm*>(form.window());
+        customer->showPage(CustomerForm::Notes);
+        const QString file = c.notes + "/CLI11.Rtf";
+        ASSERT_TRUE(QFile::exists(file));
+        form.find<QTextEdit>("RichEditInform")->insertPlainText("Cliente novo");
+        c.scenario.messages().answer(true); // "DESEJA GRAVAR ALTERAÇÕES DAS INFORMAÇÕES !!! Confirma ?"
+        customer->showPage(CustomerForm::Identification);
+        ASSERT_TRUE(contents(file).contains("Cliente novo"));
+        if (stored) {
+            form.focus("DBGrid1");
+            ASSERT_FALSE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
+            EXPECT_TRUE(contents(file).contains("Cliente novo"));
+        } else {
+            form.click("BotCancelar");
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+}
+
+// A new customer whose save cannot be committed (the invoicing database
+// refuses the record of its accounts' operation) stays on the form as
+// typed and unsaved; the same save, once the database takes it, stores it.
+TEST_P(CustomerParts, ANewCustomerWhoseSaveFailsStaysAsTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Company c(GetParam());
+    FormDriver form = c.open();
+    typeNewCustomer(form);
+    {
+        kv::test::RefusedWrites refused(*c.inv, "OPERPENDENTE", "Sem espaço para a operação");
+        form.focus("DBGrid1");
+        c.scenario.settle();
+    }
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 11").toInt(), 0);
+    EXPECT_NE(form.focused(), "DBGrid1");
+    EXPECT_EQ(form.text("Edit_Codigo"), "11");
+    EXPECT_EQ(form.text("SIGLA"), "NOVA");
+
+    c.scenario.messages().clear();
+    form.focus("DBGrid1");
+    EXPECT_FALSE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 11 AND SIGLA = 'NOVA'").toInt(), 1);
+    EXPECT_EQ(c.value("SELECT CONTA1 FROM CLIENTES WHERE CODIGO = 11").toString(), "211000011");
 }
 
 TEST_P(CustomerParts, BulkRunOpensAccountsAndTheListIsReadAgain)

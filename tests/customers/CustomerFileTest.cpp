@@ -8,7 +8,9 @@
 #include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/TwoDatabaseWork.h"
 #include "shell/ShellDataModules.h"
+#include "support/RefusedWrites.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -268,6 +270,48 @@ TEST_P(Numbers, ARefusedSaveStoresNothingAndKeepsTheRowAndTheClaim)
     contacts.fail = false;
     EXPECT_TRUE(file.store(customer.rows, true, {&contacts}).stored);
     EXPECT_EQ(company.db->scalar("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 60").toInt(), 1);
+}
+
+// A save over two databases whose first step cannot commit (its pending
+// record refused) stores nothing and keeps the row as typed, pending, so
+// that the form goes on showing it unsaved and the same save, tried again,
+// stores it. Before, the row counted as stored as soon as it was written.
+TEST_P(Numbers, ASaveWhoseTwoDatabaseWorkFailsKeepsTheRowAsTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Company company(GetParam());
+    CustomerFile file = company.file("POSTO1");
+    ASSERT_EQ(file.acceptNumber(60), Check::Accepted);
+    EditedCustomer customer(company);
+    customer.append(
+        {{"CODIGO", 60}, {"NOME", "Gama"}, {"VENDEDOR", 7}, {"SIGLA", "GAMA"}, {"CODPOSTAL", "36202"}, {"NIF", "1"}});
+    kv::db::TwoDatabaseKind accounts;
+    accounts.name = QStringLiteral("CONTASTESTE");
+    accounts.first = kv::db::role::invoicing();
+    accounts.second = kv::db::role::accounting();
+    accounts.secondStep = [](kv::db::Connection&, const kv::db::TwoDatabaseOperation&) {};
+    accounts.compensate = [](kv::db::Connection&, const kv::db::TwoDatabaseOperation&, const QString&) {};
+    kv::db::TwoDatabaseKinds kinds;
+    kinds.add(accounts);
+    kv::db::TwoDatabaseWork work(kinds, {{kv::db::role::invoicing(), company.db},
+                                         {kv::db::role::accounting(), company.scenario.accountingDatabase()}});
+    kv::customers::LinkedSave linked;
+    linked.work = &work;
+    linked.kind = accounts.name;
+    linked.description = QStringLiteral("Contas do cliente 60");
+    linked.user = QStringLiteral("ANA");
+    linked.data = [](const kv::db::Dataset&) { return QVariantMap{{QStringLiteral("CODIGO"), 60}}; };
+    {
+        kv::test::RefusedWrites refused(*company.db, "OPERPENDENTE", "Sem espaço para a operação");
+        EXPECT_THROW(file.store(customer.rows, true, {}, linked), kv::db::DbError);
+    }
+    EXPECT_EQ(company.db->scalar("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 60").toInt(), 0);
+    EXPECT_TRUE(customer.rows.hasPendingChanges());
+    EXPECT_EQ(customer.rows.value("NOME").toString(), "Gama");
+
+    EXPECT_TRUE(file.store(customer.rows, true, {}, linked).stored);
+    EXPECT_EQ(company.db->scalar("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 60").toInt(), 1);
+    EXPECT_FALSE(customer.rows.hasPendingChanges());
 }
 
 TEST_P(Numbers, TheNameSearchTakesTheUsersPatternBound)

@@ -17,11 +17,14 @@ QString AgentFile::notesFolder(kv::db::Connection& invoicing, const QString& yea
 namespace {
 
 // The dataset's pending changes inside the caller's transaction; a refusal
-// keeps them pending, as a refused apply of the dataset alone would.
+// keeps them pending, as a refused apply of the dataset alone would, and so
+// does a commit that fails: the cache forgets them only once committed.
 void applyInside(kv::db::Transaction& transaction, kv::db::Dataset& rows)
 {
-    rows.applyUpdates();
+    kv::db::HeldUpdates held(rows);
+    held.write();
     transaction.commit();
+    held.settle();
 }
 
 } // namespace

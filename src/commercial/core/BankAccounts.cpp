@@ -102,13 +102,16 @@ void BankAccounts::deleteBank(kv::db::Dataset& banks)
     kv::db::Transaction transaction(*connection);
     connection->exec(QStringLiteral("Delete From BANCOSSALDOS Where CODIGO = :WCodigo"), {{"WCodigo", bank}});
     banks.deleteRecord();
+    // The bank leaves the cache only once its deletion is committed.
+    kv::db::HeldUpdates held(banks);
     try {
-        banks.applyUpdates();
+        held.write();
+        transaction.commit();
     } catch (...) {
         banks.cancelUpdates();
         throw;
     }
-    transaction.commit();
+    held.settle();
 }
 
 } // namespace kv::commercial

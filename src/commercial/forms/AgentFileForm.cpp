@@ -243,8 +243,24 @@ void AgentFileForm::checkKey()
 {
     DescribedTableForm::checkKey();
     // An accepted code opens the agent: the moment of its insertion is its opening date.
-    if (table().state() == kv::db::DatasetState::Insert && !table().value(AgentKey).isNull())
+    if (table().state() == kv::db::DatasetState::Insert && !table().value(AgentKey).isNull()) {
         table().setValue(QStringLiteral("DATAABERTURA"), QDateTime::currentDateTime());
+        // Opening the notes creates their file: the agent keeps it only once stored.
+        m_notes->startDraft();
+    }
+}
+
+void AgentFileForm::cancelEdit()
+{
+    DescribedTableForm::cancelEdit();
+    m_notes->dropDraft();
+}
+
+void AgentFileForm::cleanUpOnClose()
+{
+    // A new agent never stored leaves no notes for the next one given its code.
+    m_notes->dropDraft();
+    DescribedTableForm::cleanUpOnClose();
 }
 
 // ------------------------------------------------------------------ saves
@@ -274,6 +290,7 @@ bool AgentFileForm::applyChanges()
         return false;
     }
     setStatusText(0, {});
+    m_notes->keepDraft();
     return true;
 }
 
@@ -334,10 +351,13 @@ void AgentFileForm::showBank()
         m_bankName->clear();
 }
 
-void AgentFileForm::refused(const QString& field, const QString& message, bool refuseHere)
+void AgentFileForm::refused(const QString& field, const QString& message, bool refuseHere, bool saidOnExit)
 {
     if (refuseHere) {
-        refuse(message);
+        if (saidOnExit)
+            refuse(message);
+        else
+            refuseQuietly(message);
         return;
     }
     pages()->setCurrentIndex(field == QLatin1String("Edit_CodPostal") ? m_tab : Business);
@@ -359,7 +379,7 @@ bool AgentFileForm::postalCodeAccepted(bool refuseHere)
         return false;
     }
     if (!place.countryFound) {
-        refused(field, QString::fromUtf8("PAÍS INEXISTENTE"), refuseHere);
+        refused(field, QString::fromUtf8("PAÍS INEXISTENTE"), refuseHere, true);
         return false;
     }
     // A prefix the postal code or its country leaves empty is stored null, as an empty field is.

@@ -36,6 +36,8 @@ protected:
     bool handleFormKey(QKeyEvent* event) override;
     void insertRecord() override;
     void checkKey() override;
+    void cancelEdit() override;
+    void cleanUpOnClose() override;
     void rowShown() override;
     void returned(bool applied) override;
     void deleteCurrent() override;
@@ -54,7 +56,9 @@ private:
     void showBank();
     bool postalCodeAccepted(bool refuseHere);
     bool codeAccepted(const QString& field, const QString& dataset, bool refuseHere);
-    void refused(const QString& field, const QString& message, bool refuseHere);
+    // A field refused: as it is left (`refuseHere`) only a beep unless the
+    // message is one its exit says too; for a save, the message and the field.
+    void refused(const QString& field, const QString& message, bool refuseHere, bool saidOnExit = false);
 
     AgentFile m_file;
     QString m_notesFolder;

@@ -464,9 +464,12 @@ void BankFileForm::showLocality()
 
 bool BankFileForm::postalCodeAccepted(bool refuseHere)
 {
-    const auto refused = [&](const QString& message) {
-        if (refuseHere) {
+    // Leaving the field says only what its country lacks; a save says why, whatever it is.
+    const auto refused = [&](const QString& message, bool saidOnExit = false) {
+        if (refuseHere && saidOnExit) {
             refuse(message);
+        } else if (refuseHere) {
+            refuseQuietly(message);
         } else {
             pages()->setCurrentIndex(0);
             kv::ui::messages().beep();
@@ -485,7 +488,7 @@ bool BankFileForm::postalCodeAccepted(bool refuseHere)
     }
     if (!place.countryFound) {
         table().setValue(QStringLiteral("PAIS"), QVariant());
-        return refused(QString::fromUtf8("PAÍS INEXISTENTE"));
+        return refused(QString::fromUtf8("PAÍS INEXISTENTE"), true);
     }
     // A prefix the postal code or its country leaves empty is stored null, as an empty field is.
     const auto storedOrNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };

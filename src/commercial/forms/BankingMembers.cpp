@@ -33,10 +33,11 @@ FieldDescription beside(FieldDescription f)
     return f;
 }
 
-// A required text: leaving it empty beeps, says what is missing and keeps the focus.
+// A required text: leaving it empty beeps and keeps the focus; a save refused so says what is missing.
 FieldDescription required(FieldDescription f, const QString& message)
 {
     f.rule = FieldRule::notEmpty(message);
+    f.rule.quietExit = true;
     return f;
 }
 

@@ -94,6 +94,7 @@ TableDescription postalCodes()
     m.focusAfterNewKey = S("Edit_Localidade");
     FieldDescription locality = field("Edit_Localidade", "LOCALIDADE", "Localidade : ");
     locality.rule = FieldRule::notEmpty(S("Insira a Localidade !!!"));
+    locality.rule.quietExit = true;
     locality.needsInsertRight = true;
     m.fields = {
         locality,
@@ -403,6 +404,7 @@ TableDescription tariffPositions()
     FieldDescription netMass = field("Edit_ML", "MLIQUIDA", "Massa Liquida : ");
     netMass.suffix = S("( S/N )");
     netMass.rule = FieldRule::oneOf({S("S"), S("N")}, yesOrNoMessage());
+    netMass.rule.quietExit = true;
     netMass.savesRow = true;
     m.fields = {designation, netMass};
     m.grid = {{S("CODIGO"), S("Código"), 0}, {S("DESIGN"), S("Designação"), 0}, {S("MLIQUIDA"), S("M.L."), 0}};
@@ -634,6 +636,7 @@ TableDescription salesmen()
         f.upperCase = true;
         f.suffix = S("( S/N )");
         f.rule = FieldRule::oneOf({S("S"), S("N")}, yesOrNoMessage());
+        f.rule.quietExit = true;
         return f;
     };
     auto beside = [](FieldDescription f) {

@@ -130,8 +130,9 @@ bool SalesmanTableForm::fieldPassed(std::size_t index)
         refusal = unknownPostalCodeMessage();
     else if (name == QLatin1String("Edit_Comissao") && !leaveRateCode())
         refusal = unknownCommissionMessage();
+    // Leaving the field only beeps; the save's check says why.
     if (!refusal.isEmpty())
-        refuse(refusal);
+        refuseQuietly(refusal);
     return refusal.isEmpty();
 }
 

@@ -61,9 +61,11 @@ bool answer(DescribedTableForm& form, BandQuantity verdict)
             kv::ui::messages().beep();
         return true;
     case BandQuantity::BackToFrom:
-        // A band without its end: the user starts it again from its beginning.
+        // A band without its end: the user starts it again from its beginning,
+        // told why only when a save is what refused it.
         kv::ui::messages().beep();
-        kv::ui::messages().error(invalidQuantityMessage());
+        if (form.checkingBeforeSave())
+            kv::ui::messages().error(invalidQuantityMessage());
         form.moveFocus(QStringLiteral("Edit_Qtd1"));
         return false;
     case BandQuantity::Refused: form.refuse(invalidQuantityMessage()); return false;

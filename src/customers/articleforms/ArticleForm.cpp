@@ -453,6 +453,8 @@ void ArticleForm::setUpOnActivation()
     setMakerTag(state.WMarca);
     m_codeAccepted = false;
     m_saved = false;
+    // Opening creates the notes file: the article keeps what is written only if it is stored.
+    m_notes->startDraft();
     applyRights();
     try {
         m_parameters = m_file.customisationParameters();
@@ -1041,11 +1043,6 @@ void ArticleForm::pageChanged(int page)
         const QString local = kv::notes::NotesFolder::localFolder(m_installation, folder);
         if (!local.isEmpty())
             QDir().mkpath(local);
-        // Opening creates the notes file: the article keeps it only if it is stored.
-        const QString code = text(QStringLiteral("Edit_Codigo")).trimmed();
-        if (!local.isEmpty() && ArticlePictureFiles::codeNamesFile(code))
-            m_notesBefore.remember(
-                kv::notes::NotesFolder::filePath(local, QStringLiteral("ARTG") + code + QStringLiteral(".Rtf")));
         if (!m_notes->open()) {
             m_page = Identification;
             m_tabs->setCurrentIndex(Identification);
@@ -1123,7 +1120,7 @@ bool ArticleForm::save()
     if (!stored)
         return false;
     m_saved = true;
-    m_notesBefore.keep();
+    m_notes->keepDraft();
     // A code claimed before another was typed and stored is given up.
     if (!m_claimedCode.isEmpty() && m_claimedCode != code) {
         try {
@@ -1152,7 +1149,7 @@ void ArticleForm::cleanUpOnClose()
     m_pictures->clearBoxes();
     // An article given up leaves nothing of its pictures or notes behind.
     m_pictures->draft().discard();
-    m_notesBefore.restore();
+    m_notes->dropDraft();
     m_types->hide();
     if (m_openedYear) {
         if (kv::db::DataModule* tables = m_context.modules().module(QStringLiteral("DTTABELAS")))

@@ -3,7 +3,6 @@
 #include "customers/articleforms/ArticleOpener.h"
 #include "customers/articleforms/ArticleSessionState.h"
 #include "customers/articles/ArticleFile.h"
-#include "customers/articles/ArticleNotesDraft.h"
 #include "customers/coding/forms/ArticleCodingForms.h"
 #include "platform/ui/Form.h"
 #include "shell/FormContext.h"
@@ -130,7 +129,6 @@ private:
     std::optional<QString> m_savedCode;
     const kv::install::Installation* m_installation;
     ArticleFile m_file;
-    ArticleNotesDraft m_notesBefore; // the notes files as they were before this opening wrote them
 
     QVariantMap m_parameters; // PARCUSTOM row "1"
     QVariantMap m_year; // PARGER of the working year

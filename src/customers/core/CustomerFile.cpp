@@ -105,21 +105,24 @@ StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const s
     const int number = customers.value(Codigo).toInt();
     const QVariantMap linkedData = linked.work && linked.data ? linked.data(customers) : QVariantMap{};
     // The row and the steps' rows, in the caller's transaction; false when
-    // the update-error dialog left the row unwritten.
+    // the update-error dialog left the row unwritten. The row counts as
+    // stored only once that transaction commits: until then a failure keeps
+    // it pending, as typed.
+    kv::db::HeldUpdates row(customers);
     const auto storeRows = [&](kv::db::Connection& invoicing) {
         for (CustomerSaveStep* step : steps)
             step->store(invoicing, number, isNew);
         if (isNew)
             m_claims.release(Table, number);
         // Last, so that a failure before it leaves the row's change pending.
-        customers.applyUpdates();
-        return !customers.hasPendingChanges();
+        return row.write();
     };
     if (linkedData.isEmpty()) {
         kv::db::Transaction transaction(*m_db);
         if (!storeRows(*m_db))
             return {}; // the transaction rolls back: the steps' rows and the claim stay as they were
         transaction.commit();
+        row.settle();
         return {true, {}};
     }
     // Thrown out of the first step to undo it, as a refused row undoes it.
@@ -134,6 +137,8 @@ StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const s
     } catch (const RowSkipped&) {
         return {};
     }
+    // The first database holds the row whatever became of the second's part.
+    row.settle();
     return {true, result.message};
 }
 

@@ -1365,6 +1365,7 @@ bool CustomerForm::save()
         return false;
     }
     // The customer is stored; its accounts are finished later (or were refused).
+    m_parts->customerStored();
     if (!outcome.notice.isEmpty())
         messages().information(outcome.notice);
     m_claimedNumber = 0;

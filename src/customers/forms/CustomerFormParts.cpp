@@ -131,14 +131,20 @@ void CustomerFormParts::showCustomer(int customer, bool views)
 void CustomerFormParts::numberAccepted(int number)
 {
     m_contactsBlock->setBlocks(m_contacts.read(*m_context.invoicing(), number));
+    // Opening the notes creates their file: the customer keeps it only once stored.
+    m_notes->startDraft();
 }
 
 void CustomerFormParts::newCustomerCancelled(int number)
 {
     m_openedByButton.fill(false);
+    // Its notes go first: a failing removal of its lines leaves no file for the number's next customer.
+    m_notes->dropDraft();
     InvoicingLines(m_context.invoicing()).removeUnstoredCustomer(number);
     m_contactsBlock->clear();
 }
+
+void CustomerFormParts::customerStored() { m_notes->keepDraft(); }
 
 bool CustomerFormParts::enterNotes()
 {

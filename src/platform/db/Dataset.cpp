@@ -14,6 +14,7 @@
 #include <QMetaMethod>
 #include <tuple>
 #include <algorithm>
+#include <utility>
 #include <limits>
 #include <unordered_map>
 
@@ -868,6 +869,18 @@ void Dataset::settle(const std::vector<bool>& skipped)
         d->dropRow(id);
     if (!gone.empty() && !d->changes.anyDeleted() && !d->filterActive())
         d->rebuildVisible();
+}
+
+bool HeldUpdates::write()
+{
+    m_skipped = m_dataset.writePending();
+    return std::find(m_skipped->begin(), m_skipped->end(), true) == m_skipped->end();
+}
+
+void HeldUpdates::settle()
+{
+    if (m_skipped)
+        m_dataset.settle(*std::exchange(m_skipped, std::nullopt));
 }
 
 void applyTogether(const std::vector<Dataset*>& datasets, Dataset** refusedBy)

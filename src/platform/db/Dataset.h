@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kv::db {
@@ -232,6 +233,7 @@ protected:
 private:
     friend class Field;
     friend void applyTogether(const std::vector<Dataset*>& datasets, Dataset** refusedBy);
+    friend class HeldUpdates;
     // applyUpdates() in two steps: the writes (the caller's transaction
     // around them), then the cache forgets what was written.
     std::vector<bool> writePending();
@@ -247,5 +249,24 @@ private:
 // pending in its dataset. Throws DbError as applyUpdates() does;
 // `refusedBy`, when given, gets the dataset whose apply was abandoned.
 void applyTogether(const std::vector<Dataset*>& datasets, Dataset** refusedBy = nullptr);
+
+// applyUpdates() for a caller whose transaction goes on after it (more rows
+// of its own, a unit of work over two databases): write() writes the pending
+// changes inside that transaction, and the cache forgets them only at
+// settle(), once the caller has committed. A commit that fails, or work
+// rolled back, leaves every change pending, the rows as typed.
+class HeldUpdates {
+public:
+    explicit HeldUpdates(Dataset& dataset) : m_dataset(dataset) {}
+    // Writes every pending change, a refused record as the error handler
+    // decides; false when one was left pending. Throws as applyUpdates().
+    bool write();
+    // The caller's transaction is committed: the cache forgets what was written.
+    void settle();
+
+private:
+    Dataset& m_dataset;
+    std::optional<std::vector<bool>> m_skipped; // of the last write
+};
 
 } // namespace kv::db

@@ -187,6 +187,7 @@ bool NotesEditor::isModified() const { return m_editor->document()->isModified()
 
 bool NotesEditor::write(const QString& path)
 {
+    m_draft.remember(path);
     try {
         kv::rtf::NotesText::save(path, *m_editor->document());
     } catch (const std::runtime_error& error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/notes/NotesDraft.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -64,6 +66,13 @@ public:
     // Deletes the current record's notes file (the record is deleted).
     bool deleteNotes();
 
+    // A record not yet stored: the notes files written for it from now on
+    // are a draft, which its save keeps (keepDraft) and giving it up takes
+    // back (dropDraft: each file as it was before, none where there was none).
+    void startDraft() { m_draft.start(); }
+    void keepDraft() { m_draft.keep(); }
+    void dropDraft() { m_draft.restore(); }
+
     // The drive table the stored folder is mapped through.
     void setInstallation(const kv::install::Installation* installation) { m_installation = installation; }
 
@@ -96,6 +105,7 @@ private:
     kv::ui::StatusBar* m_status;
     QString m_fileName;
     bool m_updating = false;
+    NotesDraft m_draft;
 
     QToolBar* m_toolbar;
     NotesRuler* m_ruler;

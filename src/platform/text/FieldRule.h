@@ -23,6 +23,8 @@ struct FieldRule {
     qint64 high = 0;
     QString message;
     bool beep = true;
+    // Leaving the field only beeps; the message says why when a save refuses the row.
+    bool quietExit = false;
 
     bool passes(const QString& text) const;
 

@@ -132,6 +132,8 @@ void TableForm::refuse(const QString& message, bool beep)
     focusField(leavingField());
 }
 
+void TableForm::refuseQuietly(const QString& why) { refuse(!leavingField() && m_checkedForSave ? why : QString()); }
+
 bool TableForm::checkAsLeft(QWidget* field, const std::function<bool()>& check)
 {
     const QPointer<QWidget> outer = std::exchange(m_checkedForSave, field);
@@ -478,7 +480,7 @@ void TableForm::checkFieldRule(std::size_t index)
         return;
     auto* edit = qobject_cast<QLineEdit*>(field.widget);
     if (field.rule && !field.rule->passes(edit ? edit->text() : QString())) {
-        refuse(field.rule->message, field.rule->beep);
+        refuse(field.rule->quietExit ? QString() : field.rule->message, field.rule->beep);
         return;
     }
     fieldPassed(index);

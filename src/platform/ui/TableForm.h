@@ -74,6 +74,9 @@ public:
     // from the check a save makes of a field (checkAsLeft), the focus to that
     // field, its pages shown.
     void refuse(const QString& message, bool beep = true);
+    // As refuse, for a check whose exit only beeps: `why` is said only when
+    // the check is a save's, which must tell the user what stops the row.
+    void refuseQuietly(const QString& why);
     // Runs `check`, a field's exit check, for a save: the field is not being
     // left, so what it refuses sends the focus there, its pages shown.
     bool checkAsLeft(QWidget* field, const std::function<bool()>& check);

@@ -70,7 +70,8 @@ bool destinationExit(DescribedTableForm& form, const DestinationField& d)
     const QString text = fieldText(form, QString::fromLatin1(d.field));
     if (text.isEmpty()) {
         if (d.kind == Destination::Country) {
-            form.refuse(missingCountryMessage());
+            // Leaving it empty only beeps; a save refused so says what is missing.
+            form.refuseQuietly(missingCountryMessage());
             return false;
         }
     } else if (!list(form, d).locate(QString::fromLatin1(d.column), text)) {

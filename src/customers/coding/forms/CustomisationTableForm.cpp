@@ -87,6 +87,7 @@ TableDescription CustomisationTableForm::describe(CustomisationOpener opener)
                 field("Edit_RedCod", "REDUZCODIGO", "Desc.Red. para Código : "),
                 field("Edit_redDescri", "REDUZDESIGN", "Desc.Red. para Design. : ")};
     m.fields[0].rule = kv::text::FieldRule::notEmpty(QString::fromUtf8("Insira a Designação !!!"));
+    m.fields[0].rule.quietExit = true;
     m.fields[0].needsInsertRight = true;
     m.grid = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 8},
               {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 20},

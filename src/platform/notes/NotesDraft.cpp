@@ -1,14 +1,14 @@
-#include "customers/articles/ArticleNotesDraft.h"
+#include "platform/notes/NotesDraft.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace kv::customers {
+namespace kv::notes {
 
-void ArticleNotesDraft::remember(const QString& path)
+void NotesDraft::remember(const QString& path)
 {
-    if (path.isEmpty() || m_before.count(path) != 0)
+    if (!m_open || path.isEmpty() || m_before.count(path) != 0)
         return;
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
@@ -21,7 +21,13 @@ void ArticleNotesDraft::remember(const QString& path)
         m_before.emplace(path, file.readAll());
 }
 
-void ArticleNotesDraft::restore()
+void NotesDraft::keep()
+{
+    m_before.clear();
+    m_open = false;
+}
+
+void NotesDraft::restore()
 {
     for (const auto& [path, before] : m_before) {
         if (!before) {
@@ -34,6 +40,7 @@ void ArticleNotesDraft::restore()
             file.commit();
     }
     m_before.clear();
+    m_open = false;
 }
 
-} // namespace kv::customers
+} // namespace kv::notes

@@ -399,7 +399,8 @@ TEST_P(RefusedCellTest, ToldByItsColumnAndKeptAsTyped)
     KV_SKIP_WITHOUT(engine);
     ReqScreen f(engine);
     FormDriver form = f.open();
-    if (QLatin1String(c.grid) == QLatin1String("DBGridArtgForn"))
+    const bool proposal = QLatin1String(c.grid) == QLatin1String("DBGridArtgForn");
+    if (proposal)
         f.calculateAndPropose(form);
     else
         f.selectAll(form);
@@ -408,6 +409,14 @@ TEST_P(RefusedCellTest, ToldByItsColumnAndKeptAsTyped)
     form.focus(c.grid);
     grid->setCurrentIndex(grid->model()->index(0, c.column));
     const QVariant before = rows->value(c.field);
+    if (!proposal) {
+        // The pre-selection's editor opened on the cell's value, typed over
+        // (F1 to F3 are the proposal's look-ups).
+        form.press(Qt::Key_F2);
+        auto* opened = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(opened, nullptr);
+        opened->selectAll();
+    }
     f.scenario.messages().clear();
     form.typeText(c.text);
     form.press(key);
@@ -421,11 +430,14 @@ TEST_P(RefusedCellTest, ToldByItsColumnAndKeptAsTyped)
     EXPECT_EQ(grid->currentIndex().column(), c.column);
 }
 
-const RefusedCellCase RefusedCells[] = {
+const RefusedCellCase PreselectionCells[] = {
     {"quantity_to_process_negative", "DBGrid1", "LOGSELENC1", 8, "QUANTIDADE", "-3",
      "O valor «-3» não pode ser negativo em \"A Processar\"."},
     {"quantity_to_process_with_a_letter", "DBGrid1", "LOGSELENC1", 8, "QUANTIDADE", "5x",
      "«5x» não é um número válido para \"A Processar\"."},
+};
+
+const RefusedCellCase ProposalCells[] = {
     {"price_past_what_the_column_shows", "DBGridArtgForn", "LOGARTGFORN1", 5, "PRECO", "1e308",
      "O valor «1e308» não cabe em \"Preço €\": no máximo 15 algarismos antes da vírgula."},
     {"proposal_quantity_negative", "DBGridArtgForn", "LOGARTGFORN1", 2, "QUANTIDADE", "-1",
@@ -439,8 +451,13 @@ std::string refusedCellName(const ::testing::TestParamInfo<RefusedCellTest::Para
            + kv::test::engineName(std::get<2>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedCellTest,
-                         ::testing::Combine(::testing::ValuesIn(RefusedCells),
+// Return on the pre-selection's grid is the form's Enter to the next field.
+INSTANTIATE_TEST_SUITE_P(Preselection, RefusedCellTest,
+                         ::testing::Combine(::testing::ValuesIn(PreselectionCells), ::testing::Values(Qt::Key_Tab),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         refusedCellName);
+INSTANTIATE_TEST_SUITE_P(Proposal, RefusedCellTest,
+                         ::testing::Combine(::testing::ValuesIn(ProposalCells),
                                             ::testing::Values(Qt::Key_Tab, Qt::Key_Return),
                                             ::testing::ValuesIn(kv::test::engines())),
                          refusedCellName);

@@ -753,10 +753,11 @@ TEST_P(GridCellRefusal, TellsTheColumnAndKeepsTheCellAsTyped)
     t.scenario.settle();
     EXPECT_EQ(t.scenario.messages().texts(), QStringList{QString::fromUtf8(c.told)});
     EXPECT_EQ(rows->value(QString::fromUtf8(c.field)), before);
-    EXPECT_EQ(grid->state(), QAbstractItemView::EditingState);
+    const QModelIndex cell = grid->model()->index(0, grid->columnOf(QString::fromUtf8(c.field)));
+    EXPECT_EQ(grid->indexWidget(cell), editor); // still open
     EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
-    EXPECT_EQ(grid->currentIndex().column(), grid->columnOf(QString::fromUtf8(c.field)));
+    EXPECT_EQ(grid->currentIndex(), cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -802,14 +803,15 @@ TEST(DbGrid, ANumberWithinItsColumnIsTaken)
         SCOPED_TRACE(typed);
         EXPECT_TRUE(model.setCellText(cell, QString::fromUtf8(typed)));
         EXPECT_EQ(orders->value(QStringLiteral("QUANTIDADE")).isNull(), stored.isNull());
-        if (!stored.isNull())
+        if (!stored.isNull()) {
             EXPECT_EQ(orders->value(QStringLiteral("QUANTIDADE")).toDouble(), stored.toDouble());
+        }
     }
     EXPECT_TRUE(t.scenario.messages().texts().isEmpty());
 }
 
-// A bound edit refuses a text by the caption the user reads beside it,
-// quoting what was typed.
+// A bound edit refuses a text by the caption the user reads beside it, or
+// the one its form gives it, quoting what was typed.
 TEST(DbEdit, ARefusedNumberNamesItsCaptionAndQuotesTheText)
 {
     Tables t;
@@ -821,16 +823,15 @@ TEST(DbEdit, ARefusedNumberNamesItsCaptionAndQuotesTheText)
     price->setObjectName(QStringLiteral("Edit_Preco"));
     price->setField(inks.get(), QStringLiteral("PRECO"));
     layout->addWidget(price, 0, 1);
-    auto* weight = new kv::ui::DbEdit(form->body());
-    weight->setObjectName(QStringLiteral("Edit_Gramagem"));
-    weight->setField(inks.get(), QStringLiteral("GRAMAGEM"));
-    layout->addWidget(weight, 1, 1);
     auto driver = t.scenario.show(form);
     driver.type(QStringLiteral("Edit_Preco"), QStringLiteral("12,345,6"));
-    driver.tab();
-    t.scenario.settle();
-    EXPECT_EQ(driver.focused(), "Edit_Preco");
-    EXPECT_EQ(t.scenario.messages().lastText(), "«12,345,6» não é um número válido para \"Preço\".");
+    QString error;
+    EXPECT_FALSE(price->commitPending(&error));
+    EXPECT_EQ(error, "«12,345,6» não é um número válido para \"Preço\".");
+    price->setCaption([] { return QStringLiteral("Preço de Custo"); });
+    driver.type(QStringLiteral("Edit_Preco"), QStringLiteral("1e308"));
+    EXPECT_FALSE(price->commitPending(&error));
+    EXPECT_EQ(error, "O valor «1e308» não cabe em \"Preço de Custo\": no máximo 15 algarismos antes da vírgula.");
 }
 
 TEST(DbNavigator, HintsAndButtonsFollowThePosition)

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -741,7 +742,8 @@ TEST_P(GridCellRefusal, TellsTheColumnAndKeepsTheCellAsTyped)
     grid->setCurrentField(QString::fromUtf8(c.field));
     const QVariant before = rows->value(QString::fromUtf8(c.field));
     driver.press(Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // Watched: a cell left closes its editor.
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     driver.typeText(QString::fromUtf8(c.typed));
@@ -754,8 +756,9 @@ TEST_P(GridCellRefusal, TellsTheColumnAndKeepsTheCellAsTyped)
     EXPECT_EQ(t.scenario.messages().texts(), QStringList{QString::fromUtf8(c.told)});
     EXPECT_EQ(rows->value(QString::fromUtf8(c.field)), before);
     const QModelIndex cell = grid->model()->index(0, grid->columnOf(QString::fromUtf8(c.field)));
-    EXPECT_EQ(grid->indexWidget(cell), editor); // still open
-    EXPECT_EQ(QApplication::focusWidget(), editor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(grid->indexWidget(cell), editor.data()); // still open
+    EXPECT_EQ(QApplication::focusWidget(), editor.data());
     EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
     EXPECT_EQ(grid->currentIndex(), cell);
 }

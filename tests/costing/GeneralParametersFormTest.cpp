@@ -28,8 +28,9 @@ struct Parameters {
         session.removeParameterRow();
         session.application()->exec(
             "INSERT INTO ORCPARGER (CODIGO, TRANSPORTE, ORCNRO1, ORCNRO2, OFNRO1, TIPOORCAM, TIPOORDFAB, "
-            "TIPINCID1, TIPINCID2, TIPINCID3, TRS_ENTRADA, TRS_SAIDA, ARM_ENTRADA, ARM_SAIDA) "
-            "VALUES (1, 'Por nossa conta', 1250, 40, 830, '1', 'M', 'P', 'P', 'C', 10, 20, 1, 2)");
+            "DESIGNCOM1, TIPINCID1, TIPINCID2, TIPINCID3, TRS_ENTRADA, TRS_SAIDA, ARM_ENTRADA, ARM_SAIDA) "
+            "VALUES (1, 'Por nossa conta', 1250, 40, 830, '1', 'M', 'Comissão Vendedor', 'P', 'P', 'C', 10, 20, 1, "
+            "2)");
         auto stock = session.invoicing();
         stock->exec("INSERT INTO STKARMAZEM (CODIGO, NOME) VALUES (1, 'Produto Acabado'), (2, 'Matérias Primas')");
         stock->exec("INSERT INTO STKTRS (TRSCOD, TRSNOM, TRSTIP) VALUES (10, 'Entrada de Fabrico', 'E'), "
@@ -93,6 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
             CheckCase{"incidence empty", 0, "Edit_TipIncid2", "", {"<beep>"}, "", ""},
             CheckCase{"incidence typed in lower case", 0, "Edit_TipIncid3", "c", {}, "", ""},
             CheckCase{"department not in the list", 0, "Edit_Depart", "Armazém", {}, "", ""},
+            // A percentage is named by its cost's designation, the heading over it being "( % )".
+            CheckCase{"commission not a number",
+                      0,
+                      "Edit_Comissao1",
+                      "12,345,6",
+                      {"<beep>", "«12,345,6» não é um número válido para \"Comissão Vendedor (%)\"."},
+                      "",
+                      ""},
+            CheckCase{"commission past its digits",
+                      0,
+                      "Edit_Comissao2",
+                      "1234",
+                      {"<beep>",
+                       "O valor «1234» não cabe em \"Custo Comercial 2 (%)\": no máximo 3 algarismos antes da vírgula "
+                       "e 4 decimais."},
+                      "",
+                      ""},
             CheckCase{"no finished goods warehouse", 2, "Edit_ArmEnt", "0", {}, "Label_ArmEnt", ""},
             CheckCase{"empty raw material warehouse", 2, "Edit_ArmSai", "", {}, "Label_ArmSai", ""},
             CheckCase{

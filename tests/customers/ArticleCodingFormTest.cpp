@@ -743,7 +743,7 @@ TEST_P(Countries, ATooLargePriceIsRefusedByItsTitleAsTyped)
     auto* model = form.find<kv::ui::DbGrid>("DbgridPais")->model();
     EXPECT_FALSE(model->setData(model->index(0, 2), "1e308"));
     EXPECT_EQ(demo.scenario.messages().lastText(),
-              "O valor 1e308 não cabe no campo «Preço I»: no máximo 8 algarismos antes da vírgula e 4 decimais.");
+              "O valor «1e308» não cabe em \"Preço I\": no máximo 8 algarismos antes da vírgula e 4 decimais.");
 }
 
 enum class AfterRefusal { SaveAgain, CloseBox };

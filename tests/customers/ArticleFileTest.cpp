@@ -228,7 +228,7 @@ TEST_P(ArticleSave, EveryFieldIsCheckedAsLeavingItChecksIt)
         {"DESCONTINUADO", "s", "DIGITE [S] ou [N]"},
         {"DESCONTINUADO", "S", nullptr}, // stored as "N" all the same
         {"PRECO2", "1e308",
-         "O valor 1e308 não cabe no campo «Preço Venda (2)»: no máximo 8 algarismos antes da vírgula e 4 decimais."},
+         "O valor «1e308» não cabe em \"Preço Venda (2)\": no máximo 8 algarismos antes da vírgula e 4 decimais."},
     };
     for (const Case& c : cases) {
         ArticleTexts fields = newArticle("C3");

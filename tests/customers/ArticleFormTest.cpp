@@ -342,14 +342,14 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       "Edit_Preco2",
                       "1e308",
-                      {Beep, "O valor 1e308 não cabe no campo «Preço Venda (2)»: no máximo 8 algarismos antes da "
+                      {Beep, "O valor «1e308» não cabe em \"Preço Venda (2)\": no máximo 8 algarismos antes da "
                              "vírgula e 4 decimais."},
                       true},
             FieldCase{"stock_with_too_many_decimals",
                       1,
                       "Edit_StkMin",
                       "0,0000001",
-                      {Beep, "O valor 0,0000001 não cabe no campo «Stock Mínimo»: no máximo 9 algarismos antes da "
+                      {Beep, "O valor «0,0000001» não cabe em \"Stock Mínimo\": no máximo 9 algarismos antes da "
                              "vírgula e 3 decimais."},
                       true},
             // Leaving an unknown VAT code empties it: the save asks for one.

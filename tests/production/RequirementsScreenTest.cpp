@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -375,6 +376,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProposalExitTest,
                                             ::testing::Values(Qt::Key_Tab, Qt::Key_Return),
                                             ::testing::ValuesIn(kv::test::engines())),
                          exitCaseName);
+
+// A figure a cell of the pre-selection's "A Processar" or of the proposal
+// cannot hold is refused by the column's title, quoting it, the editor kept
+// open on it as typed and the row as it was; no exit rule of the proposal
+// runs on the refused text.
+struct RefusedCellCase {
+    const char* label;
+    const char* grid;
+    const char* dataset;
+    int column;
+    const char* field;
+    const char* text;
+    const char* message;
+};
+
+class RefusedCellTest : public ::testing::TestWithParam<std::tuple<RefusedCellCase, Qt::Key, Engine>> {};
+
+TEST_P(RefusedCellTest, ToldByItsColumnAndKeptAsTyped)
+{
+    const auto& [c, key, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ReqScreen f(engine);
+    FormDriver form = f.open();
+    const bool proposal = QLatin1String(c.grid) == QLatin1String("DBGridArtgForn");
+    if (proposal)
+        f.calculateAndPropose(form);
+    else
+        f.selectAll(form);
+    auto* grid = form.find<kv::ui::DbGrid>(c.grid);
+    auto* rows = form.window()->findChild<kv::db::Dataset*>(c.dataset);
+    form.focus(c.grid);
+    grid->setCurrentIndex(grid->model()->index(0, c.column));
+    const QVariant before = rows->value(c.field);
+    if (!proposal) {
+        // The pre-selection's editor opened on the cell's value, typed over
+        // (F1 to F3 are the proposal's look-ups).
+        form.press(Qt::Key_F2);
+        auto* opened = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(opened, nullptr);
+        opened->selectAll();
+    }
+    f.scenario.messages().clear();
+    form.typeText(c.text);
+    form.press(key);
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.messages().texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_EQ(rows->value(c.field), before);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << form.focused().toStdString();
+    EXPECT_TRUE(grid->isAncestorOf(editor));
+    EXPECT_EQ(editor->text(), c.text);
+    EXPECT_EQ(grid->currentIndex().column(), c.column);
+}
+
+const RefusedCellCase PreselectionCells[] = {
+    {"quantity_to_process_negative", "DBGrid1", "LOGSELENC1", 8, "QUANTIDADE", "-3",
+     "O valor «-3» não pode ser negativo em \"A Processar\"."},
+    {"quantity_to_process_with_a_letter", "DBGrid1", "LOGSELENC1", 8, "QUANTIDADE", "5x",
+     "«5x» não é um número válido para \"A Processar\"."},
+};
+
+const RefusedCellCase ProposalCells[] = {
+    {"price_past_what_the_column_shows", "DBGridArtgForn", "LOGARTGFORN1", 5, "PRECO", "1e308",
+     "O valor «1e308» não cabe em \"Preço €\": no máximo 15 algarismos antes da vírgula."},
+    {"proposal_quantity_negative", "DBGridArtgForn", "LOGARTGFORN1", 2, "QUANTIDADE", "-1",
+     "O valor «-1» não pode ser negativo em \"Quantidade\"."},
+};
+
+std::string refusedCellName(const ::testing::TestParamInfo<RefusedCellTest::ParamType>& info)
+{
+    const bool tab = std::get<1>(info.param) == Qt::Key_Tab;
+    return std::string(std::get<0>(info.param).label) + (tab ? "_tab_" : "_return_")
+           + kv::test::engineName(std::get<2>(info.param));
+}
+
+// Return on the pre-selection's grid is the form's Enter to the next field.
+INSTANTIATE_TEST_SUITE_P(Preselection, RefusedCellTest,
+                         ::testing::Combine(::testing::ValuesIn(PreselectionCells), ::testing::Values(Qt::Key_Tab),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         refusedCellName);
+INSTANTIATE_TEST_SUITE_P(Proposal, RefusedCellTest,
+                         ::testing::Combine(::testing::ValuesIn(ProposalCells),
+                                            ::testing::Values(Qt::Key_Tab, Qt::Key_Return),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         refusedCellName);
 
 TEST_P(RequirementsScreenTest, PriceListLookupAppliesTheQuantityTier)
 {

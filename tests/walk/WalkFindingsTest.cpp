@@ -788,7 +788,13 @@ TEST_P(WalkFindings, ATickTypedAsAnythingButSOrNIsRefusedAndTheRowShowsWhatIsSto
     };
     scenario.messages().clear();
     typeInto(orders, 1, orders->columnOf(QStringLiteral("PRODUZ")), QStringLiteral("99999999999"));
-    EXPECT_EQ(scenario.messages().texts(), QStringList{QStringLiteral("\"9\" não é S nem N.")});
+    EXPECT_EQ(scenario.messages().texts(), QStringList{QStringLiteral("«9» não é S nem N para \"Prod.?\".")});
+    expectTickStored();
+    // The refused cell stays open as typed until corrected or given up.
+    QWidget* refused = QApplication::focusWidget();
+    ASSERT_TRUE(refused && orders->isAncestorOf(refused));
+    QTest::keyClick(refused, Qt::Key_Escape);
+    scenario.settle();
     expectTickStored();
     auto* lines = form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid3"));
     if (lines->rowCount() > 0)

@@ -157,8 +157,18 @@ QWidget* GeneralParametersForm::buildGeneralPage()
     for (int i = 1; i <= 3; ++i) {
         if (i == 3)
             c->addWidget(label(QStringLiteral("( Margem Líquida ) "), costs), i, 0);
-        c->addWidget(edit("Edit_DesignCom" + number(i), "DESIGNCOM" + number(i), costs, name), i, 1);
-        c->addWidget(edit("Edit_Comissao" + number(i), "COMISSAO" + number(i), costs, percent), i, 2);
+        DbEdit* designation = edit("Edit_DesignCom" + number(i), "DESIGNCOM" + number(i), costs, name);
+        c->addWidget(designation, i, 1);
+        DbEdit* percentage = edit("Edit_Comissao" + number(i), "COMISSAO" + number(i), costs, percent);
+        // The heading "( % )" names no cost: the user reads the line's cost
+        // by the designation typed beside it.
+        percentage->setCaption([designation, i] {
+            QString cost = designation->text().trimmed();
+            if (cost.isEmpty())
+                cost = i == 3 ? QStringLiteral("Margem Líquida") : QStringLiteral("Custo Comercial %1").arg(i);
+            return QStringLiteral("%1 (%)").arg(cost);
+        });
+        c->addWidget(percentage, i, 2);
         Edit_TipIncid[i - 1] = edit("Edit_TipIncid" + number(i), "TIPINCID" + number(i), costs, incidence);
         Edit_TipIncid[i - 1]->setCharCase(DbEdit::CharCase::Upper);
         c->addWidget(Edit_TipIncid[i - 1], i, 3);

@@ -36,4 +36,11 @@ QString notADateMessage(const QString& text)
     return QStringLiteral("\"%1\" não é uma data válida.").arg(quotedText(text));
 }
 
+QString notADateMessage(const QString& text, const QString& caption)
+{
+    if (caption.isEmpty())
+        return notADateMessage(text);
+    return QStringLiteral("«%1» não é uma data válida para \"%2\".").arg(quotedText(text), caption);
+}
+
 } // namespace kv::text

@@ -18,5 +18,7 @@ QString dateTime(const QDateTime& dateTime);
 std::optional<QDate> parseDate(const QString& text);
 
 QString notADateMessage(const QString& text);
+// The same, naming the caption of the field or column typed into (none when empty).
+QString notADateMessage(const QString& text, const QString& caption);
 
 } // namespace kv::text

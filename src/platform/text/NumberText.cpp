@@ -403,7 +403,7 @@ bool fitsDigits(double value, int digits, int decimals)
 
 QString tooManyDigitsMessage(const QString& text, const QString& caption, int digits, int decimals)
 {
-    return QStringLiteral("O valor %1 não cabe no campo «%2»: no máximo %3 algarismos antes da vírgula e %4 decimais.")
+    return QStringLiteral("O valor «%1» não cabe em \"%2\": no máximo %3 algarismos antes da vírgula e %4 decimais.")
         .arg(quotedText(text.trimmed()), caption)
         .arg(digits - decimals)
         .arg(decimals);
@@ -412,6 +412,46 @@ QString tooManyDigitsMessage(const QString& text, const QString& caption, int di
 QString notAnIntegerMessage(const QString& text)
 {
     return QStringLiteral("\"%1\" não é um número inteiro válido.").arg(quotedText(text));
+}
+
+QString notANumberMessage(const QString& text, const QString& caption)
+{
+    if (caption.isEmpty())
+        return notANumberMessage(text);
+    if (hasTooManyDigits(text))
+        return QStringLiteral("«%1» tem mais de %2 algarismos significativos: não pode ser guardado em \"%3\" como "
+                              "foi escrito.")
+            .arg(quotedText(text.trimmed()))
+            .arg(MaxSignificantDigits)
+            .arg(caption);
+    return QStringLiteral("«%1» não é um número válido para \"%2\".").arg(quotedText(text), caption);
+}
+
+QString notAnIntegerMessage(const QString& text, const QString& caption)
+{
+    if (caption.isEmpty())
+        return notAnIntegerMessage(text);
+    return QStringLiteral("«%1» não é um número inteiro válido para \"%2\".").arg(quotedText(text), caption);
+}
+
+QString tooLargeMessage(const QString& text, const QString& caption, int wholeDigits)
+{
+    return QStringLiteral("O valor «%1» não cabe em \"%2\": no máximo %3 algarismos antes da vírgula.")
+        .arg(quotedText(text.trimmed()), caption)
+        .arg(wholeDigits);
+}
+
+QString outOfRangeMessage(const QString& text, const QString& caption, qint64 low, qint64 high)
+{
+    return QStringLiteral("O valor «%1» está fora dos limites de \"%2\" (%3 a %4).")
+        .arg(quotedText(text.trimmed()), caption)
+        .arg(low)
+        .arg(high);
+}
+
+QString negativeNumberMessage(const QString& text, const QString& caption)
+{
+    return QStringLiteral("O valor «%1» não pode ser negativo em \"%2\".").arg(quotedText(text.trimmed()), caption);
 }
 
 QLocale numberLocale()

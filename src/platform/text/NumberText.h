@@ -83,4 +83,18 @@ QString notAnIntegerMessage(const QString& text);
 // field's caption.
 QString tooManyDigitsMessage(const QString& text, const QString& caption, int digits, int decimals);
 
+// The refusals of a text typed into a field or a grid's cell, quoting what
+// was typed and naming the caption the user reads there (a column's title, a
+// field's caption label): «12,345,6» não é um número válido para "Preço".
+// Without a caption they read as the messages above.
+QString notANumberMessage(const QString& text, const QString& caption);
+QString notAnIntegerMessage(const QString& text, const QString& caption);
+// A number past `wholeDigits` digits before the comma: more than a column
+// that declares no digits shows whole.
+QString tooLargeMessage(const QString& text, const QString& caption, int wholeDigits);
+// A whole number outside what its column holds.
+QString outOfRangeMessage(const QString& text, const QString& caption, qint64 low, qint64 high);
+// A negative number where the field holds none (a quantity, a price).
+QString negativeNumberMessage(const QString& text, const QString& caption);
+
 } // namespace kv::text

@@ -2,8 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/FieldText.h"
-#include "platform/text/DateText.h"
-#include "platform/text/NumberText.h"
+#include "platform/text/TextLength.h"
 #include "platform/ui/MessageService.h"
 
 namespace kv::ui {
@@ -203,8 +202,13 @@ bool DatasetModel::setCellText(const QModelIndex& index, const QString& text)
     const int field = fieldIndex(index.column());
     if (!m_dataset || !m_dataset->isOpen() || field < 0)
         return false;
+    // A refusal names the column as its title reads and quotes what was
+    // typed; the field's own refusal would name the column by its name and
+    // write the number again its own way.
+    const GridColumn& column = m_shown[static_cast<std::size_t>(index.column())];
+    const QString caption = headerData(index.column(), Qt::Horizontal).toString().trimmed();
     QVariant value = text;
-    if (m_shown[static_cast<std::size_t>(index.column())].checkBox) {
+    if (column.checkBox) {
         // A tick is typed as the letter it writes. Any other letter would be
         // kept as a flag that is neither ticked nor cleared: the row would
         // drop out of the lists that read "S" or "N".
@@ -212,36 +216,14 @@ bool DatasetModel::setCellText(const QModelIndex& index, const QString& text)
         if (flag.isEmpty())
             return true; // nothing typed: the tick stays as it was
         if (flag != QLatin1String("S") && flag != QLatin1String("N")) {
-            messages().fail(QStringLiteral("\"%1\" não é S nem N.").arg(text));
+            messages().fail(QStringLiteral("«%1» não é S nem N para \"%2\".").arg(kv::text::quotedText(text), caption));
             return false;
         }
         value = flag;
-    } else if (kv::db::isNumericType(m_dataset->fieldDef(field).type)) {
-        if (text.trimmed().isEmpty()) {
-            value = QVariant();
-        } else if (const auto number = kv::text::parseNumber(text)) {
-            // Refused here rather than by the field, which would name its
-            // column and write the number again its own way: the user reads
-            // the column's title and what he typed.
-            const kv::db::FieldDef& def = m_dataset->fieldDef(field);
-            if (!kv::text::fitsDigits(*number, def.digits, def.decimals)) {
-                messages().fail(kv::text::tooManyDigitsMessage(
-                    text, headerData(index.column(), Qt::Horizontal).toString(), def.digits, def.decimals));
-                return false;
-            }
-            value = *number;
-        } else {
-            messages().fail(kv::text::notANumberMessage(text));
-            return false;
-        }
-    } else if (m_dataset->fieldDef(field).type == kv::db::FieldType::DateTime) {
-        // A date typed as the grid shows it ("dd/mm/yyyy"), without time of day.
-        if (text.trimmed().isEmpty()) {
-            value = QVariant();
-        } else if (const auto date = kv::text::parseDate(text)) {
-            value = date->startOfDay();
-        } else {
-            messages().fail(kv::text::notADateMessage(text));
+    } else {
+        QString error;
+        if (!parseFieldText(m_dataset->fieldDef(field), text, {caption, column.notNegative}, &value, &error)) {
+            messages().fail(error);
             return false;
         }
     }

@@ -10,9 +10,11 @@
 
 namespace kv::ui {
 
-DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldLink([this] { refresh(); }, this))
+DbEdit::DbEdit(QWidget* parent)
+    : QLineEdit(parent), m_link(new FieldLink([this] { refresh(); }, this)),
+      m_caption([this] { return fieldCaption(this); })
 {
-    m_link->setCaption([this] { return fieldCaption(this); });
+    m_link->setCaption([this] { return m_caption(); });
     connect(this, &QLineEdit::textEdited, this, &DbEdit::typed);
 }
 
@@ -46,6 +48,8 @@ void DbEdit::setDisplayWidth(int characters)
     m_displayWidth = characters;
     setFieldWidth(this, characters);
 }
+
+void DbEdit::setCaption(std::function<QString()> caption) { m_caption = std::move(caption); }
 
 void DbEdit::setCharacterLimit(int characters)
 {
@@ -104,7 +108,11 @@ void DbEdit::typed(const QString& text)
         return;
     QVariant value;
     QString error;
-    if (parseFieldText(def->type, text, &value, &error) && m_link->write(value, &error)) {
+    // The caption is looked for only when there is something to refuse:
+    // each keystroke reads the text.
+    const bool parsed = parseFieldText(*def, text, {}, &value, &error)
+                        || parseFieldText(*def, text, {m_caption(), false}, &value, &error);
+    if (parsed && m_link->write(value, &error)) {
         m_pendingError.clear();
         return;
     }

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 namespace kv::db {
 class Dataset;
 }
@@ -44,6 +46,10 @@ public:
     // The characters an edit without a field takes (the column it stands
     // for); one bound to a text column takes the column's size.
     void setCharacterLimit(int characters);
+    // What a refusal of the field names where its caption label says too
+    // little ("( % )" over a column of percentages): the caption the user
+    // reads for it, asked each time as it may follow other fields.
+    void setCaption(std::function<QString()> caption);
 
     bool commitPending(QString* error) override;
 
@@ -56,6 +62,7 @@ private:
     void applyFieldKind();
 
     FieldLink* m_link;
+    std::function<QString()> m_caption;
     CharCase m_charCase = CharCase::Normal;
     int m_displayWidth = 0;
     int m_characterLimit = 0;

@@ -41,7 +41,7 @@ public:
         const Dataset* dataset = m_model->dataset();
         const int field = m_model->fieldIndex(index.column());
         if (line && dataset && dataset->isOpen() && field >= 0)
-            limitToField(line, &dataset->fieldDef(field), CharCase::Normal);
+            limitCellToField(line, &dataset->fieldDef(field));
         return editor;
     }
 
@@ -116,10 +116,62 @@ bool DbGrid::commitEdit()
     // would; a text the row refuses keeps the editor open to be corrected.
     const QMetaProperty property = editor->metaObject()->userProperty();
     const QVariant typed = property.isValid() ? property.read(editor) : QVariant();
-    if (!m_model->setData(index, typed, Qt::EditRole))
+    if (!m_model->setData(index, typed, Qt::EditRole)) {
+        m_refused = editor;
         return false;
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    m_refused = nullptr;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
+}
+
+// Every way a cell's editor is left (Return, Tab, a click elsewhere, the
+// focus going to another field) writes it here first: a text the row
+// refuses, told by the model, keeps the editor open as typed, the focus in
+// it, rather than closing on the value the row held.
+void DbGrid::commitData(QWidget* editor)
+{
+    if (!editor || editor == m_writing)
+        return;
+    const QModelIndex index = indexAt(editor->geometry().center());
+    const QMetaProperty property = editor->metaObject()->userProperty();
+    if (!index.isValid() || !property.isValid()) {
+        QTableView::commitData(editor);
+        return;
+    }
+    // The message box of a refusal takes the focus from the editor, which
+    // would write and close it again underneath.
+    m_writing = editor;
+    const bool written = m_model->setData(index, property.read(editor), Qt::EditRole);
+    m_writing = nullptr;
+    m_refused = written ? nullptr : editor;
+}
+
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor && editor == m_writing)
+        return;
+    if (editor && editor == m_refused && hint != QAbstractItemDelegate::RevertModelCache) {
+        const QPersistentModelIndex cell = indexAt(editor->geometry().center());
+        // Back on the refused cell once whatever moved off it is over.
+        QMetaObject::invokeMethod(
+            this,
+            [this, cell, kept = QPointer<QWidget>(editor)] {
+                if (!kept)
+                    return;
+                if (cell.isValid() && currentIndex() != cell)
+                    setCurrentIndex(cell);
+                kept->setFocus();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (editor == m_refused)
+        m_refused = nullptr;
+    const QModelIndex index = editor ? indexAt(editor->geometry().center()) : QModelIndex();
+    QTableView::closeEditor(editor, hint);
+    if (index.isValid())
+        emit cellLeft(index.column());
 }
 
 void DbGrid::discardEdit()

@@ -63,6 +63,13 @@ public:
 
 Q_SIGNALS:
     void rowActivated(int row); // a line double-clicked
+    // A cell's editor closed (written, or its typing given up): the form's
+    // rule for leaving that column runs. A refused text closes nothing.
+    void cellLeft(int column);
+
+protected Q_SLOTS:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -80,6 +87,9 @@ private:
     void fitColumns();
 
     DatasetModel* m_model;
+    // The editor being written, and the one whose text the row refused.
+    QPointer<QWidget> m_writing;
+    QPointer<QWidget> m_refused;
     bool m_following = false;
     bool m_fitting = false;
     // Per column: the width its declaration gives (never less than its

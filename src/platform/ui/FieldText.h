@@ -12,8 +12,18 @@ namespace kv::ui {
 // null as "".
 QString fieldText(kv::db::FieldType type, const QVariant& value);
 
-// A typed text as a value of the field's type; "" gives null. False, with the
-// message a form shows, when the text is not a value of that type.
-bool parseFieldText(kv::db::FieldType type, const QString& text, QVariant* value, QString* error);
+// What a field takes from a typed text besides its type and digits.
+struct TypedBounds {
+    QString caption; // what the user reads for the field: its caption, a grid's column title
+    bool notNegative = false; // a quantity, a price: no value below 0
+};
+
+// A typed text as a value of the field `def`; "" gives null. A number must
+// fit the digits its column declares (one that declares none: the whole
+// digits a double keeps, as the field shows them), a whole number its
+// column's range. False, with the message a form shows (quoting the text and
+// naming `bounds.caption`), when the text is not such a value.
+bool parseFieldText(const kv::db::FieldDef& def, const QString& text, const TypedBounds& bounds, QVariant* value,
+                    QString* error);
 
 } // namespace kv::ui

@@ -77,4 +77,14 @@ void limitToField(QLineEdit* edit, const kv::db::FieldDef* def, CharCase charCas
         edit->setMaxLength(32767);
 }
 
+void limitCellToField(QLineEdit* edit, const kv::db::FieldDef* def)
+{
+    limitToField(edit, def, CharCase::Normal);
+    if (!def || (!kv::db::isNumericType(def->type) && def->type != FieldType::DateTime))
+        return;
+    delete edit->validator();
+    // The length a number is typed as stays; any character but a control one.
+    edit->setValidator(new FieldValidator(CharCase::Normal, FieldType::Text, 0, edit));
+}
+
 } // namespace kv::ui

@@ -34,4 +34,10 @@ private:
 // on its cell in a grid.
 void limitToField(QLineEdit* edit, const kv::db::FieldDef* def, CharCase charCase, int characters = 0);
 
+// The editor of a grid's cell over a field of `def`: as an edit of the field
+// but that a number's or a date's cell keeps whatever letters are typed into
+// it, so that leaving it refuses the text as typed, saying why, rather than
+// dropping a key unheard ("5x" read as 5).
+void limitCellToField(QLineEdit* edit, const kv::db::FieldDef* def);
+
 } // namespace kv::ui

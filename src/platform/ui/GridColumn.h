@@ -19,6 +19,9 @@ struct GridColumn {
     bool checkBox = false;
     // Where the text stands in the cell; by default numbers right, texts left.
     Qt::Alignment alignment = {};
+    // A column typed into that holds no negative value (a quantity, a price):
+    // "-3" is refused as a figure too large for it is.
+    bool notNegative = false;
 };
 
 // Where a form makes its columns: `field` under `title` (UTF-8 text, empty for
@@ -26,7 +29,14 @@ struct GridColumn {
 inline GridColumn gridColumn(QAnyStringView field, QAnyStringView title, int width = 0,
                              std::function<QString(const QVariant&)> format = {})
 {
-    return GridColumn{field.toString(), title.toString(), width, std::move(format), false, {}};
+    return GridColumn{field.toString(), title.toString(), width, std::move(format), false, {}, false};
+}
+
+// A column typed into that takes no negative value.
+inline GridColumn notNegative(GridColumn column)
+{
+    column.notNegative = true;
+    return column;
 }
 
 // A column of check boxes the user may tick.

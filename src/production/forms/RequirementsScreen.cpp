@@ -51,6 +51,7 @@
 namespace kv::production {
 
 using kv::ui::gridColumn;
+using kv::ui::notNegative;
 using kv::ui::tickColumn;
 
 using kv::db::Dataset;
@@ -288,7 +289,7 @@ QWidget* RequirementsScreen::buildPreselectionPage()
                     gridColumn("DESIGN", "Designação", 30), gridColumn("COMPRIM", "Comp", 6),
                     gridColumn("LARGURA", "Larg.", 6), gridColumn("ALTURA", "Alt.", 6),
                     gridColumn("QTDENC", "Encomendado", 11), gridColumn("EXIQTD", "Existência", 11),
-                    gridColumn("QUANTIDADE", "A Processar", 11), tickColumn("PROCESSAR", "S/N", 4)});
+                    notNegative(gridColumn("QUANTIDADE", "A Processar", 11)), tickColumn("PROCESSAR", "S/N", 4)});
     DBGrid1->setEditableFields({QStringLiteral("QUANTIDADE")});
     layout->addWidget(DBGrid1, 2);
     auto* customer = new QHBoxLayout;
@@ -483,11 +484,12 @@ QWidget* RequirementsScreen::buildProposalPage()
     auto* layout = new QVBoxLayout(page);
     GridColumn delivery = gridColumn("DATAENTRG", "Entrega", 10);
     delivery.format = [](const QVariant& v) { return kv::text::date(v.toDate()); };
-    DBGridArtgForn = grid("DBGridArtgForn", LOGARTGFORN1,
-                          {gridColumn("ARTIGO", "Artigo", 16), gridColumn("DESIGN", "Designação", 30),
-                           gridColumn("QUANTIDADE", "Quantidade", 11), gridColumn("FORNECEDOR", "Forn.Nº", 7),
-                           gridColumn("NOME", "Nome Fornecedor", 30), gridColumn("PRECO", "Preço €", 10, unitPrice),
-                           delivery, tickColumn("PROCESSAR", "S/N", 4)});
+    DBGridArtgForn =
+        grid("DBGridArtgForn", LOGARTGFORN1,
+             {gridColumn("ARTIGO", "Artigo", 16), gridColumn("DESIGN", "Designação", 30),
+              notNegative(gridColumn("QUANTIDADE", "Quantidade", 11)),
+              notNegative(gridColumn("FORNECEDOR", "Forn.Nº", 7)), gridColumn("NOME", "Nome Fornecedor", 30),
+              notNegative(gridColumn("PRECO", "Preço €", 10, unitPrice)), delivery, tickColumn("PROCESSAR", "S/N", 4)});
     DBGridArtgForn->setEditableFields({QStringLiteral("QUANTIDADE"), QStringLiteral("FORNECEDOR"),
                                        QStringLiteral("PRECO"), QStringLiteral("DATAENTRG")});
     layout->addWidget(DBGridArtgForn, 1);
@@ -510,18 +512,16 @@ QWidget* RequirementsScreen::buildProposalPage()
         });
         DBGridArtgForn->addAction(action);
     }
-    // A cell editor closing is leaving that editor: its exit rule runs.
-    follow(this, DBGridArtgForn->itemDelegate(), &QAbstractItemDelegate::closeEditor,
-           [this](QWidget* editor, QAbstractItemDelegate::EndEditHint) {
-               // The cell under the editor: the grid may already have moved on.
-               const int column = DBGridArtgForn->indexAt(editor->geometry().center()).column();
-               const auto& columns = DBGridArtgForn->datasetModel()->columns();
-               if (column >= 0 && column < static_cast<int>(columns.size()))
-                   proposalEdited(columns[static_cast<std::size_t>(column)].field);
-               // The exit rules post the row; leaving the column still leaves it in edit.
-               if (manufacture())
-                   editProposalRow();
-           });
+    // A cell editor closing is leaving that editor: its exit rule runs (a
+    // text the grid refused closes nothing and runs none).
+    follow(this, DBGridArtgForn, &kv::ui::DbGrid::cellLeft, [this](int column) {
+        const auto& columns = DBGridArtgForn->datasetModel()->columns();
+        if (column >= 0 && column < static_cast<int>(columns.size()))
+            proposalEdited(columns[static_cast<std::size_t>(column)].field);
+        // The exit rules post the row; leaving the column still leaves it in edit.
+        if (manufacture())
+            editProposalRow();
+    });
     follow(this, DBGridArtgForn->selectionModel(), &QItemSelectionModel::currentRowChanged,
            [this] { showPicture(LOGARTGFORN1->value(QStringLiteral("ARTIGO")).toString()); });
     if (manufacture()) {

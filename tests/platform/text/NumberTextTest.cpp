@@ -262,7 +262,8 @@ TEST(NumberText, FitsTheColumnsDigitsOrIsRefused)
             << c.value << " em " << c.digits << "," << c.decimals;
     const QString message =
         kv::text::tooManyDigitsMessage(QString(32767, QLatin1Char('9')), QStringLiteral("Preço"), 12, 4);
-    EXPECT_TRUE(message.contains(QStringLiteral("«Preço»"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("em \"Preço\""))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("O valor «999"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("8 algarismos antes da vírgula e 4 decimais")))
         << message.toStdString();
     EXPECT_LE(message.size(), 140);

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -605,7 +606,8 @@ TEST(DbGrid, TypedDateCellTakesTheDayOrIsRefused)
     EXPECT_EQ(deliveries->value(QStringLiteral("DATAENTRG")).toDateTime(), QDate(2024, 3, 16).startOfDay());
     t.scenario.messages().clear();
     EXPECT_FALSE(model.setCellText(cell, QStringLiteral("31/02/2024")));
-    EXPECT_EQ(t.scenario.messages().texts(), QStringList{QStringLiteral("\"31/02/2024\" não é uma data válida.")});
+    EXPECT_EQ(t.scenario.messages().texts(),
+              QStringList{QStringLiteral("«31/02/2024» não é uma data válida para \"DATAENTRG\".")});
     EXPECT_EQ(deliveries->value(QStringLiteral("DATAENTRG")).toDateTime(), QDate(2024, 3, 16).startOfDay());
 }
 
@@ -623,9 +625,9 @@ TEST(DbGrid, TypedTickCellTakesSOrNOrIsRefused)
         const char* kept;
         const char* told;
     };
-    for (const Typed& typed :
-         {Typed{"s", true, "S", ""}, Typed{"9", false, "S", "\"9\" não é S nem N."}, Typed{"", true, "S", ""},
-          Typed{" N ", true, "N", ""}, Typed{"X", false, "N", "\"X\" não é S nem N."}}) {
+    for (const Typed& typed : {Typed{"s", true, "S", ""}, Typed{"9", false, "S", "«9» não é S nem N para \"Prod.?\"."},
+                               Typed{"", true, "S", ""}, Typed{" N ", true, "N", ""},
+                               Typed{"X", false, "N", "«X» não é S nem N para \"Prod.?\"."}}) {
         SCOPED_TRACE(typed.text);
         t.scenario.messages().clear();
         EXPECT_EQ(model.setCellText(cell, QString::fromUtf8(typed.text)), typed.taken);
@@ -689,9 +691,151 @@ INSTANTIATE_TEST_SUITE_P(Cells, GridCellTyping,
                                                     QStringLiteral("ABC")},
                                            CellCase{"CutToTheColumnSize", "ARTIGO", "ABCDEFGHIJ", "KLMNOPQRST",
                                                     "ABCDEFGHIJKLMNOP", QStringLiteral("ABCDEFGHIJKLMNOP")},
-                                           CellCase{"LettersRefusedInANumber", "PRECO", "7x", "", "7", QVariant(7.0)},
                                            CellCase{"DecimalComma", "PRECO", "12,5", "", "12,5", QVariant(12.5)}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// What a grid's cell refuses, however it is left: told in Portuguese by the
+// column's title, quoting what was typed, the cell's editor still open on it
+// as typed with the focus, the row as it was. A column declaring no digits
+// still holds no figure it cannot show whole; one that holds no negative
+// value (a quantity, a price) refuses a sign.
+struct RefusedCell {
+    const char* name;
+    const char* field;
+    const char* typed;
+    const char* told;
+};
+void PrintTo(const RefusedCell& c, std::ostream* os) { *os << c.name; }
+
+class GridCellRefusal : public ::testing::TestWithParam<std::tuple<RefusedCell, Qt::Key>> {};
+
+TEST_P(GridCellRefusal, TellsTheColumnAndKeepsTheCellAsTyped)
+{
+    const auto& [c, key] = GetParam();
+    Tables t;
+    t.db->exec(QStringLiteral("CREATE TABLE PROPOSTA (ARTIGO VARCHAR(16) PRIMARY KEY, QUANTIDADE DOUBLE PRECISION, "
+                              "FORNECEDOR INTEGER, PRECO DOUBLE PRECISION, DATAENTRG TIMESTAMP, PROCESSAR CHAR(1))"));
+    t.db->exec(QStringLiteral("INSERT INTO PROPOSTA VALUES ('MP001', 10, 7, 2.5, NULL, 'S')"));
+    auto rows = std::make_unique<Dataset>(QStringLiteral("PROPOSTA"));
+    rows->setConnection(t.db);
+    rows->setSql(QStringLiteral("SELECT * FROM PROPOSTA"));
+    rows->setMode(DatasetMode::CachedWithoutUpdateObject);
+    rows->setColumnDigits(QStringLiteral("PRECO"), 8, 4);
+    rows->open();
+    auto* form = new kv::ui::Form;
+    auto* grid = new kv::ui::DbGrid(form->body());
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataset(
+        rows.get(),
+        {kv::ui::gridColumn("ARTIGO", "Artigo"), kv::ui::notNegative(kv::ui::gridColumn("QUANTIDADE", "A Processar")),
+         kv::ui::gridColumn("FORNECEDOR", "Forn.Nº"), kv::ui::notNegative(kv::ui::gridColumn("PRECO", "Preço €")),
+         kv::ui::gridColumn("DATAENTRG", "Entrega"), kv::ui::tickColumn("PROCESSAR", "S/N", 4)});
+    grid->setEditableFields({QStringLiteral("QUANTIDADE"), QStringLiteral("FORNECEDOR"), QStringLiteral("PRECO"),
+                             QStringLiteral("DATAENTRG"), QStringLiteral("PROCESSAR")});
+    auto* other = new QLineEdit(form->body());
+    other->setObjectName(QStringLiteral("Edit_Outro"));
+    auto* layout = new QVBoxLayout(form->body());
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    auto driver = t.scenario.show(form);
+    driver.focus(QStringLiteral("DBGrid1"));
+    grid->setCurrentField(QString::fromUtf8(c.field));
+    const QVariant before = rows->value(QString::fromUtf8(c.field));
+    driver.press(Qt::Key_F2);
+    // Watched: a cell left closes its editor.
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    driver.typeText(QString::fromUtf8(c.typed));
+    t.scenario.messages().clear();
+    if (key == Qt::Key_unknown)
+        EXPECT_FALSE(grid->commitEdit());
+    else
+        driver.press(key);
+    t.scenario.settle();
+    EXPECT_EQ(t.scenario.messages().texts(), QStringList{QString::fromUtf8(c.told)});
+    EXPECT_EQ(rows->value(QString::fromUtf8(c.field)), before);
+    const QModelIndex cell = grid->model()->index(0, grid->columnOf(QString::fromUtf8(c.field)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(grid->indexWidget(cell), editor.data()); // still open
+    EXPECT_EQ(QApplication::focusWidget(), editor.data());
+    EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(grid->currentIndex(), cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, GridCellRefusal,
+    ::testing::Combine(
+        ::testing::Values(
+            RefusedCell{"LettersInANumber", "QUANTIDADE", "5x", "«5x» não é um número válido para \"A Processar\"."},
+            RefusedCell{"NegativeQuantity", "QUANTIDADE", "-3",
+                        "O valor «-3» não pode ser negativo em \"A Processar\"."},
+            RefusedCell{"PastWhatAColumnWithoutDigitsShows", "QUANTIDADE", "1e308",
+                        "O valor «1e308» não cabe em \"A Processar\": no máximo 15 algarismos antes da vírgula."},
+            RefusedCell{"MalformedNumber", "PRECO", "12,345,6", "«12,345,6» não é um número válido para \"Preço €\"."},
+            RefusedCell{"PastTheColumnsDigits", "PRECO", "123456",
+                        "O valor «123456» não cabe em \"Preço €\": no máximo 4 algarismos antes da vírgula e 4 "
+                        "decimais."},
+            RefusedCell{"FractionInAWholeNumber", "FORNECEDOR", "1,5",
+                        "«1,5» não é um número inteiro válido para \"Forn.Nº\"."},
+            RefusedCell{"PastAWholeNumbersRange", "FORNECEDOR", "99999999999",
+                        "O valor «99999999999» está fora dos limites de \"Forn.Nº\" (-2147483648 a 2147483647)."},
+            RefusedCell{"NoSuchDay", "DATAENTRG", "31/02/2024", "«31/02/2024» não é uma data válida para \"Entrega\"."},
+            RefusedCell{"NeitherSNorN", "PROCESSAR", "X", "«X» não é S nem N para \"S/N\"."}),
+        ::testing::Values(Qt::Key_Return, Qt::Key_Tab, Qt::Key_unknown)),
+    [](const auto& testInfo) {
+        const Qt::Key key = std::get<1>(testInfo.param);
+        return std::string(std::get<0>(testInfo.param).name)
+               + (key == Qt::Key_Return ? "_Return"
+                  : key == Qt::Key_Tab  ? "_Tab"
+                                        : "_Saved");
+    });
+
+// A number cell takes what its column holds: a figure within its digits,
+// none negative where it holds none, 0 and the empty cell among them.
+TEST(DbGrid, ANumberWithinItsColumnIsTaken)
+{
+    TypedCellBed bed(
+        QStringLiteral("PEDIDOS"), QStringLiteral("CODIGO SMALLINT PRIMARY KEY, QUANTIDADE DOUBLE PRECISION"),
+        QStringLiteral("1, 4"), QStringLiteral("QUANTIDADE"),
+        {kv::ui::gridColumn("CODIGO", "Código"), kv::ui::notNegative(kv::ui::gridColumn("QUANTIDADE", "A Processar"))});
+    auto& [t, orders, model, cell] = bed;
+    for (const auto& [typed, stored] :
+         {std::pair{"12,5", QVariant(12.5)}, std::pair{"0", QVariant(0.0)}, std::pair{"-0", QVariant(0.0)},
+          std::pair{"1.234,5", QVariant(1234.5)}, std::pair{"", QVariant()}}) {
+        SCOPED_TRACE(typed);
+        EXPECT_TRUE(model.setCellText(cell, QString::fromUtf8(typed)));
+        EXPECT_EQ(orders->value(QStringLiteral("QUANTIDADE")).isNull(), stored.isNull());
+        if (!stored.isNull()) {
+            EXPECT_EQ(orders->value(QStringLiteral("QUANTIDADE")).toDouble(), stored.toDouble());
+        }
+    }
+    EXPECT_TRUE(t.scenario.messages().texts().isEmpty());
+}
+
+// A bound edit refuses a text by the caption the user reads beside it, or
+// the one its form gives it, quoting what was typed.
+TEST(DbEdit, ARefusedNumberNamesItsCaptionAndQuotesTheText)
+{
+    Tables t;
+    auto inks = t.inkTable();
+    auto* form = new kv::ui::Form;
+    auto* layout = new QGridLayout(form->body());
+    layout->addWidget(new QLabel(QStringLiteral("Preço : "), form->body()), 0, 0);
+    auto* price = new kv::ui::DbEdit(form->body());
+    price->setObjectName(QStringLiteral("Edit_Preco"));
+    price->setField(inks.get(), QStringLiteral("PRECO"));
+    layout->addWidget(price, 0, 1);
+    auto driver = t.scenario.show(form);
+    driver.type(QStringLiteral("Edit_Preco"), QStringLiteral("12,345,6"));
+    QString error;
+    EXPECT_FALSE(price->commitPending(&error));
+    EXPECT_EQ(error, "«12,345,6» não é um número válido para \"Preço\".");
+    price->setCaption([] { return QStringLiteral("Preço de Custo"); });
+    driver.type(QStringLiteral("Edit_Preco"), QStringLiteral("1e308"));
+    EXPECT_FALSE(price->commitPending(&error));
+    EXPECT_EQ(error, "O valor «1e308» não cabe em \"Preço de Custo\": no máximo 15 algarismos antes da vírgula.");
+}
 
 TEST(DbNavigator, HintsAndButtonsFollowThePosition)
 {

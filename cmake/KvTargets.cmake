@@ -174,3 +174,25 @@ function(kv_bench name)
     set_tests_properties(${name}:short PROPERTIES LABELS bench ENVIRONMENT KV_BENCH_SHORT=1)
   endif()
 endfunction()
+
+# A test program that finds the imaging libraries in its own folder, as the
+# programs do: their copies there are made again whenever a library is
+# rebuilt, not only when the test links, which left a test loading an old
+# library after a change to it.
+function(kv_test_imaging_libraries name)
+  file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  string(MAKE_C_IDENTIFIER "kv_imaging_copies_${folder}" copies_target)
+  if(NOT TARGET ${copies_target})
+    set(copies)
+    foreach(library CRDE2001 ISP2000)
+      set(copy ${CMAKE_CURRENT_BINARY_DIR}/${CMAKE_SHARED_LIBRARY_PREFIX}${library}${CMAKE_SHARED_LIBRARY_SUFFIX})
+      add_custom_command(OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${library}> ${copy}
+        DEPENDS ${library}
+        VERBATIM)
+      list(APPEND copies ${copy})
+    endforeach()
+    add_custom_target(${copies_target} DEPENDS ${copies})
+  endif()
+  add_dependencies(${name} ${copies_target})
+endfunction()

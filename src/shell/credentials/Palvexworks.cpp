@@ -1,17 +1,37 @@
 #include "shell/credentials/Palvexworks.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 
 #define PALVEXWORKS_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-thread_local std::string t_values[2];
-thread_local std::string t_error;
+// The texts last returned to each thread. Programs load this library at run
+// time, so it keeps no thread_local: the block of a loaded library's
+// thread-local variables is allocated at its first use, and the address
+// sanitizer runtime of our checked builds takes some of those blocks for ones
+// of an old C library and crashes its leak check at the program's exit. A
+// thread's texts are kept in a map instead, whose entries never move: a text
+// returned stays valid until the same thread asks again.
+struct Texts {
+    std::string values[2];
+    std::string error;
+};
+
+std::mutex textsLock;
+
+Texts& threadTexts()
+{
+    static std::map<pthread_t, Texts> texts;
+    return texts[pthread_self()];
+}
 
 std::string installationRoot()
 {
@@ -22,30 +42,30 @@ std::string installationRoot()
     return {};
 }
 
-// Reads line `index` (0 login name, 1 password) into t_values[index]; false with
-// t_error set when the file cannot be trusted or read.
-bool readLine(int index)
+// Reads line `index` (0 login name, 1 password) into texts.values[index]; false
+// with texts.error set when the file cannot be trusted or read.
+bool readLine(Texts& texts, int index)
 {
-    t_error.clear();
+    texts.error.clear();
     const std::string root = installationRoot();
     if (root.empty()) {
-        t_error = "Pasta da instalação desconhecida: defina PALVEXWORKS_ROOT.";
+        texts.error = "Pasta da instalação desconhecida: defina PALVEXWORKS_ROOT.";
         return false;
     }
     const std::string path = root + "/credenciais";
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        t_error = "Ficheiro de credenciais inexistente: " + path;
+        texts.error = "Ficheiro de credenciais inexistente: " + path;
         return false;
     }
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        t_error = "O ficheiro de credenciais " + path
-                  + " pode ser lido por outros utilizadores; só o dono o pode ler (permissões 600).";
+        texts.error = "O ficheiro de credenciais " + path
+                      + " pode ser lido por outros utilizadores; só o dono o pode ler (permissões 600).";
         return false;
     }
     std::ifstream in(path);
     if (!in) {
-        t_error = "Sem permissão para ler o ficheiro de credenciais: " + path;
+        texts.error = "Sem permissão para ler o ficheiro de credenciais: " + path;
         return false;
     }
     std::string lines[2];
@@ -56,17 +76,32 @@ bool readLine(int index)
             line.pop_back();
     }
     if (lines[0].empty()) {
-        t_error = "O ficheiro de credenciais não tem o nome de utilizador: " + path;
+        texts.error = "O ficheiro de credenciais não tem o nome de utilizador: " + path;
         return false;
     }
-    t_values[index] = lines[index];
+    texts.values[index] = lines[index];
     return true;
 }
 
 } // namespace
 
-PALVEXWORKS_EXPORT const char* palvexworks_login_name(void) { return readLine(0) ? t_values[0].c_str() : nullptr; }
+namespace {
 
-PALVEXWORKS_EXPORT const char* palvexworks_login_password(void) { return readLine(1) ? t_values[1].c_str() : nullptr; }
+const char* lineText(int index)
+{
+    const std::lock_guard<std::mutex> held(textsLock);
+    Texts& texts = threadTexts();
+    return readLine(texts, index) ? texts.values[index].c_str() : nullptr;
+}
 
-PALVEXWORKS_EXPORT const char* palvexworks_error(void) { return t_error.c_str(); }
+} // namespace
+
+PALVEXWORKS_EXPORT const char* palvexworks_login_name(void) { return lineText(0); }
+
+PALVEXWORKS_EXPORT const char* palvexworks_login_password(void) { return lineText(1); }
+
+PALVEXWORKS_EXPORT const char* palvexworks_error(void)
+{
+    const std::lock_guard<std::mutex> held(textsLock);
+    return threadTexts().error.c_str();
+}

@@ -14,8 +14,11 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include <pthread.h>
+
+#include <cstdint>
 #include <cstring>
-#include <utility>
+#include <mutex>
 
 #define CRDE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -87,11 +90,43 @@ std::int16_t readForeign(const crde::PictureFileInfo& info, const QString& path,
     return packDecoded(image, bits, dither, out, control, progress);
 }
 
-// What the next read draws a transparent picture over (setbackdrop): each
-// read takes it, and the one after draws over white unless told again.
-thread_local QRgb nextBackdrop = qRgb(255, 255, 255);
+// This library is loaded at run time, so it keeps no thread_local: the block
+// of a loaded library's thread-local variables is allocated at its first use,
+// and the address sanitizer runtime of our checked builds takes some of those
+// blocks for ones of an old C library, reads a wrong extent for them and
+// crashes its leak check at the program's exit. What is kept per thread is
+// kept under a key of the thread library instead.
 
-QRgb takeBackdrop() { return std::exchange(nextBackdrop, qRgb(255, 255, 255)); }
+// What the next read of the thread draws a transparent picture over
+// (setbackdrop): each read takes it, and the one after draws over white
+// unless told again. The colour is kept in the key's value itself, opaque and
+// so never null; no value is white.
+struct BackdropKey {
+    pthread_key_t key{};
+    bool made = pthread_key_create(&key, nullptr) == 0;
+};
+
+const BackdropKey& backdropKey()
+{
+    static const BackdropKey key;
+    return key;
+}
+
+void setNextBackdrop(QRgb colour)
+{
+    if (const BackdropKey& k = backdropKey(); k.made)
+        pthread_setspecific(k.key, reinterpret_cast<void*>(std::uintptr_t(colour | 0xFF000000u)));
+}
+
+QRgb takeBackdrop()
+{
+    const BackdropKey& k = backdropKey();
+    if (!k.made)
+        return qRgb(255, 255, 255);
+    const auto value = reinterpret_cast<std::uintptr_t>(pthread_getspecific(k.key));
+    pthread_setspecific(k.key, nullptr);
+    return value ? QRgb(value) : qRgb(255, 255, 255);
+}
 
 // A picture with transparent parts drawn over the backdrop, in its own
 // memory: what is left is true colour.
@@ -117,10 +152,17 @@ void overBackdrop(QImage& image, QRgb backdrop)
 // A scanned page decodes into tens of megabytes, which the allocator maps for
 // each read and gives back after it, so that the next read faults every page
 // in again. The page decoded last keeps its memory for the next picture of
-// its size; a picture of another size lets it go before it is read.
-QImage& decodeBuffer()
+// its size; a picture of another size lets it go before it is read. One read
+// at a time has it: a read made while another thread's holds it decodes into
+// memory of its own.
+struct DecodeBuffer {
+    std::mutex lock;
+    QImage image;
+};
+
+DecodeBuffer& decodeBuffer()
 {
-    thread_local QImage buffer;
+    static DecodeBuffer buffer;
     return buffer;
 }
 
@@ -162,7 +204,10 @@ std::int16_t readInto(const QString& path, int page, int bits, bool dither, DibH
         return readForeign(info, path, page, bits, dither, out, control, progress);
     if (!keepGoing(progress, control, 0))
         return abi::kCancelled;
-    QImage& image = decodeBuffer();
+    DecodeBuffer& shared = decodeBuffer();
+    std::unique_lock<std::mutex> held(shared.lock, std::try_to_lock);
+    QImage own;
+    QImage& image = held.owns_lock() ? shared.image : own;
     if (image.size() == QSize(info.width, info.height) && image.isDetached()) {
         image.fill(0); // what a reader leaves unwritten shows as in a new picture, never the last one
     } else {
@@ -230,7 +275,7 @@ CRDE_EXPORT std::int32_t crde_load_string(std::uint32_t id, char* buffer, std::i
     return length;
 }
 
-CRDE_EXPORT void setbackdrop(std::uint32_t rgb) { nextBackdrop = QRgb(rgb) | 0xFF000000u; }
+CRDE_EXPORT void setbackdrop(std::uint32_t rgb) { setNextBackdrop(QRgb(rgb)); }
 
 CRDE_EXPORT std::int16_t fileinfo(const char* path, char* format, std::int32_t* width, std::int32_t* height,
                                   std::int32_t* bits, std::int32_t* further1, std::int32_t* further2, char* compression,

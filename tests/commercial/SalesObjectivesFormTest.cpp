@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "Edit_Val1Mes4",
                      {{"Edit_Val1Mes3", "100"},
-                      {"Edit_Val2Mes3", "0"},
+                      {"Edit_Val2Mes3", "0,00"},
                       {"Edit_Com2Mes3", "0"},
-                      {"Edit_Val3Mes3", "0"},
+                      {"Edit_Val3Mes3", "0,00"},
                       {"Edit_Com3Mes3", "0"},
                       {"Label_Prc2Mes3", ""},
                       {"Label_Prc1Mes3", "2,5"}}},
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                      afterMarch({{"Edit_Val1Mes3", "0"}}),
                      {},
                      "Edit_Val1Mes4",
-                     {{"Edit_Val1Mes3", "0"}, {"Edit_Com1Mes3", "0"}, {"Label_Prc1Mes3", ""}}},
+                     {{"Edit_Val1Mes3", "0,00"}, {"Edit_Com1Mes3", "0"}, {"Label_Prc1Mes3", ""}}},
             RuleCase{
                 "December wraps to January", {{"Edit_Val1Mes12", ""}}, {}, "Edit_Val1Mes1", {{"Edit_Com4Mes12", "0"}}},
             RuleCase{"rate empty",
@@ -187,16 +187,18 @@ TEST_P(ObjectivesForm, RepeatsThePreviousMonthWithF1)
     FormDriver form = o.open(1, "Rui");
     fillJanuary(form);
     form.enter();
-    form.type("Edit_Val2Mes1", "200");
+    form.type("Edit_Val2Mes1", "40000");
     form.enter();
     form.type("Edit_Com2Mes1", "2");
     form.focus("Edit_Val1Mes2");
     o.scenario.settle();
     form.press(Qt::Key_F1);
     o.scenario.settle();
-    EXPECT_EQ(form.text("Edit_Val1Mes2"), "100");
+    // Amounts and percentages written as everywhere else: cents, thousands grouped.
+    EXPECT_EQ(form.text("Edit_Val1Mes2"), "100,00");
+    EXPECT_EQ(form.text("Edit_Val2Mes2"), "40.000,00");
     EXPECT_EQ(form.text("Edit_Com2Mes2"), "2");
-    EXPECT_EQ(form.text("Label_Prc2Mes2"), "5");
+    EXPECT_EQ(form.text("Label_Prc2Mes2"), "5,00");
     EXPECT_EQ(form.text("Edit_Val3Mes2"), "");
 }
 

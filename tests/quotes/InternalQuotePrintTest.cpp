@@ -193,12 +193,12 @@ TEST_P(InternalPrint, costLinesPrintTheSectionsWithLinesAndTheirTotals)
     // The machine section's own columns, the make-ready as time text.
     EXPECT_TRUE(base.contains("CUSTO HORA "));
     EXPECT_EQ(bandLines(one.pages[0], kv::report::BandKind::SubDetail, "MÁQUINAS").first(),
-              "Offset 4 Cores 72x102|1|00:45|9000|95,00 €|77,930|0,000|0,000");
-    // Line values and totals in the money decimals (3 here), the subsidiary
-    // products' total in the currency's.
+              "Offset 4 Cores 72x102|1|00:45|9000|95,00 €|77,93|0,00|0,00");
+    // Line values and totals are amounts, in euros and cents, whatever the
+    // money decimals (3 here).
     const QStringList totals = bandLines(one.pages[0], kv::report::BandKind::DataFooter);
-    EXPECT_EQ(totals, (QStringList{"TOTAL : |245,090 €|0,000 €|0,000 €", "TOTAL : |180,00 €|0,00 €|0,00 €",
-                                   "TOTAL : |186,970 €|0,000 €|0,000 €", "TOTAL : |700,000 €|0,000 €|0,000 €"}));
+    EXPECT_EQ(totals, (QStringList{"TOTAL : |245,09 €|0,00 €|0,00 €", "TOTAL : |180,00 €|0,00 €|0,00 €",
+                                   "TOTAL : |186,97 €|0,00 €|0,00 €", "TOTAL : |700,00 €|0,00 €|0,00 €"}));
     // Machine times: one line per machine line.
     const QStringList times = bandLines(one.pages[0], kv::report::BandKind::SubDetail, "Tempos");
     ASSERT_EQ(times.size(), 3);
@@ -223,12 +223,13 @@ TEST_P(InternalPrint, linesThatCostOutsideTheSectionsAndTheMendedSubcontract)
     EXPECT_FALSE(accessory.contains("Custo de Transporte"));
     // A subcontract line whose subcontract is gone stays in the account, with its price.
     EXPECT_EQ(bandLines(one.pages[1], kv::report::BandKind::SubDetail, "SUBCONTRATOS"),
-              QStringList{"Subcontrato Apagado|12,50 €|30,000|0,000|0,000"});
-    // A percentage shows in place of the price; a section adding up to 0 has no total.
+              QStringList{"Subcontrato Apagado|12,50 €|30,00|0,00|0,00"});
+    // A percentage, to the hundredth, shows in place of the price; a section
+    // adding up to 0 has no total.
     EXPECT_EQ(bandLines(one.pages[1], kv::report::BandKind::SubDetail, "MÃO DE OBRA"),
-              QStringList{"Acabamento em Percentagem|5 %|0,000|0,000|0,000"});
-    EXPECT_EQ(
-        occurrences(bandLines(one.pages[1], kv::report::BandKind::DataFooter), "TOTAL : |30,000 €|0,000 €|0,000 €"), 1);
+              QStringList{"Acabamento em Percentagem|5,00 %|0,00|0,00|0,00"});
+    EXPECT_EQ(occurrences(bandLines(one.pages[1], kv::report::BandKind::DataFooter), "TOTAL : |30,00 €|0,00 €|0,00 €"),
+              1);
     EXPECT_EQ(bandLines(one.pages[1], kv::report::BandKind::DataFooter).size(), 5);
 }
 
@@ -238,7 +239,8 @@ TEST_P(InternalPrint, totalsPageComputesItsRowsUnderTheCommissionNames)
     DemoPrint p(GetParam());
     p.db->exec("UPDATE ORCPARGER SET DESIGNCOM2 = '' WHERE CODIGO = 1");
     p.db->exec("UPDATE ORCMAS SET VALTR1 = 12.5, VALTR2 = 20, VALTR3 = 0 WHERE CODIGO = 2 AND SUBCODIGO = 99");
-    const Document two = p.page(2, InternalPage::Totals, 2);
+    // Three money decimals: the amounts in euros and cents, the prices per unit in the three.
+    const Document two = p.page(2, InternalPage::Totals, 3);
     ASSERT_EQ(two.pageCount(), 1);
     const QStringList rows = bandLines(two.pages[0], kv::report::BandKind::Detail);
     auto money = [&](std::initializer_list<const char*> columns, int n) {
@@ -255,7 +257,7 @@ TEST_P(InternalPrint, totalsPageComputesItsRowsUnderTheCommissionNames)
         const QChar q(u'A' + n - 1);
         commercial << kv::text::money(
             p.stored(2, 99, QStringLiteral("VALCOM1") + q) + p.stored(2, 99, QStringLiteral("VALCOM2") + q), 2);
-        client << kv::text::money(p.stored(2, 99, quantityColumn("PRECOCLI", n)), 2);
+        client << kv::text::money(p.stored(2, 99, quantityColumn("PRECOCLI", n)), 3);
     }
     EXPECT_TRUE(rows.contains(base.join('|'))) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains(commercial.join('|'))) << rows.join('\n').toStdString();
@@ -264,7 +266,7 @@ TEST_P(InternalPrint, totalsPageComputesItsRowsUnderTheCommissionNames)
     // Transport has its own row, outside the commercial cost.
     EXPECT_TRUE(rows.contains("TRANSPORTE :|12,50 €|20,00 €|0,00 €")) << rows.join('\n').toStdString();
     // The unnamed commission keeps its row, captioned by nothing but its percentage.
-    EXPECT_TRUE(rows[9].startsWith(kv::text::plain(p.stored(2, 99, "PRCCOM2")) + " %|")) << rows[9].toStdString();
+    EXPECT_TRUE(rows[9].startsWith(kv::text::percent(p.stored(2, 99, "PRCCOM2")) + "|")) << rows[9].toStdString();
     EXPECT_TRUE(texts(two).contains("MILHEIRO"));
 
     // Without a summary row the page still prints, its figures empty.

@@ -179,10 +179,13 @@ TEST(QuotePrintTotals, computedRowsAndCommissionCaptions)
     EXPECT_DOUBLE_EQ(table[6].money[0].toDouble(), 167.1); // 100.1 + 20.2 + 30.3 + 4.4 + 5.5 + 6.6
     EXPECT_DOUBLE_EQ(table[6].money[1].toDouble(), 200);
     EXPECT_DOUBLE_EQ(table[10].money[0].toDouble(), 12.25); // transport is not in it
-    EXPECT_EQ(table[9].percentage, "1,5 %");
+    EXPECT_EQ(table[9].percentage, "1,50 %");
     EXPECT_DOUBLE_EQ(table[12].money[0].toDouble(), 1.234);
     EXPECT_TRUE(table[14].money[0].isNull());
     EXPECT_TRUE(table[14].column[0].isNull());
+    // The prices per unit, and those alone, keep the price decimals on paper.
+    for (std::size_t row = 0; row < table.size(); ++row)
+        EXPECT_EQ(table[row].unitPrice, row >= 12) << table[row].caption.toStdString();
 
     data.summary.reset();
     for (const TotalsLine& l : totalsTable(data, 3)) {

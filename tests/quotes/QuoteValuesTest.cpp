@@ -52,18 +52,18 @@ TEST_P(QuoteValuesRowTest, showsEachRowInItsFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, QuoteValuesRowTest,
-                         ::testing::Values(RowCase{0, 1, "1.000,1000 €"}, // Matéria Prima
-                                           RowCase{1, 1, "400,2000 €"}, // Máquinas
-                                           RowCase{6, 1, "1.601,6000 €"}, // Custo Base: the six classes, to the cent
-                                           RowCase{8, 1, "60,0500 €"}, // Comissão = VALCOM1A
-                                           RowCase{9, 1, "10,0000 €"}, // Encargos = VALCOM2A
-                                           RowCase{10, 1, "150,0500 €"}, // Custo Comercial
-                                           RowCase{11, 1, "-42,3500 €"}, // a loss stays negative
-                                           RowCase{12, 1, "-2,6"}, // percent: one decimal, no sign " %"
+                         ::testing::Values(RowCase{0, 1, "1.000,10 €"}, // Matéria Prima: an amount, to the cent
+                                           RowCase{1, 1, "400,20 €"}, // Máquinas
+                                           RowCase{6, 1, "1.601,60 €"}, // Custo Base: the six classes, to the cent
+                                           RowCase{8, 1, "60,05 €"}, // Comissão = VALCOM1A
+                                           RowCase{9, 1, "10,00 €"}, // Encargos = VALCOM2A
+                                           RowCase{10, 1, "150,05 €"}, // Custo Comercial
+                                           RowCase{11, 1, "-42,35 €"}, // a loss stays negative
+                                           RowCase{12, 1, "-2,60"}, // percent: to the hundredth, no sign " %"
                                            RowCase{13, 1, "0,3456 €"}, // quoted price in the year's decimals
                                            RowCase{15, 1, "1.709,30 €"}, // order total: two decimals, from its parts
-                                           RowCase{0, 2, "0,0000 €"}, // an unquoted quantity shows zero amounts
-                                           RowCase{6, 3, "0,0000 €"}, RowCase{15, 3, "0,00 €"}));
+                                           RowCase{0, 2, "0,00 €"}, // an unquoted quantity shows zero amounts
+                                           RowCase{6, 3, "0,00 €"}, RowCase{15, 3, "0,00 €"}));
 
 TEST(QuoteValuesTest, orderTotalIsBasePlusCommercialPlusMarginNotTheStoredClientValue)
 {
@@ -92,7 +92,7 @@ TEST(QuoteValuesTest, unitLineAndMarginOfTheQuote)
     EXPECT_EQ(QuoteValues::of(r).unitLine(), QStringLiteral("( Unidade de Orçamentação : Milheiro )"));
     r.set("UNIDADE", "U");
     EXPECT_EQ(QuoteValues::of(r).unitLine(), QStringLiteral("( Unidade de Orçamentação : Unidade )"));
-    EXPECT_EQ(QuoteValues::of(r).marginText(), QStringLiteral("12,3")); // 12.25 half away from zero
+    EXPECT_EQ(QuoteValues::of(r).marginText(), QStringLiteral("12,25"));
 }
 
 } // namespace

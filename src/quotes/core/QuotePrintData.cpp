@@ -161,7 +161,7 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimal
         return line;
     };
     auto money = [s, priceDecimals](const QString& caption, auto unitPrice) {
-        TotalsLine line{caption, {}, {}, {}};
+        TotalsLine line{caption, {}, {}, {}, true};
         if (s)
             for (int n = 1; n <= 3; ++n)
                 line.money[static_cast<std::size_t>(n - 1)] = unitPrice(*s, n, priceDecimals);
@@ -170,7 +170,7 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimal
     auto named = [&](int k) {
         TotalsLine line = columns(data.commissionName[static_cast<std::size_t>(k - 1)], commission(k));
         if (s)
-            line.percentage = kv::text::plain(s->number(quantityColumn("PRCCOM", k))) + QStringLiteral(" %");
+            line.percentage = kv::text::percent(s->number(quantityColumn("PRCCOM", k)));
         return line;
     };
     std::vector<std::function<QString(int)>> base;
@@ -190,7 +190,7 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimal
     table.push_back(named(3));
     table.push_back(money(QStringLiteral("CÁLCULO DO ORÇAMENTO : "), quotedUnitPrice));
     table.push_back(money(QStringLiteral("PREÇO CLIENTE :"), clientUnitPrice));
-    table.push_back({QStringLiteral("PREÇO APROVADO :"), {}, {}, {}});
+    table.push_back({QStringLiteral("PREÇO APROVADO :"), {}, {}, {}, true});
     return table;
 }
 

@@ -80,6 +80,9 @@ struct TotalsLine {
     QString percentage;
     std::array<QVariant, 3> column;
     std::array<QVariant, 3> money;
+    // `money` holds a price per unit, written with the price decimals;
+    // every other sum is an amount, in euros and cents.
+    bool unitPrice = false;
 };
 
 // The totals page's rows for the summary row (all empty without one): the

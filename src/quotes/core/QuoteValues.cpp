@@ -117,7 +117,7 @@ QString QuoteValues::text(int row, int quantity, int priceDecimals) const
 {
     const double value = amount(row, quantity);
     switch (format(row)) {
-    case Format::Percent: return kv::text::number(value, 1);
+    case Format::Percent: return kv::text::number(value, kv::text::PercentDecimals);
     case Format::Total: return kv::text::money(value, 2);
     case Format::Money: break;
     }
@@ -126,12 +126,13 @@ QString QuoteValues::text(int row, int quantity, int priceDecimals) const
         return kv::text::money(shownUnitPrice(value, m_quotedValue[i], m_quantity[i], priceDecimals), priceDecimals);
     if (row == ClientPrice)
         return kv::text::money(shownUnitPrice(value, m_clientValue[i], m_quantity[i], priceDecimals), priceDecimals);
-    return kv::text::money(value, priceDecimals);
+    // An amount, unlike a price per unit, is in euros and cents.
+    return kv::text::money(value, 2);
 }
 
 double QuoteValues::baseCost(int quantity) const { return amount(BaseCost, quantity); }
 double QuoteValues::commercialCost(int quantity) const { return amount(CommercialCost, quantity); }
-QString QuoteValues::marginText() const { return kv::text::number(m_marginPercent, 1); }
+QString QuoteValues::marginText() const { return kv::text::number(m_marginPercent, kv::text::PercentDecimals); }
 
 void QuoteValues::writeChart(kv::db::Connection& application, const QString& user, const QString& program,
                              int quantity) const

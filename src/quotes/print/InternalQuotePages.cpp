@@ -28,7 +28,9 @@ using kv::report::SystemElement;
 const QString Heading = QStringLiteral("EMISSÃO DE ORÇAMENTO INTERNO");
 const QString UnitLabel = QStringLiteral("UNIDADE DE ORÇAMENTAÇÃO : ");
 const QString ConsumptionFormat = QStringLiteral("#,##0.0000;(#,##0.0000)");
-// The currency's own decimals, for unit prices and the subsidiary products' total.
+// The currency's own decimals: every amount (a line's value, a total), and
+// the unit prices of the cost lines. The quote's prices per unit keep the
+// price decimals.
 constexpr int CurrencyDecimals = 2;
 constexpr double Line = 4.5;
 constexpr double Width = 190;
@@ -173,8 +175,7 @@ void buildTechnicalSheet(PageReport& page, const QuotePrintData& data)
               QVariant(kv::text::sizes({size("PLNCOMPRIM1"), size("PLNLARGURA1")})),
               QVariant(kv::text::sizes({size("PLNCOMPRIM2"), size("PLNLARGURA2")})),
               r.value(QStringLiteral("UNDPLANO")), QVariant(sheets.join(QStringLiteral(" ; "))),
-              r.value(QStringLiteral("NROCORES")),
-              QVariant(kv::text::plain(r.number(QStringLiteral("SUPERFIMPR"))) + QStringLiteral(" % "))})
+              r.value(QStringLiteral("NROCORES")), QVariant(kv::text::percent(r.number(QStringLiteral("SUPERFIMPR"))))})
             values.push_back(v);
         subs.append(std::move(values));
     }
@@ -236,7 +237,7 @@ struct SectionBands {
     kv::report::TextElement* quantity[3] = {};
 };
 
-void buildCostLines(PageReport& page, const QuotePrintData& data, int priceDecimals)
+void buildCostLines(PageReport& page, const QuotePrintData& data)
 {
     MemoryRowSource& subs = page.source(headingFields());
     for (std::size_t i = 0; i < data.subQuotes.size(); ++i)
@@ -287,7 +288,7 @@ void buildCostLines(PageReport& page, const QuotePrintData& data, int priceDecim
         }
         band.addField(QStringLiteral("PU"), unitPrice).setAlignment(right);
         for (int n = 0; n < 3; ++n)
-            band.addField(QStringLiteral("VALQTD%1").arg(n + 1), quantity(n, 0), FieldFormat::number(priceDecimals))
+            band.addField(QStringLiteral("VALQTD%1").arg(n + 1), quantity(n, 0), FieldFormat::number(CurrencyDecimals))
                 .setAlignment(right);
 
         Band& footer = band.footer();
@@ -297,15 +298,14 @@ void buildCostLines(PageReport& page, const QuotePrintData& data, int priceDecim
         for (int n = 0; n < 3; ++n)
             totals[static_cast<std::size_t>(n)] =
                 &footer.addText({}, quantity(n, 0.5)).setAlignment(right).setBold(true);
-        const int decimals = section == PrintSection::Subsidiary ? CurrencyDecimals : priceDecimals;
         // Only a section whose first quantity adds up to something shows its total.
-        footer.setBeforePrint([&data, &page, section, totals, decimals](BandContext& context) {
+        footer.setBeforePrint([&data, &page, section, totals](BandContext& context) {
             for (const SectionLines& s : data.subQuotes[page.current].sections) {
                 if (s.section != section)
                     continue;
                 context.print = s.total[0].toDouble() != 0;
                 for (std::size_t n = 0; n < 3; ++n)
-                    totals[n]->setText(kv::text::money(s.total[n].toDouble(), decimals));
+                    totals[n]->setText(kv::text::money(s.total[n].toDouble(), CurrencyDecimals));
                 return;
             }
             context.print = false;
@@ -396,7 +396,7 @@ void buildTotals(PageReport& page, const QuotePrintData& data, const InternalPri
             .setAlignment(Qt::AlignRight | Qt::AlignTop)
             .setBold(true);
 
-    MemoryRowSource& rows = page.source({"TIPO", "PERC", "C1", "C2", "C3", "M1", "M2", "M3", "T1"});
+    MemoryRowSource& rows = page.source({"TIPO", "PERC", "C1", "C2", "C3", "M1", "M2", "M3", "U1", "U2", "U3", "T1"});
     std::vector<TotalsLine> table = totalsTable(data, priceDecimals);
     QVariant margin;
     // A quote not approved yet has no approved price, and its margin is the
@@ -407,22 +407,29 @@ void buildTotals(PageReport& page, const QuotePrintData& data, const InternalPri
                                       || summary->text(QStringLiteral("APROVADO")).trimmed() == QLatin1String("S"));
     if (inputs.approved && hasApprovedPrice) {
         table.back().money[0] = summary->number(QStringLiteral("PRECOADJUD"));
-        margin = kv::text::plain(summary->number(QStringLiteral("MARGEMPRC"))) + QStringLiteral(" %");
+        margin = kv::text::percent(summary->number(QStringLiteral("MARGEMPRC")));
     }
-    for (const TotalsLine& line : table)
-        rows.append({line.caption, line.percentage, line.column[0], line.column[1], line.column[2], line.money[0],
-                     line.money[1], line.money[2], QVariant()});
+    for (const TotalsLine& line : table) {
+        const std::array<QVariant, 3> none;
+        const std::array<QVariant, 3>& amounts = line.unitPrice ? none : line.money;
+        const std::array<QVariant, 3>& prices = line.unitPrice ? line.money : none;
+        rows.append({line.caption, line.percentage, line.column[0], line.column[1], line.column[2], amounts[0],
+                     amounts[1], amounts[2], prices[0], prices[1], prices[2], QVariant()});
+    }
     if (margin.isValid())
-        rows.append({QString(), QString(), {}, {}, {}, {}, {}, {}, margin});
+        rows.append({QString(), QString(), {}, {}, {}, {}, {}, {}, {}, {}, {}, margin});
     DataBand& detail = page.report.detail();
     detail.setSource(&rows).setHeight(Line + 1.5);
     detail.addField(QStringLiteral("TIPO"), QRectF(0, 0.5, 68, Line)).setBold(true);
     detail.addField(QStringLiteral("PERC"), QRectF(70, 0.5, 20, Line)).setAlignment(Qt::AlignRight | Qt::AlignTop);
     for (int n = 0; n < 3; ++n) {
         const QRectF rect(x0 + n * (w + 1), 0.5, w, Line);
-        detail.addField(QStringLiteral("C%1").arg(n + 1), rect, FieldFormat::money(priceDecimals))
+        detail.addField(QStringLiteral("C%1").arg(n + 1), rect, FieldFormat::money(CurrencyDecimals))
             .setAlignment(Qt::AlignRight | Qt::AlignTop);
-        detail.addField(QStringLiteral("M%1").arg(n + 1), rect, FieldFormat::money(priceDecimals))
+        detail.addField(QStringLiteral("M%1").arg(n + 1), rect, FieldFormat::money(CurrencyDecimals))
+            .setAlignment(Qt::AlignRight | Qt::AlignTop)
+            .setBold(true);
+        detail.addField(QStringLiteral("U%1").arg(n + 1), rect, FieldFormat::money(priceDecimals))
             .setAlignment(Qt::AlignRight | Qt::AlignTop)
             .setBold(true);
     }
@@ -457,7 +464,7 @@ std::shared_ptr<kv::report::Report> InternalQuotePages::build(InternalPage which
     addFooter(page->report, inputs.companyName);
     switch (which) {
     case InternalPage::TechnicalSheet: buildTechnicalSheet(*page, data); break;
-    case InternalPage::CostLines: buildCostLines(*page, data, inputs.priceDecimals); break;
+    case InternalPage::CostLines: buildCostLines(*page, data); break;
     case InternalPage::Totals: buildTotals(*page, data, inputs); break;
     }
     useBodyFont(page->report);

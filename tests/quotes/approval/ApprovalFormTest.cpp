@@ -201,9 +201,9 @@ TEST_P(ApprovalFormTest, EachQuotedRowShowsItsOwnMarginAndTheApprovalAgreesWithI
                          {{"C", ApprovalFixture::Quote}});
     FormDriver d = f.open();
     EXPECT_EQ((QStringList{d.text("Label_MargemValor1"), d.text("Label_MargemPrc1")}),
-              (QStringList{QString::fromUtf8("1.185,64 €"), "65,9"}));
+              (QStringList{QString::fromUtf8("1.185,64 €"), "65,87"}));
     EXPECT_EQ((QStringList{d.text("Label_MargemValor2"), d.text("Label_MargemPrc2")}),
-              (QStringList{QString::fromUtf8("2.200,50 €"), "65,5"}));
+              (QStringList{QString::fromUtf8("2.200,50 €"), "65,49"}));
     f.approveAt(d, "12", "150");
     EXPECT_EQ(d.text("Label_MargemFinal"), d.text("Label_MargemPrc1"));
 }
@@ -214,7 +214,7 @@ TEST_P(ApprovalFormTest, LeavingThePriceShowsTheMargin)
     ApprovalForm f(GetParam());
     FormDriver d = f.open();
     f.approveAt(d, "12", "150");
-    EXPECT_EQ(d.text("Label_MargemFinal"), "65,9");
+    EXPECT_EQ(d.text("Label_MargemFinal"), "65,87");
     EXPECT_EQ(d.focused(), "Edit_Serie");
     EXPECT_TRUE(f.scenario.messages().texts().isEmpty());
 }
@@ -438,7 +438,7 @@ const ChangedMeanwhileCase changedMeanwhile[] = {
     {"approved", true,
      "O ORÇAMENTO 700 JÁ FOI APROVADO NOUTRO POSTO : ENCOMENDA Nº 14 EM %1 !!!\nNada foi gravado neste posto."},
     {"closed_again", false,
-     "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 155,00 ; Margem 12,0 "
+     "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 155,00 ; Margem 12,00 "
      "%\nNada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
 };
 

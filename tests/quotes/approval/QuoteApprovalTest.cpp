@@ -508,7 +508,7 @@ const ChangedQuote changedQuotes[] = {
      {"UPDATE ORCMAS SET QTDORC2 = 24, PRECOCLI1 = 160, PRECOCLI2 = 140.5, MARGEMPRC = 40.25 "
       "WHERE CODIGO = 700 AND SUBCODIGO = 99"},
      "O ORÇAMENTO 700 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente 160,00 / 140,50 ; "
-     "Margem 40,3 %\nNada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
+     "Margem 40,25 %\nNada foi gravado neste posto. Leia o orçamento de novo para o aprovar."},
     {"deleted",
      {"DELETE FROM ORCDET WHERE CODIGO = 700", "DELETE FROM ORCMAS WHERE CODIGO = 700"},
      "O ORÇAMENTO 700 FOI ELIMINADO NOUTRO POSTO !!!\nNada foi gravado neste posto."},

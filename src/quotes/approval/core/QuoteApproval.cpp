@@ -261,7 +261,7 @@ QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& seen
     return QStringLiteral("O ORÇAMENTO %1 FOI ALTERADO NOUTRO POSTO !!!\nGravado no outro posto : Preço Cliente %2 ; "
                           "Margem %3 %")
                .arg(quoteNumber)
-               .arg(prices.join(QStringLiteral(" / ")), kv::text::number(now.figures[9], 1))
+               .arg(prices.join(QStringLiteral(" / ")), kv::text::number(now.figures[9], kv::text::PercentDecimals))
            + nothingHere + QStringLiteral(" Leia o orçamento de novo para o aprovar.");
 }
 

@@ -447,7 +447,7 @@ void QuoteApprovalForm::showFields()
         Label_Qtd[i]->setText(kv::text::number(s.quantities[i], 2));
         Label_Preco[i]->setText(kv::text::money(s.clientPrices[i], decimals));
         Label_MargemValor[i]->setText(kv::text::money(s.marginValues[i], decimals));
-        Label_MargemPrc[i]->setText(kv::text::number(s.marginPercents[i], 1));
+        Label_MargemPrc[i]->setText(kv::text::number(s.marginPercents[i], kv::text::PercentDecimals));
     }
     clearOrderPage();
 }
@@ -498,7 +498,7 @@ void QuoteApprovalForm::recalculate()
         rejectField({}, false);
         return;
     }
-    Label_MargemFinal->setText(kv::text::number(result->marginPercent, 1));
+    Label_MargemFinal->setText(kv::text::number(result->marginPercent, kv::text::PercentDecimals));
     focusField(Edit_Serie);
 }
 

@@ -4,6 +4,7 @@
 
 #include "commercial/forms/SalesObjectivesForm.h"
 #include "platform/db/Connection.h"
+#include "platform/text/NumberText.h"
 #include "support/LayoutCheck.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
@@ -279,7 +280,7 @@ TEST_P(ObjectivesForm, GravarKeepsNullApartFromZero)
     EXPECT_TRUE(o.stored("COM1MES5").isNull());
     // Shown again as saved, now deletable.
     EXPECT_TRUE(form.isEnabled("BotDelete"));
-    EXPECT_EQ(form.text("Label_Prc1Mes1"), "2,5");
+    EXPECT_EQ(form.text("Label_Prc1Mes1"), "2,50");
 }
 
 struct SaveCheckCase {
@@ -335,11 +336,11 @@ TEST_P(ObjectivesForm, CancelarShowsTheStoredRowAgain)
     KV_SKIP_WITHOUT(GetParam());
     Objectives o(GetParam());
     FormDriver form = o.open(2, "Sofia");
-    EXPECT_EQ(form.text("Label_Prc1Mes1"), "5");
+    EXPECT_EQ(form.text("Label_Prc1Mes1"), "5,00");
     form.type("Edit_Val1Mes1", "900");
     form.click("BotCancelar");
     o.scenario.settle();
-    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500");
+    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500,00");
     EXPECT_DOUBLE_EQ(o.stored("VAL1MES1", 2).toDouble(), 500.0);
 }
 
@@ -380,7 +381,7 @@ TEST_P(ObjectivesUnread, AreNeverSavedOverTheStoredYear)
         away();
     FormDriver form = o.open(2, "Sofia");
     if (!c.atOpening) {
-        ASSERT_EQ(form.text("Edit_Val1Mes1"), "500");
+        ASSERT_EQ(form.text("Edit_Val1Mes1"), "500,00");
         away();
         form.click("BotCancelar");
         o.scenario.settle();
@@ -395,7 +396,7 @@ TEST_P(ObjectivesUnread, AreNeverSavedOverTheStoredYear)
 
     form.click("BotCancelar");
     o.scenario.settle();
-    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500");
+    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500,00");
     ASSERT_TRUE(form.isEnabled("BotGravar"));
     form.type("Edit_Val1Mes2", "700");
     form.type("Edit_Com1Mes2", "1");
@@ -502,11 +503,11 @@ TEST_P(ObjectivesImport, TakesAnotherSalesmansYear)
     form.click("BotGravar");
     o.scenario.settle();
     EXPECT_EQ(o.stored("NOME").toString(), "Rui");
-    EXPECT_DOUBLE_EQ(o.stored("VAL1MES1").toDouble(), c.january.toDouble());
+    EXPECT_DOUBLE_EQ(o.stored("VAL1MES1").toDouble(), kv::text::parseNumber(c.january).value_or(-1));
 }
 
 INSTANTIATE_TEST_SUITE_P(SalesForce, ObjectivesImport,
-                         ::testing::Combine(::testing::Values(ImportCase{"chosen", "OK", "500", "5"},
+                         ::testing::Combine(::testing::Values(ImportCase{"chosen", "OK", "500,00", "5,00"},
                                                               ImportCase{"cancelled", "Cancelar", "100", ""}),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ImportCase>);
@@ -519,7 +520,7 @@ TEST_P(ObjectivesForm, ImportWithoutOtherSalesmenChangesNothing)
     o.scenario.onDialog([](FormDriver& list) { list.clickButton("OK"); });
     form.click("BotImportar");
     o.scenario.settle();
-    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500");
+    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500,00");
 }
 
 // Not in the registry (the salesmen file creates it), so checked here.

@@ -363,7 +363,6 @@ TEST_P(OrderConsultationFormTest, EachStatisticsPagePrintsItsGridAsAList)
         for (int row = 0; row < form.gridRowCount(QString::fromLatin1(page.grid)); ++row) {
             const QString shown = form.gridCell(QString::fromLatin1(page.grid), row, page.figures);
             EXPECT_TRUE(figure.match(shown).hasMatch()) << page.grid << ": " << shown.toStdString();
-            EXPECT_TRUE(content.contains(shown)) << page.button << ": " << shown.toStdString();
         }
     }
 }

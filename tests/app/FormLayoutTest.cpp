@@ -19,6 +19,8 @@
 #include "costing/forms/ProceduresListReport.h"
 #include "customers/coding/core/CustomisationTables.h"
 #include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/text/ProgramLanguage.h"
 #include "costing/forms/CostingForms.h"
 #include "customers/articleforms/ArticleForms.h"
@@ -873,6 +875,7 @@ kv::quotes::QuoteListInputs quoteList(DemoCompany& demo, Keep& keep, kv::report:
     inputs.selection.dateTo = QDate(2100, 1, 1);
     inputs.selection.origin = kv::quotes::ConsultationSelection::Origin::Both;
     inputs.companyName = demoCompanyName(demo);
+    inputs.footerText = demo.session.state().WRodape;
     auto list = std::make_shared<kv::db::Dataset>();
     list->setConnection(demo.session.application());
     kv::quotes::QuoteConsultation::open(*list, inputs.selection);
@@ -964,7 +967,8 @@ kv::production::ForecastPrint forecast(DemoCompany& demo, Keep& keep, kv::report
     const QDate last(2100, 1, 1);
     map.build(demo.session.state().WUtil, first, last);
     const auto& rows = kept(keep, map.rows(demo.session.state().WUtil));
-    return {rows, kept(keep, kv::production::ForecastReportInputs{first, last, demoCompanyName(demo)})};
+    return {rows, kept(keep, kv::production::ForecastReportInputs{first, last, demoCompanyName(demo),
+                                                                  demo.session.state().WRodape})};
 }
 
 kv::production::CustomerStockPrint customerStock(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
@@ -1063,7 +1067,9 @@ kv::production::RequirementLimits requirementList(DemoCompany& demo, Keep& keep,
         keep.push_back(articles);
         source = articles.get();
     }
-    context.withRows(*source).withText(QStringLiteral("empresa"), demoCompanyName(demo));
+    context.withRows(*source)
+        .withText(QStringLiteral("empresa"), demoCompanyName(demo))
+        .withText(QStringLiteral("rodape"), demo.session.state().WRodape);
     return limits;
 }
 
@@ -1141,9 +1147,12 @@ customisationList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& cont
 kv::production::StatisticsListInputs statisticsList(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context)
 {
     using kv::production::StatisticsColumn;
-    const std::vector<StatisticsColumn> columns{{"Ano", "ANO", 12},           {"Sem", "SEMANA", 10},
-                                                {"Artigo", "ARTIGO", 35},     {"Designação", "DESIGNACAO", 75},
-                                                {"Qtd", "QUANTID", 30, true}, {"Und.", "UNIDADE", 12}};
+    const std::vector<StatisticsColumn> columns{{"Ano", "ANO", 12},
+                                                {"Sem", "SEMANA", 10},
+                                                {"Artigo", "ARTIGO", 35},
+                                                {"Designação", "DESIGNACAO", 75},
+                                                {"Qtd", "QUANTID", 30, true, 4},
+                                                {"Und.", "UNIDADE", 12}};
     auto rows = std::make_shared<kv::report::MemoryRowSource>(
         QStringList{"ANO", "SEMANA", "ARTIGO", "DESIGNACAO", "QUANTID", "UNIDADE"});
     const kv::db::NamedRows found(demo.session.invoicing()->query(
@@ -1153,7 +1162,7 @@ kv::production::StatisticsListInputs statisticsList(DemoCompany& demo, Keep& kee
                       found[row][QStringLiteral("DESIGNACAO")], 123456789.25, found[row][QStringLiteral("UNCOMPRA")]});
     keep.push_back(rows);
     context.withRows(*rows);
-    return {QStringLiteral("Consumos"), columns, demoCompanyName(demo)};
+    return {QStringLiteral("Consumos"), columns, demoCompanyName(demo), demo.session.state().WRodape};
 }
 
 // Each registered report class laid out on the demo company.
@@ -1674,18 +1683,22 @@ QStringList listClasses()
     return classes;
 }
 
-// A list's column of figures reads alike down the page: a percentage
-// "2,5" beside "3", a rate "1" beside "0,94" tell of two kinds where there
-// is one. The figures of the lines (not those beside a caption of their
-// own) under one heading, at one right edge, have the same decimals;
-// whole numbers alone (codes, counts) are one kind.
+// A column of figures reads alike down the page: a percentage "2,5"
+// beside "3", a rate "1" beside "0,94", a time "0,75" beside "1" tell of
+// two kinds where there is one. The figures of the lines under one heading,
+// at one right edge, have the same decimals; so have the figures after one
+// caption at one right edge, record after record (a machine's "Ace.Máq. :"
+// on every machine). Whole numbers alone (codes, counts) are one kind. A
+// percentage, by its sign or its column's heading, is written to the
+// hundredth ("9,60 %"), never "3 %" or "1,5 %".
 QStringList columnDecimalsFaults(const kv::report::RenderedPage& page)
 {
-    static const QRegularExpression figure(QStringLiteral("^-?\\d{1,3}(?:\\.?\\d{3})*(?:,(\\d+))?(?: €| ?%)?$"));
+    static const QRegularExpression figure(QStringLiteral("^-?\\d{1,3}(?:\\.?\\d{3})*(?:,(\\d+))?( €| ?%)?$"));
     struct Figure {
         QString text;
         QRectF rect;
         int decimals;
+        bool percent;
     };
     std::vector<Figure> figures;
     std::vector<std::pair<QString, QRectF>> others; // headings and captions
@@ -1698,17 +1711,23 @@ QStringList columnDecimalsFaults(const kv::report::RenderedPage& page)
             if (item.kind != kv::report::RenderedItem::Kind::Text || text.isEmpty())
                 continue;
             const QRegularExpressionMatch m = figure.match(text);
-            if (m.hasMatch() && lines)
-                figures.push_back({text, item.rect.normalized(), static_cast<int>(m.captured(1).size())});
-            else if (!m.hasMatch())
+            // A figure in bold among the lines heads a column (a quantity
+            // over its consumptions), it is not one of its figures.
+            if (m.hasMatch() && lines && !item.font.bold())
+                figures.push_back({text, item.rect.normalized(), static_cast<int>(m.captured(1).size()),
+                                   m.captured(2).contains(u'%')});
+            else if (!m.hasMatch() || item.font.bold())
                 others.emplace_back(text, item.rect.normalized());
         }
     }
-    auto besideACaption = [&](const Figure& f) {
-        for (const auto& [text, rect] : others)
-            if (text.endsWith(u':') && std::abs(rect.top() - f.rect.top()) < 1.0 && rect.right() <= f.rect.left() + 0.3)
-                return true;
-        return false;
+    auto captionOf = [&](const Figure& f) {
+        const std::pair<QString, QRectF>* caption = nullptr;
+        for (const auto& other : others)
+            if (other.first.endsWith(u':') && std::abs(other.second.top() - f.rect.top()) < 1.0
+                && other.second.right() <= f.rect.left() + 0.3
+                && (!caption || other.second.right() > caption->second.right()))
+                caption = &other;
+        return caption ? caption->first : QString();
     };
     auto headingOf = [&](const Figure& f) {
         const std::pair<QString, QRectF>* heading = nullptr;
@@ -1719,11 +1738,17 @@ QStringList columnDecimalsFaults(const kv::report::RenderedPage& page)
                 heading = &other;
         return heading ? heading->first : QString();
     };
-    std::map<std::pair<long, QString>, std::map<int, QString>> columns; // -> decimals -> an example
-    for (const Figure& f : figures)
-        if (!besideACaption(f))
-            columns[{std::lround(f.rect.right()), headingOf(f)}].emplace(f.decimals, f.text);
     QStringList faults;
+    std::map<std::pair<long, QString>, std::map<int, QString>> columns; // -> decimals -> an example
+    for (const Figure& f : figures) {
+        const QString caption = captionOf(f);
+        const QString named = caption.isEmpty() ? headingOf(f) : caption;
+        columns[{std::lround(f.rect.right()), named}].emplace(f.decimals, f.text);
+        if ((f.percent || named.contains(u'%')) && f.decimals != 2)
+            faults << QStringLiteral("pág. %1, \"%2\" sob \"%3\": percentagem sem as duas casas decimais")
+                          .arg(page.number)
+                          .arg(f.text, named);
+    }
     for (const auto& [column, decimals] : columns) {
         if (decimals.size() < 2)
             continue;
@@ -1739,25 +1764,29 @@ QStringList columnDecimalsFaults(const kv::report::RenderedPage& page)
     return faults;
 }
 
-TEST(RegisteredReports, EveryListsColumnOfFiguresHasOneKindOfDecimals)
+TEST(RegisteredReports, EveryColumnOfFiguresHasTheDecimalsOfItsKind)
 {
-    const QStringList lists = listClasses();
-    expectEveryReportPasses([&lists](const QString& reportClass, const kv::report::RenderedPage& page) {
-        return lists.contains(reportClass) ? columnDecimalsFaults(page) : QStringList();
-    });
+    expectEveryReportPasses(
+        [](const QString&, const kv::report::RenderedPage& page) { return columnDecimalsFaults(page); });
 }
 
 // How a band's texts and rules are drawn, wherever its page's margins
-// are: per item, its type, its top and the edge it is read from (the left
-// of a text read from its left, the right of one read from its right). A
-// long title is narrowed to its room: its type's size is its own.
+// are: per item, its type, its top, the edge it is read from (the left
+// of a text read from its left, the right of one read from its right) and
+// where in its room it stands. A long title is narrowed to its room: its
+// type's size is its own. The footer's texts are compared too, their
+// figures (the date, the page) masked.
 QStringList lookOf(const kv::report::RenderedBand& band, bool titleOnly)
 {
+    static const QRegularExpression digit(QStringLiteral("\\d"));
     QStringList look;
     for (const kv::report::RenderedItem& item : band.items) {
         const double top = item.rect.top() - band.rect.top();
         if (item.kind == kv::report::RenderedItem::Kind::Line) {
-            look << QStringLiteral("linha a %1 mm do topo").arg(top, 0, 'f', 1);
+            look << QStringLiteral("linha a %1 mm do topo, de %2 a %3 mm da esquerda")
+                        .arg(top, 0, 'f', 1)
+                        .arg(item.rect.left() - band.rect.left(), 0, 'f', 1)
+                        .arg(band.rect.right() - item.rect.right(), 0, 'f', 1);
             continue;
         }
         if (item.kind != kv::report::RenderedItem::Kind::Text)
@@ -1766,30 +1795,106 @@ QStringList lookOf(const kv::report::RenderedBand& band, bool titleOnly)
             (item.flags & Qt::AlignRight)
                 ? QStringLiteral("%1 mm da direita").arg(band.rect.right() - item.rect.right(), 0, 'f', 1)
                 : QStringLiteral("%1 mm da esquerda").arg(item.rect.left() - band.rect.left(), 0, 'f', 1);
-        look << QStringLiteral("%1 %2%3%4 a %5 mm do topo, %6")
+        const QString placed = (item.flags & Qt::AlignHCenter) ? QStringLiteral("ao centro")
+                               : (item.flags & Qt::AlignRight) ? QStringLiteral("à direita")
+                                                               : QStringLiteral("à esquerda");
+        look << QStringLiteral("%1 %2%3%4 a %5 mm do topo, %6, %7%8")
                     .arg(item.font.family())
                     .arg(titleOnly ? QString() : QString::number(item.font.pointSizeF()) + QStringLiteral(" pt "))
                     .arg(item.font.bold() ? QStringLiteral("negrito ") : QString())
                     .arg(item.font.italic() ? QStringLiteral("itálico ") : QString())
                     .arg(top, 0, 'f', 1)
-                    .arg(edge);
+                    .arg(edge, placed)
+                    .arg(titleOnly
+                             ? QString()
+                             : QStringLiteral(": \"%1\"").arg(QString(item.text).replace(digit, QStringLiteral("9"))));
         if (titleOnly)
             break;
     }
     return look;
 }
 
-// Every list draws its title and its page footer as every other does: the
-// title in one type at one place, the footer's rule, company, date, footer
-// text and page at the same places in the same type, whatever the family's
-// page margins and orientation.
-TEST(RegisteredReports, EveryListSharesOneTitleAndFooterLook)
+// The page every list shares, as `ListLook` lays it out in `orientation`:
+// its margins, its title block and its page footer with the demo's texts.
+kv::report::Document listLookPage(DemoCompany& demo, QPageLayout::Orientation orientation)
+{
+    kv::report::Report list(QStringLiteral("Lista"));
+    kv::report::ListLook::setPage(list, orientation);
+    list.setPrintIfEmpty(true);
+    kv::report::ListLook::addTitle(list, QStringLiteral("Lista"));
+    kv::report::ListLook::addFooter(list, demoListFooter(demo));
+    return kv::report::ReportEngine::render(list);
+}
+
+// Where a list's page differs from the one every list shares: its margins,
+// its title block's type and place, its page footer's band and what the
+// footer holds. A list that draws a title block or a footer of its own, or
+// sets margins of its own, is named.
+QStringList listLookFaults(const kv::report::RenderedPage& page, const kv::report::RenderedPage& shared)
+{
+    struct Parts {
+        QMarginsF margins;
+        QStringList title;
+        QStringList footer;
+        QString footerBand;
+    };
+    auto partsOf = [](const kv::report::RenderedPage& p) {
+        Parts parts{p.setup.margins(), {}, {}, {}};
+        const QSizeF size = p.setup.sizeMm();
+        for (const kv::report::RenderedBand& band : p.bands) {
+            if (band.kind == kv::report::BandKind::PageHeader && parts.title.isEmpty()) {
+                parts.title = lookOf(band, true);
+                // The rule under the block, across the page.
+                bool rule = false;
+                for (const kv::report::RenderedItem& item : band.items)
+                    rule = rule
+                           || (item.kind == kv::report::RenderedItem::Kind::Line
+                               && std::abs(item.rect.left() - band.rect.left()) < 0.05
+                               && std::abs(item.rect.right() - band.rect.right()) < 0.05);
+                parts.title << (rule ? QStringLiteral("linha sob o título") : QStringLiteral("sem linha sob o título"));
+            } else if (band.kind == kv::report::BandKind::PageFooter) {
+                parts.footer = lookOf(band, false);
+                parts.footerBand =
+                    QStringLiteral("%1 mm da esquerda, %2 mm de largura, %3 mm de altura, a %4 mm do fundo")
+                        .arg(band.rect.left(), 0, 'f', 1)
+                        .arg(band.rect.width(), 0, 'f', 1)
+                        .arg(band.rect.height(), 0, 'f', 1)
+                        .arg(size.height() - band.rect.bottom(), 0, 'f', 1);
+            }
+        }
+        return parts;
+    };
+    const Parts list = partsOf(page);
+    const Parts look = partsOf(shared);
+    QStringList faults;
+    auto margins = [](const QMarginsF& m) {
+        return QStringLiteral("%1, %2, %3, %4 mm").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+    };
+    if (list.margins != look.margins)
+        faults << QStringLiteral("margens %1 em vez de %2").arg(margins(list.margins), margins(look.margins));
+    if (list.title != look.title)
+        faults << QStringLiteral("título: %1\n   em vez de: %2")
+                      .arg(list.title.join(QStringLiteral("; ")), look.title.join(QStringLiteral("; ")));
+    if (list.footerBand != look.footerBand)
+        faults << QStringLiteral("rodapé: %1\n   em vez de: %2").arg(list.footerBand, look.footerBand);
+    for (qsizetype i = 0; i < std::max(list.footer.size(), look.footer.size()); ++i)
+        if (list.footer.value(i) != look.footer.value(i))
+            faults << QStringLiteral("rodapé: %1\n   em vez de: %2").arg(list.footer.value(i), look.footer.value(i));
+    return faults;
+}
+
+// Every list prints its page as every other does, from `ListLook`: the
+// same margins; the title in one type at one place, the rule under it; the
+// footer's band at the same place and its rule, company, date, the login's
+// footer text and page the same, whatever the list's orientation.
+TEST(RegisteredReports, EveryListHasTheOneListPageTitleAndFooter)
 {
     DemoCompany& demo = company();
     const std::map<QString, DemoReport> demos = demoReports();
-    QString first;
-    QStringList title;
-    QStringList footer;
+    const kv::report::Document portrait = listLookPage(demo, QPageLayout::Portrait);
+    const kv::report::Document landscape = listLookPage(demo, QPageLayout::Landscape);
+    ASSERT_FALSE(portrait.isEmpty());
+    ASSERT_FALSE(landscape.isEmpty());
     for (const QString& reportClass : listClasses()) {
         SCOPED_TRACE(reportClass.toStdString());
         const auto found = demos.find(reportClass);
@@ -1798,24 +1903,10 @@ TEST(RegisteredReports, EveryListSharesOneTitleAndFooterLook)
         const kv::report::Document document = found->second(demo, keep);
         ASSERT_FALSE(document.isEmpty());
         const kv::report::RenderedPage& page = document.pages.front();
-        QStringList pageTitle;
-        QStringList pageFooter;
-        for (const kv::report::RenderedBand& band : page.bands) {
-            if (band.kind == kv::report::BandKind::PageHeader)
-                pageTitle = lookOf(band, true);
-            else if (band.kind == kv::report::BandKind::PageFooter)
-                pageFooter = lookOf(band, false);
-        }
-        ASSERT_FALSE(pageTitle.isEmpty());
-        ASSERT_FALSE(pageFooter.isEmpty());
-        if (first.isEmpty()) {
-            first = reportClass;
-            title = pageTitle;
-            footer = pageFooter;
-            continue;
-        }
-        EXPECT_EQ(pageTitle, title) << "título diferente do de " << first.toStdString();
-        EXPECT_EQ(pageFooter, footer) << "rodapé diferente do de " << first.toStdString();
+        const QSizeF size = page.setup.sizeMm();
+        const QStringList faults =
+            listLookFaults(page, (size.width() > size.height() ? landscape : portrait).pages.front());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
     demo.scenario.messages().clear();
 }

@@ -199,7 +199,7 @@ TEST_P(AgentFile, KnownCodesShowTheirNames)
     FormDriver form = a.open();
     a.stand(2);
     EXPECT_EQ(form.text("Edit_NomeBanco"), QString::fromUtf8("Caixa de Crédito Agrícola de Aveiro"));
-    EXPECT_EQ(form.text("Edit_PrcCom"), "3");
+    EXPECT_EQ(form.text("Edit_PrcCom"), "3,00"); // a rate to the hundredth, as its grid shows it
     a.session.invoicing()->exec("DELETE FROM BANCOS WHERE CODIGO = 2");
     a.session.dataset("DTFILES.BANCOS").refresh();
     a.stand(1);

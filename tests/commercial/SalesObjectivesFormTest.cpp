@@ -4,6 +4,7 @@
 
 #include "commercial/forms/SalesObjectivesForm.h"
 #include "platform/db/Connection.h"
+#include "platform/text/NumberText.h"
 #include "support/LayoutCheck.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
@@ -116,18 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                      afterMarch({{"Edit_Val2Mes3", ""}}),
                      {},
                      "Edit_Val1Mes4",
-                     {{"Edit_Val1Mes3", "100"},
-                      {"Edit_Val2Mes3", "0"},
+                     {{"Edit_Val1Mes3", "100,00"},
+                      {"Edit_Val2Mes3", "0,00"},
                       {"Edit_Com2Mes3", "0"},
-                      {"Edit_Val3Mes3", "0"},
+                      {"Edit_Val3Mes3", "0,00"},
                       {"Edit_Com3Mes3", "0"},
                       {"Label_Prc2Mes3", ""},
-                      {"Label_Prc1Mes3", "2,5"}}},
+                      {"Label_Prc1Mes3", "2,50"}}},
             RuleCase{"first tier emptied clears the month",
                      afterMarch({{"Edit_Val1Mes3", "0"}}),
                      {},
                      "Edit_Val1Mes4",
-                     {{"Edit_Val1Mes3", "0"}, {"Edit_Com1Mes3", "0"}, {"Label_Prc1Mes3", ""}}},
+                     {{"Edit_Val1Mes3", "0,00"}, {"Edit_Com1Mes3", "0"}, {"Label_Prc1Mes3", ""}}},
             RuleCase{
                 "December wraps to January", {{"Edit_Val1Mes12", ""}}, {}, "Edit_Val1Mes1", {{"Edit_Com4Mes12", "0"}}},
             RuleCase{"rate empty",
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"Edit_Val1Mes3", "100"}, {"Edit_Com1Mes3", "2"}},
                      {},
                      "Edit_Val2Mes3",
-                     {{"Label_Prc1Mes3", "5"}}},
+                     {{"Label_Prc1Mes3", "5,00"}}},
             RuleCase{"objective that is no number",
                      {{"Edit_Val1Mes3", "1,2,3"}},
                      refused("\"1,2,3\" não é um número válido."),
@@ -187,16 +188,18 @@ TEST_P(ObjectivesForm, RepeatsThePreviousMonthWithF1)
     FormDriver form = o.open(1, "Rui");
     fillJanuary(form);
     form.enter();
-    form.type("Edit_Val2Mes1", "200");
+    form.type("Edit_Val2Mes1", "40000");
     form.enter();
     form.type("Edit_Com2Mes1", "2");
     form.focus("Edit_Val1Mes2");
     o.scenario.settle();
     form.press(Qt::Key_F1);
     o.scenario.settle();
-    EXPECT_EQ(form.text("Edit_Val1Mes2"), "100");
+    // Amounts and percentages written as everywhere else: cents, thousands grouped.
+    EXPECT_EQ(form.text("Edit_Val1Mes2"), "100,00");
+    EXPECT_EQ(form.text("Edit_Val2Mes2"), "40.000,00");
     EXPECT_EQ(form.text("Edit_Com2Mes2"), "2");
-    EXPECT_EQ(form.text("Label_Prc2Mes2"), "5");
+    EXPECT_EQ(form.text("Label_Prc2Mes2"), "5,00");
     EXPECT_EQ(form.text("Edit_Val3Mes2"), "");
 }
 
@@ -277,7 +280,7 @@ TEST_P(ObjectivesForm, GravarKeepsNullApartFromZero)
     EXPECT_TRUE(o.stored("COM1MES5").isNull());
     // Shown again as saved, now deletable.
     EXPECT_TRUE(form.isEnabled("BotDelete"));
-    EXPECT_EQ(form.text("Label_Prc1Mes1"), "2,5");
+    EXPECT_EQ(form.text("Label_Prc1Mes1"), "2,50");
 }
 
 struct SaveCheckCase {
@@ -333,11 +336,11 @@ TEST_P(ObjectivesForm, CancelarShowsTheStoredRowAgain)
     KV_SKIP_WITHOUT(GetParam());
     Objectives o(GetParam());
     FormDriver form = o.open(2, "Sofia");
-    EXPECT_EQ(form.text("Label_Prc1Mes1"), "5");
+    EXPECT_EQ(form.text("Label_Prc1Mes1"), "5,00");
     form.type("Edit_Val1Mes1", "900");
     form.click("BotCancelar");
     o.scenario.settle();
-    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500");
+    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500,00");
     EXPECT_DOUBLE_EQ(o.stored("VAL1MES1", 2).toDouble(), 500.0);
 }
 
@@ -378,7 +381,7 @@ TEST_P(ObjectivesUnread, AreNeverSavedOverTheStoredYear)
         away();
     FormDriver form = o.open(2, "Sofia");
     if (!c.atOpening) {
-        ASSERT_EQ(form.text("Edit_Val1Mes1"), "500");
+        ASSERT_EQ(form.text("Edit_Val1Mes1"), "500,00");
         away();
         form.click("BotCancelar");
         o.scenario.settle();
@@ -393,7 +396,7 @@ TEST_P(ObjectivesUnread, AreNeverSavedOverTheStoredYear)
 
     form.click("BotCancelar");
     o.scenario.settle();
-    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500");
+    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500,00");
     ASSERT_TRUE(form.isEnabled("BotGravar"));
     form.type("Edit_Val1Mes2", "700");
     form.type("Edit_Com1Mes2", "1");
@@ -500,11 +503,11 @@ TEST_P(ObjectivesImport, TakesAnotherSalesmansYear)
     form.click("BotGravar");
     o.scenario.settle();
     EXPECT_EQ(o.stored("NOME").toString(), "Rui");
-    EXPECT_DOUBLE_EQ(o.stored("VAL1MES1").toDouble(), c.january.toDouble());
+    EXPECT_DOUBLE_EQ(o.stored("VAL1MES1").toDouble(), kv::text::parseNumber(c.january).value_or(-1));
 }
 
 INSTANTIATE_TEST_SUITE_P(SalesForce, ObjectivesImport,
-                         ::testing::Combine(::testing::Values(ImportCase{"chosen", "OK", "500", "5"},
+                         ::testing::Combine(::testing::Values(ImportCase{"chosen", "OK", "500,00", "5,00"},
                                                               ImportCase{"cancelled", "Cancelar", "100", ""}),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<ImportCase>);
@@ -517,7 +520,7 @@ TEST_P(ObjectivesForm, ImportWithoutOtherSalesmenChangesNothing)
     o.scenario.onDialog([](FormDriver& list) { list.clickButton("OK"); });
     form.click("BotImportar");
     o.scenario.settle();
-    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500");
+    EXPECT_EQ(form.text("Edit_Val1Mes1"), "500,00");
 }
 
 // Not in the registry (the salesmen file creates it), so checked here.

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"Edit_Nome", "Ana"}, {"Edit_Comissao", "2"}},
                       {},
                       "Edit_RedComissao",
-                      {{"Edit_PrcCom", "5"}}}),
+                      {{"Edit_PrcCom", "5,00"}}}),
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<FieldCase>);
 
@@ -384,14 +384,14 @@ TEST_P(SalesmanLookup, TakesOnlyWhatIsChosen)
 
 INSTANTIATE_TEST_SUITE_P(
     SalesForce, SalesmanLookup,
-    ::testing::Combine(::testing::Values(LookupCase{"postal code chosen", "Edit_CodPostal", "3800", "OK",
-                                                    "Edit_Localidade", "3800-160", "AVEIRO"},
-                                         LookupCase{"postal code cancelled", "Edit_CodPostal", "3800", "Cancelar",
-                                                    "Edit_Localidade", "4000-123", "PORTO"},
-                                         LookupCase{"rate chosen", "Edit_Comissao", "2", "OK", "Edit_PrcCom", "2", "5"},
-                                         LookupCase{"rate cancelled", "Edit_Comissao", "2", "Cancelar", "Edit_PrcCom",
-                                                    "1", "2,5"}),
-                       ::testing::ValuesIn(kv::test::engines())),
+    ::testing::Combine(
+        ::testing::Values(LookupCase{"postal code chosen", "Edit_CodPostal", "3800", "OK", "Edit_Localidade",
+                                     "3800-160", "AVEIRO"},
+                          LookupCase{"postal code cancelled", "Edit_CodPostal", "3800", "Cancelar", "Edit_Localidade",
+                                     "4000-123", "PORTO"},
+                          LookupCase{"rate chosen", "Edit_Comissao", "2", "OK", "Edit_PrcCom", "2", "5,00"},
+                          LookupCase{"rate cancelled", "Edit_Comissao", "2", "Cancelar", "Edit_PrcCom", "1", "2,50"}),
+        ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<LookupCase>);
 
 // "&Quota Anual" opens the objectives of the salesman the grid stands on.

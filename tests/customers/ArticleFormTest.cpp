@@ -397,7 +397,7 @@ TEST_P(ArticleVatRate, FollowsEveryChangeOfTheCode)
     FormDriver form = a.open();
     a.acceptCode(form, "NOVO1");
     a.showPage(form, 1);
-    EXPECT_EQ(form.text("Edit_PrcIva"), "23"); // the quote's code 2
+    EXPECT_EQ(form.text("Edit_PrcIva"), "23,00"); // the quote's code 2
     a.scenario.messages().clear();
     c.change(a, form);
     EXPECT_EQ(form.text("Edit_Codiva"), QString::fromLatin1(c.code));
@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
     Articles, ArticleVatRate,
     ::testing::Combine(
         ::testing::Values(
-            VatCase{"typed", [](Approval&, FormDriver& f) { f.type("Edit_Codiva", "6"); }, "6", "6,5"},
+            VatCase{"typed", [](Approval&, FormDriver& f) { f.type("Edit_Codiva", "6"); }, "6", "6,50"},
             VatCase{"typed_unknown", [](Approval&, FormDriver& f) { f.type("Edit_Codiva", "7"); }, "7", ""},
             VatCase{"typed_empty", [](Approval&, FormDriver& f) { f.type("Edit_Codiva", ""); }, "", ""},
             VatCase{"typed_and_left",
@@ -432,15 +432,15 @@ INSTANTIATE_TEST_SUITE_P(
                         f.type("Edit_Codiva", "6");
                         f.tab();
                     },
-                    "6", "6,5"},
+                    "6", "6,50"},
             VatCase{"unknown_left",
                     [](Approval&, FormDriver& f) {
                         f.type("Edit_Codiva", "7");
                         f.tab();
                     },
                     "", ""},
-            VatCase{"chosen_in_the_lookup", chooseSecondRow, "6", "6,5"},
-            VatCase{"rate_changed_by_the_side_door", keepVatTable, "2", "13"},
+            VatCase{"chosen_in_the_lookup", chooseSecondRow, "6", "6,50"},
+            VatCase{"rate_changed_by_the_side_door", keepVatTable, "2", "13,00"},
             VatCase{"code_removed_by_the_side_door",
                     [](Approval& a, FormDriver& f) {
                         f.type("Edit_Codiva", "6");
@@ -478,7 +478,7 @@ TEST_P(ArticleVatOutOfReach, IsToldAndTheFormGoesOn)
     ASSERT_TRUE(form.isOpen());
     a.showPage(form, 1);
     form.type("Edit_Codiva", "2");
-    EXPECT_EQ(form.text("Edit_PrcIva"), "23");
+    EXPECT_EQ(form.text("Edit_PrcIva"), "23,00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Articles, ArticleVatOutOfReach,

@@ -17,6 +17,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -331,11 +332,16 @@ TEST_P(OrderConsultationFormTest, EachStatisticsPagePrintsItsGridAsAList)
         const char* button;
         const char* title;
         const char* row; // one printed row, as the CSV export writes it
+        const char* grid;
+        int figures; // the grid's column of figures
+        int decimals; // of their kind: as the charts' legends, a consumption's 4
     };
     for (const Page& page :
-         {Page{OrderConsultationForm::ProductionPage, "BotImprimirProducao", "Produção", "2023"},
-          Page{OrderConsultationForm::TimesPage, "BotImprimirTempos", "Tempos", "135"},
-          Page{OrderConsultationForm::ConsumptionPage, "BotImprimirConsumos", "Consumos", "Canelado"}}) {
+         {Page{OrderConsultationForm::ProductionPage, "BotImprimirProducao", "Produção", "2023", "DBGridProducao", 3,
+               2},
+          Page{OrderConsultationForm::TimesPage, "BotImprimirTempos", "Tempos", "135", "DBGridTempos", 2, 2},
+          Page{OrderConsultationForm::ConsumptionPage, "BotImprimirConsumos", "Consumos", "Canelado", "DBGridConsumos",
+               4, 4}}) {
         form.find<QTabWidget>("TB")->setCurrentIndex(page.index);
         kv::report::Document preview;
         t.scenario.onDialog([&](FormDriver& window) {
@@ -352,6 +358,12 @@ TEST_P(OrderConsultationFormTest, EachStatisticsPagePrintsItsGridAsAList)
         const QString content = QString::fromUtf8(file.readAll());
         EXPECT_TRUE(content.contains(QString::fromUtf8(page.title))) << page.button;
         EXPECT_TRUE(content.contains(QString::fromUtf8(page.row))) << page.button;
+        // Every figure with its kind's decimals, the same on the grid and on paper.
+        const QRegularExpression figure(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{%1}$").arg(page.decimals));
+        for (int row = 0; row < form.gridRowCount(QString::fromLatin1(page.grid)); ++row) {
+            const QString shown = form.gridCell(QString::fromLatin1(page.grid), row, page.figures);
+            EXPECT_TRUE(figure.match(shown).hasMatch()) << page.grid << ": " << shown.toStdString();
+        }
     }
 }
 

@@ -566,6 +566,19 @@ TEST_P(ConsultationForm, printedListCarriesTheLimitsAndExportsToASpreadsheet)
     EXPECT_TRUE(content.contains("Designação do Artigo"));
     EXPECT_TRUE(content.contains("9004"));
     EXPECT_FALSE(content.contains("9001"));
+    // The third quantity, not quoted, leaves its quantity and price empty;
+    // the margin reads to the hundredth.
+    for (const kv::report::RenderedPage& page : preview.pages)
+        for (const kv::report::RenderedBand& band : page.bands) {
+            if (band.kind != kv::report::BandKind::Detail)
+                continue;
+            QStringList shown;
+            for (const kv::report::RenderedItem& item : band.items)
+                if (item.kind == kv::report::RenderedItem::Kind::Text)
+                    shown << item.text.trimmed();
+            EXPECT_FALSE(shown.contains("0")) << shown.join('|').toStdString();
+            EXPECT_TRUE(shown.contains("12,50")) << shown.join('|').toStdString();
+        }
 }
 
 TEST_P(ConsultationForm, doubleClickPreviewsTheThreeInternalPages)

@@ -1247,7 +1247,8 @@ TEST_P(WorksheetLookedAt, storesNothingAndCancelKeepsTheClosing)
     const QStringList numbers = list.gridColumn("DBGrid1", 0);
     const auto at = numbers.indexOf(QStringLiteral("3"));
     ASSERT_GE(at, 0) << numbers.join(' ').toStdString();
-    EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 7), "9,6");
+    EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 7),
+              "9,58"); // a percentage to the hundredth, as everywhere
     EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 9), "N");
     EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 10), "M");
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -326,6 +327,12 @@ TEST_P(DetailPageForm, startCreatesThenRecalculatesOnTheNewQuantities)
     const long long created = p.lineCount();
     EXPECT_GT(created, 10);
     EXPECT_EQ(p.form.gridRowCount("DBGrid1"), created);
+    // Every line's make-ready in hours to the hundredth, a machine's "0,75" beside another's "0,00".
+    ASSERT_EQ(p.form.gridTitles("DBGrid1").at(5), "Acerto");
+    const QRegularExpression hours(QStringLiteral("^\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    for (int row = 0; row < p.form.gridRowCount("DBGrid1"); ++row)
+        EXPECT_TRUE(hours.match(p.form.gridCell("DBGrid1", row, 5)).hasMatch())
+            << p.form.gridCell("DBGrid1", row, 5).toStdString();
     EXPECT_EQ(p.form.focused(), "DBGrid1");
     EXPECT_FALSE(p.form.isEnabled("Edit_QtdOrc1"));
     EXPECT_FALSE(p.form.isEnabled("Edit_Procedim"));

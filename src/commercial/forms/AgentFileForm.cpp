@@ -336,7 +336,7 @@ void AgentFileForm::showCommission()
     kv::db::Dataset& rates = context().dataset(Commissions);
     const QVariant code = table().isOpen() ? table().value(QStringLiteral("COMISSAO")) : QVariant();
     if (!code.isNull() && rates.isOpen() && rates.locate(AgentKey, code.toInt()))
-        m_rate->setText(kv::text::plain(rates.value(QStringLiteral("PRCCOM")).toDouble()));
+        m_rate->setText(kv::text::number(rates.value(QStringLiteral("PRCCOM")).toDouble(), kv::text::PercentDecimals));
     else
         m_rate->clear();
 }

@@ -33,7 +33,14 @@ const char* const MonthNames[ObjectiveMonths] = {
 // The panel of the months, and the colours of a month's label on it.
 const QColor PanelColour(0, 64, 128);
 
-QString valueText(const std::optional<double>& value) { return value ? kv::text::plain(*value) : QString(); }
+// An objective is an amount in euros, written with its cents and its
+// thousands grouped as every amount of the program; typed back as shown.
+constexpr int AmountDecimals = 2;
+
+QString valueText(const std::optional<double>& value)
+{
+    return value ? kv::text::number(*value, AmountDecimals) : QString();
+}
 QString rateText(const std::optional<qint64>& rate) { return rate ? QString::number(*rate) : QString(); }
 
 void paint(QLabel* label, const QColor& background, const QColor& text)
@@ -270,7 +277,9 @@ void SalesObjectivesForm::showPercent(int tier, int month)
     const std::optional<qint64>& rate = m_row.at(tier, month).rate;
     const int row = rate ? rateRow(*rate) : -1;
     const QVariant percent = row < 0 ? QVariant() : m_rates.valueAt(row, m_rates.fieldIndex(QStringLiteral("PRCCOM")));
-    cell(tier, month).percent->setText(percent.isNull() ? QString() : kv::text::plain(percent.toDouble()));
+    cell(tier, month)
+        .percent->setText(percent.isNull() ? QString()
+                                           : kv::text::number(percent.toDouble(), kv::text::PercentDecimals));
 }
 
 void SalesObjectivesForm::highlightMonth(int month, bool on)

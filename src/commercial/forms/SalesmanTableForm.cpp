@@ -93,7 +93,8 @@ void SalesmanTableForm::showRate(const QString& code)
     kv::db::Dataset& list = context().dataset(Rates);
     const int row = rateRow(code);
     const QVariant rate = row < 0 ? QVariant() : list.valueAt(row, list.fieldIndex(QStringLiteral("PRCCOM")));
-    companion(QStringLiteral("Edit_PrcCom"))->setText(rate.isNull() ? QString() : kv::text::plain(rate.toDouble()));
+    companion(QStringLiteral("Edit_PrcCom"))
+        ->setText(rate.isNull() ? QString() : kv::text::number(rate.toDouble(), kv::text::PercentDecimals));
 }
 
 // ------------------------------------------------------------------ checks

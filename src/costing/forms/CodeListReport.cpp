@@ -29,7 +29,7 @@ bool wraps(const kv::tableforms::ListColumn& column)
 
 void addListFooter(kv::report::Report& report, const kv::report::ReportContext& context)
 {
-    kv::report::ListLook::addFooter(report, context, {QStringLiteral("Data : "), true});
+    kv::report::ListLook::addFooter(report, context);
 }
 
 kv::report::ReportKey<CodeListInputs> CodeListReport::key(const kv::tableforms::ListReportSpec& spec)
@@ -42,9 +42,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::
                                                           const kv::report::ReportContext& context)
 {
     auto list = std::make_shared<kv::report::Report>(spec.pageTitle);
-    list->page().setSize(QPageSize::A4).setOrientation(options.orientation).setMargins(7, 10, 7, 10);
-    list->setPageHeaderOnFirstPage(true);
-    list->setPageFooterOnLastPage(true);
+    kv::report::ListLook::setPage(*list, options.orientation);
 
     // The range and the order the rows were selected by, beside the title.
     std::vector<kv::report::ListLook::Aside> aside;
@@ -54,7 +52,7 @@ std::shared_ptr<kv::report::Report> CodeListReport::build(const kv::tableforms::
     }
     if (options.orderChoice)
         aside.push_back({{}, orderText(inputs.order), QStringLiteral("Label_Ordem")});
-    kv::report::ListLook::addTitle(*list, spec.pageTitle, aside, Qt::AlignHCenter);
+    kv::report::ListLook::addTitle(*list, spec.pageTitle, aside);
 
     if (options.customise) {
         options.customise(*list, inputs);

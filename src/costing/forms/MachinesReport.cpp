@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/RowSource.h"
+#include "platform/text/NumberText.h"
 
 #include <functional>
 #include <tuple>
@@ -75,13 +76,21 @@ void layoutMachinesReport(kv::report::Report& report, const CodeListInputs& inpu
         const double x = 24 + (i % 3) * 55;
         const double row = y + (i / 3) * line;
         label(QString::fromUtf8(production[i].first), x, row, 24);
-        // The rate per hour is money, as the machines' grid shows it.
-        const bool money = QLatin1String(production[i].second) == QLatin1String("CUSTOHORA");
-        value(production[i].second, x + 24, row, 28,
-              money ? kv::report::FieldFormat::money(2) : kv::report::FieldFormat());
+        // The rate per hour is money, as the machines' grid shows it; the
+        // waste a percentage, to the hundredth as every percentage.
+        const QLatin1String column(production[i].second);
+        const kv::report::FieldFormat format = column == QLatin1String("CUSTOHORA") ? kv::report::FieldFormat::money(2)
+                                               : column == QLatin1String("PERCDESPER")
+                                                   ? kv::report::FieldFormat::number(kv::text::PercentDecimals)
+                                                   : kv::report::FieldFormat();
+        value(production[i].second, x + 24, row, 28, format);
     }
     y += 2 * line + 1;
 
+    // Each figure with the decimals its column keeps, on every machine alike:
+    // a glue's consumption to the thousandth, a make-ready time to the hundredth.
+    const kv::report::FieldFormat glueConsumption = kv::report::FieldFormat::number(3);
+    const kv::report::FieldFormat setupTime = kv::report::FieldFormat::number(2);
     label(QStringLiteral("Consumo de Colas"), 0, y, 40);
     y += line;
     const std::pair<const char*, const char*> glue[] = {{"Normal : ", "CONSUMCOLA"},
@@ -90,7 +99,7 @@ void layoutMachinesReport(kv::report::Report& report, const CodeListInputs& inpu
                                                         {"c/Pla.Cartão : ", "CONSUMCOLA3"}};
     for (std::size_t i = 0; i < std::size(glue); ++i) {
         label(QString::fromUtf8(glue[i].first), i * 48, y, 24);
-        value(glue[i].second, i * 48 + 24, y, 22);
+        value(glue[i].second, i * 48 + 24, y, 22, glueConsumption);
     }
     y += line;
     label(QStringLiteral("Cód. Cola : "), 0, y, 24);
@@ -114,8 +123,8 @@ void layoutMachinesReport(kv::report::Report& report, const CodeListInputs& inpu
         {"Ace.c/ Cortante III : ", "ACECORTANTEMIN3", "ACECORTANTEMAX3"}};
     for (const auto& [caption, low, high] : setup) {
         label(QString::fromUtf8(caption), 0, y, 46);
-        value(low, 48, y, 20);
-        value(high, 72, y, 20);
+        value(low, 48, y, 20, setupTime);
+        value(high, 72, y, 20, setupTime);
         y += line;
     }
     detail.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, y + 1, 190, 0));

@@ -15,11 +15,9 @@ std::shared_ptr<kv::report::Report> ProceduresListReport::build(const kv::report
                                                                 const kv::report::ReportContext& context)
 {
     auto report = std::make_shared<kv::report::Report>(kTitle);
-    report->page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(7, 10, 7, 10);
-    report->setPageHeaderOnFirstPage(true);
-    report->setPageFooterOnLastPage(true);
+    kv::report::ListLook::setPage(*report, QPageLayout::Portrait);
     const double line = 4.5;
-    kv::report::ListLook::addTitle(*report, kTitle, {}, Qt::AlignHCenter);
+    kv::report::ListLook::addTitle(*report, kTitle);
 
     kv::report::DataBand& procedure = report->detail();
     procedure.setSource(&context.rows());

@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/report/Report.h"
+#include "platform/text/NumberText.h"
 #include "costing/core/WasteBands.h"
 
 #include <QLabel>
@@ -105,8 +106,9 @@ void layoutReport(kv::report::Report& report)
 
     kv::report::DataBand& detail = report.detail();
     detail.setHeight(2 * line + 1);
-    auto value = [&detail](const QString& column, double x, double y, double w) {
-        detail.addField(column, QRectF(x, y, w, line), FieldFormat(), column)
+    auto value = [&detail](const QString& column, double x, double y, double w,
+                           const FieldFormat& format = FieldFormat()) {
+        detail.addField(column, QRectF(x, y, w, line), format, column)
             .setAlignment(Qt::AlignRight)
             .setPointSize(ListPointSize);
     };
@@ -115,13 +117,15 @@ void layoutReport(kv::report::Report& report)
     value(QStringLiteral("QTD2"), 40, 0, 22);
     const std::pair<QString, QString> rows[] = {{QStringLiteral("Cartolinas : "), QStringLiteral("A")},
                                                 {QStringLiteral("Micro-Canelado : "), QStringLiteral("B")}};
+    // The percentages to the hundredth, "2,50" beside "10,00", as every percentage.
+    const FieldFormat percent = FieldFormat::number(kv::text::PercentDecimals);
     for (int r = 0; r < 2; ++r) {
         const double y = r * line;
         detail.addText(rows[r].first, QRectF(66, y, 30, line)).setPointSize(ListPointSize);
         for (int i = 0; i < 2; ++i)
-            value(QStringLiteral("PRCACAB%1").arg(i + 1) + rows[r].second, 96 + i * 16, y, 14);
+            value(QStringLiteral("PRCACAB%1").arg(i + 1) + rows[r].second, 96 + i * 16, y, 14, percent);
         for (int i = 0; i < 4; ++i)
-            value(QStringLiteral("PRCIMPR%1").arg(i + 1) + rows[r].second, 132 + i * 16, y, 14);
+            value(QStringLiteral("PRCIMPR%1").arg(i + 1) + rows[r].second, 132 + i * 16, y, 14, percent);
     }
 }
 

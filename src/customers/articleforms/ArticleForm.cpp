@@ -840,7 +840,9 @@ void ArticleForm::showVatRate()
 {
     const QVariantMap row = vatRow();
     setText(QStringLiteral("Edit_PrcIva"),
-            row.isEmpty() ? QString() : kv::text::plain(row.value(QStringLiteral("PRCIVA")).toDouble()));
+            row.isEmpty()
+                ? QString()
+                : kv::text::number(row.value(QStringLiteral("PRCIVA")).toDouble(), kv::text::PercentDecimals));
 }
 
 void ArticleForm::leaveVat()
@@ -874,7 +876,8 @@ void ArticleForm::leaveCommission()
     const std::optional<qint64> code = kv::text::parseInteger(typed);
     const QVariantMap row =
         code ? m_file.codeRow(QStringLiteral("COMISSOES"), {QStringLiteral("CODIGO")}, {*code}) : QVariantMap();
-    setText(QStringLiteral("Edit_PrcCom"), kv::text::plain(row.value(QStringLiteral("PRCCOM")).toDouble()));
+    setText(QStringLiteral("Edit_PrcCom"),
+            kv::text::number(row.value(QStringLiteral("PRCCOM")).toDouble(), kv::text::PercentDecimals));
 }
 
 void ArticleForm::leaveNumber(const QString& name) { refuses(name); }

@@ -81,7 +81,7 @@ QString FieldFormat::sheetFormat() const
     case Kind::Number: return QStringLiteral("#,##0%1").arg(zeros(m_decimals));
     case Kind::Fixed: return QStringLiteral("0%1").arg(zeros(m_decimals));
     case Kind::Pattern: return m_pattern;
-    case Kind::Percent: return QStringLiteral("General\" %\"");
+    case Kind::Percent: return QStringLiteral("#,##0.00\" %\"");
     default: return {};
     }
 }

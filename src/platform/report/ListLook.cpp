@@ -15,6 +15,11 @@ namespace kv::report {
 
 namespace {
 
+// Every list's page margins: narrow at the sides, so that the widest
+// costing lists fit their columns on the A4 page.
+constexpr double SideMargin = 7;
+constexpr double EndMargin = 10;
+
 constexpr double TitleHeight = 6;
 constexpr double TitlePoints = 11;
 // A narrowed title is still read at a glance.
@@ -33,8 +38,17 @@ constexpr double PageWidth = 30;
 
 } // namespace
 
-double ListLook::addTitle(Report& list, const QString& title, const std::vector<Aside>& aside, Qt::Alignment placement,
-                          const QString& logo)
+void ListLook::setPage(Report& list, QPageLayout::Orientation orientation)
+{
+    list.page()
+        .setSize(QPageSize::A4)
+        .setOrientation(orientation)
+        .setMargins(SideMargin, EndMargin, SideMargin, EndMargin);
+    list.setPageHeaderOnFirstPage(true);
+    list.setPageFooterOnLastPage(true);
+}
+
+double ListLook::addTitle(Report& list, const QString& title, const std::vector<Aside>& aside, const QString& logo)
 {
     const double width = list.page().contentWidth();
     Band& header = list.pageHeader();
@@ -48,7 +62,7 @@ double ListLook::addTitle(Report& list, const QString& title, const std::vector<
         .setPointSize(TitlePoints)
         .setBold(true)
         .setItalic(true)
-        .setAlignment(placement | Qt::AlignTop)
+        .setAlignment(Qt::AlignLeft | Qt::AlignTop)
         .shrinkToFit(SmallestTitlePoints);
 
     // The captions in one column, the values in the next, lined up.
@@ -77,12 +91,9 @@ double ListLook::addTitle(Report& list, const QString& title, const std::vector<
     return height;
 }
 
-void ListLook::addFooter(Report& list, const ReportContext& context, const Footer& footer)
-{
-    addFooter(list, context.footer(), footer);
-}
+void ListLook::addFooter(Report& list, const ReportContext& context) { addFooter(list, context.footer()); }
 
-void ListLook::addFooter(Report& list, const ListFooter& texts, const Footer& footer)
+void ListLook::addFooter(Report& list, const ListFooter& texts)
 {
     const double width = list.page().contentWidth();
     Band& band = list.pageFooter();
@@ -97,14 +108,12 @@ void ListLook::addFooter(Report& list, const ListFooter& texts, const Footer& fo
         .setPointSize(PagePoints)
         .setAlignment(Qt::AlignRight | Qt::AlignTop);
     y += FooterLine;
-    band.addSystem(SystemElement::Field::DateTime, QRectF(0, y, textWidth, FooterLine), footer.dateCaption)
+    band.addSystem(SystemElement::Field::DateTime, QRectF(0, y, textWidth, FooterLine), QStringLiteral("Data : "))
         .setPointSize(FooterPoints);
     y += FooterLine;
-    // Every list's footer has the same lines: a list without the login's
-    // footer text keeps its line empty, so that its page ends where the others' do.
-    band.addText({}, QRectF(0, y, textWidth, FooterLine),
-                 footer.footerText ? QStringLiteral("Label_Rodape") : QStringLiteral("Label_SemRodape"))
-        .setPointSize(FooterPoints);
+    // A login without a footer text leaves its line empty, so that every
+    // list's page ends at the same place.
+    band.addText({}, QRectF(0, y, textWidth, FooterLine), QStringLiteral("Label_Rodape")).setPointSize(FooterPoints);
     y += FooterLine;
     band.setHeight(y + 0.5);
     list.setBeforePrint([texts](Report& printed) { texts.fill(printed); });

@@ -76,7 +76,7 @@ QString plain(double value)
 
 QString percent(double value)
 {
-    const QString text = plain(value);
+    const QString text = number(value, PercentDecimals);
     return text.isEmpty() ? text : text + QStringLiteral(" %");
 }
 

@@ -27,7 +27,13 @@ QString fixed(double value, int decimals, int precision = 15);
 // exponent form "1,5E20" for very large or very small values: plain(12.5) == "12,5".
 QString plain(double value);
 
-// A percentage as plain number text followed by " %": percent(12.5) == "12,5 %".
+// The decimals of every percentage the program shows, on a screen or on
+// paper, with its sign or under a "%" heading: "9,60", never "9,6" here and
+// "9,60" there.
+inline constexpr int PercentDecimals = 2;
+
+// A percentage with its decimals, grouped, followed by " %":
+// percent(12.5) == "12,50 %", percent(3) == "3,00 %".
 QString percent(double value);
 
 // A display format of digit placeholders: "0" always a digit, "#" a digit

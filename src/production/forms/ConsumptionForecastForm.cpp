@@ -178,7 +178,7 @@ void ConsumptionForecastForm::previewForecast()
         kv::ui::guarded([&] {
             ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());
             const kv::db::QueryResult rows = forecast.rows(m_context.state().WUtil);
-            const ForecastReportInputs inputs{m_first, m_last, m_context.companyName()};
+            const ForecastReportInputs inputs{m_first, m_last, m_context.companyName(), m_context.state().WRodape};
             // The preview opens even when the map has no line.
             const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
             kv::report::ReportRegistry::preview(
@@ -197,7 +197,7 @@ void ConsumptionForecastForm::printForecast()
         try {
             ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());
             const kv::db::QueryResult rows = forecast.rows(m_context.state().WUtil);
-            const ForecastReportInputs inputs{m_first, m_last, m_context.companyName()};
+            const ForecastReportInputs inputs{m_first, m_last, m_context.companyName(), m_context.state().WRodape};
             QPrinter printer(QPrinter::HighResolution);
             kv::report::ReportRegistry::program().print(StockMapReports::kForecastKey, {rows, inputs}, {}, printer);
         } catch (const kv::db::DbError& error) {

@@ -24,6 +24,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/WindowedList.h"
 #include "platform/text/DateText.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
@@ -48,6 +49,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kv::production {
 
 using kv::ui::gridColumn;
@@ -63,35 +66,46 @@ const QString Productions = QStringLiteral("productions");
 const QString Articles = QStringLiteral("articles");
 
 // A statistics page's column: the grid's title and width in characters,
-// and the printed list's width in millimetres.
+// and the printed list's width in millimetres. A figure has the decimals
+// of its kind on the grid and on paper alike: the quantities and the
+// minutes as their charts' legends write them, the consumptions to 4.
+constexpr int NotAFigure = -1;
+constexpr int ChartDecimals = 2;
+constexpr int ConsumptionDecimals = 4;
+
 struct StatisticsField {
     const char* field;
     const char* title;
     int characters;
     double millimetres;
     const char* printedTitle = nullptr; // the list's, where the grid's lacks its accents
+    int decimals = NotAFigure;
 };
 
 const std::vector<StatisticsField>& productionFields()
 {
-    static const std::vector<StatisticsField> fields{
-        {"ANO", "Ano", 4, 15}, {"SEMANA", "Sem.", 4, 15}, {"NROOFS", "Nº", 6, 20}, {"QUANTID", "Qtd", 14, 35}};
+    static const std::vector<StatisticsField> fields{{"ANO", "Ano", 4, 15},
+                                                     {"SEMANA", "Sem.", 4, 15},
+                                                     {"NROOFS", "Nº", 6, 20},
+                                                     {"QUANTID", "Qtd", 14, 35, nullptr, ChartDecimals}};
     return fields;
 }
 
 const std::vector<StatisticsField>& timesFields()
 {
     static const std::vector<StatisticsField> fields{
-        {"ANO", "Ano", 4, 15}, {"SEMANA", "Sem.", 4, 15}, {"QUANTID", "Min.", 12, 30}};
+        {"ANO", "Ano", 4, 15}, {"SEMANA", "Sem.", 4, 15}, {"QUANTID", "Min.", 12, 30, nullptr, ChartDecimals}};
     return fields;
 }
 
 const std::vector<StatisticsField>& consumptionFields()
 {
-    static const std::vector<StatisticsField> fields{
-        {"ANO", "Ano", 4, 12},        {"SEMANA", "Sem", 3, 10},
-        {"ARTIGO", "Artigo", 16, 35}, {"DESIGNACAO", "Designacao", 35, 75, "Designação"},
-        {"QUANTID", "Qtd", 12, 30},   {"UNIDADE", "Und.", 4, 12}};
+    static const std::vector<StatisticsField> fields{{"ANO", "Ano", 4, 12},
+                                                     {"SEMANA", "Sem", 3, 10},
+                                                     {"ARTIGO", "Artigo", 16, 35},
+                                                     {"DESIGNACAO", "Designacao", 35, 75, "Designação"},
+                                                     {"QUANTID", "Qtd", 12, 30, nullptr, ConsumptionDecimals},
+                                                     {"UNIDADE", "Und.", 4, 12}};
     return fields;
 }
 
@@ -103,6 +117,10 @@ std::vector<kv::ui::GridColumn> gridColumns(const std::vector<StatisticsField>& 
         c.field = QString::fromLatin1(f.field);
         c.title = QString::fromUtf8(f.title);
         c.width = f.characters;
+        if (const int decimals = f.decimals; decimals != NotAFigure)
+            c.format = [decimals](const QVariant& value) {
+                return value.isNull() ? QString() : kv::text::number(value.toDouble(), decimals);
+            };
         columns.push_back(std::move(c));
     }
     return columns;
@@ -113,7 +131,7 @@ std::vector<StatisticsColumn> printColumns(const std::vector<StatisticsField>& f
     std::vector<StatisticsColumn> columns;
     for (const StatisticsField& f : fields)
         columns.push_back({QString::fromUtf8(f.printedTitle ? f.printedTitle : f.title), QString::fromLatin1(f.field),
-                           f.millimetres, QByteArrayView(f.field) == "QUANTID"});
+                           f.millimetres, f.decimals != NotAFigure, std::max(f.decimals, 0)});
     return columns;
 }
 
@@ -573,7 +591,7 @@ void OrderConsultationForm::printPage(kv::db::Dataset& rows, const QString& titl
                                       const std::vector<StatisticsColumn>& columns)
 {
     try {
-        const StatisticsListInputs inputs{title, columns, m_context.state().WEmpNom};
+        const StatisticsListInputs inputs{title, columns, m_context.state().WEmpNom, m_context.state().WRodape};
         kv::report::KeptRecord kept(rows);
         kv::report::DatasetRowSource source(rows);
         const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();

@@ -21,7 +21,7 @@ std::shared_ptr<kv::report::Report> RequirementListReport::build(const Requireme
 {
     auto held = std::make_shared<kv::report::Report>(kTitle);
     kv::report::Report& report = *held;
-    report.page().setOrientation(QPageLayout::Landscape);
+    kv::report::ListLook::setPage(report, QPageLayout::Landscape);
     const double block = kv::report::ListLook::addTitle(report, kTitle);
     kv::report::Band& header = report.pageHeader();
     const double titlesTop = block + 1 + 4 * 4.5 + 1;
@@ -67,9 +67,8 @@ std::shared_ptr<kv::report::Report> RequirementListReport::build(const Requireme
             detail.addField(QString::fromLatin1(c.field), QRectF(c.left, 0, c.width, 4.5));
         }
     }
-    kv::report::ListLook::addFooter(
-        report, kv::report::ListFooter{context.text(QStringLiteral("empresa")), context.text(QStringLiteral("rodape"))},
-        {QStringLiteral("Data : "), true});
+    kv::report::ListLook::addFooter(report, kv::report::ListFooter{context.text(QStringLiteral("empresa")),
+                                                                   context.text(QStringLiteral("rodape"))});
     return held;
 }
 

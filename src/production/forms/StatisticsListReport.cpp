@@ -14,9 +14,7 @@ std::shared_ptr<kv::report::Report> StatisticsListReport::build(const Statistics
                                                                 const kv::report::ReportContext& context)
 {
     auto report = std::make_shared<kv::report::Report>(inputs.title);
-    report->page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(10, 10, 10, 10);
-    report->setPageHeaderOnFirstPage(true);
-    report->setPageFooterOnLastPage(true);
+    kv::report::ListLook::setPage(*report, QPageLayout::Portrait);
     report->setPrintIfEmpty(false);
 
     kv::report::ListLook::addTitle(*report, inputs.title);
@@ -27,18 +25,19 @@ std::shared_ptr<kv::report::Report> StatisticsListReport::build(const Statistics
     detail.setHeight(4);
     double x = 0;
     // A column of numbers keeps a gap before the column that follows it.
-    const kv::report::FieldFormat grouped = kv::report::FieldFormat::pattern(QStringLiteral("#,##0.###"));
     for (const StatisticsColumn& c : inputs.columns) {
         const QRectF cell(x, 0.5, c.width - (c.numbers ? 4 : 1), 4);
         const Qt::Alignment alignment = (c.numbers ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
         titles.addText(c.title, cell).setPointSize(8).setBold(true).setAlignment(alignment);
-        detail.addField(c.field, cell.adjusted(0, -0.3, 0, -0.4), c.numbers ? grouped : kv::report::FieldFormat())
+        detail
+            .addField(c.field, cell.adjusted(0, -0.3, 0, -0.4),
+                      c.numbers ? kv::report::FieldFormat::number(c.decimals) : kv::report::FieldFormat())
             .setPointSize(8)
             .setAlignment(alignment);
         x += c.width;
     }
 
-    kv::report::ListLook::addFooter(*report, kv::report::ListFooter{inputs.companyName, {}}, {{}, false});
+    kv::report::ListLook::addFooter(*report, kv::report::ListFooter{inputs.companyName, inputs.footerText});
 
     detail.setSource(&context.rows());
     return report;

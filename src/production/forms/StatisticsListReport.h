@@ -14,12 +14,14 @@ class ReportContext;
 namespace kv::production {
 
 // A column of a statistics page's list: title, field, width in millimetres;
-// a column of numbers prints them right-aligned with thousands grouped.
+// a column of numbers prints them right-aligned with thousands grouped and
+// `decimals`, as the page's grid shows them.
 struct StatisticsColumn {
     QString title;
     QString field;
     double width = 20;
     bool numbers = false;
+    int decimals = 0;
 };
 
 // What a statistics page's list prints besides its rows.
@@ -27,6 +29,7 @@ struct StatisticsListInputs {
     QString title; // the page's: "Produção", "Tempos", "Consumos"
     std::vector<StatisticsColumn> columns; // the grid's
     QString companyName;
+    QString footerText; // WRodape
 };
 
 // A statistics page of the production-order consultation printed as a list

@@ -35,18 +35,16 @@ std::unique_ptr<kv::report::MemoryRowSource> mapRows(const kv::db::QueryResult& 
 
 kv::report::Report& mapPage(kv::report::Report& report)
 {
-    report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(10, 10, 10, 10);
-    report.setPageHeaderOnFirstPage(true);
-    report.setPageFooterOnLastPage(true);
+    kv::report::ListLook::setPage(report, QPageLayout::Portrait);
     report.setPrintIfEmpty(false);
     return report;
 }
 
-// The maps' title block, centred; returns where what more their heading
+// The maps' title block; returns where what more their heading
 // says begins.
 double mapTitle(kv::report::Report& report, const QString& title)
 {
-    return kv::report::ListLook::addTitle(report, title, {}, Qt::AlignHCenter) + 1;
+    return kv::report::ListLook::addTitle(report, title) + 1;
 }
 
 // Column titles into `titles` and the row's fields into `line`.
@@ -68,10 +66,9 @@ void mapColumns(kv::report::Band& titles, kv::report::Band& line, const std::vec
     }
 }
 
-void mapFooter(kv::report::Report& report, const QString& companyName, const QString& text = {})
+void mapFooter(kv::report::Report& report, const QString& companyName, const QString& text)
 {
-    kv::report::ListLook::addFooter(report, kv::report::ListFooter{companyName, text},
-                                    {QStringLiteral("Data : "), !text.isEmpty()});
+    kv::report::ListLook::addFooter(report, kv::report::ListFooter{companyName, text});
 }
 
 } // namespace
@@ -103,7 +100,7 @@ std::shared_ptr<kv::report::Report> StockMapReports::forecast(const ForecastPrin
                 {"Consumo", "CONSUMO", 28, true},
                 {"Existência", "EXIQTD", 28, true},
                 {"Encomendado", "QTDENC", 28, true}});
-    mapFooter(report, inputs.companyName);
+    mapFooter(report, inputs.companyName, inputs.footerText);
     detail.setSource(&held->keep(mapRows(print.rows)));
     return kv::report::ReportWithRows::share(held);
 }

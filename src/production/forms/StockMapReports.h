@@ -20,6 +20,7 @@ struct ForecastReportInputs {
     QDate first;
     QDate last;
     QString companyName;
+    QString footerText; // WRodape
 };
 
 // What the stock map per customer prints besides its rows: the limits as

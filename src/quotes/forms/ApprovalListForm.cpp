@@ -261,7 +261,9 @@ QWidget* ApprovalListForm::buildListPage()
     DBGrid1 = new kv::ui::DbGrid(page);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setToolTip(QStringLiteral("Click 2 Vezes para Imprimir o Orçamento"));
-    auto percent = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::number(v.toDouble(), 1); };
+    auto percent = [](const QVariant& v) {
+        return v.isNull() ? QString() : kv::text::number(v.toDouble(), kv::text::PercentDecimals);
+    };
     // The approved price with the year's price decimals, as the quote shows it.
     auto price = [this](const QVariant& v) {
         return v.isNull() ? QString() : kv::text::number(v.toDouble(), m_priceDecimals);

@@ -424,6 +424,9 @@ std::vector<kv::ui::GridColumn> WorksheetDetailPage::lineColumns(const QStringLi
         gridColumn("VALQTD3", "Quantid - 3", 12)};
     for (int n = 0; n < valueTitles.size() && n < 3; ++n)
         columns[static_cast<std::size_t>(8 + n)].title = valueTitles[n];
+    // A machine's make-ready in hours to the hundredth, as the machines
+    // table keeps it, on every line alike.
+    columns[5].format = [](const QVariant& v) { return v.isNull() ? QString() : kv::text::number(v.toDouble(), 2); };
     // Money as the worksheet shows it, whatever the column's type.
     const int decimals = m_state.priceDecimals;
     for (std::size_t c = 7; c < columns.size(); ++c)

@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
+#include "platform/text/NumberText.h"
 
 namespace kv::quotes {
 
@@ -20,6 +21,9 @@ struct ListColumn {
     const char* field;
     double width; // mm
     FieldFormat format;
+    // The quantity whose column this is: a quantity not quoted (0) leaves
+    // its quantity and its price empty, as on the quote itself.
+    const char* quantity = nullptr;
 };
 
 std::vector<ListColumn> columns(int priceDecimals)
@@ -34,13 +38,13 @@ std::vector<ListColumn> columns(int priceDecimals)
             {"Designação do Artigo", "DESIGN1", 42, {}},
             {"Vend.Nº", "VNDNRO", 10, {}},
             {"Und", "UNDVND", 7, {}},
-            {"Qtd - 1", "QTDORC1", 13, quantity},
-            {"Preço - 1", "PRECOCLI1", 17, money},
-            {"Qtd - 2", "QTDORC2", 13, quantity},
-            {"Preço - 2", "PRECOCLI2", 17, money},
-            {"Qtd - 3", "QTDORC3", 13, quantity},
-            {"Preço - 3", "PRECOCLI3", 17, money},
-            {"%Marg.", "PRCCOM3", 11, FieldFormat::number(1)},
+            {"Qtd - 1", "QTDORC1", 13, quantity, "QTDORC1"},
+            {"Preço - 1", "PRECOCLI1", 17, money, "QTDORC1"},
+            {"Qtd - 2", "QTDORC2", 13, quantity, "QTDORC2"},
+            {"Preço - 2", "PRECOCLI2", 17, money, "QTDORC2"},
+            {"Qtd - 3", "QTDORC3", 13, quantity, "QTDORC3"},
+            {"Preço - 3", "PRECOCLI3", 17, money, "QTDORC3"},
+            {"%Marg.", "PRCCOM3", 11, FieldFormat::number(kv::text::PercentDecimals)},
             {"Apr?", "APROVADO", 7, {}}};
 }
 
@@ -58,9 +62,7 @@ std::shared_ptr<kv::report::Report> QuoteListReport::build(const QuoteListInputs
     const ConsultationSelection& s = inputs.selection;
     auto held = std::make_shared<kv::report::Report>(QuoteListReport::kTitle);
     kv::report::Report& report = *held;
-    report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Landscape).setMargins(10, 10, 10, 10);
-    report.setPageHeaderOnFirstPage(true);
-    report.setPageFooterOnLastPage(true);
+    kv::report::ListLook::setPage(report, QPageLayout::Landscape);
     report.setPrintIfEmpty(false);
     const double width = report.page().contentWidth();
 
@@ -97,14 +99,25 @@ std::shared_ptr<kv::report::Report> QuoteListReport::build(const QuoteListInputs
             .setPointSize(7)
             .setBold(true)
             .setAlignment(align);
-        detail.addField(QString::fromLatin1(c.field), QRectF(x + indent, 0.2, c.width - 1 - indent, 3.6), c.format)
-            .setPointSize(7)
-            .setAlignment(align);
+        const QRectF cell(x + indent, 0.2, c.width - 1 - indent, 3.6);
+        if (c.quantity) {
+            const QString field = QString::fromLatin1(c.field);
+            const QString quantityField = QString::fromLatin1(c.quantity);
+            detail
+                .addExpression(
+                    [field, quantityField](const kv::report::RowView& row) {
+                        return row.value(quantityField).toDouble() == 0 ? QVariant() : row.value(field);
+                    },
+                    cell, c.format, field)
+                .setPointSize(7)
+                .setAlignment(align);
+        } else {
+            detail.addField(QString::fromLatin1(c.field), cell, c.format).setPointSize(7).setAlignment(align);
+        }
         x += c.width;
     }
 
-    kv::report::ListLook::addFooter(report, kv::report::ListFooter{inputs.companyName, {}},
-                                    {QStringLiteral("Data : "), false});
+    kv::report::ListLook::addFooter(report, kv::report::ListFooter{inputs.companyName, inputs.footerText});
 
     detail.setSource(&context.rows());
     return held;

@@ -17,6 +17,7 @@ namespace kv::quotes {
 struct QuoteListInputs {
     ConsultationSelection selection; // the limits and the approval filter
     QString companyName; // of the login row
+    QString footerText; // WRodape
     int priceDecimals = 2;
 };
 

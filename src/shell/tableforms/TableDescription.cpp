@@ -1,5 +1,7 @@
 #include "shell/tableforms/TableDescription.h"
 
+#include "platform/text/NumberText.h"
+
 namespace kv::tableforms {
 
 kv::report::FieldFormat figureFormat(Figure kind)
@@ -7,7 +9,7 @@ kv::report::FieldFormat figureFormat(Figure kind)
     using kv::report::FieldFormat;
     switch (kind) {
     case Figure::Money: return FieldFormat::money(2);
-    case Figure::Percentage: return FieldFormat::number(2);
+    case Figure::Percentage: return FieldFormat::number(kv::text::PercentDecimals);
     case Figure::Grams: return FieldFormat::number(3);
     case Figure::ExchangeRate: return FieldFormat::number(6);
     case Figure::AsStored: break;

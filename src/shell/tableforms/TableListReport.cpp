@@ -16,9 +16,7 @@ const QColor TitleGrey(0xEF, 0xEF, 0xEF);
 std::shared_ptr<kv::report::Report> TableListReport::page(const QString& title, QPageLayout::Orientation orientation)
 {
     auto list = std::make_shared<kv::report::Report>(title);
-    list->page().setSize(QPageSize::A4).setOrientation(orientation).setMargins(10, 10, 10, 20);
-    list->setPageHeaderOnFirstPage(true);
-    list->setPageFooterOnLastPage(true);
+    kv::report::ListLook::setPage(*list, orientation);
     list->setPrintIfEmpty(false);
     return list;
 }
@@ -53,11 +51,10 @@ void TableListReport::addColumns(kv::report::Report& list, const std::vector<Lis
     }
 }
 
-void TableListReport::finish(kv::report::Report& list, const kv::report::ReportContext& context,
-                             const QString& dateCaption, bool footerText)
+void TableListReport::finish(kv::report::Report& list, const kv::report::ReportContext& context)
 {
     list.detail().setSource(&context.rows());
-    kv::report::ListLook::addFooter(list, context, {dateCaption, footerText});
+    kv::report::ListLook::addFooter(list, context);
 }
 
 kv::report::ReportKey<kv::report::NoInput> TableListReport::key(const ListReportSpec& spec)
@@ -71,7 +68,7 @@ std::shared_ptr<kv::report::Report> TableListReport::build(const ListReportSpec&
     std::shared_ptr<kv::report::Report> list = page(spec.reportTitle, QPageLayout::Portrait);
     kv::report::ListLook::addTitle(*list, spec.pageTitle);
     addColumns(*list, spec.columns);
-    finish(*list, context, {}, true);
+    finish(*list, context);
     return list;
 }
 

@@ -30,16 +30,13 @@ public:
                                                      const kv::report::ReportContext& context);
 
     // The pieces every table list shares, for the lists laid out otherwise:
-    // an A4 page whose header and footer stand on the first and last pages
-    // too, and no page at all for no rows;
+    // the page every list prints on, and no page at all for no rows;
     static std::shared_ptr<kv::report::Report> page(const QString& title, QPageLayout::Orientation orientation);
     // the column titles on grey and each row's line, the columns side by side from the left;
     static void addColumns(kv::report::Report& list, const std::vector<ListColumn>& columns);
-    // the page footer: company, date and time after `dateCaption`, the
-    // login's footer text when `footerText`, the page; filled on printing
-    // from the context's `kv::report::ListFooter`, over the context's rows.
-    static void finish(kv::report::Report& list, const kv::report::ReportContext& context, const QString& dateCaption,
-                       bool footerText);
+    // the page footer every list prints, filled on printing from the
+    // context's `kv::report::ListFooter`, over the context's rows.
+    static void finish(kv::report::Report& list, const kv::report::ReportContext& context);
 };
 
 // Each member's list by its class. A column of a table column that the

@@ -46,8 +46,8 @@ const RenderedItem* line(const RenderedBand& found)
 }
 
 // A list of three rows under the title and the footer, on an A4 page with
-// the margins `left` and right.
-Document render(const QString& title, const std::vector<ListLook::Aside>& aside, const ListLook::Footer& footer,
+// the margins `left` and right; the login's footer text `footerText`.
+Document render(const QString& title, const std::vector<ListLook::Aside>& aside, const QString& footerText,
                 double left = 10)
 {
     static auto rows = [] {
@@ -63,7 +63,7 @@ Document render(const QString& title, const std::vector<ListLook::Aside>& aside,
     ListLook::addTitle(list, title, aside);
     list.detail().setSource(rows.get());
     list.detail().addField(QStringLiteral("CODIGO"), QRectF(0, 0, 20, 4));
-    ListLook::addFooter(list, ReportContext().withFooter({Company, FooterText}), footer);
+    ListLook::addFooter(list, ReportContext().withFooter({Company, footerText}));
     return ReportEngine::render(list);
 }
 
@@ -83,7 +83,7 @@ TEST_P(ListLookTitle, StandsAtTheLeftClearOfTheRangeWithARuleUnderThem)
 {
     application();
     const TitleCase& c = GetParam();
-    const Document document = render(c.title, c.aside, {}, c.left);
+    const Document document = render(c.title, c.aside, FooterText, c.left);
     const RenderedBand& header = band(document, BandKind::PageHeader);
     const std::vector<RenderedItem> texts = textsOf(header);
     ASSERT_FALSE(texts.empty());
@@ -145,20 +145,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FooterCase {
     const char* name;
-    ListLook::Footer footer;
+    QString footerText; // the login's
     QStringList lines; // the texts at the left, top to bottom, as patterns
 };
 
 class ListLookFooter : public ReportTest, public ::testing::WithParamInterface<FooterCase> {};
 
-// Under a rule, the company, the date and time after the list's caption and
-// the login's footer text where the list prints it, one under the other;
+// Under a rule, the company, the date and time after "Data : " and the
+// login's footer text where it has one, one under the other;
 // the page number at the right of the company's line.
 TEST_P(ListLookFooter, WritesItsLinesUnderARuleAndThePageAtTheRight)
 {
     application();
     const FooterCase& c = GetParam();
-    const Document document = render(QStringLiteral("Tabela de Moedas"), {}, c.footer);
+    const Document document = render(QStringLiteral("Tabela de Moedas"), {}, c.footerText);
     const RenderedBand& footer = band(document, BandKind::PageFooter);
     const std::vector<RenderedItem> texts = textsOf(footer);
     const RenderedItem* rule = line(footer);
@@ -198,15 +198,11 @@ TEST_P(ListLookFooter, WritesItsLinesUnderARuleAndThePageAtTheRight)
 const QString CompanyLine = QStringLiteral("Empresa : ") + Company;
 const QString When = QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d");
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListLookFooter,
-                         ::testing::Values(FooterCase{"dateCaptionAndFooterText",
-                                                      {QStringLiteral("Data : "), true},
-                                                      {CompanyLine, QStringLiteral("Data : ") + When, FooterText}},
-                                           FooterCase{
-                                               "bareDateAndFooterText", {{}, true}, {CompanyLine, When, FooterText}},
-                                           FooterCase{"withoutTheFooterText",
-                                                      {QStringLiteral("Data : "), false},
-                                                      {CompanyLine, QStringLiteral("Data : ") + When}}),
-                         [](const ::testing::TestParamInfo<FooterCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListLookFooter,
+    ::testing::Values(
+        FooterCase{"withTheFooterText", FooterText, {CompanyLine, QStringLiteral("Data : ") + When, FooterText}},
+        FooterCase{"withoutAFooterText", {}, {CompanyLine, QStringLiteral("Data : ") + When}}),
+    [](const ::testing::TestParamInfo<FooterCase>& p) { return std::string(p.param.name); });
 
 } // namespace

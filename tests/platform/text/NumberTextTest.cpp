@@ -72,8 +72,9 @@ TEST(NumberText, NumberFixedPlainAndPercent)
         {t::plain(0.00001), "0,00001"},
         {t::plain(-0.000001), "-1E-6"},
         {t::plain(kNaN), ""},
-        {t::percent(12.5), "12,5 %"},
-        {t::percent(0), "0 %"},
+        {t::percent(12.5), "12,50 %"},
+        {t::percent(1234.5), "1.234,50 %"},
+        {t::percent(0), "0,00 %"},
         {t::percent(kNaN), ""},
     };
     for (const Case& c : cases)

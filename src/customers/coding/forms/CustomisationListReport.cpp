@@ -4,8 +4,6 @@
 #include "platform/report/ListLook.h"
 #include "shell/tableforms/TableListReport.h"
 
-#include <QFileInfo>
-
 namespace kv::customers {
 
 namespace {
@@ -26,13 +24,13 @@ std::vector<kv::tableforms::ListColumn> columns()
 
 CustomisationListReport::Options CustomisationListReport::articleFormList(const QString& title)
 {
-    return {QStringLiteral("TORCFPR032CUSTARTG"), title, false, QPageLayout::Portrait, true, {}, {}};
+    return {QStringLiteral("TORCFPR032CUSTARTG"), title, false, QPageLayout::Portrait, {}};
 }
 
 CustomisationListReport::Options CustomisationListReport::codingFormList(const QString& title, bool quality,
                                                                          QPageLayout::Orientation orientation)
 {
-    return {QStringLiteral("TORCFPR032CUSTCOD"), title, quality, orientation, false, QStringLiteral("Data : "), {}};
+    return {QStringLiteral("TORCFPR032CUSTCOD"), title, quality, orientation, {}};
 }
 
 kv::report::ReportKey<CustomisationListReport::Options> CustomisationListReport::key(const Options& options)
@@ -45,14 +43,10 @@ std::shared_ptr<kv::report::Report> CustomisationListReport::build(const Options
 {
     std::shared_ptr<kv::report::Report> list =
         kv::tableforms::TableListReport::page(options.title, options.orientation);
-    // "Qualidade" prints the company's logo with the title beside it, at its
-    // right; without a logo to stand beside, the title is centred as in
-    // "Normal", never pushed to the far edge of an empty heading.
-    const bool withLogo = options.quality && !options.logo.isEmpty() && QFileInfo::exists(options.logo);
-    kv::report::ListLook::addTitle(*list, options.title, {}, withLogo ? Qt::AlignRight : Qt::AlignHCenter,
-                                   withLogo ? options.logo : QString());
+    // "Qualidade" prints the company's logo with the title beside it.
+    kv::report::ListLook::addTitle(*list, options.title, {}, options.quality ? options.logo : QString());
     kv::tableforms::TableListReport::addColumns(*list, columns());
-    kv::tableforms::TableListReport::finish(*list, context, options.dateCaption, options.footerText);
+    kv::tableforms::TableListReport::finish(*list, context);
     return list;
 }
 

@@ -17,9 +17,9 @@ namespace kv::customers {
 // The list of a customisation table: "TABELA DE <name> (ARTIGOS)" over the
 // page and the title band, one line per value (country, number,
 // designation, reduced code and designation) and the page footer.
-// TORCFPR032CUSTARTG lists the country its form shows, with the login's
-// footer text; TORCFPR032CUSTCOD every country, with the company logo
-// beside a right-aligned title in the "Qualidade" presentation. Its
+// TORCFPR032CUSTARTG lists the country its form shows; TORCFPR032CUSTCOD
+// every country, with the company logo beside the title in the
+// "Qualidade" presentation. Its
 // input: the `Options`; its context: the values' rows and the
 // `kv::report::ListFooter`.
 class CustomisationListReport {
@@ -27,10 +27,8 @@ public:
     struct Options {
         QString reportClass;
         QString title; // "TABELA DE ... (ARTIGOS)"
-        bool quality = false; // the logo beside a right-aligned title
+        bool quality = false; // the logo beside the title
         QPageLayout::Orientation orientation = QPageLayout::Portrait;
-        bool footerText = false; // the login's footer text (WRodape)
-        QString dateCaption; // before the date in the footer
         QString logo; // the company logo's picture, shown in "Qualidade" when it exists
     };
     static Options articleFormList(const QString& title);

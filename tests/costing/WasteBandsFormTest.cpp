@@ -259,7 +259,7 @@ TEST(BandReport, ListsEveryBandInCodeOrderTheEmptyOnesIncluded)
                         second << item.text;
             }
     EXPECT_EQ(codes, range(1, 100));
-    for (const char* text : {"1", "1000", "Cartolinas : ", "Micro-Canelado : ", "8", "3"})
+    for (const char* text : {"1", "1000", "Cartolinas : ", "Micro-Canelado : ", "8,00", "3,00"})
         EXPECT_TRUE(second.contains(QString::fromUtf8(text))) << text;
 }
 

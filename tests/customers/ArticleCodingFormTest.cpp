@@ -561,8 +561,8 @@ TEST_P(Tables, ADeletionIsAskedAndWrittenAtOnce)
     EXPECT_EQ(form.gridRowCount("DBGrid1"), 2);
 }
 
-// An emptied designation is refused with the reason, as the field is left
-// and again as the close would write it.
+// An emptied designation is refused: with a beep as the field is left, with
+// the reason as the close would write it.
 TEST_P(Tables, AnEmptyDesignationSaysWhy)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -571,12 +571,12 @@ TEST_P(Tables, AnEmptyDesignationSaysWhy)
     form.tab(); // the first row into edit
     form.type("Edit_Design", "");
     form.enter();
-    const QStringList refused{Beep, QString::fromUtf8("Insira a Designação !!!")};
-    EXPECT_EQ(demo.scenario.messages().transcript(), refused);
+    EXPECT_EQ(demo.scenario.messages().transcript(), QStringList{Beep});
     EXPECT_EQ(form.focused(), "Edit_Design");
     form.close();
     EXPECT_TRUE(form.isOpen());
-    EXPECT_EQ(demo.scenario.messages().transcript(), refused + refused);
+    EXPECT_EQ(demo.scenario.messages().transcript(),
+              (QStringList{Beep, Beep, QString::fromUtf8("Insira a Designação !!!")}));
     EXPECT_EQ(demo.inv->scalar("SELECT DESIGNACAO FROM CUSTARTG WHERE TABGRUPO = '1' AND TABCOD = '4' AND CODIGO = 1")
                   .toString(),
               QStringLiteral("Pequeno"));

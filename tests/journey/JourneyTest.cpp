@@ -732,7 +732,7 @@ protected:
             EXPECT_EQ(cell("Sit"), "S");
             EXPECT_EQ(cell("N/Referência"), chain.article);
             EXPECT_EQ(kv::text::parseNumber(cell("Prç. Aprov")), chain.approvedPrice);
-            EXPECT_EQ(cell("%Marg."), kv::text::number(chain.quotedMargin, 1));
+            EXPECT_EQ(cell("%Marg."), kv::text::number(chain.quotedMargin, kv::text::PercentDecimals));
             Preview order;
             p.expectPreview(order);
             list.click(QStringLiteral("BitPrintEnc"));

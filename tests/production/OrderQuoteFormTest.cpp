@@ -129,7 +129,7 @@ TEST_P(QuoteViewForm, ValuesLeaveOutSubcontractsAndTakeTheirOwnMargin)
     EXPECT_EQ(form.text("Label_Valor11_1"), "19,00 €"); // commercial cost 10 + 5 + 4
     EXPECT_EQ(form.text("Label_Valor14_1"), "0,19 €"); // the quoted price in currency decimals
     EXPECT_EQ(form.text("Label_Valor16_1"), "195,75 €"); // total 156.75 + 19 + 20
-    EXPECT_EQ(form.text("Label_Margem"), "15,50");
+    EXPECT_EQ(form.text("Label_Margem"), "15,5");
     EXPECT_TRUE(form.text("Label_Unidade").isEmpty());
 }
 

@@ -718,7 +718,7 @@ TEST_P(ApprovalListFormTest, printPreviewsTwoPagesThenTheApprovedPageAndTheLooku
     t.scenario.settle();
     EXPECT_EQ(titles.size(), 3);
     EXPECT_TRUE(lastPage.contains("PREÇO APROVADO :"));
-    EXPECT_TRUE(lastPage.contains("12,50 %"));
+    EXPECT_TRUE(lastPage.contains("12,5 %"));
     EXPECT_EQ(ChartRows(*t.app, ChartRows::Table::Saldos1, t.user, "ORCP032").slices().size(), 6u);
 
     // The salesman lookup after a print.

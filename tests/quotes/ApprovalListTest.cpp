@@ -368,7 +368,7 @@ TEST_P(ApprovedPage, approvedPriceAndMarginOnlyOnTheApprovalListsPage)
     const QStringList after = all.mid(all.indexOf("PREÇO APROVADO :") + 1);
     EXPECT_EQ(after.contains(kv::text::money(GetParam().approvedPrice, 3)), GetParam().showsPriceAndMargin)
         << after.join('|').toStdString();
-    EXPECT_EQ(after.contains("12,50 %"), GetParam().showsPriceAndMargin);
+    EXPECT_EQ(after.contains("12,5 %"), GetParam().showsPriceAndMargin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApprovedPage,

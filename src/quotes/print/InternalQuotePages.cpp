@@ -346,8 +346,10 @@ void buildCostLines(PageReport& page, const QuotePrintData& data, int priceDecim
             MemoryRowSource& rows = *sections[static_cast<std::size_t>(s.section)].rows;
             const bool alwaysPrice = s.section == PrintSection::Subcontracts || s.section == PrintSection::Accessories;
             for (const calculation::CostLine& line : s.lines) {
+                // These pages write a percentage as its plain number, as
+                // their commissions and margin.
                 const QString price = !alwaysPrice && line.percentage != 0
-                                          ? kv::text::percent(line.percentage)
+                                          ? kv::text::plain(line.percentage) + QStringLiteral(" %")
                                           : kv::text::money(line.price, CurrencyDecimals);
                 // Only a machine line has passes, make-ready and hourly output.
                 const bool machine = s.section == PrintSection::Machines;

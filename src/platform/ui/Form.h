@@ -97,11 +97,20 @@ public:
     // True once FormActivate has run for this opening.
     bool isActivated() const { return m_activated; }
 
+    // Closes the form as it stands. A form whose close stores what is typed
+    // leaves the field being typed first (refusesToLeaveField).
     void done(int result) override;
-    // Before a close: a bound control holding text its field refused keeps
-    // the form open (beep, the reason, the focus in the control), so that
-    // nothing is saved other than as it was typed. True when it refused.
-    bool refusesPendingInput();
+    // Leaves the field being typed as Tab would, before a gesture that takes
+    // no focus stores, makes or moves records (a close that saves, a button):
+    // a bound control's pending text is written into its field, a grid's
+    // cell being typed is written into its row, and the field's exit rule
+    // runs. True when the field refused (beep and reason said, the focus
+    // kept there), or a refusal is still on its way back to its field:
+    // whatever the gesture was to do must not go on. A field whose exit
+    // passes and sends the focus elsewhere (the next page) is left; the
+    // gesture decides where the focus goes. The focus otherwise stays in the
+    // field, which the user may go on typing in.
+    bool refusesToLeaveField();
 
     // Used by the key preview of the application; true consumes the key.
     bool previewKey(QKeyEvent* event) { return handleFormKey(event); }

@@ -557,8 +557,6 @@ void DescribedTableForm::done(int result)
 {
     // Closing applies what is pending; a row its checks refuse, or an apply
     // the database refused, keeps the form open.
-    if (refusesPendingInput())
-        return;
     if (isActivated() && !m_closing && table().isOpen() && m_member.discardOnClose) {
         // A row whose save the database refused is not dropped unasked.
         if (saveRefused()
@@ -572,9 +570,11 @@ void DescribedTableForm::done(int result)
         const bool applies = m_member.applyOnCloseWhileEditing ? editing(table()) : pending;
         if (applies) {
             // The close stores the row only as the return to the grid would:
-            // with every check it makes. A check that could not read the
-            // database has said why: the form stays open on the row as typed,
-            // as for a failed check.
+            // the field being typed left first, then every check it makes. A
+            // check that could not read the database has said why: the form
+            // stays open on the row as typed, as for a failed check.
+            if (refusesToLeaveField())
+                return;
             bool passed = false;
             if (!kv::ui::guarded([&] { passed = saveChecks(); }) || !passed)
                 return;

@@ -573,7 +573,9 @@ void DescribedTableForm::done(int result)
             // the field being typed left first, then every check it makes. A
             // check that could not read the database has said why: the form
             // stays open on the row as typed, as for a failed check.
-            if (refusesToLeaveField())
+            // A new row whose key was never accepted is refused, saying why, by the checks.
+            const bool unkeyed = table().state() == DatasetState::Insert && table().value(m_member.keyColumn).isNull();
+            if (!unkeyed && refusesToLeaveField())
                 return;
             bool passed = false;
             if (!kv::ui::guarded([&] { passed = saveChecks(); }) || !passed)

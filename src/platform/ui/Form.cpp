@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -749,7 +750,11 @@ bool Form::refusesToLeaveField()
     const QPointer<QLabel> caption = field->label;
     const QString hint = field->hint;
     const std::shared_ptr<SaidWitness> witness = SaidWitness::stand();
-    changeFocus(*field, false, Qt::OtherFocusReason);
+    {
+        const bool outer = std::exchange(m_leavingForAGesture, true);
+        const auto restore = qScopeGuard([this, outer] { m_leavingForAGesture = outer; });
+        changeFocus(*field, false, Qt::OtherFocusReason);
+    }
     const bool said = witness->withdraw();
     // Refused: on its way back into the field, or told why and sent to
     // where it is mended (another field, the list).

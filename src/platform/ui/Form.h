@@ -82,6 +82,10 @@ public:
     void rejectField(const QString& message = {}, bool beep = true);
     // The field whose exit handler is running, or nullptr.
     QWidget* leavingField() const { return m_leaving; }
+    // True while refusesToLeaveField runs the exit of the field being typed:
+    // a gesture that stores follows, so a check whose exit only beeps on Tab
+    // says why.
+    bool leavingForAGesture() const { return m_leavingForAGesture; }
     // An exit check refused its field, or a handler sent the focus elsewhere:
     // the focus is on its way there, and whatever moved it must not go on.
     bool isFocusHeld() const { return !m_redirect.isNull(); }
@@ -168,6 +172,7 @@ private:
     bool m_eventsEnabled = false;
     bool m_activated = false;
     bool m_closing = false;
+    bool m_leavingForAGesture = false;
     int m_handlerDepth = 0;
     QPointer<QWidget> m_leaving;
     QPointer<QWidget> m_awayFrom; // the field the focus left for another window

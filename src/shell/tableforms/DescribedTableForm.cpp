@@ -573,9 +573,7 @@ void DescribedTableForm::done(int result)
             // the field being typed left first, then every check it makes. A
             // check that could not read the database has said why: the form
             // stays open on the row as typed, as for a failed check.
-            // A new row whose key was never accepted is refused, saying why, by the checks.
-            const bool unkeyed = table().state() == DatasetState::Insert && table().value(m_member.keyColumn).isNull();
-            if (!unkeyed && refusesToLeaveField())
+            if (refusesToLeaveField())
                 return;
             bool passed = false;
             if (!kv::ui::guarded([&] { passed = saveChecks(); }) || !passed)
@@ -618,8 +616,7 @@ bool DescribedTableForm::newRowKeyed()
         return true;
     if (m_keyEdit->text().trimmed().isEmpty()) {
         // Leaving the key empty only beeps; a save refused so must say why.
-        refuseBeforeApply(m_keyEdit, m_member.rangeMessage.isEmpty() ? QString::fromUtf8("Insira o Código !!!")
-                                                                     : m_member.rangeMessage);
+        refuseBeforeApply(m_keyEdit, emptyKeyMessage());
         return false;
     }
     checkAsLeft(m_keyEdit, [this] {
@@ -627,6 +624,11 @@ bool DescribedTableForm::newRowKeyed()
         return true;
     });
     return editing(table()) && table().state() == DatasetState::Insert && !table().value(m_member.keyColumn).isNull();
+}
+
+QString DescribedTableForm::emptyKeyMessage() const
+{
+    return m_member.rangeMessage.isEmpty() ? QString::fromUtf8("Insira o Código !!!") : m_member.rangeMessage;
 }
 
 bool DescribedTableForm::checkFields()
@@ -840,7 +842,7 @@ void DescribedTableForm::checkKey()
         return;
     }
     if (text.isEmpty()) {
-        refuse({});
+        refuseQuietly(emptyKeyMessage());
         return;
     }
     QVariant key;

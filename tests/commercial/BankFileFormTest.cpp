@@ -361,6 +361,69 @@ INSTANTIATE_TEST_SUITE_P(Banking, AccountSave,
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<AccountSaveCase>);
 
+// Closing the form stores the bank being edited: the account field being
+// typed is left first, as Tab would leave it, so the account is saved as
+// typed, or the form stays on it, told why, when its last field refuses it.
+struct AccountCloseCase {
+    const char* label;
+    bool linkOn;
+    QString initial; // typed into "Saldo Inicial" first; empty: left as shown
+    QString ledger; // the accounting account typed last (the link on)
+    QStringList transcript;
+    bool staysOpen;
+    bool saved;
+};
+
+class AccountClose : public ::testing::TestWithParam<std::tuple<AccountCloseCase, Engine>> {};
+
+TEST_P(AccountClose, LeavesTheFieldBeingTyped)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Banking b(engine);
+    if (!c.linkOn)
+        b.session.invoicing()->exec("UPDATE PARGER SET CONTABILIDADE = 'N'");
+    FormDriver form = b.open("TFACF030A");
+    b.editAccountsOf(form, 2);
+    form.click("BotSaldo0");
+    form.type("Edit_GestorConta", "Nova Gestora");
+    if (!c.initial.isEmpty())
+        form.type("Edit_SaldoInicial", c.initial);
+    if (c.linkOn)
+        form.type("Edit_Contab", c.ledger);
+    else
+        form.type("Edit_SaldoPlafond", "2500,5");
+    b.scenario.messages().clear();
+    form.close();
+    EXPECT_EQ(b.scenario.messages().transcript(), c.transcript);
+    EXPECT_EQ(form.isOpen(), c.staysOpen);
+    EXPECT_EQ(b.count("SELECT COUNT(*) FROM BANCOSSALDOS WHERE CODIGO = 2 AND CLASSIF = '0' "
+                      "AND GESTORCONTA = 'Nova Gestora'"),
+              c.saved ? 1 : 0);
+    if (form.isOpen()) {
+        form.click("BotCancelar");
+        form.close();
+        EXPECT_FALSE(form.isOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banking, AccountClose,
+    ::testing::Combine(
+        ::testing::Values(AccountCloseCase{"chart account", true, {}, "1202", {}, false, true},
+                          AccountCloseCase{
+                              "not in the chart", true, {}, "1299", refused("Conta Inexistente"), true, false},
+                          AccountCloseCase{"link off", false, {}, {}, {}, false, true},
+                          AccountCloseCase{"link off, an amount not a number",
+                                           false,
+                                           "muito",
+                                           {},
+                                           refused("«muito» não é um número válido para \"Saldo Inicial\"."),
+                                           true,
+                                           false}),
+        ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<AccountCloseCase>);
+
 // An amount that is not a number stops the account's save with a message.
 TEST_P(Banks, AmountThatIsNotANumber)
 {

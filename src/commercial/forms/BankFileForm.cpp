@@ -27,7 +27,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -559,15 +558,10 @@ void BankFileForm::showAccount()
 
 void BankFileForm::kindClicked(int digit)
 {
-    if (!editing(table()) || inserting())
-        return;
     // The button takes no focus: the field being typed is left first, and
     // one that refuses keeps the user there, no account made behind it.
-    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == this && focus != pages()->tabBar()) {
-        pages()->tabBar()->setFocus(Qt::OtherFocusReason);
-        if (isFocusHeld() || !pages()->tabBar()->hasFocus())
-            return;
-    }
+    if (!editing(table()) || inserting() || refusesToLeaveField() || !editing(table()))
+        return;
     const int bank = table().value(Code).toInt();
     const QString kind = QString::number(digit);
     bool located = false;

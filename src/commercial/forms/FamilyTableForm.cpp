@@ -497,7 +497,8 @@ void FamilyTableForm::chooseType(std::size_t index)
         showStoredType(index);
         return;
     }
-    if (!editing(table()) || !m_purchases.isOpen()) {
+    // The button takes no focus: the field being typed is left first.
+    if (!editing(table()) || !m_purchases.isOpen() || refusesToLeaveField()) {
         m_typeButtons[index]->SetDown(false);
         return;
     }

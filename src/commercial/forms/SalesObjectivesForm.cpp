@@ -398,6 +398,9 @@ void SalesObjectivesForm::lookUpRate()
 
 void SalesObjectivesForm::saveRecord()
 {
+    // The button takes no focus: the field being typed is left first.
+    if (refusesToLeaveField())
+        return;
     const auto fault = firstObjectiveFault(m_row, [this](qint64 code) { return rateRow(code) >= 0; });
     if (fault) {
         if (fault->beeps())

@@ -470,6 +470,9 @@ void GeneralParametersForm::stockLookup(kv::db::Dataset& list, const kv::ui::Gri
 
 void GeneralParametersForm::finishForm()
 {
+    // The button takes no focus: the field being typed is left first.
+    if (refusesToLeaveField())
+        return;
     // A value still refused by its field is not silently dropped.
     for (QWidget* child : findChildren<QWidget*>()) {
         auto* bound = dynamic_cast<kv::ui::BoundControl*>(child);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -151,6 +152,46 @@ QPoint withinScreen(QPoint wanted, QSize outer, const QRect& available)
         std::clamp(wanted.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())),
         std::clamp(wanted.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height()))};
 }
+
+// While it stands, tells whether the user was told anything (a beep, a
+// message), the service installed before it telling it as ever.
+class SaidWitness final : public MessageService {
+public:
+    SaidWitness() = default;
+    SaidWitness(const SaidWitness&) = delete;
+    SaidWitness& operator=(const SaidWitness&) = delete;
+
+    static std::shared_ptr<SaidWitness> stand()
+    {
+        MessageService::instance(); // the one that tells, made if none yet
+        auto witness = std::make_shared<SaidWitness>();
+        witness->m_teller = MessageService::install(witness);
+        return witness;
+    }
+    // Puts the teller back; true when something was said meanwhile.
+    bool withdraw()
+    {
+        MessageService::install(m_teller);
+        return m_said;
+    }
+
+    void beep() override
+    {
+        m_said = true;
+        m_teller->beep();
+    }
+    void message(Kind kind, const QString& text, const QString& caption) override
+    {
+        m_said = true;
+        m_teller->message(kind, text, caption);
+    }
+    bool question(const QString& text, const QString& caption) override { return m_teller->question(text, caption); }
+    Answer ask(const QString& text, const QString& caption) override { return m_teller->ask(text, caption); }
+
+private:
+    std::shared_ptr<MessageService> m_teller;
+    bool m_said = false;
+};
 
 } // namespace
 
@@ -684,28 +725,57 @@ bool Form::event(QEvent* event)
     return handled;
 }
 
-bool Form::refusesPendingInput()
+bool Form::refusesToLeaveField()
 {
-    if (m_closing || !m_eventsEnabled)
+    if (m_closing || !m_eventsEnabled || m_handlerDepth > 0)
         return false;
+    // The focus on its way back to a field that refused (or where a handler
+    // sent it): nothing may go on past it.
+    if (isFocusHeld())
+        return true;
     QWidget* focus = QApplication::focusWidget();
     if (!focus || focus->window() != this)
         return false;
-    auto* bound = dynamic_cast<BoundControl*>(focus);
-    QString error;
-    if (!bound || bound->commitPending(&error))
+    // A cell being typed in a grid: written into its row; a text the row
+    // refuses keeps its editor open, the grid having said why.
+    for (QWidget* w = focus->parentWidget(); w && w != this; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<DbGrid*>(w))
+            return !grid->commitEdit();
+    }
+    Field* field = fieldAt(focus);
+    // A grid is no field being typed: leaving it starts an edit.
+    if (!field || qobject_cast<DbGrid*>(focus))
         return false;
-    messages().beep();
-    if (!error.isEmpty())
-        messages().error(error);
-    focus->setFocus(Qt::OtherFocusReason);
-    return true;
+    const QPointer<QWidget> left = focus;
+    const QPointer<QLabel> caption = field->label;
+    const QString hint = field->hint;
+    const std::shared_ptr<SaidWitness> witness = SaidWitness::stand();
+    {
+        const bool outer = std::exchange(m_leavingForAGesture, true);
+        const auto restore = qScopeGuard([this, outer] { m_leavingForAGesture = outer; });
+        changeFocus(*field, false, Qt::OtherFocusReason);
+    }
+    const bool said = witness->withdraw();
+    // Refused: on its way back into the field, or told why and sent to
+    // where it is mended (another field, the list).
+    if (m_redirect && (m_redirect == left || said))
+        return true;
+    // Passed: the gesture goes on, from wherever the exit left the focus.
+    m_redirect = nullptr;
+    if (left && left->hasFocus()) {
+        // Still in the field: its caption and hint stay, as for a field entered.
+        if (m_litCaption && m_litCaption != caption)
+            paintLabel(m_litCaption, false);
+        m_litCaption = caption;
+        paintLabel(caption, true);
+        if (!hint.isEmpty())
+            setStatusText(0, hint);
+    }
+    return false;
 }
 
 void Form::done(int result)
 {
-    if (refusesPendingInput())
-        return;
     if (!m_closing) {
         m_closing = true;
         DisableEvents();

@@ -82,6 +82,10 @@ public:
     void rejectField(const QString& message = {}, bool beep = true);
     // The field whose exit handler is running, or nullptr.
     QWidget* leavingField() const { return m_leaving; }
+    // True while refusesToLeaveField runs the exit of the field being typed:
+    // a gesture that stores follows, so a check whose exit only beeps on Tab
+    // says why.
+    bool leavingForAGesture() const { return m_leavingForAGesture; }
     // An exit check refused its field, or a handler sent the focus elsewhere:
     // the focus is on its way there, and whatever moved it must not go on.
     bool isFocusHeld() const { return !m_redirect.isNull(); }
@@ -97,11 +101,20 @@ public:
     // True once FormActivate has run for this opening.
     bool isActivated() const { return m_activated; }
 
+    // Closes the form as it stands. A form whose close stores what is typed
+    // leaves the field being typed first (refusesToLeaveField).
     void done(int result) override;
-    // Before a close: a bound control holding text its field refused keeps
-    // the form open (beep, the reason, the focus in the control), so that
-    // nothing is saved other than as it was typed. True when it refused.
-    bool refusesPendingInput();
+    // Leaves the field being typed as Tab would, before a gesture that takes
+    // no focus stores, makes or moves records (a close that saves, a button):
+    // a bound control's pending text is written into its field, a grid's
+    // cell being typed is written into its row, and the field's exit rule
+    // runs. True when the field refused (beep and reason said, the focus
+    // kept there), or a refusal is still on its way back to its field:
+    // whatever the gesture was to do must not go on. A field whose exit
+    // passes and sends the focus elsewhere (the next page) is left; the
+    // gesture decides where the focus goes. The focus otherwise stays in the
+    // field, which the user may go on typing in.
+    bool refusesToLeaveField();
 
     // Used by the key preview of the application; true consumes the key.
     bool previewKey(QKeyEvent* event) { return handleFormKey(event); }
@@ -159,6 +172,7 @@ private:
     bool m_eventsEnabled = false;
     bool m_activated = false;
     bool m_closing = false;
+    bool m_leavingForAGesture = false;
     int m_handlerDepth = 0;
     QPointer<QWidget> m_leaving;
     QPointer<QWidget> m_awayFrom; // the field the focus left for another window

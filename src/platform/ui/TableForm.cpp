@@ -132,7 +132,11 @@ void TableForm::refuse(const QString& message, bool beep)
     focusField(leavingField());
 }
 
-void TableForm::refuseQuietly(const QString& why) { refuse(!leavingField() && m_checkedForSave ? why : QString()); }
+// Quiet only on the way to the next field: a save's check of the field, or a
+// gesture that stores leaving it, says why.
+bool TableForm::quietRefusalSaysWhy() const { return (!leavingField() && m_checkedForSave) || leavingForAGesture(); }
+
+void TableForm::refuseQuietly(const QString& why) { refuse(quietRefusalSaysWhy() ? why : QString()); }
 
 bool TableForm::checkAsLeft(QWidget* field, const std::function<bool()>& check)
 {
@@ -480,7 +484,8 @@ void TableForm::checkFieldRule(std::size_t index)
         return;
     auto* edit = qobject_cast<QLineEdit*>(field.widget);
     if (field.rule && !field.rule->passes(edit ? edit->text() : QString())) {
-        refuse(field.rule->quietExit ? QString() : field.rule->message, field.rule->beep);
+        const bool says = !field.rule->quietExit || quietRefusalSaysWhy();
+        refuse(says ? field.rule->message : QString(), field.rule->beep);
         return;
     }
     fieldPassed(index);

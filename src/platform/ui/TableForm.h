@@ -74,8 +74,9 @@ public:
     // from the check a save makes of a field (checkAsLeft), the focus to that
     // field, its pages shown.
     void refuse(const QString& message, bool beep = true);
-    // As refuse, for a check whose exit only beeps: `why` is said only when
-    // the check is a save's, which must tell the user what stops the row.
+    // As refuse, for a check whose exit only beeps on the way to the next
+    // field: `why` is said when the check is a save's, or the field is left
+    // for a gesture that stores, which must tell the user what stops the row.
     void refuseQuietly(const QString& why);
     // Runs `check`, a field's exit check, for a save: the field is not being
     // left, so what it refuses sends the focus there, its pages shown.
@@ -177,6 +178,8 @@ protected:
 private:
     void keepRowUnsaved(bool rowEdited);
     void checkFieldRule(std::size_t index);
+    // A quiet refusal says why unless the exit runs on the way to the next field.
+    bool quietRefusalSaysWhy() const;
     void showHelp(const TableField& field, bool shown);
 
     kv::db::Dataset* m_table;

@@ -70,7 +70,11 @@ void addFillingButtons(kv::ui::Form& form, ShownRow& row, std::function<void()> 
     auto* gravar = buttons.add(QStringLiteral("BitBtn_Gravar"), QStringLiteral("&Gravar"), QStringLiteral("Gravar"));
     auto* cancelar = buttons.add(QStringLiteral("BitBtn_Cancelar"), QStringLiteral("&Cancelar"),
                                  QStringLiteral("Cancelar Alteração"));
-    QObject::connect(gravar, &kv::ui::GlyphButton::clicked, &form, std::move(save));
+    // The button takes no focus: the field being typed is left first.
+    QObject::connect(gravar, &kv::ui::GlyphButton::clicked, &form, [&form, save = std::move(save)] {
+        if (!form.refusesToLeaveField())
+            save();
+    });
     QObject::connect(cancelar, &kv::ui::GlyphButton::clicked, &form, [&form, &row] {
         row.giveUp();
         form.reject();

@@ -125,6 +125,9 @@ bool PasswordChangeDialog::accepted(const PasswordCheck& check)
 
 void PasswordChangeDialog::finishForm()
 {
+    // The button takes no focus: the field being typed is left first.
+    if (refusesToLeaveField())
+        return;
     m_newPassword = PasswordChange::stored(Edit_Pass1->text());
     if (!accepted(PasswordChange::confirm(Edit_Pass1->text(), Edit_Pass2->text())))
         return;

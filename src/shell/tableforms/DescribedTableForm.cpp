@@ -561,8 +561,6 @@ void DescribedTableForm::done(int result)
 {
     // Closing applies what is pending; a row its checks refuse, or an apply
     // the database refused, keeps the form open.
-    if (refusesPendingInput())
-        return;
     if (isActivated() && !m_closing && table().isOpen() && m_member.discardOnClose) {
         // A row whose save the database refused is not dropped unasked.
         if (saveRefused()
@@ -576,9 +574,11 @@ void DescribedTableForm::done(int result)
         const bool applies = m_member.applyOnCloseWhileEditing ? editing(table()) : pending;
         if (applies) {
             // The close stores the row only as the return to the grid would:
-            // with every check it makes. A check that could not read the
-            // database has said why: the form stays open on the row as typed,
-            // as for a failed check.
+            // the field being typed left first, then every check it makes. A
+            // check that could not read the database has said why: the form
+            // stays open on the row as typed, as for a failed check.
+            if (refusesToLeaveField())
+                return;
             bool passed = false;
             if (!kv::ui::guarded([&] { passed = saveChecks(); }) || !passed)
                 return;
@@ -620,8 +620,7 @@ bool DescribedTableForm::newRowKeyed()
         return true;
     if (m_keyEdit->text().trimmed().isEmpty()) {
         // Leaving the key empty only beeps; a save refused so must say why.
-        refuseBeforeApply(m_keyEdit, m_member.rangeMessage.isEmpty() ? QString::fromUtf8("Insira o Código !!!")
-                                                                     : m_member.rangeMessage);
+        refuseBeforeApply(m_keyEdit, emptyKeyMessage());
         return false;
     }
     checkAsLeft(m_keyEdit, [this] {
@@ -629,6 +628,11 @@ bool DescribedTableForm::newRowKeyed()
         return true;
     });
     return editing(table()) && table().state() == DatasetState::Insert && !table().value(m_member.keyColumn).isNull();
+}
+
+QString DescribedTableForm::emptyKeyMessage() const
+{
+    return m_member.rangeMessage.isEmpty() ? QString::fromUtf8("Insira o Código !!!") : m_member.rangeMessage;
 }
 
 bool DescribedTableForm::checkFields()
@@ -842,7 +846,7 @@ void DescribedTableForm::checkKey()
         return;
     }
     if (text.isEmpty()) {
-        refuse({});
+        refuseQuietly(emptyKeyMessage());
         return;
     }
     QVariant key;

@@ -158,6 +158,7 @@ private:
     // it, then every field's checks, then the member's own before its save.
     bool saveChecks();
     bool newRowKeyed();
+    QString emptyKeyMessage() const;
     bool fieldHooksPass(std::size_t index);
 
     TableDescription m_member;

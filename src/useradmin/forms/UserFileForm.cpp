@@ -191,7 +191,7 @@ void UserFileForm::setUpOnActivation()
 void UserFileForm::done(int result)
 {
     // Closing writes what is pending; a refused row keeps the form open.
-    if (refusesPendingInput())
+    if (refusesToLeaveField())
         return;
     if (isActivated() && eventsEnabled() && !applyPending())
         return;
@@ -324,7 +324,8 @@ void UserFileForm::refuse(const FieldRefusal& refusal)
 
 void UserFileForm::insertRecord()
 {
-    if (!UTIL.isOpen() || !applyPending())
+    // What is pending is written first: the field being typed is left before.
+    if (!UTIL.isOpen() || refusesToLeaveField() || !applyPending())
         return;
     m_insertMode = true;
     BotInserir->setEnabled(false);
@@ -397,7 +398,7 @@ void UserFileForm::cancelEdit()
 
 void UserFileForm::deleteRecord()
 {
-    if (!UTIL.isOpen() || UTIL.isEmpty())
+    if (!UTIL.isOpen() || UTIL.isEmpty() || refusesToLeaveField())
         return;
     if (!ui::messages().question(UserFile::deleteQuestion()))
         return;

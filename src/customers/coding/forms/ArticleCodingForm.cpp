@@ -432,6 +432,9 @@ void ArticleCodingForm::followSeries()
 
 void ArticleCodingForm::confirm()
 {
+    // The button takes no focus: the field being typed is left first.
+    if (refusesToLeaveField())
+        return;
     const QString code = Edit_RefCodigo->text();
     if (!code.isEmpty()) {
         ArticleCoding::Confirmation outcome = ArticleCoding::Confirmation::Taken;

@@ -669,6 +669,9 @@ bool QuoteApprovalForm::handOver(QString& article, std::optional<kv::customers::
 
 void QuoteApprovalForm::confirm()
 {
+    // The button takes no focus: the field being typed is left first.
+    if (refusesToLeaveField())
+        return;
     QString article = m_quote.summary.article;
     std::optional<kv::customers::ChosenCustomer> chosen;
     if (!handOver(article, chosen)) {

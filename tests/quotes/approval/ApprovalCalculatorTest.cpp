@@ -491,22 +491,17 @@ const RefusalCase refusalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Approval, ApprovalRefusals, ::testing::ValuesIn(refusalCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
-TEST(SharedFormulaOptions, PrintingMakeReadyOverEveryPass)
+// One make-ready of the passes' column, however many passes: the approval's
+// margin is the worksheet's.
+TEST(SharedFormulaOptions, PrintingMakeReadyIsThePassesColumn)
 {
     MachineRow m = plant().machines.at(1);
     m.passMax[2] = 0.75;
     m.passMax[3] = 2.0;
-    struct Case {
-        int passes;
-        double column, summed;
-    };
     // ACEPASSMAX 1.0, 0.5, 0.75, 2.0
-    const Case cases[] = {{1, 1.0, 1.0}, {3, 0.75, 2.25}, {4, 2.0, 4.25}, {6, 2.0, 4.25}, {0, 2.0, 4.25}};
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(makeReadyHours(m, 2, c.passes, false), c.column) << c.passes;
-        EXPECT_DOUBLE_EQ(makeReadyHours(m, 2, c.passes, false, PrintingMakeReady::SummedOverPasses), c.summed)
-            << c.passes;
-    }
+    const std::pair<int, double> cases[] = {{1, 1.0}, {3, 0.75}, {4, 2.0}, {6, 2.0}, {0, 2.0}};
+    for (const auto& [passes, hours] : cases)
+        EXPECT_DOUBLE_EQ(makeReadyHours(m, 2, passes, false), hours) << passes;
 }
 
 } // namespace

@@ -80,20 +80,13 @@ double productionFactor(const MachineRow& machine, int grade)
     return grade >= 1 && grade <= 3 ? machine.factor[grade - 1] : 0.0;
 }
 
-double makeReadyHours(const MachineRow& machine, int choice, int passes, bool embossed, PrintingMakeReady printing)
+double makeReadyHours(const MachineRow& machine, int choice, int passes, bool embossed)
 {
     switch (static_cast<MachineType>(machine.machineType)) {
     case MachineType::Printing: {
         if (choice != 1 && choice != 2)
             return 0.0;
         const double* columns = choice == 1 ? machine.passMin : machine.passMax;
-        if (printing == PrintingMakeReady::SummedOverPasses) {
-            const int last = passes >= 1 && passes <= 4 ? passes : 4;
-            double sum = 0.0;
-            for (int i = 0; i < last; ++i)
-                sum += columns[i];
-            return sum;
-        }
         return columns[passes >= 1 && passes <= 3 ? passes - 1 : 3];
     }
     case MachineType::CuttingCreasing: {
@@ -125,7 +118,7 @@ MachineValues machineValues(const MachineRow& machine, const MachineJob& job)
 {
     MachineValues r;
     r.factor = productionFactor(machine, job.grade);
-    r.makeReady = makeReadyHours(machine, job.makeReadyChoice, job.passes, job.embossed, job.printingMakeReady);
+    r.makeReady = makeReadyHours(machine, job.makeReadyChoice, job.passes, job.embossed);
     const double ch = machine.costPerHour;
     const double f = r.factor;
     const double a = r.makeReady;

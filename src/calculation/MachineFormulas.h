@@ -42,15 +42,10 @@ double glueLineRate(const GlueRow& glue, const MachineRow* machine, int glueKind
 // Hourly output of the production grade (1 to 3); 0 for any other grade.
 double productionFactor(const MachineRow& machine, int grade);
 
-// How a printing machine's make-ready follows the passes: the worksheet takes
-// the column of the number of passes (ACEPASSMIN/MAXn, the fourth for any
-// other number); an approval adds the columns of passes 1 to n (at most four,
-// all four when the line has no passes), one make-ready per pass.
-enum class PrintingMakeReady { ColumnOfPasses, SummedOverPasses };
-
-// Make-ready hours of a machine line by the machine's type.
-double makeReadyHours(const MachineRow& machine, int makeReadyChoice, int passes, bool embossed,
-                      PrintingMakeReady printing = PrintingMakeReady::ColumnOfPasses);
+// Make-ready hours of a machine line by the machine's type. A printing
+// machine's is the column of its number of passes (ACEPASSMIN/MAXn, the
+// fourth for any other number), on the worksheet and the approval alike.
+double makeReadyHours(const MachineRow& machine, int makeReadyChoice, int passes, bool embossed);
 
 // Whether a make-ready choice is one of the machine type's levels (printing,
 // gluing and counter-gluing 1 or 2, cutting-creasing 1 to 3).
@@ -64,7 +59,6 @@ struct MachineJob {
     Triple quantities{};
     QString unit; // quote unit
     bool embossed = false; // RELEVO "S"
-    PrintingMakeReady printingMakeReady = PrintingMakeReady::ColumnOfPasses;
 };
 
 struct MachineValues {

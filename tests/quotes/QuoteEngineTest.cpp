@@ -4,6 +4,7 @@
 #include "quotes/QuoteFixture.h"
 
 #include "quotes/reading/ChartRows.h"
+#include "quotes/approval/core/ApprovalCalculator.h"
 #include "quotes/core/CommercialPricing.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/QuoteHeader.h"
@@ -327,6 +328,59 @@ TEST_P(QuoteEngineTest, closingKeepsTheParametersTheTotalsWereWorkedOutWith)
     EXPECT_DOUBLE_EQ(closed->number("VALCOM2A"), 32.50);
     EXPECT_DOUBLE_EQ(closed->number("MARGEMLIQ1"), 143.33);
     EXPECT_DOUBLE_EQ(closed->number("MARGEMPRC1"), 22.05);
+}
+
+// Approved at one of its quantities and that quantity's client price, a
+// quote earns what its closing says that quantity earns: the same cost lines
+// priced the same way. Printed in two passes (six colours on a four-colour
+// press), its make-ready is that of two passes, not the one- and the
+// two-pass make-ready added up; an accessory at half the quantity has its
+// finish priced for its own quantity, not the box's.
+TEST_P(QuoteEngineTest, approvalAtAQuotedQuantityAndItsClientPriceEarnsThatQuantitysMargin)
+{
+    // Printing first, so that every line is priced on the sheets printed.
+    db->exec("INSERT INTO PROCMAS (CODIGO, DESIGNACAO) VALUES (7, 'Impressa a seis cores')");
+    const int lines[][2] = {{1, 1}, {2, 1}, {1, 2}, {10, 1}, {7, 1}};
+    for (int i = 0; i < 5; ++i)
+        db->exec("INSERT INTO PROCDET (CODIGO, DETAIL, TIPOTABELA, CODTAB, DESTAB) VALUES (7, :D, :T, :C, 'x')",
+                 {{"D", i + 1}, {"T", lines[i][0]}, {"C", lines[i][1]}});
+    QuoteEngine e = engine();
+    QuoteRow box = plantQuoteRow();
+    box.set("NROCORES", 6);
+    ASSERT_TRUE(e.start(box, 7));
+    QuoteRow insert = box;
+    insert.set("SUBCODIGO", 1);
+    insert.set("QTDORC1", 2.5);
+    insert.set("QTDORC2", 5.0);
+    ASSERT_TRUE(e.start(insert, 7));
+    EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
+    const QuoteTotalsDraft draft = totals(e);
+    ASSERT_TRUE(draft.summary);
+    QuoteRow summary = *draft.summary;
+    summary.set("PRCCOM1", 10.0);
+    summary.set("PRCCOM2", 5.0);
+    summary.set("PRCCOM3", 20.0);
+    CommercialPricing pricing;
+    pricing.calculate(summary, parameters(), 2);
+    CommercialPricing::setClientPrice(summary, 1, 250.0, 2);
+    e.close(summary, draft, parameters());
+    const auto closed = QuoteRepository(*db).row(7, 99);
+    ASSERT_TRUE(closed);
+
+    const kv::quotes::approval::ApprovalQuote quote = kv::quotes::approval::ApprovalQuote::read(*db, 7);
+    ASSERT_EQ(quote.subQuotes.size(), 2u);
+    for (int n = 1; n <= 2; ++n) {
+        kv::quotes::approval::ApprovalInput firstOrder;
+        firstOrder.quantity = closed->quantity(n);
+        firstOrder.price = closed->number(quantityColumn("PRECOCLI", n));
+        firstOrder.repeatOrder = false;
+        const auto approved =
+            kv::quotes::approval::ApprovalCalculator(tables, messages, 2).calculate(quote, firstOrder);
+        ASSERT_TRUE(approved) << messages.errors.join('\n').toStdString();
+        EXPECT_DOUBLE_EQ(approved->saleValue, closed->number(quantityColumn("VALORCLI", n))) << n;
+        EXPECT_DOUBLE_EQ(approved->marginValue, closed->number(quantityColumn("MARGEMLIQ", n))) << n;
+        EXPECT_DOUBLE_EQ(approved->marginPercent, closed->number(quantityColumn("MARGEMPRC", n))) << n;
+    }
 }
 
 TEST_P(QuoteEngineTest, proceduresAreCalculatedInCodeOrderAndChosenOnce)

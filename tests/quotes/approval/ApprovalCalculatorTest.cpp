@@ -182,12 +182,12 @@ ApprovalLine withPercentage(ApprovalLine l, double percentage, double distance =
 }
 
 const TypeCase typeCases[] = {
-    // 60 x 1637 / 5000 x 2 passes + 60 x (ACEPASSMAX1 + ACEPASSMAX2 = 1.5 h); the worksheet takes ACEPASSMAX2 alone
-    {"printing", machineLine(1, 2, 1, 2), 4, CostClass::Machines, 129.29},
+    // 60 x 1637 / 5000 x 2 passes + 60 x ACEPASSMAX2 (0.5 h), the make-ready of two passes as the worksheet takes it
+    {"printing", machineLine(1, 2, 1, 2), 4, CostClass::Machines, 69.29},
     // 40 x 1530 / 3000 + 40 x ACECORTANTEMIN2
     {"cutting_creasing", machineLine(2, 0, 1, 2), 0, CostClass::Machines, 60.40},
-    // 30 x (12000 units, no factor / 20000 + 0.5)
-    {"gluer_without_factor", machineLine(3, 0, 1, 1), 0, CostClass::Machines, 33.00},
+    // 30 x (6000 units, Q x f / 20000 + 0.5)
+    {"gluer", machineLine(3, 0, 1, 1), 0, CostClass::Machines, 24.00},
     // 50 x (1530 / 2000 + ACEMAQMIN 0.4)
     {"counter_gluer", machineLine(4, 0, 1, 1), 0, CostClass::Machines, 58.25},
     // 50 % x 0.7 x 0.002 x 10 x 1530
@@ -200,10 +200,10 @@ const TypeCase typeCases[] = {
     {"glue_at_todays_price", line(4, 1, 4), 0, CostClass::RawMaterial, 0.30},
     // 0.5 kg x 6 (Q x f) x 2
     {"window_pvc", line(6, 1, 2), 0, CostClass::RawMaterial, 6.00},
-    // 12 thousand x 3 per thousand, no factor
-    {"finish_per_thousand", line(7, 1, 3), 0, CostClass::Labour, 36.00},
-    // 12 thousand x 1000 x 0.35 per unit, as the worksheet prices it
-    {"finish_per_unit_on_thousands", line(7, 2, 0.35), 0, CostClass::Packaging, 4200.00},
+    // 6 thousand (Q x f) x 3 per thousand
+    {"finish_per_thousand", line(7, 1, 3), 0, CostClass::Labour, 18.00},
+    // 6 thousand x 1000 x 0.35 per unit, as the worksheet prices it
+    {"finish_per_unit_on_thousands", line(7, 2, 0.35), 0, CostClass::Packaging, 2100.00},
     // 1530 x 0.7 x 0.3 x 0.8
     {"board", line(8, 1, 0.8), 0, CostClass::RawMaterial, 257.04},
     // 1530 / 1000 x 5: per thousand sheets exactly
@@ -211,10 +211,10 @@ const TypeCase typeCases[] = {
     // 1530 sheets x 0.01 per sheet: the quote's thousands do not make it per thousand sheets
     {"cutting_per_sheet_on_thousands", line(9, 2, 0.01), 0, CostClass::Machines, 15.30},
     {"fixed_cost", line(10, 1, 25), 0, CostClass::Labour, 25.00},
-    // 12 x 1000 (no factor) x today's 0.02; the line's own 0.5 plays no part
-    {"subcontract_per_unit", line(11, 1, 0.5), 0, CostClass::Subcontract, 240.00},
-    // 12 thousand x 3
-    {"subcontract_per_thousand", line(11, 2, 3), 0, CostClass::Subcontract, 36.00},
+    // 6 (Q x f) x 1000 x today's 0.02; the line's own 0.5 plays no part
+    {"subcontract_per_unit", line(11, 1, 0.5), 0, CostClass::Subcontract, 120.00},
+    // 6 thousand x 3
+    {"subcontract_per_thousand", line(11, 2, 3), 0, CostClass::Subcontract, 18.00},
     // 0.5 per km x 100 km
     {"transport", withPercentage(line(99, 1, 0.5), 0, 100), 0, CostClass::Transport, 50.00},
 };
@@ -343,12 +343,12 @@ TEST(ApprovalLineRules, EveryLineOfASubQuoteTakesItsOwnSheetCount)
 
 // The worked approval: Q 12 thousand at 150, commission 1 of 5 % on the
 // sale, commission 2 of 2 % on the cost base.
-//   sub-quote 0 (f 1, 4 colours, N 3274): printing 168.58 CM, board 550.03 MP,
+//   sub-quote 0 (f 1, 4 colours, N 3274): printing 108.58 CM, board 550.03 MP,
 //     fixed cost 25.00 MO, transport 50.00 TR
-//   sub-quote 1 (f 0.5, N 1530): board 257.04 MP, finish 36.00 MO,
-//     subcontract 240.00 SB
-//   B = 1326.65; S = 1800.00; commissions 90.00 and 26.53 (26.533 to the cent);
-//   C = 1276.65; K = 166.53; M = 356.82; 19.82 %
+//   sub-quote 1 (f 0.5, 6 thousand, N 1530): board 257.04 MP, finish 18.00 MO,
+//     subcontract 120.00 SB
+//   B = 1128.65; S = 1800.00; commissions 90.00 and 22.57 (22.573 to the cent);
+//   C = 1078.65; K = 162.57; M = 558.78; 31.04 %
 ApprovalQuote workedQuote()
 {
     ApprovalSubQuote zero = halfSubQuote();
@@ -371,9 +371,9 @@ TEST(ApprovalWorked, TwoSubQuotesToTheCent)
         double labour, costBase, commission2, costs, commercial, margin, percent;
     };
     const Case cases[] = {
-        {"first order", false, 61.00, 1326.65, 26.53, 1276.65, 166.53, 356.82, 19.82},
+        {"first order", false, 43.00, 1128.65, 22.57, 1078.65, 162.57, 558.78, 31.04},
         // the fixed cost of gross profit (25.00) drops out of costs and base
-        {"unchanged repeat", true, 36.00, 1301.65, 26.03, 1251.65, 166.03, 382.32, 21.24},
+        {"unchanged repeat", true, 18.00, 1103.65, 22.07, 1053.65, 162.07, 584.28, 32.46},
     };
     const CostTables tables = plant();
     for (const Case& c : cases) {
@@ -383,10 +383,10 @@ TEST(ApprovalWorked, TwoSubQuotesToTheCent)
         in.unchangedRepeat = c.unchangedRepeat;
         const auto r = ApprovalCalculator(tables, messages, 2).calculate(workedQuote(), in);
         ASSERT_TRUE(r) << c.label;
-        EXPECT_DOUBLE_EQ(r->classTotal(CostClass::Machines), 168.58) << c.label;
+        EXPECT_DOUBLE_EQ(r->classTotal(CostClass::Machines), 108.58) << c.label;
         EXPECT_DOUBLE_EQ(r->classTotal(CostClass::RawMaterial), 807.07) << c.label;
         EXPECT_DOUBLE_EQ(r->classTotal(CostClass::Labour), c.labour) << c.label;
-        EXPECT_DOUBLE_EQ(r->classTotal(CostClass::Subcontract), 240.00) << c.label;
+        EXPECT_DOUBLE_EQ(r->classTotal(CostClass::Subcontract), 120.00) << c.label;
         EXPECT_DOUBLE_EQ(r->classTotal(CostClass::Transport), 50.00) << c.label;
         EXPECT_DOUBLE_EQ(r->costBase, c.costBase) << c.label;
         EXPECT_DOUBLE_EQ(r->saleValue, 1800.00) << c.label;
@@ -402,14 +402,14 @@ TEST(ApprovalWorked, TwoSubQuotesToTheCent)
 // The commissions are money to the cent, as the worksheet stores them, and
 // the margin's percentage is that of the margin they leave: at 150,01 the
 // sale is 1.800,12, the commissions 90,006 and 20,4695 are 90,01 and 20,47,
-// the margin 362,99, 20,164767 % of the sale: 20,16 %, the percentage the
+// the margin 560,99, 31,164367 % of the sale: 31,16 %, the percentage the
 // worksheet's closing gives the same sale.
 TEST(ApprovalWorked, MarginPercentIsThatOfTheMarginInCents)
 {
     const CostTables tables = plant();
     CollectingMessages messages;
     ApprovalQuote q = workedQuote();
-    q.commission = {5, 20.4695 / 13.2665};
+    q.commission = {5, 20.4695 / 11.2865};
     ApprovalInput in = approved();
     in.price = 150.01;
     const auto r = ApprovalCalculator(tables, messages, 2).calculate(q, in);
@@ -417,8 +417,8 @@ TEST(ApprovalWorked, MarginPercentIsThatOfTheMarginInCents)
     EXPECT_DOUBLE_EQ(r->saleValue, 1800.12);
     EXPECT_DOUBLE_EQ(r->commission1, 90.01);
     EXPECT_DOUBLE_EQ(r->commission2, 20.47);
-    EXPECT_DOUBLE_EQ(r->marginValue, 362.99);
-    EXPECT_DOUBLE_EQ(r->marginPercent, 20.16);
+    EXPECT_DOUBLE_EQ(r->marginValue, 560.99);
+    EXPECT_DOUBLE_EQ(r->marginPercent, 31.16);
 }
 
 TEST(ApprovalWorked, CommissionsFollowTheirIncidence)
@@ -430,8 +430,8 @@ TEST(ApprovalWorked, CommissionsFollowTheirIncidence)
         double first, second;
     };
     const Case cases[] = {
-        {"sale and cost", {5, 2}, {QStringLiteral("P"), QStringLiteral("C")}, 90.00, 26.53},
-        {"both on cost", {5, 2}, {QStringLiteral("C"), QStringLiteral("C")}, 66.33, 26.53},
+        {"sale and cost", {5, 2}, {QStringLiteral("P"), QStringLiteral("C")}, 90.00, 22.57},
+        {"both on cost", {5, 2}, {QStringLiteral("C"), QStringLiteral("C")}, 56.43, 22.57},
         {"second none", {5, 0}, {QStringLiteral("P"), QStringLiteral("P")}, 90.00, 0.0},
     };
     const CostTables tables = plant();
@@ -491,22 +491,17 @@ const RefusalCase refusalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Approval, ApprovalRefusals, ::testing::ValuesIn(refusalCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
-TEST(SharedFormulaOptions, PrintingMakeReadyOverEveryPass)
+// One make-ready of the passes' column, however many passes: the approval's
+// margin is the worksheet's.
+TEST(SharedFormulaOptions, PrintingMakeReadyIsThePassesColumn)
 {
     MachineRow m = plant().machines.at(1);
     m.passMax[2] = 0.75;
     m.passMax[3] = 2.0;
-    struct Case {
-        int passes;
-        double column, summed;
-    };
     // ACEPASSMAX 1.0, 0.5, 0.75, 2.0
-    const Case cases[] = {{1, 1.0, 1.0}, {3, 0.75, 2.25}, {4, 2.0, 4.25}, {6, 2.0, 4.25}, {0, 2.0, 4.25}};
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(makeReadyHours(m, 2, c.passes, false), c.column) << c.passes;
-        EXPECT_DOUBLE_EQ(makeReadyHours(m, 2, c.passes, false, PrintingMakeReady::SummedOverPasses), c.summed)
-            << c.passes;
-    }
+    const std::pair<int, double> cases[] = {{1, 1.0}, {3, 0.75}, {4, 2.0}, {6, 2.0}, {0, 2.0}};
+    for (const auto& [passes, hours] : cases)
+        EXPECT_DOUBLE_EQ(makeReadyHours(m, 2, passes, false), hours) << passes;
 }
 
 } // namespace

@@ -180,8 +180,10 @@ bool ApprovalCalculator::sheetCount(Walk& walk, const ApprovalSubQuote& s, int p
 bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const ApprovalLine& l, int format)
 {
     const double n = walk.sheets;
-    const double q = walk.input.quantity; // Q: gluers, finishes, unit-priced subcontracts
-    const double qf = q * s.factor; // Q x f: glue by quantity, window PVC
+    // The sub-quote's own quantity, as its sheets: at one of the quote's
+    // quantities it is the quantity the worksheet priced every line of the
+    // sub-quote at, gluers, finishes and subcontracts by the unit included.
+    const double q = walk.input.quantity * s.factor;
     const double area = s.area(format);
     const auto missing = [this](const char* text) {
         m_messages.fail(QString::fromUtf8(text));
@@ -219,7 +221,8 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
         job.quantities = one(q);
         job.unit = s.unit;
         job.embossed = s.embossed;
-        job.printingMakeReady = calculation::PrintingMakeReady::SummedOverPasses;
+        // A printing make-ready column is the whole make-ready of a job in
+        // that many passes: the line's own column, never the columns summed.
         add(walk, calculation::CostClass::Machines, machineValues(*m, job).value[0]);
         return true;
     }
@@ -253,7 +256,7 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
                                                          l.tableCode)
                           : nullptr;
         add(walk, calculation::CostClass::RawMaterial,
-            glueValues(*g, calculation::glueLineRate(*g, machine, s.glueKind), g->price, area, one(n), one(qf), s.unit)
+            glueValues(*g, calculation::glueLineRate(*g, machine, s.glueKind), g->price, area, one(n), one(q), s.unit)
                 .value[0]);
         return true;
     }
@@ -261,7 +264,7 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
         if (!m_tables.pvc(l.tableCode))
             return missing("Erro Grave, Referência do PVC Inexistente !!!");
         add(walk, calculation::CostClass::RawMaterial,
-            calculation::pvcValues(s.windowWeight, l.price, one(qf)).value[0]);
+            calculation::pvcValues(s.windowWeight, l.price, one(q)).value[0]);
         return true;
     }
     case calculation::TableType::Finish: {
@@ -304,7 +307,7 @@ bool ApprovalCalculator::evaluate(Walk& walk, const ApprovalSubQuote& s, const A
         if (!sc)
             return missing("Erro Grave, Serviço de subcontratação Inexistente !!!");
         bool unknownUnit = false;
-        // Today's price, on the quantity without the sub-quote factor.
+        // Today's price.
         const double value = subcontractValues(*sc, sc->price, area, one(n), one(q), s.unit, unknownUnit).value[0];
         if (unknownUnit) {
             m_messages.information(QStringLiteral("Não foi definida Unidade de cálculo para subcontrato ")

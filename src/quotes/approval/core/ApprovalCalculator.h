@@ -84,12 +84,12 @@ struct ApprovalResult {
 };
 
 // Works a quote out again for one approved quantity and price, over the cost
-// tables as they are today, with the worksheet's formulas and the approval's
-// own rules (one quantity, the sheet count always from the approved
-// quantity, today's glue and subcontract prices, finishes, gluers and
-// unit-priced subcontracts on the quantity without the sub-quote factor,
-// printing make-ready over every pass, fixed costs of gross profit left out
-// of an unchanged repeat order). Nothing is written.
+// tables as they are today, with the worksheet's formulas, so that a quoted
+// quantity approved at its client price earns what the worksheet's closing
+// says it does, and the approval's own rules (one quantity, each sub-quote
+// at it times the sub-quote's factor, the sheet count always from that
+// quantity, today's glue and subcontract prices, fixed costs of gross
+// profit left out of an unchanged repeat order). Nothing is written.
 class ApprovalCalculator {
 public:
     ApprovalCalculator(const calculation::CostTables& tables, kv::notify::MessageSink& messages, int moneyDecimals);

@@ -1241,8 +1241,9 @@ TEST_P(WalkFindings, IniciarOverARefusedDeliveryDateBuildsNothing)
 
 // The banks (TFACF030A), page B shown, the bank's abbreviation emptied: the
 // field beeps and keeps the focus. A kind button then leaves that field
-// first, which refuses again: no account of the kind is made behind the
-// refusal, and the focus stays where the abbreviation is typed.
+// first, which refuses again, this time saying why: no account of the kind
+// is made behind the refusal, and the focus stays where the abbreviation is
+// typed.
 TEST_P(WalkFindings, AKindButtonMakesNoAccountWhileAFieldRefuses)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -1264,7 +1265,8 @@ TEST_P(WalkFindings, AKindButtonMakesNoAccountWhileAFieldRefuses)
     scenario.messages().clear();
     form.click(QStringLiteral("BotSaldo3"));
     scenario.settle();
-    EXPECT_EQ(scenario.messages().transcript(), QStringList{QStringLiteral("<beep>")});
+    EXPECT_EQ(scenario.messages().transcript(),
+              (QStringList{QStringLiteral("<beep>"), QStringLiteral("Insira a Sigla !!!")}));
     EXPECT_EQ(form.focused(), QStringLiteral("Edit_Sigla"));
     EXPECT_EQ(accounts(), before);
     cancelAndClose(scenario, form, [&] { EXPECT_EQ(accounts(), before); });

@@ -746,6 +746,11 @@ bool Form::refusesToLeaveField()
     // A grid is no field being typed: leaving it starts an edit.
     if (!field || qobject_cast<DbGrid*>(focus))
         return false;
+    // Nothing typed since the record was shown: no input to leave. The
+    // gesture's own checks judge what the record holds, as they would had
+    // the focus been elsewhere.
+    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && !edit->isModified())
+        return false;
     const QPointer<QWidget> left = focus;
     const QPointer<QLabel> caption = field->label;
     const QString hint = field->hint;

@@ -108,7 +108,8 @@ public:
     // no focus stores, makes or moves records (a close that saves, a button):
     // a bound control's pending text is written into its field, a grid's
     // cell being typed is written into its row, and the field's exit rule
-    // runs. True when the field refused (beep and reason said, the focus
+    // runs; a text field nothing was typed into since it was shown is not
+    // left. True when the field refused (beep and reason said, the focus
     // kept there), or a refusal is still on its way back to its field:
     // whatever the gesture was to do must not go on. A field whose exit
     // passes and sends the focus elsewhere (the next page) is left; the

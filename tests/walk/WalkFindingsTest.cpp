@@ -1182,6 +1182,40 @@ TEST_P(WalkFindings, ABankIsNeverStoredWithoutItsDemandDepositAccount)
     cancelAndClose(scenario, form, [&] { EXPECT_EQ(banks(), before); });
 }
 
+// The banks (TFACF030A) with the demand-deposit kind deleted, every bank
+// still holding its demand-deposit account: a bank's fax typed over, then a
+// click on another bank of the list. The bank is stored and nothing is said,
+// as no account is wanting; before, each bank shown said the kind was invalid,
+// so that a save that had stored the bank read as one refused.
+TEST_P(WalkFindings, AnUndefinedDemandKindIsNotToldForBanksThatHaveTheirAccount)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    kv::db::Connection& invoicing = *scenario.invoicingDatabase();
+    invoicing.exec(QStringLiteral("DELETE FROM BANCOSTABSALDOS WHERE CLASSIF = '0'"));
+    const auto accounts = [&] {
+        return storedLines(scenario, scenario.invoicingDatabase(), QStringLiteral("SELECT * FROM BANCOSSALDOS"));
+    };
+    const QStringList before = accounts();
+    FormDriver form = scenario.open(QStringLiteral("TFACF030A"));
+    ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
+    const int bank = form.gridCell(QStringLiteral("DBGrid1"), 0, 0).toInt();
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    form.type(QStringLiteral("Edit_Fax"), QStringLiteral("229999999"));
+    scenario.messages().clear();
+    form.clickRow(QStringLiteral("DBGrid1"), 1);
+    scenario.settle();
+    EXPECT_EQ(scenario.messages().transcript(), QStringList{});
+    EXPECT_EQ(invoicing.scalar(QStringLiteral("SELECT FAX FROM BANCOS WHERE CODIGO = :C"), {{"C", bank}})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("229999999"));
+    EXPECT_EQ(accounts(), before);
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 // The article families (TFACF011), "&Artigos" with an article whose family
 // is gone: the others take their cost centres and the article left as it was
 // is told as a notice of the run, after it; before, it was told as an error,

@@ -84,13 +84,15 @@ void BankAccounts::start(const QString& kind, const QString& description, const 
 bool BankAccounts::startMissingDemandAccount(const QDateTime& now, bool& kindMissing)
 {
     kindMissing = false;
+    // A bank that has its account needs nothing of the kind: an undefined
+    // kind is told only where it stops an account being made.
+    if (has(DemandDepositKind))
+        return false;
     const std::optional<QString> description = kindDescription(DemandDepositKind);
     if (!description) {
         kindMissing = true;
         return false;
     }
-    if (has(DemandDepositKind))
-        return false;
     start(DemandDepositKind, *description, now);
     return true;
 }

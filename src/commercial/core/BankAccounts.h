@@ -46,7 +46,8 @@ public:
     // copied, opened `now`.
     void start(const QString& kind, const QString& description, const QDateTime& now);
     // The demand-deposit account the bank lacks, pending; false when it has
-    // one already or its kind is undefined (`kindMissing` then true).
+    // one already, or when it has none and the kind is undefined
+    // (`kindMissing` then true).
     bool startMissingDemandAccount(const QDateTime& now, bool& kindMissing);
 
     // Deletes the current bank of `banks` with every one of its accounts in

@@ -609,9 +609,9 @@ TEST_P(ApprovalListFormTest, costPagesRefillTheirChartSets)
 
 // The order total's pie is the quote's in the list and of its first
 // quantity, as the column beside it: turning from demo quote 3 to demo
-// quote 4 (approved at another margin, 273,24, than its first quantity's,
-// 273,17) and back, the pie shows the one margin of the column and adds up
-// to the column's order total.
+// quote 5 (approved at its third quantity, whose margin, 1.060,55, is not
+// its first quantity's, 294,37) and back, the pie shows the one margin of
+// the column and adds up to the column's order total.
 TEST_P(ApprovalListFormTest, orderTotalPieAgreesWithTheColumnBesideIt)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -623,7 +623,7 @@ TEST_P(ApprovalListFormTest, orderTotalPieAgreesWithTheColumnBesideIt)
     form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
     form.find<QTabWidget>("NBFICTEC")->setCurrentIndex(ApprovalListForm::OrderTotal);
     t.scenario.settle();
-    for (const char* quote : {"4", "3"}) {
+    for (const char* quote : {"5", "3"}) {
         t.showRow(form, static_cast<int>(numbers.indexOf(QString::fromLatin1(quote))));
         const auto slices = ChartRows(*t.app, ChartRows::Table::Saldos1, t.user, "ORCP032").slices();
         ASSERT_EQ(slices.size(), 10u) << quote;

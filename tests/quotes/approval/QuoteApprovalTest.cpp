@@ -7,6 +7,10 @@
 #include "support/DatabaseLog.h"
 
 #include "quotes/approval/core/OrderCalendar.h"
+#include "quotes/core/CommercialPricing.h"
+#include "quotes/core/QuoteHeader.h"
+#include "quotes/core/QuoteRepository.h"
+#include "quotes/reading/QuoteReader.h"
 
 #include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
@@ -745,27 +749,147 @@ TEST_P(DemoApprovalTest, TheDemoQuoteIsApprovedWithTheNextNumber)
     EXPECT_EQ(inv.scalar("SELECT COUNT(*) FROM ENCCLIDET WHERE ENCNRO = 3").toInt(), 2);
 }
 
-// Nothing changed since the worksheet closed the quote: the approval at its
-// first quantity and client price works out the worksheet's margin.
+// The year's price decimals, which the closing and the approval round to.
+int demoPriceDecimals(kv::shell::Session& session)
+{
+    const auto decimals =
+        kv::quotes::QuoteHeader::priceDecimals(*session.dataModules().connections().DbFacturacao, session.state().WAno);
+    return decimals.value_or(-1);
+}
+
+// The approval of a demo quote at a quantity and price, as a first order of
+// the article (no repeat).
+ApprovalResult demoApproval(kv::db::Connection& app, int decimals, int quote, double quantity, double price)
+{
+    kv::quotes::test::CollectingMessages messages;
+    const auto result = ApprovalCalculator(kv::calculation::CostTables::load(app), messages, decimals)
+                            .calculate(ApprovalQuote::read(app, quote), {quantity, price, false, true});
+    EXPECT_TRUE(result) << quote << " " << messages.errors.join("; ").toStdString();
+    EXPECT_TRUE(messages.errors.isEmpty()) << quote << " " << messages.errors.join("; ").toStdString();
+    return result.value_or(ApprovalResult{});
+}
+
+// Nothing changed since the worksheet closed the quote: the approval of any
+// quoted quantity at its client price works out to the cent the margin the
+// closing stored, which the approval form shows beside it.
 TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
 {
     KV_SKIP_WITHOUT(GetParam());
     kv::test::Scenario scenario;
     kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
     kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
-    const kv::calculation::CostTables tables = kv::calculation::CostTables::load(app);
+    const int decimals = demoPriceDecimals(session);
+    ASSERT_GE(decimals, 0);
     for (const int quote : {1, 2, 3, 4, 5}) {
-        const kv::db::NamedRows summary(app.query(
-            "SELECT QTDORC1, PRECOCLI1, MARGEMPRC1 FROM ORCMAS WHERE CODIGO = :C AND SUBCODIGO = 99", {{"C", quote}}));
-        ASSERT_EQ(summary.size(), 1u) << quote;
-        kv::quotes::test::CollectingMessages messages;
-        const auto result =
-            ApprovalCalculator(tables, messages, 2)
-                .calculate(ApprovalQuote::read(app, quote),
-                           {summary[0]["QTDORC1"].toDouble(), summary[0]["PRECOCLI1"].toDouble(), false, true});
-        ASSERT_TRUE(result) << quote << messages.errors.join("; ").toStdString();
-        EXPECT_TRUE(messages.errors.isEmpty()) << quote << messages.errors.join("; ").toStdString();
-        EXPECT_NEAR(result->marginPercent, summary[0]["MARGEMPRC1"].toDouble(), 0.1) << quote;
+        const auto summary = kv::quotes::QuoteReader(app).row(quote, 99);
+        ASSERT_TRUE(summary) << quote;
+        for (int n = 1; n <= 3; ++n) {
+            const double quantity = summary->quantity(n);
+            if (quantity == 0)
+                continue;
+            const ApprovalResult approved = demoApproval(app, decimals, quote, quantity,
+                                                         summary->number(kv::quotes::quantityColumn("PRECOCLI", n)));
+            EXPECT_DOUBLE_EQ(approved.saleValue, summary->number(kv::quotes::quantityColumn("VALORCLI", n)))
+                << quote << "/" << n;
+            EXPECT_DOUBLE_EQ(approved.marginValue, summary->number(kv::quotes::quantityColumn("MARGEMLIQ", n)))
+                << quote << "/" << n;
+            EXPECT_DOUBLE_EQ(approved.marginPercent, summary->number(kv::quotes::quantityColumn("MARGEMPRC", n)))
+                << quote << "/" << n;
+        }
+    }
+}
+
+// Every closed demo quote holds what the worksheet's closing stores for its
+// client prices and costs: client values, the commissions on the sale price
+// and the net margins. The margin of the quote as a whole is the first
+// quantity's until an approval writes its own.
+TEST_P(DemoApprovalTest, EveryClosedDemoQuoteHoldsWhatItsClosingStores)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario scenario;
+    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
+    kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
+    const int decimals = demoPriceDecimals(session);
+    ASSERT_GE(decimals, 0);
+    const auto parameters = kv::quotes::QuoteRepository(app).commercialParameters();
+    ASSERT_TRUE(parameters);
+    const kv::db::NamedRows closed(
+        app.query("SELECT CODIGO FROM ORCMAS WHERE SUBCODIGO = 99 AND MARGEMLIQ1 IS NOT NULL ORDER BY CODIGO"));
+    ASSERT_EQ(closed.size(), 5u);
+    QStringList figures;
+    for (const char* prefix : {"VALORCLI", "MARGEMLIQ", "MARGEMPRC"})
+        for (int n = 1; n <= 3; ++n)
+            figures << kv::quotes::quantityColumn(prefix, n);
+    for (int k = 1; k <= 2; ++k)
+        for (const char letter : {'A', 'B', 'C'})
+            figures << QStringLiteral("VALCOM%1%2").arg(k).arg(QLatin1Char(letter));
+    for (std::size_t row = 0; row < closed.size(); ++row) {
+        const int quote = closed[row]["CODIGO"].toInt();
+        const auto stored = kv::quotes::QuoteReader(app).row(quote, 99);
+        ASSERT_TRUE(stored) << quote;
+        kv::quotes::QuoteRow closing = *stored;
+        kv::quotes::CommercialPricing::close(closing, *parameters, decimals);
+        QStringList columns = figures;
+        if (stored->text("APROVADO").trimmed() != QLatin1String("S"))
+            columns << QStringLiteral("MARGEMVALOR") << QStringLiteral("MARGEMPRC");
+        for (const QString& column : columns)
+            EXPECT_DOUBLE_EQ(stored->number(column), closing.number(column))
+                << "quote " << quote << " " << column.toStdString();
+    }
+}
+
+// An approved demo quote and its order lines hold what the approval writes:
+// the summary row the first order's sale and margin, the sub-quotes and each
+// order line their own order's, worked out for the order's quantity and price.
+TEST_P(DemoApprovalTest, ApprovedDemoQuotesAndTheirOrdersHoldTheApprovalsMargin)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario scenario;
+    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
+    const auto connections = session.dataModules().connections();
+    kv::db::Connection& app = *connections.DbKavorime;
+    kv::db::Connection& inv = *connections.DbFacturacao;
+    const int decimals = demoPriceDecimals(session);
+    ASSERT_GE(decimals, 0);
+    const kv::db::NamedRows lines(
+        inv.query("SELECT ORCNRO, ENCNRO, DETAIL, QUANTID, PRECOVENDA, MARGEMVALOR, MARGEMPRC "
+                  "FROM ENCCLIDET WHERE ORCNRO > 0 ORDER BY ENCNRO, DETAIL"));
+    ASSERT_FALSE(lines.isEmpty());
+    std::map<int, double> orderQuantity;
+    std::map<int, double> orderPrice;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        orderQuantity[lines[row]["ENCNRO"].toInt()] += lines[row]["QUANTID"].toDouble();
+        orderPrice[lines[row]["ENCNRO"].toInt()] = lines[row]["PRECOVENDA"].toDouble();
+    }
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const int order = lines[row]["ENCNRO"].toInt();
+        const ApprovalResult approved = demoApproval(app, decimals, lines[row]["ORCNRO"].toInt(), orderQuantity[order],
+                                                     lines[row]["PRECOVENDA"].toDouble());
+        const std::string line = "order " + std::to_string(order) + "/" + lines[row]["DETAIL"].toString().toStdString();
+        EXPECT_FALSE(lines[row]["MARGEMVALOR"].isNull()) << line;
+        EXPECT_DOUBLE_EQ(lines[row]["MARGEMVALOR"].toDouble(), approved.marginValue) << line;
+        EXPECT_DOUBLE_EQ(lines[row]["MARGEMPRC"].toDouble(), approved.marginPercent) << line;
+    }
+    const kv::db::NamedRows approvedRows(
+        app.query("SELECT CODIGO, SUBCODIGO, QTDADJUD, PRECOADJUD, ENCNRO, VALORADJUD, MARGEMVALOR, MARGEMPRC "
+                  "FROM ORCMAS WHERE CODIGO IN (SELECT CODIGO FROM ORCMAS WHERE SUBCODIGO = 99 AND APROVADO = 'S') "
+                  "ORDER BY CODIGO, SUBCODIGO"));
+    ASSERT_FALSE(approvedRows.isEmpty());
+    for (std::size_t row = 0; row < approvedRows.size(); ++row) {
+        const int quote = approvedRows[row]["CODIGO"].toInt();
+        const bool summary = approvedRows[row]["SUBCODIGO"].toInt() == 99;
+        const int order = approvedRows[row]["ENCNRO"].toInt();
+        ASSERT_EQ(orderQuantity.count(order), 1u) << quote;
+        // The summary row holds its approval's quantity and price; a
+        // sub-quote those of the first approval, its margin the latest order's.
+        const double quantity = summary ? approvedRows[row]["QTDADJUD"].toDouble() : orderQuantity[order];
+        const double price = summary ? approvedRows[row]["PRECOADJUD"].toDouble() : orderPrice[order];
+        const ApprovalResult approved = demoApproval(app, decimals, quote, quantity, price);
+        const std::string at =
+            "quote " + std::to_string(quote) + "/" + approvedRows[row]["SUBCODIGO"].toString().toStdString();
+        EXPECT_DOUBLE_EQ(approvedRows[row]["VALORADJUD"].toDouble(), approved.saleValue) << at;
+        EXPECT_DOUBLE_EQ(approvedRows[row]["MARGEMVALOR"].toDouble(), approved.marginValue) << at;
+        EXPECT_DOUBLE_EQ(approvedRows[row]["MARGEMPRC"].toDouble(), approved.marginPercent) << at;
     }
 }
 

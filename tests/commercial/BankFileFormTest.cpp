@@ -44,6 +44,18 @@ struct Banking {
         form.find<QTabWidget>("PageControl1")->setCurrentIndex(1);
         scenario.settle();
     }
+    // Bank 2's demand-deposit account being edited, its manager typed; the
+    // accounting link as the case has it.
+    FormDriver editDemandAccount(bool linkOn)
+    {
+        if (!linkOn)
+            session.invoicing()->exec("UPDATE PARGER SET CONTABILIDADE = 'N'");
+        FormDriver form = open("TFACF030A");
+        editAccountsOf(form, 2);
+        form.click("BotSaldo0");
+        form.type("Edit_GestorConta", "Nova Gestora");
+        return form;
+    }
     void stand(const char* dataset, const char* column, const QVariant& key)
     {
         ASSERT_TRUE(session.dataset(QString::fromUtf8(dataset)).locate(QString::fromUtf8(column), key));
@@ -332,12 +344,7 @@ TEST_P(AccountSave, OnLeavingItsLastField)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Banking b(engine);
-    if (!c.linkOn)
-        b.session.invoicing()->exec("UPDATE PARGER SET CONTABILIDADE = 'N'");
-    FormDriver form = b.open("TFACF030A");
-    b.editAccountsOf(form, 2);
-    form.click("BotSaldo0");
-    form.type("Edit_GestorConta", "Nova Gestora");
+    FormDriver form = b.editDemandAccount(c.linkOn);
     form.type("Edit_SaldoPlafond", "2500,5");
     if (c.linkOn) {
         form.enter();
@@ -381,12 +388,7 @@ TEST_P(AccountClose, LeavesTheFieldBeingTyped)
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
     Banking b(engine);
-    if (!c.linkOn)
-        b.session.invoicing()->exec("UPDATE PARGER SET CONTABILIDADE = 'N'");
-    FormDriver form = b.open("TFACF030A");
-    b.editAccountsOf(form, 2);
-    form.click("BotSaldo0");
-    form.type("Edit_GestorConta", "Nova Gestora");
+    FormDriver form = b.editDemandAccount(c.linkOn);
     if (!c.initial.isEmpty())
         form.type("Edit_SaldoInicial", c.initial);
     if (c.linkOn)

@@ -757,6 +757,16 @@ int demoPriceDecimals(kv::shell::Session& session)
     return decimals.value_or(-1);
 }
 
+// The demo company logged in, its two databases and its price decimals.
+struct DemoCompany {
+    explicit DemoCompany(Engine engine) : session(scenario.login(engine, kv::test::Company::Demo)) {}
+    kv::test::Scenario scenario;
+    kv::shell::Session& session;
+    kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
+    kv::db::Connection& inv = *session.dataModules().connections().DbFacturacao;
+    int decimals = demoPriceDecimals(session);
+};
+
 // The approval of a demo quote at a quantity and price, as a first order of
 // the article (no repeat).
 ApprovalResult demoApproval(kv::db::Connection& app, int decimals, int quote, double quantity, double price)
@@ -775,10 +785,9 @@ ApprovalResult demoApproval(kv::db::Connection& app, int decimals, int quote, do
 TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
 {
     KV_SKIP_WITHOUT(GetParam());
-    kv::test::Scenario scenario;
-    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
-    kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
-    const int decimals = demoPriceDecimals(session);
+    DemoCompany demo(GetParam());
+    kv::db::Connection& app = demo.app;
+    const int decimals = demo.decimals;
     ASSERT_GE(decimals, 0);
     for (const int quote : {1, 2, 3, 4, 5}) {
         const auto summary = kv::quotes::QuoteReader(app).row(quote, 99);
@@ -806,10 +815,9 @@ TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
 TEST_P(DemoApprovalTest, EveryClosedDemoQuoteHoldsWhatItsClosingStores)
 {
     KV_SKIP_WITHOUT(GetParam());
-    kv::test::Scenario scenario;
-    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
-    kv::db::Connection& app = *session.dataModules().connections().DbKavorime;
-    const int decimals = demoPriceDecimals(session);
+    DemoCompany demo(GetParam());
+    kv::db::Connection& app = demo.app;
+    const int decimals = demo.decimals;
     ASSERT_GE(decimals, 0);
     const auto parameters = kv::quotes::QuoteRepository(app).commercialParameters();
     ASSERT_TRUE(parameters);
@@ -844,12 +852,10 @@ TEST_P(DemoApprovalTest, EveryClosedDemoQuoteHoldsWhatItsClosingStores)
 TEST_P(DemoApprovalTest, ApprovedDemoQuotesAndTheirOrdersHoldTheApprovalsMargin)
 {
     KV_SKIP_WITHOUT(GetParam());
-    kv::test::Scenario scenario;
-    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
-    const auto connections = session.dataModules().connections();
-    kv::db::Connection& app = *connections.DbKavorime;
-    kv::db::Connection& inv = *connections.DbFacturacao;
-    const int decimals = demoPriceDecimals(session);
+    DemoCompany demo(GetParam());
+    kv::db::Connection& app = demo.app;
+    kv::db::Connection& inv = demo.inv;
+    const int decimals = demo.decimals;
     ASSERT_GE(decimals, 0);
     const kv::db::NamedRows lines(
         inv.query("SELECT ORCNRO, ENCNRO, DETAIL, QUANTID, PRECOVENDA, MARGEMVALOR, MARGEMPRC "
@@ -900,11 +906,9 @@ TEST_P(DemoApprovalTest, ApprovedDemoQuotesAndTheirOrdersHoldTheApprovalsMargin)
 TEST_P(DemoApprovalTest, EveryDemoOrderLineComesFromAnApprovedQuote)
 {
     KV_SKIP_WITHOUT(GetParam());
-    kv::test::Scenario scenario;
-    kv::shell::Session& session = scenario.login(GetParam(), kv::test::Company::Demo);
-    const auto connections = session.dataModules().connections();
-    kv::db::Connection& app = *connections.DbKavorime;
-    kv::db::Connection& inv = *connections.DbFacturacao;
+    DemoCompany demo(GetParam());
+    kv::db::Connection& app = demo.app;
+    kv::db::Connection& inv = demo.inv;
     const kv::db::NamedRows lines(
         inv.query("SELECT ORCNRO, ENCNRO, QUANTID FROM ENCCLIDET WHERE ORCNRO > 0 ORDER BY ORCNRO, ENCNRO, DETAIL"));
     ASSERT_FALSE(lines.isEmpty());

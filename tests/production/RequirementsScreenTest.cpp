@@ -215,6 +215,87 @@ TEST_P(RequirementsScreenTest, CalculationShowsConsumptionAndProposal)
     EXPECT_EQ(form.gridCell("DBGridArtgForn", 0, 5), "2,5000"); // every row of the column alike
 }
 
+// A button pressed while a limit is being typed leaves the limit first, as
+// Tab would: a limit it refuses stops the button, and the work tables stay
+// as they were (no calculation on the limits last taken, no requisition).
+struct HeldLimitCase {
+    const char* label;
+    enum Stage { Preselected, Calculated, Proposed } stage;
+    const char* field;
+    const char* text;
+    const char* button;
+    const char* message;
+};
+
+class HeldLimitTest : public ::testing::TestWithParam<std::tuple<HeldLimitCase, Engine>> {};
+
+TEST_P(HeldLimitTest, RefusedLimitStopsTheButton)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ReqScreen f(engine);
+    FormDriver form = f.open();
+    if (c.stage == HeldLimitCase::Proposed) {
+        f.calculateAndPropose(form);
+    } else {
+        f.selectAll(form);
+        if (c.stage == HeldLimitCase::Calculated) {
+            form.click("BotBegin");
+            f.scenario.settle();
+        }
+    }
+    // A mark on the requirement rows that only a new calculation removes.
+    f.app().exec("UPDATE LOGARTIGOS SET TOTCONSUMO = 42");
+    const int requirements = f.count(f.app(), "SELECT COUNT(*) FROM LOGARTIGOS");
+    const int preselected = f.count(f.app(), "SELECT COUNT(*) FROM LOGSELENC");
+    const int mainPage = form.find<QTabWidget>("PageControl1")->currentIndex();
+    form.type(c.field, c.text);
+    f.scenario.messages().clear();
+    form.click(c.button);
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.messages().transcript(), (QStringList{"<beep>", QString::fromUtf8(c.message)}));
+    EXPECT_EQ(form.focused(), c.field);
+    EXPECT_EQ(f.count(f.app(), "SELECT COUNT(*) FROM LOGARTIGOS"), requirements);
+    EXPECT_EQ(f.count(f.app(), "SELECT COUNT(*) FROM LOGARTIGOS WHERE TOTCONSUMO = 42"), requirements);
+    EXPECT_EQ(f.count(f.app(), "SELECT COUNT(*) FROM LOGSELENC"), preselected);
+    EXPECT_EQ(form.find<QTabWidget>("PageControl1")->currentIndex(), mainPage);
+    EXPECT_EQ(f.requisitions(), 0);
+}
+
+const HeldLimitCase HeldLimitCases[] = {
+    {"calculation_customer_not_a_number", HeldLimitCase::Preselected, "Edit_CliNro1", "Caixa Nova", "BotBegin",
+     "«Caixa Nova» não é um número inteiro válido para \"Lim.Clientes\"."},
+    {"calculation_date_not_a_date", HeldLimitCase::Preselected, "Edit_DatEnt1", "31132024", "BotBegin",
+     "«31/13/2024» não é uma data válida para \"Lim.Data Entrega\"."},
+    {"refresh_customers_reversed", HeldLimitCase::Calculated, "Edit_CliNro2", "0", "BotRefresh",
+     "Limite de Clientes Inválido ..."},
+    {"requisition_customer_not_a_number", HeldLimitCase::Proposed, "Edit_CliNro1", "Caixa Nova", "BotProcessar",
+     "«Caixa Nova» não é um número inteiro válido para \"Lim.Clientes\"."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldLimitTest,
+                         ::testing::Combine(::testing::ValuesIn(HeldLimitCases),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<HeldLimitCase>);
+
+// The calculation runs on the limits the screen shows: one typed and not
+// yet left is taken first.
+TEST_P(RequirementsScreenTest, CalculationTakesTheLimitBeingTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ReqScreen f(GetParam());
+    FormDriver form = f.open();
+    f.selectAll(form);
+    ASSERT_EQ(f.count(f.app(), "SELECT COUNT(*) FROM LOGSELENC"), 1);
+    // The only order line is customer 10's.
+    form.type("Edit_CliNro1", "11");
+    form.click("BotBegin");
+    f.scenario.settle();
+    EXPECT_TRUE(f.scenario.messages().texts().isEmpty()) << f.scenario.messages().texts().join('|').toStdString();
+    EXPECT_EQ(form.find<QTabWidget>("PageControl1")->currentIndex(), 1);
+    EXPECT_EQ(f.count(f.app(), "SELECT COUNT(*) FROM LOGARTIGOS"), 0);
+}
+
 // What the requisition button leaves behind, by the answer to the print
 // question and the state of the proposal.
 struct WriteCase {

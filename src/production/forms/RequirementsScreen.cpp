@@ -365,6 +365,10 @@ QWidget* RequirementsScreen::buildConsumptionPage()
     }
     layout->addLayout(row);
     connect(BotRefresh, &kv::ui::GlyphButton::clicked, this, [this] {
+        // The limits are read as the fields last took them: one being typed
+        // is left first, and one that refuses stops the calculation.
+        if (refusesToLeaveField())
+            return;
         if (kv::ui::guarded([this] { calculateRequirements(); }))
             focusField(DBGridConsumos);
     });
@@ -874,6 +878,10 @@ void RequirementsScreen::calculateRequirements()
 
 void RequirementsScreen::startProcessing()
 {
+    // A limit being typed counts once it is left; one it refuses leaves the
+    // work tables as they were rather than calculating on the last limits.
+    if (refusesToLeaveField())
+        return;
     m_processed = false;
     if (LOGSELENC1->isOpen()) {
         if (LOGSELENC1->state() == kv::db::DatasetState::Edit)
@@ -1036,6 +1044,8 @@ bool RequirementsScreen::handleFormKey(QKeyEvent* event)
 
 void RequirementsScreen::writeDocuments()
 {
+    if (refusesToLeaveField())
+        return;
     applyProposal();
     if (manufacture()) {
         writeOrders();

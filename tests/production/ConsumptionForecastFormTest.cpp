@@ -141,6 +141,50 @@ TEST_P(ForecastForm, PreviewPrintsTheMapOfTheStoredRange)
     EXPECT_EQ(qobject_cast<kv::ui::Form*>(form.window())->statusText(0), "");
 }
 
+// A button pressed while the second date is being typed leaves it first: a
+// date it refuses stops the button, the user's map rows stay as they were
+// and nothing is previewed or printed.
+struct HeldDateCase {
+    const char* label;
+    const char* text;
+    const char* button;
+    const char* message;
+    const char* focus;
+};
+
+const HeldDateCase HeldDateCases[] = {
+    {"reversed_range_preview", "14/03/2024", "BitPreview", "LIMITE DE DATAS INVÁLIDO", "Edit_DatEnt1"},
+    {"not_a_date_print", "31132024", "BitPrint", "«31/13/2024» não é uma data válida para \"Dt. Entrega\".",
+     "Edit_DatEnt2"},
+};
+
+class HeldDateTest : public ::testing::TestWithParam<std::tuple<HeldDateCase, Engine>> {};
+
+TEST_P(HeldDateTest, RefusedDateStopsTheMap)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    kv::test::Scenario scenario;
+    ForecastSession company(scenario, engine);
+    company.grantPrint("S");
+    auto app = company.application();
+    kv::test::insertRows(*app, "IMPCONSUMOS", {"UTIL", "PROGRAMA", "ARTIGO", "CONSUMO"},
+                         {{company.state().WUtil, "ORCP104", "MARCA", 7}});
+    FormDriver form = scenario.open("TORCF104");
+    form.type("Edit_DatEnt2", c.text);
+    scenario.messages().clear();
+    form.click(c.button);
+    scenario.settle();
+    EXPECT_EQ(scenario.messages().transcript(), (QStringList{"<beep>", QString::fromUtf8(c.message)}));
+    EXPECT_EQ(form.focused(), c.focus);
+    EXPECT_EQ(scenario.rows(app, "SELECT ARTIGO FROM IMPCONSUMOS").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldDateTest,
+                         ::testing::Combine(::testing::ValuesIn(HeldDateCases),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<HeldDateCase>);
+
 KV_ENGINE_SUITE(ForecastForm);
 
 } // namespace

@@ -141,8 +141,16 @@ void ConsumptionForecastForm::checkDateRange()
     const std::optional<QDate> first = kv::text::parseDate(Edit_DatEnt1->text());
     const std::optional<QDate> last = kv::text::parseDate(Edit_DatEnt2->text());
     if (!first || !last) {
+        // The range is not taken: the focus goes where the date is mended,
+        // and a button that left the field goes no further.
         QLineEdit* unread = first ? Edit_DatEnt2 : Edit_DatEnt1;
-        kv::ui::messages().fail(kv::text::notADateMessage(unread->text(), kv::ui::fieldCaption(unread)));
+        const QString message = kv::text::notADateMessage(unread->text(), kv::ui::fieldCaption(unread));
+        if (unread == Edit_DatEnt2) {
+            rejectField(message);
+        } else {
+            kv::ui::messages().fail(message);
+            focusField(Edit_DatEnt1);
+        }
         return;
     }
     m_first = *first;
@@ -176,6 +184,10 @@ bool ConsumptionForecastForm::buildForecast()
 
 void ConsumptionForecastForm::previewForecast()
 {
+    // The second date being typed is left first: its range counts, or its
+    // refusal stops the map.
+    if (refusesToLeaveField())
+        return;
     if (buildForecast()) {
         kv::ui::guarded([&] {
             ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());
@@ -195,6 +207,8 @@ void ConsumptionForecastForm::previewForecast()
 void ConsumptionForecastForm::printForecast()
 {
     // The print goes straight to the printer; the check box is not consulted.
+    if (refusesToLeaveField())
+        return;
     if (buildForecast()) {
         try {
             ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());

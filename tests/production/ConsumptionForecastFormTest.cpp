@@ -141,11 +141,12 @@ TEST_P(ForecastForm, PreviewPrintsTheMapOfTheStoredRange)
     EXPECT_EQ(qobject_cast<kv::ui::Form*>(form.window())->statusText(0), "");
 }
 
-// A button pressed while the second date is being typed leaves it first: a
-// date it refuses stops the button, the user's map rows stay as they were
+// A button pressed while a date is being typed leaves it first: a date it
+// refuses stops the button, the user's map rows stay as they were
 // and nothing is previewed or printed.
 struct HeldDateCase {
     const char* label;
+    const char* field;
     const char* text;
     const char* button;
     const char* message;
@@ -153,9 +154,11 @@ struct HeldDateCase {
 };
 
 const HeldDateCase HeldDateCases[] = {
-    {"reversed_range_preview", "14/03/2024", "BitPreview", "LIMITE DE DATAS INVÁLIDO", "Edit_DatEnt1"},
-    {"not_a_date_print", "31132024", "BitPrint", "«31/13/2024» não é uma data válida para \"Dt. Entrega\".",
-     "Edit_DatEnt2"},
+    {"reversed_range_preview", "Edit_DatEnt2", "14/03/2024", "BitPreview", "LIMITE DE DATAS INVÁLIDO", "Edit_DatEnt1"},
+    {"not_a_date_print", "Edit_DatEnt2", "31132024", "BitPrint",
+     "«31/13/2024» não é uma data válida para \"Dt. Entrega\".", "Edit_DatEnt2"},
+    {"first_not_a_date_preview", "Edit_DatEnt1", "31132024", "BitPreview",
+     "«31/13/2024» não é uma data válida para \"Dt. Entrega\".", "Edit_DatEnt1"},
 };
 
 class HeldDateTest : public ::testing::TestWithParam<std::tuple<HeldDateCase, Engine>> {};
@@ -171,7 +174,7 @@ TEST_P(HeldDateTest, RefusedDateStopsTheMap)
     kv::test::insertRows(*app, "IMPCONSUMOS", {"UTIL", "PROGRAMA", "ARTIGO", "CONSUMO"},
                          {{company.state().WUtil, "ORCP104", "MARCA", 7}});
     FormDriver form = scenario.open("TORCF104");
-    form.type("Edit_DatEnt2", c.text);
+    form.type(c.field, c.text);
     scenario.messages().clear();
     form.click(c.button);
     scenario.settle();

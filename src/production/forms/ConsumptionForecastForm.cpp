@@ -134,7 +134,17 @@ void ConsumptionForecastForm::showWeek(QLineEdit* date, kv::ui::WeekBoxes* week)
     });
 }
 
-void ConsumptionForecastForm::showFirstWeek() { showWeek(Edit_DatEnt1, m_firstWeek); }
+void ConsumptionForecastForm::showFirstWeek()
+{
+    // A first date that is no date is mended where it was typed: a button
+    // that left it goes no further.
+    if (!kv::text::parseDate(Edit_DatEnt1->text())) {
+        m_firstWeek->clear();
+        rejectField(kv::text::notADateMessage(Edit_DatEnt1->text(), kv::ui::fieldCaption(Edit_DatEnt1)));
+        return;
+    }
+    showWeek(Edit_DatEnt1, m_firstWeek);
+}
 
 void ConsumptionForecastForm::checkDateRange()
 {

@@ -821,11 +821,14 @@ void openNewQuote(Worksheet& w, FormDriver& form, int number)
 // "&Iniciar" of a new quote with the server gone stores nothing. The quote
 // not stored can still be given up, with the server still away: "&Cancelar",
 // or "&Eliminar", which has nothing stored to delete; the form then closes.
-// Nothing was written and no number was used.
+// Nothing was written and no number was used. Given up, the form is as
+// before the quote, nothing of it left shown (the payment condition's
+// and the salesman's names were, with the focus left in the name).
 struct GiveUpCase {
     const char* label;
     const char* button;
     bool asks; // "ELIMINAÇÃO !!! Confirma ?"
+    bool started; // "&Iniciar" pressed before the server went
 };
 
 class WorksheetServerAway : public ::testing::TestWithParam<GiveUpCase> {};
@@ -841,10 +844,15 @@ TEST_P(WorksheetServerAway, aNewQuoteNotStoredIsGivenUpAndTheFormCloses)
     ASSERT_NO_FATAL_FAILURE(openNewQuote(w, form, number));
     w.scenario.messages().clear();
     {
+        // One server holds both databases: both go.
         kv::test::ServerAway away(*w.db);
-        form.click("BotIniciar");
-        w.scenario.settle();
-        ASSERT_EQ(w.scenario.messages().texts().size(), 1) << w.scenario.messages().texts().join(" / ").toStdString();
+        kv::test::ServerAway invoicingAway(*w.scenario.invoicingDatabase());
+        if (c.started) {
+            form.click("BotIniciar");
+            w.scenario.settle();
+            ASSERT_EQ(w.scenario.messages().texts().size(), 1)
+                << w.scenario.messages().texts().join(" / ").toStdString();
+        }
         EXPECT_TRUE(w.worksheet(form)->worksheet().newQuote);
         EXPECT_TRUE(form.isEnabled("BotCancelar"));
         w.scenario.messages().clear();
@@ -855,6 +863,8 @@ TEST_P(WorksheetServerAway, aNewQuoteNotStoredIsGivenUpAndTheFormCloses)
         EXPECT_EQ(w.scenario.messages().texts(), c.asks ? QStringList{"ELIMINAÇÃO !!! Confirma ?"} : QStringList{});
         EXPECT_EQ(form.focused(), "Edit_Serie");
         EXPECT_FALSE(w.worksheet(form)->worksheet().quoteOpen);
+        for (const char* shown : {"Label_CndPgt", "Label_Vendedor", "Label_Iva", "Edit_Localidade"})
+            EXPECT_EQ(form.text(QString::fromLatin1(shown)), QString()) << shown;
         form.click("BitTerminar");
         w.scenario.settle();
         EXPECT_FALSE(form.isOpen());
@@ -863,7 +873,10 @@ TEST_P(WorksheetServerAway, aNewQuoteNotStoredIsGivenUpAndTheFormCloses)
     EXPECT_EQ(w.counter(), counter);
 }
 
-const GiveUpCase kGiveUps[] = {{"cancel", "BotCancelar", false}, {"delete", "BotDelete", true}};
+const GiveUpCase kGiveUps[] = {{"cancel", "BotCancelar", false, true},
+                               {"delete", "BotDelete", true, true},
+                               {"cancelBeforeStarting", "BotCancelar", false, false},
+                               {"deleteBeforeStarting", "BotDelete", true, false}};
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetServerAway, ::testing::ValuesIn(kGiveUps),
                          [](const auto& test) { return std::string(test.param.label); });
 

@@ -513,14 +513,14 @@ void QuoteWorksheetForm::showRow()
 {
     const QuoteRow row = m_w.row ? *m_w.row : QuoteRow();
     Edit_DatEmi->setText(m_w.row ? kv::text::date(row.value(QStringLiteral("DATEMI")).toDate()) : QString());
-    m_customerPage->load(row);
     m_productionPage->load(row);
     if (!m_w.row) {
-        m_customerPage->clearLabels();
+        m_customerPage->clear();
         m_productionPage->clearLabels();
         m_detail->clear();
         return;
     }
+    m_customerPage->load(row);
     m_detail->load(row);
     const QString article = row.text(QStringLiteral("NOSREF")).trimmed();
     if (!article.isEmpty())

@@ -558,8 +558,10 @@ void WorksheetCustomerPage::showSalesman(qint64 code)
 
 void WorksheetCustomerPage::showVat(qint64 code) { Label_Iva->setText(references().vatRate(code).value_or(QString())); }
 
-void WorksheetCustomerPage::clearLabels()
+void WorksheetCustomerPage::clear()
 {
+    m_fields.load(QuoteRow());
+    Edit_CliNro->clear();
     for (QLabel* label : {Label_CndPgt, Label_Vendedor, Label_Iva})
         label->clear();
     for (QLineEdit* box : {Edit_Localidade, Edit_Regiao, Edit_Provincia})

@@ -44,8 +44,10 @@ public:
     void load(const QuoteRow& row);
     // GetOrcamValues.
     void store(QuoteRow& row) const;
-    // Empties the labels and the locality, region and province boxes.
-    void clearLabels();
+    // Empties the fields, the labels and the locality, region and province
+    // boxes, reading nothing: a quote given up with the server gone is
+    // still cleared from the form.
+    void clear();
 
 private:
     QWidget* buildFields();

@@ -715,6 +715,10 @@ void FormWalk::step(QWidget* window, int index)
     std::vector<kv::db::RowWrite> writes;
     m_writes->steps.push_back(&writes);
     Done done;
+    // The form's own steps are looked at after each gesture; a dialog has
+    // read its records as it opened, before anything is typed in it.
+    if (m_other && m_dialogDepth > 0)
+        m_other->seenInDialog(window);
     try {
         done = gesture(window, m_dialogDepth > 0 ? nullptr : window);
         m_steps[line] = prefix + done.text;
@@ -1030,6 +1034,9 @@ void FormWalk::handleDialog(FormDriver& dialog)
             ++m_dialogSteps;
             step(window, i);
         }
+        // Return, Esc or the close box may save what the dialog shows now.
+        if (m_other && dialog.isOpen() && m_faults == faultsBefore)
+            m_other->seenInDialog(window);
         m_typed = typedInForm;
         --m_dialogDepth;
     }

@@ -9,6 +9,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
 #include "schema/Schema.h"
 
 #include <QLineEdit>
@@ -449,8 +450,7 @@ bool OtherWorkstation::holds(const kv::db::Dataset* dataset, int row) const
 
 void OtherWorkstation::seen(const std::vector<kv::db::Dataset*>& datasets)
 {
-    // A record the form keeps outside its datasets is read again only as it opens.
-    if (!m_change || !m_change->inDataset)
+    if (!m_change)
         return;
     int held = 0;
     int stale = 0;
@@ -469,9 +469,29 @@ void OtherWorkstation::seen(const std::vector<kv::db::Dataset*>& datasets)
             }
     }
     // A deleted record no dataset holds any more; a changed one every
-    // dataset holding it shows as the other left it.
-    if (m_change->column.isEmpty() ? held == 0 : held > 0 && stale == 0)
+    // dataset holding it shows as the other left it. A record found from the
+    // form's writes may be kept outside any dataset, read again only as the
+    // form opens: only a dataset showing the change tells that it was read.
+    if (m_change->column.isEmpty() ? m_change->inDataset && held == 0 : held > 0 && stale == 0)
         m_change.reset();
+}
+
+void OtherWorkstation::seenInDialog(QWidget* dialog)
+{
+    QWidget* top = dialog;
+    while (top->parentWidget())
+        top = top->parentWidget()->window();
+    std::vector<kv::db::Dataset*> datasets;
+    const auto add = [&datasets](kv::db::Dataset* dataset) {
+        if (dataset && std::find(datasets.begin(), datasets.end(), dataset) == datasets.end())
+            datasets.push_back(dataset);
+    };
+    // The dialog is a child of the form under it: both are found from the top.
+    for (auto* edit : top->findChildren<kv::ui::DbEdit*>())
+        add(edit->dataset());
+    for (auto* grid : top->findChildren<kv::ui::DbGrid*>())
+        add(grid->dataset());
+    seen(datasets);
 }
 
 bool OtherWorkstation::holdsStale(const kv::db::Dataset* dataset, int row) const

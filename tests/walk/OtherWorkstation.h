@@ -60,6 +60,11 @@ public:
     // The form read the record again (or no longer holds it): the change is
     // its own to show from now on.
     void seen(const std::vector<kv::db::Dataset*>& datasets);
+    // Before a gesture in a dialog a side door opened: what the dialog shows,
+    // read as it opened, the user has seen there. Looked at with the datasets
+    // of the form under it, so that a form still holding the record as it
+    // read it keeps the change unseen.
+    void seenInDialog(QWidget* dialog);
     // The dataset's fetched row is the record changed under the form, still
     // shown as it was read.
     bool holdsStale(const kv::db::Dataset* dataset, int row) const;

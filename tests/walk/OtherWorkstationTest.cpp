@@ -9,10 +9,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Params.h"
+#include "platform/db/WriteObserver.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QDialog>
 #include <QRegularExpression>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,12 @@ enum class Then {
     WritesItBack, // stores the column as it read it, over the change
     WritesAnotherColumn, // stores only what the user changed
     ReadsAgainThenWritesIt, // shows the change first: what it stores then is the user's
+    // The record found from what the form wrote, not from its current row:
+    KeptWritesItBack, // stored again as it was written
+    KeptReadAgainThenWritesIt, // a row of its list shows the change first
+    // A side door's dialog on the record (the form's dataset closed while it is open):
+    DoorReadsAgainThenWritesIt, // the dialog read the record as it opened
+    DoorOverAStaleListWritesIt, // the form goes on holding the record as it read it
 };
 
 struct OverwriteCase {
@@ -41,6 +51,20 @@ const OverwriteCase OverwriteCases[] = {
     {"WrittenBackIsTold", Then::WritesItBack, true},
     {"AnotherColumnPasses", Then::WritesAnotherColumn, false},
     {"ReadAgainFirstPasses", Then::ReadsAgainThenWritesIt, false},
+    {"KeptWrittenBackIsTold", Then::KeptWritesItBack, true},
+    {"KeptReadAgainInTheListPasses", Then::KeptReadAgainThenWritesIt, false},
+    {"ReadAgainByASideDoorPasses", Then::DoorReadsAgainThenWritesIt, false},
+    {"SideDoorOverAStaleListIsTold", Then::DoorOverAStaleListWritesIt, true},
+};
+
+// Every write the database layer tells of while it lives.
+struct WritesKept final : kv::db::WriteObserver {
+    WritesKept() { kv::db::observeWrites(this); }
+    ~WritesKept() { kv::db::observeWrites(nullptr); }
+    WritesKept(const WritesKept&) = delete;
+    WritesKept& operator=(const WritesKept&) = delete;
+    void written(const kv::db::RowWrite& write) override { writes.push_back(write); }
+    std::vector<kv::db::RowWrite> writes;
 };
 
 class OtherWorkstationChecks : public ::testing::TestWithParam<std::tuple<OverwriteCase, Engine>> {};
@@ -58,9 +82,27 @@ TEST_P(OtherWorkstationChecks, ASaveOverTheOthersChangeIsToldOnlyUnseen)
             datasets.push_back(edit->dataset());
     ASSERT_FALSE(datasets.empty());
 
+    kv::db::Dataset* countries = datasets.front();
     OtherWorkstation other(scenario);
     other.start(1);
-    const QString acted = other.act(form, datasets);
+    const bool kept = c.then == Then::KeptWritesItBack || c.then == Then::KeptReadAgainThenWritesIt;
+    if (kept) {
+        // The form stores a text of its record: the other workstation finds
+        // the record from that write, with no dataset handed to it.
+        int text = -1;
+        for (int i = 0; i < countries->fieldCount() && text < 0; ++i) {
+            const kv::db::FieldDef& def = countries->fieldDef(i);
+            if (def.type == kv::db::FieldType::Text && def.size >= 6 && def.name.compare(QLatin1String("PAIS")) != 0)
+                text = i;
+        }
+        ASSERT_GE(text, 0);
+        WritesKept seen;
+        countries->edit();
+        countries->setValue(countries->fieldDef(text).name, QStringLiteral("TESTE"));
+        countries->applyUpdates();
+        other.written(seen.writes);
+    }
+    const QString acted = other.act(form, kept ? std::vector<kv::db::Dataset*>{} : datasets);
     static const QRegularExpression changed(QStringLiteral(R"re(altera (\w+)\.PAISES \[(.*)\] (\w+): "(.*)" → )re"));
     const QRegularExpressionMatch match = changed.match(acted);
     ASSERT_TRUE(match.hasMatch()) << acted.toStdString();
@@ -69,16 +111,35 @@ TEST_P(OtherWorkstationChecks, ASaveOverTheOthersChangeIsToldOnlyUnseen)
     const QString column = match.captured(3);
     const QString before = match.captured(4);
 
-    if (c.then == Then::ReadsAgainThenWritesIt) {
-        kv::db::Dataset* countries = datasets.front();
+    if (c.then == Then::ReadsAgainThenWritesIt || c.then == Then::KeptReadAgainThenWritesIt) {
         countries->close();
         countries->open();
         ASSERT_TRUE(countries->locate(QStringLiteral("PAIS"), country));
         other.seen(datasets);
     }
+    // The side door's dialog is the form's child, its list read as it opens.
+    std::unique_ptr<kv::db::Dataset> doorRows;
+    if (c.then == Then::DoorReadsAgainThenWritesIt || c.then == Then::DoorOverAStaleListWritesIt) {
+        if (c.then == Then::DoorReadsAgainThenWritesIt)
+            countries->close();
+        doorRows = std::make_unique<kv::db::Dataset>(QStringLiteral("PORTA"));
+        doorRows->setConnection(countries->connection());
+        doorRows->setSql(countries->sql());
+        for (const QString& name : countries->params().names())
+            doorRows->setParam(name, countries->params().value(name));
+        doorRows->setUpdateStatements(countries->updateStatements());
+        doorRows->open();
+        ASSERT_TRUE(doorRows->locate(QStringLiteral("PAIS"), country));
+        QDialog door(form);
+        auto* list = new kv::ui::DbGrid(&door);
+        list->setDataset(doorRows.get());
+        other.seenInDialog(&door);
+        list->setDataset(nullptr);
+    }
     // The market, one letter, is a column the other workstation never takes.
     const QString written = c.then == Then::WritesAnotherColumn ? QStringLiteral("MERCADO") : column;
-    const kv::db::FieldType type = datasets.front()->fieldDef(datasets.front()->fieldIndex(column)).type;
+    const kv::db::FieldType type = doorRows ? doorRows->fieldDef(doorRows->fieldIndex(column)).type
+                                            : countries->fieldDef(countries->fieldIndex(column)).type;
     QVariant value = before;
     if (c.then == Then::WritesAnotherColumn)
         value = QStringLiteral("X");

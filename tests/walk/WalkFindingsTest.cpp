@@ -1306,6 +1306,44 @@ TEST_P(WalkFindings, AKindButtonMakesNoAccountWhileAFieldRefuses)
     cancelAndClose(scenario, form, [&] { EXPECT_EQ(accounts(), before); });
 }
 
+// The last bank deleted, a field typed into starts a new bank in the empty
+// list; the kinds' table opened from its page and closed. The kind buttons
+// make no account for that bank, which is not stored.
+TEST_P(WalkFindings, AKindButtonMakesNoAccountForABankNotStored)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto invoicing = scenario.invoicingDatabase();
+    invoicing->exec(QStringLiteral("DELETE FROM BANCOSSALDOS"));
+    invoicing->exec(QStringLiteral("DELETE FROM BANCOS"));
+    const auto stored = [&](const char* table) {
+        return storedLines(scenario, invoicing, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+    };
+    FormDriver form = scenario.open(QStringLiteral("TFACF030A"));
+    form.type(QStringLiteral("Edit_Fax"), QStringLiteral("123"));
+    // The kinds' table opened and closed from the accounts' page.
+    auto* pages = form.find<QTabWidget>(QStringLiteral("PageControl1"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->tabBar()->tabRect(1).center());
+    scenario.settle();
+    scenario.onDialog([](FormDriver& kinds) { kinds.close(); });
+    form.click(QStringLiteral("BotTabSaldos"));
+    scenario.settle();
+    for (const char* kind : {"BotSaldo0", "BotSaldo1"}) {
+        const QString button = QString::fromLatin1(kind);
+        EXPECT_FALSE(form.isEnabled(button)) << kind;
+        if (form.isEnabled(button)) {
+            form.click(button);
+            scenario.settle();
+        }
+        EXPECT_EQ(stored("BANCOSSALDOS"), QStringList()) << kind;
+    }
+    cancelAndClose(scenario, form, [&] {
+        EXPECT_EQ(stored("BANCOS"), QStringList());
+        EXPECT_EQ(stored("BANCOSSALDOS"), QStringList());
+    });
+}
+
 KV_ENGINE_SUITE(WalkFindings);
 
 // The quote worksheet (TORCF021) while its quotes cannot be read (as with the

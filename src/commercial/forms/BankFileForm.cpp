@@ -222,7 +222,7 @@ void BankFileForm::rewireDoors()
     connect(m_kindsDoor, &kv::ui::GlyphButton::clicked, this, [this] {
         kv::ui::openFromSideDoor(context().forms(), this, QStringLiteral("TFACF023"), {&context().dataset(Kinds)});
         rebuildKindButtons();
-        enableKindButtons(editing(table()) && !inserting());
+        enableKindButtons(editingStoredBank());
     });
 }
 
@@ -337,6 +337,11 @@ int BankFileForm::bankToSave() const
     return 0;
 }
 
+bool BankFileForm::editingStoredBank() const
+{
+    return !inserting() && table().isOpen() && table().state() == kv::db::DatasetState::Edit;
+}
+
 void BankFileForm::showBank(int bank)
 {
     m_accountKind.clear();
@@ -385,8 +390,10 @@ void BankFileForm::cancelEdit()
 
 void BankFileForm::editStarted()
 {
-    enableAccountFields(true);
-    enableKindButtons(true);
+    // A new bank whose save was refused is edited again as the new row it
+    // is: an account made for it would belong to no stored bank.
+    enableAccountFields(editingStoredBank());
+    enableKindButtons(editingStoredBank());
     DescribedTableForm::editStarted();
 }
 
@@ -560,7 +567,7 @@ void BankFileForm::kindClicked(int digit)
 {
     // The button takes no focus: the field being typed is left first, and
     // one that refuses keeps the user there, no account made behind it.
-    if (!editing(table()) || inserting() || refusesToLeaveField() || !editing(table()))
+    if (!editingStoredBank() || refusesToLeaveField() || !editingStoredBank())
         return;
     const int bank = table().value(Code).toInt();
     const QString kind = QString::number(digit);

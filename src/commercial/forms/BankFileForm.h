@@ -55,6 +55,9 @@ private:
     void enableKindButtons(bool on);
     void enableAccountFields(bool on);
     int bankToSave() const;
+    // A stored bank is being edited: only such a bank has accounts. A new
+    // one (Inserir, or a row typed into an empty list) gets them once saved.
+    bool editingStoredBank() const;
     // The bank's accounts read afresh, its demand-deposit account ensured
     // and its first account shown.
     void showBank(int bank);

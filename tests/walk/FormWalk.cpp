@@ -147,13 +147,17 @@ constexpr RebuiltTable Rebuilt[] = {
 
 // Messages that report a fault in the data a run reads and let the run go
 // on: the order generation tells each cost line whose table row is missing
-// and still creates the order, with that line's consumption at nought.
+// and still creates the order, with that line's consumption at nought; the
+// order's filling (walked alone, or opened by the consultation) tells so of
+// each line its recalculation finds missing and saves the order with it.
 struct ToldAndGoesOn {
     const char* form;
     const char* prefix;
 };
 constexpr ToldAndGoesOn GoesOn[] = {
     {"TORCF100", "Erro Grave, "},
+    {"TORCF101A", "Erro Grave, "},
+    {"TORCF101", "Erro Grave, "},
 };
 
 // Faults the walk found in forms whose mend is being made apart: told on

@@ -13,10 +13,16 @@ namespace kv::production::test {
 
 class GenMessages : public kv::notify::MessageSink {
 public:
-    void beep() override {}
-    void error(const QString& text) override { texts << text; }
+    void beep() override { ++beeps; }
+    void error(const QString& text) override
+    {
+        texts << text;
+        errors << text;
+    }
     void information(const QString& text) override { texts << text; }
-    QStringList texts;
+    QStringList texts; // every message, error or notice
+    QStringList errors;
+    int beeps = 0;
 };
 
 // Puts into a company the customer, calendar, cost tables and quotes below.

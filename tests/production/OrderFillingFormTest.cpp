@@ -340,21 +340,57 @@ TEST_P(FillForm, LeavingTheSecondWidthRecomputesRawMaterials)
     f.application()->exec("INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL, TIPOTABELA, CODTAB, "
                           "TIPOCUSTO, CONSUMO, ENTRADA) VALUES ('2024', 501, 0, 1, 1, 3, 711, 'MP', 1, 1)");
     FormDriver form = f.open();
-    form.type("Edit_PLNCOMPRIM2", "50");
-    f.leave(form, "Edit_PLNLARGURA2", "20");
-    // 5 g on 1000 sheets of 0.7 + 0.1 m².
-    EXPECT_NEAR(f.line("CONSUMO", 1).toDouble(), 4.0, 1e-9);
     // An empty second width recomputes nothing.
-    f.application()->exec("UPDATE ORCCONSUMOS SET CONSUMO = 1");
+    form.type("Edit_PLNCOMPRIM2", "50");
     f.leave(form, "Edit_PLNLARGURA2", "");
+    EXPECT_EQ(form.gridCell("Grid_Consumos", 0, 6), "1,0000");
+    f.leave(form, "Edit_PLNLARGURA2", "20");
+    // 5 g on 1000 sheets of 0.7 + 0.1 m², shown at once, stored with the row.
+    EXPECT_EQ(form.gridCell("Grid_Consumos", 0, 6), "4,0000");
     EXPECT_EQ(f.line("CONSUMO", 1).toDouble(), 1.0);
     // Leaving the first width again keeps both formats in the area a new line takes.
-    form.type("Edit_PLNLARGURA2", "20");
     f.leave(form, "Edit_PLNLARGURA1", "100");
     f.startLine(form);
     f.leave(form, "Edit_TipoTab", "3");
     f.leave(form, "Edit_CodTab", "711");
     EXPECT_EQ(form.text("Edit_Consumo"), "4");
+    form.enter();
+    s.settle();
+    form.click("BitBtn_Gravar");
+    s.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_NEAR(f.line("CONSUMO", 1).toDouble(), 4.0, 1e-9);
+    EXPECT_NEAR(f.line("CONSUMO", 2).toDouble(), 4.0, 1e-9);
+    EXPECT_EQ(f.stored("PLNLARGURA2").toDouble(), 20.0);
+}
+
+// The lines recalculated from the formats typed belong to the order row: a
+// save refused, and the row given up, leave them as they are stored.
+TEST_P(FillForm, ARecalculationIsStoredOnlyWithTheRow)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario s;
+    FillSession f(s, GetParam());
+    f.application()->exec("INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL, TIPOTABELA, CODTAB, "
+                          "TIPOCUSTO, CONSUMO, ENTRADA) VALUES ('2024', 501, 0, 1, 1, 3, 711, 'MP', 1, 1)");
+    FormDriver form = f.open();
+    // Packed 4000 of the 5000 to produce: the save is refused.
+    f.showPage(form, 1);
+    form.type("Edit_QTDEXT1A", "4");
+    form.type("Edit_QTDEXT1B", "1000");
+    f.showPage(form, 0);
+    form.type("Edit_PLNCOMPRIM2", "50");
+    form.type("Edit_PLNLARGURA2", "20"); // left by Gravar itself
+    s.messages().clear();
+    form.click("BitBtn_Gravar");
+    s.settle();
+    EXPECT_EQ(s.messages().lastText(), "QUANTIDADES A EMBALAR DIFERENTES DA QTD. A PRODUZIR !!!");
+    EXPECT_EQ(f.line("CONSUMO", 1).toDouble(), 1.0);
+    form.click("BitBtn_Cancelar");
+    s.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(f.line("CONSUMO", 1).toDouble(), 1.0);
+    EXPECT_EQ(f.stored("PLNLARGURA2").toDouble(), 0.0);
 }
 
 TEST_P(FillForm, SearchesFillTheTypeAndTheCodeAndCancelChangesNothing)

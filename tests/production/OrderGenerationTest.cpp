@@ -379,6 +379,48 @@ TEST_P(Generation, AFailureMidRowLeavesNothing)
     EXPECT_EQ(bed.scalar(bed.invoicing(), "SELECT ORDFAB FROM ENCCLIDET WHERE ENCNRO = 3020"), 0);
 }
 
+// A count in no waste band is counted without waste and the order is
+// generated: the user hears of it as a notice, told once the order is
+// stored, never as an error, and never for an order rolled back.
+TEST_P(Generation, ACountInNoWasteBandIsANoticeOfAStoredOrder)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the accessory fails" : "stored");
+        GenerationBed bed(GetParam());
+        // 5000 thousand at 4 per sheet: 1 250 000 sheets, past the only band.
+        bed.addLine(3021, 1, 5000, GenMarch11);
+        auto generation = bed.generation();
+        bed.buildWorkList(*generation);
+        if (failing && GetParam() == Engine::Postgres) {
+            bed.application().exec("CREATE FUNCTION GEN_FALHA() RETURNS trigger AS $$ BEGIN IF NEW.SUBORC = 1 THEN "
+                                   "RAISE EXCEPTION 'falha simulada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+            bed.application().exec("CREATE TRIGGER GEN_FALHA BEFORE INSERT ON ORDFABDET FOR EACH ROW EXECUTE "
+                                   "FUNCTION GEN_FALHA()");
+        } else if (failing) {
+            bed.application().exec("CREATE TRIGGER GEN_FALHA BEFORE INSERT ON ORDFABDET WHEN NEW.SUBORC = 1 BEGIN "
+                                   "SELECT RAISE(ABORT, 'falha simulada'); END");
+        }
+        const int created = generation->generate();
+        if (failing) {
+            EXPECT_EQ(created, 0);
+            ASSERT_EQ(bed.messages.texts.size(), 1) << bed.messages.texts.join('\n').toStdString();
+            EXPECT_TRUE(
+                bed.messages.texts[0].startsWith(QString::fromUtf8("A encomenda 3021, linha 1 não foi gerada")));
+            continue;
+        }
+        EXPECT_EQ(created, 2);
+        EXPECT_EQ(bed.messages.errors, QStringList{});
+        EXPECT_EQ(bed.messages.beeps, 0);
+        ASSERT_EQ(bed.messages.texts.size(), 1) << bed.messages.texts.join('\n').toStdString();
+        EXPECT_TRUE(bed.messages.texts[0].startsWith(
+            QString::fromUtf8("Tiragem de 1250000 planos fora dos escalões de tiragem: contada sem desperdício")))
+            << bed.messages.texts[0].toStdString();
+        EXPECT_EQ(bed.scalar(bed.application(), "SELECT NPLANOS FROM ORDFABDET WHERE ORDNRO = 3021 AND SUBORC = 0"),
+                  1250000);
+    }
+}
+
 TEST_P(Generation, ASecondRunGeneratesNothingTwice)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -147,13 +147,17 @@ constexpr RebuiltTable Rebuilt[] = {
 
 // Messages that report a fault in the data a run reads and let the run go
 // on: the order generation tells each cost line whose table row is missing
-// and still creates the order, with that line's consumption at nought.
+// and still creates the order, with that line's consumption at nought; the
+// order's filling (walked alone, or opened by the consultation) tells so of
+// each line its recalculation finds missing and saves the order with it.
 struct ToldAndGoesOn {
     const char* form;
     const char* prefix;
 };
 constexpr ToldAndGoesOn GoesOn[] = {
     {"TORCF100", "Erro Grave, "},
+    {"TORCF101A", "Erro Grave, "},
+    {"TORCF101", "Erro Grave, "},
 };
 
 // Faults the walk found in forms whose mend is being made apart: told on
@@ -720,8 +724,7 @@ void FormWalk::step(QWidget* window, int index)
     if (m_other && m_dialogDepth > 0)
         m_other->seenInDialog(window);
     try {
-        done = gesture(window, m_dialogDepth > 0 ? nullptr : window);
-        m_steps[line] = prefix + done.text;
+        done = gesture(window, m_dialogDepth > 0 ? nullptr : window, Gesture::Nothing, line);
         m_scenario.settle();
     } catch (...) {
         m_writes->steps.pop_back();
@@ -781,7 +784,7 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
                                : words.at(m_random.bounded(static_cast<int>(words.size())));
 }
 
-FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
+FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, int line)
 {
     auto named = [window](const QString& name) -> QWidget* {
         for (auto* widget : window->findChildren<QWidget*>(name))
@@ -837,17 +840,23 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
     };
     FormDriver driver(window);
     Done done;
-    const auto told = [&done](Gesture kind, const QString& text) {
+    // Told in the steps before it is made: a dialog it opens may fail the
+    // walk before it returns.
+    const QString prefix = line >= 0 ? m_steps[line] : QString();
+    const auto told = [this, &done, line, &prefix](Gesture kind, const QString& text) {
         done.kind = kind;
         done.text = text;
+        if (line >= 0)
+            m_steps[line] = prefix + text;
         return done;
     };
     for (int attempt = 0; attempt < 20; ++attempt) {
         switch (attempt == 0 && forced != Gesture::Nothing ? forced : pick()) {
         case Gesture::Insert:
             if (QWidget* button = named(QStringLiteral("BotInserir"))) {
+                told(Gesture::Insert, QStringLiteral("Inserir"));
                 click(button);
-                return told(Gesture::Insert, QStringLiteral("Inserir"));
+                return done;
             }
             break;
         case Gesture::Type:
@@ -855,6 +864,10 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
                 QWidget* field = fields.at(m_random.bounded(static_cast<int>(fields.size())));
                 const bool refused = forced == Gesture::Nothing && m_random.bounded(3) == 0;
                 const QString value = valueFor(field, refused);
+                told(Gesture::Type,
+                     QStringLiteral("%1 \"%2\" em %3")
+                         .arg(refused ? QStringLiteral("escreve (recusável)") : QStringLiteral("escreve"), value,
+                              field->objectName()));
                 QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
                 m_scenario.settle();
                 // Clicking into a field may save the row of the field it
@@ -878,25 +891,21 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
                         QTest::keyClick(field, Qt::Key_Delete);
                     driver.typeText(value);
                 }
-                return told(Gesture::Type,
-                            QStringLiteral("%1 \"%2\" em %3")
-                                .arg(refused ? QStringLiteral("escreve (recusável)") : QStringLiteral("escreve"), value,
-                                     field->objectName()));
+                return done;
             }
             break;
         case Gesture::Enter:
             if (QApplication::focusWidget() && QApplication::focusWidget()->window() == window) {
+                told(Gesture::Enter, QStringLiteral("Enter em %1").arg(QApplication::focusWidget()->objectName()));
                 driver.enter();
-                return told(
-                    Gesture::Enter,
-                    QStringLiteral("Enter em %1")
-                        .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
+                return done;
             }
             break;
         case Gesture::Tab:
             if (QApplication::focusWidget() && QApplication::focusWidget()->window() == window) {
+                told(Gesture::Tab, QStringLiteral("Tab"));
                 driver.tab();
-                return told(Gesture::Tab, QStringLiteral("Tab"));
+                return done;
             }
             break;
         case Gesture::GridRow:
@@ -913,14 +922,24 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
                 const int column = typing ? editable.at(m_random.bounded(static_cast<int>(editable.size()))) : 0;
                 const QModelIndex cell = grid->model()->index(row, column);
                 grid->scrollTo(cell);
+                if (!typing) {
+                    told(Gesture::GridRow, QStringLiteral("clica a linha %1 de %2").arg(row).arg(grid->objectName()));
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      grid->visualRect(cell).center());
+                    return done;
+                }
+                told(Gesture::GridType,
+                     QStringLiteral("clica a linha %1, coluna %2 de %3").arg(row).arg(column).arg(grid->objectName()));
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
-                if (!typing)
-                    return told(Gesture::GridRow,
-                                QStringLiteral("clica a linha %1 de %2").arg(row).arg(grid->objectName()));
                 m_scenario.settle();
                 const bool refused = m_random.bounded(3) == 0;
                 const QString value =
                     refused ? QStringLiteral("99999999999") : QString::number(m_random.bounded(1, 100));
+                told(Gesture::GridType, QStringLiteral("escreve \"%1\" na linha %2, coluna %3 de %4, Enter")
+                                            .arg(value)
+                                            .arg(row)
+                                            .arg(column)
+                                            .arg(grid->objectName()));
                 if (QApplication::focusWidget() == grid) {
                     done.typed = true;
                     done.refusable = refused;
@@ -930,11 +949,7 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
                     if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid)
                         QTest::keyClick(editor, Qt::Key_Return);
                 }
-                return told(Gesture::GridType, QStringLiteral("escreve \"%1\" na linha %2, coluna %3 de %4, Enter")
-                                                   .arg(value)
-                                                   .arg(row)
-                                                   .arg(column)
-                                                   .arg(grid->objectName()));
+                return done;
             }
             break;
         case Gesture::Navigator: {
@@ -943,8 +958,9 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
             const QString move = moves.at(m_random.bounded(4));
             if (QWidget* navigator = named(QStringLiteral("BotNavig")))
                 if (auto* button = navigator->findChild<QWidget*>(move); usable(button)) {
+                    told(Gesture::Navigator, QStringLiteral("navegador %1").arg(move));
                     click(button);
-                    return told(Gesture::Navigator, QStringLiteral("navegador %1").arg(move));
+                    return done;
                 }
             break;
         }
@@ -955,51 +971,57 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced)
                 QTabBar* tabs = notebook->tabBar();
                 if (!tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
                     break;
+                told(Gesture::Page, QStringLiteral("página \"%1\" de %2")
+                                        .arg(notebook->tabText(page).remove(QLatin1Char('&')), notebook->objectName()));
                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
-                return told(Gesture::Page,
-                            QStringLiteral("página \"%1\" de %2")
-                                .arg(notebook->tabText(page).remove(QLatin1Char('&')), notebook->objectName()));
+                return done;
             }
             break;
         case Gesture::Delete:
             if (!deletes.isEmpty()) {
                 QWidget* button = deletes.at(m_random.bounded(static_cast<int>(deletes.size())));
                 done.answersBefore = m_answers.size();
+                told(Gesture::Delete, QStringLiteral("Eliminar (%1)").arg(button->objectName()));
                 click(button);
-                return told(Gesture::Delete, QStringLiteral("Eliminar (%1)").arg(button->objectName()));
+                return done;
             }
             break;
         case Gesture::Cancel:
             if (QWidget* button = named(QStringLiteral("BotCancelar"))) {
+                told(Gesture::Cancel, QStringLiteral("Cancelar"));
                 click(button);
-                return told(Gesture::Cancel, QStringLiteral("Cancelar"));
+                return done;
             }
             break;
         case Gesture::Save:
             if (QWidget* button = named(QStringLiteral("BotGravar"))) {
+                told(Gesture::Save, QStringLiteral("Gravar"));
                 click(button);
-                return told(Gesture::Save, QStringLiteral("Gravar"));
+                return done;
             }
             break;
         case Gesture::Finish:
             for (const char* name : {"BitTerminar", "BotTerminar"})
                 if (QWidget* button = named(QString::fromLatin1(name))) {
+                    told(Gesture::Finish, QStringLiteral("Terminar"));
                     click(button);
-                    return told(Gesture::Finish, QStringLiteral("Terminar"));
+                    return done;
                 }
             break;
         case Gesture::CloseBox:
             if (top == window) {
+                told(Gesture::CloseBox, QStringLiteral("fecha a janela"));
                 window->close();
-                return told(Gesture::CloseBox, QStringLiteral("fecha a janela"));
+                return done;
             }
             break;
         case Gesture::SideDoor:
             if (!others.isEmpty()) {
                 QWidget* button = others.at(m_random.bounded(static_cast<int>(others.size())));
                 const QString name = button->objectName();
+                told(Gesture::SideDoor, QStringLiteral("botão %1").arg(name));
                 click(button);
-                return told(Gesture::SideDoor, QStringLiteral("botão %1").arg(name));
+                return done;
             }
             break;
         case Gesture::Nothing: break;
@@ -1349,7 +1371,8 @@ void FormWalk::outage(QDialog* form)
     const std::size_t messagesBefore = m_scenario.messages().entries().size();
     // Something typed is then saved without the server (a failed save that
     // must not pass for a stored one), and a few gestures more.
-    m_steps << QStringLiteral("  antes: %1").arg(gesture(form, form, Gesture::Type).text);
+    m_steps << QStringLiteral("  antes: ");
+    gesture(form, form, Gesture::Type, static_cast<int>(m_steps.size()) - 1);
     m_typed = true;
     m_scenario.settle();
     m_steps << QStringLiteral("o servidor pára");
@@ -1365,7 +1388,8 @@ void FormWalk::outage(QDialog* form)
         const Gesture forced = i == 0
                                    ? saves[static_cast<std::size_t>(m_random.bounded(static_cast<int>(saves.size())))]
                                    : Gesture::Nothing;
-        m_steps << QStringLiteral("  sem servidor: %1").arg(gesture(form, form, forced).text);
+        m_steps << QStringLiteral("  sem servidor: ");
+        gesture(form, form, forced, static_cast<int>(m_steps.size()) - 1);
         m_scenario.settle();
     }
     server(QStringLiteral("start"));

@@ -165,7 +165,8 @@ private:
     void step(QWidget* window, int index);
     // One gesture the window offers, chosen from the seed; `forced` (a field
     // typed into with a value it takes, a save) first where the window offers it.
-    Done gesture(QWidget* window, QWidget* top, Gesture forced = Gesture::Nothing);
+    // Told on the steps' `line` (after what it holds) before it is made.
+    Done gesture(QWidget* window, QWidget* top, Gesture forced = Gesture::Nothing, int line = -1);
     void handleDialog(FormDriver& dialog);
     QString valueFor(QWidget* field, bool refused);
     void check(QWidget* window, const Done& done, const std::vector<kv::db::RowWrite>& writes,

@@ -277,33 +277,48 @@ void ConsumptionLines::remove(int detail)
     work.commit();
 }
 
-QStringList ConsumptionLines::recalculate(const kv::calculation::CostTables& tables, const OrderFigures& order)
+std::vector<ConsumptionLine> ConsumptionLines::recalculated(std::vector<ConsumptionLine> lines,
+                                                            const kv::calculation::CostTables& tables,
+                                                            const OrderFigures& order, QStringList* messages) const
 {
     const QString rawMaterial = kv::domain::costClassCode(kv::domain::CostClass::RawMaterial);
-    QStringList messages;
-    kv::db::Transaction work(m_application);
     // In the quote's order: a machine's glue follows its machine.
-    std::vector<ConsumptionLine> lines = read();
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const ConsumptionLine& a, const ConsumptionLine& b) { return a.detail < b.detail; });
+    std::vector<std::size_t> byDetail(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        byDetail[i] = i;
+    std::stable_sort(byDetail.begin(), byDetail.end(),
+                     [&lines](std::size_t a, std::size_t b) { return lines[a].detail < lines[b].detail; });
     std::pair<int, int> before{0, 0};
-    for (ConsumptionLine line : lines) {
+    for (const std::size_t i : byDetail) {
+        ConsumptionLine& line = lines[i];
         const std::pair<int, int> previous = std::exchange(before, std::pair{line.tableType, line.code});
         if (line.costClass != rawMaterial)
             continue;
         const LineCalculation c = calculate(tables, line.tableType, line.code, line.surface, order, previous);
         line.consumption = 0;
         if (!c.found) {
-            if (!c.message.isEmpty())
-                messages << c.message;
+            if (messages && !c.message.isEmpty())
+                *messages << c.message;
         } else if (recomputedMaterial(line.tableType)) {
             line.designation = c.designation;
             line.costClass = c.costClass;
             line.article = consArticle(m_application, line.tableType, line.code);
             line.consumption = c.consumption;
         }
-        update(line);
     }
+    return lines;
+}
+
+QStringList ConsumptionLines::recalculate(const kv::calculation::CostTables& tables, const OrderFigures& order)
+{
+    const QString rawMaterial = kv::domain::costClassCode(kv::domain::CostClass::RawMaterial);
+    QStringList messages;
+    kv::db::Transaction work(m_application);
+    const std::vector<ConsumptionLine> stored = read();
+    const std::vector<ConsumptionLine> now = recalculated(stored, tables, order, &messages);
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (stored[i].costClass == rawMaterial)
+            update(now[i]);
     work.commit();
     return messages;
 }

@@ -3,6 +3,7 @@
 #include "production/core/SelectedOrder.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -92,8 +93,14 @@ public:
     void update(const ConsumptionLine& line);
     void remove(int detail);
 
-    // Every "MP" line recomputed from its table with the order's figures, in
-    // one transaction; the messages of codes no longer in their tables.
+    // Every "MP" line of `lines` recomputed from its table with the order's
+    // figures, nothing written; the messages of codes no longer in their
+    // tables added to `messages` where given.
+    std::vector<ConsumptionLine> recalculated(std::vector<ConsumptionLine> lines,
+                                              const kv::calculation::CostTables& tables, const OrderFigures& order,
+                                              QStringList* messages = nullptr) const;
+    // The item's lines recalculated and stored in one transaction (or in
+    // the caller's, the order row's save); the messages of missing codes.
     QStringList recalculate(const kv::calculation::CostTables& tables, const OrderFigures& order);
 
 private:

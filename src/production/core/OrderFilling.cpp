@@ -279,7 +279,8 @@ std::optional<FillRefusal> OrderFilling::firstRefusal(const QHash<QString, QStri
     return packedTotalRefusal(texts, quoteUnit);
 }
 
-std::optional<FillRefusal> OrderFilling::save(const QHash<QString, QString>& texts, const QString& quoteUnit)
+std::optional<FillRefusal> OrderFilling::save(const QHash<QString, QString>& texts, const QString& quoteUnit,
+                                              const std::function<void()>& withTheRow)
 {
     if (auto refusal = firstRefusal(texts, quoteUnit))
         return refusal;
@@ -301,12 +302,12 @@ std::optional<FillRefusal> OrderFilling::save(const QHash<QString, QString>& tex
         params.set(column, value);
     }
     return writeOrderRow(m_application, QStringLiteral("ORDFABDET"), sets, QLatin1String(kOrderKey), params,
-                         m_order.orderNumber, m_seen);
+                         m_order.orderNumber, m_seen, withTheRow);
 }
 
 std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const QStringList& sets,
                                          const QString& where, const kv::db::Params& params, int orderNumber,
-                                         const std::optional<OrderRow>& seen)
+                                         const std::optional<OrderRow>& seen, const std::function<void()>& withTheRow)
 {
     QStringList columns;
     for (const QString& set : sets)
@@ -340,6 +341,8 @@ std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const 
     }
     application.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
                      params);
+    if (withTheRow)
+        withTheRow();
     work.commit();
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -73,10 +74,11 @@ using OrderRow = QHash<QString, QVariant>;
 // in one transaction; a refusal when the row is no longer there, or when one
 // of those columns no longer holds what `seen` (the row as the form read it)
 // holds: another workstation stored it meanwhile, and nothing is written
-// over it.
+// over it. `withTheRow` writes what goes with the row, in its transaction.
 std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const QStringList& sets,
                                          const QString& where, const kv::db::Params& params, int orderNumber,
-                                         const std::optional<OrderRow>& seen);
+                                         const std::optional<OrderRow>& seen,
+                                         const std::function<void()>& withTheRow = {});
 
 // The filling of one production order row of the model other than "T": the
 // row read by its key, the rules of its fields and of its packing plan, and
@@ -125,8 +127,11 @@ public:
     // fields, in the order of the form; the first refusal.
     std::optional<FillRefusal> firstRefusal(const QHash<QString, QString>& texts, const QString& quoteUnit) const;
     // Checks the texts and writes them into the order row in one
-    // transaction; the refusal when a rule or the row's absence stops it.
-    std::optional<FillRefusal> save(const QHash<QString, QString>& texts, const QString& quoteUnit);
+    // transaction, with what `withTheRow` writes (the consumption
+    // recalculated from the row's figures); the refusal when a rule or the
+    // row's absence stops it, and then nothing is written.
+    std::optional<FillRefusal> save(const QHash<QString, QString>& texts, const QString& quoteUnit,
+                                    const std::function<void()>& withTheRow = {});
 
 private:
     kv::db::Connection& m_application;

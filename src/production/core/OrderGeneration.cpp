@@ -12,6 +12,8 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace kv::production {
 
@@ -54,6 +56,30 @@ double subQuoteFactor(const std::vector<kv::quotes::QuoteRow>& rows, const kv::q
 }
 
 QString lineName(int order, int detail) { return QStringLiteral("encomenda %1, linha %2").arg(order).arg(detail); }
+
+// What the planning of a row says, held while its transaction is open (no
+// box waits on the user with the tables locked) and told once the row is
+// stored; a row rolled back, or tried again, drops what it said.
+class HeldMessages : public kv::notify::MessageSink {
+public:
+    void beep() override { m_said.push_back({Said::Beep, {}}); }
+    void error(const QString& text) override { m_said.push_back({Said::Error, text}); }
+    void information(const QString& text) override { m_said.push_back({Said::Information, text}); }
+    void clear() { m_said.clear(); }
+    void tellTo(kv::notify::MessageSink& sink) const
+    {
+        for (const auto& [kind, text] : m_said)
+            switch (kind) {
+            case Said::Beep: sink.beep(); break;
+            case Said::Error: sink.error(text); break;
+            case Said::Information: sink.information(text); break;
+            }
+    }
+
+private:
+    enum class Said { Beep, Error, Information };
+    std::vector<std::pair<Said, QString>> m_said;
+};
 
 } // namespace
 
@@ -251,15 +277,17 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
     }
 
     int inserted = 0;
+    HeldMessages planning;
     auto firstStep = [&](kv::db::Connection& application) {
         ProductionRepository repository(application);
         inserted = 0;
+        planning.clear();
         if (!modelT) {
             if (repository.lineRecorded(l.year, l.orderNumber, l.detail))
                 throw AlreadyRecorded();
             repository.recordLine(l, row.slot, m_settings.user, m_settings.date);
         }
-        const PlannedConsumption planner(tables, m_messages);
+        const PlannedConsumption planner(tables, planning);
         for (const kv::quotes::QuoteRow& quote : quoteRows) {
             const int sub = quote.subQuote();
             const double quantity = row.quantity * subQuoteFactor(quoteRows, quote);
@@ -316,6 +344,7 @@ OrderGeneration::RowOutcome OrderGeneration::generateRow(const WorkListRow& row,
                 m_work.run(kindName(), QStringLiteral("Geração de O.F. da ") + lineName(l.orderNumber, l.detail),
                            m_settings.user, firstStep);
             created += inserted;
+            planning.tellTo(m_messages);
             if (result.status != kv::db::TwoDatabaseResult::Status::Done && !result.message.isEmpty())
                 failRow(result.message);
             return RowOutcome::Generated;

@@ -110,16 +110,16 @@ double PlannedConsumption::sheetCount(const kv::quotes::QuoteRow& quote, int pas
     job.normalFinishing = quote.text(QStringLiteral("ACABNORMAL"));
     job.passes = passes;
     if (job.unitsPerSheet <= 0) {
-        m_messages.fail(QStringLiteral("Unidades por plano a zero: não há tiragem (%1).").arg(reference));
+        m_messages.information(QStringLiteral("Unidades por plano a zero: não há tiragem (%1).").arg(reference));
         return 0.0;
     }
     if (const auto count = kv::calculation::sheetCount(m_tables.wasteBands, job, quantity))
         return *count;
     const double net = kv::text::roundDecimal(kv::calculation::netSheets(quantity, job.unit, job.unitsPerSheet), 0,
                                               kv::text::kSheetCountPrecision);
-    m_messages.fail(QStringLiteral("Tiragem de %1 planos fora dos escalões de tiragem: contada sem desperdício (%2).")
-                        .arg(net)
-                        .arg(reference));
+    m_messages.information(
+        QStringLiteral("Tiragem de %1 planos fora dos escalões de tiragem: contada sem desperdício (%2).")
+            .arg(QString::number(net, 'f', 0), reference));
     return net;
 }
 
@@ -181,12 +181,13 @@ ConsumptionPlan PlannedConsumption::compute(const kv::quotes::QuoteRow& quote,
                 const bool bySheets = printing || isMachineType(machine->machineType, MachineType::CuttingCreasing)
                                       || isMachineType(machine->machineType, MachineType::CounterGluing);
                 if ((byPieces || bySheets) && row.factor == 0.0) {
-                    m_messages.fail(QStringLiteral("Produtividade da máquina %1 a zero: tempo de máquina só com o "
-                                                   "acerto (orçamento %2, sub-orçamento %3, linha %4).")
-                                        .arg(line.tableCode)
-                                        .arg(quote.quoteNumber())
-                                        .arg(quote.subQuote())
-                                        .arg(line.detail));
+                    m_messages.information(
+                        QStringLiteral("Produtividade da máquina %1 a zero: tempo de máquina só com o "
+                                       "acerto (orçamento %2, sub-orçamento %3, linha %4).")
+                            .arg(line.tableCode)
+                            .arg(quote.quoteNumber())
+                            .arg(quote.subQuote())
+                            .arg(line.detail));
                 } else if (byPieces) {
                     runMinutes = kv::calculation::gluingPieces(*machine, quantity, unit) / row.factor * 60.0;
                 } else if (bySheets) {

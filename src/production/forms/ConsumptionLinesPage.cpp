@@ -192,6 +192,8 @@ void ConsumptionLinesPage::focusGrid()
 void ConsumptionLinesPage::reload(int detail)
 {
     m_rows = m_store.read();
+    if (m_recalculated && m_tables)
+        m_rows = m_store.recalculated(std::move(m_rows), *m_tables, m_figures());
     const QSignalBlocker quiet(Grid_Consumos);
     QList<QStringList> cells;
     int current = m_rows.empty() ? -1 : 0;
@@ -482,15 +484,25 @@ void ConsumptionLinesPage::recalculate()
 {
     if (!m_tables)
         return;
+    // Derived from figures of the order row that are not stored yet: the
+    // row's save stores the recalculation with them, and a save refused or
+    // given up leaves the stored lines as they were.
     QStringList missing;
     try {
-        missing = m_store.recalculate(*m_tables, m_figures());
+        m_store.recalculated(m_store.read(), *m_tables, m_figures(), &missing);
+        m_recalculated = true;
+        reload();
     } catch (const kv::db::DbError& e) {
         missing << e.fullText();
     }
     for (const QString& message : missing)
         messages().fail(message);
-    reload();
+}
+
+void ConsumptionLinesPage::storeRecalculation()
+{
+    if (m_recalculated && m_tables)
+        m_store.recalculate(*m_tables, m_figures());
 }
 
 } // namespace kv::production

@@ -32,8 +32,12 @@ public:
     // Reads the cost tables and the item's lines.
     void open();
     void focusGrid();
-    // Every raw-material line recomputed with the order's current figures.
+    // Every raw-material line recomputed with the order's current figures
+    // and shown so; stored with the order row's save (storeRecalculation),
+    // given up with it.
     void recalculate();
+    // Inside the order row's save: the recalculation shown, stored.
+    void storeRecalculation();
     bool lineInProgress() const { return m_mode != Mode::Browsing; }
     // Back to the grid; the line being added or changed is dropped.
     void cancelLine();
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<kv::calculation::CostTables> m_tables;
     std::vector<ConsumptionLine> m_rows;
     Mode m_mode = Mode::Browsing;
+    bool m_recalculated = false; // the lines shown recalculated, not yet stored
     ConsumptionLine m_line; // the line being added or changed
     kv::ui::ListTable* Grid_Consumos = nullptr;
     QLineEdit* Edit_TipoTab = nullptr;

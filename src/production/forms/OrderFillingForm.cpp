@@ -401,7 +401,7 @@ void OrderFillingForm::save()
 {
     if (m_lines->lineInProgress())
         m_lines->cancelLine();
-    const auto refusal = m_filling->save(texts(), m_quote.unit);
+    const auto refusal = m_filling->save(texts(), m_quote.unit, [this] { m_lines->storeRecalculation(); });
     if (!refusal) {
         accept();
         return;

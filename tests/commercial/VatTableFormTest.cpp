@@ -269,3 +269,56 @@ INSTANTIATE_TEST_SUITE_P(Commercial, VatKey,
                          kv::test::caseName<VatKeyCase>);
 
 } // namespace
+
+namespace {
+
+// Accounts the chart no longer has, stored by another workstation on every
+// code: Cancelar, pressed in such a field, gives the row up and leaves for
+// the list without checking the field left, whose account the user never
+// typed; Eliminar then deletes the row with nothing else said (the row shown
+// after the deletion is not checked either).
+struct GiveUpCase {
+    const char* label;
+    QStringList buttons;
+    QStringList transcript;
+    int codesLeft;
+};
+
+class VatGiveUp : public ::testing::TestWithParam<std::tuple<GiveUpCase, Engine>> {};
+
+TEST_P(VatGiveUp, LeavesTheFieldUnchecked)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Vat v(engine);
+    v.form.close();
+    v.scenario.settle();
+    v.session.invoicing()->exec("UPDATE IVA SET CONTAVENDAS = 'OUTRO0'");
+    v.form = v.scenario.open("TFACF003");
+    v.scenario.settle();
+    v.stand(2);
+    v.form.focus("Edit_ContaVendas");
+    v.scenario.settle();
+    v.scenario.messages().clear();
+    for (const QString& button : c.buttons) {
+        if (button == QLatin1String("BotDelete"))
+            v.scenario.messages().answer(true);
+        v.form.click(button);
+        v.scenario.settle();
+    }
+    EXPECT_EQ(v.scenario.messages().transcript(), c.transcript);
+    EXPECT_EQ(v.form.focused(), "DBGrid1");
+    EXPECT_EQ(v.count("SELECT COUNT(*) FROM IVA"), c.codesLeft);
+    EXPECT_EQ(v.count("SELECT COUNT(*) FROM IVA WHERE CONTAVENDAS = 'OUTRO0'"), c.codesLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commercial, VatGiveUp,
+                         ::testing::Combine(::testing::Values(GiveUpCase{"cancel", {"BotCancelar"}, {}, 4},
+                                                              GiveUpCase{"cancel_then_delete",
+                                                                         {"BotCancelar", "BotDelete"},
+                                                                         {"ELIMINAÇÃO !!! Confirma ?"},
+                                                                         3}),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<GiveUpCase>);
+
+} // namespace

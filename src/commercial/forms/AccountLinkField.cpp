@@ -136,6 +136,11 @@ void AccountLinkField::showName(const QString& code)
 // outcome; only the focus comes back.
 void AccountLinkField::leave()
 {
+    // A record given up holds no code being left: its name shows as stored.
+    if (m_form.givingUp()) {
+        refresh();
+        return;
+    }
     if (m_label)
         m_label->clear();
     if (!m_set)

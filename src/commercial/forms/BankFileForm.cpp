@@ -203,7 +203,7 @@ QWidget* BankFileForm::accountsPage()
     // With the link off the plafond is the last field the account is typed in:
     // leaving it saves the account, whose details would otherwise be lost.
     setExitHandler(m_plafond, [this] {
-        if (!m_linkOn)
+        if (!m_linkOn && !givingUp())
             saveAccount();
     });
     m_ledger->setAccepted([this] { saveAccount(); });

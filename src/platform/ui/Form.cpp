@@ -779,6 +779,13 @@ bool Form::refusesToLeaveField()
     return false;
 }
 
+void Form::giveUpWhile(const std::function<void()>& gesture)
+{
+    const bool outer = std::exchange(m_givingUp, true);
+    const auto restore = qScopeGuard([this, outer] { m_givingUp = outer; });
+    gesture();
+}
+
 void Form::done(int result)
 {
     if (!m_closing) {

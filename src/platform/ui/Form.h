@@ -86,6 +86,10 @@ public:
     // a gesture that stores follows, so a check whose exit only beeps on Tab
     // says why.
     bool leavingForAGesture() const { return m_leavingForAGesture; }
+    // True while the form moves the focus off a record given up (Cancelar,
+    // Eliminar): the field left holds nothing the user is leaving, so an exit
+    // that checks or stores what it shows lets it go as it stands.
+    bool givingUp() const { return m_givingUp; }
     // An exit check refused its field, or a handler sent the focus elsewhere:
     // the focus is on its way there, and whatever moved it must not go on.
     bool isFocusHeld() const { return !m_redirect.isNull(); }
@@ -121,6 +125,9 @@ public:
     bool previewKey(QKeyEvent* event) { return handleFormKey(event); }
 
 protected:
+    // Runs `gesture`, which gives up the record shown and moves the focus off
+    // it, with givingUp() true.
+    void giveUpWhile(const std::function<void()>& gesture);
     // Runs once per opening, at the first activation of the window; message
     // boxes closing over the form do not run it again.
     virtual void setUpOnActivation() {}
@@ -174,6 +181,7 @@ private:
     bool m_activated = false;
     bool m_closing = false;
     bool m_leavingForAGesture = false;
+    bool m_givingUp = false;
     int m_handlerDepth = 0;
     QPointer<QWidget> m_leaving;
     QPointer<QWidget> m_awayFrom; // the field the focus left for another window

@@ -333,7 +333,7 @@ void TableForm::cancelEdit()
     giveUpRow();
     // The field being left is not checked: Cancelar is the way out of it.
     m_cancelling = true;
-    focusField(m_grid);
+    giveUpWhile([this] { focusField(m_grid); });
     m_cancelling = false;
     // The grid may hold the focus already (a save that failed as the server
     // went can leave it there, out of grid mode): then no entry to the grid
@@ -379,7 +379,9 @@ void TableForm::deleteRecord()
         cancelEdit();
         return;
     }
-    deleteCurrent();
+    // The field the focus leaves for the list belonged to the row deleted, or
+    // shows the row now current: nothing of it is checked on the way out.
+    giveUpWhile([this] { deleteCurrent(); });
 }
 
 bool TableForm::applyOrKeepRow()

@@ -884,57 +884,6 @@ INSTANTIATE_TEST_SUITE_P(Countries, RefusedCountrySave,
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<RefusedCountryCase>);
 
-// A price typed into its cell and never left, then the close box: the cell
-// is left first, its refusal said by the grid, and the form stays on the row
-// as typed, nothing stored and nothing asked.
-struct CountryCloseCase {
-    const char* label;
-    const char* typed;
-    const char* said;
-};
-
-class CountryClose : public ::testing::TestWithParam<std::tuple<CountryCloseCase, Engine>> {};
-
-TEST_P(CountryClose, LeavesTheCellBeingTyped)
-{
-    const auto& [c, engine] = GetParam();
-    KV_SKIP_WITHOUT(engine);
-    Demo demo(engine);
-    demo.scenario.onDialog([](FormDriver& grid) { grid.click("BotGravar"); });
-    ASSERT_TRUE(kv::customers::runArticleCountries(demo.context(), nullptr, "CXA001MC4CM"));
-    FormDriver form = demo.scenario.show(new kv::customers::ArticleCountriesForm(demo.context(), "CXA001MC4CM"));
-    const QString country = form.gridCell("DbgridPais", 0, 0);
-    const auto price = [&] {
-        return demo.inv->scalar("SELECT PRECO1 FROM ARTIGOSPAIS WHERE ARTIGO = 'CXA001MC4CM' AND PAIS = :P",
-                                {{"P", country}});
-    };
-    const QVariant before = price();
-    form.focus("DbgridPais");
-    form.find<kv::ui::DbGrid>("DbgridPais")->setCurrentField("PRECO1");
-    form.press(Qt::Key_F2);
-    form.typeText(QString::fromUtf8(c.typed));
-    demo.scenario.messages().clear();
-    form.close();
-    EXPECT_EQ(demo.scenario.messages().texts(), QStringList{QString::fromUtf8(c.said)});
-    EXPECT_TRUE(form.isOpen());
-    EXPECT_EQ(price(), before);
-    // The cell given up with Escape, the close goes through.
-    form.press(Qt::Key_Escape);
-    form.close();
-    EXPECT_FALSE(form.isOpen());
-    EXPECT_EQ(price(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Countries, CountryClose,
-    ::testing::Combine(::testing::Values(CountryCloseCase{"negative", "-2",
-                                                          "O valor «-2» não pode ser negativo em \"Preço I\"."},
-                                         CountryCloseCase{"too_large", "1e308",
-                                                          "O valor «1e308» não cabe em \"Preço I\": no máximo 8 "
-                                                          "algarismos antes da vírgula e 4 decimais."}),
-                       ::testing::ValuesIn(kv::test::engines())),
-    kv::test::caseName<CountryCloseCase>);
-
 KV_ENGINE_SUITE(Countries);
 
 } // namespace

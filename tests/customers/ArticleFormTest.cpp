@@ -46,11 +46,13 @@ namespace {
 const QString Beep = QStringLiteral("<beep>");
 
 // Closes every window a test left open; an article form left with a code
-// asks its save question, answered No (unless left on a field that refuses
-// to be left, which asks nothing).
+// asks its save question, answered No.
 void closeForms(kv::test::Scenario& scenario)
 {
-    scenario.messages().answerUnqueued([](const QString&) { return false; });
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("ORCF032ART") && window->isVisible())
+            if (auto* code = window->findChild<QLineEdit*>("Edit_Codigo"); code && !code->text().isEmpty())
+                scenario.messages().answer(false);
     QList<QPointer<QDialog>> dialogs;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(window))
@@ -282,12 +284,9 @@ TEST_P(ArticleFields, AreCheckedOnLeaving)
     EXPECT_EQ(form.focused() == QLatin1String(c.field), c.refused) << form.focused().toStdString();
 }
 
-// Refused on leaving, then "Terminar": the field is left again first and
-// refuses again, before anything is asked; a refusal that emptied the field
-// (an unknown VAT code) leaves nothing typed, and the save, answered "Sim",
-// says what is missing. Either way the form stays on the article as typed,
-// in the field.
-TEST_P(ArticleFields, AreCheckedAgainByTerminar)
+// Refused on leaving, then "Terminar" answered "Sim": the save refuses it
+// again, says why and keeps the form on the article as typed, in the field.
+TEST_P(ArticleFields, AreCheckedAgainByTheSave)
 {
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
@@ -303,41 +302,13 @@ TEST_P(ArticleFields, AreCheckedAgainByTerminar)
     ASSERT_EQ(form.focused(), QLatin1String(c.field));
     const QString typed = form.text(c.field);
     a.scenario.messages().clear();
-    const bool emptied = !form.find<QLineEdit>(c.field)->isModified();
-    if (emptied)
-        a.saveArticle(form);
-    else
-        form.click("BitTerminar");
-    const QStringList said = emptied ? QStringList{"GRAVAÇÃO DE ARTIGO !!! Confirma ?", Beep,
-                                                   c.saved ? QString::fromUtf8(c.saved) : c.transcript.last()}
-                                     : c.transcript;
-    EXPECT_EQ(a.scenario.messages().transcript(), said);
+    a.saveArticle(form);
+    const QString said = c.saved ? QString::fromUtf8(c.saved) : c.transcript.last();
+    EXPECT_EQ(a.scenario.messages().transcript(), (QStringList{"GRAVAÇÃO DE ARTIGO !!! Confirma ?", Beep, said}));
     EXPECT_TRUE(form.isOpen());
     EXPECT_EQ(form.focused(), QLatin1String(c.field));
     EXPECT_EQ(form.find<QTabWidget>("TabControl")->currentIndex(), c.page);
     EXPECT_EQ(form.text(c.field), typed);
-    EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), 0);
-    EXPECT_TRUE(savedCode(form).isEmpty());
-}
-
-// Typed, never left, then the close box: the field is left first, as Tab
-// would leave it. A value its exit refuses is said there, before the save's
-// question, and the form stays on the article as typed with nothing stored.
-TEST_P(ArticleFields, TheCloseBoxLeavesTheFieldBeingTypedFirst)
-{
-    const auto& [c, engine] = GetParam();
-    KV_SKIP_WITHOUT(engine);
-    if (!c.refused)
-        GTEST_SKIP() << "accepted on leaving";
-    Approval a(engine);
-    FormDriver form = a.openAccepted(c.page);
-    if (form.text(c.field).isEmpty() && !*c.typed)
-        GTEST_SKIP() << "nothing typed: no field to leave, the save's own check";
-    form.type(c.field, QString::fromUtf8(c.typed));
-    form.close();
-    EXPECT_EQ(a.scenario.messages().transcript(), c.transcript);
-    ASSERT_TRUE(form.isOpen());
-    EXPECT_EQ(form.focused(), QLatin1String(c.field));
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSCLS WHERE CODIGO = 'NOVO1'"), 0);
     EXPECT_TRUE(savedCode(form).isEmpty());
 }
@@ -841,7 +812,7 @@ TEST_P(ArticleFormTest, AStoredCodeTypedAndNeverLeftIsNotWrittenOver)
     FormDriver form = a.open();
     a.acceptCode(form, "NOVO1");
     form.type("Edit_Codigo", "A1");
-    // Left first, as Tab would leave it: refused before anything is asked.
+    a.scenario.messages().answer(true);
     form.click("BitTerminar");
     EXPECT_TRUE(form.isOpen());
     EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("ARTIGO JÁ FOI ABERTO ... <ENTER>"));
@@ -851,19 +822,20 @@ TEST_P(ArticleFormTest, AStoredCodeTypedAndNeverLeftIsNotWrittenOver)
     EXPECT_TRUE(savedCode(form).isEmpty());
 }
 
-// A code typed over the one accepted and never left, then the close box: the
-// code is left first, as Tab would leave it, and claimed by leaving it (the
-// one accepted given up); the save its checks then refuse (no family) claims
-// nothing more. Once the article is stored, no claim is left. A code another
-// workstation is opening, typed and never left, is refused on leaving,
-// before anything is asked, without a claim of this one's.
-TEST_P(ArticleFormTest, TheCloseClaimsOnlyWhatLeavingTheCodeClaims)
+// A code typed over the one accepted and never left, then the close box's
+// save, which its checks refuse (no family): the code typed holds no claim, the one accepted keeps
+// its own; once the save stores the article, no claim is left. Before, the
+// refused save had claimed the code typed. A code another workstation is
+// opening, typed and never left, is refused by the save without a claim of
+// this one's.
+TEST_P(ArticleFormTest, ASaveRefusedClaimsNoCode)
 {
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
     kv::customers::ArticleFile other(a.inv, "OUTRO-POSTO", "RUI");
     ASSERT_EQ(other.acceptCode("OUTRO1"), kv::customers::ArticleCodeCheck::Accepted);
     FormDriver form = a.open();
+    // The close box leaves no field: the code typed last is the save's to check.
     const auto closeAnsweringYes = [&] {
         a.scenario.messages().answer(true);
         form.close();
@@ -873,13 +845,12 @@ TEST_P(ArticleFormTest, TheCloseClaimsOnlyWhatLeavingTheCodeClaims)
     closeAnsweringYes();
     EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("Indique a Família de Artigos !!!"));
     ASSERT_TRUE(form.isOpen());
-    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO2'"), 1);
-    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO1'"), 0);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO2'"), 0);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO1'"), 1);
     a.giveFamily(form);
     form.type("Edit_Codigo", "OUTRO1");
-    a.scenario.messages().clear();
-    form.close();
-    EXPECT_EQ(a.scenario.messages().texts(), QStringList{QStringLiteral("ARTIGO JÁ FOI ABERTO ... <ENTER>")});
+    closeAnsweringYes();
+    EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("ARTIGO JÁ FOI ABERTO ... <ENTER>"));
     ASSERT_TRUE(form.isOpen());
     EXPECT_EQ(form.focused(), "Edit_Codigo");
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'OUTRO1' AND POSTO = 'OUTRO-POSTO'"), 1);
@@ -1637,9 +1608,8 @@ TEST_P(ArticleCodingFlow, TheCodingClosedHandsNothing)
 }
 
 // The approval's article coded automatically, its family refused on leaving:
-// "Terminar" leaves the family again first, which refuses it again before
-// anything is asked, and stores nothing, so the approval gets no code to go
-// on with.
+// "Terminar", answered "Sim", refuses it again and stores nothing, so the
+// approval gets no code to go on with.
 TEST_P(ArticleCodingFlow, ARefusedFamilyIsNotStoredByTerminar)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -1653,8 +1623,10 @@ TEST_P(ArticleCodingFlow, ARefusedFamilyIsNotStoredByTerminar)
     form.tab();
     EXPECT_EQ(a.scenario.messages().lastText(), QStringLiteral("Família Inexistente !!!"));
     a.scenario.messages().clear();
+    a.scenario.messages().answer(true);
     form.click("BitTerminar");
-    EXPECT_EQ(a.scenario.messages().texts(), QStringList{QStringLiteral("Família Inexistente !!!")});
+    EXPECT_EQ(a.scenario.messages().texts(),
+              (QStringList{"GRAVAÇÃO DE ARTIGO !!! Confirma ?", QStringLiteral("Família Inexistente !!!")}));
     ASSERT_TRUE(form.isOpen());
     EXPECT_EQ(form.focused(), "Edit_Familia");
     EXPECT_EQ(form.text("Edit_Familia"), "XXX");

@@ -1072,10 +1072,6 @@ bool ArticleForm::handleFormKey(QKeyEvent* event)
 void ArticleForm::done(int result)
 {
     if (isActivated() && !m_saved) {
-        // The field being typed is left first, as Tab would leave it: a value
-        // its exit refuses is said there, before anything is asked or stored.
-        if (refusesToLeaveField())
-            return;
         if (m_page == Notes)
             m_notes->confirmSave();
         // Only "Não" gives the article up: the question closed without an

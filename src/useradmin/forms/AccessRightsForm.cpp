@@ -191,10 +191,7 @@ bool AccessRightsForm::handleFormKey(QKeyEvent* event)
 
 void AccessRightsForm::done(int result)
 {
-    // Closing writes the ticks, the cell being changed left first; a refusal
-    // keeps the form open with them.
-    if (isActivated() && refusesToLeaveField())
-        return;
+    // Closing writes the ticks; a refusal keeps the form open with them.
     if (isActivated() && eventsEnabled() && !applyRights())
         return;
     ui::Form::done(result);

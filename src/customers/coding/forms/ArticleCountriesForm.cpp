@@ -157,10 +157,6 @@ bool ArticleCountriesForm::eventFilter(QObject* watched, QEvent* event)
 
 void ArticleCountriesForm::done(int result)
 {
-    // A price the cell being typed refuses keeps the form on it, said by the
-    // grid, before the close offers to give the rows up.
-    if (isVisible() && refusesToLeaveField())
-        return;
     if (isVisible() && !save()) {
         if (!kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")))
             return;

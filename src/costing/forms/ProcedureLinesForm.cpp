@@ -295,9 +295,7 @@ void ProcedureLinesForm::cancelEdit()
     m_cancelMark = true;
     m_adding = false;
     clearLine();
-    m_cancelling = true;
-    focusField(DBGrid1);
-    m_cancelling = false;
+    giveUpWhile([this] { focusField(DBGrid1); });
     showCurrentLine();
 }
 
@@ -353,7 +351,7 @@ void ProcedureLinesForm::printReport()
 
 void ProcedureLinesForm::checkTableType()
 {
-    if (m_cancelling || !m_adding)
+    if (givingUp() || !m_adding)
         return;
     const QString typed = Edit_TipoTab->text().trimmed();
     if (typed.isEmpty())
@@ -392,7 +390,7 @@ void ProcedureLinesForm::lookUpTableType()
 
 void ProcedureLinesForm::checkTableCode()
 {
-    if (m_cancelling || m_cancelMark || !m_adding)
+    if (givingUp() || m_cancelMark || !m_adding)
         return;
     const QString shown = Edit_CodTab->text().trimmed();
     if (shown.isEmpty() || shown == QLatin1String("0"))

@@ -63,7 +63,6 @@ private:
 
     bool m_adding = false;
     bool m_cancelMark = false;
-    bool m_cancelling = false;
     int m_procedure = 0;
     ProcedureLine m_line; // the line being added
 

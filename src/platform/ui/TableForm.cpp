@@ -101,7 +101,7 @@ void TableForm::attachHandlers()
         });
     };
     exitHandler(m_keyEdit, [this] {
-        if (m_insertMark && !m_cancelling)
+        if (m_insertMark && !givingUp())
             checkKey();
     });
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
@@ -284,7 +284,7 @@ void TableForm::editCurrentRow()
     setGridMode(false);
     // A Cancelar pressed in the grid concerns no edit to come.
     m_cancelMark = false;
-    if (m_insertMark || m_cancelling)
+    if (m_insertMark || givingUp())
         return;
     if (!readTableAgain()) {
         focusField(m_grid);
@@ -332,9 +332,7 @@ void TableForm::cancelEdit()
     m_cancelMark = true;
     giveUpRow();
     // The field being left is not checked: Cancelar is the way out of it.
-    m_cancelling = true;
     giveUpWhile([this] { focusField(m_grid); });
-    m_cancelling = false;
     // The grid may hold the focus already (a save that failed as the server
     // went can leave it there, out of grid mode): then no entry to the grid
     // comes to give the buttons back, and a row given up is shown here.
@@ -482,7 +480,7 @@ void TableForm::checkFieldRule(std::size_t index)
 {
     const TableField& field = m_fields[index];
     showHelp(field, false);
-    if (m_cancelling)
+    if (givingUp())
         return;
     auto* edit = qobject_cast<QLineEdit*>(field.widget);
     if (field.rule && !field.rule->passes(edit ? edit->text() : QString())) {

@@ -166,7 +166,6 @@ protected:
 
     bool m_insertMark = false;
     bool m_cancelMark = false;
-    bool m_cancelling = false;
 
     DbNavigator* BotNavig = nullptr;
     GlyphButton* BotInserir = nullptr;

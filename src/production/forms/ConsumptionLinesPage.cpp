@@ -189,11 +189,14 @@ void ConsumptionLinesPage::focusGrid()
     m_form.focusField(Grid_Consumos);
 }
 
-void ConsumptionLinesPage::reload(int detail)
+void ConsumptionLinesPage::reload(int detail, QStringList* missing)
 {
-    m_rows = m_store.read();
+    // Read whole before anything shown changes: a read the database stops
+    // leaves the grid and its rows as they were.
+    std::vector<ConsumptionLine> rows = m_store.read();
     if (m_recalculated && m_tables)
-        m_rows = m_store.recalculated(std::move(m_rows), *m_tables, m_figures());
+        rows = m_store.recalculated(std::move(rows), *m_tables, m_figures(), missing);
+    m_rows = std::move(rows);
     const QSignalBlocker quiet(Grid_Consumos);
     QList<QStringList> cells;
     int current = m_rows.empty() ? -1 : 0;
@@ -488,11 +491,11 @@ void ConsumptionLinesPage::recalculate()
     // row's save stores the recalculation with them, and a save refused or
     // given up leaves the stored lines as they were.
     QStringList missing;
+    const bool before = std::exchange(m_recalculated, true);
     try {
-        m_store.recalculated(m_store.read(), *m_tables, m_figures(), &missing);
-        m_recalculated = true;
-        reload();
+        reload(-1, &missing);
     } catch (const kv::db::DbError& e) {
+        m_recalculated = before;
         missing << e.fullText();
     }
     for (const QString& message : missing)

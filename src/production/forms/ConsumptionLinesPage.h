@@ -46,7 +46,7 @@ private:
     enum class Mode { Browsing, Adding, Changing };
 
     QLineEdit* entryField(class QGridLayout* grid, int row, const char* caption, const char* name, int characters);
-    void reload(int detail = -1);
+    void reload(int detail = -1, QStringList* missing = nullptr);
     void showCurrent();
     void startAdding();
     void startChanging();

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/DbGrid.h"
+#include "support/RefusedWrites.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -543,6 +544,111 @@ INSTANTIATE_TEST_SUITE_P(Proposal, RefusedCellTest,
                                             ::testing::Values(Qt::Key_Tab, Qt::Key_Return),
                                             ::testing::ValuesIn(kv::test::engines())),
                          refusedCellName);
+
+// A quantity typed into the pre-selection or the proposal, then the gesture
+// that writes the grid's rows while the database does not take them: the
+// refusal is told, nothing is written, the row goes on being edited as
+// typed (nothing on the grid passes for stored) and whatever the gesture
+// was to do after it does not happen. Once the database takes the row, the
+// same gesture writes it.
+struct TypedRowsCase {
+    const char* label;
+    const char* form;
+    const char* grid;
+    const char* dataset;
+    const char* table;
+    int column; // the quantity's
+    enum Gesture { LeaveForALimit, Calculate, WriteRequisition } gesture;
+};
+
+class TypedRowsRefusedTest : public ::testing::TestWithParam<std::tuple<TypedRowsCase, Engine>> {};
+
+TEST_P(TypedRowsRefusedTest, StayInEditAsTypedUntilWritten)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    ReqScreen f(engine);
+    FormDriver form = f.scenario.open(c.form);
+    f.scenario.settle();
+    const bool proposal = QLatin1String(c.grid) == QLatin1String("DBGridArtgForn");
+    if (proposal)
+        f.calculateAndPropose(form);
+    else
+        f.selectAll(form);
+    auto* grid = form.find<kv::ui::DbGrid>(c.grid);
+    auto* rows = form.window()->findChild<kv::db::Dataset*>(c.dataset);
+    const QString storedSql = QStringLiteral("SELECT QUANTIDADE FROM %1").arg(QLatin1String(c.table));
+    const double before = f.app().scalar(storedSql).toDouble();
+    ASSERT_NE(before, 345);
+    form.focus(c.grid);
+    grid->setCurrentIndex(grid->model()->index(0, c.column));
+    // Typed over the value the cell's editor opens on.
+    grid->edit(grid->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    form.typeText("345");
+    form.enter();
+    f.scenario.settle();
+    const auto gesture = [&] {
+        switch (c.gesture) {
+        case TypedRowsCase::LeaveForALimit: form.focus("Edit_CliNro1"); break;
+        case TypedRowsCase::Calculate: form.click("BotBegin"); break;
+        case TypedRowsCase::WriteRequisition: form.click("BotProcessar"); break;
+        }
+        f.scenario.settle();
+    };
+    const int mainPage = form.find<QTabWidget>("PageControl1")->currentIndex();
+    const int processingPage = form.find<QTabWidget>("PageProcessamento")->currentIndex();
+    {
+        kv::test::RefusedWrites refused(f.app(), c.table, "Quantidades bloqueadas");
+        f.scenario.messages().clear();
+        gesture();
+        EXPECT_TRUE(f.scenario.messages().texts().join('|').contains("Quantidades bloqueadas"))
+            << f.scenario.messages().texts().join('|').toStdString();
+        EXPECT_DOUBLE_EQ(f.app().scalar(storedSql).toDouble(), before);
+        EXPECT_EQ(rows->state(), kv::db::DatasetState::Edit);
+        EXPECT_DOUBLE_EQ(rows->value("QUANTIDADE").toDouble(), 345);
+        EXPECT_EQ(form.find<QTabWidget>("PageControl1")->currentIndex(), mainPage);
+        EXPECT_EQ(form.find<QTabWidget>("PageProcessamento")->currentIndex(), processingPage);
+        EXPECT_EQ(f.requisitions(), 0);
+        if (c.gesture == TypedRowsCase::LeaveForALimit) {
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == grid || grid->isAncestorOf(focus)) << form.focused().toStdString();
+        }
+    }
+    f.scenario.messages().clear();
+    if (c.gesture == TypedRowsCase::LeaveForALimit)
+        form.focus(c.grid);
+    // Written, the requisition asks whether to print it.
+    if (c.gesture == TypedRowsCase::WriteRequisition)
+        f.scenario.messages().answer(false);
+    gesture();
+    EXPECT_DOUBLE_EQ(f.app().scalar(storedSql).toDouble(), 345);
+    EXPECT_FALSE(rows->hasPendingChanges());
+    if (c.gesture == TypedRowsCase::Calculate) {
+        EXPECT_EQ(form.find<QTabWidget>("PageControl1")->currentIndex(), 1);
+    }
+    if (c.gesture == TypedRowsCase::WriteRequisition) {
+        EXPECT_EQ(f.requisitions(), 1);
+    }
+}
+
+const TypedRowsCase TypedRowsCases[] = {
+    {"preselection_left", "TORCF040", "DBGrid1", "LOGSELENC1", "LOGSELENC", 8, TypedRowsCase::LeaveForALimit},
+    {"preselection_calculated", "TORCF040", "DBGrid1", "LOGSELENC1", "LOGSELENC", 8, TypedRowsCase::Calculate},
+    {"manufacture_preselection_calculated", "TORCF041", "DBGrid1", "LOGSELENC1", "LOGSELENC", 8,
+     TypedRowsCase::Calculate},
+    {"proposal_requisition", "TORCF040", "DBGridArtgForn", "LOGARTGFORN1", "LOGARTGFORN", 2,
+     TypedRowsCase::WriteRequisition},
+    {"manufacture_proposal_left", "TORCF041", "DBGridArtgForn", "LOGARTGFORN1", "LOGARTGFORN", 2,
+     TypedRowsCase::LeaveForALimit},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedRowsRefusedTest,
+                         ::testing::Combine(::testing::ValuesIn(TypedRowsCases),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<TypedRowsCase>);
 
 TEST_P(RequirementsScreenTest, PriceListLookupAppliesTheQuantityTier)
 {

@@ -96,6 +96,28 @@ QString amount(const QVariant& v) { return v.isNull() ? QString() : kv::text::nu
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
+// Writes the changes typed into a grid's rows. One the database does not
+// take (the server lost, a row refused) is told, and the current row goes
+// on being edited as typed: nothing the grid shows passes for stored, and
+// the next apply writes it all. False when nothing was written.
+bool applyTyped(Dataset& rows)
+{
+    if (!rows.isOpen())
+        return true;
+    try {
+        if (rows.state() != kv::db::DatasetState::Browse)
+            rows.post();
+        rows.applyUpdates();
+    } catch (const kv::db::DbError& error) {
+        if (!error.shownToUser())
+            messages().fail(error.fullText());
+        if (!rows.isEmpty())
+            kv::ui::guarded([&] { rows.edit(); });
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RequirementsScreenVariant RequirementsScreenVariant::requisition()
@@ -317,12 +339,11 @@ QWidget* RequirementsScreen::buildPreselectionPage()
             LOGSELENC1->edit();
         showPreselectionRow();
     });
+    // Leaving the grid writes what was typed; what the database did not take
+    // keeps the focus on its row, leaving only by a close that gives it up.
     setExitHandler(DBGrid1, [this] {
-        if (!LOGSELENC1->isOpen())
-            return;
-        if (LOGSELENC1->state() == kv::db::DatasetState::Edit)
-            LOGSELENC1->post();
-        LOGSELENC1->applyUpdates();
+        if (!applyTyped(*LOGSELENC1))
+            rejectField({}, false);
     });
     follow(this, LOGSELENC1, &Dataset::currentChanged, [this] { showPreselectionRow(); });
     return page;
@@ -535,7 +556,10 @@ QWidget* RequirementsScreen::buildProposalPage()
         setEnterHandler(DBGridArtgForn, [this] { editProposalRow(); });
         follow(this, DBGridArtgForn->selectionModel(), &QItemSelectionModel::currentColumnChanged,
                [this] { editProposalRow(); });
-        setExitHandler(DBGridArtgForn, [this] { applyProposal(); });
+        setExitHandler(DBGridArtgForn, [this] {
+            if (!applyProposal())
+                rejectField({}, false);
+        });
     }
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -882,12 +906,9 @@ void RequirementsScreen::startProcessing()
     // work tables as they were rather than calculating on the last limits.
     if (refusesToLeaveField())
         return;
+    if (!applyTyped(*LOGSELENC1))
+        return;
     m_processed = false;
-    if (LOGSELENC1->isOpen()) {
-        if (LOGSELENC1->state() == kv::db::DatasetState::Edit)
-            LOGSELENC1->post();
-        LOGSELENC1->applyUpdates();
-    }
     calculateRequirements();
     showPages(1, 0);
     focusField(DBGridConsumos);
@@ -1019,14 +1040,7 @@ void RequirementsScreen::editProposalRow()
         LOGARTGFORN1->edit();
 }
 
-void RequirementsScreen::applyProposal()
-{
-    if (!LOGARTGFORN1->isOpen())
-        return;
-    if (LOGARTGFORN1->state() == kv::db::DatasetState::Edit)
-        LOGARTGFORN1->post();
-    LOGARTGFORN1->applyUpdates();
-}
+bool RequirementsScreen::applyProposal() { return applyTyped(*LOGARTGFORN1); }
 
 bool RequirementsScreen::handleFormKey(QKeyEvent* event)
 {
@@ -1044,9 +1058,8 @@ bool RequirementsScreen::handleFormKey(QKeyEvent* event)
 
 void RequirementsScreen::writeDocuments()
 {
-    if (refusesToLeaveField())
+    if (refusesToLeaveField() || !applyProposal())
         return;
-    applyProposal();
     if (manufacture()) {
         writeOrders();
         return;

@@ -99,7 +99,8 @@ private:
     void supplierLookup(bool byName);
     void print(int number);
     void writeOrders();
-    void applyProposal();
+    // False when the database did not take it (told; the row still in edit).
+    bool applyProposal();
     void editProposalRow();
     bool manufacture() const { return m_variant.variant == RequirementVariant::Manufacture; }
     DocumentContext documentContext() const;

@@ -425,7 +425,13 @@ QString OtherWorkstation::overwritten(const std::vector<kv::db::RowWrite>& write
         if (!stored.rows.empty() && !m_change->inserted)
             found = QStringLiteral("o registo %1, que o outro posto eliminou, foi gravado de novo sem aviso")
                         .arg(describe());
-    } else if (!stored.rows.empty()) {
+    } else if (stored.rows.empty()) {
+        // The form deleted the changed record: the change went with it, and a
+        // record stored later under its key (Inserir proposing the freed
+        // code) is a new one, whatever it holds.
+        m_change.reset();
+        return {};
+    } else {
         const qsizetype at = stored.columns.indexOf(m_change->column, Qt::CaseInsensitive);
         const QVariant now = at < 0 ? QVariant() : stored.rows.front()[std::size_t(at)];
         if (at >= 0 && !same(now, m_change->after) && !(!typed.isEmpty() && same(now, typed)))

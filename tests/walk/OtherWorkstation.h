@@ -52,7 +52,8 @@ public:
     // After a gesture that made `writes`: what overwrote the other's change
     // (empty: nothing did). `typed`: the value the gesture typed, if any;
     // `inserts`: the gesture was Inserir (after which a new record may take
-    // a deleted one's key).
+    // a deleted one's key). A changed record the form deleted is no longer
+    // watched.
     QString overwritten(const std::vector<kv::db::RowWrite>& writes, const QString& typed, bool inserts);
     // A gesture's writes: the last record of a keyed table the form stored,
     // which it may hold outside any dataset.

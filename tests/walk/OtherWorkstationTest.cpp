@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Params.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/WriteObserver.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
@@ -39,6 +40,9 @@ enum class Then {
     // A side door's dialog on the record (the form's dataset closed while it is open):
     DoorReadsAgainThenWritesIt, // the dialog read the record as it opened
     DoorOverAStaleListWritesIt, // the form goes on holding the record as it read it
+    // Deleted by the form, then stored anew under its key (Inserir proposing
+    // the freed code): a new record, whatever it holds.
+    DeletesItThenStoresItAnew,
 };
 
 struct OverwriteCase {
@@ -55,6 +59,7 @@ const OverwriteCase OverwriteCases[] = {
     {"KeptReadAgainInTheListPasses", Then::KeptReadAgainThenWritesIt, false},
     {"ReadAgainByASideDoorPasses", Then::DoorReadsAgainThenWritesIt, false},
     {"SideDoorOverAStaleListIsTold", Then::DoorOverAStaleListWritesIt, true},
+    {"DeletedThenStoredAnewPasses", Then::DeletesItThenStoresItAnew, false},
 };
 
 // Every write the database layer tells of while it lives.
@@ -135,6 +140,34 @@ TEST_P(OtherWorkstationChecks, ASaveOverTheOthersChangeIsToldOnlyUnseen)
         list->setDataset(doorRows.get());
         other.seenInDialog(&door);
         list->setDataset(nullptr);
+    }
+    if (c.then == Then::DeletesItThenStoresItAnew) {
+        auto db = scenario.connect(alias);
+        const kv::db::Params key{{QStringLiteral("P"), country}};
+        const kv::db::QueryResult read = db->query(QStringLiteral("SELECT * FROM PAISES WHERE PAIS = :P"), key);
+        ASSERT_EQ(read.rows.size(), 1U);
+        ASSERT_EQ(db->exec(QStringLiteral("DELETE FROM PAISES WHERE PAIS = :P"), key), 1);
+        kv::db::RowWrite deleted;
+        deleted.alias = alias;
+        deleted.table = QStringLiteral("PAISES");
+        deleted.kind = kv::db::WriteKind::Delete;
+        deleted.rows = 1;
+        EXPECT_EQ(other.overwritten({deleted}, {}, false), QString());
+        QStringList names;
+        QStringList values;
+        kv::db::Params row;
+        for (qsizetype i = 0; i < read.columns.size(); ++i) {
+            names << kv::db::sql::identifier(db->dialect(), read.columns[i]);
+            values << QStringLiteral(":C%1").arg(i);
+            row.set(QStringLiteral("C%1").arg(i), read.rows.front()[std::size_t(i)]);
+        }
+        ASSERT_EQ(db->exec(QStringLiteral("INSERT INTO PAISES (%1) VALUES (%2)")
+                               .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                           row),
+                  1);
+        kv::db::RowWrite inserted = deleted;
+        inserted.kind = kv::db::WriteKind::Insert;
+        EXPECT_EQ(other.overwritten({inserted}, {}, true), QString());
     }
     // The market, one letter, is a column the other workstation never takes.
     const QString written = c.then == Then::WritesAnotherColumn ? QStringLiteral("MERCADO") : column;

@@ -6,6 +6,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/NamedRows.h"
+#include "platform/db/Params.h"
 #include "platform/db/WriteObserver.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
@@ -1087,6 +1088,65 @@ TEST_P(WalkFindings, ACompositionWithoutItsNameIsNeverStored)
         EXPECT_EQ(stored(), before);
         cancelAndClose(scenario, form, [&] { EXPECT_EQ(stored(), before); });
     }
+}
+
+// The compositions (TFACF026), as the walk met them with a second
+// workstation: the other changes the reduced code of the composition on the
+// list. A save of it typed over is refused and the other's code stands;
+// deleted instead, the composition's code is proposed again by Inserir and
+// what the user types there is a new composition, stored as typed.
+TEST_P(WalkFindings, ACompositionChangedElsewhereIsNeverWrittenOver)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    const auto db = scenario.invoicingDatabase();
+    FormDriver form = scenario.open(QStringLiteral("TFACF026"));
+    const int last = form.gridRowCount(QStringLiteral("DBGrid1")) - 1;
+    ASSERT_GE(last, 1);
+    const QString code = form.gridCell(QStringLiteral("DBGrid1"), last, 0).trimmed();
+    const kv::db::Params key{{QStringLiteral("C"), code}};
+    const auto stored = [&] {
+        return storedLines(scenario, db,
+                           QStringLiteral("SELECT DESIGNACAO, REDUZCODIGO FROM ARTGCOMP WHERE CODIGO = %1").arg(code));
+    };
+    form.clickRow(QStringLiteral("DBGrid1"), last);
+    scenario.settle();
+    ASSERT_EQ(db->exec(QStringLiteral("UPDATE ARTGCOMP SET REDUZCODIGO = 'OUTRO5' WHERE CODIGO = :C"), key), 1);
+    const QStringList changed = stored();
+
+    QString told;
+    scenario.onDialog([&](FormDriver& dialog) {
+        told = dialog.text(QStringLiteral("ErrorText"));
+        dialog.click(QStringLiteral("AbortButton"));
+    });
+    form.type(QStringLiteral("Edit_ReduzCodigo"), QStringLiteral("PASSEI"));
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    scenario.settle();
+    EXPECT_EQ(told, QStringLiteral("O registo foi alterado por outro utilizador."));
+    EXPECT_EQ(stored(), changed);
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+
+    form.clickRow(QStringLiteral("DBGrid1"), last);
+    scenario.settle();
+    scenario.messages().answer(true);
+    form.click(QStringLiteral("BotDelete"));
+    scenario.settle();
+    EXPECT_EQ(stored(), QStringList{});
+    told.clear();
+    form.click(QStringLiteral("BotInserir"));
+    scenario.settle();
+    EXPECT_EQ(form.text(QStringLiteral("Edit_Codigo")).trimmed(), code);
+    form.type(QStringLiteral("Edit_Design"), QStringLiteral("PASSEIO"));
+    form.type(QStringLiteral("Edit_ReduzCodigo"), QStringLiteral("PASSEI"));
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    scenario.settle();
+    EXPECT_EQ(told, QString());
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("PASSEIO|PASSEI")});
+    form.close();
+    scenario.settle();
+    EXPECT_FALSE(form.isOpen());
 }
 
 // The subcontracts (TORCF016): a unit "KG" taken with its consumption, then

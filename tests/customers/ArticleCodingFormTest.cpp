@@ -887,3 +887,97 @@ INSTANTIATE_TEST_SUITE_P(Countries, RefusedCountrySave,
 KV_ENGINE_SUITE(Countries);
 
 } // namespace
+
+// A new country chosen with an empty base opens empty; Terminar gives the
+// panel back with the base in its field. The coding form's panel keeps the
+// country, which Enter and Enter then seed from that base: its rows copied
+// under the country the panel shows, nothing else. The article form's
+// clears the country as it is entered, and Enter with no country stores
+// nothing.
+struct KeptCountryCase {
+    const char* label;
+    CustomisationOpener opener;
+    int seeded; // rows of the country after Enter, Enter
+    const char* message;
+};
+class KeptCountryTables : public ::testing::TestWithParam<std::tuple<KeptCountryCase, Engine>> {};
+
+TEST_P(KeptCountryTables, EnterAndEnterSeedWhatThePanelShows)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Demo demo(engine);
+    const QString ofCountry = QStringLiteral("SELECT COUNT(*) FROM CUSTARTG WHERE PAIS = 'Caixa Nova'");
+    const int others = demo.count("SELECT COUNT(*) FROM CUSTARTG WHERE PAIS <> 'Caixa Nova'");
+    const auto values = [&demo](const char* country) {
+        QStringList lines;
+        for (const auto& row : demo.scenario.rows(
+                 demo.inv, QStringLiteral("SELECT CODIGO, DESIGNACAO, REDUZCODIGO, REDUZDESIGN FROM CUSTARTG WHERE "
+                                          "TABGRUPO = '1' AND TABCOD = '1' AND PAIS = '%1' ORDER BY CODIGO")
+                               .arg(QString::fromUtf8(country)))) {
+            QStringList line;
+            for (const QVariant& value : row.values())
+                line << value.toString().trimmed();
+            lines << line.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    const QStringList base = values("PORTUGAL");
+    FormDriver form = openTable(demo, c.opener, "1", "1");
+    form.type("Edit_Pais", "Caixa Nova");
+    form.tab();
+    form.type("Edit_PaisBase", "");
+    form.enter();
+    ASSERT_EQ(form.text("Edit_TabPais"), "Caixa Nova");
+    ASSERT_EQ(demo.count(ofCountry), 0);
+    form.click("BitTerminar");
+    ASSERT_TRUE(form.isVisible("Panel2"));
+    EXPECT_EQ(form.text("Edit_PaisBase"), "PORTUGAL");
+    demo.scenario.messages().clear();
+    form.enter();
+    form.enter();
+    EXPECT_EQ(demo.scenario.messages().lastText(), QString::fromUtf8(c.message));
+    EXPECT_EQ(demo.count(ofCountry), c.seeded);
+    if (c.seeded) {
+        EXPECT_EQ(values("Caixa Nova"), base);
+    }
+    EXPECT_EQ(demo.count("SELECT COUNT(*) FROM CUSTARTG WHERE PAIS <> 'Caixa Nova'"), others);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, KeptCountryTables,
+    ::testing::Combine(::testing::Values(KeptCountryCase{"coding_form_seeds", CustomisationOpener::CodingForm, 3, ""},
+                                         KeptCountryCase{"article_form_asks", CustomisationOpener::ArticleForm, 0,
+                                                         "TEM QUE INDICAR O PAÍS !!!"}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<KeptCountryCase>);
+
+// Going back from the base to the country, to change it, takes no country:
+// nothing is copied, the panel stays, and the country typed instead is the
+// one kept.
+class CountryChangedTables : public ::testing::TestWithParam<std::tuple<CustomisationOpener, Engine>> {};
+
+TEST_P(CountryChangedTables, GoingBackFromTheBaseCopiesNothing)
+{
+    const auto& [opener, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Demo demo(engine);
+    const int before = demo.count("SELECT COUNT(*) FROM CUSTARTG");
+    FormDriver form = openTable(demo, opener, "1", "1");
+    form.type("Edit_Pais", "FRANCA");
+    form.tab();
+    ASSERT_EQ(form.focused(), "Edit_PaisBase");
+    form.click("Edit_Pais");
+    EXPECT_EQ(form.focused(), "Edit_Pais");
+    EXPECT_TRUE(form.isVisible("Panel2"));
+    EXPECT_EQ(demo.count("SELECT COUNT(*) FROM CUSTARTG"), before);
+    form.type("Edit_Pais", "ESPANHA");
+    form.tab();
+    EXPECT_EQ(form.text("Edit_TabPais"), "ESPANHA");
+    EXPECT_EQ(demo.count("SELECT COUNT(*) FROM CUSTARTG"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CountryChangedTables,
+                         ::testing::Combine(::testing::Values(CustomisationOpener::ArticleForm,
+                                                              CustomisationOpener::CodingForm),
+                                            ::testing::ValuesIn(kv::test::engines())));

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 
@@ -143,6 +144,32 @@ constexpr RebuiltTable Rebuilt[] = {
     {"TORCF108", "WORKORDFABDET"},
     // The boxes' report list, the user's, filled again as its limits are left.
     {"TORCF110", "WORKRELCXA"},
+};
+
+// Writes a form makes by its design as the focus leaves one of its fields,
+// whatever was typed in that visit: leaving the base country of a
+// customisation table copies the base's values into the country the panel
+// shows. Such a write is the form's only when it stores what the panel
+// shows: each parameter named here holds the text of its field as the
+// gesture began.
+struct DeclaredWrite {
+    const char* form;
+    const char* field; // the field left
+    const char* table;
+    kv::db::WriteKind kind;
+    std::array<std::pair<const char*, const char*>, 2> shown; // parameter, field
+};
+constexpr DeclaredWrite Declared[] = {
+    {"TORCF032CUSTCOD",
+     "Edit_PaisBase",
+     "CUSTARTG",
+     kv::db::WriteKind::Insert,
+     {{{"TabPaisPais", "Edit_Pais"}, {"PaisBase", "Edit_PaisBase"}}}},
+    {"TORCF032CUSTARTG",
+     "Edit_PaisBase",
+     "CUSTARTG",
+     kv::db::WriteKind::Insert,
+     {{{"TabPaisPais", "Edit_Pais"}, {"PaisBase", "Edit_PaisBase"}}}},
 };
 
 // Messages that report a fault in the data a run reads and let the run go
@@ -719,12 +746,14 @@ void FormWalk::step(QWidget* window, int index)
     std::vector<kv::db::RowWrite> writes;
     m_writes->steps.push_back(&writes);
     Done done;
+    const std::vector<Done::Expected> declared = declaredLeaving(window);
     // The form's own steps are looked at after each gesture; a dialog has
     // read its records as it opened, before anything is typed in it.
     if (m_other && m_dialogDepth > 0)
         m_other->seenInDialog(window);
     try {
         done = gesture(window, m_dialogDepth > 0 ? nullptr : window, Gesture::Nothing, line);
+        done.declared = declared;
         m_scenario.settle();
     } catch (...) {
         m_writes->steps.pop_back();
@@ -1102,17 +1131,22 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
                 && !onlyWarned(entries[i], i));
     const GestureRow& row = rowOf(done.kind);
     const QStringList written = stored(writes);
+    std::vector<kv::db::RowWrite> undeclared;
+    std::copy_if(writes.begin(), writes.end(), std::back_inserter(undeclared),
+                 [&](const kv::db::RowWrite& write) { return !isDeclared(done, write); });
     if (!written.isEmpty()) {
         const QString list = written.join(QLatin1Char('\n'));
         if (refused)
             fault(QStringLiteral("uma gravação recusada escreveu na base de dados:\n") + list, Check::RefusedWrote);
         else if (done.kind == Gesture::Cancel)
             fault(QStringLiteral("\"Cancelar\" escreveu na base de dados:\n") + list, Check::CancelWrote);
-        else if ((row.moves || row.leaves) && !typedBefore && !done.typed)
-            fault(QStringLiteral("\"%1\", sem nada escrito, escreveu na base de dados:\n").arg(done.text) + list,
-                  Check::UntypedMoveWrote);
-        else if (done.kind == Gesture::Delete && m_answers.size() > done.answersBefore
-                 && !m_answers.mid(done.answersBefore).contains(true))
+        else if ((row.moves || row.leaves) && !typedBefore && !done.typed) {
+            if (const QStringList unasked = stored(undeclared); !unasked.isEmpty())
+                fault(QStringLiteral("\"%1\", sem nada escrito, escreveu na base de dados:\n").arg(done.text)
+                          + unasked.join(QLatin1Char('\n')),
+                      Check::UntypedMoveWrote);
+        } else if (done.kind == Gesture::Delete && m_answers.size() > done.answersBefore
+                   && !m_answers.mid(done.answersBefore).contains(true))
             fault(QStringLiteral("\"%1\", respondido Não, escreveu na base de dados:\n").arg(done.text) + list,
                   Check::DeclinedDeleteWrote);
         else if (done.kind == Gesture::Type && !walkedDialog)
@@ -1136,6 +1170,37 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
         const Snapshot after = snapshot(tables);
         expectShownIsStored(window, tables, after, refused);
     }
+}
+
+std::vector<FormWalk::Done::Expected> FormWalk::declaredLeaving(QWidget* window) const
+{
+    std::vector<Done::Expected> declared;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != window)
+        return declared;
+    for (const DeclaredWrite& write : Declared) {
+        if (m_form != QLatin1String(write.form) || focused->objectName() != QLatin1String(write.field))
+            continue;
+        Done::Expected expected{QString::fromLatin1(write.table), write.kind, {}};
+        for (const auto& [parameter, field] : write.shown) {
+            auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(field));
+            expected.values.emplace_back(QString::fromLatin1(parameter), edit ? edit->text().trimmed() : QString());
+        }
+        declared.push_back(std::move(expected));
+    }
+    return declared;
+}
+
+bool FormWalk::isDeclared(const Done& done, const kv::db::RowWrite& write)
+{
+    return std::any_of(done.declared.begin(), done.declared.end(), [&](const Done::Expected& expected) {
+        return write.table == expected.table && write.kind == expected.kind
+               && std::all_of(expected.values.begin(), expected.values.end(), [&](const auto& value) {
+                      const qsizetype at = write.names.indexOf(value.first);
+                      return at >= 0 && static_cast<std::size_t>(at) < write.values.size()
+                             && write.values[static_cast<std::size_t>(at)].toString().trimmed() == value.second;
+                  });
+    });
 }
 
 QStringList FormWalk::stored(const std::vector<kv::db::RowWrite>& writes, std::size_t from) const

@@ -136,6 +136,14 @@ private:
         bool changedColumnsOnly = false; // its dataset updates only the columns changed
         std::size_t writesBeforeKeys = 0;
         qsizetype answersBefore = 0; // questions answered before the gesture
+        // The writes the form declares for the field the gesture left, each
+        // with the values it stores from the fields shown.
+        struct Expected {
+            QString table;
+            kv::db::WriteKind kind = kv::db::WriteKind::Insert;
+            std::vector<std::pair<QString, QString>> values;
+        };
+        std::vector<Expected> declared;
     };
     // A value a check refused: found in no later write.
     struct Refused {
@@ -177,6 +185,10 @@ private:
     // The writes that store something of the user's (a work table the form's
     // own display rebuilds excepted), told one a line.
     QStringList stored(const std::vector<kv::db::RowWrite>& writes, std::size_t from = 0) const;
+    // What the form declares it writes as the focused field of `window` is
+    // left, with the values the fields show now.
+    std::vector<Done::Expected> declaredLeaving(QWidget* window) const;
+    static bool isDeclared(const Done& done, const kv::db::RowWrite& write);
     void expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& writes);
     void expectNoClaimLeft();
     bool onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const;

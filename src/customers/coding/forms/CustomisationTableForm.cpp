@@ -15,6 +15,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UpdateErrorDialog.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -326,6 +327,10 @@ void CustomisationTableForm::baseLeft()
 {
     const QString country = Edit_Pais->text().trimmed();
     if (country.isEmpty())
+        return;
+    // Back to the country to change it: the new country is not taken yet,
+    // so nothing is copied into it and the panel stays for the change.
+    if (QApplication::focusWidget() == Edit_Pais && focusChangeReason() != Qt::TabFocusReason)
         return;
     kv::ui::guarded([&] {
         if (m_tables.seed(*m_table, country, Edit_PaisBase->text().trimmed())

@@ -158,6 +158,7 @@ struct DeclaredWrite {
     const char* table;
     kv::db::WriteKind kind;
     std::array<std::pair<const char*, const char*>, 2> shown; // parameter, field
+    bool onEntry = false; // made as the focus enters `field` instead
 };
 constexpr DeclaredWrite Declared[] = {
     {"TORCF032CUSTCOD",
@@ -170,7 +171,17 @@ constexpr DeclaredWrite Declared[] = {
      "CUSTARTG",
      kv::db::WriteKind::Insert,
      {{{"TabPaisPais", "Edit_Pais"}, {"PaisBase", "Edit_PaisBase"}}}},
+    // Entering the first order limit or an article limit of the requirement
+    // screens empties the user's pre-selection, to be made again as the
+    // limits are left.
+    {"TORCF040|TORCF041", "Edit_EncNro1|Edit_ArtNro1|Edit_ArtNro2", "LOGSELENC", kv::db::WriteKind::Delete, {}, true},
+    {"TORCF040|TORCF041", "Edit_EncNro1|Edit_ArtNro1|Edit_ArtNro2", "LOGARTIGOS", kv::db::WriteKind::Delete, {}, true},
 };
+
+bool listed(const char* names, const QString& name)
+{
+    return QString::fromLatin1(names).split(QLatin1Char('|')).contains(name);
+}
 
 // Messages that report a fault in the data a run reads and let the run go
 // on: the order generation tells each cost line whose table row is missing
@@ -386,7 +397,11 @@ FormWalk::FormWalk(Scenario& scenario, WalkPlan plan)
     // Questions and dialogs come as the gestures raise them: answered at
     // random, from the seed.
     m_scenario.messages().answerUnqueued([this](const QString& text) {
-        const bool yes = m_random.bounded(3) != 0 && !m_givingUp;
+        // Giving up answers each question the way that drops the record: "Não"
+        // to a save, "Sim" to closing without one.
+        const bool dropsOnYes = text.contains(QLatin1String("sem gravar"), Qt::CaseInsensitive);
+        const bool atRandom = m_random.bounded(3) != 0;
+        const bool yes = m_givingUp ? dropsOnYes : atRandom;
         m_answers << yes;
         m_steps << QStringLiteral("    pergunta \"%1\": %2")
                        .arg(text.simplified(), yes ? QStringLiteral("Sim") : QStringLiteral("Não"));
@@ -746,15 +761,18 @@ void FormWalk::step(QWidget* window, int index)
     std::vector<kv::db::RowWrite> writes;
     m_writes->steps.push_back(&writes);
     Done done;
-    const std::vector<Done::Expected> declared = declaredLeaving(window);
+    const std::vector<Done::Expected> leaving = declared(window, false);
     // The form's own steps are looked at after each gesture; a dialog has
     // read its records as it opened, before anything is typed in it.
     if (m_other && m_dialogDepth > 0)
         m_other->seenInDialog(window);
     try {
         done = gesture(window, m_dialogDepth > 0 ? nullptr : window, Gesture::Nothing, line);
-        done.declared = declared;
         m_scenario.settle();
+        // The field the gesture left, and the one it came to.
+        done.declared = leaving;
+        for (Done::Expected& expected : declared(window, true))
+            done.declared.push_back(std::move(expected));
     } catch (...) {
         m_writes->steps.pop_back();
         throw;
@@ -1172,23 +1190,25 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
     }
 }
 
-std::vector<FormWalk::Done::Expected> FormWalk::declaredLeaving(QWidget* window) const
+std::vector<FormWalk::Done::Expected> FormWalk::declared(QWidget* window, bool entering) const
 {
-    std::vector<Done::Expected> declared;
+    std::vector<Done::Expected> found;
     QWidget* focused = QApplication::focusWidget();
     if (!focused || focused->window() != window)
-        return declared;
+        return found;
     for (const DeclaredWrite& write : Declared) {
-        if (m_form != QLatin1String(write.form) || focused->objectName() != QLatin1String(write.field))
+        if (write.onEntry != entering || !listed(write.form, m_form) || !listed(write.field, focused->objectName()))
             continue;
         Done::Expected expected{QString::fromLatin1(write.table), write.kind, {}};
         for (const auto& [parameter, field] : write.shown) {
+            if (!parameter)
+                continue;
             auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(field));
             expected.values.emplace_back(QString::fromLatin1(parameter), edit ? edit->text().trimmed() : QString());
         }
-        declared.push_back(std::move(expected));
+        found.push_back(std::move(expected));
     }
-    return declared;
+    return found;
 }
 
 bool FormWalk::isDeclared(const Done& done, const kv::db::RowWrite& write)
@@ -1370,9 +1390,8 @@ void FormWalk::expectShownIsStored(QWidget* window, const std::vector<TableRef>&
 bool FormWalk::closeForm(QDialog* form)
 {
     for (int attempt = 0; attempt < 4 && form->isVisible(); ++attempt) {
-        // The last attempts answer every question "Não": a form whose save
-        // its checks refuse, asked at every close, is given up as a user
-        // gives it up.
+        // The last attempts give the record up, as a user gives up a form
+        // whose save its checks refuse at every close.
         m_givingUp = attempt >= 2;
         const std::size_t messagesBefore = m_scenario.messages().entries().size();
         const QWidget* focus = QApplication::focusWidget();

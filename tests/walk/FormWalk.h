@@ -186,8 +186,8 @@ private:
     // own display rebuilds excepted), told one a line.
     QStringList stored(const std::vector<kv::db::RowWrite>& writes, std::size_t from = 0) const;
     // What the form declares it writes as the focused field of `window` is
-    // left, with the values the fields show now.
-    std::vector<Done::Expected> declaredLeaving(QWidget* window) const;
+    // left (or was just entered), with the values the fields show now.
+    std::vector<Done::Expected> declared(QWidget* window, bool entering) const;
     static bool isDeclared(const Done& done, const kv::db::RowWrite& write);
     void expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& writes);
     void expectNoClaimLeft();
@@ -210,7 +210,7 @@ private:
     bool m_typed = false;
     std::vector<Refused> m_refused;
     QList<bool> m_answers; // every question's answer, Sim or Não
-    bool m_givingUp = false; // the close's last attempts: every question answered Não
+    bool m_givingUp = false; // the close's last attempts: every question answered to drop the record
     QString m_form;
     QStringList m_steps;
     int m_stepsWalked = 0;

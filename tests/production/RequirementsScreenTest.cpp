@@ -559,6 +559,7 @@ struct TypedRowsCase {
     const char* table;
     int column; // the quantity's
     enum Gesture { LeaveForALimit, Calculate, WriteRequisition } gesture;
+    bool cellLeftOpen = false; // the gesture made with the cell's editor still open
 };
 
 class TypedRowsRefusedTest : public ::testing::TestWithParam<std::tuple<TypedRowsCase, Engine>> {};
@@ -588,7 +589,8 @@ TEST_P(TypedRowsRefusedTest, StayInEditAsTypedUntilWritten)
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     form.typeText("345");
-    form.enter();
+    if (!c.cellLeftOpen)
+        form.enter();
     f.scenario.settle();
     const auto gesture = [&] {
         switch (c.gesture) {
@@ -643,6 +645,10 @@ const TypedRowsCase TypedRowsCases[] = {
      TypedRowsCase::WriteRequisition},
     {"manufacture_proposal_left", "TORCF041", "DBGridArtgForn", "LOGARTGFORN1", "LOGARTGFORN", 2,
      TypedRowsCase::LeaveForALimit},
+    {"preselection_left_with_the_cell_open", "TORCF040", "DBGrid1", "LOGSELENC1", "LOGSELENC", 8,
+     TypedRowsCase::LeaveForALimit, true},
+    {"manufacture_proposal_left_with_the_cell_open", "TORCF041", "DBGridArtgForn", "LOGARTGFORN1", "LOGARTGFORN", 2,
+     TypedRowsCase::LeaveForALimit, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedRowsRefusedTest,

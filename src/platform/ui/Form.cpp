@@ -543,8 +543,17 @@ void Form::runExit(Field& field)
     QString error;
     contained([&] {
         auto* bound = dynamic_cast<BoundControl*>(field.widget.data());
+        // A grid left from a cell's editor: the form hears of it before the
+        // editor writes its text, so the cell is written first, or the exit
+        // would judge the row without what was typed. A text the row refuses
+        // was said by the grid and keeps it (unless the record is given up).
+        auto* grid = qobject_cast<DbGrid*>(field.widget.data());
+        const QWidget* next = QApplication::focusWidget();
+        const bool leavingTheGrid = grid && !(next && grid->isAncestorOf(next));
         if (bound && !bound->commitPending(&error))
             rejectField(error);
+        else if (leavingTheGrid && !givingUp() && !grid->commitEdit())
+            rejectField({}, false);
         else if (field.exit)
             field.exit();
     });
@@ -663,9 +672,31 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
         if (!windowSwitch && m_handlerDepth == 0 && !m_redirect) {
             if (Field* field = fieldAt(watched))
                 changeFocus(*field, type == QEvent::FocusIn, reason);
+            else if (type == QEvent::FocusOut)
+                leaveGridFromEditor(static_cast<QWidget*>(watched), reason);
+            // A grid's cell editor takes the focus from the grid: it is
+            // watched, so that leaving it for another field leaves the grid.
+            if (type == QEvent::FocusOut && qobject_cast<DbGrid*>(watched)) {
+                QWidget* next = QApplication::focusWidget();
+                if (next && next != watched && static_cast<QWidget*>(watched)->isAncestorOf(next))
+                    next->installEventFilter(this);
+            }
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void Form::leaveGridFromEditor(QWidget* editor, Qt::FocusReason reason)
+{
+    for (QWidget* w = editor->parentWidget(); w && w != this; w = w->parentWidget()) {
+        auto* grid = qobject_cast<DbGrid*>(w);
+        if (!grid)
+            continue;
+        QWidget* next = QApplication::focusWidget();
+        if (Field* field = fieldAt(grid); field && next && !grid->isAncestorOf(next))
+            changeFocus(*field, false, reason);
+        return;
+    }
 }
 
 bool Form::handleFormKey(QKeyEvent* event)

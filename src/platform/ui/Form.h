@@ -165,6 +165,8 @@ private:
     void runExit(Field& field);
     // The user's (or the window system's) focus change, with its reason.
     void changeFocus(Field& field, bool entering, Qt::FocusReason reason);
+    // A grid's cell editor left for a control outside the grid leaves the grid.
+    void leaveGridFromEditor(QWidget* editor, Qt::FocusReason reason);
     void land();
     void paintLabel(QLabel* label, bool editing);
     void applyConventions();

@@ -656,6 +656,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedRowsRefusedTest,
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<TypedRowsCase>);
 
+// A text the cell refuses, its editor left open for another field: said
+// once (the grid's exit writes the cell before the editor's own write), and
+// the focus kept on the cell to be corrected.
+TEST(CellLeftOpenTest, ARefusedTextIsToldOnce)
+{
+    ReqScreen f(Engine::Sqlite);
+    FormDriver form = f.scenario.open("TORCF040");
+    f.scenario.settle();
+    f.selectAll(form);
+    auto* grid = form.find<kv::ui::DbGrid>("DBGrid1");
+    form.focus("DBGrid1");
+    grid->setCurrentIndex(grid->model()->index(0, 8));
+    grid->edit(grid->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    form.typeText("12x");
+    f.scenario.messages().clear();
+    form.focus("Edit_CliNro1");
+    f.scenario.settle();
+    EXPECT_EQ(f.scenario.messages().texts(),
+              QStringList{QString::fromUtf8("«12x» não é um número válido para \"A Processar\".")});
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << form.focused().toStdString();
+}
+
 TEST_P(RequirementsScreenTest, PriceListLookupAppliesTheQuantityTier)
 {
     KV_SKIP_WITHOUT(GetParam());

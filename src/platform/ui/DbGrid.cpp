@@ -132,6 +132,9 @@ bool DbGrid::commitEdit()
     const QVariant typed = property.isValid() ? property.read(editor) : QVariant();
     if (!m_model->setData(index, typed, Qt::EditRole)) {
         m_refused = editor;
+        m_told = editor;
+        QMetaObject::invokeMethod(
+            this, [this] { m_told = nullptr; }, Qt::QueuedConnection);
         return false;
     }
     m_refused = nullptr;
@@ -147,6 +150,10 @@ void DbGrid::commitData(QWidget* editor)
 {
     if (!editor || editor == m_writing)
         return;
+    if (editor == m_told) {
+        m_told = nullptr;
+        return;
+    }
     const QModelIndex index = indexAt(editor->geometry().center());
     const QMetaProperty property = editor->metaObject()->userProperty();
     if (!index.isValid() || !property.isValid()) {

@@ -90,6 +90,9 @@ private:
     // The editor being written, and the one whose text the row refused.
     QPointer<QWidget> m_writing;
     QPointer<QWidget> m_refused;
+    // The editor whose refusal `commitEdit` told as the focus left it: the
+    // delegate's own write on that same focus change is not told again.
+    QPointer<QWidget> m_told;
     bool m_following = false;
     bool m_fitting = false;
     // Per column: the width its declaration gives (never less than its

@@ -1,6 +1,7 @@
 #include "platform/ui/Guarded.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/MessageService.h"
 
 #include <QLoggingCategory>
@@ -18,7 +19,28 @@ bool guarded(const std::function<void()>& work)
     try {
         work();
     } catch (const kv::db::DbError& error) {
-        messages().fail(error.fullText());
+        // A record's refusal the update-error dialog showed is not told twice.
+        if (!error.shownToUser())
+            messages().fail(error.fullText());
+        return false;
+    }
+    return true;
+}
+
+bool writeTyped(kv::db::Dataset& rows)
+{
+    if (!rows.isOpen())
+        return true;
+    try {
+        if (rows.state() != kv::db::DatasetState::Browse)
+            rows.post();
+        rows.applyUpdates();
+    } catch (const kv::db::DbError& error) {
+        // A record's refusal the update-error dialog showed is not told twice.
+        if (!error.shownToUser())
+            messages().fail(error.fullText());
+        if (!rows.isEmpty())
+            guarded([&] { rows.edit(); });
         return false;
     }
     return true;

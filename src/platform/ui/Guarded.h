@@ -7,14 +7,26 @@
 #include <functional>
 #include <utility>
 
+namespace kv::db {
+class Dataset;
+}
+
 namespace kv::ui {
 
 // Runs `work`: a handler of a form, or the part of one that reads or writes
 // the database. A database error it throws stops the work there and is told
-// as every form tells one, its text in one message; the form stays open and
+// as every form tells one, its text in one message (none when the
+// update-error dialog showed it already); the form stays open and
 // usable, what the work had written gone back with its transaction. Any
 // other exception goes on. True when the work ran to its end.
 bool guarded(const std::function<void()>& work);
+
+// Writes the changes typed into a grid's rows, the row being typed posted
+// first. What the database does not take (the server lost, a row refused)
+// is told, and the current row goes on being edited as typed: nothing the
+// grid shows passes for stored, and the next write takes it all. False when
+// nothing was written.
+bool writeTyped(kv::db::Dataset& rows);
 
 // Runs a handler the form layer itself calls (a field's entry or exit, the
 // form's activation), past which nothing may be thrown: Qt carries no

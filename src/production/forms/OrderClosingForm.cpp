@@ -420,23 +420,17 @@ void OrderClosingForm::openLines()
     DBGrid3->setCurrentField(QStringLiteral("QUANTIDADE"));
 }
 
-bool OrderClosingForm::writeTyped(kv::db::Dataset& rows)
-{
-    if (!rows.isOpen())
-        return true;
-    return kv::ui::guarded([&] {
-        if (rows.state() == kv::db::DatasetState::Edit || rows.state() == kv::db::DatasetState::Insert)
-            rows.post();
-        rows.applyUpdates();
-    });
-}
-
 void OrderClosingForm::keepOrders()
 {
     if (!m_orders->isOpen() || m_orders->state() != kv::db::DatasetState::Browse || !m_orders->hasPendingChanges())
         return;
-    if (!writeTyped(*m_orders))
-        kv::ui::guarded([&] { m_orders->cancelUpdates(); });
+    // The row typed is no longer the current one to go on editing: what the
+    // database did not take (told) is given up.
+    if (!kv::ui::writeTyped(*m_orders))
+        kv::ui::guarded([&] {
+            m_orders->cancel();
+            m_orders->cancelUpdates();
+        });
 }
 
 bool OrderClosingForm::keepLines()
@@ -445,7 +439,7 @@ bool OrderClosingForm::keepLines()
         return true;
     if (!DBGrid3->commitEdit())
         return false;
-    return writeTyped(*m_lines);
+    return kv::ui::writeTyped(*m_lines);
 }
 
 bool OrderClosingForm::inConsumptionGrid() const
@@ -468,7 +462,7 @@ void OrderClosingForm::registerConsumption()
 {
     if (!DbGrid1->commitEdit())
         return;
-    writeTyped(*m_orders);
+    kv::ui::writeTyped(*m_orders);
     focusField(DBGrid3);
     DBGrid3->setCurrentField(QStringLiteral("QUANTIDADE"));
 }
@@ -576,7 +570,7 @@ void OrderClosingForm::saveRecord()
     }
     // What is being typed counts: the cell still open in either grid and
     // the current order's consumption lines not yet kept.
-    if (!m_orders->isOpen() || !DbGrid1->commitEdit() || !writeTyped(*m_orders) || !keepLines())
+    if (!m_orders->isOpen() || !DbGrid1->commitEdit() || !kv::ui::writeTyped(*m_orders) || !keepLines())
         return;
     const kv::shell::LoginState& state = m_context.state();
     const auto connections = m_context.modules().connections();

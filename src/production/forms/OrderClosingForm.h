@@ -80,7 +80,6 @@ private:
     void showErrors();
     // The pass and order a long run is at, in the first status panel.
     void showWorking(const QString& pass, int order);
-    bool writeTyped(kv::db::Dataset& rows);
     bool wholeOrders() const;
     // Passes 1 and 2 of the confirmation; false (with the messages shown)
     // when the run must stop.

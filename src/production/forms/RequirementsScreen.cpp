@@ -16,7 +16,6 @@
 #include "imaging/forms/PictureBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/KeptRecord.h"
 #include "platform/report/ReportRegistry.h"
@@ -95,28 +94,6 @@ QString unitPrice(const QVariant& v) { return v.isNull() ? QString() : kv::text:
 QString amount(const QVariant& v) { return v.isNull() ? QString() : kv::text::number(v.toDouble(), 2); }
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-
-// Writes the changes typed into a grid's rows. One the database does not
-// take (the server lost, a row refused) is told, and the current row goes
-// on being edited as typed: nothing the grid shows passes for stored, and
-// the next apply writes it all. False when nothing was written.
-bool applyTyped(Dataset& rows)
-{
-    if (!rows.isOpen())
-        return true;
-    try {
-        if (rows.state() != kv::db::DatasetState::Browse)
-            rows.post();
-        rows.applyUpdates();
-    } catch (const kv::db::DbError& error) {
-        if (!error.shownToUser())
-            messages().fail(error.fullText());
-        if (!rows.isEmpty())
-            kv::ui::guarded([&] { rows.edit(); });
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -342,7 +319,7 @@ QWidget* RequirementsScreen::buildPreselectionPage()
     // Leaving the grid writes what was typed; what the database did not take
     // keeps the focus on its row, leaving only by a close that gives it up.
     setExitHandler(DBGrid1, [this] {
-        if (!applyTyped(*LOGSELENC1))
+        if (!kv::ui::writeTyped(*LOGSELENC1))
             rejectField({}, false);
     });
     follow(this, LOGSELENC1, &Dataset::currentChanged, [this] { showPreselectionRow(); });
@@ -906,7 +883,7 @@ void RequirementsScreen::startProcessing()
     // work tables as they were rather than calculating on the last limits.
     if (refusesToLeaveField())
         return;
-    if (!applyTyped(*LOGSELENC1))
+    if (!kv::ui::writeTyped(*LOGSELENC1))
         return;
     m_processed = false;
     calculateRequirements();
@@ -1040,7 +1017,7 @@ void RequirementsScreen::editProposalRow()
         LOGARTGFORN1->edit();
 }
 
-bool RequirementsScreen::applyProposal() { return applyTyped(*LOGARTGFORN1); }
+bool RequirementsScreen::applyProposal() { return kv::ui::writeTyped(*LOGARTGFORN1); }
 
 bool RequirementsScreen::handleFormKey(QKeyEvent* event)
 {

@@ -6,7 +6,6 @@
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbGrid.h"
@@ -102,21 +101,7 @@ bool ArticleCountriesForm::save()
     // A cell being typed into counts as typed; a text the row refuses was said by the grid.
     if (!DbgridPais->commitEdit())
         return false;
-    try {
-        if (m_rows->state() != kv::db::DatasetState::Browse)
-            m_rows->post();
-        m_rows->applyUpdates();
-    } catch (const kv::db::DbError& error) {
-        // A record's refusal the update-error dialog showed is not told twice.
-        if (!error.shownToUser())
-            kv::ui::messages().fail(error.fullText());
-        // Nothing was written: the row goes on being edited as typed, so that
-        // nothing on the grid passes for stored.
-        if (!m_rows->isEmpty())
-            kv::ui::guarded([&] { m_rows->edit(); });
-        return false;
-    }
-    return true;
+    return kv::ui::writeTyped(*m_rows);
 }
 
 void ArticleCountriesForm::giveUpChanges()

@@ -8,6 +8,7 @@
 #include "platform/ui/DbGrid.h"
 #include "production/forms/ProductionForms.h"
 #include "support/Engines.h"
+#include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TableRows.h"
 
@@ -238,6 +239,35 @@ TEST_P(ClosingForm, CancelledConsumptionIsNotIssuedAndTakesNoNumber)
     EXPECT_EQ(bed.order(760), "450|S"); // ticked: closed
     EXPECT_EQ(bed.movements(), 0);
     EXPECT_EQ(bed.stock.counter(), 900);
+}
+
+// A consumption the database does not take is told and goes on being
+// typed: the line stays in edit with what was typed, never shown as kept,
+// and the next Return keeps it.
+TEST_P(ClosingForm, AConsumptionTheDatabaseRefusesStaysTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ClosingFormBed bed(GetParam());
+    FormDriver form = bed.open();
+    form.focus("DbGrid1");
+    form.press(Qt::Key_F1);
+    form.typeText("120");
+    kv::db::Dataset& lines = ClosingFormBed::rows(form, "DBGrid3");
+    const QString kept = QStringLiteral("SELECT QUANTIDADE FROM WORKORDFABDET WHERE ORDNRO = 760");
+    {
+        kv::test::RefusedWrites refused(bed.stock.application(), "WORKORDFABDET", "Linhas bloqueadas");
+        bed.stock.scenario.messages().clear();
+        form.press(Qt::Key_Return);
+        EXPECT_TRUE(bed.stock.scenario.messages().texts().join('|').contains("Linhas bloqueadas"))
+            << bed.stock.scenario.messages().texts().join('|').toStdString();
+        EXPECT_EQ(lines.state(), kv::db::DatasetState::Edit);
+        EXPECT_DOUBLE_EQ(lines.value("QUANTIDADE").toDouble(), 120);
+        EXPECT_DOUBLE_EQ(bed.stock.application().scalar(kept).toDouble(), 0);
+        EXPECT_EQ(form.focused(), "DBGrid3");
+    }
+    form.press(Qt::Key_Return);
+    EXPECT_FALSE(lines.hasPendingChanges());
+    EXPECT_DOUBLE_EQ(bed.stock.application().scalar(kept).toDouble(), 120);
 }
 
 TEST_P(ClosingForm, ChecksAndNoStopTheRunBeforeAnyWrite)

@@ -141,10 +141,12 @@ TEST_P(RefusedRecordDialog, AConflictShowsWhatTheOtherWorkstationStored)
     EXPECT_EQ(shown->values.value(QStringLiteral("DESCRI")),
               std::make_pair(QStringLiteral("EUR"), QStringLiteral("EUR")));
     expectNoEngineWords(*shown);
-    // Abandoned: the other workstation's rate stands.
+    // Abandoned: the other workstation's rate stands, and is the one shown
+    // once the change is given up.
     EXPECT_DOUBLE_EQ(t.rate("EUR"), 1.5);
     form.click("BotCancelar");
     t.scenario.settle();
+    EXPECT_EQ(form.text("Edit_CambEuro"), "1,500000");
 }
 
 // A new article family, closed with the close box, that the database

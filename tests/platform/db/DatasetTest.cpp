@@ -1090,6 +1090,22 @@ TEST_P(DatasetTest, TwoWorkstationsChangingOneRowNeverPutBackTheOthersChange)
         if (c.answer == Answer::Retry) {
             EXPECT_EQ(mine.value(c.myColumn), c.mine);
         }
+        if (c.conflict && c.answer != Answer::Retry) {
+            // Given up, the row shows what the other workstation stored, and
+            // a change made on that is written without a conflict.
+            mine.cancelUpdates();
+            const QVariant shown = mine.value(c.theirColumn);
+            EXPECT_EQ(shown.isNull(), c.theirs.isNull());
+            if (!c.theirs.isNull()) {
+                EXPECT_EQ(shown.toString(), c.theirs.toString());
+            }
+            mine.edit();
+            mine.setValue(c.myColumn, c.mine);
+            mine.post();
+            mine.applyUpdates();
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(stored(c.myColumn), c.mine);
+        }
     }
 }
 

@@ -143,6 +143,7 @@ std::vector<RowId> ChangeCache::settle(const std::vector<bool>& skipped)
             // for a long apply would be a second copy of every row written.
             entry.old = {};
             entry.source = OldSource::Current;
+            entry.storedElsewhere.reset();
         }
     }
     m_log = std::move(remaining);
@@ -161,7 +162,13 @@ std::vector<RowId> ChangeCache::revert()
             continue;
         }
         m_deleted.erase(id);
-        if (entry.source == OldSource::Store) {
+        if (entry.storedElsewhere) {
+            entry.current = std::move(*entry.storedElsewhere);
+            entry.storedElsewhere.reset();
+            entry.old = {};
+            entry.source = OldSource::Current;
+            entry.pending = false;
+        } else if (entry.source == OldSource::Store) {
             m_entries.erase(id);
         } else {
             if (entry.source != OldSource::Current)

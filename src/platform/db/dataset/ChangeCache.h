@@ -4,6 +4,7 @@
 #include "platform/db/dataset/RowIndex.h"
 #include "platform/db/engine/RowStore.h"
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,6 +27,9 @@ public:
         OldSource source = OldSource::Store;
         bool pending = false; // has an entry in the log
         UpdateKind kind = UpdateKind::Modified;
+        // The row as another workstation stored it, read when this change
+        // met theirs: giving the change up shows it, not the row as read.
+        std::optional<std::vector<QVariant>> storedElsewhere;
 
         // The values as read kept apart before the current ones change.
         void keepOld()

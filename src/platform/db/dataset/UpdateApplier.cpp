@@ -331,9 +331,11 @@ std::vector<bool> UpdateApplier::apply(const ErrorHandler& onError, const std::f
                             throw; // start over, guarded
                         if (record)
                             record->rollback();
+                        const bool changedMeanwhile = error.kind() == DbError::Kind::Changed && changedRow;
+                        if (changedMeanwhile)
+                            m_changes.at(id).storedElsewhere = *changedRow;
                         if (!onError)
                             throw;
-                        const bool changedMeanwhile = error.kind() == DbError::Kind::Changed && changedRow;
                         const UpdateAction action =
                             onError(id, error, m_changes.at(id).kind, changedMeanwhile ? &*changedRow : nullptr);
                         if (action == UpdateAction::Retry) {

@@ -270,6 +270,35 @@ TEST_P(ClosingForm, AConsumptionTheDatabaseRefusesStaysTyped)
     EXPECT_DOUBLE_EQ(bed.stock.application().scalar(kept).toDouble(), 120);
 }
 
+// An order row's produced quantity the database does not take when F1
+// goes to its consumptions is told, and the order row stays typed with the
+// focus on it: the consumptions of a row not kept are not typed into.
+TEST_P(ClosingForm, AnOrderRowTheDatabaseRefusesKeepsTheFocus)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    ClosingFormBed bed(GetParam());
+    FormDriver form = bed.open();
+    form.focus("DbGrid1");
+    kv::db::Dataset& orders = ClosingFormBed::rows(form, "DbGrid1");
+    orders.edit();
+    orders.setValue("QTDPROD", 50);
+    const QString kept = QStringLiteral("SELECT QTDPROD FROM WORKORDFAB WHERE ORDNRO = 760");
+    {
+        kv::test::RefusedWrites refused(bed.stock.application(), "WORKORDFAB", "Ordens bloqueadas");
+        bed.stock.scenario.messages().clear();
+        form.press(Qt::Key_F1);
+        EXPECT_TRUE(bed.stock.scenario.messages().texts().join('|').contains("Ordens bloqueadas"))
+            << bed.stock.scenario.messages().texts().join('|').toStdString();
+        EXPECT_EQ(form.focused(), "DbGrid1");
+        EXPECT_EQ(orders.state(), kv::db::DatasetState::Edit);
+        EXPECT_DOUBLE_EQ(orders.value("QTDPROD").toDouble(), 50);
+        EXPECT_DOUBLE_EQ(bed.stock.application().scalar(kept).toDouble(), 0);
+    }
+    form.press(Qt::Key_F1);
+    EXPECT_EQ(form.focused(), "DBGrid3");
+    EXPECT_DOUBLE_EQ(bed.stock.application().scalar(kept).toDouble(), 50);
+}
+
 TEST_P(ClosingForm, ChecksAndNoStopTheRunBeforeAnyWrite)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -31,29 +31,20 @@ bool writeTyped(kv::db::Dataset& rows)
 {
     if (!rows.isOpen())
         return true;
-    try {
+    const bool written = guarded([&] {
         if (rows.state() != kv::db::DatasetState::Browse)
             rows.post();
         rows.applyUpdates();
-    } catch (const kv::db::DbError& error) {
-        // A record's refusal the update-error dialog showed is not told twice.
-        if (!error.shownToUser())
-            messages().fail(error.fullText());
-        if (!rows.isEmpty())
-            guarded([&] { rows.edit(); });
-        return false;
-    }
-    return true;
+    });
+    if (!written && !rows.isEmpty())
+        guarded([&] { rows.edit(); });
+    return written;
 }
 
 bool contained(const std::function<void()>& handler)
 {
     try {
-        handler();
-        return true;
-    } catch (const kv::db::DbError& error) {
-        if (!error.shownToUser())
-            messages().fail(error.fullText());
+        return guarded(handler);
     } catch (...) {
         const QString text = failureText(std::current_exception());
         // Telling the user must not throw out of here either.

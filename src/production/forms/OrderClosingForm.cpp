@@ -460,9 +460,9 @@ bool OrderClosingForm::handleFormKey(QKeyEvent* event)
 
 void OrderClosingForm::registerConsumption()
 {
-    if (!DbGrid1->commitEdit())
+    // An order row the database did not take stays typed where it is.
+    if (!DbGrid1->commitEdit() || !kv::ui::writeTyped(*m_orders))
         return;
-    kv::ui::writeTyped(*m_orders);
     focusField(DBGrid3);
     DBGrid3->setCurrentField(QStringLiteral("QUANTIDADE"));
 }

@@ -1246,7 +1246,7 @@ QStringList FormWalk::stored(const std::vector<kv::db::RowWrite>& writes, std::s
         lines << QStringLiteral("%1.%2 %3 (%4 linhas): %5")
                      .arg(write.alias, write.table, QString::fromLatin1(kinds[static_cast<int>(write.kind)]))
                      .arg(write.rows)
-                     .arg(values.join(QStringLiteral(", ")));
+                     .arg(values.join(QStringLiteral(", ")) + QStringLiteral(" SQL: ") + write.sql);
     }
     return lines;
 }

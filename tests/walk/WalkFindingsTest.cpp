@@ -1470,6 +1470,29 @@ TEST_P(QuotesOutOfReach, AWorksheetGestureIsToldAndTheWorksheetGoesOn)
     EXPECT_FALSE(form.isOpen());
 }
 
+// The finishes (TORCF007): a finish without a fixed cost nor unit, Return
+// through its fields with nothing typed and past the last one. Nothing is
+// written; before, leaving the fixed cost wrote an empty text over the
+// missing unit.
+TEST_P(WalkFindings, ReturnThroughAFinishWithNothingTypedWritesNothing)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    FormDriver form = scenario.open(QStringLiteral("TORCF007"));
+    const int row = 4;
+    ASSERT_EQ(form.gridCell(QStringLiteral("DBGrid1"), row, 0).trimmed(), QStringLiteral("5"));
+    form.clickRow(QStringLiteral("DBGrid1"), row);
+    form.focus(QStringLiteral("Edit_Designacao"));
+    WritesSeen writes;
+    for (int field = 0; field < 4; ++field)
+        form.press(Qt::Key_Return);
+    scenario.settle();
+    EXPECT_EQ(form.focused(), QStringLiteral("DBGrid1"));
+    EXPECT_EQ(writes.tables, QStringList());
+    form.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Walk, QuotesOutOfReach,
     ::testing::Combine(::testing::Values(OutOfReachCase{"eliminar", WorksheetGesture::Eliminar},

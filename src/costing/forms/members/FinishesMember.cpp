@@ -4,6 +4,7 @@
 #include "costing/forms/members/MemberParts.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/StoredValue.h"
 #include "platform/ui/MessageService.h"
 #include "platform/report/RowSource.h"
 
@@ -48,7 +49,10 @@ TableDescription finishesMember()
             return true;
         }
         try {
-            form.table().setValue(QStringLiteral("UNIDADE"), QString());
+            // A unit already empty is left as it is: passing the field with
+            // nothing typed changes nothing of the row.
+            if (!kv::db::sameStored(form.table().value(QStringLiteral("UNIDADE")), QVariant()))
+                form.table().setValue(QStringLiteral("UNIDADE"), QVariant());
         } catch (const kv::db::DbError& error) {
             form.refuse(error.text());
             return false;

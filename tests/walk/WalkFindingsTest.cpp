@@ -201,11 +201,12 @@ TEST_P(WalkFindings, ALocalityThatCannotBeReadIsToldAndTheFileFormGoesOn)
     }
 }
 
-// The agents' and the banks' files: the first one's postal code has had its
-// telephone zone changed (at another workstation) since it was stored. Its
-// name entered and a click on another line, nothing typed: nothing is
-// written, the prefixes stay as stored. Before, the save's check of the
-// postal code wrote the code's prefixes again and the untouched row with them.
+// The agents', the banks' and the salesmen's files: a row's postal code has
+// had its telephone zone changed (at another workstation) since it was
+// stored. Its postal code left with Return and a click on another line,
+// nothing typed: nothing is written, the prefixes stay as stored. Before,
+// leaving the code (the agents and the banks: also the save's check) wrote
+// the code's prefixes again and the untouched row with them.
 TEST_P(WalkFindings, AMoveWithNothingTypedWritesNoPrefixOfAPostalCodeChangedSince)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -215,8 +216,10 @@ TEST_P(WalkFindings, AMoveWithNothingTypedWritesNoPrefixOfAPostalCodeChangedSinc
         const char* form;
         const char* table;
         const char* stored;
-    } files[] = {{"TFACF031", "AGENTES", "SELECT CODIGO, TELCODPAIS, TELCODZONA, PAIS, SIGLANIF FROM AGENTES"},
-                 {"TFACF030A", "BANCOS", "SELECT CODIGO, TELCODPAIS, TELCODZONA, PAIS FROM BANCOS"}};
+        int row; // the one whose postal code is 4050-123
+    } files[] = {{"TFACF031", "AGENTES", "SELECT CODIGO, TELCODPAIS, TELCODZONA, PAIS, SIGLANIF FROM AGENTES", 0},
+                 {"TFACF030A", "BANCOS", "SELECT CODIGO, TELCODPAIS, TELCODZONA, PAIS FROM BANCOS", 0},
+                 {"TFACF030", "VENDEDORES", "SELECT CODIGO, TELCODZONA, DTULTALTER FROM VENDEDORES", 2}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.form);
         const auto stored = [&] {
@@ -226,11 +229,12 @@ TEST_P(WalkFindings, AMoveWithNothingTypedWritesNoPrefixOfAPostalCodeChangedSinc
         scenario.invoicingDatabase()->exec(
             QStringLiteral("UPDATE CODPOSTAL SET TELCODZONA = '99' WHERE CODPOSTAL = '4050-123'"));
         FormDriver form = scenario.open(QString::fromLatin1(file.form));
-        ASSERT_GE(form.gridRowCount(QStringLiteral("DBGrid1")), 2);
-        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        ASSERT_GT(form.gridRowCount(QStringLiteral("DBGrid1")), std::max(file.row, 1));
+        form.clickRow(QStringLiteral("DBGrid1"), file.row);
         WritesSeen writes;
-        form.focus(QStringLiteral("Edit_Nome"));
-        form.clickRow(QStringLiteral("DBGrid1"), 1);
+        form.focus(QStringLiteral("Edit_CodPostal"));
+        form.press(Qt::Key_Return);
+        form.clickRow(QStringLiteral("DBGrid1"), file.row == 0 ? 1 : 0);
         scenario.settle();
         EXPECT_FALSE(writes.tables.contains(QLatin1String(file.table))) << writes.tables.join(u',').toStdString();
         EXPECT_EQ(stored(), before);

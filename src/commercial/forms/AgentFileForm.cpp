@@ -383,10 +383,10 @@ bool AgentFileForm::postalCodeAccepted(bool refuseHere)
         return false;
     }
     // The prefixes follow the code as it is left, or typed and saved unleft
-    // (the close box); a save of an agent whose code is unchanged keeps what
-    // it shows, or a move with nothing typed would write them.
-    const QVariant code = table().value(QStringLiteral("CODPOSTAL"));
-    if (!refuseHere && code == table().field(QStringLiteral("CODPOSTAL")).oldValue())
+    // (the close box); an agent whose code and prefixes are as read keeps
+    // what it shows, or a move with nothing typed would write them.
+    if (asRead({QStringLiteral("CODPOSTAL"), QStringLiteral("SIGLANIF"), QStringLiteral("TELCODPAIS"),
+                QStringLiteral("TELCODZONA")}))
         return true;
     // A prefix the postal code or its country leaves empty is stored null, as an empty field is.
     const auto storedOrNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };

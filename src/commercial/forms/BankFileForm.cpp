@@ -499,8 +499,8 @@ bool BankFileForm::postalCodeAccepted(bool refuseHere)
         return refused(QString::fromUtf8("PAÍS INEXISTENTE"), true);
     }
     // As the agents': the country and prefixes follow the code as left or
-    // typed, never a save of a bank whose code is unchanged.
-    if (!refuseHere && table().value(PostalCode) == table().field(PostalCode).oldValue())
+    // typed, never a bank whose code and prefixes are as read.
+    if (asRead({PostalCode, QStringLiteral("PAIS"), QStringLiteral("TELCODPAIS"), QStringLiteral("TELCODZONA")}))
         return true;
     // A prefix the postal code or its country leaves empty is stored null, as an empty field is.
     const auto storedOrNull = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };

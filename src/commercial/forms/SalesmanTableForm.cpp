@@ -107,6 +107,10 @@ bool SalesmanTableForm::leavePostalCode()
         table().setValue(QStringLiteral("CODPOSTAL"), QVariant());
         return false;
     }
+    // As the agents': the zone follows the code as left, never a salesman
+    // whose code and zone are as read.
+    if (asRead({QStringLiteral("CODPOSTAL"), QStringLiteral("TELCODZONA")}))
+        return true;
     kv::db::Dataset& list = context().dataset(PostalCodes);
     table().setValue(QStringLiteral("TELCODZONA"), list.valueAt(row, list.fieldIndex(QStringLiteral("TELCODZONA"))));
     return true;

@@ -5,6 +5,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StoredValue.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/TextLength.h"
 #include "platform/ui/DbEdit.h"
@@ -425,6 +426,16 @@ void DescribedTableForm::addAboveFields(QWidget* widget)
 bool DescribedTableForm::editing(const kv::db::Dataset& rows)
 {
     return rows.isOpen() && (rows.state() == DatasetState::Edit || rows.state() == DatasetState::Insert);
+}
+
+bool DescribedTableForm::asRead(const QStringList& columns)
+{
+    if (table().state() == DatasetState::Insert)
+        return false;
+    return std::all_of(columns.begin(), columns.end(), [this](const QString& column) {
+        const kv::db::Field field = table().field(column);
+        return kv::db::sameValue(field.value(), field.oldValue());
+    });
 }
 
 bool DescribedTableForm::applyWithCompanions(const std::vector<kv::db::Dataset*>& rows)

@@ -201,45 +201,63 @@ TEST_P(WalkFindings, ALocalityThatCannotBeReadIsToldAndTheFileFormGoesOn)
     }
 }
 
-// The agents', the banks' and the salesmen's files: a row's postal code has
-// had its telephone zone changed (at another workstation) since it was
-// stored. Its postal code left with Return and a click on another line,
-// nothing typed: nothing is written, the prefixes stay as stored. Before,
-// leaving the code (the agents and the banks: also the save's check) wrote
-// the code's prefixes again and the untouched row with them.
-TEST_P(WalkFindings, AMoveWithNothingTypedWritesNoPrefixOfAPostalCodeChangedSince)
+// A row holding what its field's exit would not write the same: values
+// copied from another table that changed there since (a postal code's
+// prefixes, a material's designation), or a formula text another
+// workstation typed over its rule's. The field left with Return and a click
+// on another line, nothing typed: nothing is written, the row keeps what it
+// was stored with. Before, leaving the field (the agents and the banks:
+// also the save's check) wrote the untouched row.
+TEST_P(WalkFindings, AMoveWithNothingTypedWritesNothingCopiedFromARowChangedSince)
 {
     KV_SKIP_WITHOUT(GetParam());
     Scenario scenario;
     scenario.login(GetParam(), Company::Demo);
+    const QString zone = QStringLiteral("UPDATE CODPOSTAL SET TELCODZONA = '%1' WHERE CODPOSTAL = '4050-123'");
+    const QString material = QStringLiteral("UPDATE ARTIGOSCLS SET DESIGNACAO = '%1' WHERE CODIGO = 'CT-CAR01'");
+    const QString formula = QStringLiteral("UPDATE COLAS SET TIPOCALCDES = '%1' WHERE CODIGO = 1");
     const struct {
         const char* form;
         const char* table;
+        bool application; // the table's database
         const char* stored;
-        int row; // the one whose postal code is 4050-123
-    } files[] = {{"TFACF031", "AGENTES", "SELECT CODIGO, TELCODPAIS, TELCODZONA, PAIS, SIGLANIF FROM AGENTES", 0},
-                 {"TFACF030A", "BANCOS", "SELECT CODIGO, TELCODPAIS, TELCODZONA, PAIS FROM BANCOS", 0},
-                 {"TFACF030", "VENDEDORES", "SELECT CODIGO, TELCODZONA, DTULTALTER FROM VENDEDORES", 2}};
+        int row; // the one whose exit would write
+        const char* field;
+        bool changeInApplication; // else in the invoicing database
+        QString change;
+        QString changeBack;
+    } files[] = {{"TFACF031", "AGENTES", false, "SELECT CODIGO, TELCODPAIS, TELCODZONA, PAIS, SIGLANIF FROM AGENTES", 0,
+                  "Edit_CodPostal", false, zone.arg("99"), zone.arg("22")},
+                 {"TFACF030A", "BANCOS", false, "SELECT CODIGO, TELCODPAIS, TELCODZONA, PAIS FROM BANCOS", 0,
+                  "Edit_CodPostal", false, zone.arg("99"), zone.arg("22")},
+                 {"TFACF030", "VENDEDORES", false, "SELECT CODIGO, TELCODZONA, DTULTALTER FROM VENDEDORES", 2,
+                  "Edit_CodPostal", false, zone.arg("99"), zone.arg("22")},
+                 {"TORCF015", "PLN_FICTEC", true, "SELECT CLIENTE, ARTIGO, MATPRIMA, MATDESCRI FROM PLN_FICTEC", 0,
+                  "Edit_MatPrm", false, material.arg("Cartolina de outro nome"),
+                  material.arg("Cartolina GC1 Branca 300g")},
+                 {"TORCF004", "COLAS", true, "SELECT CODIGO, TIPOCALC, TIPOCALCDES FROM COLAS", 0, "Edit_TipoCalc",
+                  true, formula.arg("Fórmula do outro posto"), formula.arg("Área x Consumo(Gr) x Nº Planos x Preço")}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.form);
         const auto stored = [&] {
-            return storedLines(scenario, scenario.invoicingDatabase(), QString::fromLatin1(file.stored));
+            return storedLines(scenario,
+                               file.application ? scenario.applicationDatabase() : scenario.invoicingDatabase(),
+                               QString::fromLatin1(file.stored));
         };
+        const auto changed = file.changeInApplication ? scenario.applicationDatabase() : scenario.invoicingDatabase();
+        changed->exec(file.change);
         const QStringList before = stored();
-        scenario.invoicingDatabase()->exec(
-            QStringLiteral("UPDATE CODPOSTAL SET TELCODZONA = '99' WHERE CODPOSTAL = '4050-123'"));
         FormDriver form = scenario.open(QString::fromLatin1(file.form));
         ASSERT_GT(form.gridRowCount(QStringLiteral("DBGrid1")), std::max(file.row, 1));
         form.clickRow(QStringLiteral("DBGrid1"), file.row);
         WritesSeen writes;
-        form.focus(QStringLiteral("Edit_CodPostal"));
+        form.focus(QString::fromLatin1(file.field));
         form.press(Qt::Key_Return);
         form.clickRow(QStringLiteral("DBGrid1"), file.row == 0 ? 1 : 0);
         scenario.settle();
         EXPECT_FALSE(writes.tables.contains(QLatin1String(file.table))) << writes.tables.join(u',').toStdString();
         EXPECT_EQ(stored(), before);
-        scenario.invoicingDatabase()->exec(
-            QStringLiteral("UPDATE CODPOSTAL SET TELCODZONA = '22' WHERE CODPOSTAL = '4050-123'"));
+        changed->exec(file.changeBack);
         form.close();
         EXPECT_FALSE(form.isOpen());
     }

@@ -60,13 +60,13 @@ public:
     // and refuses as on the exit, and moves no focus, turns no page and
     // writes no value that only leaving the field would.
     bool checkingBeforeSave() const { return m_savingChecks; }
+    // Each of the row's columns holds what was read (a new row: nothing
+    // was read): what follows from them needs no writing again.
+    bool asRead(const QStringList& columns);
 
 protected:
     // A row of the dataset is being edited or inserted.
     static bool editing(const kv::db::Dataset& rows);
-    // Each of the row's columns holds what was read (a new row: nothing
-    // was read): what follows from them needs no writing again.
-    bool asRead(const QStringList& columns);
     // The table's pending changes and its companion rows', in the order
     // given, in one transaction; false, the user told, when refused.
     bool applyWithCompanions(const std::vector<kv::db::Dataset*>& rows);

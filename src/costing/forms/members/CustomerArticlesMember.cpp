@@ -99,7 +99,10 @@ bool materialExit(DescribedTableForm& form)
         return false;
     }
     setLabel(form, QStringLiteral("Label_MatDescri"), designation(materials));
-    setValue(form, QStringLiteral("MATDESCRI"), designation(materials));
+    // The row keeps the designation it was stored with until its material
+    // is changed: a move with nothing typed writes nothing.
+    if (!form.asRead({QStringLiteral("MATPRIMA"), QStringLiteral("MATDESCRI")}))
+        setValue(form, QStringLiteral("MATDESCRI"), designation(materials));
     return true;
 }
 

@@ -34,6 +34,10 @@ TableDescription gluesMember()
     // row never keeps the text of a rule it no longer has.
     rule.onExit = [](DescribedTableForm& form) {
         kv::db::Dataset& table = form.table();
+        // A rule and text as stored stay so: a move with nothing typed
+        // writes nothing.
+        if (form.asRead({QStringLiteral("TIPOCALC"), QStringLiteral("TIPOCALCDES")}))
+            return true;
         try {
             if (table.state() == kv::db::DatasetState::Browse)
                 table.edit();

@@ -132,8 +132,9 @@ constexpr RebuiltTable Rebuilt[] = {
     {"Torcf032cli", "WORKCLIRECMES"},
     {"Torcf032cli", "WORKCLIRECANO"},
     // The quotes' consultation: the customer's and the quote's of the line
-    // it stands on, as above.
+    // it stands on (its two charts among them), as above.
     {"TORCF032", "SALDOS"},
+    {"TORCF032", "SALDOS1"},
     {"TORCF032", "WORKVENDASMES"},
     {"TORCF032", "WORKVENDASANO"},
     {"TORCF032", "WORKCLIRECMES"},

@@ -107,6 +107,42 @@ TEST_P(FormWalkPart3, ARefusedOrFailedSaveNeverMovesARecord)
     walkPart(GetParam(), 2);
 }
 
+// The forms whose behaviour follows the company's production-order model
+// (the general parameters' TIPOORDFAB), walked again on the demo company set
+// to model "T": its generation makes one order row per customer-order line
+// and sub-quote, the issue prints that model's document, and the
+// consultation, issue and closing of that model are the ones its menu opens.
+// The filling goes before the consultation, whose steps may delete every
+// order it would open on.
+constexpr const char* ModelTForms[] = {"TORCF100", "TORCF102", "TORCF105A", "TORCF105", "TORCF106", "TORCF107"};
+
+class FormWalkModelT : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(FormWalkModelT, ARefusedOrFailedSaveNeverMovesARecord)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.startProgram(GetParam(), Company::Demo);
+    scenario.applicationDatabase()->exec(QStringLiteral("UPDATE ORCPARGER SET TIPOORDFAB = 'T' WHERE CODIGO = 1"));
+    scenario.showMainWindow();
+    ASSERT_TRUE(scenario.session().state().productionModelT());
+    WalkPlan plan = WalkPlan::fromEnvironment(ShortPassSteps);
+    plan.replayFilter =
+        QStringLiteral("Engines/FormWalkModelT.*/%1").arg(QString::fromStdString(kv::test::engineName(GetParam())));
+    FormWalk walk(scenario, plan);
+    for (const char* form : ModelTForms) {
+        const QString name = QString::fromLatin1(form);
+        if (!plan.only.isEmpty() && !plan.only.contains(name))
+            continue;
+        SCOPED_TRACE(form);
+        QString why;
+        EXPECT_EQ(walk.walk(name, &why), Visit::Walked) << why.toStdString();
+        scenario.messages().clear();
+    }
+    std::cout << "passeio (modelo T): " << walk.stepsWalked() << " passos, " << walk.otherActs()
+              << " registos mudados pelo outro posto\n";
+}
+
 // A setting the general parameters allow to clear, which a form then needs
 // to open: the walk puts back what an earlier form cleared and walks it.
 struct ClearedSetting {
@@ -149,5 +185,6 @@ KV_ENGINE_SUITE(FormWalkPutsBack);
 KV_ENGINE_SUITE(FormWalkPart1);
 KV_ENGINE_SUITE(FormWalkPart2);
 KV_ENGINE_SUITE(FormWalkPart3);
+KV_ENGINE_SUITE(FormWalkModelT);
 
 } // namespace

@@ -1607,6 +1607,27 @@ TEST_P(ArticleCodingFlow, TheCodingClosedHandsNothing)
     EXPECT_EQ(form.text("Edit_Design"), QStringLiteral("Caixa de ovos moles com janela"));
 }
 
+// The customisation parameters gone while the coding was open: the article
+// form cannot work and closes, and the code the coding claimed for it is
+// free again for every workstation.
+TEST_P(ArticleCodingFlow, AnArticleThatCannotOpenAfterItsCodingLeavesNoClaim)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DemoApproval a(GetParam());
+    auto inv = a.scenario.invoicingDatabase();
+    const auto coding = codeAProduct({"1", "1", "3", "2"});
+    a.scenario.onDialog([&](FormDriver& form) {
+        inv->exec("DELETE FROM PARCUSTOM");
+        coding(form);
+    });
+    FormDriver form = a.open();
+    a.scenario.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_TRUE(a.scenario.messages().texts().contains(
+        QStringLiteral("PARAMETROS DE CUSTOMIZAÇÃO DE ARTIGOS INEXISTENTES !!!")));
+    EXPECT_EQ(inv->scalar("SELECT COUNT(*) FROM RESERVAS").toInt(), 0);
+}
+
 // The approval's article coded automatically, its family refused on leaving:
 // "Terminar", answered "Sim", refuses it again and stores nothing, so the
 // approval gets no code to go on with.

@@ -499,6 +499,9 @@ void ArticleForm::setUpOnActivation()
         m_labelDesign->setText(m_coding.labelDesignation.left(40));
         m_parameters = m_file.customisationParameters();
         if (m_parameters.isEmpty()) {
+            // The code the coding claimed for this article goes with it.
+            if (m_coding.generated)
+                kv::ui::guarded([&] { m_file.releaseCode(m_coding.code); });
             closeAtActivation(QStringLiteral("PARAMETROS DE CUSTOMIZAÇÃO DE ARTIGOS INEXISTENTES !!!"));
             return;
         }

@@ -268,6 +268,18 @@ const OpenedOnRecord OnRecord[] = {
                      QWidget* parent) { return fillingForm(scenario, kv::production::OrderModel::PerLine, parent); }},
 };
 
+// Forms whose accepted close hands the code they claimed to the form that
+// opened them: the article coding's code goes to the article form, which
+// stores the article with it or gives it up. Walked alone, such a form's
+// claim is given up as that opener gives it up when its user does.
+constexpr const char* HandClaimToOpener[] = {"TORCF032CODIF"};
+
+bool handsClaimToOpener(const QString& form)
+{
+    return std::any_of(std::begin(HandClaimToOpener), std::end(HandClaimToOpener),
+                       [&form](const char* name) { return form == QLatin1String(name); });
+}
+
 // The walk's stream for one form: the plan's seed and the form's name, the
 // same in every process and whichever forms are walked.
 quint64 formSeed(quint64 seed, const QString& form)
@@ -627,6 +639,8 @@ Visit FormWalk::walk(const QString& className, QString* why)
     const int faultsBefore = m_faults;
     for (int index = 0; index < m_plan.steps && m_faults == faultsBefore; ++index) {
         if (!form || !form->isVisible()) {
+            if (form && form->result() == QDialog::Accepted && handsClaimToOpener(className))
+                giveUpClaims();
             delete form;
             m_steps << QStringLiteral("reabre");
             if (m_other)
@@ -654,6 +668,8 @@ Visit FormWalk::walk(const QString& className, QString* why)
             const std::size_t outsideBefore = m_writes->outside.size();
             if (form->isVisible() && !closeForm(form))
                 fault(QStringLiteral("o formulário não fecha"));
+            if (!form->isVisible() && form->result() == QDialog::Accepted && handsClaimToOpener(className))
+                giveUpClaims();
             if (m_other) {
                 Done closing;
                 closing.text = QStringLiteral("fecho");
@@ -1290,8 +1306,24 @@ void FormWalk::expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& 
     }
 }
 
-// A message a field's exit check showed while the focus went on past the
-// field (never sent back to it): a warning, not a refusal.
+// The opener's giving up, made apart from the form's steps.
+void FormWalk::giveUpClaims()
+{
+    std::vector<kv::db::RowWrite> openers;
+    m_writes->steps.push_back(&openers);
+    for (const auto& [alias, table, key] : m_writes->claims) {
+        try {
+            m_scenario.connect(alias)->exec(
+                QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE"),
+                {{QStringLiteral("TABELA"), table}, {QStringLiteral("CHAVE"), key}});
+        } catch (const std::exception&) {
+            // the server is down: its next login ends the claim
+        }
+    }
+    m_writes->steps.pop_back();
+    m_writes->claims.clear();
+}
+
 // A number claimed while the form was open is either stored with its record
 // or given up: once the form is closed no claim of its own may stay, or the
 // number would be kept from every workstation until this one logs in again.
@@ -1312,6 +1344,8 @@ void FormWalk::expectNoClaimLeft()
     }
 }
 
+// A message a field's exit check showed while the focus went on past the
+// field (never sent back to it): a warning, not a refusal.
 bool FormWalk::onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const
 {
     // Such a message comes after its beep: the beep goes with it.

@@ -191,6 +191,8 @@ private:
     static bool isDeclared(const Done& done, const kv::db::RowWrite& write);
     void expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& writes);
     void expectNoClaimLeft();
+    // Ends the claims of a form that hands them to its opener.
+    void giveUpClaims();
     bool onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const;
     bool closeForm(QDialog* form);
     void outage(QDialog* form);

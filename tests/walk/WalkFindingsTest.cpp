@@ -10,6 +10,9 @@
 #include "platform/db/WriteObserver.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
+#include "production/forms/OrderFormOpener.h"
+#include "shell/FormContext.h"
+#include "shell/forms/MainWindow.h"
 
 #include <functional>
 #include <memory>
@@ -1490,6 +1493,44 @@ TEST_P(QuotesOutOfReach, AWorksheetGestureIsToldAndTheWorksheetGoesOn)
     EXPECT_EQ(quotes(), before);
     form.close();
     EXPECT_FALSE(form.isOpen());
+}
+
+// An order's filling (TORCF101A) shown with its consumption lines' table
+// types out of reach (PostgreSQL seed 61232: the server stopped, Return in a
+// packing quantity, then the page "Mat.Prima / Máquinas"). Showing the page
+// let the database's error out of the form; now the current line shows
+// without its type's name and the form goes on.
+TEST_P(WalkFindings, TheConsumptionPageShowsItsLinesWhenTheirTypesCannotBeRead)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Scenario scenario;
+    scenario.login(GetParam(), Company::Demo);
+    kv::db::Connection& db = *scenario.applicationDatabase();
+    const kv::db::NamedRows orders(
+        db.query(QStringLiteral("SELECT ANO, SEMANA, ORDNRO, DETAIL, ORCNRO, SUBORC FROM ORDFABDET "
+                                "ORDER BY ANO, ORDNRO, DETAIL, SUBORC")));
+    ASSERT_FALSE(orders.isEmpty());
+    kv::production::SelectedOrder order;
+    order.year = orders[0][QStringLiteral("ANO")].toString();
+    order.week = orders[0][QStringLiteral("SEMANA")].toString();
+    order.orderNumber = orders[0][QStringLiteral("ORDNRO")].toInt();
+    order.detail = orders[0][QStringLiteral("DETAIL")].toInt();
+    order.quoteNumber = orders[0][QStringLiteral("ORCNRO")].toInt();
+    order.subQuote = orders[0][QStringLiteral("SUBORC")].toInt();
+    FormDriver form = scenario.show(kv::production::newFillingForm(
+        kv::production::OrderModel::Slots, scenario.session().formContext(), order, &scenario.mainWindow()));
+    scenario.settle();
+    ASSERT_TRUE(form.isOpen());
+    db.exec(QStringLiteral("ALTER TABLE TIPOTAB RENAME TO TIPOTAB_FORA"));
+    EXPECT_NO_THROW({
+        form.find<QTabWidget>(QStringLiteral("TabControl"))->setCurrentIndex(2);
+        scenario.settle();
+    });
+    db.exec(QStringLiteral("ALTER TABLE TIPOTAB_FORA RENAME TO TIPOTAB"));
+    EXPECT_EQ(form.focused(), QStringLiteral("Grid_Consumos"));
+    EXPECT_FALSE(form.gridColumn(QStringLiteral("Grid_Consumos"), 0).isEmpty());
+    EXPECT_TRUE(form.text(QStringLiteral("Label_NomeTab")).isEmpty());
+    EXPECT_TRUE(form.isOpen());
 }
 
 // The finishes (TORCF007): a finish without a fixed cost nor unit, Return

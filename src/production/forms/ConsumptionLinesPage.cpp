@@ -225,8 +225,17 @@ void ConsumptionLinesPage::showCurrent()
         return;
     const ConsumptionLine* l = currentLine();
     Edit_TipoTab->setText(l ? QString::number(l->tableType) : QString());
-    Label_NomeTab->setText(l ? ConsumptionLines::tableTypeName(m_application, l->tableType).value_or(QString())
-                             : QString());
+    // The type's name only labels the line: one that cannot be read (the
+    // server lost) shows none, and the page goes on with the lines it holds.
+    QString typeName;
+    if (l) {
+        try {
+            typeName = ConsumptionLines::tableTypeName(m_application, l->tableType).value_or(QString());
+        } catch (const kv::db::DbError&) {
+            typeName.clear();
+        }
+    }
+    Label_NomeTab->setText(typeName);
     Edit_CodTab->setText(l ? QString::number(l->code) : QString());
     Label_Design->setText(l ? l->designation : QString());
     // Lines of labour, packaging and subsidiary products are not changed from here.

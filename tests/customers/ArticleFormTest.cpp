@@ -1607,26 +1607,45 @@ TEST_P(ArticleCodingFlow, TheCodingClosedHandsNothing)
     EXPECT_EQ(form.text("Edit_Design"), QStringLiteral("Caixa de ovos moles com janela"));
 }
 
-// The customisation parameters gone while the coding was open: the article
-// form cannot work and closes, and the code the coding claimed for it is
-// free again for every workstation.
-TEST_P(ArticleCodingFlow, AnArticleThatCannotOpenAfterItsCodingLeavesNoClaim)
+// The customisation parameters gone, or out of reach, while the coding was
+// open: the article form cannot work and closes, and the code the coding
+// claimed for it is free again for every workstation.
+struct ParametersGone {
+    const char* label;
+    const char* meanwhile;
+    const char* after; // puts back what `meanwhile` took away
+};
+class ArticleCodingParametersGone : public ::testing::TestWithParam<std::tuple<ParametersGone, Engine>> {};
+
+TEST_P(ArticleCodingParametersGone, TheArticleThatCannotOpenLeavesNoClaim)
 {
-    KV_SKIP_WITHOUT(GetParam());
-    DemoApproval a(GetParam());
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    DemoApproval a(engine);
     auto inv = a.scenario.invoicingDatabase();
     const auto coding = codeAProduct({"1", "1", "3", "2"});
     a.scenario.onDialog([&](FormDriver& form) {
-        inv->exec("DELETE FROM PARCUSTOM");
+        inv->exec(QString::fromLatin1(c.meanwhile));
         coding(form);
     });
     FormDriver form = a.open();
     a.scenario.settle();
+    if (*c.after)
+        inv->exec(QString::fromLatin1(c.after));
     EXPECT_FALSE(form.isOpen());
-    EXPECT_TRUE(a.scenario.messages().texts().contains(
-        QStringLiteral("PARAMETROS DE CUSTOMIZAÇÃO DE ARTIGOS INEXISTENTES !!!")));
+    EXPECT_FALSE(a.scenario.messages().texts().isEmpty());
     EXPECT_EQ(inv->scalar("SELECT COUNT(*) FROM RESERVAS").toInt(), 0);
 }
+
+const ParametersGone parametersGone[] = {
+    {"deleted", "DELETE FROM PARCUSTOM", ""},
+    {"out_of_reach", "ALTER TABLE PARCUSTOM RENAME TO PARCUSTOM_FORA",
+     "ALTER TABLE PARCUSTOM_FORA RENAME TO PARCUSTOM"},
+};
+INSTANTIATE_TEST_SUITE_P(Article, ArticleCodingParametersGone,
+                         ::testing::Combine(::testing::ValuesIn(parametersGone),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<ParametersGone>);
 
 // The approval's article coded automatically, its family refused on leaving:
 // "Terminar", answered "Sim", refuses it again and stores nothing, so the

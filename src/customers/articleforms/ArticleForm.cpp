@@ -496,12 +496,13 @@ void ArticleForm::setUpOnActivation()
     m_coding = CodingResult{};
     if (m_parameters.value(QStringLiteral("REFARTIGO")).toString().trimmed() == QLatin1String("S")) {
         runCoding();
+        // The code the coding claimed is this article's from here on: given
+        // up with it however the form closes, even before it is shown.
+        if (m_coding.generated)
+            m_claimedCode = m_coding.code;
         m_labelDesign->setText(m_coding.labelDesignation.left(40));
         m_parameters = m_file.customisationParameters();
         if (m_parameters.isEmpty()) {
-            // The code the coding claimed for this article goes with it.
-            if (m_coding.generated)
-                kv::ui::guarded([&] { m_file.releaseCode(m_coding.code); });
             closeAtActivation(QStringLiteral("PARAMETROS DE CUSTOMIZAÇÃO DE ARTIGOS INEXISTENTES !!!"));
             return;
         }
@@ -602,10 +603,13 @@ void ArticleForm::takeCodingResult()
         if (const int value = coding.custom[static_cast<std::size_t>(n - 1)]; value != 0)
             setText(customName(n), QString::number(value));
     m_changingCustom = false;
-    // The code the coding built is this workstation's to open, as one typed.
+    // The code the coding built is this workstation's to open, as one typed,
+    // unless another workstation stored it meanwhile.
     kv::ui::guarded([&] {
-        if (m_file.acceptCode(coding.code) == ArticleCodeCheck::Accepted)
-            m_claimedCode = coding.code;
+        if (m_file.acceptCode(coding.code) != ArticleCodeCheck::Accepted) {
+            m_file.releaseCode(coding.code);
+            m_claimedCode.clear();
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "production/FillingSession.h"
 
+#include <QAction>
 #include <QDate>
 #include <QTabWidget>
 
@@ -283,6 +284,39 @@ TEST_P(FillForm, CancelLineThatCannotReadTheLinesIsToldAndTriedAgain)
     EXPECT_TRUE(form.isEnabled("Grid_Consumos"));
     EXPECT_TRUE(form.isEnabled("Btn_Ins"));
     EXPECT_EQ(form.gridRowCount("Grid_Consumos"), 0);
+}
+
+// "Eliminar Registo" from the list's menu while the consumption lines cannot
+// be reached (as with the server lost): told in Portuguese, as the page's own
+// "Eli." tells it, and the form goes on. Before, the error went out of the
+// form through the event loop.
+TEST_P(FillForm, TheListsMenuThatCannotReachTheLinesIsTold)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario s;
+    FillSession f(s, GetParam());
+    FormDriver form = f.open();
+    f.startLine(form);
+    f.leave(form, "Edit_TipoTab", "3");
+    f.leave(form, "Edit_CodTab", "711");
+    form.enter();
+    s.settle();
+    ASSERT_EQ(form.gridRowCount("Grid_Consumos"), 1);
+    QAction* eliminar = nullptr;
+    for (QAction* action : form.find<QWidget>("Grid_Consumos")->actions())
+        if (action->text() == QLatin1String("Eliminar Registo"))
+            eliminar = action;
+    ASSERT_NE(eliminar, nullptr);
+    s.messages().clear();
+    f.application()->exec("ALTER TABLE ORCCONSUMOS RENAME TO ORCCONSUMOS_FORA");
+    EXPECT_NO_THROW({
+        eliminar->trigger();
+        s.settle();
+    });
+    f.application()->exec("ALTER TABLE ORCCONSUMOS_FORA RENAME TO ORCCONSUMOS");
+    EXPECT_FALSE(s.messages().texts().isEmpty());
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(f.line("COUNT(*)", 1).toInt(), 1);
 }
 
 TEST_P(FillForm, MachineLineTimesSetUpAndPasses)

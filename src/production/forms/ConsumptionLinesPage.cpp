@@ -70,7 +70,8 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
         {"Alterar Registo", &ConsumptionLinesPage::startChanging}};
     for (const auto& [caption, action] : popup) {
         auto* a = new QAction(QString::fromUtf8(caption), Grid_Consumos);
-        connect(a, &QAction::triggered, this, action);
+        // As the page's buttons: what the work meets on the database is told here.
+        connect(a, &QAction::triggered, this, kv::ui::containedSlot([this, action] { (this->*action)(); }));
         Grid_Consumos->addAction(a);
     }
     layout->addWidget(Grid_Consumos, 1);
@@ -232,7 +233,7 @@ void ConsumptionLinesPage::showCurrent()
         try {
             typeName = ConsumptionLines::tableTypeName(m_application, l->tableType).value_or(QString());
         } catch (const kv::db::DbError&) {
-            typeName.clear();
+            // shown without a name
         }
     }
     Label_NomeTab->setText(typeName);

@@ -4,6 +4,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldWidth.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NumberEdit.h"
 #include "production/forms/ConsumptionLinesPage.h"
@@ -71,16 +72,16 @@ OrderFillingForm::OrderFillingForm(kv::shell::FormContext& context, const Select
     });
     TabControl->addTab(m_lines, fillCaption("Mat.Prima / Máquinas"));
     layout->addWidget(TabControl);
-    connect(TabControl, &QTabWidget::currentChanged, this, [this](int page) {
-        if (page == 1)
-            showPacking();
-        if (page == 0)
-            focusField(m_edits[QStringLiteral("DATAPROD")]);
-        if (page == 1)
-            focusField(m_edits[QStringLiteral("QTDEXT1A")]);
-        if (page == 2)
-            m_lines->focusGrid();
-    });
+    connect(TabControl, &QTabWidget::currentChanged, this, kv::ui::containedSlot([this](int page) {
+                if (page == 1)
+                    showPacking();
+                if (page == 0)
+                    focusField(m_edits[QStringLiteral("DATAPROD")]);
+                if (page == 1)
+                    focusField(m_edits[QStringLiteral("QTDEXT1A")]);
+                if (page == 2)
+                    m_lines->focusGrid();
+            }));
     addFillingButtons(*this, m_shownRow, [this] { save(); });
     attachRules();
 }

@@ -5,6 +5,7 @@
 #include "customers/coding/forms/CustomisationTableForm.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/NamedRows.h"
+#include "platform/db/RecordClaims.h"
 #include "platform/ui/BoundControl.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
@@ -370,17 +371,23 @@ public:
         if (write.table == QLatin1String("RESERVAS") && write.kind == kv::db::WriteKind::Insert) {
             const qsizetype table = write.names.indexOf(QStringLiteral("TABELA"));
             const qsizetype key = write.names.indexOf(QStringLiteral("CHAVE"));
-            if (table >= 0 && key >= 0)
-                claims.insert({write.alias, write.values[static_cast<std::size_t>(table)].toString(),
-                               write.values[static_cast<std::size_t>(key)].toString()});
+            if (table >= 0 && key >= 0) {
+                const Claim claim{write.alias, write.values[static_cast<std::size_t>(table)].toString(),
+                                  write.values[static_cast<std::size_t>(key)].toString()};
+                claims.insert(claim);
+                sinceOpening.insert(claim);
+            }
         }
         (steps.empty() ? outside : *steps.back()).push_back(write);
     }
 
     std::vector<std::vector<kv::db::RowWrite>*> steps;
     std::vector<kv::db::RowWrite> outside;
-    // Every claim written while the form was walked: alias, table, key.
-    std::set<std::tuple<QString, QString, QString>> claims;
+    // Every claim written while the form was walked: alias, table, key; and
+    // those since it was last opened.
+    using Claim = std::tuple<QString, QString, QString>;
+    std::set<Claim> claims;
+    std::set<Claim> sinceOpening;
 };
 
 WalkPlan WalkPlan::fromEnvironment(int defaultSteps)
@@ -595,6 +602,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
     m_refused.clear();
     m_writes->outside.clear();
     m_writes->claims.clear();
+    m_writes->sinceOpening.clear();
     m_random.seed(formSeed(m_plan.seed, className));
     if (m_other)
         m_other->start(formSeed(m_plan.seed, className));
@@ -641,6 +649,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
         if (!form || !form->isVisible()) {
             if (form && form->result() == QDialog::Accepted && handsClaimToOpener(className))
                 giveUpClaims();
+            m_writes->sinceOpening.clear();
             delete form;
             m_steps << QStringLiteral("reabre");
             if (m_other)
@@ -1306,22 +1315,24 @@ void FormWalk::expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& 
     }
 }
 
-// The opener's giving up, made apart from the form's steps.
+// The opener's giving up of what the form handed it (the claims made since
+// the form last opened), made apart from the form's steps.
 void FormWalk::giveUpClaims()
 {
+    const kv::shell::LoginState& state = m_scenario.session().state();
     std::vector<kv::db::RowWrite> openers;
     m_writes->steps.push_back(&openers);
-    for (const auto& [alias, table, key] : m_writes->claims) {
+    for (const auto& claim : m_writes->sinceOpening) {
+        const auto& [alias, table, key] = claim;
         try {
-            m_scenario.connect(alias)->exec(
-                QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE"),
-                {{QStringLiteral("TABELA"), table}, {QStringLiteral("CHAVE"), key}});
+            kv::db::RecordClaims(*m_scenario.connect(alias), state.WComputador, state.WUtil).release(table, key);
         } catch (const std::exception&) {
             // the server is down: its next login ends the claim
         }
+        m_writes->claims.erase(claim);
     }
     m_writes->steps.pop_back();
-    m_writes->claims.clear();
+    m_writes->sinceOpening.clear();
 }
 
 // A number claimed while the form was open is either stored with its record

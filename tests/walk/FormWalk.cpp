@@ -178,6 +178,22 @@ constexpr DeclaredWrite Declared[] = {
     // limits are left.
     {"TORCF040|TORCF041", "Edit_EncNro1|Edit_ArtNro1|Edit_ArtNro2", "LOGSELENC", kv::db::WriteKind::Delete, {}, true},
     {"TORCF040|TORCF041", "Edit_EncNro1|Edit_ArtNro1|Edit_ArtNro2", "LOGARTIGOS", kv::db::WriteKind::Delete, {}, true},
+    // Leaving the last limit makes the user's pre-selection again, from the
+    // open orders within the limits.
+    {"TORCF040|TORCF041", "Edit_ArtNro2", "LOGSELENC", kv::db::WriteKind::Delete, {}},
+    {"TORCF040|TORCF041", "Edit_ArtNro2", "LOGSELENC", kv::db::WriteKind::Insert, {}},
+};
+
+// Columns a form's button sets by design on every row of a table, once the
+// user said yes: the families' "Artigos" puts on each article its family's
+// cost centre, whatever another workstation had put there.
+struct SetOnEveryRow {
+    const char* form;
+    const char* button;
+    const char* column; // TABLE.COLUMN
+};
+constexpr SetOnEveryRow SetsOnEveryRow[] = {
+    {"TFACF011", "BotActualArtigos", "ARTIGOSCLS.CCUSTO"},
 };
 
 bool listed(const char* names, const QString& name)
@@ -1092,6 +1108,7 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             if (!others.isEmpty()) {
                 QWidget* button = others.at(m_random.bounded(static_cast<int>(others.size())));
                 const QString name = button->objectName();
+                done.control = name;
                 told(Gesture::SideDoor, QStringLiteral("botão %1").arg(name));
                 click(button);
                 return done;
@@ -1634,8 +1651,13 @@ void FormWalk::otherChecks(QWidget* window, const Done& done, const std::vector<
 {
     if (!m_other)
         return;
+    QStringList setOnEveryRow;
+    if (done.kind == Gesture::SideDoor)
+        for (const SetOnEveryRow& set : SetsOnEveryRow)
+            if (m_form == QLatin1String(set.form) && done.control == QLatin1String(set.button))
+                setOnEveryRow << QString::fromLatin1(set.column);
     const QString found =
-        m_other->overwritten(writes, done.typed ? done.value : QString(), done.kind == Gesture::Insert);
+        m_other->overwritten(writes, done.typed ? done.value : QString(), done.kind == Gesture::Insert, setOnEveryRow);
     if (!found.isEmpty())
         fault(QStringLiteral("\"%1\": ").arg(done.text) + found, Check::OverwroteOther);
     m_other->written(writes);

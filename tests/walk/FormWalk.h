@@ -128,6 +128,7 @@ private:
     struct Done {
         Gesture kind = Gesture::Nothing;
         QString text;
+        QString control; // the button a side door clicked
         bool typed = false;
         bool refusable = false;
         QString value;

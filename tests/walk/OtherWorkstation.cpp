@@ -395,7 +395,8 @@ void OtherWorkstation::undo()
     m_done.clear();
 }
 
-QString OtherWorkstation::overwritten(const std::vector<kv::db::RowWrite>& writes, const QString& typed, bool inserts)
+QString OtherWorkstation::overwritten(const std::vector<kv::db::RowWrite>& writes, const QString& typed, bool inserts,
+                                      const QStringList& setOnEveryRow)
 {
     if (!m_change)
         return {};
@@ -406,6 +407,11 @@ QString OtherWorkstation::overwritten(const std::vector<kv::db::RowWrite>& write
     });
     if (!touched)
         return {};
+    if (!m_change->column.isEmpty()
+        && setOnEveryRow.contains(m_change->table + QLatin1Char('.') + m_change->column, Qt::CaseInsensitive)) {
+        m_change.reset();
+        return {};
+    }
     kv::db::QueryResult stored;
     try {
         kv::db::Connection& db = *connection(m_change->alias);

@@ -53,8 +53,10 @@ public:
     // (empty: nothing did). `typed`: the value the gesture typed, if any;
     // `inserts`: the gesture was Inserir (after which a new record may take
     // a deleted one's key). A changed record the form deleted is no longer
-    // watched.
-    QString overwritten(const std::vector<kv::db::RowWrite>& writes, const QString& typed, bool inserts);
+    // watched, nor a change to a column the gesture sets by design on every
+    // row (`setOnEveryRow`, "TABLE.COLUMN").
+    QString overwritten(const std::vector<kv::db::RowWrite>& writes, const QString& typed, bool inserts,
+                        const QStringList& setOnEveryRow = {});
     // A gesture's writes: the last record of a keyed table the form stored,
     // which it may hold outside any dataset.
     void written(const std::vector<kv::db::RowWrite>& writes);

@@ -607,12 +607,13 @@ TEST_P(ApprovalListFormTest, costPagesRefillTheirChartSets)
     EXPECT_DOUBLE_EQ(chart.slices().back().value, 20.0); // the margin
 }
 
-// The order total's pie is the quote's in the list and of its first
-// quantity, as the column beside it: turning from demo quote 3 to demo
-// quote 5 (approved at its third quantity, whose margin, 1.060,55, is not
-// its first quantity's, 294,37) and back, the pie shows the one margin of
-// the column and adds up to the column's order total.
-TEST_P(ApprovalListFormTest, orderTotalPieAgreesWithTheColumnBesideIt)
+// The order total's pie is the quote's in the list: its costs of the first
+// quantity and the quote's margin value. Turning from demo quote 3 (closed,
+// not approved: the margin is its first quantity's, as the column beside
+// the pie shows it) to demo quote 5 (approved at its third quantity: the
+// approval's margin, 1.060,55, beside a column of 294,33) and back, the pie
+// follows the row shown.
+TEST_P(ApprovalListFormTest, orderTotalPieShowsTheQuotesMarginValue)
 {
     KV_SKIP_WITHOUT(GetParam());
     ApprovalList t(GetParam());
@@ -623,16 +624,18 @@ TEST_P(ApprovalListFormTest, orderTotalPieAgreesWithTheColumnBesideIt)
     form.find<QTabWidget>("NBOrcam")->setCurrentIndex(1);
     form.find<QTabWidget>("NBFICTEC")->setCurrentIndex(ApprovalListForm::OrderTotal);
     t.scenario.settle();
-    for (const char* quote : {"5", "3"}) {
-        t.showRow(form, static_cast<int>(numbers.indexOf(QString::fromLatin1(quote))));
+    struct Shown {
+        const char* quote;
+        const char* margin;
+        const char* column;
+    };
+    for (const Shown& q : {Shown{"5", "1.060,55 €", "294,33 €"}, Shown{"3", "294,33 €", "294,33 €"}}) {
+        t.showRow(form, static_cast<int>(numbers.indexOf(QString::fromLatin1(q.quote))));
         const auto slices = ChartRows(*t.app, ChartRows::Table::Saldos1, t.user, "ORCP032").slices();
-        ASSERT_EQ(slices.size(), 10u) << quote;
+        ASSERT_EQ(slices.size(), 10u) << q.quote;
         EXPECT_EQ(slices.back().label, "Margem");
-        EXPECT_EQ(kv::text::money(slices.back().value, 2), form.text("Label_Valor12_1")) << quote;
-        double whole = 0;
-        for (const auto& slice : slices)
-            whole += slice.value;
-        EXPECT_EQ(kv::text::money(whole, 2), form.text("Label_Valor16_1")) << quote;
+        EXPECT_EQ(kv::text::money(slices.back().value, 2), QString::fromUtf8(q.margin)) << q.quote;
+        EXPECT_EQ(form.text("Label_Valor12_1"), QString::fromUtf8(q.column)) << q.quote;
     }
 }
 

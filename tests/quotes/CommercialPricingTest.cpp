@@ -123,7 +123,7 @@ TEST_P(ClosingTest, clientValueAndNetMargin)
     s.set("ENCNRO", 12);
     s.set("APROVADO", QStringLiteral("S"));
     s.set("MANUAL_AUTO", QStringLiteral("X"));
-    CommercialPricing::close(s, CommercialParameters{}, 2);
+    CommercialPricing::close(s, 2);
     EXPECT_DOUBLE_EQ(s.number("VALORCLI1"), c.clientValue);
     EXPECT_DOUBLE_EQ(s.number("MARGEMLIQ1"), c.margin);
     EXPECT_DOUBLE_EQ(s.number("MARGEMPRC1"), c.marginPercent);
@@ -138,51 +138,46 @@ TEST_P(ClosingTest, clientValueAndNetMargin)
 INSTANTIATE_TEST_SUITE_P(Prices, ClosingTest,
                          ::testing::Values(ClosingCase{"proposed", 5, 1.60, 8.00, 2.2, 27.5},
                                            ClosingCase{"belowCost", 5, 1.00, 5.00, -0.8, -16},
-                                           ClosingCase{"valueRoundedToCents", 3, 0.335, 1.01, -4.79, -474.26},
+                                           // The client value is the quantity times the price as typed.
+                                           ClosingCase{"valueNotRounded", 3, 0.335, 1.005, -4.795, -477.11},
                                            // A client value of 0 gives a margin percent of 0, not a division by zero.
                                            ClosingCase{"noClientValue", 5, 0, 0, -5.8, 0}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// Demo quote 2's figures: costs by class per quantity, commercial costs 3 %
-// and 1.5 % on the sale price, the margin 12 % on the cost without its
-// subsidiary products (money rounded as its decimal text is: 92,145 is
-// 92,14). The client value beside a client price is that price
-// times the quantity from the proposal on (614,45 x 5 = 3.072,25, where the
-// sale value worked out is 3.072,24); the closing's margin takes the
-// commissions on the sale price at the client's price, as the approval of
-// that quantity at that price does.
-struct OneFigureCase {
+// Demo quote 2 (5, 10 and 20 thousand): costs by class per quantity,
+// commercial costs 3 % and 1.5 % on the sale price, the margin 12 % on the
+// cost without its subsidiary products. The closing keeps the commissions
+// worked out on the proposed price whatever price is typed: the net margin
+// is the commercial margin plus what the client price adds to or takes from
+// the proposal.
+struct ClientPriceCase {
     const char* name;
-    int n; // the quantity's number
-    double quantity;
-    double classes[4]; // VALMP, VALPS, VALCM, VALEM
-    double clientPrice; // 0: the proposed one kept
-    double proposedPrice;
-    double saleValue; // VALORORCn worked out
-    double clientValue;
-    double commission[2]; // VALCOM1n, VALCOM2n after the closing
-    double margin;
-    double marginPercent;
+    double clientPrice[3];
+    double margin[3];
+    double marginPercent[3];
 };
 
-class OneFigure : public ::testing::TestWithParam<OneFigureCase> {};
+class ClosingAtClientPrices : public ::testing::TestWithParam<ClientPriceCase> {};
 
-TEST_P(OneFigure, FromTheProposalToTheClosing)
+TEST_P(ClosingAtClientPrices, KeepsTheProposedCommissions)
 {
-    const OneFigureCase& c = GetParam();
+    const ClientPriceCase& c = GetParam();
+    const double quantity[3] = {5, 10, 20};
+    const double classes[3][4] = {// VALMP, VALPS, VALCM, VALEM
+                                  {429.36, 180, 279.56, 1750},
+                                  {763.92, 180, 351.63, 3500},
+                                  {1372.06, 180, 489.38, 7000}};
     QuoteRow s;
-    const QString n = QString::number(c.n);
-    const char* const classes[] = {"VALMP", "VALPS", "VALCM", "VALEM"};
-    double cost = 0;
-    for (int i = 0; i < 4; ++i) {
-        s.set(QString::fromLatin1(classes[i]) + n, c.classes[i]);
-        cost += c.classes[i];
+    for (int n = 1; n <= 3; ++n) {
+        double cost = 0;
+        const char* const prefixes[] = {"VALMP", "VALPS", "VALCM", "VALEM"};
+        for (int i = 0; i < 4; ++i) {
+            s.set(quantityColumn(prefixes[i], n), classes[n - 1][i]);
+            cost += classes[n - 1][i];
+        }
+        s.set(quantityColumn("QTDORC", n), quantity[n - 1]);
+        s.set(quantityColumn("VALORORC", n), cost);
     }
-    for (int q = 1; q <= 3; ++q)
-        s.set(QStringLiteral("QTDORC%1").arg(q), q == c.n ? c.quantity : 0.0);
-    if (c.n != 1) // quantity 1 is always quoted
-        s.set("QTDORC1", 1.0);
-    s.set("VALORORC" + n, cost);
     s.set("PRCCOM1", 3.0);
     s.set("PRCCOM2", 1.5);
     s.set("PRCCOM3", 12.0);
@@ -193,59 +188,37 @@ TEST_P(OneFigure, FromTheProposalToTheClosing)
     }
     CommercialPricing pricing;
     pricing.calculate(s, p, 2);
-    EXPECT_DOUBLE_EQ(s.number("VALORORC" + n), c.saleValue);
-    EXPECT_DOUBLE_EQ(s.number("PRECOCLI" + n), c.proposedPrice);
-    EXPECT_DOUBLE_EQ(s.number("VALORCLI" + n), c.quantity * c.proposedPrice);
-    CommercialPricing::setClientPrice(s, c.n, c.clientPrice == 0 ? c.proposedPrice : c.clientPrice, 2);
-    CommercialPricing::close(s, p, 2);
-    EXPECT_DOUBLE_EQ(s.number("VALORCLI" + n), c.clientValue);
-    EXPECT_DOUBLE_EQ(s.number("VALCOM1" + QString(QChar(u'A' + c.n - 1))), c.commission[0]);
-    EXPECT_DOUBLE_EQ(s.number("VALCOM2" + QString(QChar(u'A' + c.n - 1))), c.commission[1]);
-    EXPECT_DOUBLE_EQ(s.number("MARGEMLIQ" + n), c.margin);
-    EXPECT_DOUBLE_EQ(s.number("MARGEMPRC" + n), c.marginPercent);
+    const double proposedValue[3] = {3072.24, 5601.48, 10580.95};
+    const double proposedPrice[3] = {614.45, 560.15, 529.05};
+    // (cost + 12 % of the cost without subsidiary products) / 0.955, 3 % and 1.5 % of it.
+    const double commission[3][2] = {{92.17, 46.08}, {168.04, 84.02}, {317.43, 158.71}};
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_DOUBLE_EQ(s.number(quantityColumn("VALORORC", n)), proposedValue[n - 1]) << n;
+        EXPECT_DOUBLE_EQ(s.number(quantityColumn("PRECOCLI", n)), proposedPrice[n - 1]) << n;
+        CommercialPricing::setClientPrice(s, n, c.clientPrice[n - 1] == 0 ? proposedPrice[n - 1] : c.clientPrice[n - 1],
+                                          2);
+    }
+    CommercialPricing::close(s, 2);
+    for (int n = 1; n <= 3; ++n) {
+        const double price = c.clientPrice[n - 1] == 0 ? proposedPrice[n - 1] : c.clientPrice[n - 1];
+        EXPECT_NEAR(s.number(quantityColumn("VALORCLI", n)), quantity[n - 1] * price, 1e-9) << n;
+        EXPECT_DOUBLE_EQ(s.number(commercialCostColumn(1, n)), commission[n - 1][0]) << n;
+        EXPECT_DOUBLE_EQ(s.number(commercialCostColumn(2, n)), commission[n - 1][1]) << n;
+        EXPECT_DOUBLE_EQ(s.number(quantityColumn("MARGEMLIQ", n)), c.margin[n - 1]) << n;
+        EXPECT_DOUBLE_EQ(s.number(quantityColumn("MARGEMPRC", n)), c.marginPercent[n - 1]) << n;
+    }
+    EXPECT_DOUBLE_EQ(s.number("MARGEMVALOR"), c.margin[0]);
+    EXPECT_DOUBLE_EQ(s.number("MARGEMPRC"), c.marginPercent[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DemoQuote, OneFigure,
+    DemoQuote, ClosingAtClientPrices,
     ::testing::Values(
-        // 3072.25 x 3 % = 92.1675 and x 1.5 % = 46.08375.
-        OneFigureCase{"proposed614_45x5",
-                      1,
-                      5,
-                      {429.36, 180, 279.56, 1750},
-                      0,
-                      614.45,
-                      3072.24,
-                      3072.25,
-                      {92.17, 46.08},
-                      295.08,
-                      9.6},
-        OneFigureCase{"typed614_30x5",
-                      1,
-                      5,
-                      {429.36, 180, 279.56, 1750},
-                      614.3,
-                      614.45,
-                      3072.24,
-                      3071.5,
-                      {92.14, 46.07},
-                      294.37,
-                      9.58},
-        // Proposed 560,15; at 620 the commissions are 3 % and 1.5 % of 6200,
-        // not of the proposed 5601.49.
-        OneFigureCase{
-            "typed620x10", 2, 10, {763.92, 180, 351.63, 3500}, 620, 560.15, 5601.48, 6200, {186, 93}, 1125.45, 18.15},
-        OneFigureCase{"typed618_25x10",
-                      2,
-                      10,
-                      {763.92, 180, 351.63, 3500},
-                      618.25,
-                      560.15,
-                      5601.48,
-                      6182.5,
-                      {185.47, 92.74},
-                      1108.74,
-                      17.93}),
+        // 5 x 614,45 = 3.072,25 less the cost 2.638,92 and the commissions 138,25.
+        ClientPriceCase{"proposedPrices", {0, 0, 0}, {295.08, 553.89, 1063.42}, {9.6, 9.89, 10.05}},
+        // The demo's closing: each a little under the proposal.
+        ClientPriceCase{"typedLower", {614.3, 560, 528.9}, {294.33, 552.39, 1060.42}, {9.58, 9.86, 10.02}},
+        ClientPriceCase{"typedHigher", {620, 620, 600}, {322.83, 1152.39, 2482.42}, {10.41, 18.59, 20.69}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ClosingTest, automaticQuoteKeepsItsMark)
@@ -254,7 +227,7 @@ TEST(ClosingTest, automaticQuoteKeepsItsMark)
     s.set("QTDORC1", 1.0);
     s.set("PRECOCLI1", 1.0);
     s.set("MANUAL_AUTO", QStringLiteral("A"));
-    CommercialPricing::close(s, CommercialParameters{}, 2);
+    CommercialPricing::close(s, 2);
     EXPECT_EQ(s.text("MANUAL_AUTO"), "A");
 }
 

@@ -256,16 +256,13 @@ TEST_P(QuoteEngineTest, wholeSubQuoteToTheCent)
     // The estimator asks 130.00 for quantity 1 and keeps the proposal for quantity 2.
     CommercialPricing::setClientPrice(*summary, 1, 130.0, 2);
     CommercialPricing::setClientPrice(*summary, 2, summary->number("PRECOCLI2"), 2);
-    const QuoteRow closed = e.close(*summary, draft, *parameters);
+    const QuoteRow closed = e.close(*summary, draft);
     const auto final = repo.row(7, 99);
     ASSERT_TRUE(final);
     EXPECT_DOUBLE_EQ(final->number("VALORCLI1"), 650);
-    // The commission on the price follows the client's price: 5 % of 650,
-    // not of the proposed 632.22.
-    EXPECT_DOUBLE_EQ(final->number("VALCOM2A"), 32.50);
-    EXPECT_DOUBLE_EQ(final->number("MARGEMLIQ1"), 143.33); // 650 - 431.06 - 43.11 - 32.50
-    EXPECT_DOUBLE_EQ(final->number("MARGEMPRC1"), 22.05);
-    EXPECT_DOUBLE_EQ(final->number("MARGEMVALOR"), 143.33);
+    EXPECT_DOUBLE_EQ(final->number("MARGEMLIQ1"), 144.22); // 650 - 431.06 - 43.11 - 31.61
+    EXPECT_DOUBLE_EQ(final->number("MARGEMPRC1"), 22.19);
+    EXPECT_DOUBLE_EQ(final->number("MARGEMVALOR"), 144.22);
     EXPECT_DOUBLE_EQ(final->number("VALORCLI2"), 1154.40);
     EXPECT_DOUBLE_EQ(final->number("MARGEMLIQ2"), 230.86);
     EXPECT_DOUBLE_EQ(final->number("MARGEMPRC2"), 20);
@@ -279,8 +276,8 @@ TEST_P(QuoteEngineTest, wholeSubQuoteToTheCent)
     ASSERT_EQ(slices.size(), 3u);
     EXPECT_EQ(slices[0].label, "C.Base");
     EXPECT_DOUBLE_EQ(slices[0].value, 431.06);
-    EXPECT_DOUBLE_EQ(slices[1].value, 75.61);
-    EXPECT_DOUBLE_EQ(slices[2].value, 143.33);
+    EXPECT_DOUBLE_EQ(slices[1].value, 74.72);
+    EXPECT_DOUBLE_EQ(slices[2].value, 144.22);
 
     // Changing a quantity and starting again recalculates the stored lines.
     QuoteRow changed = *repo.row(7, 0);
@@ -303,40 +300,40 @@ TEST_P(QuoteEngineTest, unknownProcedureStopsBeforeAnythingIsWritten)
 }
 
 // Another workstation stores the commission's incidence on the cost after the
-// totals were worked out with it on the price: the closing works with the
-// parameters the user's figures came from, so the commission still follows
-// the client's price (5 % of 650) and the margin is the one worked out.
-TEST_P(QuoteEngineTest, closingKeepsTheParametersTheTotalsWereWorkedOutWith)
+// totals were worked out with it on the price: the closing stores the
+// commissions the user saw (5 % of the proposed 632.22), not ones worked out
+// again from parameters changed since.
+TEST_P(QuoteEngineTest, closingKeepsTheCommissionsTheTotalsWorkedOut)
 {
     QuoteEngine e = engine();
     ASSERT_TRUE(e.start(plantQuoteRow(), 5));
     const QuoteTotalsDraft draft = totals(e);
     ASSERT_TRUE(draft.summary);
     QuoteRow summary = *draft.summary;
-    const CommercialParameters workedOutWith = parameters();
     summary.set("PRCCOM1", 10.0);
     summary.set("PRCCOM2", 5.0);
     summary.set("PRCCOM3", 20.0);
     CommercialPricing pricing;
-    pricing.calculate(summary, workedOutWith, 2);
+    pricing.calculate(summary, parameters(), 2);
     CommercialPricing::setClientPrice(summary, 1, 130.0, 2);
     m_database->openAnother()->exec("UPDATE ORCPARGER SET TIPINCID2 = 'C' WHERE CODIGO = 1");
 
-    e.close(summary, draft, workedOutWith);
+    e.close(summary, draft);
     const auto closed = QuoteRepository(*db).row(7, 99);
     ASSERT_TRUE(closed);
-    EXPECT_DOUBLE_EQ(closed->number("VALCOM2A"), 32.50);
-    EXPECT_DOUBLE_EQ(closed->number("MARGEMLIQ1"), 143.33);
-    EXPECT_DOUBLE_EQ(closed->number("MARGEMPRC1"), 22.05);
+    EXPECT_DOUBLE_EQ(closed->number("VALCOM2A"), 31.61);
+    EXPECT_DOUBLE_EQ(closed->number("MARGEMLIQ1"), 144.22);
+    EXPECT_DOUBLE_EQ(closed->number("MARGEMPRC1"), 22.19);
 }
 
 // Approved at one of its quantities and that quantity's client price, a
-// quote earns what its closing says that quantity earns: the same cost lines
-// priced the same way. Printed in two passes (six colours on a four-colour
+// quote costs what its closing says that quantity costs: the same cost lines
+// priced the same way, so the margins differ only by the commissions, which
+// the closing keeps at the proposed price. Printed in two passes (six colours on a four-colour
 // press), its make-ready is that of two passes, not the one- and the
 // two-pass make-ready added up; an accessory at half the quantity has its
 // finish priced for its own quantity, not the box's.
-TEST_P(QuoteEngineTest, approvalAtAQuotedQuantityAndItsClientPriceEarnsThatQuantitysMargin)
+TEST_P(QuoteEngineTest, approvalAtAQuotedQuantityAndItsClientPriceCostsWhatTheClosingDoes)
 {
     // Printing first, so that every line is priced on the sheets printed.
     db->exec("INSERT INTO PROCMAS (CODIGO, DESIGNACAO) VALUES (7, 'Impressa a seis cores')");
@@ -363,7 +360,7 @@ TEST_P(QuoteEngineTest, approvalAtAQuotedQuantityAndItsClientPriceEarnsThatQuant
     CommercialPricing pricing;
     pricing.calculate(summary, parameters(), 2);
     CommercialPricing::setClientPrice(summary, 1, 250.0, 2);
-    e.close(summary, draft, parameters());
+    e.close(summary, draft);
     const auto closed = QuoteRepository(*db).row(7, 99);
     ASSERT_TRUE(closed);
 
@@ -378,8 +375,19 @@ TEST_P(QuoteEngineTest, approvalAtAQuotedQuantityAndItsClientPriceEarnsThatQuant
             kv::quotes::approval::ApprovalCalculator(tables, messages, 2).calculate(quote, firstOrder);
         ASSERT_TRUE(approved) << messages.errors.join('\n').toStdString();
         EXPECT_DOUBLE_EQ(approved->saleValue, closed->number(quantityColumn("VALORCLI", n))) << n;
-        EXPECT_DOUBLE_EQ(approved->marginValue, closed->number(quantityColumn("MARGEMLIQ", n))) << n;
-        EXPECT_DOUBLE_EQ(approved->marginPercent, closed->number(quantityColumn("MARGEMPRC", n))) << n;
+        double costs = 0;
+        for (const char* prefix : {"VALMP", "VALCM", "VALEM", "VALMO", "VALPS", "VALSUB", "VALTR"})
+            costs += closed->number(quantityColumn(prefix, n));
+        EXPECT_NEAR(approved->costs + approved->commercialCosts - approved->commission1 - approved->commission2, costs,
+                    1e-6)
+            << n;
+        const double closingCommissions =
+            closed->number(commercialCostColumn(1, n)) + closed->number(commercialCostColumn(2, n));
+        EXPECT_NEAR(approved->marginValue,
+                    closed->number(quantityColumn("MARGEMLIQ", n)) + closingCommissions - approved->commission1
+                        - approved->commission2,
+                    0.005)
+            << n;
     }
 }
 
@@ -404,7 +412,7 @@ TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
     ASSERT_TRUE(e.start(plantQuoteRow(), 6));
     const QuoteTotalsDraft first = totals(e);
     ASSERT_TRUE(first.summary);
-    e.close(*first.summary, first, parameters());
+    e.close(*first.summary, first);
     QuoteRepository repo(*db);
     const auto rowBefore = repo.row(7, 0);
     if (GetParam() == Dialect::Sqlite) {
@@ -419,7 +427,7 @@ TEST_P(QuoteEngineTest, refusedSummaryRowKeepsThePreviousOne)
     ASSERT_TRUE(second.summary);
     QuoteRow priced = *second.summary;
     CommercialPricing::setClientPrice(priced, 1, 999.0, 2);
-    EXPECT_THROW(e.close(priced, second, parameters()), kv::db::DbError);
+    EXPECT_THROW(e.close(priced, second), kv::db::DbError);
     const auto summary = repo.row(7, 99);
     ASSERT_TRUE(summary);
     EXPECT_DOUBLE_EQ(summary->number("VALMP1"), repo.row(7, 0)->number("VALMP1"));
@@ -439,7 +447,7 @@ TEST_P(QuoteEngineTest, aQuoteWithoutCustomerStoresCustomerZero)
     ASSERT_TRUE(e.start(row, 6));
     const QuoteTotalsDraft draft = totals(e);
     ASSERT_TRUE(draft.summary);
-    e.close(*draft.summary, draft, parameters());
+    e.close(*draft.summary, draft);
     const kv::db::NamedRows stored(
         db->query("SELECT SUBCODIGO, CLINRO FROM ORCMAS WHERE CODIGO = 7 ORDER BY SUBCODIGO"));
     ASSERT_EQ(stored.size(), 2u);
@@ -494,7 +502,7 @@ TEST_P(QuoteEngineTest, closingSetsMissingSecondFormatsToZeroInItsQuoteOnly)
     ASSERT_TRUE(e.start(row, 6));
     const QuoteTotalsDraft draft = totals(e);
     ASSERT_TRUE(draft.summary);
-    e.close(*draft.summary, draft, parameters());
+    e.close(*draft.summary, draft);
     const auto closed = repo.row(7, 0);
     EXPECT_FALSE(closed->isNull("PLNCOMPRIM2"));
     EXPECT_DOUBLE_EQ(closed->number("PLNLARGURA2"), 0);
@@ -774,7 +782,7 @@ struct Workstation {
         draft = engine().totals(*QuoteRepository(db).row(7, 0));
         CommercialPricing::setClientPrice(*draft->summary, 1, price, 2);
     }
-    void closeQuote() { engine().close(*draft->summary, *draft, *QuoteRepository(db).commercialParameters()); }
+    void closeQuote() { engine().close(*draft->summary, *draft); }
 };
 
 using Step = void (*)(Workstation&);
@@ -842,7 +850,7 @@ protected:
         QuoteEngine e = this->engine();
         ASSERT_TRUE(e.start(plantQuoteRow(), 5));
         const QuoteTotalsDraft draft = this->totals(e);
-        e.close(*draft.summary, draft, this->parameters());
+        e.close(*draft.summary, draft);
         other = this->m_database->openAnother();
     }
 

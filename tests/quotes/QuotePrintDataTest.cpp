@@ -168,7 +168,7 @@ TEST(QuotePrintTotals, computedRowsAndCommissionCaptions)
     for (const auto& [column, value] : values)
         s.set(column, value);
     data.summary = s;
-    const std::vector<TotalsLine> table = totalsTable(data, 3);
+    const std::vector<TotalsLine> table = totalsTable(data);
     QStringList captions;
     for (const TotalsLine& l : table)
         captions << l.caption;
@@ -185,7 +185,7 @@ TEST(QuotePrintTotals, computedRowsAndCommissionCaptions)
     EXPECT_TRUE(table[14].column[0].isNull());
 
     data.summary.reset();
-    for (const TotalsLine& l : totalsTable(data, 3)) {
+    for (const TotalsLine& l : totalsTable(data)) {
         for (std::size_t n = 0; n < 3; ++n)
             EXPECT_TRUE(l.column[n].isNull() && l.money[n].isNull()) << l.caption.toStdString();
         EXPECT_TRUE(l.percentage.isEmpty());

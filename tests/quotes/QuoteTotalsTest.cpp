@@ -84,49 +84,43 @@ TEST(SubQuoteTotalsTest, zeroQuantityGivesNoUnitPrice)
 
 // A unit price on a half: the sub-quote stores it rounded once, the summary
 // row holds it in 4 decimals until its commercial costs are computed; the
-// values page and the internal print show the sub-quote's figure.
+// values page and the internal print show the summary row's own figure,
+// rounded once where it is shown.
 struct HalfCase {
     double value;
     double quantity;
-    const char* shown; // at 2 decimals
+    const char* subQuote; // the sub-quote's price at 2 decimals
+    const char* shown; // the summary row's
 };
 
 class UnitPriceOnAHalf : public ::testing::TestWithParam<HalfCase> {};
 
-TEST_P(UnitPriceOnAHalf, isOneFigureOnTheSubQuoteTheValuesPageAndThePrint)
+TEST_P(UnitPriceOnAHalf, isTheStoredFigureOnTheValuesPageAndThePrint)
 {
     const HalfCase& c = GetParam();
     QuoteRow sub = subQuoteRow(0, c.quantity, 0.0);
     sub.set("VALMP1", c.value);
     subQuoteTotals(sub, 2);
-    EXPECT_EQ(kv::text::number(sub.number("PRECOORC1"), 2), c.shown);
+    EXPECT_EQ(kv::text::number(sub.number("PRECOORC1"), 2), c.subQuote);
     const auto s = buildSummaryRow(7, {sub}, QVariant(23));
     ASSERT_TRUE(s);
     // The summary keeps the quotient in 4 decimals, as it is stored.
     EXPECT_EQ(Fixed4::fromDouble(s->number("PRECOORC1")), Fixed4::fromDouble(c.value) / c.quantity);
-    EXPECT_EQ(kv::text::number(quotedUnitPrice(*s, 1, 2), 2), c.shown);
-    EXPECT_EQ(kv::text::number(clientUnitPrice(*s, 1, 2), 2), c.shown);
     const QuoteValues values = QuoteValues::of(*s);
-    const QString money = kv::text::money(sub.number("PRECOORC1"), 2);
+    const QString money = kv::text::money(*kv::text::parseNumber(QString::fromLatin1(c.shown)), 2);
     EXPECT_EQ(values.text(13, 1, 2), money); // "Preço Orçamentado : "
     EXPECT_EQ(values.text(14, 1, 2), money); // "Preço Cliente : "
     QuotePrintData data;
     data.summary = *s;
-    const std::vector<TotalsLine> table = totalsTable(data, 2);
-    EXPECT_EQ(table[12].money[0].toDouble(), sub.number("PRECOORC1")); // "CÁLCULO DO ORÇAMENTO : "
-    EXPECT_EQ(table[13].money[0].toDouble(), sub.number("PRECOORC1")); // "PREÇO CLIENTE :"
+    const std::vector<TotalsLine> table = totalsTable(data);
+    EXPECT_EQ(table[12].money[0].toDouble(), s->number("PRECOORC1")); // "CÁLCULO DO ORÇAMENTO : "
+    EXPECT_EQ(table[13].money[0].toDouble(), s->number("PRECOCLI1")); // "PREÇO CLIENTE :"
 }
 
-// 4430.85 / 10 is a binary double just above 443.085, 2.01 / 2 one just
-// below 1.005: the rounding goes the way the sub-quote's went.
-const HalfCase kHalves[] = {{4430.85, 10, "443,09"}, {2.01, 2, "1,00"}};
+// 4430.85 / 10 is a binary double just above 443.085, but the summary's
+// 443,0850 sits just below the half; 2.01 / 2 is just below 1.005 both ways.
+const HalfCase kHalves[] = {{4430.85, 10, "443,09", "443,08"}, {2.01, 2, "1,00", "1,00"}};
 INSTANTIATE_TEST_SUITE_P(Cases, UnitPriceOnAHalf, ::testing::ValuesIn(kHalves));
-
-TEST(ShownUnitPriceTest, aPriceThatIsNotTheQuotientIsRoundedAsItStands)
-{
-    EXPECT_DOUBLE_EQ(shownUnitPrice(1.234, 10, 10, 2), 1.23); // a typed client price
-    EXPECT_DOUBLE_EQ(shownUnitPrice(443.085, 4430.85, 0, 2), 443.08); // no quantity
-}
 
 TEST(QuantityCaptionTest, decimalsByUnit)
 {

@@ -1,7 +1,6 @@
 // The quote worksheet TORCF021 on a logged-in company: its activation, the
 // rights, the header's fields, the copy, cancel, deletion and the totals page.
 #include "calculation/CostTables.h"
-#include "quotes/approval/core/ApprovalCalculator.h"
 #include "quotes/core/CommercialPricing.h"
 #include "quotes/core/QuoteEngine.h"
 #include "quotes/core/QuoteHeader.h"
@@ -1266,12 +1265,12 @@ TEST_P(WorksheetLookedAt, storesNothingAndCancelKeepsTheClosing)
     EXPECT_EQ(list.gridCell("DBGrid1", static_cast<int>(at), 10), "M");
 }
 
-// Demo quote 3 (5, 10 and 20 thousand) priced again on "Totais": the client
-// value beside a client price is that price times the quantity before the
-// closing as after it (614,45 x 5 = 3.072,25, where the sale value worked
-// out is 3.072,24), and the approval of a quoted quantity at its client
-// price finds the margin the closing stored.
-TEST_P(WorksheetForm, aClientValueAndAMarginAreOneFigureFromTheProposalToTheApproval)
+// Demo quote 3 (5, 10 and 20 thousand) closed again on "Totais" at a price
+// under its proposal, one over it and its own: the commissions stay those
+// worked out on the proposed prices, and each net margin is the commercial
+// margin plus what the typed price adds or takes; the page and the stored
+// row show one figure each.
+TEST_P(WorksheetForm, theClosingKeepsTheProposedCommissionsAndStoresWhatThePageShows)
 {
     KV_SKIP_WITHOUT(GetParam());
     Worksheet w(GetParam());
@@ -1289,10 +1288,10 @@ TEST_P(WorksheetForm, aClientValueAndAMarginAreOneFigureFromTheProposalToTheAppr
     }
     ASSERT_EQ(form.focused(), "Edit_PrcCli1");
     EXPECT_EQ(form.text("Edit_PrcCli1"), "614,45");
-    EXPECT_EQ(form.text("Label_ValCli1"), "3.072,25");
+    EXPECT_EQ(form.text("Label_ValCom11"), "92,17");
     w.scenario.messages().answer(true); // FECHO
     w.scenario.messages().answer(false); // no internal print
-    const char* const prices[] = {"614,45", "620", "529,05"};
+    const char* const prices[] = {"614,30", "620", "528,90"};
     for (int n = 1; n <= 3; ++n) {
         const QString field = QStringLiteral("Edit_PrcCli%1").arg(n);
         ASSERT_EQ(form.focused(), field);
@@ -1301,28 +1300,27 @@ TEST_P(WorksheetForm, aClientValueAndAMarginAreOneFigureFromTheProposalToTheAppr
         w.scenario.settle();
     }
     EXPECT_EQ(form.focused(), "Edit_Serie");
-    EXPECT_EQ(form.text("Label_ValCli1"), "3.072,25");
-    EXPECT_DOUBLE_EQ(w.stored(3, 99, "VALORCLI1").toDouble(), 3072.25);
-    EXPECT_DOUBLE_EQ(w.stored(3, 99, "VALORCLI2").toDouble(), 6200);
-
-    const CostTables tables = CostTables::load(*w.db);
-    const approval::ApprovalQuote quote = approval::ApprovalQuote::read(*w.db, 3);
-    for (int n = 1; n <= 3; ++n) {
-        kv::ui::MessageServiceSink sink;
-        const double quantity = w.stored(3, 99, QStringLiteral("QTDORC%1").arg(n).toLatin1().constData()).toDouble();
-        const double price = w.stored(3, 99, QStringLiteral("PRECOCLI%1").arg(n).toLatin1().constData()).toDouble();
-        const auto approved = approval::ApprovalCalculator(tables, sink, 2).calculate(quote, {quantity, price});
-        ASSERT_TRUE(approved) << n;
-        EXPECT_DOUBLE_EQ(approved->saleValue,
-                         w.stored(3, 99, QStringLiteral("VALORCLI%1").arg(n).toLatin1().constData()).toDouble())
-            << n;
-        EXPECT_DOUBLE_EQ(approved->marginValue,
-                         w.stored(3, 99, QStringLiteral("MARGEMLIQ%1").arg(n).toLatin1().constData()).toDouble())
-            << n;
-        EXPECT_DOUBLE_EQ(approved->marginPercent,
-                         w.stored(3, 99, QStringLiteral("MARGEMPRC%1").arg(n).toLatin1().constData()).toDouble())
-            << n;
-        EXPECT_EQ(form.text(QStringLiteral("LabelMargLiq%1").arg(n)), kv::text::fixed(approved->marginPercent, 2)) << n;
+    struct Stored {
+        const char* column;
+        double value;
+        const char* label; // the page's figure, when it has one
+    };
+    const Stored stored[] = {
+        {"VALORCLI1", 3071.5, "Label_ValCli1"}, {"VALORCLI2", 6200, "Label_ValCli2"},
+        {"VALORCLI3", 10578, "Label_ValCli3"},  {"VALCOM1A", 92.17, "Label_ValCom11"},
+        {"VALCOM2A", 46.08, "Label_ValCom21"},  {"VALCOM1B", 168.04, "Label_ValCom12"},
+        {"VALCOM2B", 84.02, "Label_ValCom22"},  {"VALCOM1C", 317.43, "Label_ValCom13"},
+        {"VALCOM2C", 158.71, "Label_ValCom23"}, {"MARGEMLIQ1", 294.33, nullptr},
+        {"MARGEMLIQ2", 1152.39, nullptr},       {"MARGEMLIQ3", 1060.42, nullptr},
+        {"MARGEMPRC1", 9.58, "LabelMargLiq1"},  {"MARGEMPRC2", 18.59, "LabelMargLiq2"},
+        {"MARGEMPRC3", 10.02, "LabelMargLiq3"}, {"MARGEMVALOR", 294.33, nullptr},
+    };
+    for (const Stored& s : stored) {
+        const double value = w.stored(3, 99, s.column).toDouble();
+        EXPECT_NEAR(value, s.value, 1e-9) << s.column;
+        if (s.label) {
+            EXPECT_EQ(form.text(s.label), kv::text::number(value, 2)) << s.label;
+        }
     }
 }
 
@@ -1345,7 +1343,7 @@ void closedElsewhere(kv::db::Connection& other, QuoteSnapshot& seen)
     const double prices[] = {600, 550, 530};
     for (int n = 1; n <= 3; ++n)
         CommercialPricing::setClientPrice(*draft.summary, n, prices[n - 1], 2);
-    engine.close(*draft.summary, draft, *QuoteRepository(other).commercialParameters());
+    engine.close(*draft.summary, draft);
 }
 
 void approvedElsewhere(kv::db::Connection& other, QuoteSnapshot&)

@@ -1,7 +1,5 @@
 #include "quotes/core/CommercialPricing.h"
 
-#include "quotes/core/SaleMargin.h"
-
 #include "calculation/Amounts.h"
 #include "calculation/Vocabulary.h"
 
@@ -12,12 +10,6 @@ namespace kv::quotes {
 using kv::text::Fixed4;
 
 namespace {
-
-QString commercialColumn(int k, int n)
-{
-    static const char letters[] = {'A', 'B', 'C'};
-    return QStringLiteral("VALCOM%1%2").arg(k).arg(QLatin1Char(letters[n - 1]));
-}
 
 // A fixed-point value from an amount already scaled by 10000, rounded to the
 // nearest integer (exact half to even).
@@ -108,7 +100,7 @@ void CommercialPricing::calculate(QuoteRow& s, const CommercialParameters& p, in
             c = Fixed4::fromDouble(calculation::roundMoney(c.toDouble(), decimals));
     for (int k = 1; k <= 3; ++k)
         for (int n = 1; n <= 3; ++n)
-            s.set(commercialColumn(k, n), cost(k, n).toDouble());
+            s.set(commercialCostColumn(k, n), cost(k, n).toDouble());
 
     const double r3 = rate[2];
     s.set("MARGEMPRC", r3);
@@ -127,7 +119,8 @@ void CommercialPricing::calculate(QuoteRow& s, const CommercialParameters& p, in
         s.set(quantityColumn("PRECOORC", n), unit);
         // The proposed price is the client's until another is typed: its
         // client value is that price times the quantity, as once typed.
-        s.set(quantityColumn("VALORCLI", n), n > 1 && sale == 0.0 ? 0.0 : clientValue(s.quantity(n), unit, decimals));
+        s.set(quantityColumn("VALORCLI", n),
+              n > 1 && sale == 0.0 ? 0.0 : calculation::roundMoney(s.quantity(n) * unit, decimals));
         s.set(quantityColumn("PRECOCLI", n), unit);
     }
 }
@@ -135,10 +128,10 @@ void CommercialPricing::calculate(QuoteRow& s, const CommercialParameters& p, in
 void CommercialPricing::setClientPrice(QuoteRow& s, int n, double price, int decimals)
 {
     s.set(quantityColumn("PRECOCLI", n), price);
-    s.set(quantityColumn("VALORCLI", n), clientValue(s.quantity(n), price, decimals));
+    s.set(quantityColumn("VALORCLI", n), calculation::roundMoney(s.quantity(n) * price, decimals));
 }
 
-void CommercialPricing::close(QuoteRow& s, const CommercialParameters& p, int decimals)
+void CommercialPricing::close(QuoteRow& s, int decimals)
 {
     s.set("ENCNRO", 0);
     s.set("QTDADJUD", 0.0);
@@ -147,28 +140,24 @@ void CommercialPricing::close(QuoteRow& s, const CommercialParameters& p, int de
     for (int n = 1; n <= 3; ++n) {
         if (n > 1 && s.quantity(n) == 0.0)
             continue;
-        const double client = clientValue(s.quantity(n), s.number(quantityColumn("PRECOCLI", n)), decimals);
+        // What the client pays as typed, not rounded: the margin below is
+        // what that price adds to or takes from the proposal.
+        const double client = s.quantity(n) * s.number(quantityColumn("PRECOCLI", n));
         s.set(quantityColumn("VALORCLI", n), client);
-        Fixed4 base;
+        // The commissions stay those the proposal worked out on its own
+        // price; the commercial margin (cost 3) is not a cost here.
+        Fixed4 costs;
         for (const char* prefix : {"VALMP", "VALCM", "VALEM", "VALMO", "VALPS", "VALSUB", "VALTR"})
-            base += Fixed4::fromDouble(s.number(quantityColumn(prefix, n)));
-        Fixed4 costs = base;
-        // A commission on the sale price follows the price the client was
-        // given, as the approval works it out at that price: the one proposed
-        // was on the proposed price.
-        for (int k = 1; k <= 2; ++k) {
-            const double rate = s.number(quantityColumn("PRCCOM", k));
-            if (p.incidence[k - 1].trimmed().toUpper() == QLatin1String("P") && rate != 0.0)
-                s.set(commercialColumn(k, n),
-                      saleCommission(rate, p.incidence[k - 1], client, base.toDouble(), decimals));
-            costs += Fixed4::fromDouble(s.number(commercialColumn(k, n)));
-        }
-        const SaleMargin margin = saleMargin(client, costs.toDouble(), decimals);
-        s.set(quantityColumn("MARGEMLIQ", n), margin.value);
-        s.set(quantityColumn("MARGEMPRC", n), margin.percent);
+            costs += Fixed4::fromDouble(s.number(quantityColumn(prefix, n)));
+        costs += Fixed4::fromDouble(s.number(commercialCostColumn(1, n)));
+        costs += Fixed4::fromDouble(s.number(commercialCostColumn(2, n)));
+        const double margin = (Fixed4::fromDouble(client) - costs).toDouble();
+        const double percent = client == 0.0 ? 0.0 : calculation::roundMoney(margin * 100.0 / client, decimals);
+        s.set(quantityColumn("MARGEMLIQ", n), margin);
+        s.set(quantityColumn("MARGEMPRC", n), percent);
         if (n == 1) {
-            s.set("MARGEMVALOR", margin.value);
-            s.set("MARGEMPRC", margin.percent);
+            s.set("MARGEMVALOR", margin);
+            s.set("MARGEMPRC", percent);
         }
     }
     if (s.text("MANUAL_AUTO").trimmed() != QLatin1String("A"))

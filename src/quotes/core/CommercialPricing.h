@@ -44,10 +44,10 @@ public:
     static void setClientPrice(QuoteRow& summary, int n, double price, int priceDecimals);
 
     // The closing of the summary row: order and approval columns reset,
-    // client values, the commissions on the sale price at the client
-    // values, net margins per quantity (a quantity whose client value is 0
-    // gets a margin percent of 0), the manual mark.
-    static void close(QuoteRow& summary, const CommercialParameters& parameters, int priceDecimals);
+    // client values (quantity times client price), net margins per quantity
+    // against the commissions as proposed (a quantity whose client value is
+    // 0 gets a margin percent of 0), the manual mark.
+    static void close(QuoteRow& summary, int priceDecimals);
 
 private:
     bool m_included = false;

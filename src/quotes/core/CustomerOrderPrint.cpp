@@ -7,7 +7,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/PrintQueue.h"
-#include "platform/text/DecimalRounding.h"
 #include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
 
@@ -50,7 +49,7 @@ double CustomerOrderPrint::financialDiscount() const
 {
     if (financialDiscountPercent <= 0)
         return 0;
-    return kv::text::roundDecimal(gross * financialDiscountPercent / 100.0, kMoneyDecimals);
+    return Fixed4::fromDouble(gross * financialDiscountPercent / 100.0).toDouble();
 }
 
 double CustomerOrderPrint::orderTotal() const

@@ -67,9 +67,8 @@ struct CustomerOrderPrint {
 
     double quantityTotal() const;
     double quantityCvTotal() const;
-    // The financial discount is rounded once to the printed decimals and the
-    // total is the gross value less that figure, so the two printed amounts
-    // add up to the printed gross value.
+    // The financial discount on the gross value and the total less it, in
+    // the 4-decimal fixed point: each is rounded once, where it is printed.
     double financialDiscount() const;
     double orderTotal() const;
 

@@ -333,11 +333,11 @@ void QuoteEngine::showChart(const QuoteRow& summary)
     tx.commit();
 }
 
-QuoteRow QuoteEngine::close(QuoteRow summary, const QuoteTotalsDraft& draft, const CommercialParameters& parameters)
+QuoteRow QuoteEngine::close(QuoteRow summary, const QuoteTotalsDraft& draft)
 {
     kv::db::Connection& db = *m_s.application;
     QuoteRepository repo(db);
-    CommercialPricing::close(summary, parameters, m_s.priceDecimals);
+    CommercialPricing::close(summary, m_s.priceDecimals);
     const int quoteNumber = summary.quoteNumber();
     kv::db::Transaction tx(db);
     // The draft was worked out from the quote as read: another

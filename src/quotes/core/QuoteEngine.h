@@ -124,11 +124,10 @@ public:
     // sub-quote row, the recalculated lines, sub-quote 0's header and the
     // summary row stored, the missing second formats set to 0 and the chart
     // rebuilt, in one transaction (a failure stores none of it). The
-    // commissions are worked out with `parameters`, those the totals page
-    // calculated the quote with: parameters another workstation stored since
-    // would close the quote at figures its user never saw. Returns the
-    // summary row as stored.
-    QuoteRow close(QuoteRow summary, const QuoteTotalsDraft& draft, const CommercialParameters& parameters);
+    // commissions are those the totals page worked out and the user saw,
+    // whatever another workstation stored in the parameters since. Returns
+    // the summary row as stored.
+    QuoteRow close(QuoteRow summary, const QuoteTotalsDraft& draft);
 
 private:
     std::optional<SubQuote> startRow(QuoteRow& row, int procedureCode, int newQuoteSeries);

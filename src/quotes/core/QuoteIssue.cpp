@@ -30,8 +30,7 @@ const QStringList letterFields{
 
 const char* summaryColumns = "CODIGO, DATEMI, VNDNRO, NOME, MORADA1, MORADA2, CODPOSTAL, NOSREF, VOSREF, COMPRIM, "
                              "LARGURA, ALTURA, DESIGN1, DESIGN2, DESIGN3, DESIGN4, DESIGN5, DESIGN6, OBSERV1, OBSERV2, "
-                             "OBSERV3, QTDORC1, QTDORC2, QTDORC3, PRECOCLI1, PRECOCLI2, PRECOCLI3, VALORCLI1, "
-                             "VALORCLI2, VALORCLI3, UNDVND, UNIDADE";
+                             "OBSERV3, QTDORC1, QTDORC2, QTDORC3, PRECOCLI1, PRECOCLI2, PRECOCLI3, UNDVND, UNIDADE";
 
 QDateTime dayStart(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
 
@@ -234,7 +233,6 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
     const std::vector<kv::db::Column> remarks = numbered("OBSERV", 3);
     const std::vector<kv::db::Column> quantities = numbered("QTDORC", 3);
     const std::vector<kv::db::Column> clientPrices = numbered("PRECOCLI", 3);
-    const std::vector<kv::db::Column> clientValues = numbered("VALORCLI", 3);
 
     std::map<qint64, std::size_t> byNumber;
     for (std::size_t i = 0; i < summary.size(); ++i)
@@ -274,10 +272,7 @@ LetterPages QuoteIssue::pages(const QuoteIssueSelection& selection, const QStrin
         for (std::size_t i = 0; i < quantities.size(); ++i) {
             const double quantity = v[quantities[i]].toDouble();
             row << quantityText(quantity, unit, layout);
-            // The client's price as the worksheet and the internal print show it.
-            const double price = shownUnitPrice(v[clientPrices[i]].toDouble(), v[clientValues[i]].toDouble(), quantity,
-                                                texts.priceDecimals);
-            prices << (quantity == 0 ? QString() : kv::text::money(price, texts.priceDecimals));
+            prices << (quantity == 0 ? QString() : kv::text::money(v[clientPrices[i]].toDouble(), texts.priceDecimals));
         }
         row << prices;
         for (int i = 0; i < 5; ++i)

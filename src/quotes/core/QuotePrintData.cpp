@@ -134,7 +134,7 @@ MachineTimeRow machineTimes(const QuoteRow& sub, const calculation::CostLine& li
     return row;
 }
 
-std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimals)
+std::vector<TotalsLine> totalsTable(const QuotePrintData& data)
 {
     const QuoteRow* s = data.summary ? &*data.summary : nullptr;
     std::vector<TotalsLine> table;
@@ -146,9 +146,7 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimal
         return line;
     };
     auto byQuantity = [](const char* prefix) { return [prefix](int n) { return quantityColumn(prefix, n); }; };
-    auto commission = [](int k) {
-        return [k](int n) { return QStringLiteral("VALCOM%1%2").arg(k).arg(QLatin1Char(char('A' + n - 1))); };
-    };
+    auto commission = [](int k) { return [k](int n) { return commercialCostColumn(k, n); }; };
     auto sum = [s](const QString& caption, const std::vector<std::function<QString(int)>>& parts) {
         TotalsLine line{caption, {}, {}, {}};
         if (s)
@@ -160,11 +158,11 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimal
             }
         return line;
     };
-    auto money = [s, priceDecimals](const QString& caption, auto unitPrice) {
+    auto money = [s](const QString& caption, const char* prefix) {
         TotalsLine line{caption, {}, {}, {}};
         if (s)
             for (int n = 1; n <= 3; ++n)
-                line.money[static_cast<std::size_t>(n - 1)] = unitPrice(*s, n, priceDecimals);
+                line.money[static_cast<std::size_t>(n - 1)] = s->number(quantityColumn(prefix, n));
         return line;
     };
     auto named = [&](int k) {
@@ -188,8 +186,8 @@ std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimal
     table.push_back(named(2));
     table.push_back(sum(QStringLiteral("CUSTO COMERCIAL :"), {commission(1), commission(2)}));
     table.push_back(named(3));
-    table.push_back(money(QStringLiteral("CÁLCULO DO ORÇAMENTO : "), quotedUnitPrice));
-    table.push_back(money(QStringLiteral("PREÇO CLIENTE :"), clientUnitPrice));
+    table.push_back(money(QStringLiteral("CÁLCULO DO ORÇAMENTO : "), "PRECOORC"));
+    table.push_back(money(QStringLiteral("PREÇO CLIENTE :"), "PRECOCLI"));
     table.push_back({QStringLiteral("PREÇO APROVADO :"), {}, {}, {}});
     return table;
 }

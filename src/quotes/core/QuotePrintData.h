@@ -85,9 +85,9 @@ struct TotalsLine {
 // The totals page's rows for the summary row (all empty without one): the
 // cost classes, the base cost, transport, the commissions under their
 // names, the commercial cost, the quote's and the client's prices, and the
-// approved price left empty. The two unit prices are the figures the pages
-// show at the price decimals (`quotedUnitPrice`, `clientUnitPrice`).
-std::vector<TotalsLine> totalsTable(const QuotePrintData& data, int priceDecimals);
+// approved price left empty. Every figure is its stored column, rounded once
+// where it is printed.
+std::vector<TotalsLine> totalsTable(const QuotePrintData& data);
 
 // Section titles as the page prints them ("MATÉRIAS PRIMAS", ...).
 QString sectionTitle(PrintSection section);

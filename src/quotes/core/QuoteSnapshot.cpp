@@ -141,7 +141,7 @@ QString changedElsewhereMessage(const QuoteSnapshot& seen, const QuoteSnapshot& 
     if (const QuoteRow* summary = now.row(kSummary)) {
         for (int n = 1; n <= 3; ++n)
             if (n == 1 || summary->quantity(n) != 0)
-                stored.quantities.emplace_back(clientUnitPrice(*summary, n, priceDecimals),
+                stored.quantities.emplace_back(summary->number(quantityColumn("PRECOCLI", n)),
                                                quantityMarginPercent(summary->value(quantityColumn("MARGEMPRC", n)),
                                                                      summary->value(QStringLiteral("MARGEMPRC"))));
         stored.letterIssued = flagged(summary, "PRINTE") && !flagged(seen.row(kSummary), "PRINTE");

@@ -100,29 +100,4 @@ std::optional<QuoteRow> buildSummaryRow(int quoteNumber, const std::vector<Quote
     return s;
 }
 
-double shownUnitPrice(double price, double value, double quantity, int decimals)
-{
-    if (quantity != 0.0 && std::isfinite(price) && std::isfinite(value)) {
-        try {
-            if (Fixed4::fromDouble(value) / quantity == Fixed4::fromDouble(price))
-                return calculation::unitPrice(value, quantity, decimals);
-        } catch (const kv::text::Fixed4Error&) {
-            // beyond the fixed point's range the price is shown as it stands
-        }
-    }
-    return calculation::roundMoney(price, decimals);
-}
-
-double quotedUnitPrice(const QuoteRow& s, int n, int decimals)
-{
-    return shownUnitPrice(s.number(quantityColumn("PRECOORC", n)), s.number(quantityColumn("VALORORC", n)),
-                          s.quantity(n), decimals);
-}
-
-double clientUnitPrice(const QuoteRow& s, int n, int decimals)
-{
-    return shownUnitPrice(s.number(quantityColumn("PRECOCLI", n)), s.number(quantityColumn("VALORCLI", n)),
-                          s.quantity(n), decimals);
-}
-
 } // namespace kv::quotes

@@ -24,18 +24,4 @@ QString quantityCaption(double quantity, const QString& unit);
 std::optional<QuoteRow> buildSummaryRow(int quoteNumber, const std::vector<QuoteRow>& subQuotes,
                                         const QVariant& vatCode);
 
-// A summary row's unit price as every page and print shows it, at the price
-// decimals. The totals hold a unit price in 4 decimals, the quotient of the
-// summed value; until the commercial costs replace it by its rounded figure,
-// that quotient is rounded once from the value and the quantity, as a
-// sub-quote row and the commercial costs store it. Rounding the 4-decimal
-// figure again could land on the other side of a half: 4430,85 / 10 is
-// 443,09, while 443,0850 held as a double sits just below the half.
-// A price that is not the quotient (one typed) is rounded as it stands.
-double shownUnitPrice(double price, double value, double quantity, int priceDecimals);
-// The quoted price (PRECOORC from VALORORC) and the client's (PRECOCLI from
-// VALORCLI) of quantity n of a summary row.
-double quotedUnitPrice(const QuoteRow& summary, int n, int priceDecimals);
-double clientUnitPrice(const QuoteRow& summary, int n, int priceDecimals);
-
 } // namespace kv::quotes

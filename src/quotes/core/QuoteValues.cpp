@@ -33,13 +33,6 @@ enum Row {
 
 QString column(const char* stem, int quantity) { return QLatin1String(stem) + QString::number(quantity); }
 
-// The charges are named by charge number then quantity letter: VALCOM2B is
-// charge 2 of quantity 2.
-QString charge(int number, int quantity)
-{
-    return QStringLiteral("VALCOM%1%2").arg(number).arg(QLatin1Char(char('A' + quantity - 1)));
-}
-
 double sum(std::initializer_list<double> parts)
 {
     Fixed4 total;
@@ -87,20 +80,17 @@ QuoteValues QuoteValues::of(const QuoteRow& s, Variant variant)
         a[BaseCost][i] = sum(
             {a[RawMaterial][i], a[Machines][i], a[Subsidiary][i], a[Packaging][i], a[Labour][i], a[Subcontracts][i]});
         a[Transport][i] = s.number(column("VALTR", k));
-        a[Commission][i] = s.number(charge(1, k));
-        a[Charges][i] = s.number(charge(2, k));
+        a[Commission][i] = s.number(commercialCostColumn(1, k));
+        a[Charges][i] = s.number(commercialCostColumn(2, k));
         a[CommercialCost][i] = sum({a[Transport][i], a[Commission][i], a[Charges][i]});
         a[Margin][i] = s.number(column("MARGEMLIQ", k));
         a[MarginPercent][i] = s.number(column("MARGEMPRC", k));
         a[QuotedPrice][i] = s.number(column("PRECOORC", k));
         a[ClientPrice][i] = s.number(column("PRECOCLI", k));
-        v.m_quotedValue[static_cast<std::size_t>(i)] = s.number(column("VALORORC", k));
-        v.m_clientValue[static_cast<std::size_t>(i)] = s.number(column("VALORCLI", k));
-        v.m_quantity[static_cast<std::size_t>(i)] = s.quantity(k);
         // From the parts, not the stored client value, so the page adds up.
         a[OrderTotal][i] = sum({a[Margin][i], sum({a[BaseCost][i], a[CommercialCost][i]})});
         v.m_chartMargin[static_cast<std::size_t>(i)] =
-            fromOrder ? s.number(k == 3 ? QStringLiteral("MARGEMVALOR") : charge(3, k)) : a[Margin][i];
+            fromOrder ? s.number(k == 3 ? QStringLiteral("MARGEMVALOR") : commercialCostColumn(3, k)) : a[Margin][i];
     }
     if (fromOrder) {
         v.m_marginPercent = s.number(QStringLiteral("MARGEMPRC"));
@@ -121,11 +111,6 @@ QString QuoteValues::text(int row, int quantity, int priceDecimals) const
     case Format::Total: return kv::text::money(value, 2);
     case Format::Money: break;
     }
-    const auto i = static_cast<std::size_t>(quantity - 1);
-    if (row == QuotedPrice)
-        return kv::text::money(shownUnitPrice(value, m_quotedValue[i], m_quantity[i], priceDecimals), priceDecimals);
-    if (row == ClientPrice)
-        return kv::text::money(shownUnitPrice(value, m_clientValue[i], m_quantity[i], priceDecimals), priceDecimals);
     return kv::text::money(value, priceDecimals);
 }
 

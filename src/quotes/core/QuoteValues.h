@@ -52,9 +52,6 @@ private:
     std::array<std::array<double, 3>, kRows> m_amounts{};
     std::array<double, 3> m_chartMargin{}; // the chart's "Margem" slice per quantity
     // The values and quantities the two unit prices are quotients of.
-    std::array<double, 3> m_quotedValue{};
-    std::array<double, 3> m_clientValue{};
-    std::array<double, 3> m_quantity{};
     double m_marginPercent = 0;
     QString m_unitLine;
 };

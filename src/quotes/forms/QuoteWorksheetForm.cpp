@@ -871,17 +871,20 @@ void QuoteWorksheetForm::showTotals()
         const bool quoted = n == 1 || s.quantity(n) != 0;
         auto show = [quoted, d](QLabel* label, double v) { label->setText(quoted ? moneyText(v, d) : QString()); };
         // The cost is the sale value less the commercial costs in the fixed
-        // point they were added in, so that the column adds up to the value.
+        // point they were added in, so that the column adds up to the value;
+        // each commercial cost is shown as the summary row stores it.
         kv::text::Fixed4 cost = kv::text::Fixed4::fromDouble(s.number(quantityColumn("VALORORC", n)));
         for (int k = 1; k <= 3; ++k) {
-            const kv::text::Fixed4 c = m_w.pricing.included() ? m_w.pricing.cost(k, n) : kv::text::Fixed4();
+            const kv::text::Fixed4 c = m_w.pricing.included()
+                                           ? kv::text::Fixed4::fromDouble(s.number(commercialCostColumn(k, n)))
+                                           : kv::text::Fixed4();
             cost -= c;
             show(Label_ValCom[k - 1][n - 1], c.toDouble());
         }
         show(Label_Custo[n - 1], cost.toDouble());
-        show(Label_PrcOrc[n - 1], quotedUnitPrice(s, n, d));
+        show(Label_PrcOrc[n - 1], s.number(quantityColumn("PRECOORC", n)));
         show(Label_ValCli[n - 1], s.number(quantityColumn("VALORCLI", n)));
-        Edit_PrcCli[n - 1]->setText(quoted ? kv::text::fixed(clientUnitPrice(s, n, d), d) : QString());
+        Edit_PrcCli[n - 1]->setText(quoted ? kv::text::fixed(s.number(quantityColumn("PRECOCLI", n)), d) : QString());
     }
     for (int k = 1; k <= 3; ++k)
         Edit_PrcCom[k - 1]->setText(kv::text::plain(s.number(quantityColumn("PRCCOM", k))));
@@ -965,17 +968,17 @@ void QuoteWorksheetForm::finishQuote()
     // held by another workstation) is said and leaves the totals as they
     // were: the quote stays open, to be closed again or cancelled.
     std::optional<QuoteRow> closed;
-    if (!kv::ui::guarded([&] { closed = engine(m_messages).close(*m_w.summary, *m_w.totals, m_w.commercial); })) {
+    if (!kv::ui::guarded([&] { closed = engine(m_messages).close(*m_w.summary, *m_w.totals); })) {
         backToPercentages();
         return;
     }
     m_w.summary = std::move(closed);
     drawChart();
-    // The net margin percent with the 2 decimals it was rounded to, trailing zeros kept.
+    // The net margin percent with the price decimals it was rounded to, trailing zeros kept.
     for (int n = 1; n <= 3; ++n) {
         const double percent = m_w.summary->number(quantityColumn("MARGEMPRC", n));
         const bool quoted = n == 1 || m_w.summary->quantity(n) != 0;
-        LabelMargLiq[n - 1]->setText(quoted ? kv::text::fixed(percent, 2) : QString());
+        LabelMargLiq[n - 1]->setText(quoted ? kv::text::fixed(percent, m_w.priceDecimals) : QString());
     }
     if (kv::ui::messages().question(QStringLiteral("EMISSÃO DO ORÇAMENTO INTERNO !!! Confirma ?")))
         printInternalQuote();

@@ -399,7 +399,7 @@ void buildTotals(PageReport& page, const QuotePrintData& data, const InternalPri
             .setBold(true);
 
     MemoryRowSource& rows = page.source({"TIPO", "PERC", "C1", "C2", "C3", "M1", "M2", "M3", "T1"});
-    std::vector<TotalsLine> table = totalsTable(data, priceDecimals);
+    std::vector<TotalsLine> table = totalsTable(data);
     QVariant margin;
     // A quote not approved yet has no approved price, and its margin is the
     // closing's: under an empty "PREÇO APROVADO :" it would read as the

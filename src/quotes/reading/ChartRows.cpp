@@ -115,13 +115,7 @@ std::vector<ChartRows::Slice> ChartRows::costSlices(int set, const QuoteRow& s)
         std::vector<Slice> all = base;
         for (Slice& slice : commercial(7))
             all.push_back(std::move(slice));
-        // Quantity 1's net margin, as every other slice is quantity 1's and
-        // the values beside the pie show it: once a quote is approved its
-        // margin value is the approved quantity's, a slice of another whole.
-        // A row stored without one still has the closing's margin value.
-        const QString margin =
-            s.isNull(QStringLiteral("MARGEMLIQ1")) ? QStringLiteral("MARGEMVALOR") : QStringLiteral("MARGEMLIQ1");
-        all.push_back({10, QStringLiteral("Margem"), s.number(margin)});
+        all.push_back({10, QStringLiteral("Margem"), s.number("MARGEMVALOR")});
         return all;
     }
     default: break;

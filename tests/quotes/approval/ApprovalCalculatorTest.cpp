@@ -347,8 +347,8 @@ TEST(ApprovalLineRules, EveryLineOfASubQuoteTakesItsOwnSheetCount)
 //     fixed cost 25.00 MO, transport 50.00 TR
 //   sub-quote 1 (f 0.5, 6 thousand, N 1530): board 257.04 MP, finish 18.00 MO,
 //     subcontract 120.00 SB
-//   B = 1128.65; S = 1800.00; commissions 90.00 and 22.57 (22.573 to the cent);
-//   C = 1078.65; K = 162.57; M = 558.78; 31.04 %
+//   B = 1128.65; S = 1800.00; commissions 90.00 and 22.573;
+//   C = 1078.65; K = 162.573; M = 558.78; 31.04 %
 ApprovalQuote workedQuote()
 {
     ApprovalSubQuote zero = halfSubQuote();
@@ -371,9 +371,9 @@ TEST(ApprovalWorked, TwoSubQuotesToTheCent)
         double labour, costBase, commission2, costs, commercial, margin, percent;
     };
     const Case cases[] = {
-        {"first order", false, 43.00, 1128.65, 22.57, 1078.65, 162.57, 558.78, 31.04},
+        {"first order", false, 43.00, 1128.65, 22.573, 1078.65, 162.573, 558.78, 31.04},
         // the fixed cost of gross profit (25.00) drops out of costs and base
-        {"unchanged repeat", true, 18.00, 1103.65, 22.07, 1053.65, 162.07, 584.28, 32.46},
+        {"unchanged repeat", true, 18.00, 1103.65, 22.073, 1053.65, 162.073, 584.28, 32.46},
     };
     const CostTables tables = plant();
     for (const Case& c : cases) {
@@ -399,25 +399,25 @@ TEST(ApprovalWorked, TwoSubQuotesToTheCent)
     }
 }
 
-// The commissions are money to the cent, as the worksheet stores them, and
-// the margin's percentage is that of the margin they leave: at 150,01 the
-// sale is 1.800,12, the commissions 90,006 and 20,4695 are 90,01 and 20,47,
-// the margin 560,99, 31,164367 % of the sale: 31,16 %, the percentage the
-// worksheet's closing gives the same sale.
-TEST(ApprovalWorked, MarginPercentIsThatOfTheMarginInCents)
+// The commissions are taken at the price as worked out, and the margin's
+// value and percentage are each rounded once from the margin they leave: at
+// 150,01 the sale is 1.800,12, the commissions 90,006 and 20,458 leave
+// 561,006, 31,164922 % of the sale: 31,16 %. From the margin rounded first
+// (561,01) it would read 31,17 %.
+TEST(ApprovalWorked, MarginPercentIsRoundedOnceFromTheMarginWorkedOut)
 {
     const CostTables tables = plant();
     CollectingMessages messages;
     ApprovalQuote q = workedQuote();
-    q.commission = {5, 20.4695 / 11.2865};
+    q.commission = {5, 20.458 / 11.2865};
     ApprovalInput in = approved();
     in.price = 150.01;
     const auto r = ApprovalCalculator(tables, messages, 2).calculate(q, in);
     ASSERT_TRUE(r);
     EXPECT_DOUBLE_EQ(r->saleValue, 1800.12);
-    EXPECT_DOUBLE_EQ(r->commission1, 90.01);
-    EXPECT_DOUBLE_EQ(r->commission2, 20.47);
-    EXPECT_DOUBLE_EQ(r->marginValue, 560.99);
+    EXPECT_NEAR(r->commission1, 90.006, 1e-9);
+    EXPECT_NEAR(r->commission2, 20.458, 1e-9);
+    EXPECT_DOUBLE_EQ(r->marginValue, 561.01);
     EXPECT_DOUBLE_EQ(r->marginPercent, 31.16);
 }
 
@@ -430,8 +430,8 @@ TEST(ApprovalWorked, CommissionsFollowTheirIncidence)
         double first, second;
     };
     const Case cases[] = {
-        {"sale and cost", {5, 2}, {QStringLiteral("P"), QStringLiteral("C")}, 90.00, 22.57},
-        {"both on cost", {5, 2}, {QStringLiteral("C"), QStringLiteral("C")}, 56.43, 22.57},
+        {"sale and cost", {5, 2}, {QStringLiteral("P"), QStringLiteral("C")}, 90.00, 22.573},
+        {"both on cost", {5, 2}, {QStringLiteral("C"), QStringLiteral("C")}, 56.4325, 22.573},
         {"second none", {5, 0}, {QStringLiteral("P"), QStringLiteral("P")}, 90.00, 0.0},
     };
     const CostTables tables = plant();

@@ -14,7 +14,7 @@ namespace kv::quotes::approval::test {
 // the customer's postal code and a few calendar days of March 2024.
 //
 // Approved at 12 for 150: N 3060, board 514.08, sale 1800.00, commissions
-// 90.00 (5 % on the sale) and 10.28 (2 % on cost), margin 1185.64, 65.87 %.
+// 90.00 (5 % on the sale) and 10.2816 (2 % on cost), margin 1185.64, 65.87 %.
 class ApprovalFixture {
 public:
     explicit ApprovalFixture(kv::test::Engine engine);

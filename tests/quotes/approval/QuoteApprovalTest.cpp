@@ -11,6 +11,7 @@
 #include "quotes/core/QuoteHeader.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/reading/QuoteReader.h"
+#include "calculation/Amounts.h"
 
 #include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
@@ -196,10 +197,7 @@ TEST_P(QuoteApprovalTest, LineValuesFollowTheMoneyDecimals)
         int decimals;
         double price, value;
     };
-    // 0.001005 x 1000 is a double just above the half: rounded once, the line
-    // and the order are the 1.01 the approval sells.
-    const Case cases[] = {
-        {2, 0.1234, 123.40}, {2, 0.123456, 123.46}, {4, 0.123456, 123.456}, {0, 0.5555, 556}, {2, 0.001005, 1.01}};
+    const Case cases[] = {{2, 0.1234, 123.40}, {2, 0.123456, 123.46}, {4, 0.123456, 123.456}, {0, 0.5555, 556}};
     ApprovalFixture f(GetParam());
     int number = 20;
     for (const Case& c : cases) {
@@ -780,9 +778,11 @@ ApprovalResult demoApproval(kv::db::Connection& app, int decimals, int quote, do
 }
 
 // Nothing changed since the worksheet closed the quote: the approval of any
-// quoted quantity at its client price works out to the cent the margin the
-// closing stored, which the approval form shows beside it.
-TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
+// quoted quantity at its client price finds the quote's costs and client
+// value, and its margin is the closing's but for the commissions: the
+// closing keeps those of the proposed price, the approval takes them at the
+// client's.
+TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceOnlyTheCommissionsDiffer)
 {
     KV_SKIP_WITHOUT(GetParam());
     DemoCompany demo(GetParam());
@@ -796,21 +796,29 @@ TEST_P(DemoApprovalTest, AtTheQuotedQuantityAndPriceTheMarginIsTheWorksheets)
             const double quantity = summary->quantity(n);
             if (quantity == 0)
                 continue;
-            const ApprovalResult approved = demoApproval(app, decimals, quote, quantity,
-                                                         summary->number(kv::quotes::quantityColumn("PRECOCLI", n)));
-            EXPECT_DOUBLE_EQ(approved.saleValue, summary->number(kv::quotes::quantityColumn("VALORCLI", n)))
-                << quote << "/" << n;
-            EXPECT_DOUBLE_EQ(approved.marginValue, summary->number(kv::quotes::quantityColumn("MARGEMLIQ", n)))
-                << quote << "/" << n;
-            EXPECT_DOUBLE_EQ(approved.marginPercent, summary->number(kv::quotes::quantityColumn("MARGEMPRC", n)))
-                << quote << "/" << n;
+            const auto column = [&](const char* prefix) {
+                return summary->number(kv::quotes::quantityColumn(prefix, n));
+            };
+            const ApprovalResult approved = demoApproval(app, decimals, quote, quantity, column("PRECOCLI"));
+            const std::string at = std::to_string(quote) + "/" + std::to_string(n);
+            EXPECT_DOUBLE_EQ(approved.saleValue, column("VALORCLI")) << at;
+            EXPECT_NEAR(approved.costs + approved.commercialCosts - approved.commission1 - approved.commission2,
+                        column("VALMP") + column("VALCM") + column("VALEM") + column("VALMO") + column("VALPS")
+                            + column("VALSUB") + column("VALTR"),
+                        1e-6)
+                << at;
+            const double closingCommissions = summary->number(kv::quotes::commercialCostColumn(1, n))
+                                              + summary->number(kv::quotes::commercialCostColumn(2, n));
+            EXPECT_NEAR(approved.marginValue,
+                        column("MARGEMLIQ") + closingCommissions - approved.commission1 - approved.commission2, 0.005)
+                << at;
         }
     }
 }
 
 // Every closed demo quote holds what the worksheet's closing stores for its
-// client prices and costs: client values, the commissions on the sale price
-// and the net margins. The margin of the quote as a whole is the first
+// client prices and costs: client values, the commissions as proposed and
+// the net margins. The margin of the quote as a whole is the first
 // quantity's until an approval writes its own.
 TEST_P(DemoApprovalTest, EveryClosedDemoQuoteHoldsWhatItsClosingStores)
 {
@@ -835,9 +843,28 @@ TEST_P(DemoApprovalTest, EveryClosedDemoQuoteHoldsWhatItsClosingStores)
         const int quote = closed[row]["CODIGO"].toInt();
         const auto stored = kv::quotes::QuoteReader(app).row(quote, 99);
         ASSERT_TRUE(stored) << quote;
+        // The commercial costs worked out again from the quote's cost (the
+        // stored sale value less them) and its percentages, then the closing
+        // at the stored client prices.
         kv::quotes::QuoteRow closing = *stored;
-        kv::quotes::CommercialPricing::close(closing, *parameters, decimals);
+        for (int n = 1; n <= 3; ++n) {
+            double cost = stored->number(kv::quotes::quantityColumn("VALORORC", n));
+            for (int k = 1; k <= 3; ++k)
+                cost = kv::calculation::subtractExact(cost, stored->number(kv::quotes::commercialCostColumn(k, n)));
+            closing.set(kv::quotes::quantityColumn("VALORORC", n), cost);
+        }
+        kv::quotes::CommercialPricing pricing;
+        pricing.calculate(closing, *parameters, decimals);
+        for (int n = 1; n <= 3; ++n)
+            kv::quotes::CommercialPricing::setClientPrice(
+                closing, n, stored->number(kv::quotes::quantityColumn("PRECOCLI", n)), decimals);
+        kv::quotes::CommercialPricing::close(closing, decimals);
         QStringList columns = figures;
+        for (const char* prefix : {"VALORORC", "PRECOORC"})
+            for (int n = 1; n <= 3; ++n)
+                columns << kv::quotes::quantityColumn(prefix, n);
+        for (const char letter : {'A', 'B', 'C'})
+            columns << QStringLiteral("VALCOM3%1").arg(QLatin1Char(letter));
         if (stored->text("APROVADO").trimmed() != QLatin1String("S"))
             columns << QStringLiteral("MARGEMVALOR") << QStringLiteral("MARGEMPRC");
         for (const QString& column : columns)

@@ -1,7 +1,5 @@
 #include "quotes/approval/core/ApprovalCalculator.h"
 
-#include "quotes/core/SaleMargin.h"
-
 #include "calculation/Amounts.h"
 #include "calculation/LineFormulas.h"
 #include "calculation/MachineFormulas.h"
@@ -10,6 +8,7 @@
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
 #include "platform/notify/MessageSink.h"
+#include "platform/text/DecimalRounding.h"
 #include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
 
@@ -378,26 +377,29 @@ std::optional<ApprovalResult> ApprovalCalculator::calculate(const ApprovalQuote&
             base += Fixed4::fromDouble(r.classTotals[i]);
         }
         r.costBase = base.toDouble();
-        r.saleValue = clientValue(input.quantity, input.price, m_moneyDecimals);
-        r.commission1 =
-            saleCommission(quote.commission[0], quote.incidence[0], r.saleValue, r.costBase, m_moneyDecimals);
-        r.commission2 =
-            saleCommission(quote.commission[1], quote.incidence[1], r.saleValue, r.costBase, m_moneyDecimals);
-        Fixed4 costs;
-        for (const calculation::CostClass c :
-             {calculation::CostClass::Machines, calculation::CostClass::Packaging, calculation::CostClass::RawMaterial,
-              calculation::CostClass::Labour, calculation::CostClass::Subsidiary, calculation::CostClass::Subcontract})
-            costs += Fixed4::fromDouble(r.classTotal(c));
-        const Fixed4 commercial = Fixed4::fromDouble(r.classTotal(calculation::CostClass::Transport))
-                                  + Fixed4::fromDouble(r.commission1) + Fixed4::fromDouble(r.commission2);
-        r.costs = costs.toDouble();
-        r.commercialCosts = commercial.toDouble();
-        // The worksheet's closing works out the margin of a quoted quantity
-        // at its client price the same way: the same quantity at the same
-        // price shows one margin wherever it is shown.
-        const SaleMargin margin = saleMargin(r.saleValue, (costs + commercial).toDouble(), m_moneyDecimals);
-        r.marginValue = margin.value;
-        r.marginPercent = margin.percent;
+        r.saleValue = calculation::roundMoney(input.quantity * input.price, m_moneyDecimals);
+        // Each commission at the price typed, on the sale or on the cost base,
+        // not rounded: the margin is what the sale leaves of them.
+        const std::array<double*, 2> commissions = {&r.commission1, &r.commission2};
+        for (std::size_t k = 0; k < 2; ++k)
+            if (quote.commission[k] != 0.0)
+                *commissions[k] = quote.incidence[k] == QLatin1String("P")
+                                      ? quote.commission[k] * r.saleValue / 100.0
+                                      : quote.commission[k] * static_cast<double>(base.raw()) / 100.0 / 10000.0;
+        const auto total = [&r](calculation::CostClass c) { return r.classTotal(c); };
+        r.costs = total(calculation::CostClass::Machines) + total(calculation::CostClass::Packaging)
+                  + total(calculation::CostClass::RawMaterial) + total(calculation::CostClass::Labour)
+                  + total(calculation::CostClass::Subsidiary) + total(calculation::CostClass::Subcontract);
+        r.commercialCosts = total(calculation::CostClass::Transport) + r.commission1 + r.commission2;
+        // The percentage of the margin as worked out, each figure then rounded
+        // on its own: taken from the margin already rounded to the cent, a
+        // percentage a hair over a half-hundredth would drop to the one below.
+        // Nothing sold leaves the margin at nothing rather than a division by 0.
+        if (input.quantity > 0 && r.saleValue > 0) {
+            const double margin = r.saleValue - (r.commercialCosts + r.costs);
+            r.marginValue = calculation::roundMoney(margin, m_moneyDecimals);
+            r.marginPercent = kv::text::roundDecimal(margin * 100.0 / r.saleValue, 2);
+        }
         return r;
     } catch (const kv::text::Fixed4Error&) {
         m_messages.fail(

@@ -1,9 +1,9 @@
 #include "quotes/approval/core/QuoteApproval.h"
 
 #include "quotes/core/QuoteSnapshot.h"
-#include "quotes/core/SaleMargin.h"
 
 #include "quotes/approval/core/OrderCalendar.h"
+#include "calculation/Amounts.h"
 
 #include "customers/articles/ArticleRecord.h"
 #include "customers/core/CustomerRecord.h"
@@ -268,10 +268,10 @@ kv::db::TwoDatabaseKind approvalKind()
 
 double orderLineValue(double price, double quantity, int moneyDecimals)
 {
-    // The client value of the delivery, worked out as the approval's sale
-    // value is: a detour through the 4 decimals first would round a second
-    // time, and 0.001005 x 1000 would be 1.00 on the order against 1.01 sold.
-    return clientValue(quantity, price, moneyDecimals);
+    // The line's value held in the 4-decimal fixed point, then rounded to
+    // the money decimals, as the order's lines have always been valued.
+    const Fixed4 exact = Fixed4::fromDouble(price * quantity);
+    return Fixed4::fromDouble(calculation::roundMoney(exact.toDouble(), moneyDecimals)).toDouble();
 }
 
 QuoteApproval::QuoteApproval(Connection& application, Connection& invoicing, kv::notify::MessageSink& messages,

@@ -144,8 +144,8 @@ QString previousOrdersSql();
 QString approvedElsewhereMessage(int quoteNumber, const QuoteApprovalMarks& seen, const QuoteApprovalMarks& now,
                                  int moneyDecimals);
 
-// One order line's value: price x quantity rounded once to the money
-// decimals, the client value the approval's sale value is.
+// One order line's value: price x quantity in the 4-decimal fixed point,
+// rounded to the money decimals.
 double orderLineValue(double price, double quantity, int moneyDecimals);
 
 } // namespace kv::quotes::approval

@@ -808,6 +808,12 @@ void QuoteWorksheetForm::enterCurrentPage()
         break;
     case DetailPage: m_detail->enter(); break;
     case TotalsPage:
+        // The closing there would leave a cost line being typed unstored.
+        if (m_detail->lineInProgress()) {
+            showPage(DetailPage);
+            kv::ui::messages().fail(m_detail->resumeEntry());
+            break;
+        }
         m_w.headerReset = false;
         enterTotals();
         break;

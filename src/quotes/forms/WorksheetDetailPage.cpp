@@ -850,6 +850,19 @@ void WorksheetDetailPage::beginEntry()
     enableLineFields(false);
 }
 
+QString WorksheetDetailPage::resumeEntry()
+{
+    for (QLineEdit* e :
+         {Edit_TipoTab, Edit_CodTab, Edit_NroEnt, Edit_PrdHor, Edit_Acerto, Edit_Perc, Edit_Custo, Edit_Qtd})
+        if (e->isEnabled()) {
+            m_form.focusField(e);
+            break;
+        }
+    return QString::fromUtf8("A linha em curso (tabela %1, código %2) não foi gravada: termine-a, ou cancele-a com o "
+                             "«Cancelar» da linha, antes dos totais.")
+        .arg(Edit_TipoTab->text().trimmed(), Edit_CodTab->text().trimmed());
+}
+
 // The entry is over: back to the grid, on the line entered when there is one.
 void WorksheetDetailPage::endEntry(int detail)
 {

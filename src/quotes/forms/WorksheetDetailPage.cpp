@@ -725,6 +725,9 @@ void WorksheetDetailPage::calculateQuote()
         m_callbacks.enableQuoteCancel(true);
         return;
     }
+    // The quote can be given up again: with the server away, nothing else
+    // would leave it.
+    m_callbacks.enableQuoteCancel(true);
     m_lists->reopenChosen();
     if (calculated)
         m_state.row = calculated->row;

@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that type, never the old row's code under the new type.
 struct RefusedCase {
     const char* label;
-    const char* then; // "save again", "other type"
+    const char* then; // "save again", "other type", "close box"
 };
 
 class RefusedLine : public ::testing::TestWithParam<std::tuple<RefusedCase, Engine>> {};
@@ -285,7 +285,22 @@ TEST_P(RefusedLine, StaysAsTyped)
     EXPECT_TRUE(form.isEnabled("BotCancelar"));
     p.scenario.messages().clear();
 
-    if (QString::fromLatin1(c.then) == "save again") {
+    if (QString::fromLatin1(c.then) == "close box") {
+        p.scenario.messages().answer(false);
+        form.close();
+        p.scenario.wait();
+        EXPECT_EQ(p.scenario.messages().texts(), QStringList{"REGISTO NÃO GRAVADO !!! Fechar sem gravar ?"});
+        ASSERT_TRUE(form.isOpen());
+        EXPECT_EQ(form.text("Edit_CodTab"), "2");
+        form.enter(); // stored now
+        p.scenario.wait();
+        EXPECT_EQ(p.lines(2).rows.size(), 2u);
+        p.scenario.messages().clear();
+        form.close();
+        p.scenario.wait();
+        EXPECT_FALSE(form.isOpen());
+        EXPECT_TRUE(p.scenario.messages().texts().isEmpty());
+    } else if (QString::fromLatin1(c.then) == "save again") {
         form.enter();
         p.scenario.wait();
         const kv::db::QueryResult lines = p.lines(2);
@@ -320,7 +335,8 @@ TEST_P(RefusedLine, StaysAsTyped)
 
 INSTANTIATE_TEST_SUITE_P(Costing, RefusedLine,
                          ::testing::Combine(::testing::Values(RefusedCase{"saved again", "save again"},
-                                                              RefusedCase{"another type", "other type"}),
+                                                              RefusedCase{"another type", "other type"},
+                                                              RefusedCase{"kept from the close box", "close box"}),
                                             ::testing::ValuesIn(engines())),
                          caseName<RefusedCase>);
 

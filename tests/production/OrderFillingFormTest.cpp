@@ -3,6 +3,7 @@
 #include "production/FillingRows.h"
 
 #include "platform/db/Connection.h"
+#include "platform/text/NumberText.h"
 #include "production/FillingSession.h"
 
 #include <QAction>
@@ -485,5 +486,190 @@ TEST_P(FillForm, TheGridShowsTheCurrentLineAndKeepsFixedClassesFromChange)
 }
 
 KV_ENGINE_SUITE(FillForm);
+
+// The item's machine line: 1000 sheets at 9000 an hour, one pass, no make-ready.
+void storeMachineLine(FillSession& f)
+{
+    f.application()->exec("INSERT INTO ORCCONSUMOS (ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL, TIPOTABELA, CODTAB, "
+                          "DESIGN, TIPOCUSTO, NROPASSAGENS, PRDHOR, ACERTO, CONSUMO, ENTRADA) VALUES ('2024', 501, 0, "
+                          "1, 1, 1, 781, 'Impressora 4 cores', 'CM', 1, 9000, 0, 0.06, 1)");
+}
+
+// "&Alt." on the machine line, from the lines page.
+void changeMachineLine(FillSession& f, FormDriver& form)
+{
+    f.showPage(form, 2);
+    form.click("Btn_Alt");
+    f.scenario.settle();
+    ASSERT_EQ(form.focused(), "Edit_NroPass");
+}
+
+// "&Gravar" while a consumption line is being changed or added: the line is
+// stored through its own checks, as leaving its remaining fields would store
+// it, and then the row; a line those checks refuse, or one that is no line
+// yet, stops the save with why, on its field, and nothing is written.
+struct PendingLineCase {
+    const char* label;
+    bool machineLine; // the item holds the machine line
+    void (*gesture)(FillSession&, FormDriver&); // the line brought to where "&Gravar" finds it
+    const char* storedColumn; // of line 1 after the save; null: no line 1
+    double storedValue;
+    const char* refusedAt; // null: saved and closed; else the field that keeps the focus
+    const char* said; // the start of the refusal
+};
+
+const PendingLineCase kPendingLines[] = {
+    {"changedMachineLineLeftWithTab", true,
+     [](FillSession& f, FormDriver& form) {
+         changeMachineLine(f, form);
+         f.leave(form, "Edit_NroPass", "1");
+         form.type("Edit_PrdHor", "8000");
+         form.tab();
+         f.scenario.settle();
+     },
+     "PRDHOR", 8000, nullptr, nullptr},
+    {"changedMachineTimeRecomputed", true,
+     [](FillSession& f, FormDriver& form) {
+         changeMachineLine(f, form);
+         f.leave(form, "Edit_NroPass", "1");
+         form.type("Edit_PrdHor", "8000"); // 7.5 minutes: 0.07
+     },
+     "CONSUMO", 0.07, nullptr, nullptr},
+    {"negativeProductionPerHour", true,
+     [](FillSession& f, FormDriver& form) {
+         changeMachineLine(f, form);
+         f.leave(form, "Edit_NroPass", "1");
+         form.type("Edit_PrdHor", "-5");
+     },
+     "PRDHOR", 9000, "Edit_PrdHor", "O valor «-5» não pode ser negativo em \"Produção Hora\"."},
+    {"emptyMakeReady", true,
+     [](FillSession& f, FormDriver& form) {
+         changeMachineLine(f, form);
+         f.leave(form, "Edit_NroPass", "1");
+         f.leave(form, "Edit_PrdHor", "9000");
+         form.type("Edit_Acerto", "");
+     },
+     "PRDHOR", 9000, "Edit_Acerto",
+     "A linha de consumo em curso (tabela 1, código 781) não foi gravada: preencha «Acerto» ou cancele a linha com "
+     "«C»."},
+    {"inkPercentageNotLeft", false,
+     [](FillSession& f, FormDriver& form) {
+         f.startLine(form);
+         f.leave(form, "Edit_TipoTab", "2");
+         f.leave(form, "Edit_CodTab", "701");
+         form.type("Edit_SupImpress", "50"); // 2 g on 1000 sheets of 0.7 m², half printed
+     },
+     "CONSUMO", 0.7, nullptr, nullptr},
+    {"machineFiguresNotTyped", false,
+     [](FillSession& f, FormDriver& form) {
+         f.startLine(form);
+         f.leave(form, "Edit_TipoTab", "1");
+         form.type("Edit_CodTab", "781"); // taken by the save, which then finds the line's figures missing
+     },
+     nullptr, 0, "Edit_NroPass",
+     "A linha de consumo em curso (tabela 1, código 781) não foi gravada: preencha «Nrº Passagens» ou cancele a "
+     "linha com «C»."},
+    {"codeNotTyped", false,
+     [](FillSession& f, FormDriver& form) {
+         f.startLine(form);
+         form.type("Edit_TipoTab", "3");
+     },
+     nullptr, 0, "Edit_CodTab",
+     "A linha de consumo em curso (tabela 3, código ) não foi gravada: preencha «Código da Tabela» ou cancele a "
+     "linha com «C»."},
+};
+
+class FillPendingLine : public ::testing::TestWithParam<std::tuple<PendingLineCase, Engine>> {};
+
+TEST_P(FillPendingLine, GravarStoresItThroughItsChecksOrSaysWhyNot)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    kv::test::Scenario s;
+    FillSession f(s, engine);
+    if (c.machineLine)
+        storeMachineLine(f);
+    FormDriver form = f.open();
+    f.leave(form, "Edit_CD", "CD novo");
+    ASSERT_NO_FATAL_FAILURE(c.gesture(f, form));
+    s.messages().clear();
+    form.click("BitBtn_Gravar");
+    s.settle();
+    if (c.storedColumn)
+        EXPECT_NEAR(f.line(c.storedColumn, 1).toDouble(), c.storedValue, 1e-9);
+    else
+        EXPECT_EQ(f.line("COUNT(*)", 1).toInt(), 0);
+    if (!c.refusedAt) {
+        EXPECT_EQ(s.messages().transcript(), QStringList{});
+        EXPECT_FALSE(form.isOpen());
+        EXPECT_EQ(f.stored("CD").toString().trimmed(), "CD novo");
+        return;
+    }
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(f.stored("CD").toString().trimmed(), "");
+    ASSERT_EQ(s.messages().texts().size(), 1) << s.messages().texts().join(" / ").toStdString();
+    EXPECT_TRUE(s.messages().lastText().startsWith(QString::fromUtf8(c.said))) << s.messages().lastText().toStdString();
+    EXPECT_EQ(form.find<QTabWidget>(QStringLiteral("TabControl"))->currentIndex(), 2);
+    EXPECT_EQ(form.focused(), c.refusedAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillPendingLine,
+                         ::testing::Combine(::testing::ValuesIn(kPendingLines),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<PendingLineCase>);
+
+// A figure of a line that is not one, or below 0, is refused on leaving its
+// field with the message that names it, as the row's figures are.
+struct LineFigureCase {
+    const char* label;
+    int type;
+    int code;
+    const char* field;
+    const char* text;
+    QString (*message)(const QString& text, const QString& caption);
+    const char* caption;
+};
+
+const LineFigureCase kLineFigures[] = {
+    {"negativeProductionPerHour", 1, 781, "Edit_PrdHor", "-5", kv::text::negativeNumberMessage, "Produção Hora"},
+    {"makeReadyNotANumber", 1, 781, "Edit_Acerto", "1x", kv::text::notANumberMessage, "Acerto"},
+    {"negativePasses", 1, 781, "Edit_NroPass", "-2", kv::text::negativeNumberMessage, "Nrº Passagens"},
+    {"passesNotWhole", 1, 781, "Edit_NroPass", "1,5", kv::text::notAnIntegerMessage, "Nrº Passagens"},
+    {"negativeEntryOrder", 1, 781, "Edit_Entrada", "-1", kv::text::negativeNumberMessage, "Ordem Entrada"},
+    {"negativeInkPercentage", 2, 701, "Edit_SupImpress", "-10", kv::text::negativeNumberMessage, "Sup.Impressão"},
+    {"negativeConsumption", 3, 711, "Edit_Consumo", "-2", kv::text::negativeNumberMessage, "Consumo"},
+};
+
+class FillLineFigure : public ::testing::TestWithParam<std::tuple<LineFigureCase, Engine>> {};
+
+TEST_P(FillLineFigure, IsRefusedWithItsCaption)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    kv::test::Scenario s;
+    FillSession f(s, engine);
+    FormDriver form = f.open();
+    f.startLine(form);
+    f.leave(form, "Edit_TipoTab", QString::number(c.type));
+    f.leave(form, "Edit_CodTab", QString::number(c.code));
+    // The fields before the one tried, as a user passes them.
+    const char* before[] = {"Edit_NroPass", "Edit_PrdHor", "Edit_Acerto"};
+    if (c.type == 1)
+        for (const char* field : before) {
+            if (QByteArray(field) == c.field)
+                break;
+            f.leave(form, field, "1");
+        }
+    s.messages().clear();
+    f.leave(form, c.field, QString::fromUtf8(c.text));
+    EXPECT_EQ(s.messages().lastText(), c.message(QString::fromUtf8(c.text), QString::fromUtf8(c.caption)));
+    EXPECT_EQ(form.focused(), c.field);
+    EXPECT_EQ(f.line("COUNT(*)", 1).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillLineFigure,
+                         ::testing::Combine(::testing::ValuesIn(kLineFigures),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<LineFigureCase>);
 
 } // namespace

@@ -879,6 +879,123 @@ const GiveUpCase kGiveUps[] = {{"cancel", "BotCancelar", false, true},
 INSTANTIATE_TEST_SUITE_P(Cases, WorksheetServerAway, ::testing::ValuesIn(kGiveUps),
                          [](const auto& test) { return std::string(test.param.label); });
 
+// A new quote typed under `number` and stored by "&Iniciar", with its lines.
+void startNewQuote(Worksheet& w, FormDriver& form, int number)
+{
+    ASSERT_NO_FATAL_FAILURE(openNewQuote(w, form, number));
+    form.click("BotIniciar");
+    w.scenario.settle();
+    ASSERT_EQ(w.rows(number), 1);
+    ASSERT_GT(w.lines(number), 0);
+    w.scenario.messages().clear();
+}
+
+// A new quote "&Iniciar" stored, the server gone after: "&Cancelar" leaves
+// it all the same, the form cleared and closable, and the user is told the
+// quote goes once the server is back; the worksheet opened again then
+// removes it and says so.
+TEST(WorksheetStartedServerAway, cancelGivesTheQuoteUpOnceTheServerIsBack)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Worksheet w(Engine::Postgres);
+    const int number = static_cast<int>(w.counter()) + 1;
+    FormDriver form = w.open();
+    ASSERT_NO_FATAL_FAILURE(startNewQuote(w, form, number));
+    {
+        kv::test::ServerAway away(*w.db);
+        kv::test::ServerAway invoicingAway(*w.scenario.invoicingDatabase());
+        EXPECT_TRUE(form.isEnabled("BotCancelar"));
+        form.click("BotCancelar");
+        w.scenario.settle();
+        const QStringList told = w.scenario.messages().texts();
+        ASSERT_EQ(told.size(), 1) << told.join(" / ").toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("O orçamento nº %1 não foi gravado").arg(number)))
+            << told[0].toStdString();
+        EXPECT_EQ(form.focused(), "Edit_Serie");
+        EXPECT_FALSE(w.worksheet(form)->worksheet().quoteOpen);
+        form.click("BitTerminar");
+        w.scenario.settle();
+        EXPECT_FALSE(form.isOpen());
+    }
+    EXPECT_EQ(w.rows(number), 1);
+    w.scenario.messages().clear();
+    FormDriver again = w.open();
+    EXPECT_EQ(w.scenario.messages().texts(),
+              QStringList{QStringLiteral("A operação «Eliminação do orçamento nº %1, deixado sem gravar», que tinha "
+                                         "ficado pendente, foi concluída.")
+                              .arg(number)});
+    EXPECT_EQ(w.rows(number), 0);
+    EXPECT_EQ(w.lines(number), 0);
+}
+
+// A new quote "&Iniciar" stored ends one of three ways, and only its closing
+// keeps it: given up with "&Cancelar" (at once where the server answers) or
+// deleted, nothing of it stays, and a closed one is never taken for one
+// given up when the worksheet opens again.
+struct StartedEndCase {
+    const char* label;
+    void (*end)(Worksheet&, FormDriver&);
+    QStringList said;
+    bool kept;
+};
+
+const StartedEndCase kStartedEnds[] = {
+    {"cancelled",
+     [](Worksheet& w, FormDriver& form) {
+         form.click("BotCancelar");
+         w.scenario.settle();
+     },
+     {},
+     false},
+    {"deleted",
+     [](Worksheet& w, FormDriver& form) {
+         w.scenario.messages().answer(true);
+         form.click("BotDelete");
+         w.scenario.settle();
+     },
+     {"ELIMINAÇÃO !!! Confirma ?"},
+     false},
+    {"closed",
+     [](Worksheet& w, FormDriver& form) {
+         form.click("BotTotais");
+         w.scenario.settle();
+         closeAtTypedPrices(w, form);
+         w.scenario.messages().clear();
+     },
+     {},
+     true},
+};
+
+class WorksheetStartedEnd : public ::testing::TestWithParam<std::tuple<StartedEndCase, Engine>> {};
+
+TEST_P(WorksheetStartedEnd, keepsTheQuoteOnlyWhenClosed)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    const int number = static_cast<int>(w.counter()) + 1;
+    FormDriver form = w.open();
+    ASSERT_NO_FATAL_FAILURE(startNewQuote(w, form, number));
+    EXPECT_TRUE(form.isEnabled("BotCancelar"));
+    c.end(w, form);
+    EXPECT_EQ(w.scenario.messages().texts(), c.said);
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+    EXPECT_EQ(w.rows(number) > 0, c.kept);
+    EXPECT_EQ(w.lines(number) > 0, c.kept);
+    form.click("BitTerminar");
+    w.scenario.settle();
+    ASSERT_FALSE(form.isOpen());
+    w.scenario.messages().clear();
+    FormDriver again = w.open();
+    EXPECT_EQ(w.scenario.messages().texts(), QStringList{});
+    EXPECT_EQ(w.rows(number) > 0, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetStartedEnd,
+                         ::testing::Combine(::testing::ValuesIn(kStartedEnds),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<StartedEndCase>);
+
 // "&Eliminar" of a new quote not stored: its number is only a proposal, which
 // another workstation stored a quote under meanwhile. That quote stays.
 TEST_P(WorksheetForm, deletingANewQuoteNotStoredLeavesAnotherWorkstationsQuote)

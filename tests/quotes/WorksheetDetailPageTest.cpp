@@ -592,6 +592,31 @@ TEST_P(DetailPageForm, cancelledLineStoresNothing)
     EXPECT_FALSE(p.form.isEnabled("Edit_TipoTab"));
 }
 
+// A cost line being added when the "Totais" tab is chosen: the totals,
+// whose closing would leave the line unstored, wait, saying which line; the
+// line stays as typed, to be stored or cancelled.
+TEST_P(DetailPageForm, totalsWaitForALineInProgress)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DetailPage p(GetParam());
+    p.open(1);
+    p.toGrid();
+    const long long before = p.lineCount();
+    p.click("BotInserirLinha");
+    p.form.type("Edit_TipoTab", "10"); // taken as the page changes; no code yet
+    p.scenario.messages().clear();
+    p.form.find<QTabWidget>("Tb")->setCurrentIndex(3);
+    p.scenario.settle();
+    EXPECT_EQ(p.form.find<QTabWidget>("Tb")->currentIndex(), 2);
+    EXPECT_EQ(p.scenario.messages().texts(),
+              QStringList{QString::fromUtf8("A linha em curso (tabela 10, código ) não foi gravada: termine-a, ou "
+                                            "cancele-a com o «Cancelar» da linha, antes dos totais.")});
+    EXPECT_EQ(p.form.text("Edit_TipoTab"), "10");
+    EXPECT_TRUE(p.form.isEnabled("Edit_CodTab"));
+    p.click("BotCancLinha");
+    EXPECT_EQ(p.lineCount(), before);
+}
+
 // A changed price is stored with the whole sub-quote recalculated: the
 // totals count the line once, with its new value.
 TEST_P(DetailPageForm, changedLineIsStoredWithTheRecalculation)

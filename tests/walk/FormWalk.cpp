@@ -148,6 +148,11 @@ constexpr RebuiltTable Rebuilt[] = {
     {"TORCF110", "WORKRELCXA"},
 };
 
+// What "Cancelar" removes as it gives up what was stored on the way and never
+// saved: the worksheet's new quote "&Iniciar" stored, with its hold.
+constexpr RebuiltTable GivenUpByCancel[] = {
+    {"TORCF021", "ORCMAS"}, {"TORCF021", "ORCDET"}, {"TORCF021", "OPERPENDENTE"}};
+
 // Writes a form makes by its design as the focus leaves one of its fields,
 // whatever was typed in that visit: leaving the base country of a
 // customisation table copies the base's values into the country the panel
@@ -1199,9 +1204,18 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
         const QString list = written.join(QLatin1Char('\n'));
         if (refused)
             fault(QStringLiteral("uma gravação recusada escreveu na base de dados:\n") + list, Check::RefusedWrote);
-        else if (done.kind == Gesture::Cancel)
-            fault(QStringLiteral("\"Cancelar\" escreveu na base de dados:\n") + list, Check::CancelWrote);
-        else if ((row.moves || row.leaves) && !typedBefore && !done.typed) {
+        else if (done.kind == Gesture::Cancel) {
+            std::vector<kv::db::RowWrite> kept;
+            std::copy_if(writes.begin(), writes.end(), std::back_inserter(kept), [&](const kv::db::RowWrite& write) {
+                return write.kind != kv::db::WriteKind::Delete
+                       || std::none_of(std::begin(GivenUpByCancel), std::end(GivenUpByCancel), [&](const auto& given) {
+                              return m_form == QLatin1String(given.form) && write.table == QLatin1String(given.table);
+                          });
+            });
+            if (const QStringList wrote = stored(kept); !wrote.isEmpty())
+                fault(QStringLiteral("\"Cancelar\" escreveu na base de dados:\n") + wrote.join(QLatin1Char('\n')),
+                      Check::CancelWrote);
+        } else if ((row.moves || row.leaves) && !typedBefore && !done.typed) {
             if (const QStringList unasked = stored(undeclared); !unasked.isEmpty())
                 fault(QStringLiteral("\"%1\", sem nada escrito, escreveu na base de dados:\n").arg(done.text)
                           + unasked.join(QLatin1Char('\n')),

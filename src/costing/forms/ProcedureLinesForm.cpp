@@ -186,6 +186,16 @@ void ProcedureLinesForm::setUpOnActivation()
     focusField(DBGrid2);
 }
 
+void ProcedureLinesForm::done(int result)
+{
+    // A line whose row was chosen and that the database did not take yet is
+    // typed work: the close box drops it only when the user says so.
+    if (m_adding && m_line.tableCode != 0
+        && !kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")))
+        return;
+    kv::ui::Form::done(result);
+}
+
 void ProcedureLinesForm::cleanUpOnClose()
 {
     // A line still being added is discarded.

@@ -33,6 +33,7 @@ public:
 protected:
     void setUpOnActivation() override;
     void cleanUpOnClose() override;
+    void done(int result) override;
 
 private:
     void buildLayout();

@@ -97,6 +97,24 @@ QString finishedNotice(const TwoDatabaseOperation& operation)
     return QStringLiteral("A operação «%1», que tinha ficado pendente, foi concluída.").arg(operation.description);
 }
 
+// The pending record of `operation`; the data as stored (JSON).
+QString storePending(Connection& first, const TwoDatabaseOperation& operation)
+{
+    const QString data =
+        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(operation.data)).toJson(QJsonDocument::Compact));
+    QDateTime time = operation.time.isValid() ? operation.time : QDateTime::currentDateTime();
+    time = time.addMSecs(-time.time().msec());
+    first.exec(QStringLiteral("INSERT INTO OPERPENDENTE (OPERID, TIPO, DESCRICAO, DADOS, UTIL, DATAHORA) "
+                              "VALUES (:OPERID, :TIPO, :DESCRICAO, :DADOS, :UTIL, :DATAHORA)"),
+               {{"OPERID", operation.id},
+                {"TIPO", operation.kind},
+                {"DESCRICAO", operation.description},
+                {"DADOS", data},
+                {"UTIL", operation.user},
+                {"DATAHORA", time}});
+    return data;
+}
+
 } // namespace
 
 TwoDatabaseRefusal::TwoDatabaseRefusal(const QString& reason)
@@ -152,22 +170,25 @@ TwoDatabaseResult TwoDatabaseWork::run(const QString& kindName, const QString& d
     QString data;
     {
         Transaction transaction(first, TransactionMode::Write);
-        data = QString::fromUtf8(
-            QJsonDocument(QJsonObject::fromVariantMap(firstStep(first))).toJson(QJsonDocument::Compact));
-        first.exec(QStringLiteral("INSERT INTO OPERPENDENTE (OPERID, TIPO, DESCRICAO, DADOS, UTIL, DATAHORA) "
-                                  "VALUES (:OPERID, :TIPO, :DESCRICAO, :DADOS, :UTIL, :DATAHORA)"),
-                   {{"OPERID", operation.id},
-                    {"TIPO", operation.kind},
-                    {"DESCRICAO", operation.description},
-                    {"DADOS", data},
-                    {"UTIL", operation.user},
-                    {"DATAHORA", operation.time}});
+        operation.data = firstStep(first);
+        data = storePending(first, operation);
         transaction.commit();
     }
     // Step 2 sees the data as a recovery would, read back from its JSON.
     operation.data = QJsonDocument::fromJson(data.toUtf8()).object().toVariantMap();
     return finish(operation, *kind, false);
 }
+
+void TwoDatabaseWork::hold(Connection& first, const TwoDatabaseOperation& operation)
+{
+    if (!first.inTransaction())
+        throw DbError(DbError::Kind::State,
+                      QStringLiteral("A operação «%1» só pode ficar pendente dentro de uma transação.")
+                          .arg(operation.description));
+    storePending(first, operation);
+}
+
+bool TwoDatabaseWork::release(Connection& first, const QString& id) { return clearPending(first, id); }
 
 TwoDatabaseResult TwoDatabaseWork::finish(const TwoDatabaseOperation& operation, const TwoDatabaseKind& kind,
                                           bool recovering)
@@ -268,7 +289,8 @@ std::vector<TwoDatabaseResult> TwoDatabaseWork::recover()
                     unfinishable(operation, QStringLiteral("os dados guardados da operação são ilegíveis.")));
             } else {
                 operation.data = data.object().toVariantMap();
-                results.push_back(finish(operation, *kind, true));
+                if (!kind->due || kind->due(operation))
+                    results.push_back(finish(operation, *kind, true));
             }
         }
     }

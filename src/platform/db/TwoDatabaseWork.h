@@ -64,6 +64,10 @@ struct TwoDatabaseKind {
     // second holds the operation, inside the transaction that clears the
     // pending record.
     std::function<void(Connection& first, const TwoDatabaseOperation& operation)> complete;
+    // Optional: whether a recovery may finish the operation now. One that is
+    // not due (its work still in the hands of whoever holds it) is left as it
+    // is, and nothing is said of it.
+    std::function<bool(const TwoDatabaseOperation& operation)> due = {};
 };
 
 // The kinds a program knows. Each subsystem registers its own from its
@@ -126,6 +130,14 @@ public:
     // result. Neither database may be inside a transaction.
     TwoDatabaseResult run(const QString& kind, const QString& description, const QString& user,
                           const FirstStep& firstStep);
+
+    // A pending record stored inside the caller's transaction of its first
+    // database, for work whose first step is the caller's own and whose rest
+    // waits until the kind says it is due; `release` clears it in the
+    // caller's transaction when the work ends another way. True when there
+    // was one.
+    static void hold(Connection& first, const TwoDatabaseOperation& operation);
+    static bool release(Connection& first, const QString& id);
 
     // Finishes every pending operation of the databases, whoever started it:
     // step 2 when its journal row is missing, the compensation when the

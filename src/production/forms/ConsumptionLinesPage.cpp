@@ -373,6 +373,64 @@ void ConsumptionLinesPage::leaveCode()
     saveLine();
 }
 
+std::optional<QString> ConsumptionLinesPage::entryRefusal(const QLineEdit* edit) const
+{
+    const QString caption = kv::ui::fieldCaption(edit);
+    const bool machineField =
+        edit == Edit_NroPass || edit == Edit_PrdHor || edit == Edit_Acerto || edit == Edit_Entrada;
+    if (linesEmpty(edit)) {
+        // A machine line needs each of its figures; the others take an empty one as 0.
+        if (machineField)
+            return QString();
+        return std::nullopt;
+    }
+    const auto value = linesNumber(edit);
+    if (!value)
+        return kv::text::notANumberMessage(edit->text(), caption);
+    if (*value < 0)
+        return kv::text::negativeNumberMessage(edit->text(), caption);
+    if ((edit == Edit_NroPass || edit == Edit_Entrada) && !kv::text::parseInteger(edit->text().trimmed()))
+        return kv::text::notAnIntegerMessage(edit->text(), caption);
+    // No running time without a production per hour.
+    if (edit == Edit_PrdHor && *value == 0.0)
+        return QString();
+    return std::nullopt;
+}
+
+void ConsumptionLinesPage::takeSurface()
+{
+    m_line.surface = linesNumber(Edit_SupImpress).value_or(0.0);
+    const LineCalculation c =
+        ConsumptionLines::calculate(*m_tables, m_line.tableType, m_line.code, m_line.surface, m_figures());
+    if (c.found) {
+        m_line.consumption = c.consumption;
+        Edit_Consumo->setText(kv::text::plain(c.consumption));
+    }
+}
+
+void ConsumptionLinesPage::takeConsumption()
+{
+    const int type = m_line.tableType;
+    // Finishes, fixed costs and the lines without a table keep what their table gives.
+    if (type >= typeCode(TableType::Ink) && type <= typeCode(TableType::Board) && type != typeCode(TableType::Finish))
+        m_line.consumption = linesNumber(Edit_Consumo).value_or(0.0);
+}
+
+std::optional<QString> ConsumptionLinesPage::takeMachineTime()
+{
+    const kv::calculation::MachineRow* machine = m_tables->machine(m_line.code);
+    if (!machine)
+        return QStringLiteral("MAQUINA INEXISTENTE !");
+    m_line.designation = machine->designation;
+    m_line.passes = static_cast<int>(linesNumber(Edit_NroPass).value_or(0.0));
+    m_line.perHour = linesNumber(Edit_PrdHor).value_or(0.0);
+    m_line.makeReady = linesNumber(Edit_Acerto).value_or(0.0);
+    m_line.entry = static_cast<int>(linesNumber(Edit_Entrada).value_or(0.0));
+    m_line.consumption =
+        ConsumptionLines::machineTime(*machine, m_figures(), m_line.passes, m_line.perHour, m_line.makeReady);
+    return std::nullopt;
+}
+
 void ConsumptionLinesPage::leaveEntry()
 {
     if (m_mode == Mode::Browsing)
@@ -381,50 +439,85 @@ void ConsumptionLinesPage::leaveEntry()
     auto* edit = qobject_cast<QLineEdit*>(field);
     if (!edit)
         return;
-    const OrderFigures figures = m_figures();
+    if (const auto refusal = entryRefusal(edit))
+        return m_form.rejectField(*refusal);
     if (edit == Edit_SupImpress) {
-        m_line.surface = linesNumber(Edit_SupImpress).value_or(0.0);
-        const LineCalculation c =
-            ConsumptionLines::calculate(*m_tables, m_line.tableType, m_line.code, m_line.surface, figures);
-        if (c.found) {
-            m_line.consumption = c.consumption;
-            Edit_Consumo->setText(kv::text::plain(c.consumption));
-        }
+        takeSurface();
         return m_form.focusField(Edit_Consumo);
     }
     if (edit == Edit_Consumo) {
-        const auto typed = linesNumber(Edit_Consumo);
-        if (!linesEmpty(Edit_Consumo) && !typed)
-            return m_form.rejectField(
-                kv::text::notANumberMessage(Edit_Consumo->text(), kv::ui::fieldCaption(Edit_Consumo)));
-        const int type = m_line.tableType;
-        // Finishes, fixed costs and the lines without a table keep what their table gives.
-        if (type >= typeCode(TableType::Ink) && type <= typeCode(TableType::Board)
-            && type != typeCode(TableType::Finish))
-            m_line.consumption = typed.value_or(0.0);
+        takeConsumption();
         return saveLine();
     }
-    // The machine fields: each must be given ("Produção Hora" also not 0).
-    const auto value = linesNumber(edit);
-    if (linesEmpty(edit) || !value || (edit == Edit_PrdHor && *value == 0.0))
-        return m_form.rejectField({});
     if (edit == Edit_NroPass)
         return m_form.focusField(Edit_PrdHor);
     if (edit == Edit_PrdHor)
         return m_form.focusField(Edit_Acerto);
     if (edit == Edit_Acerto)
         return m_form.focusField(Edit_Entrada);
-    const kv::calculation::MachineRow* machine = m_tables->machine(m_line.code);
-    if (!machine)
-        return m_form.rejectField(QStringLiteral("MAQUINA INEXISTENTE !"));
-    m_line.designation = machine->designation;
-    m_line.passes = static_cast<int>(linesNumber(Edit_NroPass).value_or(0.0));
-    m_line.perHour = linesNumber(Edit_PrdHor).value_or(0.0);
-    m_line.makeReady = linesNumber(Edit_Acerto).value_or(0.0);
-    m_line.entry = static_cast<int>(*value);
-    m_line.consumption =
-        ConsumptionLines::machineTime(*machine, figures, m_line.passes, m_line.perHour, m_line.makeReady);
+    if (const auto refusal = takeMachineTime())
+        return m_form.rejectField(*refusal);
     saveLine();
+}
+
+LinePending ConsumptionLinesPage::pendingAt(QLineEdit* edit, const QString& refusal) const
+{
+    // What the line is: the type and code it was started with, or those typed so far.
+    const QString which = linesText("A linha de consumo em curso (tabela %1, código %2) não foi gravada")
+                              .arg(Edit_TipoTab->text().trimmed(), Edit_CodTab->text().trimmed());
+    const QString why =
+        refusal.isEmpty()
+            ? linesText("%1: preencha «%2» ou cancele a linha com «C».").arg(which, kv::ui::fieldCaption(edit))
+            : linesText("%1:\n%2").arg(which, refusal);
+    return LinePending{why, edit};
+}
+
+std::optional<LinePending> ConsumptionLinesPage::unsaidRefusal() const
+{
+    if (m_mode == Mode::Browsing)
+        return std::nullopt;
+    // A figure a machine line lacks is refused with a beep only.
+    for (QLineEdit* edit : {Edit_NroPass, Edit_PrdHor, Edit_Acerto, Edit_Entrada})
+        if (edit->isEnabled() && entryRefusal(edit) == QString())
+            return pendingAt(edit, {});
+    return std::nullopt;
+}
+
+std::optional<LinePending> ConsumptionLinesPage::finishLine()
+{
+    if (m_mode == Mode::Browsing)
+        return std::nullopt;
+    // A line being added is only a line once its type and code were taken.
+    if (m_mode == Mode::Adding && m_line.tableType == 0)
+        return pendingAt(Edit_TipoTab, {});
+    if (m_mode == Mode::Adding && m_line.code == 0)
+        return pendingAt(Edit_CodTab, {});
+    const bool machine = kv::domain::isTableType(m_line.tableType, TableType::Machine);
+    std::vector<QLineEdit*> fields;
+    if (machine)
+        fields = {Edit_NroPass, Edit_PrdHor, Edit_Acerto, Edit_Entrada};
+    else if (Edit_SupImpress->isEnabled())
+        fields = {Edit_SupImpress, Edit_Consumo};
+    else
+        fields = {Edit_Consumo};
+    for (QLineEdit* edit : fields)
+        if (const auto refusal = entryRefusal(edit))
+            return pendingAt(edit, *refusal);
+    if (machine) {
+        if (const auto refusal = takeMachineTime())
+            return pendingAt(Edit_Entrada, *refusal);
+    } else {
+        // A percentage not left yet is taken as leaving it would, and
+        // replaces the consumption it computes; one left already stands.
+        if (Edit_SupImpress->isEnabled() && m_form.focusWidget() != Edit_Consumo)
+            takeSurface();
+        takeConsumption();
+    }
+    saveLine();
+    // A line the database did not take was told so, and stays in progress.
+    if (m_mode != Mode::Browsing)
+        return LinePending{};
+    return std::nullopt;
 }
 
 void ConsumptionLinesPage::saveLine()

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,13 @@ class ListTable;
 } // namespace kv::ui
 
 namespace kv::production {
+
+// A line in progress that the order's save could not store: why, and the
+// field to finish it in. No text when the reason was told already.
+struct LinePending {
+    QString message;
+    QLineEdit* field = nullptr;
+};
 
 // The consumption lines of the order item being filled: their grid and the
 // entry area where a line is added or changed, each line written at once.
@@ -41,6 +49,12 @@ public:
     bool lineInProgress() const { return m_mode != Mode::Browsing; }
     // Back to the grid; the line being added or changed is dropped.
     void cancelLine();
+    // The line in progress stored through its own checks and save, as the
+    // user leaving its remaining fields would; what still stops it, if any.
+    std::optional<LinePending> finishLine();
+    // After the field being typed refused to be left with a beep only: the
+    // line in progress and the figure it lacks, to be said.
+    std::optional<LinePending> unsaidRefusal() const;
 
 private:
     enum class Mode { Browsing, Adding, Changing };
@@ -55,6 +69,12 @@ private:
     void leaveType();
     void leaveCode();
     void leaveEntry();
+    // Why a figure of the line is refused: empty text = a beep only.
+    std::optional<QString> entryRefusal(const QLineEdit* edit) const;
+    void takeSurface();
+    void takeConsumption();
+    std::optional<QString> takeMachineTime();
+    LinePending pendingAt(QLineEdit* edit, const QString& refusal) const;
     void saveLine();
     const ConsumptionLine* currentLine() const;
     // The searches of the table type and of a code of the type's table, over

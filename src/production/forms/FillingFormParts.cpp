@@ -64,17 +64,21 @@ QHash<QString, QString> fieldCaptions(const QHash<QString, QLineEdit*>& edits)
     return captions;
 }
 
-void addFillingButtons(kv::ui::Form& form, ShownRow& row, std::function<void()> save)
+void addFillingButtons(kv::ui::Form& form, ShownRow& row, std::function<void()> save,
+                       std::function<void()> leaveRefused)
 {
     kv::ui::ButtonBar buttons(form);
     auto* gravar = buttons.add(QStringLiteral("BitBtn_Gravar"), QStringLiteral("&Gravar"), QStringLiteral("Gravar"));
     auto* cancelar = buttons.add(QStringLiteral("BitBtn_Cancelar"), QStringLiteral("&Cancelar"),
                                  QStringLiteral("Cancelar Alteração"));
     // The button takes no focus: the field being typed is left first.
-    QObject::connect(gravar, &kv::ui::GlyphButton::clicked, &form, [&form, save = std::move(save)] {
-        if (!form.refusesToLeaveField())
-            save();
-    });
+    QObject::connect(gravar, &kv::ui::GlyphButton::clicked, &form,
+                     [&form, save = std::move(save), leaveRefused = std::move(leaveRefused)] {
+                         if (!form.refusesToLeaveField())
+                             save();
+                         else if (leaveRefused)
+                             leaveRefused();
+                     });
     QObject::connect(cancelar, &kv::ui::GlyphButton::clicked, &form, [&form, &row] {
         row.giveUp();
         form.reject();

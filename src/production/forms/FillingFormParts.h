@@ -60,8 +60,10 @@ QHash<QString, QString> fieldCaptions(const QHash<QString, QLineEdit*>& edits);
 
 // "&Gravar" and "&Cancelar" in the form's button bar. They take no focus:
 // the save checks every field itself, and a click must not run the rule of
-// the field left first.
-void addFillingButtons(kv::ui::Form& form, ShownRow& row, std::function<void()> save);
+// the field left first. `leaveRefused`: what follows when the field being
+// typed refused to be left, and so the save.
+void addFillingButtons(kv::ui::Form& form, ShownRow& row, std::function<void()> save,
+                       std::function<void()> leaveRefused = {});
 
 // At opening: the quote row and the order row must both be there; else the
 // reason is said and the form closes. True when the form may go on.

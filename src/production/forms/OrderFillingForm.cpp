@@ -82,7 +82,8 @@ OrderFillingForm::OrderFillingForm(kv::shell::FormContext& context, const Select
                 if (page == 2)
                     m_lines->focusGrid();
             }));
-    addFillingButtons(*this, m_shownRow, [this] { save(); });
+    addFillingButtons(
+        *this, m_shownRow, [this] { save(); }, [this] { sayLinePending(m_lines->unsaidRefusal()); });
     attachRules();
 }
 
@@ -398,10 +399,29 @@ void OrderFillingForm::done(int result)
         kv::ui::Form::done(result);
 }
 
+void OrderFillingForm::sayLinePending(const std::optional<LinePending>& pending)
+{
+    if (!pending)
+        return;
+    if (pending->field) {
+        const QSignalBlocker quiet(TabControl);
+        TabControl->setCurrentWidget(m_lines);
+        focusField(pending->field);
+    }
+    if (!pending->message.isEmpty()) {
+        messages().beep();
+        messages().error(pending->message);
+    }
+}
+
 void OrderFillingForm::save()
 {
-    if (m_lines->lineInProgress())
-        m_lines->cancelLine();
+    // A consumption line being typed is stored first, through its own
+    // checks; one that cannot be is said, on its page, and nothing is saved.
+    if (const auto pending = m_lines->finishLine()) {
+        sayLinePending(*pending);
+        return;
+    }
     const auto refusal = m_filling->save(texts(), m_quote.unit, [this] { m_lines->storeRecalculation(); });
     if (!refusal) {
         accept();

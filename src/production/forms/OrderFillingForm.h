@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 class QLabel;
@@ -18,6 +19,7 @@ class QTabWidget;
 namespace kv::production {
 
 class ConsumptionLinesPage;
+struct LinePending;
 class OrderHeader;
 
 // Filling of a production order row ("Preenchimento O.F."): the order the
@@ -51,6 +53,8 @@ private:
     void showPacking();
     double sheetArea() const;
     void save();
+    // Why a consumption line in progress kept the save from going on, on its page.
+    void sayLinePending(const std::optional<LinePending>& pending);
 
     kv::shell::FormContext& m_context;
     ShownRow m_shownRow;

@@ -1,6 +1,7 @@
 #include "quotes/core/QuoteEngine.h"
 
 #include "quotes/reading/ChartRows.h"
+#include "quotes/core/NewQuoteHold.h"
 #include "quotes/core/QuoteHeader.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/core/QuoteTotals.h"
@@ -140,6 +141,8 @@ std::optional<SubQuote> QuoteEngine::startRow(QuoteRow& row, int procedureCode, 
     if (newQuoteSeries > 0) {
         row.set(QStringLiteral("CODIGO"), repo.claimQuoteNumber(newQuoteSeries, wanted));
         repo.insertRow(row);
+        // Stored, not saved: given up, it goes, even where the server is away then.
+        NewQuoteHold::hold(db, row.quoteNumber(), m_s.user);
     }
     SubQuote sq;
     sq.row = row;
@@ -359,6 +362,7 @@ QuoteRow QuoteEngine::close(QuoteRow summary, const QuoteTotalsDraft& draft)
     repo.deleteSummaryRow(quoteNumber);
     repo.insertRow(summary);
     repo.zeroMissingSecondFormat(quoteNumber);
+    NewQuoteHold::release(db, quoteNumber);
     keepSeen(quoteNumber);
     tx.commit();
     return summary;

@@ -1,4 +1,5 @@
 #include "quotes/core/QuoteHeader.h"
+#include "quotes/core/NewQuoteHold.h"
 
 #include "quotes/core/QuoteRepository.h"
 
@@ -364,6 +365,7 @@ bool QuoteHeader::remove(int quoteNumber, const QuoteSnapshot* seen, int priceDe
         }
     }
     repo.deleteQuote(quoteNumber);
+    NewQuoteHold::release(m_db, quoteNumber);
     transaction.commit();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "quotes/forms/QuoteForms.h"
 
+#include "quotes/core/NewQuoteHold.h"
+
 #include "quotes/forms/QuoteWorksheetForm.h"
 #include "quotes/forms/QuoteIssueForm.h"
 #include "quotes/forms/QuoteConsultationForm.h"
@@ -30,6 +32,8 @@ void registerQuoteForms(kv::shell::FormContext& context, kv::ui::FormRegistry& f
 void registerQuoteForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     registerQuoteForms(session.formContext(), forms, approval::approvalOpener(session.formContext()));
+    // A new quote the worksheet gave up where the server was away is removed once it is back.
+    session.twoDatabaseKinds().add(NewQuoteHold::kind([&session] { return session.state().WUtil; }));
 }
 
 } // namespace kv::quotes

@@ -1,6 +1,7 @@
 #include "quotes/forms/QuoteWorksheetForm.h"
 
 #include "customers/core/ArticlePictures.h"
+#include "quotes/core/NewQuoteHold.h"
 #include "quotes/core/QuoteLookupList.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/core/WorksheetReferences.h"
@@ -27,6 +28,8 @@
 #include "platform/ui/GridColumn.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/MessageServiceSink.h"
+#include "platform/ui/PendingWorkMessages.h"
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/GlyphButton.h"
@@ -313,6 +316,7 @@ std::optional<SubQuote> QuoteWorksheetForm::startCalculation(int procedureCode)
     std::optional<SubQuote> calculated = engine.startNew(row, m_w.series, procedureCode);
     // The row is stored even when its lines could not be calculated.
     m_w.newQuote = false;
+    m_w.startedNew = true;
     m_w.quoteNumber = row.quoteNumber();
     m_w.row = calculated ? calculated->row : row;
     Edit_Codigo->setText(QString::number(m_w.quoteNumber));
@@ -341,6 +345,11 @@ void QuoteWorksheetForm::setUpOnActivation()
     m_customerPage->showSideDoors();
     showPage(CustomerPage);
     m_w.newQuote = true;
+    {
+        // A new quote given up here while the server was away goes now.
+        kv::ui::MessageServiceSink sink;
+        kv::ui::tellPendingWork(m_context.twoDatabaseWork().finishPending(), sink);
+    }
     try {
         kv::db::Connection& application = *m_context.application();
         const auto proposal = header().proposedNumber(1);
@@ -660,6 +669,7 @@ void QuoteWorksheetForm::closeQuote()
     m_w.summary.reset();
     m_w.totals.reset();
     m_w.quoteOpen = false;
+    m_w.startedNew = false;
     m_w.headerReset = true;
     enableHeader(true);
     BotCancelar->setEnabled(false);
@@ -669,9 +679,24 @@ void QuoteWorksheetForm::closeQuote()
     focusField(Edit_Serie);
 }
 
-// The rows already stored (by "&Iniciar", the copy or a created sub-quote) stay stored.
+// The rows already stored (by the copy, a created sub-quote or "&Iniciar" of
+// a stored quote) stay stored. A new quote that "&Iniciar" stored and that
+// was never saved is given up with them: removed now, or, where the server
+// cannot be reached, once it can (the form is cleared all the same).
 void QuoteWorksheetForm::cancelEdit()
 {
+    if (m_w.startedNew) {
+        const int number = m_w.quoteNumber;
+        try {
+            NewQuoteHold::giveUp(*m_context.application(), number);
+        } catch (const kv::db::DbError&) {
+            kv::ui::messages().information(
+                QStringLiteral("O orçamento nº %1 não foi gravado e não foi possível eliminá-lo agora: será eliminado "
+                               "automaticamente quando entrar de novo no programa ou abrir de novo esta janela, e "
+                               "será avisado quando estiver concluído.")
+                    .arg(number));
+        }
+    }
     m_w.cancelled = true;
     m_w.newQuote = false;
     closeQuote();
@@ -808,6 +833,12 @@ void QuoteWorksheetForm::enterCurrentPage()
         break;
     case DetailPage: m_detail->enter(); break;
     case TotalsPage:
+        // The closing there would leave a cost line being typed unstored.
+        if (m_detail->lineInProgress()) {
+            showPage(DetailPage);
+            kv::ui::messages().fail(m_detail->resumeEntry());
+            break;
+        }
         m_w.headerReset = false;
         enterTotals();
         break;

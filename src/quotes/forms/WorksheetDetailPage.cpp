@@ -725,6 +725,9 @@ void WorksheetDetailPage::calculateQuote()
         m_callbacks.enableQuoteCancel(true);
         return;
     }
+    // The quote can be given up again: with the server away, nothing else
+    // would leave it.
+    m_callbacks.enableQuoteCancel(true);
     m_lists->reopenChosen();
     if (calculated)
         m_state.row = calculated->row;
@@ -848,6 +851,19 @@ void WorksheetDetailPage::beginEntry()
                          Edit_Qtd, Edit_NroEnt, Edit_PrdHor, Edit_Acerto})
         e->clear();
     enableLineFields(false);
+}
+
+QString WorksheetDetailPage::resumeEntry()
+{
+    for (QLineEdit* e :
+         {Edit_TipoTab, Edit_CodTab, Edit_NroEnt, Edit_PrdHor, Edit_Acerto, Edit_Perc, Edit_Custo, Edit_Qtd})
+        if (e->isEnabled()) {
+            m_form.focusField(e);
+            break;
+        }
+    return QString::fromUtf8("A linha em curso (tabela %1, código %2) não foi gravada: termine-a, ou cancele-a com o "
+                             "«Cancelar» da linha, antes dos totais.")
+        .arg(Edit_TipoTab->text().trimmed(), Edit_CodTab->text().trimmed());
 }
 
 // The entry is over: back to the grid, on the line entered when there is one.

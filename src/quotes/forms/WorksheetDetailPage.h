@@ -74,6 +74,11 @@ public:
     void enter();
     // The value columns of the line grid are titled by quantity number again.
     void resetValueTitles();
+    // A cost line is being added or changed: the totals, whose closing
+    // would drop it, wait until it is stored or cancelled.
+    bool lineInProgress() const { return m_entering; }
+    // Back to the line in progress: what is said of it, the focus in its first open field.
+    QString resumeEntry();
     // The article picture the worksheet shows on this page too.
     kv::imaging::PictureBox* picture() const { return ML3; }
 

@@ -20,6 +20,7 @@ struct WorksheetState {
     int priceDecimals = 2; // PRC_DECIMAIS of the working year
     WorksheetMode mode = WorksheetMode::Settled;
     bool newQuote = true; // the header belongs to a quote not yet stored
+    bool startedNew = false; // a new quote "&Iniciar" stored, not saved yet: given up, it goes
     bool quoteOpen = false; // the form may not be closed
     bool headerReset = false; // page-1 fields send the focus back to the series
     bool cancelled = false; // the fields' exit checks are skipped

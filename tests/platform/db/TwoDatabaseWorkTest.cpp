@@ -150,6 +150,80 @@ protected:
 };
 KV_ENGINE_SUITE(TwoDatabaseWorkTest);
 
+// Work whose first step is the caller's own transaction: its pending record
+// is held there, and the rest waits until the kind says it is due. A recovery
+// before that leaves it alone and says nothing; once due, it is finished and
+// told; released when the work ended another way, nothing is left to finish.
+struct HeldCase {
+    const char* label;
+    bool released; // the work ended another way before the recovery
+    bool due;
+    QuoteState after;
+    int results; // of the recovery
+};
+
+const HeldCase kHeld[] = {
+    {"notDueYet", false, false, {"S", 0, 0, 1, ""}, 0},
+    {"due", false, true, {"S", 0, 1, 0, "C"}, 1},
+    {"released", true, true, {"S", 0, 0, 0, ""}, 0},
+};
+
+TEST_P(TwoDatabaseWorkTest, AHeldOperationIsFinishedOnlyWhenDue)
+{
+    int number = 3;
+    for (const HeldCase& c : kHeld) {
+        SCOPED_TRACE(c.label);
+        bool due = false;
+        TwoDatabaseKind kind = exampleKind();
+        kind.due = [&due](const TwoDatabaseOperation& operation) { return due && operation.user == "RUI"; };
+        TwoDatabaseKinds held;
+        held.add(kind);
+        TwoDatabaseOperation operation;
+        operation.id = QStringLiteral("retida-%1").arg(number);
+        operation.kind = QString::fromLatin1(ExampleKind);
+        operation.description = quoteDescription(number);
+        operation.user = QStringLiteral("RUI");
+        {
+            Transaction transaction(*db, TransactionMode::Write);
+            operation.data = approveQuote(number, 10.0 * number)(*db);
+            TwoDatabaseWork::hold(*db, operation);
+            transaction.commit();
+        }
+        EXPECT_TRUE(work(held).recover().empty()); // not due: left alone, nothing said
+        EXPECT_EQ(state(number), (QuoteState{"S", 0, 0, 1, ""}));
+        if (c.released) {
+            Transaction transaction(*db, TransactionMode::Write);
+            EXPECT_TRUE(TwoDatabaseWork::release(*db, operation.id));
+            transaction.commit();
+        }
+        due = c.due;
+        const std::vector<TwoDatabaseResult> results = work(held).recover();
+        ASSERT_EQ(static_cast<int>(results.size()), c.results);
+        if (c.results == 1) {
+            EXPECT_EQ(TwoDatabaseWork::notices(results),
+                      QStringList{QStringLiteral("A operação «%1», que tinha ficado pendente, foi concluída.")
+                                      .arg(quoteDescription(number))});
+        }
+        EXPECT_EQ(state(number), c.after);
+        // The next case's recovery must not meet this one's record.
+        Transaction transaction(*db, TransactionMode::Write);
+        TwoDatabaseWork::release(*db, operation.id);
+        transaction.commit();
+        ++number;
+    }
+}
+
+// Held outside a transaction, a pending record would be written alone.
+TEST_P(TwoDatabaseWorkTest, AHoldNeedsTheCallersTransaction)
+{
+    TwoDatabaseOperation operation;
+    operation.id = QStringLiteral("sem-transacao");
+    operation.kind = QString::fromLatin1(ExampleKind);
+    operation.description = quoteDescription(1);
+    EXPECT_THROW(TwoDatabaseWork::hold(*db, operation), DbError);
+    EXPECT_EQ(state(1).pending, 0);
+}
+
 TEST_P(TwoDatabaseWorkTest, ASuccessfulOperationLeavesBothDatabasesWrittenAndNothingPending)
 {
     const TwoDatabaseResult result = approve(1);

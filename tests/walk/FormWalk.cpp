@@ -351,7 +351,7 @@ struct LinesOfGrid {
 };
 constexpr LinesOfGrid CoreLines[] = {
     // An order's consumptions ("Mat.Prima / Máquinas"), as its filling reads them.
-    {"TORCF101A|TORCF105A", "Grid_Consumos", false, "ORCCONSUMOS",
+    {"TORCF101A", "Grid_Consumos", false, "ORCCONSUMOS",
      "SELECT ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL FROM ORCCONSUMOS WHERE ANO = :ANO AND CODIGO = :ORDNRO "
      "AND SUBCODIGO = :SUBORC AND ENCDETAIL = :DETAIL ORDER BY TIPOTABELA, ENTRADA, DETAIL"},
 };
@@ -382,7 +382,7 @@ struct KeptBySave {
 };
 constexpr KeptBySave KeptBySaves[] = {
     // An order's consumption line being added or changed in its filling.
-    {"TORCF101A|TORCF105A", "Edit_NroPass|Edit_PrdHor|Edit_Acerto"},
+    {"TORCF101A", "Edit_NroPass|Edit_PrdHor|Edit_Acerto"},
 };
 
 // Values a field takes that a word or a number typed at random seldom is: a
@@ -1089,6 +1089,11 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
     for (auto* grid : window->findChildren<kv::ui::DbGrid*>())
         if (usable(grid) && grid->window() == window && grid->rowCount() > 0)
             grids << grid;
+    // The lists a core fills (an order's consumption lines): their lines are clicked.
+    QList<QTableWidget*> lists;
+    for (auto* list : window->findChildren<QTableWidget*>())
+        if (usable(list) && list->window() == window && list->rowCount() > 0)
+            lists << list;
     QList<QWidget*> others;
     const auto addButton = [&others, window](QWidget* button, const QString& caption) {
         const QString name = buttonName(button);
@@ -1151,6 +1156,12 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
         case Gesture::Type:
             if (!fields.isEmpty()) {
                 QWidget* field = fields.at(m_random.bounded(static_cast<int>(fields.size())));
+                // As often, the field the form asks for (where the focus is), as
+                // a user fills a new record field after field: drawn apart, so
+                // that the gestures' stream stays as it was.
+                if (QWidget* asked = QApplication::focusWidget();
+                    fields.contains(asked) && m_checkRandom.bounded(2) == 0)
+                    field = asked;
                 const bool refused = forced == Gesture::Nothing && m_random.bounded(3) == 0;
                 const QString value = valueFor(field, refused);
                 told(Gesture::Type,
@@ -1203,6 +1214,15 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             break;
         case Gesture::GridRow:
         case Gesture::GridType:
+            if (!lists.isEmpty() && (grids.isEmpty() || m_random.bounded(2) == 0)) {
+                QTableWidget* list = lists.at(m_random.bounded(static_cast<int>(lists.size())));
+                const int row = m_random.bounded(std::min(list->rowCount(), 12));
+                const QModelIndex cell = list->model()->index(row, 0);
+                list->scrollTo(cell);
+                told(Gesture::GridRow, QStringLiteral("clica a linha %1 de %2").arg(row).arg(list->objectName()));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(cell).center());
+                return done;
+            }
             if (!grids.isEmpty()) {
                 kv::ui::DbGrid* grid = grids.at(m_random.bounded(static_cast<int>(grids.size())));
                 const int row = m_random.bounded(std::min(grid->rowCount(), 12));
@@ -1519,6 +1539,12 @@ void FormWalk::expectPaired(const std::vector<kv::db::RowWrite>& writes, std::si
         return std::any_of(std::begin(Paired), std::end(Paired),
                            [&write](const PairedRows& paired) { return write.table == QLatin1String(paired.table); });
     });
+    for (const kv::db::RowWrite& write : writes)
+        if (write.kind == kv::db::WriteKind::Insert
+            && std::any_of(std::begin(Paired), std::end(Paired),
+                           [&write](const PairedRows& paired) { return write.table == QLatin1String(paired.table); }))
+            std::cout << "passeio: " << m_form.toStdString() << ": gravado um novo registo de "
+                      << write.table.toStdString() << std::endl;
     if (touched && !m_serverStopped) {
         std::set<QString> now = unpaired();
         QStringList fresh;
@@ -1596,14 +1622,14 @@ void FormWalk::expectTypedKept(const Done& done, const std::vector<kv::db::RowWr
               + lost.join(QLatin1Char('\n')));
         m_keptTyped.clear();
     }
-    if (done.kind != Gesture::Type || !done.typed || refused || done.value.trimmed().isEmpty())
+    if (done.kind != Gesture::Type || !done.typed || refused || done.shown.trimmed().isEmpty())
         return;
     if (std::none_of(std::begin(KeptBySaves), std::end(KeptBySaves), [&](const KeptBySave& kept) {
             return listed(kept.form, m_form) && listed(kept.fields, done.field);
         }))
         return;
     std::erase_if(m_keptTyped, [&done](const KeptTyped& typed) { return typed.field == done.field; });
-    m_keptTyped.push_back({done.field, done.value, done.text});
+    m_keptTyped.push_back({done.field, done.shown, done.text});
 }
 
 // The columns a write sets and their values: an UPDATE's "COLUMN = :name"

@@ -1622,13 +1622,15 @@ void FormWalk::expectTypedKept(const Done& done, const std::vector<kv::db::RowWr
               + lost.join(QLatin1Char('\n')));
         m_keptTyped.clear();
     }
+    // What the field held before is given up by typing over it.
+    if (done.kind == Gesture::Type && done.typed)
+        std::erase_if(m_keptTyped, [&done](const KeptTyped& typed) { return typed.field == done.field; });
     if (done.kind != Gesture::Type || !done.typed || refused || done.shown.trimmed().isEmpty())
         return;
     if (std::none_of(std::begin(KeptBySaves), std::end(KeptBySaves), [&](const KeptBySave& kept) {
             return listed(kept.form, m_form) && listed(kept.fields, done.field);
         }))
         return;
-    std::erase_if(m_keptTyped, [&done](const KeptTyped& typed) { return typed.field == done.field; });
     m_keptTyped.push_back({done.field, done.shown, done.text});
 }
 
@@ -1681,6 +1683,8 @@ void FormWalk::expectStoredAsTyped(const Done& done, const std::vector<kv::db::R
         return;
     }
     // A field that refused what it holds: its value is the refusal's to judge.
+    if (done.fieldRefused)
+        std::erase_if(m_typedBound, [&done](const TypedBound& typed) { return typed.field == done.field; });
     if (refused)
         if (const QWidget* focused = QApplication::focusWidget())
             std::erase_if(m_typedBound,
@@ -1711,10 +1715,11 @@ void FormWalk::expectStoredAsTyped(const Done& done, const std::vector<kv::db::R
             return true;
         });
     }
+    if (done.kind == Gesture::Type && done.typed)
+        std::erase_if(m_typedBound, [&done](const TypedBound& typed) { return typed.field == done.field; });
     if (done.kind != Gesture::Type || !done.typed || refused || !done.changedColumnsOnly || done.table.isEmpty()
         || done.shown.trimmed().isEmpty())
         return;
-    std::erase_if(m_typedBound, [&done](const TypedBound& typed) { return typed.field == done.field; });
     // What the field took of the keys (no more characters than its column
     // holds, no letter in a figure), as the user sees it.
     m_typedBound.push_back({done.field, done.table, done.column, done.shown, done.text});
@@ -1728,6 +1733,7 @@ void FormWalk::checkPendingField(QWidget* window, Done& done)
         || m_checkRandom.bounded(2) != 0)
         return;
     done.fieldChecked = true;
+    done.field = edit->objectName();
     done.value = m_pending.value;
     done.table = m_pending.table;
     done.column = m_pending.column;

@@ -52,8 +52,10 @@ QString recordName(const QString& alias, const QString& table, const std::vector
 // Tables of a user's own work rows (the user in their key): another
 // workstation's user never has the same ones. The requirement screens'
 // pre-selection, requirements, supplier-order lines and proposal are such
-// rows, built again from the orders as the user asks.
-constexpr const char* UsersOwnTables[] = {"WORK", "SALDOS", "LOGSELENC", "LOGARTIGOS", "LOGFRNENC", "LOGARTGFORN"};
+// rows, built again from the orders as the user asks, and so is the order
+// generation's work list.
+constexpr const char* UsersOwnTables[] = {"WORK",      "SALDOS",      "LOGSELENC",    "LOGARTIGOS",
+                                          "LOGFRNENC", "LOGARTGFORN", "TEMPENCCLIDET"};
 
 bool usersOwn(const QString& table)
 {

@@ -1473,9 +1473,17 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
     expectTypedKept(done, writes, refused, messagesBefore);
     expectStoredAsTyped(done, writes, refused);
     // Cancelar, and a save that went through, leave nothing typed behind; but
-    // what the gesture typed after its save (a line of a grid clicked, which
-    // stored the line it left, then typed into) is still to be stored.
-    const bool typedAfterSave = done.typed && stored(writes, done.writesBeforeKeys).isEmpty();
+    // what the gesture typed and no write of it holds (a line of a grid typed
+    // into, whose editor stored the line left before) is still to be stored.
+    const bool typedAfterSave =
+        done.typed
+        && std::none_of(writes.begin() + static_cast<std::ptrdiff_t>(std::min(done.writesBeforeKeys, writes.size())),
+                        writes.end(), [&done](const kv::db::RowWrite& write) {
+                            return std::any_of(write.values.begin(), write.values.end(),
+                                               [&done](const QVariant& value) {
+                                                   return normalised(value) == normalised(QVariant(done.value));
+                                               });
+                        });
     if (!refused && (done.kind == Gesture::Cancel || (row.saves && !written.isEmpty() && !typedAfterSave)))
         m_typed = false;
     if (window->isVisible()) {

@@ -28,6 +28,9 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QAction>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,58 +63,95 @@ const QRegularExpression& untouchedButton()
     return pattern;
 }
 
-bool known(const QString& name)
-{
-    static const QStringList names{QStringLiteral("BotInserir"),  QStringLiteral("BotCancelar"),
-                                   QStringLiteral("BotGravar"),   QStringLiteral("BitTerminar"),
-                                   QStringLiteral("BotTerminar"), QStringLiteral("BotNavig")};
-    return names.contains(name);
-}
-
 bool usable(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
+
+// A button's name: its own, or that of the action a tool bar made it for
+// (the notes editor's "BotGravar").
+QString buttonName(const QWidget* button)
+{
+    if (!button->objectName().isEmpty())
+        return button->objectName();
+    if (const auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->defaultAction())
+        return tool->defaultAction()->objectName();
+    return {};
+}
 
 using Gesture = FormWalk::Gesture;
 
-// The walk's gestures: how often each is chosen, and what it does to the
-// form's record. A move goes to another record or field (and may save what
-// was typed); a leave ends the form (and may save it); a save stores what
-// was typed.
+// The walk's gestures: how often each is chosen, what it does to the
+// form's record, and the buttons it presses (by name, in every form; empty:
+// no button). A move goes to another record or field (and may save what was
+// typed); a leave ends the form (and may save it); a save stores what was
+// typed. A form's own Gravar, Cancelar and Terminar are pressed as the
+// gestures they are wherever the form puts them: the record's own bar
+// (BotGravar, the fillings' BitBtn_Gravar) or a line's (a worksheet's or a
+// consumption page's line cancelled, an invoicing line's "2 Cancelar"); a
+// test holds every registered form's such buttons to these names.
 struct GestureRow {
     Gesture kind;
     int weight;
     bool moves;
     bool leaves;
     bool saves;
+    const char* buttons;
 };
 // clang-format off
 constexpr GestureRow Gestures[] = {
-    // kind              weight moves  leaves saves
-    {Gesture::Insert,    2,     false, false, false},
-    {Gesture::Type,      6,     false, false, false},
-    {Gesture::Enter,     2,     true,  false, true},
-    {Gesture::Tab,       2,     true,  false, false},
-    {Gesture::GridRow,   2,     true,  false, true},  // or typed into, where its cells take values
-    {Gesture::Navigator, 2,     true,  false, false},
-    {Gesture::Page,      2,     true,  false, false}, // another page of a notebook
-    {Gesture::Cancel,    2,     false, false, false},
-    {Gesture::Save,      2,     false, false, true},
-    {Gesture::Delete,    1,     false, false, false}, // Eliminar, its question answered either way
-    {Gesture::Finish,    1,     false, true,  false},
-    {Gesture::CloseBox,  1,     false, true,  false},
-    {Gesture::SideDoor,  2,     false, false, false},
+    // kind              weight moves  leaves saves  buttons
+    {Gesture::Insert,    2,     false, false, false, "BotInserir"},
+    {Gesture::Type,      6,     false, false, false, ""},
+    {Gesture::Enter,     2,     true,  false, true,  ""},
+    {Gesture::Tab,       2,     true,  false, false, ""},
+    {Gesture::GridRow,   2,     true,  false, true,  ""},  // or typed into, where its cells take values
+    {Gesture::Navigator, 2,     true,  false, false, "BotNavig"},
+    {Gesture::Page,      2,     true,  false, false, ""}, // another page of a notebook
+    {Gesture::Cancel,    2,     false, false, false, "BotCancelar|BitBtn_Cancelar|BotCancLinha|BotLinha2|Btn_C"},
+    {Gesture::Save,      2,     false, false, true,  "BotGravar|BitBtn_Gravar"},
+    {Gesture::Delete,    1,     false, false, false, "BotDelete|BotEliminar"}, // its question answered either way
+    {Gesture::Finish,    1,     false, true,  false, "BitTerminar|BotTerminar|BitFim"},
+    {Gesture::CloseBox,  1,     false, true,  false, ""},
+    {Gesture::SideDoor,  2,     false, false, false, ""},
 };
 // clang-format on
 
+// The record's own Cancelar (not a line's), which the close presses first
+// and which gives the form back its opening buttons.
+constexpr const char* RecordCancel = "BotCancelar|BitBtn_Cancelar";
+
+QStringList nameList(const char* list) { return QString::fromLatin1(list).split(QLatin1Char('|'), Qt::SkipEmptyParts); }
+
+QStringList buttonsOf(Gesture kind);
+
+// A button one of the gestures presses as what it is (not a side door).
+bool known(const QString& name)
+{
+    for (const GestureRow& row : Gestures)
+        if (nameList(row.buttons).contains(name))
+            return true;
+    return false;
+}
+
 const GestureRow& rowOf(Gesture kind)
 {
-    static const GestureRow none{Gesture::Nothing, 0, false, false, false};
-    static const GestureRow typedIntoGrid{Gesture::GridType, 0, true, false, true};
+    static const GestureRow none{Gesture::Nothing, 0, false, false, false, ""};
+    static const GestureRow typedIntoGrid{Gesture::GridType, 0, true, false, true, ""};
     if (kind == Gesture::GridType)
         return typedIntoGrid;
     for (const GestureRow& row : Gestures)
         if (row.kind == kind)
             return row;
     return none;
+}
+
+QStringList buttonsOf(Gesture kind) { return nameList(rowOf(kind).buttons); }
+
+QWidget* recordCancel(QWidget* form)
+{
+    for (const QString& name : nameList(RecordCancel))
+        for (auto* button : form->findChildren<QWidget*>(name))
+            if (usable(button) && button->window() == form)
+                return button;
+    return nullptr;
 }
 
 // Writes that store nothing of the user's, which a gesture that saves no
@@ -187,6 +227,10 @@ constexpr DeclaredWrite Declared[] = {
     // open orders within the limits.
     {"TORCF040|TORCF041", "Edit_ArtNro2", "LOGSELENC", kv::db::WriteKind::Delete, {}},
     {"TORCF040|TORCF041", "Edit_ArtNro2", "LOGSELENC", kv::db::WriteKind::Insert, {}},
+    // The proposal page's grid, entered as its tab is clicked, shows the
+    // user's proposal made again from the requirements.
+    {"TORCF040|TORCF041", "DBGridArtgForn", "LOGARTGFORN", kv::db::WriteKind::Delete, {}, true},
+    {"TORCF040|TORCF041", "DBGridArtgForn", "LOGARTGFORN", kv::db::WriteKind::Insert, {}, true},
 };
 
 // Columns a form's button sets by design on every row of a table, once the
@@ -249,7 +293,7 @@ QDialog* customisationTable(Scenario& scenario, kv::customers::CustomisationOpen
 
 // The production-order consultation hands its filling form the order of
 // the row it stands on.
-QDialog* fillingForm(Scenario& scenario, kv::production::OrderModel model, QWidget* parent)
+QDialog* fillingForm(Scenario& scenario, kv::production::OrderModel model, QWidget* parent, kv::db::Params* record)
 {
     const bool bySlots = model == kv::production::OrderModel::Slots;
     const kv::db::NamedRows orders(scenario.rows(
@@ -268,26 +312,98 @@ QDialog* fillingForm(Scenario& scenario, kv::production::OrderModel model, QWidg
     order.detail = first[QStringLiteral("DETAIL")].toInt();
     order.quoteNumber = first[QStringLiteral("ORCNRO")].toInt();
     order.subQuote = first[QStringLiteral("SUBORC")].toInt();
+    *record = {{QStringLiteral("ANO"), order.year},
+               {QStringLiteral("ORDNRO"), order.orderNumber},
+               {QStringLiteral("DETAIL"), order.detail},
+               {QStringLiteral("SUBORC"), order.subQuote}};
     return kv::production::newFillingForm(model, scenario.session().formContext(), order, parent);
 }
 
+// `record`: the chosen record's key, as the lines of its grids are found (`CoreLines`).
 struct OpenedOnRecord {
     const char* form;
-    QDialog* (*make)(Scenario& scenario, QWidget* parent);
+    QDialog* (*make)(Scenario& scenario, QWidget* parent, kv::db::Params* record);
 };
 const OpenedOnRecord OnRecord[] = {
     {"TORCF032CUSTARTG",
-     [](Scenario& scenario, QWidget* parent) {
+     [](Scenario& scenario, QWidget* parent, kv::db::Params*) {
          return customisationTable(scenario, kv::customers::CustomisationOpener::ArticleForm, parent);
      }},
     {"TORCF032CUSTCOD",
-     [](Scenario& scenario, QWidget* parent) {
+     [](Scenario& scenario, QWidget* parent, kv::db::Params*) {
          return customisationTable(scenario, kv::customers::CustomisationOpener::CodingForm, parent);
      }},
-    {"TORCF101A", [](Scenario& scenario,
-                     QWidget* parent) { return fillingForm(scenario, kv::production::OrderModel::Slots, parent); }},
-    {"TORCF105A", [](Scenario& scenario,
-                     QWidget* parent) { return fillingForm(scenario, kv::production::OrderModel::PerLine, parent); }},
+    {"TORCF101A",
+     [](Scenario& scenario, QWidget* parent, kv::db::Params* record) {
+         return fillingForm(scenario, kv::production::OrderModel::Slots, parent, record);
+     }},
+    {"TORCF105A",
+     [](Scenario& scenario, QWidget* parent, kv::db::Params* record) {
+         return fillingForm(scenario, kv::production::OrderModel::PerLine, parent, record);
+     }},
+};
+
+// Grids of lines a core reads and writes (no dataset behind them): the
+// statement that reads their stored rows in the grid's order, key first,
+// over the key of the record the form was opened on. The second workstation
+// changes the line the grid stands on.
+struct LinesOfGrid {
+    const char* form;
+    const char* grid;
+    bool invoicing; // the invoicing database's, or the application's
+    const char* table;
+    const char* sql;
+};
+constexpr LinesOfGrid CoreLines[] = {
+    // An order's consumptions ("Mat.Prima / Máquinas"), as its filling reads them.
+    {"TORCF101A", "Grid_Consumos", false, "ORCCONSUMOS",
+     "SELECT ANO, CODIGO, SUBCODIGO, ENCDETAIL, DETAIL FROM ORCCONSUMOS WHERE ANO = :ANO AND CODIGO = :ORDNRO "
+     "AND SUBCODIGO = :SUBORC AND ENCDETAIL = :DETAIL ORDER BY TIPOTABELA, ENTRADA, DETAIL"},
+};
+
+// Rows of one database naming rows of another, written together (one
+// save's work over two databases): a step that wrote the first table leaves
+// no row of it naming one the other database lacks, unless it was so before
+// (a half-done write over two databases).
+struct PairedRows {
+    const char* table; // written in the first database
+    std::shared_ptr<kv::db::Connection> (Scenario::*first)();
+    const char* rows; // a row's name, then the values naming the other's rows
+    std::shared_ptr<kv::db::Connection> (Scenario::*other)();
+    const char* held; // what the other holds, first column; :ANO the login's year
+};
+const PairedRows Paired[] = {
+    // A customer's accounts, in the plan of accounts of the year.
+    {"CLIENTES", &Scenario::invoicingDatabase, "SELECT CODIGO, CONTA1, CONTA2, CONTA3, CONTA4, CONTA5 FROM CLIENTES",
+     &Scenario::accountingDatabase, "SELECT CONTA FROM PLANOIDENT WHERE ANO = :ANO"},
+};
+
+// Fields whose value a save stores, a line's being added or changed among
+// them: what was typed there and taken is stored by the time "Gravar" goes
+// through without a word (or given up by a Cancelar), never dropped.
+struct KeptBySave {
+    const char* form;
+    const char* fields;
+};
+constexpr KeptBySave KeptBySaves[] = {
+    // An order's consumption line being added or changed in its filling.
+    {"TORCF101A", "Edit_NroPass|Edit_PrdHor|Edit_Acerto"},
+};
+
+// Values a field takes that a word or a number typed at random seldom is: a
+// code another table must hold. Typed now and then instead, they let a new
+// record's save go through (a new customer's, whose accounts the accounting
+// database gets with it), so that what such a save writes is walked too.
+struct TakenValues {
+    const char* form;
+    const char* field;
+    bool invoicing; // the invoicing database's, or the application's
+    const char* sql; // the values, first column
+};
+constexpr TakenValues Takes[] = {
+    {"Torcf032cli", "VENDEDOR", true, "SELECT CODIGO FROM VENDEDORES ORDER BY CODIGO"},
+    {"Torcf032cli", "CODPOSTAL", true,
+     "SELECT C.CODPOSTAL FROM CODPOSTAL C JOIN PAISES P ON P.PAIS = C.PAIS ORDER BY C.CODPOSTAL"},
 };
 
 // Forms whose accepted close hands the code they claimed to the form that
@@ -481,9 +597,10 @@ QDialog* FormWalk::open(const QString& className, Visit* visit)
 {
     *visit = Visit::NoWindow;
     QDialog* form = nullptr;
+    m_record = {};
     for (const OpenedOnRecord& opener : OnRecord)
         if (className == QLatin1String(opener.form))
-            form = opener.make(m_scenario, &m_scenario.mainWindow());
+            form = opener.make(m_scenario, &m_scenario.mainWindow(), &m_record);
     if (!form)
         form = m_scenario.forms().create(className, &m_scenario.mainWindow());
     if (!form)
@@ -506,8 +623,9 @@ QDialog* FormWalk::open(const QString& className, Visit* visit)
     *visit = Visit::Walked;
     m_typed = false;
     m_buttonsAtOpen.clear();
-    for (const QString& name : {QStringLiteral("BotInserir"), QStringLiteral("BitTerminar"),
-                                QStringLiteral("BotTerminar"), QStringLiteral("BotPrint")})
+    QStringList opening = buttonsOf(Gesture::Insert) + buttonsOf(Gesture::Finish);
+    opening << QStringLiteral("BotPrint");
+    for (const QString& name : std::as_const(opening))
         for (auto* button : form->findChildren<QWidget*>(name))
             if (usable(button) && button->window() == form)
                 m_buttonsAtOpen << name;
@@ -522,8 +640,8 @@ bool FormWalk::editsData(QWidget* window) const
     for (auto* grid : window->findChildren<kv::ui::DbGrid*>())
         if (grid->editTriggers() != QAbstractItemView::NoEditTriggers)
             return true;
-    for (const char* name : {"BotInserir", "BotGravar"})
-        if (window->findChild<QWidget*>(QString::fromLatin1(name)))
+    for (const QString& name : buttonsOf(Gesture::Insert) + buttonsOf(Gesture::Save))
+        if (window->findChild<QWidget*>(name))
             return true;
     return false;
 }
@@ -625,6 +743,10 @@ Visit FormWalk::walk(const QString& className, QString* why)
     m_writes->claims.clear();
     m_writes->sinceOpening.clear();
     m_random.seed(formSeed(m_plan.seed, className));
+    m_checkRandom.seed(formSeed(m_plan.seed, className) ^ 0x5bd1e995ULL);
+    m_pending = {};
+    m_keptTyped.clear();
+    m_typedBound.clear();
     if (m_other)
         m_other->start(formSeed(m_plan.seed, className));
     // Named before its steps: a walk cut short by a crash says where it was.
@@ -665,6 +787,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
         return Visit::EditsNothing;
     }
     remember(tablesOf(form));
+    m_unpaired = unpaired();
     const int faultsBefore = m_faults;
     for (int index = 0; index < m_plan.steps && m_faults == faultsBefore; ++index) {
         if (!form || !form->isVisible()) {
@@ -673,6 +796,8 @@ Visit FormWalk::walk(const QString& className, QString* why)
             m_writes->sinceOpening.clear();
             delete form;
             m_steps << QStringLiteral("reabre");
+            m_keptTyped.clear();
+            m_typedBound.clear();
             if (m_other)
                 m_other->forget();
             form = open(className, &visit);
@@ -696,10 +821,15 @@ Visit FormWalk::walk(const QString& className, QString* why)
     if (form) {
         try {
             const std::size_t outsideBefore = m_writes->outside.size();
+            const std::size_t messagesAtClose = m_scenario.messages().entries().size();
             if (form->isVisible() && !closeForm(form))
                 fault(QStringLiteral("o formulário não fecha"));
             if (!form->isVisible() && form->result() == QDialog::Accepted && handsClaimToOpener(className))
                 giveUpClaims();
+            expectPaired(
+                std::vector<kv::db::RowWrite>(m_writes->outside.begin() + static_cast<std::ptrdiff_t>(outsideBefore),
+                                              m_writes->outside.end()),
+                messagesAtClose);
             if (m_other) {
                 Done closing;
                 closing.text = QStringLiteral("fecho");
@@ -728,6 +858,46 @@ Visit FormWalk::walk(const QString& className, QString* why)
     expectNoRefusedValueWritten(m_writes->outside);
     expectNoClaimLeft();
     return Visit::Walked;
+}
+
+QStringList FormWalk::unpressedButtons(const QString& className)
+{
+    // What a button says it does: its caption (without its key letter or
+    // number) or, for a button with a letter only, its hint.
+    static const QRegularExpression saying(QStringLiteral("^(?:\\d\\s*)?(Gravar|Guardar|Cancelar|Terminar|Sair)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto gestureOf = [](const QString& said) {
+        const QString word = said.toLower();
+        if (word == QLatin1String("gravar") || word == QLatin1String("guardar"))
+            return Gesture::Save;
+        if (word == QLatin1String("cancelar"))
+            return Gesture::Cancel;
+        return Gesture::Finish;
+    };
+    Visit visit = Visit::Walked;
+    m_form = className;
+    QPointer<QDialog> form = open(className, &visit);
+    if (!form)
+        return {};
+    QStringList found;
+    const auto look = [&](QWidget* button, const QString& caption, const QString& hint) {
+        QRegularExpressionMatch match = saying.match(QString(caption).remove(QLatin1Char('&')).trimmed());
+        if (!match.hasMatch())
+            match = saying.match(hint.trimmed());
+        if (match.hasMatch() && !buttonsOf(gestureOf(match.captured(1))).contains(buttonName(button)))
+            found << QStringLiteral("%1: %2 \"%3\" (%4)")
+                         .arg(className, buttonName(button), QString(caption).remove(QLatin1Char('&')), hint);
+    };
+    for (auto* button : form->findChildren<QAbstractButton*>())
+        if (button->window() == form)
+            look(button, button->text(), button->toolTip());
+    for (auto* button : form->findChildren<kv::ui::GlyphButton*>())
+        if (button->window() == form)
+            look(button, button->Caption(), button->Hint());
+    if (form->isVisible())
+        closeForm(form);
+    delete form;
+    return found;
 }
 
 void FormWalk::remember(const std::vector<TableRef>& tables)
@@ -841,6 +1011,8 @@ void FormWalk::step(QWidget* window, int index)
     const bool deleted = done.kind == Gesture::Delete && m_answers.mid(done.answersBefore).contains(true);
     if (done.typed || done.kind == Gesture::SideDoor || walkedDialog || deleted)
         m_typed = true;
+    if (!done.typed && QApplication::focusWidget() != m_pending.field)
+        m_pending = {};
     check(window, done, writes, tables, walkedDialog ? 0 : messagesBefore, refused, walkedDialog, typedBefore);
     otherChecks(window, done, writes);
 }
@@ -849,6 +1021,22 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
 {
     static const QStringList words{QStringLiteral("PASSEIO"), QStringLiteral("TESTE"), QStringLiteral("ABC"),
                                    QStringLiteral("Caixa Nova"), QStringLiteral("XPTO")};
+    for (const TakenValues& takes : Takes) {
+        if (refused || m_form != QLatin1String(takes.form) || field->objectName() != QLatin1String(takes.field)
+            || m_random.bounded(2) != 0)
+            continue;
+        QStringList values;
+        try {
+            const auto db = takes.invoicing ? m_scenario.invoicingDatabase() : m_scenario.applicationDatabase();
+            for (const std::vector<QVariant>& row : db->query(QString::fromLatin1(takes.sql)).rows)
+                if (values.size() < 5)
+                    values << row.front().toString().trimmed();
+        } catch (const std::exception&) {
+            // the server is down: a value at random
+        }
+        if (!values.isEmpty())
+            return values.at(m_random.bounded(static_cast<int>(values.size())));
+    }
     auto* bound = qobject_cast<kv::ui::DbEdit*>(field);
     kv::db::Dataset* dataset = bound ? bound->dataset() : nullptr;
     const int index = dataset && dataset->isOpen() ? dataset->fieldIndex(bound->fieldName()) : -1;
@@ -858,8 +1046,12 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
         case kv::db::FieldType::Int16:
         case kv::db::FieldType::Int32:
         case kv::db::FieldType::Int64:
+            if (refused && m_random.bounded(3) == 0)
+                return QStringLiteral("12a"); // a figure with a letter: no figure at all
             return refused ? QStringLiteral("99999999999") : QString::number(m_random.bounded(1, 100));
         case kv::db::FieldType::Float:
+            if (refused && m_random.bounded(3) == 0)
+                return QStringLiteral("12a");
             return refused ? QStringLiteral("0,0000001") : QStringLiteral("%1,5").arg(m_random.bounded(1, 100));
         case kv::db::FieldType::Text: {
             if (refused)
@@ -881,10 +1073,18 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
 FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, int line)
 {
     auto named = [window](const QString& name) -> QWidget* {
-        for (auto* widget : window->findChildren<QWidget*>(name))
-            if (usable(widget) && widget->window() == window)
+        for (auto* widget : window->findChildren<QWidget*>())
+            if (buttonName(widget) == name && usable(widget) && widget->window() == window)
                 return widget;
         return nullptr;
+    };
+    // One of the buttons a gesture's row names that the window offers now.
+    auto pressable = [this, &named](Gesture kind) -> QWidget* {
+        QList<QWidget*> offered;
+        for (const QString& name : buttonsOf(kind))
+            if (QWidget* button = named(name))
+                offered << button;
+        return offered.isEmpty() ? nullptr : offered.at(m_random.bounded(static_cast<int>(offered.size())));
     };
     QList<QWidget*> fields;
     for (auto* edit : window->findChildren<QLineEdit*>())
@@ -894,19 +1094,24 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
     for (auto* grid : window->findChildren<kv::ui::DbGrid*>())
         if (usable(grid) && grid->window() == window && grid->rowCount() > 0)
             grids << grid;
+    // The lists a core fills (an order's consumption lines): their lines are clicked.
+    QList<QTableWidget*> lists;
+    for (auto* list : window->findChildren<QTableWidget*>())
+        if (usable(list) && list->window() == window && list->rowCount() > 0)
+            lists << list;
     QList<QWidget*> others;
     const auto addButton = [&others, window](QWidget* button, const QString& caption) {
-        if (!usable(button) || button->window() != window || known(button->objectName())
+        const QString name = buttonName(button);
+        if (!usable(button) || button->window() != window || known(name)
             || (button->parentWidget() && known(button->parentWidget()->objectName())))
             return;
-        if (untouchedButton().match(button->objectName()).hasMatch() || untouchedButton().match(caption).hasMatch()
-            || button->objectName().isEmpty())
+        if (untouchedButton().match(name).hasMatch() || untouchedButton().match(caption).hasMatch() || name.isEmpty())
             return;
         others << button;
     };
     // Eliminar: the button a table form or a worksheet deletes its record by.
     QList<QWidget*> deletes;
-    for (const QString& name : {QStringLiteral("BotDelete"), QStringLiteral("BotEliminar")})
+    for (const QString& name : buttonsOf(Gesture::Delete))
         for (auto* button : window->findChildren<QWidget*>(name))
             if (usable(button) && button->window() == window)
                 deletes << button;
@@ -947,7 +1152,7 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
     for (int attempt = 0; attempt < 20; ++attempt) {
         switch (attempt == 0 && forced != Gesture::Nothing ? forced : pick()) {
         case Gesture::Insert:
-            if (QWidget* button = named(QStringLiteral("BotInserir"))) {
+            if (QWidget* button = pressable(Gesture::Insert)) {
                 told(Gesture::Insert, QStringLiteral("Inserir"));
                 click(button);
                 return done;
@@ -956,6 +1161,12 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
         case Gesture::Type:
             if (!fields.isEmpty()) {
                 QWidget* field = fields.at(m_random.bounded(static_cast<int>(fields.size())));
+                // As often, the field the form asks for (where the focus is), as
+                // a user fills a new record field after field: drawn apart, so
+                // that the gestures' stream stays as it was.
+                if (QWidget* asked = QApplication::focusWidget();
+                    fields.contains(asked) && m_checkRandom.bounded(2) == 0)
+                    field = asked;
                 const bool refused = forced == Gesture::Nothing && m_random.bounded(3) == 0;
                 const QString value = valueFor(field, refused);
                 told(Gesture::Type,
@@ -974,6 +1185,7 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
                     done.typed = true;
                     done.refusable = refused;
                     done.value = value;
+                    done.field = field->objectName();
                     if (auto* bound = qobject_cast<kv::ui::DbEdit*>(field); bound && bound->dataset()) {
                         const kv::db::UpdateStatements& statements = bound->dataset()->updateStatements();
                         done.table = upper(statements.table);
@@ -984,6 +1196,9 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
                     if (value.isEmpty())
                         QTest::keyClick(field, Qt::Key_Delete);
                     driver.typeText(value);
+                    if (auto* edit = qobject_cast<QLineEdit*>(field))
+                        done.shown = edit->text();
+                    m_pending = {field, value, done.table, done.column, done.changedColumnsOnly, refused};
                 }
                 return done;
             }
@@ -1004,6 +1219,15 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             break;
         case Gesture::GridRow:
         case Gesture::GridType:
+            if (!lists.isEmpty() && (grids.isEmpty() || m_random.bounded(2) == 0)) {
+                QTableWidget* list = lists.at(m_random.bounded(static_cast<int>(lists.size())));
+                const int row = m_random.bounded(std::min(list->rowCount(), 12));
+                const QModelIndex cell = list->model()->index(row, 0);
+                list->scrollTo(cell);
+                told(Gesture::GridRow, QStringLiteral("clica a linha %1 de %2").arg(row).arg(list->objectName()));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(cell).center());
+                return done;
+            }
             if (!grids.isEmpty()) {
                 kv::ui::DbGrid* grid = grids.at(m_random.bounded(static_cast<int>(grids.size())));
                 const int row = m_random.bounded(std::min(grid->rowCount(), 12));
@@ -1034,12 +1258,15 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
                                             .arg(row)
                                             .arg(column)
                                             .arg(grid->objectName()));
+                // The click may store the line it left; the keys come after.
+                done.writesBeforeKeys = m_writes->steps.empty() ? 0 : m_writes->steps.back()->size();
                 if (QApplication::focusWidget() == grid) {
                     done.typed = true;
                     done.refusable = refused;
                     done.value = value;
-                    QTest::keyClicks(grid, value);
-                    m_scenario.settle();
+                    // Each key to the focused control, as a keyboard sends it: the
+                    // first opens the cell's editor, the others go into it.
+                    driver.typeText(value);
                     if (QWidget* editor = QApplication::focusWidget(); editor && editor != grid)
                         QTest::keyClick(editor, Qt::Key_Return);
                 }
@@ -1081,30 +1308,32 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             }
             break;
         case Gesture::Cancel:
-            if (QWidget* button = named(QStringLiteral("BotCancelar"))) {
-                told(Gesture::Cancel, QStringLiteral("Cancelar"));
+            if (QWidget* button = pressable(Gesture::Cancel)) {
+                told(Gesture::Cancel, QStringLiteral("Cancelar (%1)").arg(buttonName(button)));
                 click(button);
                 return done;
             }
             break;
         case Gesture::Save:
-            if (QWidget* button = named(QStringLiteral("BotGravar"))) {
-                told(Gesture::Save, QStringLiteral("Gravar"));
+            if (QWidget* button = pressable(Gesture::Save)) {
+                told(Gesture::Save, QStringLiteral("Gravar (%1)").arg(buttonName(button)));
+                checkPendingField(window, done);
                 click(button);
                 return done;
             }
             break;
         case Gesture::Finish:
-            for (const char* name : {"BitTerminar", "BotTerminar"})
-                if (QWidget* button = named(QString::fromLatin1(name))) {
-                    told(Gesture::Finish, QStringLiteral("Terminar"));
-                    click(button);
-                    return done;
-                }
+            if (QWidget* button = pressable(Gesture::Finish)) {
+                told(Gesture::Finish, QStringLiteral("Terminar"));
+                checkPendingField(window, done);
+                click(button);
+                return done;
+            }
             break;
         case Gesture::CloseBox:
             if (top == window) {
                 told(Gesture::CloseBox, QStringLiteral("fecha a janela"));
+                checkPendingField(window, done);
                 window->close();
                 return done;
             }
@@ -1112,7 +1341,7 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
         case Gesture::SideDoor:
             if (!others.isEmpty()) {
                 QWidget* button = others.at(m_random.bounded(static_cast<int>(others.size())));
-                const QString name = button->objectName();
+                const QString name = buttonName(button);
                 done.control = name;
                 told(Gesture::SideDoor, QStringLiteral("botão %1").arg(name));
                 click(button);
@@ -1195,8 +1424,17 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
             || ((entries[i].kind == ScriptedMessages::Kind::Error || entries[i].kind == ScriptedMessages::Kind::Warning
                  || entries[i].kind == ScriptedMessages::Kind::Beep)
                 && !onlyWarned(entries[i], i));
+    refused = refused || done.fieldRefused;
     const GestureRow& row = rowOf(done.kind);
     const QStringList written = stored(writes);
+    // A dataset stores or deletes its record by the record's key: a statement
+    // of its that changed more rows lost the key.
+    for (const kv::db::RowWrite& write : writes)
+        if (write.kind != kv::db::WriteKind::Insert && write.rows > 1 && isDatasetWrite(window, write)) {
+            fault(QStringLiteral("\"%1\": a gravação de um registo mudou %2 linhas:\n").arg(done.text).arg(write.rows)
+                  + stored({write}).join(QLatin1Char('\n')));
+            break;
+        }
     std::vector<kv::db::RowWrite> undeclared;
     std::copy_if(writes.begin(), writes.end(), std::back_inserter(undeclared),
                  [&](const kv::db::RowWrite& write) { return !isDeclared(done, write); });
@@ -1231,6 +1469,7 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
                       Check::KeysWrote);
     }
     expectNoRefusedValueWritten(writes);
+    expectPaired(writes, messagesBefore);
     // What was typed is kept out of the record once it is refused; the same
     // value taken later (by another field) may be stored.
     if (done.typed) {
@@ -1238,8 +1477,28 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
         if (refused && done.refusable && (!done.value.isEmpty() || done.changedColumnsOnly))
             m_refused.push_back({done.value, done.table, done.column, done.text});
     }
-    // Cancelar, and a save that went through, leave nothing typed behind.
-    if (!refused && (done.kind == Gesture::Cancel || (row.saves && !written.isEmpty())))
+    // A value the field's own check refused when the walk ran it is stored
+    // under that column by no gesture, however it skips the check.
+    if (done.fieldChecked) {
+        if (done.fieldRefused && !done.table.isEmpty() && (!done.value.isEmpty() || done.changedColumnsOnly))
+            m_refused.push_back({done.value, done.table, done.column, done.text, !done.refusable});
+        // The gesture's own writes went after the check refused: judged as a refused step's above.
+    }
+    expectTypedKept(done, writes, refused, messagesBefore);
+    expectStoredAsTyped(done, writes, refused);
+    // Cancelar, and a save that went through, leave nothing typed behind; but
+    // what the gesture typed and no write of it holds (a line of a grid typed
+    // into, whose editor stored the line left before) is still to be stored.
+    const bool typedAfterSave =
+        done.typed
+        && std::none_of(writes.begin() + static_cast<std::ptrdiff_t>(std::min(done.writesBeforeKeys, writes.size())),
+                        writes.end(), [&done](const kv::db::RowWrite& write) {
+                            return std::any_of(write.values.begin(), write.values.end(),
+                                               [&done](const QVariant& value) {
+                                                   return normalised(value) == normalised(QVariant(done.value));
+                                               });
+                        });
+    if (!refused && (done.kind == Gesture::Cancel || (row.saves && !written.isEmpty() && !typedAfterSave)))
         m_typed = false;
     if (window->isVisible()) {
         const Snapshot after = snapshot(tables);
@@ -1266,6 +1525,267 @@ std::vector<FormWalk::Done::Expected> FormWalk::declared(QWidget* window, bool e
         found.push_back(std::move(expected));
     }
     return found;
+}
+
+std::set<QString> FormWalk::unpaired()
+{
+    std::set<QString> found;
+    for (const PairedRows& paired : Paired) {
+        kv::db::QueryResult rows;
+        kv::db::QueryResult held;
+        try {
+            rows = (m_scenario.*paired.first)()->query(QString::fromLatin1(paired.rows));
+            held = (m_scenario.*paired.other)()->query(QString::fromLatin1(paired.held),
+                                                       {{QStringLiteral("ANO"), m_scenario.session().state().WAno}});
+        } catch (const std::exception&) {
+            continue; // the server is down: looked at again after the next write
+        }
+        QSet<QString> there;
+        for (const std::vector<QVariant>& row : held.rows)
+            there.insert(row.front().toString().trimmed());
+        for (const std::vector<QVariant>& row : rows.rows)
+            for (std::size_t i = 1; i < row.size(); ++i) {
+                const QString value = row[i].toString().trimmed();
+                if (!value.isEmpty() && !there.contains(value))
+                    found.insert(QStringLiteral("%1 [%2] %3 = %4")
+                                     .arg(QString::fromLatin1(paired.table), normalised(row.front()),
+                                          rows.columns.value(static_cast<qsizetype>(i)), value));
+            }
+    }
+    return found;
+}
+
+void FormWalk::expectPaired(const std::vector<kv::db::RowWrite>& writes, std::size_t messagesBefore)
+{
+    const bool touched = std::any_of(writes.begin(), writes.end(), [](const kv::db::RowWrite& write) {
+        return std::any_of(std::begin(Paired), std::end(Paired),
+                           [&write](const PairedRows& paired) { return write.table == QLatin1String(paired.table); });
+    });
+    for (const kv::db::RowWrite& write : writes)
+        if (write.kind == kv::db::WriteKind::Insert
+            && std::any_of(std::begin(Paired), std::end(Paired),
+                           [&write](const PairedRows& paired) { return write.table == QLatin1String(paired.table); }))
+            std::cout << "passeio: " << m_form.toStdString() << ": gravado um novo registo de "
+                      << write.table.toStdString() << std::endl;
+    if (touched && !m_serverStopped) {
+        std::set<QString> now = unpaired();
+        QStringList fresh;
+        for (const QString& row : now)
+            if (!m_unpaired.count(row))
+                fresh << row;
+        if (!fresh.isEmpty())
+            fault(QStringLiteral("uma gravação em duas bases ficou a meio: o que uma guarda não está na outra:\n")
+                  + fresh.join(QLatin1Char('\n')));
+        m_unpaired = std::move(now);
+    }
+    // A write over two databases through a pending operation is finished by
+    // the step's end (its journal row in the second, the pending record
+    // cleared), or the user is told it was not.
+    const auto idOf = [](const kv::db::RowWrite& write) {
+        const qsizetype at = write.names.indexOf(QStringLiteral("OPERID"));
+        return at >= 0 && std::size_t(at) < write.values.size() ? write.values[std::size_t(at)].toString() : QString();
+    };
+    const auto& entries = m_scenario.messages().entries();
+    const bool told = std::any_of(
+        entries.begin() + static_cast<std::ptrdiff_t>(std::min(messagesBefore, entries.size())), entries.end(),
+        [](const ScriptedMessages::Entry& entry) {
+            return entry.kind != ScriptedMessages::Kind::Question && entry.kind != ScriptedMessages::Kind::Beep;
+        });
+    for (const kv::db::RowWrite& write : writes) {
+        if (write.table != QLatin1String("OPERPENDENTE") || write.kind != kv::db::WriteKind::Insert)
+            continue;
+        const QString id = idOf(write);
+        const auto has = [&](const char* table, kv::db::WriteKind kind) {
+            return std::any_of(writes.begin(), writes.end(), [&](const kv::db::RowWrite& other) {
+                return other.table == QLatin1String(table) && other.kind == kind && idOf(other) == id;
+            });
+        };
+        if (!(has("OPERDIARIO", kv::db::WriteKind::Insert) && has("OPERPENDENTE", kv::db::WriteKind::Delete)) && !told)
+            fault(QStringLiteral("a operação %1 entre duas bases ficou por acabar sem que o utilizador fosse avisado")
+                      .arg(id));
+    }
+}
+
+void FormWalk::expectTypedKept(const Done& done, const std::vector<kv::db::RowWrite>& writes, bool refused,
+                               std::size_t messagesBefore)
+{
+    const auto inWrites = [&writes](const QString& typed) {
+        bool isNumber = false;
+        const double number = QString(typed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&isNumber);
+        for (const kv::db::RowWrite& write : writes)
+            for (std::size_t v = 0; v < write.values.size(); ++v) {
+                if (write.names.value(static_cast<qsizetype>(v)).startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
+                    continue;
+                bool ok = false;
+                const double stored = write.values[v].toDouble(&ok);
+                if (isNumber ? ok && std::abs(stored - number) <= 1e-9 * std::max(1.0, std::abs(number))
+                             : write.values[v].toString().trimmed() == typed.trimmed())
+                    return true;
+            }
+        return false;
+    };
+    std::erase_if(m_keptTyped, [&](const KeptTyped& typed) { return inWrites(typed.value); });
+    // A field that refused what it holds keeps it from every save.
+    if (refused)
+        if (const QWidget* focused = QApplication::focusWidget())
+            std::erase_if(m_keptTyped,
+                          [focused](const KeptTyped& typed) { return typed.field == focused->objectName(); });
+    if (done.kind == Gesture::Cancel) {
+        m_keptTyped.clear();
+        return;
+    }
+    const auto& entries = m_scenario.messages().entries();
+    const bool said = entries.size() > messagesBefore;
+    if (done.kind == Gesture::Save && !refused && !said && !m_keptTyped.empty()) {
+        QStringList lost;
+        for (const KeptTyped& typed : m_keptTyped)
+            lost << QStringLiteral("\"%1\" em %2 (%3)").arg(typed.value, typed.field, typed.step);
+        fault(QStringLiteral("\"%1\" foi aceite sem aviso e não gravou o que se escreveu:\n").arg(done.text)
+              + lost.join(QLatin1Char('\n')));
+        m_keptTyped.clear();
+    }
+    // What the field held before is given up by typing over it.
+    if (done.kind == Gesture::Type && done.typed)
+        std::erase_if(m_keptTyped, [&done](const KeptTyped& typed) { return typed.field == done.field; });
+    if (done.kind != Gesture::Type || !done.typed || refused || done.shown.trimmed().isEmpty())
+        return;
+    if (std::none_of(std::begin(KeptBySaves), std::end(KeptBySaves), [&](const KeptBySave& kept) {
+            return listed(kept.form, m_form) && listed(kept.fields, done.field);
+        }))
+        return;
+    m_keptTyped.push_back({done.field, done.shown, done.text});
+}
+
+// The columns a write sets and their values: an UPDATE's "COLUMN = :name"
+// before its WHERE, an INSERT's columns and values.
+std::map<QString, QVariant> columnValues(const kv::db::RowWrite& write)
+{
+    static const QRegularExpression pair(QStringLiteral(R"re("?(\w+)"?\s*=\s*:(\w+))re"));
+    static const QRegularExpression insert(
+        QStringLiteral(R"re(^\s*INSERT\s+INTO\s+\S+\s*\(([^)]*)\)\s*VALUES\s*\(([^)]*)\)\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::map<QString, QVariant> values;
+    const auto valueOf = [&write](const QString& name, QVariant* value) {
+        const qsizetype at = write.names.indexOf(name.trimmed(), Qt::CaseInsensitive);
+        if (at < 0 || std::size_t(at) >= write.values.size())
+            return false;
+        *value = write.values[std::size_t(at)];
+        return true;
+    };
+    if (write.kind == kv::db::WriteKind::Update) {
+        const qsizetype where = write.sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
+        for (auto match = pair.globalMatch(where < 0 ? write.sql : write.sql.left(where)); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            QVariant value;
+            if (valueOf(found.captured(2), &value))
+                values.emplace(found.captured(1).toUpper(), value);
+        }
+    } else if (write.kind == kv::db::WriteKind::Insert) {
+        const QRegularExpressionMatch found = insert.match(write.sql);
+        if (!found.hasMatch())
+            return values;
+        const QStringList columns = found.captured(1).split(QLatin1Char(','));
+        const QStringList params = found.captured(2).split(QLatin1Char(','));
+        for (qsizetype i = 0; i < columns.size() && i < params.size(); ++i) {
+            const QString param = params[i].trimmed();
+            QVariant value;
+            if (param.startsWith(QLatin1Char(':')) && valueOf(param.mid(1), &value))
+                values.emplace(QString(columns[i]).remove(QLatin1Char('"')).trimmed().toUpper(), value);
+        }
+    }
+    return values;
+}
+
+void FormWalk::expectStoredAsTyped(const Done& done, const std::vector<kv::db::RowWrite>& writes, bool refused)
+{
+    // Cancelar gives up what was typed; a side door (a look-up) may put its
+    // own choice into the field.
+    if (done.kind == Gesture::Cancel || done.kind == Gesture::SideDoor) {
+        m_typedBound.clear();
+        return;
+    }
+    // A field that refused what it holds: its value is the refusal's to judge.
+    if (done.fieldRefused)
+        std::erase_if(m_typedBound, [&done](const TypedBound& typed) { return typed.field == done.field; });
+    if (refused)
+        if (const QWidget* focused = QApplication::focusWidget())
+            std::erase_if(m_typedBound,
+                          [focused](const TypedBound& typed) { return typed.field == focused->objectName(); });
+    for (const kv::db::RowWrite& write : writes) {
+        if (m_typedBound.empty())
+            break;
+        const std::map<QString, QVariant> set = columnValues(write);
+        std::erase_if(m_typedBound, [&](const TypedBound& typed) {
+            if (write.table != typed.table)
+                return false;
+            const auto found = set.find(typed.column);
+            if (found == set.end())
+                return false;
+            bool typedNumber = false;
+            const double number =
+                QString(typed.value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&typedNumber);
+            bool storedNumber = false;
+            const double stored = found->second.toDouble(&storedNumber);
+            const QString kept = found->second.toString().trimmed();
+            // A figure may be rounded to its field's decimals; a text to its case.
+            const bool same = typedNumber ? storedNumber && std::abs(stored - number) < 1
+                                          : kept.compare(typed.value.trimmed(), Qt::CaseInsensitive) == 0;
+            if (!same)
+                fault(QStringLiteral("o que se escreveu em \"%1\" foi aceite sem aviso e gravado de outro modo: "
+                                     "%2.%3 = \"%4\"")
+                          .arg(typed.step, write.table, typed.column, kept));
+            return true;
+        });
+    }
+    if (done.kind == Gesture::Type && done.typed)
+        std::erase_if(m_typedBound, [&done](const TypedBound& typed) { return typed.field == done.field; });
+    if (done.kind != Gesture::Type || !done.typed || refused || !done.changedColumnsOnly || done.table.isEmpty()
+        || done.shown.trimmed().isEmpty())
+        return;
+    // What the field took of the keys (no more characters than its column
+    // holds, no letter in a figure), as the user sees it.
+    m_typedBound.push_back({done.field, done.table, done.column, done.shown, done.text});
+}
+
+void FormWalk::checkPendingField(QWidget* window, Done& done)
+{
+    auto* form = qobject_cast<kv::ui::Form*>(window);
+    auto* edit = qobject_cast<QLineEdit*>(m_pending.field.data());
+    if (!form || !edit || QApplication::focusWidget() != edit || edit->text().trimmed() != m_pending.value.trimmed()
+        || m_checkRandom.bounded(2) != 0)
+        return;
+    done.fieldChecked = true;
+    done.field = edit->objectName();
+    done.value = m_pending.value;
+    done.table = m_pending.table;
+    done.column = m_pending.column;
+    done.changedColumnsOnly = m_pending.changedColumnsOnly;
+    done.refusable = m_pending.refusable;
+    done.fieldRefused = form->refusesToLeaveField();
+    m_scenario.settle();
+    m_steps << QStringLiteral("    antes, a regra de %1 sobre \"%2\": %3")
+                   .arg(m_pending.field ? m_pending.field->objectName() : QString(), m_pending.value,
+                        done.fieldRefused ? QStringLiteral("recusa") : QStringLiteral("aceita"));
+    m_pending = {};
+}
+
+bool FormWalk::isDatasetWrite(QWidget* window, const kv::db::RowWrite& write) const
+{
+    static const QRegularExpression ownParameter(QStringLiteral("^V\\d+$"));
+    const QString sql = write.sql.simplified();
+    for (kv::db::Dataset* dataset : datasetsOf(window)) {
+        const kv::db::UpdateStatements& statements = dataset->updateStatements();
+        if (statements.writesTable()) {
+            if (upper(statements.table) == write.table
+                && std::all_of(write.names.begin(), write.names.end(),
+                               [](const QString& name) { return ownParameter.match(name).hasMatch(); }))
+                return true;
+        } else if ((!statements.modifySql.isEmpty() && statements.modifySql.simplified() == sql)
+                   || (!statements.deleteSql.isEmpty() && statements.deleteSql.simplified() == sql)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool FormWalk::isDeclared(const Done& done, const kv::db::RowWrite& write)
@@ -1325,7 +1845,10 @@ void FormWalk::expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& 
                     continue;
                 const QVariant& value = write.values[v];
                 bool found = false;
-                if (refused.value.isEmpty()) {
+                if (refused.ownColumnOnly) {
+                    found = write.table == refused.table && name == refused.column
+                            && value.toString().trimmed() == refused.value;
+                } else if (refused.value.isEmpty()) {
                     found = write.kind == kv::db::WriteKind::Update && write.table == refused.table
                             && name == refused.column && value.toString().trimmed().isEmpty();
                 } else if (isNumber) {
@@ -1481,13 +2004,11 @@ bool FormWalk::closeForm(QDialog* form)
                 if (entries[i].kind != ScriptedMessages::Kind::Beep)
                     m_steps << QStringLiteral("    mensagem \"%1\"").arg(entries[i].text.simplified());
         };
-        for (auto* button : form->findChildren<QWidget*>(QStringLiteral("BotCancelar")))
-            if (usable(button) && button->window() == form) {
-                m_steps << QStringLiteral("    Cancelar");
-                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-                m_scenario.settle();
-                break;
-            }
+        if (QWidget* button = recordCancel(form)) {
+            m_steps << QStringLiteral("    Cancelar (%1)").arg(button->objectName());
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            m_scenario.settle();
+        }
         if (!form->isVisible())
             break;
         form->close();
@@ -1578,19 +2099,16 @@ void FormWalk::outage(QDialog* form)
     expectShownIsStored(form, tables, after, failed);
     // Cancelar gives the form back as it opened: its buttons usable again,
     // not only once a save goes through.
-    for (auto* cancel : form->findChildren<QWidget*>(QStringLiteral("BotCancelar")))
-        if (usable(cancel) && cancel->window() == form) {
-            m_steps << QStringLiteral("  Cancelar");
-            QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
-            m_scenario.settle();
-            for (const QString& name : std::as_const(m_buttonsAtOpen)) {
-                auto* button = form->findChild<QWidget*>(name);
-                if (form->isVisible() && button && !usable(button))
-                    fault(QStringLiteral("com o servidor de volta, depois de Cancelar, %1 continua desactivado")
-                              .arg(name));
-            }
-            break;
+    if (QWidget* cancel = recordCancel(form)) {
+        m_steps << QStringLiteral("  Cancelar (%1)").arg(cancel->objectName());
+        QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+        m_scenario.settle();
+        for (const QString& name : std::as_const(m_buttonsAtOpen)) {
+            auto* button = form->findChild<QWidget*>(name);
+            if (form->isVisible() && button && !usable(button))
+                fault(QStringLiteral("com o servidor de volta, depois de Cancelar, %1 continua desactivado").arg(name));
         }
+    }
     if (!form->isVisible())
         return;
     if (!closeForm(form))
@@ -1645,7 +2163,7 @@ void FormWalk::otherActs(QWidget* form)
     m_writes->steps.push_back(&theirs);
     QString what;
     try {
-        what = m_other->act(form, datasetsOf(form));
+        what = m_other->act(form, datasetsOf(form), shownLines(form));
     } catch (...) {
         m_writes->steps.pop_back();
         throw;
@@ -1656,6 +2174,35 @@ void FormWalk::otherActs(QWidget* form)
         ++m_otherActs;
         std::cout << "passeio: " << m_form.toStdString() << ": " << what.toStdString() << std::endl;
     }
+}
+
+std::vector<OtherWorkstation::ShownRow> FormWalk::shownLines(QWidget* form)
+{
+    std::vector<OtherWorkstation::ShownRow> rows;
+    for (const LinesOfGrid& lines : CoreLines) {
+        if (!listed(lines.form, m_form))
+            continue;
+        auto* grid = form->findChild<QTableWidget*>(QString::fromLatin1(lines.grid));
+        if (!grid || grid->currentRow() < 0)
+            continue;
+        const auto db = lines.invoicing ? m_scenario.invoicingDatabase() : m_scenario.applicationDatabase();
+        kv::db::QueryResult stored;
+        try {
+            stored = db->query(QString::fromLatin1(lines.sql), m_record);
+        } catch (const std::exception&) {
+            continue; // the server is down: nothing to change this time
+        }
+        if (std::size_t(grid->currentRow()) >= stored.rows.size())
+            continue;
+        const std::vector<QVariant>& row = stored.rows[std::size_t(grid->currentRow())];
+        OtherWorkstation::ShownRow shown;
+        shown.alias = db->alias();
+        shown.table = QString::fromLatin1(lines.table);
+        shown.key = stored.columns;
+        shown.keyValues = row;
+        rows.push_back(std::move(shown));
+    }
+    return rows;
 }
 
 // After a gesture: nothing it wrote went over the other workstation's change

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "walk/OtherWorkstation.h"
+
 #include "support/Scenario.h"
+
+#include "platform/db/Params.h"
 
 #include "platform/db/WriteObserver.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -23,8 +28,6 @@ class Dataset;
 }
 
 namespace kv::test {
-
-class OtherWorkstation;
 
 // How long and from where a walk runs: the test's fixed short pass, or what
 // KV_WALK_SEED, KV_WALK_STEPS (steps per form) and KV_WALK_FORMS (class names,
@@ -79,6 +82,11 @@ public:
     // Walks one form for the plan's steps, if it opens and edits data; the
     // message it closed with at its opening in `why`.
     Visit walk(const QString& className, QString* why = nullptr);
+    // The buttons of a registered form (opened as the walk opens it) that by
+    // their caption or hint save, cancel or end its record or a line of it
+    // ("Gravar", "Cancelar", "Terminar") and that no gesture of the walk
+    // presses as what they are: one "form: button \"caption\"" a line.
+    QStringList unpressedButtons(const QString& className);
     int stepsWalked() const { return m_stepsWalked; }
     int faults() const { return m_faults; }
     // Faults of the table of those awaiting their mend, met and only told.
@@ -129,6 +137,8 @@ private:
         Gesture kind = Gesture::Nothing;
         QString text;
         QString control; // the button a side door clicked
+        QString field; // the field typed into
+        QString shown; // what the field shows once typed into (what it took of the keys)
         bool typed = false;
         bool refusable = false;
         QString value;
@@ -136,6 +146,10 @@ private:
         QString column;
         bool changedColumnsOnly = false; // its dataset updates only the columns changed
         std::size_t writesBeforeKeys = 0;
+        // The walk ran the form's own check of the field still being typed
+        // before the gesture (as Tab would), and whether it refused.
+        bool fieldChecked = false;
+        bool fieldRefused = false;
         qsizetype answersBefore = 0; // questions answered before the gesture
         // The writes the form declares for the field the gesture left, each
         // with the values it stores from the fields shown.
@@ -152,6 +166,19 @@ private:
         QString table;
         QString column;
         QString step;
+        // Looked for under its own column only (a value other columns take,
+        // refused by its field's own check).
+        bool ownColumnOnly = false;
+    };
+    // What was typed into a field and not left yet: the field's own check
+    // has not judged it.
+    struct Pending {
+        QPointer<QWidget> field;
+        QString value;
+        QString table;
+        QString column;
+        bool changedColumnsOnly = false;
+        bool refusable = false;
     };
     struct TableRef {
         QString table;
@@ -190,14 +217,32 @@ private:
     // left (or was just entered), with the values the fields show now.
     std::vector<Done::Expected> declared(QWidget* window, bool entering) const;
     static bool isDeclared(const Done& done, const kv::db::RowWrite& write);
+    // Runs, now and then, the form's own check of the field still being
+    // typed before a gesture that stores or leaves.
+    void checkPendingField(QWidget* window, Done& done);
+    // A write of one of the window's datasets (its record's change or deletion).
+    bool isDatasetWrite(QWidget* window, const kv::db::RowWrite& write) const;
+    // What was typed into a field a save stores (`KeptBySaves` in
+    // FormWalk.cpp) is stored by the time Gravar goes through without a word.
+    void expectTypedKept(const Done& done, const std::vector<kv::db::RowWrite>& writes, bool refused,
+                         std::size_t messagesBefore);
+    // A value a bound field took without a word is stored as it was typed
+    // (a figure by its value), never as something else.
+    void expectStoredAsTyped(const Done& done, const std::vector<kv::db::RowWrite>& writes, bool refused);
     void expectNoRefusedValueWritten(const std::vector<kv::db::RowWrite>& writes);
     void expectNoClaimLeft();
+    // The rows of one database naming what the other lacks (`Paired` in FormWalk.cpp).
+    std::set<QString> unpaired();
+    // A write over two databases is whole once the step ends, or the user is told.
+    void expectPaired(const std::vector<kv::db::RowWrite>& writes, std::size_t messagesBefore);
     // Ends the claims of a form that hands them to its opener.
     void giveUpClaims();
     bool onlyWarned(const ScriptedMessages::Entry& entry, std::size_t index) const;
     bool closeForm(QDialog* form);
     void outage(QDialog* form);
     void otherActs(QWidget* form);
+    // The stored rows the form's grids of lines a core writes stand on.
+    std::vector<OtherWorkstation::ShownRow> shownLines(QWidget* form);
     void otherChecks(QWidget* window, const Done& done, const std::vector<kv::db::RowWrite>& writes);
     void server(const QString& command);
     void escaped(const std::exception& error);
@@ -206,6 +251,24 @@ private:
     Scenario& m_scenario;
     WalkPlan m_plan;
     QRandomGenerator m_random;
+    QRandomGenerator m_checkRandom; // apart, so that the gestures' stream stays as it was
+    Pending m_pending;
+    struct KeptTyped {
+        QString field;
+        QString value;
+        QString step;
+    };
+    std::vector<KeptTyped> m_keptTyped; // typed where a save stores it, not stored yet
+    struct TypedBound {
+        QString field;
+        QString table;
+        QString column;
+        QString value;
+        QString step;
+    };
+    std::vector<TypedBound> m_typedBound; // taken by a bound field, its column not written since
+    std::set<QString> m_unpaired; // as the form opened, then after each step that wrote them
+    kv::db::Params m_record; // the key of the record the form was opened on, where the walk chose it
     std::unique_ptr<Writes> m_writes;
     std::unique_ptr<OtherWorkstation> m_other; // null: walked alone
     // Something typed (or a side door's work) since the form opened or last

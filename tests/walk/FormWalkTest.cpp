@@ -181,6 +181,26 @@ TEST_P(FormWalkPutsBack, AFormAnEarlierOneLeftUnableToOpenIsWalked)
     }
 }
 
+// Every registered form's Gravar, Cancelar and Terminar, its record's and
+// its lines', are pressed by the walk as what they are, whatever the form
+// names them: one the walk presses only as a side door escapes the checks
+// of a save, a cancel or a close.
+TEST(FormWalkButtons, EveryFormsSaveCancelAndCloseButtonsArePressedAsSuch)
+{
+    Scenario scenario;
+    scenario.login(Engine::Sqlite, Company::Demo);
+    WalkPlan plan;
+    plan.steps = 0;
+    plan.otherStation = false;
+    FormWalk walk(scenario, plan);
+    QStringList unpressed;
+    for (const QString& form : walk.formsToWalk(0, 1)) {
+        unpressed << walk.unpressedButtons(form);
+        scenario.messages().clear();
+    }
+    EXPECT_EQ(unpressed.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 KV_ENGINE_SUITE(FormWalkPutsBack);
 KV_ENGINE_SUITE(FormWalkPart1);
 KV_ENGINE_SUITE(FormWalkPart2);

@@ -52,8 +52,10 @@ QString recordName(const QString& alias, const QString& table, const std::vector
 // Tables of a user's own work rows (the user in their key): another
 // workstation's user never has the same ones. The requirement screens'
 // pre-selection, requirements, supplier-order lines and proposal are such
-// rows, built again from the orders as the user asks.
-constexpr const char* UsersOwnTables[] = {"WORK", "SALDOS", "LOGSELENC", "LOGARTIGOS", "LOGFRNENC", "LOGARTGFORN"};
+// rows, built again from the orders as the user asks, and so is the order
+// generation's work list.
+constexpr const char* UsersOwnTables[] = {"WORK",      "SALDOS",      "LOGSELENC",    "LOGARTIGOS",
+                                          "LOGFRNENC", "LOGARTGFORN", "TEMPENCCLIDET"};
 
 bool usersOwn(const QString& table)
 {
@@ -73,6 +75,46 @@ bool changeable(const kv::db::FieldDef& def)
     if (def.type == kv::db::FieldType::Text)
         return def.size == 0 || def.size >= 6;
     return kv::db::isNumericType(def.type);
+}
+
+const kv::schema::Table* described(const QString& table)
+{
+    for (kv::schema::Database database : kv::schema::allDatabases())
+        if (const kv::schema::Table* found = kv::schema::Schema::standard().table(database, table))
+            return found;
+    return nullptr;
+}
+
+// The table whose rows a dataset holds, with its key: the one it writes, or,
+// for a grid's lines that a core writes (a dataset that writes nothing), the
+// one table its statement reads.
+struct HeldTable {
+    QString table;
+    QStringList key;
+    QStringList columns; // empty: every column of the dataset's is the table's
+};
+
+HeldTable heldTable(const kv::db::Dataset* dataset)
+{
+    const kv::db::UpdateStatements& statements = dataset->updateStatements();
+    if (statements.writesTable())
+        return {statements.table.toUpper(), statements.keyColumns, statements.tableColumns};
+    if (!statements.isEmpty())
+        return {};
+    static const QRegularExpression oneTable(
+        QStringLiteral(R"re(^\s*SELECT\s.*?\sFROM\s+"?(\w+)"?\s*(?:WHERE\s|ORDER\s|$))re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QString sql = dataset->sql();
+    const QRegularExpressionMatch match = oneTable.match(sql);
+    if (!match.hasMatch() || sql.contains(QLatin1String(" JOIN "), Qt::CaseInsensitive))
+        return {};
+    const kv::schema::Table* table = described(match.captured(1));
+    if (!table || table->keyColumns().isEmpty())
+        return {};
+    HeldTable held{match.captured(1).toUpper(), table->keyColumns(), {}};
+    for (const kv::schema::Column& column : table->columns)
+        held.columns << column.name.toUpper();
+    return held;
 }
 
 } // namespace
@@ -129,26 +171,26 @@ QString OtherWorkstation::where(const kv::db::Connection& db, std::vector<std::p
 
 QString OtherWorkstation::describe() const { return recordName(m_change->alias, m_change->table, m_change->keyValues); }
 
-QString OtherWorkstation::act(QWidget* window, const std::vector<kv::db::Dataset*>& datasets)
+QString OtherWorkstation::act(QWidget* window, const std::vector<kv::db::Dataset*>& datasets,
+                              const std::vector<ShownRow>& shownRows)
 {
-    // The datasets on a stored record of a table they write, with the
-    // columns to change: those the window shows in a field first.
+    // The datasets on a stored record of a table they write (or, behind a
+    // grid of lines a core writes, read), with the columns to change: those
+    // the window shows in a field first.
     std::vector<Target> candidates;
     for (kv::db::Dataset* dataset : datasets) {
-        const kv::db::UpdateStatements& statements = dataset->updateStatements();
+        const HeldTable held = dataset->isOpen() ? heldTable(dataset) : HeldTable{};
         if (!dataset->isOpen() || !dataset->connection() || dataset->isEmpty() || dataset->currentRow() < 0
             || (dataset->state() != kv::db::DatasetState::Browse && dataset->state() != kv::db::DatasetState::Edit)
-            || !statements.writesTable() || statements.keyColumns.isEmpty() || usersOwn(statements.table)
-            || std::any_of(statements.keyColumns.begin(), statements.keyColumns.end(),
+            || held.table.isEmpty() || held.key.isEmpty() || usersOwn(held.table)
+            || std::any_of(held.key.begin(), held.key.end(),
                            [dataset](const QString& key) { return dataset->fieldIndex(key) < 0; }))
             continue;
-        const auto isKey = [&statements](const QString& name) {
-            return statements.keyColumns.contains(name, Qt::CaseInsensitive);
-        };
+        const auto isKey = [&held](const QString& name) { return held.key.contains(name, Qt::CaseInsensitive); };
         Target candidate;
         candidate.alias = dataset->connection()->alias();
-        candidate.table = statements.table.toUpper();
-        for (const QString& key : statements.keyColumns) {
+        candidate.table = held.table;
+        for (const QString& key : held.key) {
             // The key as read: one typed over in an edit is not stored yet.
             QVariant value = dataset->field(key).oldValue();
             if (value.isNull())
@@ -171,11 +213,32 @@ QString OtherWorkstation::act(QWidget* window, const std::vector<kv::db::Dataset
         if (candidate.columns.empty())
             for (int index = 0; index < dataset->fieldCount(); ++index) {
                 const kv::db::FieldDef& def = dataset->fieldDef(index);
-                const bool inTable = statements.tableColumns.isEmpty()
-                                     || statements.tableColumns.contains(def.name, Qt::CaseInsensitive);
+                const bool inTable = held.columns.isEmpty() || held.columns.contains(def.name, Qt::CaseInsensitive);
                 if (inTable && !isKey(def.name) && changeable(def))
                     add(def);
             }
+        if (!candidate.columns.empty())
+            candidates.push_back(std::move(candidate));
+    }
+    // The line a grid of lines a core writes stands on: any column of its table.
+    for (const ShownRow& row : shownRows) {
+        const kv::schema::Table* table = described(row.table);
+        if (!table || usersOwn(row.table))
+            continue;
+        Target candidate;
+        candidate.alias = row.alias;
+        candidate.table = row.table.toUpper();
+        candidate.key = row.key;
+        candidate.keyValues = row.keyValues;
+        candidate.inDataset = false;
+        for (const kv::schema::Column& column : table->columns) {
+            kv::db::FieldDef def;
+            def.name = column.name;
+            def.type = column.type;
+            def.size = column.size;
+            if (!column.key && changeable(def))
+                candidate.columns.push_back(def);
+        }
         if (!candidate.columns.empty())
             candidates.push_back(std::move(candidate));
     }
@@ -279,11 +342,8 @@ void OtherWorkstation::written(const std::vector<kv::db::RowWrite>& writes)
     for (const kv::db::RowWrite& write : writes) {
         if (write.kind == kv::db::WriteKind::Delete || write.rows != 1 || usersOwn(write.table))
             continue;
-        const kv::schema::Table* described = nullptr;
-        for (kv::schema::Database database : kv::schema::allDatabases())
-            if (!described)
-                described = kv::schema::Schema::standard().table(database, write.table);
-        if (!described || described->keyColumns().isEmpty())
+        const kv::schema::Table* schemaTable = described(write.table);
+        if (!schemaTable || schemaTable->keyColumns().isEmpty())
             continue;
         const auto valueOf = [&write](QString name, QVariant* value) {
             name = name.trimmed();
@@ -329,18 +389,18 @@ void OtherWorkstation::written(const std::vector<kv::db::RowWrite>& writes)
         target.inDataset = false;
         target.alias = write.alias;
         target.table = write.table.toUpper();
-        for (const QString& key : described->keyColumns()) {
+        for (const QString& key : schemaTable->keyColumns()) {
             const auto found = keyed.find(key.toUpper());
             if (found == keyed.end())
                 break;
             target.key << key;
             target.keyValues.push_back(found->second);
         }
-        if (target.key.size() != described->keyColumns().size())
+        if (target.key.size() != schemaTable->keyColumns().size())
             continue;
         if (write.kind == kv::db::WriteKind::Insert)
             m_inserted.insert(recordName(target.alias, target.table, target.keyValues));
-        for (const kv::schema::Column& column : described->columns) {
+        for (const kv::schema::Column& column : schemaTable->columns) {
             kv::db::FieldDef def;
             def.name = column.name;
             def.type = column.type;
@@ -469,7 +529,7 @@ void OtherWorkstation::seen(const std::vector<kv::db::Dataset*>& datasets)
     for (const kv::db::Dataset* dataset : datasets) {
         if (!dataset->isOpen() || !dataset->connection()
             || dataset->connection()->alias().compare(m_change->alias, Qt::CaseInsensitive) != 0
-            || dataset->updateStatements().table.compare(m_change->table, Qt::CaseInsensitive) != 0)
+            || heldTable(dataset).table.compare(m_change->table, Qt::CaseInsensitive) != 0)
             continue;
         const int column = m_change->column.isEmpty() ? -1 : dataset->fieldIndex(m_change->column);
         const int rows = std::min(dataset->fetchedCount(), 200);
@@ -509,9 +569,8 @@ void OtherWorkstation::seenInDialog(QWidget* dialog)
 bool OtherWorkstation::holdsStale(const kv::db::Dataset* dataset, int row) const
 {
     return m_change && dataset->connection()
-           && dataset->connection()->alias().compare(m_change->alias, Qt::CaseInsensitive) == 0
-           && dataset->updateStatements().table.compare(m_change->table, Qt::CaseInsensitive) == 0
-           && holds(dataset, row);
+           && dataset->connection()->alias().compare(m_change->alias, Qt::CaseInsensitive) == 0 && dataset->isOpen()
+           && heldTable(dataset).table.compare(m_change->table, Qt::CaseInsensitive) == 0 && holds(dataset, row);
 }
 
 } // namespace kv::test

@@ -25,11 +25,22 @@ class Scenario;
 
 // A second workstation on the walk's databases, with connections of its own:
 // at random steps it changes a column of the record a form has open (one the
-// form shows in a field, where it has one) or deletes that record. Until the
-// form has read the record again, a save of the form must leave the other's
-// work stored: refused, or writing only what the user changed.
+// form shows in a field, where it has one) or of the line a grid of its
+// detail stands on (an order's consumptions, a customer's invoicing lines),
+// or deletes that record. Until the form has read the record again, a save
+// of the form must leave the other's work stored: refused, or writing only
+// what the user changed.
 class OtherWorkstation {
 public:
+    // A stored row a grid of the form shows, where no dataset of a table
+    // stands behind the grid (its lines read and written by a core).
+    struct ShownRow {
+        QString alias;
+        QString table;
+        QStringList key;
+        std::vector<QVariant> keyValues;
+    };
+
     explicit OtherWorkstation(Scenario& scenario);
     ~OtherWorkstation();
     OtherWorkstation(const OtherWorkstation&) = delete;
@@ -48,7 +59,8 @@ public:
     bool due();
     // Changes or deletes the record one of the window's datasets is on; what
     // it did, one line (empty: it found no stored record to work on).
-    QString act(QWidget* window, const std::vector<kv::db::Dataset*>& datasets);
+    QString act(QWidget* window, const std::vector<kv::db::Dataset*>& datasets,
+                const std::vector<ShownRow>& shownRows = {});
     // After a gesture that made `writes`: what overwrote the other's change
     // (empty: nothing did). `typed`: the value the gesture typed, if any;
     // `inserts`: the gesture was Inserir (after which a new record may take

@@ -43,6 +43,10 @@ enum class Then {
     // Deleted by the form, then stored anew under its key (Inserir proposing
     // the freed code): a new record, whatever it holds.
     DeletesItThenStoresItAnew,
+    // A line of a grid no dataset of the table stands behind, its rows read
+    // and written by a core:
+    CoreLineWritesItBack, // the line the grid stands on, named by the form's walk
+    ListLineWritesItBack, // a grid's dataset that only reads the table
 };
 
 struct OverwriteCase {
@@ -60,6 +64,8 @@ const OverwriteCase OverwriteCases[] = {
     {"ReadAgainByASideDoorPasses", Then::DoorReadsAgainThenWritesIt, false},
     {"SideDoorOverAStaleListIsTold", Then::DoorOverAStaleListWritesIt, true},
     {"DeletedThenStoredAnewPasses", Then::DeletesItThenStoresItAnew, false},
+    {"CoreLineWrittenBackIsTold", Then::CoreLineWritesItBack, true},
+    {"ListLineWrittenBackIsTold", Then::ListLineWritesItBack, true},
 };
 
 // Every write the database layer tells of while it lives.
@@ -107,7 +113,25 @@ TEST_P(OtherWorkstationChecks, ASaveOverTheOthersChangeIsToldOnlyUnseen)
         countries->applyUpdates();
         other.written(seen.writes);
     }
-    const QString acted = other.act(form, kept ? std::vector<kv::db::Dataset*>{} : datasets);
+    std::vector<kv::db::Dataset*> handed = kept ? std::vector<kv::db::Dataset*>{} : datasets;
+    std::vector<OtherWorkstation::ShownRow> lines;
+    std::unique_ptr<kv::db::Dataset> listRows;
+    if (c.then == Then::CoreLineWritesItBack) {
+        lines.push_back({countries->connection()->alias(),
+                         QStringLiteral("PAISES"),
+                         {QStringLiteral("PAIS")},
+                         {countries->value(QStringLiteral("PAIS"))}});
+        handed.clear();
+    }
+    if (c.then == Then::ListLineWritesItBack) {
+        listRows = std::make_unique<kv::db::Dataset>(QStringLiteral("LINHAS"));
+        listRows->setConnection(countries->connection());
+        listRows->setSql(QStringLiteral("SELECT * FROM PAISES ORDER BY PAIS"));
+        listRows->open();
+        ASSERT_FALSE(listRows->isEmpty());
+        handed = {listRows.get()};
+    }
+    const QString acted = other.act(form, handed, lines);
     static const QRegularExpression changed(QStringLiteral(R"re(altera (\w+)\.PAISES \[(.*)\] (\w+): "(.*)" → )re"));
     const QRegularExpressionMatch match = changed.match(acted);
     ASSERT_TRUE(match.hasMatch()) << acted.toStdString();

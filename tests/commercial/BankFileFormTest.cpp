@@ -444,6 +444,63 @@ TEST_P(Banks, AmountThatIsNotANumber)
     EXPECT_EQ(b.count("SELECT COUNT(*) FROM BANCOSSALDOS WHERE GESTORCONTA = 'Outro'"), 0);
 }
 
+// A balance typed with a letter in it is refused by its caption however the
+// field is left, and bank 1 keeps the 12.500,50 it holds: the letter is
+// neither dropped nor the figure before it stored.
+enum class Leaving { Tab, RowClick, OtherRowClick, CloseBox };
+
+struct TypedFigureCase {
+    const char* label;
+    const char* typed;
+    Leaving leaving;
+};
+
+class TypedFigure : public ::testing::TestWithParam<std::tuple<TypedFigureCase, Engine>> {};
+
+TEST_P(TypedFigure, IsRefusedAndNeverStored)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Banking b(engine);
+    FormDriver form = b.open("TFACF030A");
+    ASSERT_EQ(form.text("Edit_Codigo"), "1");
+    form.type("Edit_SaldoRecon", QString::fromUtf8(c.typed));
+    EXPECT_EQ(form.text("Edit_SaldoRecon"), QString::fromUtf8(c.typed));
+    b.scenario.messages().clear();
+    switch (c.leaving) {
+    case Leaving::Tab: form.tab(); break;
+    case Leaving::RowClick: form.clickRow("DBGrid1", 0); break;
+    case Leaving::OtherRowClick: form.clickRow("DBGrid1", 1); break;
+    case Leaving::CloseBox: form.close(); break;
+    }
+    b.scenario.settle();
+    EXPECT_EQ(b.scenario.messages().transcript(),
+              refused(QStringLiteral("«%1» não é um número válido para \"Saldo Reconciliado\".")
+                          .arg(QString::fromUtf8(c.typed))
+                          .toUtf8()
+                          .constData()));
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), "Edit_SaldoRecon");
+    EXPECT_EQ(form.text("Edit_Codigo"), "1");
+    EXPECT_EQ(b.value("SELECT SALDO_RECON FROM BANCOS WHERE CODIGO = 1").toDouble(), 12500.5);
+    // Given up, the form closes with nothing stored.
+    form.click("BotCancelar");
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(b.value("SELECT SALDO_RECON FROM BANCOS WHERE CODIGO = 1").toDouble(), 12500.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banking, TypedFigure,
+    ::testing::Combine(
+        ::testing::Values(TypedFigureCase{"letter left by Tab", "12a", Leaving::Tab},
+                          TypedFigureCase{"letter left by a click on its row", "12a", Leaving::RowClick},
+                          TypedFigureCase{"letter left by a click on bank 2", "12a", Leaving::OtherRowClick},
+                          TypedFigureCase{"letter left by the close box", "12a", Leaving::CloseBox},
+                          TypedFigureCase{"letter first, left by the close box", "x5", Leaving::CloseBox}),
+        ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<TypedFigureCase>);
+
 // The demand-deposit account is never deleted alone; another kind is.
 // The balances read as amounts: thousands and the two decimals of their
 // display format, bank 1 as the demo holds it.

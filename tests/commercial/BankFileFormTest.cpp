@@ -501,6 +501,54 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<TypedFigureCase>);
 
+// A field whose check only beeps on the way to the next field says why when
+// a click on the list is what leaves it: the row stays as typed, unstored.
+struct RowClickCase {
+    const char* label;
+    const char* form;
+    const char* field;
+    const char* typed;
+    const char* message;
+    const char* stored; // the first row's column, unchanged
+};
+
+class RefusedRowClick : public ::testing::TestWithParam<std::tuple<RowClickCase, Engine>> {};
+
+TEST_P(RefusedRowClick, SaysWhy)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Banking b(engine);
+    FormDriver form = b.open(c.form);
+    const QString before = b.value(QString::fromUtf8(c.stored));
+    form.type(QString::fromUtf8(c.field), QString::fromUtf8(c.typed));
+    b.scenario.messages().clear();
+    form.clickRow("DBGrid1", 1);
+    EXPECT_EQ(b.scenario.messages().transcript(), refused(c.message));
+    EXPECT_EQ(form.focused(), c.field);
+    EXPECT_EQ(b.value(QString::fromUtf8(c.stored)), before);
+    // Tab still only beeps, as it always has.
+    b.scenario.messages().clear();
+    form.tab();
+    EXPECT_EQ(b.scenario.messages().transcript(), QStringList{Beep});
+    EXPECT_EQ(form.focused(), c.field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banking, RefusedRowClick,
+    ::testing::Combine(::testing::Values(RowClickCase{"salesman's manager flag", "TFACF030", "Edit_Chefe", "X",
+                                                      "Digite [S]im ou [N]ão !!!",
+                                                      "SELECT CHEFE FROM VENDEDORES WHERE CODIGO = 1"},
+                                         RowClickCase{"agent's empty name", "TFACF031", "Edit_Nome", "",
+                                                      "Insira o Nome !!!", "SELECT NOME FROM AGENTES WHERE CODIGO = 1"},
+                                         RowClickCase{"bank's empty name", "TFACF030A", "Edit_Nome", "",
+                                                      "Insira o Nome !!!", "SELECT NOME FROM BANCOS WHERE CODIGO = 1"},
+                                         RowClickCase{"postal code's empty locality", "TFACF008", "Edit_Localidade", "",
+                                                      "Insira a Localidade !!!",
+                                                      "SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = '2685-338'"}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<RowClickCase>);
+
 // The demand-deposit account is never deleted alone; another kind is.
 // The balances read as amounts: thousands and the two decimals of their
 // display format, bank 1 as the demo holds it.

@@ -40,6 +40,17 @@ public:
         form.typeText(name);
     }
 
+    // A new user RUI with a name, the password and the super-user flag never
+    // entered, and a click on the list, which holds it back.
+    FormDriver userWithoutPassword()
+    {
+        FormDriver form = open();
+        beginUser(form, "RUI", "Rui Sem Senha");
+        form.focus("DBGrid1");
+        scenario.wait();
+        return form;
+    }
+
     int users(const QString& code)
     {
         return company.count("SELECT COUNT(*) FROM UTILIZADORES WHERE NRO = :NRO", {{"NRO", code}});
@@ -283,11 +294,7 @@ TEST_P(UserFile, ARowIsRefusedAtApplyOnlyForAnEmptyPassword)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
     UserFileDriver t(GetParam());
-    FormDriver form = t.open();
-    t.beginUser(form, "RUI", "Rui Sem Senha");
-    // The password and the super-user flag were never entered.
-    form.focus("DBGrid1");
-    t.scenario.wait();
+    FormDriver form = t.userWithoutPassword();
     EXPECT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", MissingPassword}));
     EXPECT_EQ(form.focused(), "Edit_Password");
     EXPECT_EQ(t.users("RUI"), 0);
@@ -316,10 +323,7 @@ TEST_P(UserFile, AUserHeldBackForItsPasswordIsGivenUpByCancelar)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
     UserFileDriver t(GetParam());
-    FormDriver form = t.open();
-    t.beginUser(form, "RUI", "Rui Sem Senha");
-    form.focus("DBGrid1");
-    t.scenario.wait();
+    FormDriver form = t.userWithoutPassword();
     ASSERT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", MissingPassword}));
     t.scenario.messages().clear();
     form.click("BotCancelar");

@@ -444,6 +444,111 @@ TEST_P(Banks, AmountThatIsNotANumber)
     EXPECT_EQ(b.count("SELECT COUNT(*) FROM BANCOSSALDOS WHERE GESTORCONTA = 'Outro'"), 0);
 }
 
+// A balance typed with a letter in it is refused by its caption however the
+// field is left, and bank 1 keeps the 12.500,50 it holds: the letter is
+// neither dropped nor the figure before it stored.
+enum class Leaving { Tab, RowClick, OtherRowClick, CloseBox };
+
+struct TypedFigureCase {
+    const char* label;
+    const char* typed;
+    Leaving leaving;
+};
+
+class TypedFigure : public ::testing::TestWithParam<std::tuple<TypedFigureCase, Engine>> {};
+
+TEST_P(TypedFigure, IsRefusedAndNeverStored)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Banking b(engine);
+    FormDriver form = b.open("TFACF030A");
+    ASSERT_EQ(form.text("Edit_Codigo"), "1");
+    form.type("Edit_SaldoRecon", QString::fromUtf8(c.typed));
+    EXPECT_EQ(form.text("Edit_SaldoRecon"), QString::fromUtf8(c.typed));
+    b.scenario.messages().clear();
+    switch (c.leaving) {
+    case Leaving::Tab: form.tab(); break;
+    case Leaving::RowClick: form.clickRow("DBGrid1", 0); break;
+    case Leaving::OtherRowClick: form.clickRow("DBGrid1", 1); break;
+    case Leaving::CloseBox: form.close(); break;
+    }
+    b.scenario.settle();
+    EXPECT_EQ(b.scenario.messages().transcript(),
+              refused(QStringLiteral("«%1» não é um número válido para \"Saldo Reconciliado\".")
+                          .arg(QString::fromUtf8(c.typed))
+                          .toUtf8()
+                          .constData()));
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), "Edit_SaldoRecon");
+    EXPECT_EQ(form.text("Edit_Codigo"), "1");
+    EXPECT_EQ(b.value("SELECT SALDO_RECON FROM BANCOS WHERE CODIGO = 1").toDouble(), 12500.5);
+    // Given up, the form closes with nothing stored.
+    form.click("BotCancelar");
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(b.value("SELECT SALDO_RECON FROM BANCOS WHERE CODIGO = 1").toDouble(), 12500.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banking, TypedFigure,
+    ::testing::Combine(
+        ::testing::Values(TypedFigureCase{"letter left by Tab", "12a", Leaving::Tab},
+                          TypedFigureCase{"letter left by a click on its row", "12a", Leaving::RowClick},
+                          TypedFigureCase{"letter left by a click on bank 2", "12a", Leaving::OtherRowClick},
+                          TypedFigureCase{"letter left by the close box", "12a", Leaving::CloseBox},
+                          TypedFigureCase{"letter first, left by the close box", "x5", Leaving::CloseBox}),
+        ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<TypedFigureCase>);
+
+// A field whose check only beeps on the way to the next field says why when
+// a click on the list is what leaves it: the row stays as typed, unstored.
+struct RowClickCase {
+    const char* label;
+    const char* form;
+    const char* field;
+    const char* typed;
+    const char* message;
+    const char* stored; // the first row's column, unchanged
+};
+
+class RefusedRowClick : public ::testing::TestWithParam<std::tuple<RowClickCase, Engine>> {};
+
+TEST_P(RefusedRowClick, SaysWhy)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Banking b(engine);
+    FormDriver form = b.open(c.form);
+    const QString before = b.value(QString::fromUtf8(c.stored));
+    form.type(QString::fromUtf8(c.field), QString::fromUtf8(c.typed));
+    b.scenario.messages().clear();
+    form.clickRow("DBGrid1", 1);
+    EXPECT_EQ(b.scenario.messages().transcript(), refused(c.message));
+    EXPECT_EQ(form.focused(), c.field);
+    EXPECT_EQ(b.value(QString::fromUtf8(c.stored)), before);
+    // Tab still only beeps, as it always has.
+    b.scenario.messages().clear();
+    form.tab();
+    EXPECT_EQ(b.scenario.messages().transcript(), QStringList{Beep});
+    EXPECT_EQ(form.focused(), c.field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banking, RefusedRowClick,
+    ::testing::Combine(::testing::Values(RowClickCase{"salesman's manager flag", "TFACF030", "Edit_Chefe", "X",
+                                                      "Digite [S]im ou [N]ão !!!",
+                                                      "SELECT CHEFE FROM VENDEDORES WHERE CODIGO = 1"},
+                                         RowClickCase{"agent's empty name", "TFACF031", "Edit_Nome", "",
+                                                      "Insira o Nome !!!", "SELECT NOME FROM AGENTES WHERE CODIGO = 1"},
+                                         RowClickCase{"bank's empty name", "TFACF030A", "Edit_Nome", "",
+                                                      "Insira o Nome !!!", "SELECT NOME FROM BANCOS WHERE CODIGO = 1"},
+                                         RowClickCase{"postal code's empty locality", "TFACF008", "Edit_Localidade", "",
+                                                      "Insira a Localidade !!!",
+                                                      "SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = '2685-338'"}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<RowClickCase>);
+
 // The demand-deposit account is never deleted alone; another kind is.
 // The balances read as amounts: thousands and the two decimals of their
 // display format, bank 1 as the demo holds it.

@@ -5,7 +5,10 @@
 
 #include "support/QtPrinters.h"
 
+#include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace kv::costing;
 using namespace kv::costing::test;
@@ -140,6 +143,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ""}),
         ::testing::ValuesIn(engines())),
     caseName<CheckCase>);
+
+// An incidence other than P or C stops whatever leaves it; Tab only beeps
+// with the hint back in the status bar, a page or Terminar says it. The hint
+// reads as written, its "<P>" and "<C>" included, and nothing is stored.
+enum class IncidenceLeaving { Tab, PageClick, Terminar };
+
+struct IncidenceCase {
+    const char* label;
+    IncidenceLeaving leaving;
+    QStringList transcript;
+};
+
+class IncidenceRefusal : public ::testing::TestWithParam<std::tuple<IncidenceCase, Engine>> {};
+
+const QString IncidenceHint = QStringLiteral("Digite <P> Para P.V.P ---  <C> para Preço Custo");
+
+TEST_P(IncidenceRefusal, SaysWhyWhereAGestureStops)
+{
+    const auto& [c, engine] = GetParam();
+    SKIP_WITHOUT(engine);
+    Parameters parameters(engine);
+    FormDriver form = parameters.open();
+    form.type("Edit_TipIncid1", "X");
+    parameters.scenario.messages().clear();
+    switch (c.leaving) {
+    case IncidenceLeaving::Tab: form.tab(); break;
+    case IncidenceLeaving::PageClick: {
+        QTabBar* tabs = form.find<QTabWidget>("Tb")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        break;
+    }
+    case IncidenceLeaving::Terminar: form.click("BitTerminar"); break;
+    }
+    parameters.scenario.wait();
+    EXPECT_EQ(parameters.scenario.messages().transcript(), c.transcript);
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), "Edit_TipIncid1");
+    EXPECT_EQ(form.find<QTabWidget>("Tb")->currentIndex(), 0);
+    EXPECT_EQ(form.statusPanel(0), IncidenceHint);
+    const auto* panel = form.find<QLabel>("Panel0");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->textFormat() == Qt::PlainText
+                || (panel->textFormat() == Qt::AutoText && !Qt::mightBeRichText(panel->text())))
+        << "drawn as rich text";
+    EXPECT_EQ(parameters.stored("TIPINCID1").toString(), "P");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costing, IncidenceRefusal,
+    ::testing::Combine(
+        ::testing::Values(IncidenceCase{"Tab", IncidenceLeaving::Tab, {"<beep>"}},
+                          IncidenceCase{"page click", IncidenceLeaving::PageClick, {"<beep>", IncidenceHint}},
+                          IncidenceCase{"Terminar", IncidenceLeaving::Terminar, {"<beep>", IncidenceHint}}),
+        ::testing::ValuesIn(engines())),
+    caseName<IncidenceCase>);
 
 class ParametersForm : public ::testing::TestWithParam<Engine> {};
 

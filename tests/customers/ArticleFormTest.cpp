@@ -569,6 +569,25 @@ TEST_P(ArticleFormTest, ALookupCancelledChangesNothing)
     EXPECT_EQ(form.text("Edit_NomeCustom1"), "Americana");
 }
 
+// A code typed and left by a click on another field is accepted and the
+// click lands; left by Enter, the designation is next, as always.
+TEST_P(ArticleFormTest, ACodeLeftByAClickLetsTheClickLand)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    FormDriver form = a.open();
+    form.type("Edit_Codigo", "NOVO1");
+    form.focus("Edit_Familia");
+    EXPECT_EQ(form.focused(), "Edit_Familia");
+    form.typeText("CAIXAS");
+    EXPECT_EQ(form.text("Edit_Familia"), "CAIXAS");
+    EXPECT_EQ(form.text("Edit_Design"), "Caixa vinho 3 garrafas");
+    EXPECT_TRUE(a.scenario.messages().transcript().isEmpty());
+    form.focus("Edit_Codigo");
+    form.enter();
+    EXPECT_EQ(form.focused(), "Edit_Design");
+}
+
 TEST_P(ArticleFormTest, TheDesignationsAreCutTo40WithTheirLength)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -1577,6 +1596,25 @@ TEST_P(ArticleCodingFlow, ACodeBuiltByTheCodingIsSavedAndReachesTheApproval)
     EXPECT_EQ(inv->scalar("SELECT DESIGNACAO1 FROM ARTIGOSCLS WHERE CODIGO = :C", {{"C", code}}).toString(),
               form.text("Label_Design"));
     EXPECT_EQ(inv->scalar("SELECT COUNT(*) FROM RESERVAS").toInt(), 0);
+}
+
+// Right after the form opens, a click on the family takes the focus there:
+// what is typed is the family, and the designation keeps what it holds.
+TEST_P(ArticleCodingFlow, AClickFromTheCodeLandsWhereItWasAimed)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    DemoApproval a(GetParam());
+    a.scenario.onDialog(codeAProduct({"1", "1", "3", "2"}));
+    FormDriver form = a.open();
+    ASSERT_EQ(form.focused(), "Edit_Codigo");
+    ASSERT_FALSE(form.text("Edit_Codigo").isEmpty());
+    const QString designation = form.text("Edit_Design");
+    form.focus("Edit_Familia");
+    EXPECT_EQ(form.focused(), "Edit_Familia");
+    form.typeText("CAIXAS CANELADO");
+    EXPECT_EQ(form.text("Edit_Familia"), "CAIXAS CANELADO");
+    EXPECT_EQ(form.text("Edit_Design"), designation);
+    EXPECT_TRUE(a.scenario.messages().transcript().isEmpty());
 }
 
 // The coding writes its designations in capitals: forty of them show whole

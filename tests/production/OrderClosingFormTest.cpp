@@ -394,6 +394,8 @@ TEST_P(ClosingForm, MissingParametersCloseTheForm)
          false,
          {"Parametrização de Armazém Matéria Prima Inexistente ...", "Verifique Parâmetros Gerais ..."}},
         {"DELETE FROM PARGER WHERE ANO = '2024'", true, {"PARAMETROS GERAIS, Inexistentes"}},
+        // Told at the opening, before a closing is typed, not after its "Sim".
+        {"DELETE FROM UTILIZADORES", true, {"Utilizador Inexistente : ANA"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -418,6 +419,45 @@ TEST_P(DemoInstallationOn, HoldsItsRowsWhereAnInstallationThatIsNoDemoHasNone)
     EXPECT_EQ(demo.count(Database::Invoicing, "SELECT COUNT(*) FROM CALENDARIO WHERE ANO = :A",
                          {{"A", QString::number(today.year() + 1)}}),
               QDate(today.year() + 1, 12, 31).dayOfYear());
+}
+
+// Every user of the demo's application database has its row where the
+// programs look the user up in the invoicing database (stock documents,
+// requisitions, purchase orders), each numbering its own stock documents.
+TEST_P(DemoInstallationOn, KnowsEachUserInTheInvoicingDatabase)
+{
+    const BuiltInstallation demo(GetParam(), true);
+    const kv::db::NamedRows users(demo.open(Database::Application)->query("SELECT NRO FROM UTILIZADORES ORDER BY NRO"));
+    ASSERT_EQ(users.size(), 2u);
+    QSet<int> counters;
+    for (const auto& user : users) {
+        const QString code = user["NRO"].toString();
+        const kv::db::NamedRows row(
+            demo.open(Database::Invoicing)
+                ->query("SELECT SERIEFRN, SERIEREQ, STKMTPDOCNRO FROM UTILIZADORES WHERE NRO = :U", {{"U", code}}));
+        ASSERT_EQ(row.size(), 1u) << code.toStdString();
+        EXPECT_EQ(row[0]["SERIEFRN"].toString(), "1") << code.toStdString();
+        EXPECT_EQ(row[0]["SERIEREQ"].toString(), "1") << code.toStdString();
+        counters.insert(row[0]["STKMTPDOCNRO"].toInt());
+    }
+    EXPECT_EQ(counters.size(), 2);
+}
+
+// A demo customer's market is its country's, one of the three letters a
+// market is (N, E, O): the customer form copies it at every save.
+TEST_P(DemoInstallationOn, GivesEachCustomerItsCountrysMarket)
+{
+    const BuiltInstallation demo(GetParam(), true);
+    const kv::db::NamedRows customers(
+        demo.open(Database::Invoicing)
+            ->query("SELECT C.CODIGO, C.MERCADO, P.MERCADO AS PAISMERCADO FROM CLIENTES C "
+                    "LEFT JOIN PAISES P ON P.PAIS = C.PAIS ORDER BY C.CODIGO"));
+    ASSERT_FALSE(customers.isEmpty());
+    for (const auto& customer : customers) {
+        const QString market = customer["MERCADO"].toString();
+        EXPECT_TRUE(QStringList({"N", "E", "O"}).contains(market)) << customer["CODIGO"].toInt();
+        EXPECT_EQ(market, customer["PAISMERCADO"].toString()) << customer["CODIGO"].toInt();
+    }
 }
 
 struct CalendarCase {

@@ -40,6 +40,17 @@ public:
         form.typeText(name);
     }
 
+    // A new user RUI with a name, the password and the super-user flag never
+    // entered, and a click on the list, which holds it back.
+    FormDriver userWithoutPassword()
+    {
+        FormDriver form = open();
+        beginUser(form, "RUI", "Rui Sem Senha");
+        form.focus("DBGrid1");
+        scenario.wait();
+        return form;
+    }
+
     int users(const QString& code)
     {
         return company.count("SELECT COUNT(*) FROM UTILIZADORES WHERE NRO = :NRO", {{"NRO", code}});
@@ -273,18 +284,18 @@ TEST_P(UserFile, FieldChecksKeepTheFocusAndTakeLowerCaseLetters)
     }
 }
 
+const QString MissingPassword =
+    QStringLiteral("O utilizador RUI não pode ser gravado sem Palavra Passe: digite-a, ou prima Cancelar para "
+                   "desistir dele.");
+
 // Fields never entered are not checked, but a user is never written without
 // a password: skipping the field would let an empty password in.
 TEST_P(UserFile, ARowIsRefusedAtApplyOnlyForAnEmptyPassword)
 {
     KV_SKIP_UNLESS_AVAILABLE(GetParam());
     UserFileDriver t(GetParam());
-    FormDriver form = t.open();
-    t.beginUser(form, "RUI", "Rui Sem Senha");
-    // The password and the super-user flag were never entered.
-    form.focus("DBGrid1");
-    t.scenario.wait();
-    EXPECT_EQ(t.scenario.messages().transcript(), QStringList{"<beep>"});
+    FormDriver form = t.userWithoutPassword();
+    EXPECT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", MissingPassword}));
     EXPECT_EQ(form.focused(), "Edit_Password");
     EXPECT_EQ(t.users("RUI"), 0);
 
@@ -293,16 +304,38 @@ TEST_P(UserFile, ARowIsRefusedAtApplyOnlyForAnEmptyPassword)
     form.close();
     t.scenario.wait();
     EXPECT_TRUE(form.isOpen());
-    EXPECT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", "<beep>"}));
+    EXPECT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", MissingPassword, "<beep>", MissingPassword}));
     EXPECT_EQ(t.users("RUI"), 0);
+    t.scenario.messages().clear();
     form.typeText("abc");
     form.close();
     t.scenario.wait();
     EXPECT_FALSE(form.isOpen());
-    EXPECT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", "<beep>"}));
+    EXPECT_TRUE(t.scenario.messages().transcript().isEmpty());
     EXPECT_EQ(t.company.value("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'RUI'"), "ABC");
     EXPECT_EQ(t.company.value("SELECT COALESCE(SUPUTIL, '') FROM UTILIZADORES WHERE NRO = 'RUI'"), "");
     EXPECT_EQ(t.company.value("SELECT UPGRADE_LICENSE FROM UTILIZADORES WHERE NRO = 'RUI'"), "N");
+}
+
+// The user held back for its password is given up by Cancelar, the way the
+// message names: the list and its buttons answer again, nothing is stored.
+TEST_P(UserFile, AUserHeldBackForItsPasswordIsGivenUpByCancelar)
+{
+    KV_SKIP_UNLESS_AVAILABLE(GetParam());
+    UserFileDriver t(GetParam());
+    FormDriver form = t.userWithoutPassword();
+    ASSERT_EQ(t.scenario.messages().transcript(), (QStringList{"<beep>", MissingPassword}));
+    t.scenario.messages().clear();
+    form.click("BotCancelar");
+    t.scenario.wait();
+    EXPECT_EQ(form.focused(), "DBGrid1");
+    for (const char* button : {"BotInserir", "BotDelete", "BitTerminar"})
+        EXPECT_TRUE(form.isEnabled(button)) << button;
+    form.click("BitTerminar");
+    t.scenario.wait();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_TRUE(t.scenario.messages().transcript().isEmpty());
+    EXPECT_EQ(t.users("RUI"), 0);
 }
 
 TEST_P(UserFile, CancelarGivesUpAnInsertionOrAChange)

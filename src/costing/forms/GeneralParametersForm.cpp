@@ -14,11 +14,13 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -417,8 +419,12 @@ void GeneralParametersForm::enableChecksForPage()
 void GeneralParametersForm::checkIncidence()
 {
     auto* field = qobject_cast<DbEdit*>(leavingField());
-    if (m_incidenceChecks && field && !isIncidence(field->text()))
-        rejectField();
+    if (!m_incidenceChecks || !field || isIncidence(field->text()))
+        return;
+    // On the way to the next field only a beep, the hint back in the status
+    // bar saying what to type; a page or Terminar that the refusal stops says it.
+    const bool toThePages = QApplication::focusWidget() == Tb->tabBar();
+    rejectField(leavingForAGesture() || toThePages ? IncidenceHint : QString());
 }
 
 void GeneralParametersForm::verifyWarehouse(DbEdit* field, QLabel* name)

@@ -21,6 +21,7 @@
 #include "shell/AccessRights.h"
 #include "shell/ShellDataModules.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QDir>
 #include <QFrame>
@@ -51,6 +52,16 @@ const QString Tabelas = QStringLiteral("Tabelas");
 const QString InvalidArticle = QStringLiteral("ARTIGO INVALIDO ... <ENTER>");
 const QString ArticleOpened = QStringLiteral("ARTIGO JÁ FOI ABERTO ... <ENTER>");
 const QString LookupHint = QStringLiteral("Tecla ... <INS> Procurar ...");
+
+// A field left by a click on another field of the form: an exit that only
+// sends the focus on to the next field lets the click land where it was
+// aimed, so what is typed next goes there and not over the next field.
+bool clickedElsewhere(const kv::ui::Form& form)
+{
+    const QWidget* clicked = QApplication::focusWidget();
+    return form.focusChangeReason() == Qt::MouseFocusReason && clicked && clicked->window() == &form
+           && clicked->isEnabled() && clicked != form.leavingField();
+}
 
 // The article types the type field lists; it accepts "1" to "10".
 const char* const TypeNames[] = {"Produto",
@@ -666,7 +677,11 @@ void ArticleForm::leaveCode()
         }
         m_claimedCode = code;
     }
-    focusField(m_edits.at(QStringLiteral("Edit_Design")));
+    // Accepted: on to the designation, unless a click chose another field
+    // (what is typed next belongs where the user clicked, not over the
+    // designation the quote gave).
+    if (!clickedElsewhere(*this))
+        focusField(m_edits.at(QStringLiteral("Edit_Design")));
 }
 
 int ArticleForm::showLength(bool second)
@@ -695,7 +710,7 @@ void ArticleForm::leaveDesignation(bool second)
         setText(name, kv::text::leftCharacters(value, 40));
         return;
     }
-    if (second) {
+    if (second && !clickedElsewhere(*this)) {
         showPage(Identification);
         focusField(m_edits.at(QStringLiteral("Edit_VosRef")));
     }

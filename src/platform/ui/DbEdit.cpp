@@ -62,7 +62,13 @@ void DbEdit::applyFieldKind()
     const kv::db::FieldDef* def = m_link->fieldDef();
     if (def && m_displayWidth == 0)
         setFieldWidth(this, fieldCharacters(*def));
-    limitToField(this, def, m_charCase, m_characterLimit);
+    // A figure or a date keeps a letter typed into it, as a grid's cell
+    // does, which leaving the field then refuses by its caption: a key
+    // dropped unheard would store "12" for "12a" without a word.
+    if (def && (kv::db::isNumericType(def->type) || def->type == kv::db::FieldType::DateTime))
+        limitCellToField(this, def);
+    else
+        limitToField(this, def, m_charCase, m_characterLimit);
 }
 
 void DbEdit::refresh()

@@ -287,6 +287,11 @@ void Form::applyConventions()
         if (field.label && field.widget)
             tieCaption(field.label, field.widget);
     }
+    // Every label reads as written: a caption or a hint with "<P>" or
+    // "<S>" in it is no markup, whose tags would vanish.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->textFormat() == Qt::AutoText)
+            label->setTextFormat(Qt::PlainText);
     tieCaptions(this);
     limitEdits(this);
 }

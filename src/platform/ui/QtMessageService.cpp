@@ -139,6 +139,7 @@ void QtMessageService::message(Kind kind, const QString& text, const QString& ca
         icon = QMessageBox::Information;
     QMessageBox box(icon, caption.isEmpty() ? defaultCaption(kind) : caption, text, QMessageBox::NoButton,
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText); // "Digite <S> ou <N>" is no markup
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     showPathsWhole(box, text);
     // A box is as wide as its text and buttons: a short message would cut its title.
@@ -155,6 +156,7 @@ MessageService::Answer QtMessageService::ask(const QString& text, const QString&
 {
     QMessageBox box(QMessageBox::Question, caption.isEmpty() ? QStringLiteral("Confirmação") : caption, text,
                     QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     // Escape and the close box end the box on a button never shown, which

@@ -43,6 +43,9 @@ StatusBar::StatusBar(int panels, QWidget* parent) : QStatusBar(parent)
         auto* label = new PanelLabel(this);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
         label->setAlignment(Qt::AlignCenter);
+        // A hint reads as written: "Digite <P> Para P.V.P" taken for markup
+        // would lose the very letters it asks for.
+        label->setTextFormat(Qt::PlainText);
         if (i == 0) {
             // The hints come and go while the user works: they take the
             // room the bar has and never widen the window.

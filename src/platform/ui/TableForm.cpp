@@ -132,9 +132,17 @@ void TableForm::refuse(const QString& message, bool beep)
     focusField(leavingField());
 }
 
-// Quiet only on the way to the next field: a save's check of the field, or a
-// gesture that stores leaving it, says why.
-bool TableForm::quietRefusalSaysWhy() const { return (!leavingField() && m_checkedForSave) || leavingForAGesture(); }
+// Quiet only on the way to the next field: a save's check of the field, a
+// gesture that stores leaving it, or a click on the list (which would store
+// the row and choose another), says why.
+bool TableForm::quietRefusalSaysWhy() const
+{
+    if ((!leavingField() && m_checkedForSave) || leavingForAGesture())
+        return true;
+    const QWidget* target = QApplication::focusWidget();
+    return leavingField() && focusChangeReason() == Qt::MouseFocusReason && target
+           && (target == m_grid || m_grid->isAncestorOf(target));
+}
 
 void TableForm::refuseQuietly(const QString& why) { refuse(quietRefusalSaysWhy() ? why : QString()); }
 

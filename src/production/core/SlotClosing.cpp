@@ -201,6 +201,10 @@ QStringList SlotClosing::setupProblems(kv::db::Connection& application, kv::db::
         return {QStringLiteral("Parametrização de Armazém Matéria Prima Inexistente ..."), check};
     if (!invoicing.scalar(QStringLiteral("SELECT ANO FROM PARGER WHERE ANO = :ANO"), year).isValid())
         return {QStringLiteral("PARAMETROS GERAIS, Inexistentes")};
+    // The stock document is numbered by the user's row: told before a
+    // closing is typed, never after "Sim" has been answered to it.
+    if (!posting.userExists())
+        return {QStringLiteral("Utilizador Inexistente : %1").arg(posting.user())};
     return {};
 }
 

@@ -71,7 +71,8 @@ public:
     static QString workLinesSql();
 
     // What a closing form needs before it opens: the working year's stock
-    // and commercial parameters, the closing's transactions and warehouses.
+    // and commercial parameters, the closing's transactions and warehouses,
+    // the user's row that numbers the stock documents.
     // The messages to show in order, empty when all is there; any message
     // closes the form.
     static QStringList setupProblems(kv::db::Connection& application, kv::db::Connection& invoicing,

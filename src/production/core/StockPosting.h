@@ -90,6 +90,7 @@ public:
     bool warehouseExists(int code);
     std::optional<StockArticle> article(const QString& code);
     bool userExists();
+    const QString& user() const { return m_user; }
 
     // Raises the user's document counter and returns the new number.
     int takeDocument();

@@ -68,8 +68,15 @@ std::optional<FieldRefusal> UserFile::checkField(const QString& column, const QS
 std::optional<FieldRefusal> UserFile::checkRow(const std::function<QString(const QString&)>& value)
 {
     // A field never entered is not checked, except the password: skipping it
-    // would store a user whom an empty password lets in.
-    return checkField(Password, value(Password));
+    // would store a user whom an empty password lets in. Leaving the field
+    // only beeps; a row held back says why and how to give it up, or the
+    // user meets a form whose list, buttons and close box do nothing.
+    std::optional<FieldRefusal> refusal = checkField(Password, value(Password));
+    if (refusal && refusal->message.isEmpty())
+        refusal->message = QStringLiteral("O utilizador %1 não pode ser gravado sem Palavra Passe: digite-a, "
+                                          "ou prima Cancelar para desistir dele.")
+                               .arg(value(QStringLiteral("NRO")).trimmed());
+    return refusal;
 }
 
 void UserFile::deleteUser(db::Connection& application, const QString& code)

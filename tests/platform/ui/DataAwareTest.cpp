@@ -916,7 +916,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EmojiPastTheLimitLeftOut", "ARTIGO", kv::ui::DbEdit::CharCase::Normal,
                  "ABCDEFGHIJKLMNOP\xF0\x9F\x98\x80", "ABCDEFGHIJKLMNOP", QStringLiteral("ABCDEFGHIJKLMNOP")},
         EditCase{"DecimalComma", "PRECO", kv::ui::DbEdit::CharCase::Normal, "12,5", "12,5", QVariant(12.5)},
-        EditCase{"LettersRefusedInANumber", "PRECO", kv::ui::DbEdit::CharCase::Normal, "7x", "7", QVariant(7.0)},
+        // A letter stays as typed, for leaving the field to refuse it; the row keeps what it held.
+        EditCase{"LetterKeptInANumber", "PRECO", kv::ui::DbEdit::CharCase::Normal, "7x", "7x", QVariant(12.25)},
         EditCase{"EmptyNumberIsNull", "GRAMAGEM", kv::ui::DbEdit::CharCase::Normal, "", "", QVariant()},
         // Typed one key at a time: a text that stops being a number ("18,519,"
         // on the way to "18,519,75", "19,75" typed after a part of "18,5" left
@@ -949,6 +950,13 @@ TEST(DbEdit, PasswordShowsHashes)
 TEST(DbEdit, ATextThatIsNoNumberKeepsTheFocus)
 {
     Opened o;
+    o.driver.type(QStringLiteral("Edit_Preco"), QStringLiteral("12a"));
+    o.driver.enter();
+    o.scenario.settle();
+    EXPECT_EQ(o.driver.focused(), "Edit_Preco");
+    ASSERT_EQ(o.scenario.messages().beeps(), 1);
+    EXPECT_EQ(o.scenario.messages().lastText(), QStringLiteral("\"12a\" não é um número válido."));
+    o.scenario.messages().clear();
     o.driver.type(QStringLiteral("Edit_Preco"), QStringLiteral("1,2,3"));
     o.driver.enter();
     o.scenario.settle();

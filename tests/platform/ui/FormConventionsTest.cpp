@@ -1464,4 +1464,39 @@ INSTANTIATE_TEST_SUITE_P(FormConventions, FormOnScreen,
                          ::testing::Values(SizeCase{"short", 3, false}, SizeCase{"taller than the screen", 60, true}),
                          [](const auto& p) { return std::string(p.param.lines < 10 ? "Short" : "Tall"); });
 
+// A label, a status hint and a message box read as written: "<P>" and "<S>"
+// are what the user is asked to type, never markup that vanishes.
+TEST(FormConventions, TextsWithAngleBracketsReadAsWritten)
+{
+    const auto asWritten = [](const QLabel* label) {
+        return label->textFormat() == Qt::PlainText
+               || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+    };
+    const QString hint = QStringLiteral("Digite <P> Para P.V.P ---  <C> para Preço Custo");
+    const QString question = QStringLiteral("Digite <S> ou <N> !!");
+    auto* form = new TesteForm;
+    auto* caption = new QLabel(question, form->body());
+    caption->setObjectName(QStringLiteral("Label_Pergunta"));
+    Scenario scenario;
+    FormDriver driver = scenario.show(form);
+    form->setStatusText(0, hint);
+    EXPECT_TRUE(asWritten(driver.find<QLabel>(QStringLiteral("Label_Pergunta"))));
+    EXPECT_TRUE(asWritten(driver.find<QLabel>(QStringLiteral("Panel0"))));
+
+    auto previous = kv::ui::MessageService::install(std::make_shared<kv::ui::QtMessageService>());
+    bool boxAsWritten = false;
+    QString shown;
+    scenario.onDialog([&](FormDriver& box) {
+        const auto* text = box.window()->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shown = text->text();
+        boxAsWritten = asWritten(text);
+        box.clickButton(QStringLiteral("OK"));
+    });
+    kv::ui::messages().error(question);
+    scenario.settle();
+    kv::ui::MessageService::install(previous);
+    EXPECT_EQ(shown, question);
+    EXPECT_TRUE(boxAsWritten);
+}
+
 } // namespace

@@ -6,7 +6,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/StoredValue.h"
 #include "platform/db/TwoDatabaseWork.h"
+
+#include <algorithm>
 
 namespace kv::customers {
 
@@ -89,7 +92,17 @@ StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const s
     const PostalPlace place = postalPlace(*m_db, text(customers, "CODPOSTAL"));
     if (customers.state() == kv::db::DatasetState::Browse)
         customers.edit();
-    if (place.countryFound) {
+    // What follows from a column is written only where it may have changed:
+    // a stored customer whose columns are as read keeps what it shows, or a
+    // save with nothing typed would write them over.
+    const bool inserting = isNew || customers.state() == kv::db::DatasetState::Insert;
+    const auto asRead = [&](std::initializer_list<const char*> columns) {
+        return !inserting && std::all_of(columns.begin(), columns.end(), [&](const char* column) {
+            const kv::db::Field field = customers.field(QString::fromLatin1(column));
+            return kv::db::sameValue(field.value(), field.oldValue());
+        });
+    };
+    if (place.countryFound && !asRead({"CODPOSTAL", "PAIS", "MERCADO", "SIGLANIF"})) {
         customers.setValue(QStringLiteral("PAIS"), place.country);
         customers.setValue(QStringLiteral("MERCADO"), place.market);
         customers.setValue(QStringLiteral("SIGLANIF"), place.taxPrefix);
@@ -97,8 +110,9 @@ StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const s
     if (isNew)
         for (const char* group : {"GRP_FAC", "GRP_MRG", "GRP_DIA"})
             customers.setValue(QString::fromLatin1(group), 9);
-    if (customers.value(QStringLiteral("AGENTE")).isNull()
-        || customers.value(QStringLiteral("AGENTE")).toLongLong() < 1)
+    if ((customers.value(QStringLiteral("AGENTE")).isNull()
+         || customers.value(QStringLiteral("AGENTE")).toLongLong() < 1)
+        && !asRead({"AGENTE"}))
         customers.setValue(QStringLiteral("AGENTE"), 0);
     customers.post();
 

@@ -84,7 +84,9 @@ public:
     // Stores the customer row being edited in `customers` (a cached dataset
     // over CLIENTES) with the steps' rows, in one transaction: the country's
     // market, taxpayer prefix and country from its own postal code, the
-    // groups of a new customer, no agent as 0. A new customer's claim ends in
+    // groups of a new customer, no agent as 0 (a stored customer's country
+    // columns and agent only where they or its postal code are no longer as
+    // read: one left untouched is not written). A new customer's claim ends in
     // the same transaction. With `linked` data, that transaction is the first
     // step of its two-database operation. On a failure nothing is stored, the
     // row keeps its changes and the exception reaches the caller.

@@ -1,5 +1,7 @@
 #include "customers/forms/InvoicingLinesPage.h"
 
+#include "platform/db/DbError.h"
+
 #include "platform/ui/Guarded.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -400,15 +402,27 @@ void InvoicingLinesPage::writeLine()
     line.lastInvoice = dateOf(LastInvoice);
     line.contractStart = dateOf(Start);
     line.contractEnd = dateOf(End);
+    bool storedElsewhere = false;
     const bool done = kv::ui::guarded([&] {
-        if (m_mode == Mode::New)
-            m_lines.insert(line);
-        else
-            m_lines.update(m_read, line);
+        try {
+            if (m_mode == Mode::New)
+                m_lines.insert(line);
+            else
+                m_lines.update(m_read, line);
+        } catch (const kv::db::DbError& error) {
+            storedElsewhere =
+                error.kind() == kv::db::DbError::Kind::Changed || error.kind() == kv::db::DbError::Kind::NotFound;
+            throw;
+        }
         reopen();
     });
-    if (!done)
+    if (!done) {
+        // The list shows the lines as the other workstation left them, so
+        // that the line cancelled and changed again is read as stored.
+        if (storedElsewhere)
+            kv::ui::guarded([&] { reopen(); });
         return;
+    }
     m_mode = Mode::None;
     m_form.focusField(m_grid);
 }

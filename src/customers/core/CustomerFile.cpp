@@ -9,8 +9,6 @@
 #include "platform/db/StoredValue.h"
 #include "platform/db/TwoDatabaseWork.h"
 
-#include <algorithm>
-
 namespace kv::customers {
 
 namespace {
@@ -86,23 +84,29 @@ std::optional<SaveRefusal> CustomerFile::saveRefusal(const kv::db::Dataset& cust
     return std::nullopt;
 }
 
+bool CustomerFile::untouched(kv::db::Dataset& customers)
+{
+    if (customers.state() == kv::db::DatasetState::Insert)
+        return false;
+    for (int index = 0; index < customers.fieldCount(); ++index) {
+        const kv::db::Field field = customers.field(index);
+        if (!kv::db::sameValue(field.value(), field.oldValue()))
+            return false;
+    }
+    return true;
+}
+
 StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps,
                                  const LinkedSave& linked)
 {
     const PostalPlace place = postalPlace(*m_db, text(customers, "CODPOSTAL"));
     if (customers.state() == kv::db::DatasetState::Browse)
         customers.edit();
-    // What follows from a column is written only where it may have changed:
-    // a stored customer whose columns are as read keeps what it shows, or a
-    // save with nothing typed would write them over.
-    const bool inserting = isNew || customers.state() == kv::db::DatasetState::Insert;
-    const auto asRead = [&](std::initializer_list<const char*> columns) {
-        return !inserting && std::all_of(columns.begin(), columns.end(), [&](const char* column) {
-            const kv::db::Field field = customers.field(QString::fromLatin1(column));
-            return kv::db::sameValue(field.value(), field.oldValue());
-        });
-    };
-    if (place.countryFound && !asRead({"CODPOSTAL", "PAIS", "MERCADO", "SIGLANIF"})) {
+    // A stored customer whose row holds what was read (shown and left with
+    // nothing typed) is not written: what follows from its postal code is
+    // set only with a change of the customer.
+    const bool touched = isNew || !untouched(customers);
+    if (place.countryFound && touched) {
         customers.setValue(QStringLiteral("PAIS"), place.country);
         customers.setValue(QStringLiteral("MERCADO"), place.market);
         customers.setValue(QStringLiteral("SIGLANIF"), place.taxPrefix);
@@ -112,7 +116,7 @@ StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const s
             customers.setValue(QString::fromLatin1(group), 9);
     if ((customers.value(QStringLiteral("AGENTE")).isNull()
          || customers.value(QStringLiteral("AGENTE")).toLongLong() < 1)
-        && !asRead({"AGENTE"}))
+        && touched)
         customers.setValue(QStringLiteral("AGENTE"), 0);
     customers.post();
 

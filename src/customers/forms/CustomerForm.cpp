@@ -881,8 +881,9 @@ void CustomerForm::displayCustomer()
     if (m_customers.isEmpty() && !m_entry.inserting())
         return;
     // A stored customer shown with its postal code as read keeps what
-    // follows from the code as it holds it: showing it changes nothing, so
-    // that passing through it writes nothing.
+    // follows from the code as it holds it (its save, with a change, takes
+    // it from the code): showing it changes nothing, so that passing through
+    // it writes nothing.
     const kv::db::Field postalCode = m_customers.field(QStringLiteral("CODPOSTAL"));
     const bool asRead = !m_entry.inserting() && m_customers.state() != kv::db::DatasetState::Insert
                         && kv::db::sameValue(postalCode.value(), postalCode.oldValue());
@@ -1367,6 +1368,10 @@ bool CustomerForm::save()
             focusField(m_edits[QStringLiteral("NIF")]);
         return false;
     }
+    // What follows from the postal code, which showing the customer left as
+    // stored, goes with a change of it; a customer left untouched is not written.
+    if (isNew || !CustomerFile::untouched(m_customers))
+        kv::ui::guarded([&] { refreshPostal(false); });
     StoreOutcome outcome;
     kv::ui::guarded([&] { outcome = m_file.store(m_customers, isNew, m_saveSteps, m_parts->beforeSave()); });
     if (!outcome.stored) {

@@ -135,11 +135,13 @@ TEST_P(RefusedRecordDialog, AConflictShowsWhatTheOtherWorkstationStored)
     t.scenario.settle();
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->kind, QStringLiteral("Modified"));
-    EXPECT_EQ(shown->message, QStringLiteral("O registo foi alterado por outro utilizador."));
+    EXPECT_EQ(shown->message, QStringLiteral("O registo foi alterado por outro utilizador.\nGravado no outro posto : "
+                                             "CAMBEURO 1,5\nNada foi gravado neste posto."));
     EXPECT_EQ(shown->values.value(QStringLiteral("CAMBEURO")),
               std::make_pair(QStringLiteral("1,2"), QStringLiteral("1,5")));
-    EXPECT_EQ(shown->values.value(QStringLiteral("DESCRI")),
-              std::make_pair(QStringLiteral("EUR"), QStringLiteral("EUR")));
+    // Only what this workstation changed is listed as its new value: the
+    // rest, "Repetir" would not write.
+    EXPECT_EQ(shown->rows, 1);
     expectNoEngineWords(*shown);
     // Abandoned: the other workstation's rate stands, and is the one shown
     // once the change is given up.

@@ -494,8 +494,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             ElsewhereCase{"changed", 2, "UPDATE VNDQUOTAS SET VAL1MES1 = 800 WHERE ANO = :ANO AND CODIGO = 2",
-                          "Os objectivos do vendedor 2 para o ano %1 foram alterados noutro posto.\nNada foi "
-                          "gravado neste posto. Cancele para os ler como estão gravados.",
+                          "Os objectivos do vendedor 2 para o ano %1 foram alterados noutro posto.\nGravado no "
+                          "outro posto : VAL1MES1 800\nNada foi gravado neste posto. Cancele para os ler como estão "
+                          "gravados.",
                           800},
             ElsewhereCase{"deleted", 2, "DELETE FROM VNDQUOTAS WHERE ANO = :ANO AND CODIGO = 2",
                           "Os objectivos do vendedor 2 para o ano %1 foram eliminados noutro posto.\nNada foi "

@@ -186,6 +186,34 @@ TEST(CustomerArticles, RowsTakeTheNamesAndExistingRowsTheirRawMaterialOnly)
     }
 }
 
+// A raw material another workstation stored in the row meanwhile is told,
+// with what it stored, and kept. Before, the form said only that the row
+// had been changed by another user.
+TEST(CustomerArticles, ARawMaterialStoredElsewhereIsToldAndKept)
+{
+    for (Engine engine : engines()) {
+        if (!CostingSession::available(engine))
+            continue;
+        SCOPED_TRACE(engineName(engine));
+        CustomerArticles table(engine);
+        table.session.addArticle("MP-3", "Canal E Branco", "6", 0.5, 0.5);
+        FormDriver form = table.open();
+        form.clickRow("DBGrid1", 0);
+        form.focus("Edit_MatPrm");
+        table.scenario.wait();
+        table.session.application()->exec(
+            "UPDATE PLN_FICTEC SET MATPRIMA = 'MP-3', MATDESCRI = 'Canal E Branco' WHERE CLIENTE = 101");
+        table.typeAndEnter(form, "Edit_MatPrm", "MP-2");
+        const QString said = table.scenario.messages().transcript().join(" | ");
+        EXPECT_TRUE(said.contains("O registo foi alterado por outro utilizador.\nGravado no outro posto : "))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("MP-3")) << said.toStdString();
+        EXPECT_EQ(kv::db::NamedRows(table.stored())[0]["MATPRIMA"].toString(), "MP-3");
+        form.click("BotCancelar");
+        table.scenario.wait();
+    }
+}
+
 // The maker tag stands in panel 0 from activation on, through every field of
 // a new row (whose exits empty that panel) and the print; no hint takes its
 // place, and no label lights up on entry.

@@ -274,6 +274,85 @@ TEST_P(CustomerParts, AnAccountOpenedByItsButtonIsWrittenWithTheSave)
         "500100200");
 }
 
+// Going through a stored customer with nothing typed writes nothing: its
+// country, market and taxpayer prefix (which follow its postal code) and its
+// agent stay as read, even where they differ from what the postal code
+// gives. A postal code typed still brings its country's. Before, every save
+// set them from the postal code, so a click back into the list rewrote the
+// row with nothing typed.
+TEST_P(CustomerParts, PassingThroughACustomerWritesOnlyWhatWasTyped)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    struct PassingCase {
+        const char* label;
+        const char* postalCode; // typed; empty: nothing typed
+        QStringList country; // PAIS, MERCADO, SIGLANIF afterwards; empty: the row as it was
+    };
+    const PassingCase cases[] = {
+        {"nothing typed", "", {}},
+        {"another postal code", "28001", {"ESPANHA", "E", "ES"}},
+    };
+    for (const PassingCase& t : cases) {
+        SCOPED_TRACE(t.label);
+        Company c(GetParam());
+        kv::test::insertRows(*c.inv, "PAISES", {"PAIS", "SIGLA", "MERCADO"}, {{"ESPANHA", "ES", "E"}});
+        kv::test::insertRows(*c.inv, "CODPOSTAL", {"CODPOSTAL", "LOCALIDADE", "PAIS"},
+                             {{"28001", "MADRID", "ESPANHA"}});
+        // Stored before its country had a market of its own, with no agent.
+        c.inv->exec("UPDATE CLIENTES SET VENDEDOR = 7, PAIS = 'PORTUGAL', MERCADO = 'E', SIGLANIF = NULL, "
+                    "AGENTE = NULL WHERE CODIGO = 10");
+        const auto row = [&] { return c.inv->query("SELECT * FROM CLIENTES WHERE CODIGO = 10").rows; };
+        const auto before = row();
+        FormDriver form = c.open();
+        ASSERT_EQ(form.text("Edit_Codigo"), "10");
+        for (int pass = 0; pass < 2; ++pass) {
+            form.focus("NOME");
+            if (*t.postalCode && pass == 0)
+                form.type("CODPOSTAL", QString::fromLatin1(t.postalCode));
+            form.focus("DBGrid1");
+        }
+        ASSERT_TRUE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
+        if (t.country.isEmpty()) {
+            EXPECT_EQ(row(), before) << c.scenario.messages().transcript().join(" | ").toStdString();
+            continue;
+        }
+        const kv::db::NamedRows stored(c.inv->query("SELECT PAIS, MERCADO, SIGLANIF FROM CLIENTES WHERE CODIGO = 10"));
+        EXPECT_EQ((QStringList{stored[0]["PAIS"].toString().trimmed(), stored[0]["MERCADO"].toString().trimmed(),
+                               stored[0]["SIGLANIF"].toString().trimmed()}),
+                  t.country);
+    }
+}
+
+// A new customer's account 4, which the automatic creation refused on the
+// accounts page (the country's root one level too high for it): the refusal
+// is told once, on the page, and the save that follows opens the accounts
+// that could be built without telling it again. Before, the save told the
+// same refusal a second time.
+TEST_P(CustomerParts, AnAccountRefusedOnItsPageIsToldOnce)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Company c(GetParam());
+    c.inv->exec("UPDATE PAISES SET CLICONTA4 = '212', CLIDIG4 = 6, CLIOPEN4 = 'S' WHERE PAIS = 'PORTUGAL'");
+    kv::test::insertRows(*c.scenario.accountingDatabase(), "PLANOIDENT", {"ANO", "CONTA", "NOME", "TIPO", "GRAU"},
+                         {{c.session.state().WAno, "212", "Clientes títulos", "I", 2}});
+    const QString refusal = QString::fromUtf8("GRAU DE CONTA INVÁLIDO = 3");
+    const auto told = [&] { return c.scenario.messages().transcript().filter(refusal).size(); };
+    FormDriver form = c.open();
+    auto* customer = qobject_cast<CustomerForm*>(form.window());
+    form.click("BotInserir");
+    form.focus("NOME");
+    form.type("NOME", "Papelaria Outro Nome, Lda");
+    form.type("SIGLA", "PAPEL");
+    customer->showPage(CustomerForm::Goods);
+    form.type("NIF", "500100300");
+    // The page's creation refuses account 4 and gives the focus to the list, which saves.
+    customer->showPage(CustomerForm::Accounts);
+    ASSERT_FALSE(form.isOpen()) << c.scenario.messages().transcript().join(" | ").toStdString();
+    EXPECT_EQ(told(), 1) << c.scenario.messages().transcript().join(" | ").toStdString();
+    EXPECT_EQ(c.value("SELECT CONTA1 FROM CLIENTES WHERE CODIGO = 11").toString(), "211000011");
+    EXPECT_TRUE(c.value("SELECT CONTA4 FROM CLIENTES WHERE CODIGO = 11").toString().trimmed().isEmpty());
+}
+
 TEST_P(CustomerParts, CancelledNewCustomerLeavesNoContacts)
 {
     KV_SKIP_WITHOUT(GetParam());

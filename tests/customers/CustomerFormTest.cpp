@@ -16,6 +16,7 @@
 #include "support/TableRows.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QScrollBar>
 #include <QDialog>
@@ -631,6 +632,47 @@ TEST_P(CustomerFormTest, InvoicingLinesTypedOnTheirPageAreWrittenInPosition)
     EXPECT_EQ(rows[1]["POSICAO"].toInt(), 2);
     EXPECT_EQ(rows[1]["DESIGN"].toString().trimmed(), "Avença 2");
     EXPECT_EQ(form.gridRowCount("GridFactAuto"), 2);
+}
+
+// A line changed on the page after another workstation stored a price in it
+// is refused, telling that price, and kept; cancelled and changed again, the
+// line is read as stored and the change is written over it. Before, the
+// change was written over the other workstation's price without a word.
+TEST_P(CustomerFormTest, AnInvoicingLineChangedElsewhereIsToldAndKept)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    kv::test::insertRows(*a.inv, "CLIFACAUTO",
+                         {"CODIGO", "DETAIL", "POSICAO", "ARTIGO", "DESIGN", "QUANTID", "PRECO", "PERIOD", "DIA",
+                          "DATINICONTRACTO", "DATFIMCONTRACTO"},
+                         {{10, 1, 1, "", "Avença", 0.0, 0.0, "T", 5, QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+                           QDateTime(QDate(2024, 12, 31), QTime(0, 0))}});
+    FormDriver form = a.open();
+    auto* notebook = form.find<QTabWidget>("NB");
+    QTest::mouseClick(notebook->tabBar(), Qt::LeftButton, Qt::NoModifier, notebook->tabBar()->tabRect(6).center());
+    QApplication::processEvents();
+    const auto change = [&](const QString& designation) {
+        form.click("BotLinha3");
+        form.type("EditDesign", designation);
+        form.focus("EditPeriod");
+        form.focus("EditDatFim");
+        form.focus("GridFactAuto");
+    };
+    form.focus("GridFactAuto");
+    a.inv->exec("UPDATE CLIFACAUTO SET DIA = 20 WHERE CODIGO = 10");
+    change("Avença anual");
+    const QStringList said = a.scenario.messages().transcript();
+    ASSERT_FALSE(said.filter("Gravado no outro posto : DIA 20").isEmpty()) << said.join('|').toStdString();
+    EXPECT_EQ(a.inv->scalar("SELECT DIA FROM CLIFACAUTO WHERE CODIGO = 10").toInt(), 20);
+    EXPECT_EQ(a.inv->scalar("SELECT DESIGN FROM CLIFACAUTO WHERE CODIGO = 10").toString().trimmed(), "Avença");
+
+    form.click("BotLinha2");
+    a.scenario.messages().clear();
+    change("Avença anual");
+    EXPECT_TRUE(a.scenario.messages().transcript().isEmpty())
+        << a.scenario.messages().transcript().join('|').toStdString();
+    EXPECT_EQ(a.inv->scalar("SELECT DESIGN FROM CLIFACAUTO WHERE CODIGO = 10").toString().trimmed(), "Avença anual");
+    EXPECT_EQ(a.inv->scalar("SELECT DIA FROM CLIFACAUTO WHERE CODIGO = 10").toInt(), 20);
 }
 
 // Invoicing lines typed for a new customer that is then cancelled, or whose

@@ -6,6 +6,8 @@
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
+#include <QDateTime>
+
 using kv::customers::InvoicingLine;
 using kv::customers::InvoicingLines;
 using kv::test::Engine;
@@ -48,6 +50,9 @@ protected:
             found << rows[i]["POSICAO"].toInt();
         return found;
     }
+
+    using QueryRows = std::vector<std::vector<QVariant>>;
+    QueryRows rowsOfLine() { return db->query("SELECT * FROM CLIFACAUTO WHERE CODIGO = 101").rows; }
 
     kv::test::Scenario scenario;
     std::shared_ptr<kv::db::Connection> db;
@@ -141,7 +146,9 @@ TEST_P(Lines, AChangedLineKeepsItsPositionAndIsFoundByItsOldArticle)
     changed.designation = "Linha livre";
     changed.quantity = 0;
     changed.price = 0;
-    lines.update(changed, "SERV-01");
+    InvoicingLine read = line(1);
+    read.position = 1;
+    lines.update(read, changed);
     const kv::db::NamedRows rows(
         scenario.rows(db, "SELECT POSICAO, ARTIGO, DESIGN FROM CLIFACAUTO WHERE CODIGO = 101"));
     ASSERT_EQ(rows.size(), 1u);
@@ -150,7 +157,56 @@ TEST_P(Lines, AChangedLineKeepsItsPositionAndIsFoundByItsOldArticle)
     EXPECT_EQ(rows[0]["DESIGN"].toString().trimmed(), "Linha livre");
     // A line another workstation removed meanwhile is reported, not silently lost.
     lines.remove(101, 1, 1, "");
-    EXPECT_THROW(lines.update(changed, ""), kv::db::DbError);
+    EXPECT_THROW(lines.update(changed, changed), kv::db::DbError);
+}
+
+// A line changed here is written only over the line as it was read: what
+// another workstation stored in it meanwhile (a quantity, a price, a date)
+// refuses the change, says what is stored there and is kept. Before, only
+// the article was compared and the rest was written over without a word.
+TEST_P(Lines, AChangedLineIsWrittenOnlyOverTheLineAsRead)
+{
+    struct ChangedLineCase {
+        const char* label;
+        const char* column; // what another workstation stored since the read; empty: nothing
+        QVariant value;
+        const char* told; // empty: written
+    };
+    const ChangedLineCase cases[] = {
+        {"nothing stored elsewhere", "", {}, ""},
+        {"a quantity stored elsewhere", "QUANTID", 3, "QUANTID 3"},
+        {"a price stored elsewhere", "PRECO", 99.5, "PRECO 99,5"},
+        {"a contract end stored elsewhere", "DATFIMCONTRACTO", QDateTime(QDate(2025, 6, 30), QTime(0, 0)),
+         "DATFIMCONTRACTO 30/06/2025"},
+    };
+    InvoicingLines lines(db);
+    for (const ChangedLineCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        db->exec("DELETE FROM CLIFACAUTO");
+        InvoicingLine read = line(1);
+        read.position = lines.insert(read);
+        if (*c.column)
+            db->exec(QStringLiteral("UPDATE CLIFACAUTO SET %1 = :V").arg(QLatin1String(c.column)), {{"V", c.value}});
+        const QueryRows before = rowsOfLine();
+        InvoicingLine changed = read;
+        changed.designation = "Avença anual";
+        changed.day = 20;
+        if (!*c.told) {
+            lines.update(read, changed);
+            const kv::db::NamedRows now(scenario.rows(db, "SELECT DESIGN, DIA FROM CLIFACAUTO WHERE CODIGO = 101"));
+            EXPECT_EQ(now[0]["DESIGN"].toString().trimmed(), "Avença anual");
+            EXPECT_EQ(now[0]["DIA"].toInt(), 20);
+            continue;
+        }
+        try {
+            lines.update(read, changed);
+            ADD_FAILURE() << "written over another workstation's change";
+        } catch (const kv::db::DbError& error) {
+            EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Changed);
+            EXPECT_TRUE(error.text().contains(QString::fromLatin1(c.told))) << error.text().toStdString();
+        }
+        EXPECT_EQ(rowsOfLine(), before);
+    }
 }
 
 TEST_P(Lines, AnArticleGivesItsDesignationAndFirstPrice)

@@ -4,6 +4,7 @@
 #include "production/FillingRows.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "production/core/ConsumptionLines.h"
 #include "calculation/CostTables.h"
 #include "support/Scenario.h"
@@ -192,6 +193,60 @@ TEST_P(ConsLinesDatabase, RecalculationTouchesOnlyRawMaterialLinesOfTheItem)
     EXPECT_EQ(consStored(5), 0.0);
     EXPECT_EQ(consStored(1, "2023"), 99.0);
     EXPECT_EQ(app->scalar("SELECT ARTIGO FROM ORCCONSUMOS WHERE ANO = '2024' AND DETAIL = 1").toString(), "MP-TINTA");
+}
+
+// A line changed on the filling's consumption page is written only over the
+// line as the page read it: what another workstation stored in it meanwhile
+// refuses the change, is told and kept. Before, the line was written by its
+// key alone, over whatever was stored.
+TEST_P(ConsLinesDatabase, AChangedLineIsWrittenOnlyOverTheLineAsRead)
+{
+    struct ChangedConsumptionCase {
+        const char* label;
+        const char* column; // what another workstation stored since the read; empty: nothing
+        QVariant value;
+        const char* told; // empty: written
+    };
+    const ChangedConsumptionCase cases[] = {
+        {"nothing stored elsewhere", "", {}, ""},
+        {"a production rate stored elsewhere", "PRDHOR", 8000.0, "PRDHOR 8000"},
+        {"passes stored elsewhere", "NROPASSAGENS", 3, "NROPASSAGENS 3"},
+        {"a consumption stored elsewhere", "CONSUMO", 2.5, "CONSUMO 2,5"},
+    };
+    for (const ChangedConsumptionCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        app->exec("DELETE FROM ORCCONSUMOS");
+        consGenerated(1, 1, 781, "CM", 1.30);
+        app->exec("UPDATE ORCCONSUMOS SET NROPASSAGENS = 1, PRDHOR = 9000, ACERTO = 0.5");
+        const ConsumptionLine read = lines->read().front();
+        if (*c.column)
+            app->exec(QStringLiteral("UPDATE ORCCONSUMOS SET %1 = :V").arg(QLatin1String(c.column)), {{"V", c.value}});
+        const auto before = app->query("SELECT * FROM ORCCONSUMOS").rows;
+        ConsumptionLine changed = read;
+        changed.perHour = 7000;
+        if (!*c.told) {
+            lines->update(read, changed);
+            EXPECT_EQ(lines->read().front().perHour, 7000.0);
+            continue;
+        }
+        try {
+            lines->update(read, changed);
+            ADD_FAILURE() << "written over another workstation's change";
+        } catch (const kv::db::DbError& error) {
+            EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Changed);
+            EXPECT_TRUE(error.text().contains(QString::fromLatin1(c.told))) << error.text().toStdString();
+        }
+        EXPECT_EQ(app->query("SELECT * FROM ORCCONSUMOS").rows, before);
+    }
+    // A line deleted elsewhere is told, not written again.
+    const ConsumptionLine read = lines->read().front();
+    lines->remove(read.detail);
+    try {
+        lines->update(read, read);
+        ADD_FAILURE() << "a deleted line written";
+    } catch (const kv::db::DbError& error) {
+        EXPECT_EQ(error.kind(), kv::db::DbError::Kind::NotFound);
+    }
 }
 
 struct GluerCase {

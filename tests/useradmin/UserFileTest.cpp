@@ -222,7 +222,9 @@ TEST_P(UserFile, AChangeNeverPutsBackOrOverwritesAnotherWorkstationsChange)
         {"the same column",
          "Edit_Password",
          "minha",
-         {"<beep>", "O registo foi alterado por outro utilizador."},
+         // Told what changed there, but never the password stored.
+         {"<beep>", "O registo foi alterado por outro utilizador.\nGravado no outro posto : PASSWOR (não mostrado)\n"
+                    "Nada foi gravado neste posto."},
          "NOVA",
          ""},
     };

@@ -1148,7 +1148,10 @@ TEST_P(WalkFindings, ACompositionChangedElsewhereIsNeverWrittenOver)
     form.type(QStringLiteral("Edit_ReduzCodigo"), QStringLiteral("PASSEI"));
     form.clickRow(QStringLiteral("DBGrid1"), 0);
     scenario.settle();
-    EXPECT_EQ(told, QStringLiteral("O registo foi alterado por outro utilizador."));
+    EXPECT_TRUE(
+        told.startsWith(QStringLiteral("O registo foi alterado por outro utilizador.\nGravado no outro posto : ")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("OUTRO5"))) << told.toStdString();
     EXPECT_EQ(stored(), changed);
     form.click(QStringLiteral("BotCancelar"));
     scenario.settle();

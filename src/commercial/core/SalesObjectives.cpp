@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowRewrite.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QStringList>
@@ -126,35 +127,47 @@ std::optional<ObjectiveRow> SalesObjectives::read(const QString& year, int sales
 
 void SalesObjectives::save(const ObjectiveRow& row, const std::optional<ObjectiveRow>& seen)
 {
-    const QStringList columns = pairColumns();
-    kv::db::Params params{{QStringLiteral("ANO"), row.year},
-                          {QStringLiteral("CODIGO"), row.salesman},
-                          {QStringLiteral("NOME"), row.name}};
-    QStringList assignments;
-    for (int month = 1; month <= ObjectiveMonths; ++month)
-        for (int tier = 1; tier <= ObjectiveTiers; ++tier) {
-            params.set(objectiveValueColumn(tier, month), bound(row.at(tier, month).value));
-            params.set(objectiveRateColumn(tier, month), bound(row.at(tier, month).rate));
-        }
-    for (const QString& column : columns)
-        assignments << column + QStringLiteral(" = :") + column;
+    const auto changedElsewhere = [&](const char* how) {
+        return QStringLiteral("Os objectivos do vendedor %1 para o ano %2 foram %3 noutro posto.")
+            .arg(row.salesman)
+            .arg(row.year, QLatin1String(how));
+    };
+    const QString nextStep = QStringLiteral("Cancele para os ler como estão gravados.");
     kv::db::Transaction transaction(*m_db);
-    if (const std::optional<ObjectiveRow> now = read(row.year, row.salesman, true); now != seen)
-        throw kv::db::DbError(kv::db::DbError::Kind::Changed,
-                              QStringLiteral("Os objectivos do vendedor %1 para o ano %2 foram %3 noutro posto.\n"
-                                             "Nada foi gravado neste posto. Cancele para os ler como estão gravados.")
-                                  .arg(row.salesman)
-                                  .arg(row.year, !now   ? QStringLiteral("eliminados")
-                                                 : seen ? QStringLiteral("alterados")
-                                                        : QStringLiteral("gravados")));
-    const long long changed =
-        m_db->exec(QStringLiteral("UPDATE VNDQUOTAS SET NOME = :NOME, %1 WHERE ANO = :ANO AND CODIGO = :CODIGO")
-                       .arg(assignments.join(QStringLiteral(", "))),
-                   params);
-    if (changed == 0)
+    if (seen) {
+        // Every column of the row, over the row as the form read it.
+        kv::db::RowRewrite rewrite;
+        rewrite.table = QStringLiteral("VNDQUOTAS");
+        rewrite.key = {{QStringLiteral("ANO"), row.year}, {QStringLiteral("CODIGO"), row.salesman}};
+        rewrite.readAndWrite(QStringLiteral("NOME"), seen->name, row.name);
+        for (int month = 1; month <= ObjectiveMonths; ++month)
+            for (int tier = 1; tier <= ObjectiveTiers; ++tier) {
+                rewrite.readAndWrite(objectiveValueColumn(tier, month), bound(seen->at(tier, month).value),
+                                     bound(row.at(tier, month).value));
+                rewrite.readAndWrite(objectiveRateColumn(tier, month), bound(seen->at(tier, month).rate),
+                                     bound(row.at(tier, month).rate));
+            }
+        rewrite.heading = changedElsewhere("alterados");
+        rewrite.nextStep = nextStep;
+        rewrite.gone = kv::db::changedElsewhereText(changedElsewhere("eliminados"), {}, nextStep);
+        kv::db::rewriteRow(*m_db, rewrite);
+    } else {
+        if (read(row.year, row.salesman, true))
+            throw kv::db::DbError(kv::db::DbError::Kind::Changed,
+                                  kv::db::changedElsewhereText(changedElsewhere("gravados"), {}, nextStep));
+        const QStringList columns = pairColumns();
+        kv::db::Params params{{QStringLiteral("ANO"), row.year},
+                              {QStringLiteral("CODIGO"), row.salesman},
+                              {QStringLiteral("NOME"), row.name}};
+        for (int month = 1; month <= ObjectiveMonths; ++month)
+            for (int tier = 1; tier <= ObjectiveTiers; ++tier) {
+                params.set(objectiveValueColumn(tier, month), bound(row.at(tier, month).value));
+                params.set(objectiveRateColumn(tier, month), bound(row.at(tier, month).rate));
+            }
         m_db->exec(QStringLiteral("INSERT INTO VNDQUOTAS (ANO, CODIGO, NOME, %1) VALUES (:ANO, :CODIGO, :NOME, :%2)")
                        .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :"))),
                    params);
+    }
     transaction.commit();
 }
 

@@ -88,7 +88,8 @@ public:
     // and salesman, in one transaction, provided the stored row is still
     // `seen` (the row as the form read it; none: there was none). Otherwise
     // another workstation stored or deleted it meanwhile: nothing is written
-    // and a `kv::db::DbError` of kind `Changed` says so.
+    // and a `kv::db::DbError` of kind `Changed` says what it stored (`NotFound`
+    // when it deleted the row).
     void save(const ObjectiveRow& row, const std::optional<ObjectiveRow>& seen);
     void remove(const QString& year, int salesman);
     // The list the import chooses from: the year's rows of every other

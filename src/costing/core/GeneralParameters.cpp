@@ -4,7 +4,7 @@
 
 #include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
-#include "platform/db/SqlDialect.h"
+#include "platform/db/RowRewrite.h"
 #include "platform/db/StoredValue.h"
 #include "platform/text/NumberText.h"
 
@@ -15,19 +15,6 @@ using kv::db::DbError;
 namespace {
 
 qint64 counterValue(const QVariant& value) { return value.isValid() && !value.isNull() ? value.toLongLong() : 0; }
-
-// What the user is told when other workstations stored `stored` (caption,
-// value now) over what the form read.
-QString changedElsewhereMessage(const std::vector<std::pair<QString, QVariant>>& stored)
-{
-    QStringList values;
-    for (const auto& [caption, value] : stored)
-        values << QStringLiteral("%1 %2").arg(caption, kv::db::storedText(value));
-    return QStringLiteral("OS PARÂMETROS GERAIS FORAM ALTERADOS NOUTRO POSTO !!!\nGravado no outro posto : %1\n"
-                          "Nada foi gravado neste posto. Feche a janela e abra-a de novo para os ler como estão "
-                          "gravados.")
-        .arg(values.join(QStringLiteral(" ; ")));
-}
 
 } // namespace
 
@@ -65,6 +52,15 @@ std::vector<CounterKept> GeneralParameters::save(const std::vector<ParameterChan
     QStringList typedCounters;
     QStringList assignments;
     kv::db::Params params;
+    // Every column but the counters is written over the row as the form read it.
+    kv::db::RowRewrite rewrite;
+    rewrite.table = QStringLiteral("ORCPARGER");
+    rewrite.key = {{QStringLiteral("CODIGO"), 1}};
+    rewrite.heading = QStringLiteral("OS PARÂMETROS GERAIS FORAM ALTERADOS NOUTRO POSTO !!!");
+    rewrite.nextStep = QStringLiteral("Feche a janela e abra-a de novo para os ler como estão gravados.");
+    rewrite.gone = missingRowMessage();
+    // Both workstations giving a column the same value lose nothing.
+    rewrite.sameValueAgrees = true;
     for (const ParameterChange& change : changes) {
         if (kv::db::sameValue(change.read, change.edited))
             continue;
@@ -72,7 +68,8 @@ std::vector<CounterKept> GeneralParameters::save(const std::vector<ParameterChan
         if (column == QLatin1String("CODIGO"))
             continue; // the row is always row 1
         if (counterColumns().contains(column)) {
-            // Compared with what the row holds now, in the same statement.
+            // A counter has its own rule (the higher number stays), compared
+            // with what the row holds now in the same statement.
             assignments << QStringLiteral("%1 = CASE WHEN COALESCE(%1, 0) = :READ_%1 THEN :%1 "
                                           "WHEN COALESCE(%1, 0) > :%1 THEN %1 ELSE :%1 END")
                                .arg(column);
@@ -80,19 +77,18 @@ std::vector<CounterKept> GeneralParameters::save(const std::vector<ParameterChan
             params.set(column, counterValue(change.edited));
             typedCounters << column;
         } else {
-            assignments << QStringLiteral("%1 = :%1").arg(column);
-            params.set(column, change.edited);
+            rewrite.readAndWrite(column, change.read, change.edited);
+            rewrite.captions.insert(column, captions.value(column, column));
         }
     }
-    if (assignments.isEmpty())
+    if (assignments.isEmpty() && rewrite.written.empty())
         return kept;
     kv::db::Transaction transaction(m_db);
-    checkUnchanged(changes, captions);
-    const long long written = m_db.exec(
-        QStringLiteral("UPDATE ORCPARGER SET %1 WHERE CODIGO = 1").arg(assignments.join(QStringLiteral(", "))), params);
-    if (written == 0)
-        throw DbError(DbError::Kind::NotFound, missingRowMessage());
+    kv::db::rewriteRow(m_db, rewrite);
     if (!typedCounters.isEmpty()) {
+        m_db.exec(
+            QStringLiteral("UPDATE ORCPARGER SET %1 WHERE CODIGO = 1").arg(assignments.join(QStringLiteral(", "))),
+            params);
         // Read inside the transaction that wrote them: what this save left.
         const kv::db::NamedRows stored(m_db.query(
             QStringLiteral("SELECT %1 FROM ORCPARGER WHERE CODIGO = 1").arg(typedCounters.join(QStringLiteral(", ")))));
@@ -105,43 +101,6 @@ std::vector<CounterKept> GeneralParameters::save(const std::vector<ParameterChan
     }
     transaction.commit();
     return kept;
-}
-
-void GeneralParameters::checkUnchanged(const std::vector<ParameterChange>& changes,
-                                       const QHash<QString, QString>& captions)
-{
-    // A counter has its own rule (the higher number stays); every other
-    // column written here must still hold what the form read.
-    std::vector<const ParameterChange*> written;
-    QStringList columns;
-    for (const ParameterChange& change : changes) {
-        const QString column = sqlName(change.column).toUpper();
-        if (kv::db::sameValue(change.read, change.edited) || column == QLatin1String("CODIGO")
-            || counterColumns().contains(column))
-            continue;
-        written.push_back(&change);
-        columns << column;
-    }
-    if (columns.isEmpty())
-        return;
-    // Held until the commit on PostgreSQL, so that a second workstation's
-    // save waits for this one and then finds what it stored (SQLite's write
-    // transaction holds the whole database already).
-    const QString rowLock = m_db.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-    const kv::db::NamedRows now(m_db.query(
-        QStringLiteral("SELECT %1 FROM ORCPARGER WHERE CODIGO = 1").arg(columns.join(QStringLiteral(", "))) + rowLock));
-    if (now.isEmpty())
-        throw DbError(DbError::Kind::NotFound, missingRowMessage());
-    std::vector<std::pair<QString, QVariant>> stored;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QVariant value = now[0][columns[i]];
-        const ParameterChange& change = *written[static_cast<std::size_t>(i)];
-        // Both workstations giving a column the same value lose nothing.
-        if (!kv::db::sameStored(change.read, value) && !kv::db::sameStored(change.edited, value))
-            stored.emplace_back(captions.value(columns[i], columns[i]), value);
-    }
-    if (!stored.empty())
-        throw DbError(DbError::Kind::Changed, changedElsewhereMessage(stored));
 }
 
 bool isIncidence(const QString& text) { return text == QLatin1String("P") || text == QLatin1String("C"); }

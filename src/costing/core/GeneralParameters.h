@@ -62,8 +62,6 @@ public:
     static QString missingRowMessage(); // "Parâmetros Gerais Inexistentes !!"
 
 private:
-    void checkUnchanged(const std::vector<ParameterChange>& changes, const QHash<QString, QString>& captions);
-
     kv::db::Connection& m_db;
 };
 

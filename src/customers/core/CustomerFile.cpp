@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/StoredValue.h"
 #include "platform/db/TwoDatabaseWork.h"
 
 namespace kv::customers {
@@ -83,13 +84,29 @@ std::optional<SaveRefusal> CustomerFile::saveRefusal(const kv::db::Dataset& cust
     return std::nullopt;
 }
 
+bool CustomerFile::untouched(kv::db::Dataset& customers)
+{
+    if (customers.state() == kv::db::DatasetState::Insert)
+        return false;
+    for (int index = 0; index < customers.fieldCount(); ++index) {
+        const kv::db::Field field = customers.field(index);
+        if (!kv::db::sameValue(field.value(), field.oldValue()))
+            return false;
+    }
+    return true;
+}
+
 StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps,
                                  const LinkedSave& linked)
 {
     const PostalPlace place = postalPlace(*m_db, text(customers, "CODPOSTAL"));
     if (customers.state() == kv::db::DatasetState::Browse)
         customers.edit();
-    if (place.countryFound) {
+    // A stored customer whose row holds what was read (shown and left with
+    // nothing typed) is not written: what follows from its postal code is
+    // set only with a change of the customer.
+    const bool touched = isNew || !untouched(customers);
+    if (place.countryFound && touched) {
         customers.setValue(QStringLiteral("PAIS"), place.country);
         customers.setValue(QStringLiteral("MERCADO"), place.market);
         customers.setValue(QStringLiteral("SIGLANIF"), place.taxPrefix);
@@ -97,8 +114,9 @@ StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const s
     if (isNew)
         for (const char* group : {"GRP_FAC", "GRP_MRG", "GRP_DIA"})
             customers.setValue(QString::fromLatin1(group), 9);
-    if (customers.value(QStringLiteral("AGENTE")).isNull()
-        || customers.value(QStringLiteral("AGENTE")).toLongLong() < 1)
+    if ((customers.value(QStringLiteral("AGENTE")).isNull()
+         || customers.value(QStringLiteral("AGENTE")).toLongLong() < 1)
+        && touched)
         customers.setValue(QStringLiteral("AGENTE"), 0);
     customers.post();
 

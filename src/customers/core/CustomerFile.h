@@ -84,11 +84,14 @@ public:
     // Stores the customer row being edited in `customers` (a cached dataset
     // over CLIENTES) with the steps' rows, in one transaction: the country's
     // market, taxpayer prefix and country from its own postal code, the
-    // groups of a new customer, no agent as 0. A new customer's claim ends in
+    // groups of a new customer, no agent as 0 (none of it for a stored
+    // customer left untouched, which is not written). A new customer's claim ends in
     // the same transaction. With `linked` data, that transaction is the first
     // step of its two-database operation. On a failure nothing is stored, the
     // row keeps its changes and the exception reaches the caller.
     // Not stored when the update-error dialog left the row unwritten (Skip).
+    // A stored customer's row holding every field as read: nothing typed.
+    static bool untouched(kv::db::Dataset& customers);
     StoreOutcome store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps,
                        const LinkedSave& linked = {});
 

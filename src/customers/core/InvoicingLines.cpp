@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Params.h"
+#include "platform/db/RowRewrite.h"
 
 #include <QDateTime>
 
@@ -130,20 +131,28 @@ int InvoicingLines::insert(InvoicingLine line)
     return line.position;
 }
 
-void InvoicingLines::update(const InvoicingLine& line, const QString& oldArticle)
+void InvoicingLines::update(const InvoicingLine& read, const InvoicingLine& line)
 {
-    kv::db::Params params = lineParams(line);
-    params.set(QStringLiteral("OLD_ARTIGO"), articleKey(oldArticle));
-    kv::db::Transaction transaction(*m_db);
-    const long long changed = m_db->exec(
-        QStringLiteral("UPDATE CLIFACAUTO SET ARTIGO = :ARTIGO, DESIGN = :DESIGN, QUANTID = :QUANTID, PRECO = :PRECO, "
-                       "PERIOD = :PERIOD, DIA = :DIA, DATULTFAC = :DATULTFAC, DATINICONTRACTO = :DATINICONTRACTO, "
-                       "DATFIMCONTRACTO = :DATFIMCONTRACTO "
-                       "WHERE CODIGO = :CODIGO AND DETAIL = :DETAIL AND POSICAO = :POSICAO AND ARTIGO = :OLD_ARTIGO"),
-        params);
-    if (changed != 1)
-        throw kv::db::DbError(kv::db::DbError::Kind::NotFound, QStringLiteral("O registo já não existe ..."));
-    transaction.commit();
+    const kv::db::Params before = lineParams(read);
+    const kv::db::Params after = lineParams(line);
+    kv::db::RowRewrite rewrite;
+    rewrite.table = QStringLiteral("CLIFACAUTO");
+    // A number read as 0 where the row holds none is the same number.
+    rewrite.rule = kv::db::StoredRule::AsUserReadsMissingZero;
+    // The article is part of the key: a line whose article another
+    // workstation changed is no longer there as read.
+    for (const char* column : {"CODIGO", "DETAIL", "POSICAO", "ARTIGO"})
+        rewrite.key.emplace_back(QLatin1String(column), before.value(QLatin1String(column)));
+    rewrite.written.emplace_back(QStringLiteral("ARTIGO"), after.value(QStringLiteral("ARTIGO")));
+    for (const char* column :
+         {"DESIGN", "QUANTID", "PRECO", "PERIOD", "DIA", "DATULTFAC", "DATINICONTRACTO", "DATFIMCONTRACTO"})
+        rewrite.readAndWrite(QLatin1String(column), before.value(QLatin1String(column)),
+                             after.value(QLatin1String(column)));
+    rewrite.heading =
+        QStringLiteral("A LINHA %1 DA FACTURA %2 FOI ALTERADA NOUTRO POSTO !!!").arg(read.position).arg(read.invoice);
+    rewrite.nextStep = QStringLiteral("Cancele a linha para a ler como está gravada.");
+    rewrite.gone = QStringLiteral("O registo já não existe ...");
+    kv::db::rewriteRow(*m_db, rewrite);
 }
 
 void InvoicingLines::remove(int customer, int invoice, int position, const QString& article)

@@ -61,8 +61,11 @@ public:
     // in the transaction that inserts it (1 for the invoice's first line).
     // Returns the position given.
     int insert(InvoicingLine line);
-    // A changed line, found by the key it was read with; keeps its position.
-    void update(const InvoicingLine& line, const QString& oldArticle);
+    // A changed line written over the line as `read`, found by the key it
+    // was read with; keeps its position. Refused (DbError Changed, naming
+    // what was stored there) when another workstation changed the line
+    // meanwhile, and NotFound when it is gone.
+    void update(const InvoicingLine& read, const InvoicingLine& line);
     void remove(int customer, int invoice, int position, const QString& article);
     // Every line typed under the number of a new customer that was never
     // stored; a stored customer's lines stay whatever the number.

@@ -9,6 +9,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/db/DataModule.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/StoredValue.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ButtonBar.h"
 #include "platform/ui/DbEdit.h"
@@ -879,12 +880,19 @@ void CustomerForm::displayCustomer()
     }
     if (m_customers.isEmpty() && !m_entry.inserting())
         return;
-    refreshPostal(false);
+    // A stored customer shown with its postal code as read keeps what
+    // follows from the code as it holds it (its save, with a change, takes
+    // it from the code): showing it changes nothing, so that passing through
+    // it writes nothing.
+    const kv::db::Field postalCode = m_customers.field(QStringLiteral("CODPOSTAL"));
+    const bool asRead = !m_entry.inserting() && m_customers.state() != kv::db::DatasetState::Insert
+                        && kv::db::sameValue(postalCode.value(), postalCode.oldValue());
+    refreshPostal(false, !asRead);
     for (const CodeField& field : codeFields())
         refreshCode(field, false);
 }
 
-void CustomerForm::refreshPostal(bool leaving)
+void CustomerForm::refreshPostal(bool leaving, bool follow)
 {
     const PostalPlace place = postalPlace(*m_context.invoicing(), rowText(QStringLiteral("CODPOSTAL")));
     if (!place.found) {
@@ -896,6 +904,8 @@ void CustomerForm::refreshPostal(bool leaving)
         return;
     }
     m_locality->setText(place.locality);
+    if (!follow)
+        return;
     setRowValue(QStringLiteral("ZONAGEOGRAF"), place.zone);
     setRowValue(QStringLiteral("REGIAO"), place.region);
     setRowValue(QStringLiteral("PROVINCIA"), place.province);
@@ -1358,6 +1368,10 @@ bool CustomerForm::save()
             focusField(m_edits[QStringLiteral("NIF")]);
         return false;
     }
+    // What follows from the postal code, which showing the customer left as
+    // stored, goes with a change of it; a customer left untouched is not written.
+    if (isNew || !CustomerFile::untouched(m_customers))
+        kv::ui::guarded([&] { refreshPostal(false); });
     StoreOutcome outcome;
     kv::ui::guarded([&] { outcome = m_file.store(m_customers, isNew, m_saveSteps, m_parts->beforeSave()); });
     if (!outcome.stored) {

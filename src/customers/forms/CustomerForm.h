@@ -110,7 +110,9 @@ private:
     void reopenOnCustomer(int customer);
     void showRowCount();
     void displayCustomer(); // A3
-    void refreshPostal(bool leaving);
+    // The locality of the row's postal code, and what follows from the code
+    // (zone, region, province, country, taxpayer prefix) unless `follow` is false.
+    void refreshPostal(bool leaving, bool follow = true);
     void refreshCode(const CodeField& field, bool leaving);
     void setRowValue(const QString& column, const QVariant& value);
     QString rowText(const QString& column) const;

@@ -120,6 +120,7 @@ void CustomerFormParts::showCustomer(int customer, bool views)
 {
     // What "Abrir" decided belonged to the customer shown before, saved or given up.
     m_openedByButton.fill(false);
+    m_refusedOnPage.fill({});
     m_contactsBlock->setBlocks(m_contacts.read(*m_context.invoicing(), customer));
     m_form.setStatusText(0, {});
     if (views)
@@ -130,6 +131,7 @@ void CustomerFormParts::showCustomer(int customer, bool views)
 
 void CustomerFormParts::numberAccepted(int number)
 {
+    m_refusedOnPage.fill({});
     m_contactsBlock->setBlocks(m_contacts.read(*m_context.invoicing(), number));
     // Opening the notes creates their file: the customer keeps it only once stored.
     m_notes->startDraft();
@@ -138,6 +140,7 @@ void CustomerFormParts::numberAccepted(int number)
 void CustomerFormParts::newCustomerCancelled(int number)
 {
     m_openedByButton.fill(false);
+    m_refusedOnPage.fill({});
     // Its notes go first: a failing removal of its lines leaves no file for the number's next customer.
     m_notes->dropDraft();
     InvoicingLines(m_context.invoicing()).removeUnstoredCustomer(number);
@@ -224,6 +227,7 @@ bool CustomerFormParts::enterAccounts()
         const AccountStep step = accounts.createAutomatically(n, accountCustomer(), m_form.entry().inserting(),
                                                               row.value(QStringLiteral("CONTA%1").arg(n)).toString());
         applyStep(n, step);
+        m_refusedOnPage[static_cast<std::size_t>(n - 1)] = step.refusal;
         if (step.error) {
             setAccountEdits(false);
             return false;
@@ -255,13 +259,17 @@ LinkedSave CustomerFormParts::beforeSave()
     std::vector<BuiltAccount> opened;
     for (int n = 1; n <= 5; ++n) {
         AccountStep step;
-        if (automatic) {
+        // An account the user opened with "Abrir" is "Abrir"'s, built again
+        // from the customer as it is now: the automatic creation, which may
+        // have refused it on the page and said why, does not apply to it.
+        const bool byItsButton = m_openedByButton[static_cast<std::size_t>(n - 1)];
+        if (automatic && !byItsButton) {
             step = accounts.createAutomatically(n, accountCustomer(), inserting,
-                                                row.value(QStringLiteral("CONTA%1").arg(n)).toString());
+                                                row.value(QStringLiteral("CONTA%1").arg(n)).toString(),
+                                                m_refusedOnPage[static_cast<std::size_t>(n - 1)]);
             applyStep(n, step);
         }
-        // Built again from the customer as it is now, as "Abrir" built it.
-        if (!step.opensAtSave && m_openedByButton[static_cast<std::size_t>(n - 1)]) {
+        if (byItsButton) {
             step = accounts.openButton(n, accountCustomer(), inserting);
             applyStep(n, step);
         }

@@ -96,6 +96,9 @@ private:
     std::function<kv::db::TwoDatabaseWork()> m_work;
     std::optional<kv::db::TwoDatabaseWork> m_saveWork; // the save's, while it runs
     std::array<bool, 5> m_openedByButton{}; // "Abrir" n on the customer shown: its save opens account n
+    // What the automatic creation of account n refused on the page for the
+    // customer shown, told there: the save does not tell it again.
+    std::array<QString, 5> m_refusedOnPage{};
     ContactsBlock* m_contactsBlock = nullptr;
     kv::notes::NotesEditor* m_notes = nullptr;
     CustomerViews* m_views = nullptr;

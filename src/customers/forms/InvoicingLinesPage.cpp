@@ -1,5 +1,7 @@
 #include "customers/forms/InvoicingLinesPage.h"
 
+#include "platform/db/DbError.h"
+
 #include "platform/ui/Guarded.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -258,8 +260,20 @@ void InvoicingLinesPage::changeLine()
     m_cancelled = false;
     clearEdits();
     showLine();
-    m_position = m_rows->value(QStringLiteral("POSICAO")).toInt();
-    m_oldArticle = m_rows->value(QStringLiteral("ARTIGO")).toString().left(16);
+    const auto value = [&](const char* column) { return m_rows->value(QString::fromLatin1(column)); };
+    m_read = {};
+    m_read.customer = m_customer;
+    m_read.invoice = value("DETAIL").toInt();
+    m_read.position = value("POSICAO").toInt();
+    m_read.article = value("ARTIGO").toString().left(16);
+    m_read.designation = value("DESIGN").toString();
+    m_read.quantity = value("QUANTID").toDouble();
+    m_read.price = value("PRECO").toDouble();
+    m_read.period = value("PERIOD").toString();
+    m_read.day = value("DIA").toInt();
+    m_read.lastInvoice = value("DATULTFAC").toDate();
+    m_read.contractStart = value("DATINICONTRACTO").toDate();
+    m_read.contractEnd = value("DATFIMCONTRACTO").toDate();
     m_form.focusField(m_edits[Designation]);
 }
 
@@ -378,7 +392,7 @@ void InvoicingLinesPage::writeLine()
     InvoicingLine line;
     line.customer = m_customer;
     line.invoice = m_edits[Invoice]->text().trimmed().toInt();
-    line.position = m_position;
+    line.position = m_read.position;
     line.article = m_edits[Article]->text().left(16).trimmed();
     line.designation = m_edits[Designation]->text().trimmed();
     line.quantity = amountOf(m_edits[Quantity]->text());
@@ -388,15 +402,27 @@ void InvoicingLinesPage::writeLine()
     line.lastInvoice = dateOf(LastInvoice);
     line.contractStart = dateOf(Start);
     line.contractEnd = dateOf(End);
+    bool storedElsewhere = false;
     const bool done = kv::ui::guarded([&] {
-        if (m_mode == Mode::New)
-            m_lines.insert(line);
-        else
-            m_lines.update(line, m_oldArticle);
+        try {
+            if (m_mode == Mode::New)
+                m_lines.insert(line);
+            else
+                m_lines.update(m_read, line);
+        } catch (const kv::db::DbError& error) {
+            storedElsewhere =
+                error.kind() == kv::db::DbError::Kind::Changed || error.kind() == kv::db::DbError::Kind::NotFound;
+            throw;
+        }
         reopen();
     });
-    if (!done)
+    if (!done) {
+        // The list shows the lines as the other workstation left them, so
+        // that the line cancelled and changed again is read as stored.
+        if (storedElsewhere)
+            kv::ui::guarded([&] { reopen(); });
         return;
+    }
     m_mode = Mode::None;
     m_form.focusField(m_grid);
 }

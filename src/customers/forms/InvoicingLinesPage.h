@@ -61,8 +61,8 @@ private:
     Mode m_mode = Mode::None;
     bool m_cancelled = false;
     bool m_attached = false;
-    int m_position = 0;
-    QString m_oldArticle;
+    // The line being changed as read: its change is written only over it.
+    InvoicingLine m_read;
     QLineEdit* m_edits[EditCount] = {};
     kv::ui::DbGrid* m_grid = nullptr;
     kv::ui::GlyphButton* m_buttons[4] = {};

@@ -202,7 +202,7 @@ bool CustomerAccounts::exists(const QString& account) const
 }
 
 AccountStep CustomerAccounts::createAutomatically(int n, const AccountCustomer& customer, bool newCustomer,
-                                                  const QString& accountInEdit)
+                                                  const QString& accountInEdit, const QString& refusalTold)
 {
     AccountStep step;
     if (!newCustomer) {
@@ -218,8 +218,10 @@ AccountStep CustomerAccounts::createAutomatically(int n, const AccountCustomer& 
     }
     const BuiltAccount built = build(n, *countryRow, customerPart(customer), minimumAutomaticLevel(n));
     if (!built.ok()) {
-        m_messages.fail(built.error);
+        if (built.error != refusalTold)
+            m_messages.fail(built.error);
         step.error = true;
+        step.refusal = built.error;
         return step;
     }
     step.assign = true;

@@ -70,6 +70,7 @@ struct AccountStep {
     bool assign = false; // the customer's account n := account
     QString account;
     bool error = false;
+    QString refusal; // why, when refused
     // The customer's save opens the account in the chart (nothing is
     // written before it, so a customer given up leaves no account).
     bool opensAtSave = false;
@@ -108,9 +109,10 @@ public:
 
     // The automatic creation of account n, on the page or at the save: the
     // account a new customer takes, opened at its save unless the open flag
-    // is "N"; a failure beeps and shows its message.
+    // is "N"; a failure beeps and shows its message, unless it is
+    // `refusalTold`, the refusal the user was told already (on the page).
     AccountStep createAutomatically(int n, const AccountCustomer& customer, bool newCustomer,
-                                    const QString& accountInEdit);
+                                    const QString& accountInEdit, const QString& refusalTold = {});
     // "Abrir" n: builds with the minimum level 2; the save opens it whatever
     // the open flag says.
     AccountStep openButton(int n, const AccountCustomer& customer, bool insertMode);

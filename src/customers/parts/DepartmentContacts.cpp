@@ -1,6 +1,7 @@
 #include "customers/parts/DepartmentContacts.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/RowRewrite.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NamedRows.h"
 
@@ -146,41 +147,31 @@ void DepartmentContacts::writeChanges(kv::db::Connection& invoicing, int entity,
         const kv::db::Params key{{QStringLiteral("WTipoEnt"), m_type},
                                  {QStringLiteral("WCodigo"), entity},
                                  {QStringLiteral("WDescricao"), m_departments[i].name}};
-        kv::db::Params params = key;
-        QStringList sets;
-        QStringList unchangedElsewhere;
+        kv::db::RowRewrite rewrite;
+        rewrite.table = QStringLiteral("CONTACTOS");
+        rewrite.key = {{QStringLiteral("TIPOENT"), m_type},
+                       {QStringLiteral("ENTIDADE"), entity},
+                       {QStringLiteral("DESCRICAO"), m_departments[i].name}};
         for (const BlockColumn& column : BlockColumns) {
-            const QString name = QString::fromLatin1(column.column);
             const QString old = (before.*column.text).left(column.width);
             const QString value = (now.*column.text).left(column.width);
-            if (value == old)
-                continue;
-            sets << QStringLiteral("%1 = :W%1").arg(name);
-            // A row created with its key alone holds nulls where it shows empty texts.
-            unchangedElsewhere << QStringLiteral("COALESCE(%1, '') = :OLD_%1").arg(name);
-            params.set(QStringLiteral("W") + name, value);
-            params.set(QStringLiteral("OLD_") + name, old);
+            // A row created with its key alone holds nulls where it shows
+            // empty texts: the rule as the user reads takes them alike.
+            if (value != old)
+                rewrite.readAndWrite(QString::fromLatin1(column.column), old, value);
         }
-        if (sets.isEmpty())
+        if (rewrite.written.empty())
             continue;
-        const long long changed = invoicing.exec(
-            QStringLiteral("UPDATE CONTACTOS SET %1 WHERE TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo AND "
-                           "DESCRICAO = :WDescricao AND %2")
-                .arg(sets.join(QStringLiteral(", ")), unchangedElsewhere.join(QStringLiteral(" AND "))),
-            params);
-        if (changed != 0)
+        rewrite.heading =
+            QStringLiteral("Os contactos de %1 foram alterados noutro posto.").arg(m_departments[i].caption);
+        rewrite.nextStep = QStringLiteral("Cancele e volte a escrevê-los.");
+        try {
+            kv::db::rewriteRow(invoicing, rewrite);
             continue;
-        const bool present =
-            !invoicing
-                 .query(QStringLiteral("SELECT 1 FROM CONTACTOS WHERE TIPOENT = :WTipoEnt AND ENTIDADE = :WCodigo AND "
-                                       "DESCRICAO = :WDescricao"),
-                        key)
-                 .isEmpty();
-        if (present)
-            throw kv::db::DbError(kv::db::DbError::Kind::Changed,
-                                  QStringLiteral("Os contactos de %1 foram alterados por outro utilizador entretanto. "
-                                                 "Cancele e volte a escrevê-los.")
-                                      .arg(m_departments[i].caption));
+        } catch (const kv::db::DbError& error) {
+            if (error.kind() != kv::db::DbError::Kind::NotFound)
+                throw;
+        }
         // Never stored (an entity made elsewhere): the block's row is made whole.
         kv::db::Params row = key;
         for (const BlockColumn& column : BlockColumns)

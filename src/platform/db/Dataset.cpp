@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QMetaMethod>
 #include <tuple>
 #include <algorithm>
@@ -40,6 +41,7 @@ struct Dataset::Impl final : PendingReader {
     RecordFilter filter;
     bool filtered = false;
     QHash<QString, QString> labels; // upper-case field name -> caption
+    QSet<QString> concealed; // upper-case field names
     Dataset* master = nullptr;
     std::vector<std::pair<QString, QString>> masterLinks;
     std::vector<Dataset*> details;
@@ -463,6 +465,10 @@ void Dataset::setColumnDigits(const QString& column, int digits, int decimals)
 }
 
 void Dataset::setDisplayLabel(const QString& field, const QString& label) { d->labels.insert(field.toUpper(), label); }
+
+void Dataset::setConcealed(const QString& field) { d->concealed.insert(field.toUpper()); }
+
+bool Dataset::isConcealed(const QString& field) const { return d->concealed.contains(field.toUpper()); }
 
 QString Dataset::displayLabel(const QString& field) const
 {

@@ -157,6 +157,10 @@ public:
     // without one is shown by its name.
     void setDisplayLabel(const QString& field, const QString& label);
     QString displayLabel(const QString& field) const;
+    // A field whose value no message quotes (a password its form masks):
+    // a conflict over it names the field alone (any time; without regard to case).
+    void setConcealed(const QString& field);
+    bool isConcealed(const QString& field) const;
 
     // --- open / close ---
     void open();

@@ -43,6 +43,16 @@ bool sameStored(const QVariant& read, const QVariant& now, MissingNumber missing
     return read.toString().trimmed() == now.toString().trimmed();
 }
 
+bool sameUnder(StoredRule rule, const QVariant& read, const QVariant& now)
+{
+    switch (rule) {
+    case StoredRule::Exact: return sameValue(read, now);
+    case StoredRule::AsUserReads: return sameStored(read, now, MissingNumber::Missing);
+    case StoredRule::AsUserReadsMissingZero: return sameStored(read, now, MissingNumber::Zero);
+    }
+    return false;
+}
+
 QString storedText(const QVariant& value)
 {
     if (isBlank(value))
@@ -64,7 +74,10 @@ QString storedColumnText(const QVariant& value)
 {
     if (isDate(value))
         return kv::text::date(value.toDate());
-    if (value.isNull() || !kv::text::isNumber(value))
+    // A null of a number's type reads as 0: a missing value is quoted empty.
+    if (value.isNull())
+        return QStringLiteral("\"\"");
+    if (!kv::text::isNumber(value))
         return QStringLiteral("\"%1\"").arg(value.toString().trimmed());
     return kv::text::plain(value.toDouble());
 }

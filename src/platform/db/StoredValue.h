@@ -21,6 +21,12 @@ enum class MissingNumber { Missing, Zero };
 // changed elsewhere loses nothing anyone can see.
 bool sameStored(const QVariant& read, const QVariant& now, MissingNumber missing = MissingNumber::Missing);
 
+// The rule a save that rewrites a row compares a column by, as read against
+// as stored now: exactly (sameValue), or as the user reads it (sameStored),
+// a missing number either missing or 0.
+enum class StoredRule { Exact, AsUserReads, AsUserReadsMissingZero };
+bool sameUnder(StoredRule rule, const QVariant& read, const QVariant& now);
+
 // A stored value as a message quotes it after its caption: "(vazio)" for a
 // missing or blank one, a number with its column's four decimals but the
 // zeros that end them, a date dd/mm/yyyy, a text without its trailing blanks.

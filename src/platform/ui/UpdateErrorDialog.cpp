@@ -1,6 +1,7 @@
 #include "platform/ui/UpdateErrorDialog.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/StoredValue.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/FormColours.h"
 #include "platform/ui/TitleBar.h"
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace kv::ui {
 
@@ -103,9 +105,18 @@ void UpdateErrorDialog::fill(kv::db::Dataset& dataset, const kv::db::DbError& er
     m_updateType->setText(updateKindText(kind));
     m_errorText->setText(error.fullText());
     m_updateData->clearContents();
-    m_updateData->setRowCount(dataset.fieldCount());
-    for (int row = 0; row < dataset.fieldCount(); ++row) {
-        kv::db::Field field = dataset.field(row);
+    // A changed record writes only the fields this workstation changed: the
+    // others, "Repetir" leaves as the database holds them, and listing them
+    // under "New Value" would say otherwise.
+    std::vector<int> shown;
+    for (int index = 0; index < dataset.fieldCount(); ++index) {
+        const kv::db::Field field = dataset.field(index);
+        if (kind != UpdateKind::Modified || !kv::db::sameValue(field.value(), field.oldValue()))
+            shown.push_back(index);
+    }
+    m_updateData->setRowCount(static_cast<int>(shown.size()));
+    for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
+        kv::db::Field field = dataset.field(shown[static_cast<std::size_t>(row)]);
         const kv::db::FieldType type = field.type();
         const QVariant newValue = kind == UpdateKind::Deleted ? QVariant() : field.value();
         m_updateData->setItem(row, 0, new QTableWidgetItem(fieldText(type, newValue)));

@@ -12,7 +12,8 @@ namespace kv::ui {
 
 // Asked, while pending changes are applied, what to do with a record the
 // database refused: shows the kind of change, the database's message and
-// the record's new and old values (data fields only), and answers retry,
+// the record's new and old values (data fields only; of a changed record,
+// only the fields this workstation changed), and answers retry,
 // skip or abort. The close box and Escape abort.
 //
 // Controls: "UpdateType", "ErrorText", "UpdateData", "RetryButton",

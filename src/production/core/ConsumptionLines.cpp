@@ -5,6 +5,7 @@
 #include "domain/TableType.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowRewrite.h"
 #include "calculation/CostTables.h"
 #include "calculation/LineFormulas.h"
 #include "calculation/MachineFormulas.h"
@@ -254,17 +255,26 @@ int ConsumptionLines::insert(ConsumptionLine line, const OrderFigures& order)
     return line.detail;
 }
 
-void ConsumptionLines::update(const ConsumptionLine& line)
+void ConsumptionLines::update(const ConsumptionLine& read, const ConsumptionLine& line)
 {
-    kv::db::Transaction work(m_application);
-    m_application.exec(
-        QStringLiteral("UPDATE ORCCONSUMOS SET TIPOTABELA = :TIPOTABELA, CODTAB = :CODTAB, DESIGN = :DESIGN, "
-                       "TIPOCUSTO = :TIPOCUSTO, NROPASSAGENS = :NROPASSAGENS, PRDHOR = :PRDHOR, ACERTO = :ACERTO, "
-                       "CONSUMO = :CONSUMO, SUPIMPRESS = :SUPIMPRESS, ARTIGO = :ARTIGO, ENTRADA = :ENTRADA "
-                       "WHERE %1 AND DETAIL = :DETAIL")
-            .arg(QLatin1String(kItemKey)),
-        lineParams(m_order, line));
-    work.commit();
+    const kv::db::Params before = lineParams(m_order, read);
+    const kv::db::Params after = lineParams(m_order, line);
+    kv::db::RowRewrite rewrite;
+    rewrite.table = QStringLiteral("ORCCONSUMOS");
+    // A number read as 0 where the row holds none is the same number.
+    rewrite.rule = kv::db::StoredRule::AsUserReadsMissingZero;
+    for (const char* column : {"ANO", "CODIGO", "SUBCODIGO", "ENCDETAIL"})
+        rewrite.key.emplace_back(QLatin1String(column), after.value(QLatin1String(column)));
+    rewrite.key.emplace_back(QStringLiteral("DETAIL"), read.detail);
+    for (const char* column : {"TIPOTABELA", "CODTAB", "DESIGN", "TIPOCUSTO", "NROPASSAGENS", "PRDHOR", "ACERTO",
+                               "CONSUMO", "SUPIMPRESS", "ARTIGO", "ENTRADA"})
+        rewrite.readAndWrite(QLatin1String(column), before.value(QLatin1String(column)),
+                             after.value(QLatin1String(column)));
+    rewrite.heading = QStringLiteral("A LINHA %1 DOS CONSUMOS FOI ALTERADA NOUTRO POSTO !!!").arg(read.detail);
+    rewrite.nextStep = QStringLiteral("Cancele a linha para a ler como está gravada.");
+    rewrite.gone =
+        QStringLiteral("A linha %1 dos consumos já não existe: foi eliminada noutro posto.").arg(read.detail);
+    kv::db::rewriteRow(m_application, rewrite);
 }
 
 void ConsumptionLines::remove(int detail)
@@ -318,7 +328,7 @@ QStringList ConsumptionLines::recalculate(const kv::calculation::CostTables& tab
     const std::vector<ConsumptionLine> now = recalculated(stored, tables, order, &messages);
     for (std::size_t i = 0; i < stored.size(); ++i)
         if (stored[i].costClass == rawMaterial)
-            update(now[i]);
+            update(stored[i], now[i]);
     work.commit();
     return messages;
 }

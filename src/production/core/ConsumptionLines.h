@@ -90,7 +90,10 @@ public:
     // A new line of the item: numbered in the same transaction, with the
     // order's quantity and delivery date; returns its number.
     int insert(ConsumptionLine line, const OrderFigures& order);
-    void update(const ConsumptionLine& line);
+    // A changed line written over the line as `read`: refused (DbError
+    // Changed, naming what was stored there) when another workstation
+    // changed it meanwhile, and NotFound when it deleted it.
+    void update(const ConsumptionLine& read, const ConsumptionLine& line);
     void remove(int detail);
 
     // Every "MP" line of `lines` recomputed from its table with the order's

@@ -233,15 +233,8 @@ std::optional<FillRefusal> ModelTFilling::save(const QHash<QString, QString>& ty
     QHash<QString, QString> texts = typed;
     if (auto refusal = checkAll(texts))
         return refusal;
-    kv::db::Params params{{"ANO", m_order.year},
-                          {"ORDNRO", m_order.orderNumber},
-                          {"SUBORC", m_order.subQuote},
-                          {"DETAIL", m_order.detail}};
-    QStringList sets;
-    auto set = [&](const QString& column, const QVariant& value) {
-        sets << QStringLiteral("%1 = :%1").arg(column);
-        params.set(column, value);
-    };
+    ColumnValues written;
+    auto set = [&](const QString& column, const QVariant& value) { written.emplace_back(column, value); };
     for (const char* c : kTTexts)
         set(QLatin1String(c), texts.value(QLatin1String(c)));
     set(QStringLiteral("DATAPROD"), *kv::text::parseDate(texts.value(QStringLiteral("DATAPROD"))));
@@ -260,8 +253,11 @@ std::optional<FillRefusal> ModelTFilling::save(const QHash<QString, QString>& ty
     for (int n = 1; n <= 2; ++n)
         set(tColumn("COL_MAT", n),
             static_cast<int>(kv::text::parseInteger(texts.value(tColumn("COL_MAT", n)).trimmed()).value_or(0)));
-    return writeOrderRow(m_application, QStringLiteral("ORDFABRICO"), sets, QLatin1String(kTOrderKey), params,
-                         m_order.orderNumber, m_seen);
+    const ColumnValues key{{QStringLiteral("ANO"), m_order.year},
+                           {QStringLiteral("ORDNRO"), m_order.orderNumber},
+                           {QStringLiteral("SUBORC"), m_order.subQuote},
+                           {QStringLiteral("DETAIL"), m_order.detail}};
+    return writeOrderRow(m_application, QStringLiteral("ORDFABRICO"), key, written, m_order.orderNumber, m_seen);
 }
 
 } // namespace kv::production

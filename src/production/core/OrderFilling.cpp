@@ -5,7 +5,8 @@
 #include "domain/CompanyCalendar.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
-#include "platform/db/SqlDialect.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowRewrite.h"
 #include "platform/db/StoredValue.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
@@ -98,10 +99,21 @@ OrderFilling::OrderFilling(kv::db::Connection& application, kv::db::Connection& 
 
 namespace {
 
+ColumnValues orderKey(const SelectedOrder& o)
+{
+    return {{QStringLiteral("ANO"), o.year},
+            {QStringLiteral("SEMANA"), o.week},
+            {QStringLiteral("ORDNRO"), o.orderNumber},
+            {QStringLiteral("SUBORC"), o.subQuote},
+            {QStringLiteral("DETAIL"), o.detail}};
+}
+
 kv::db::Params orderKeyParams(const SelectedOrder& o)
 {
-    return {
-        {"ANO", o.year}, {"SEMANA", o.week}, {"ORDNRO", o.orderNumber}, {"SUBORC", o.subQuote}, {"DETAIL", o.detail}};
+    kv::db::Params params;
+    for (const auto& [column, value] : orderKey(o))
+        params.set(column, value);
+    return params;
 }
 
 const char* const kOrderKey =
@@ -285,9 +297,7 @@ std::optional<FillRefusal> OrderFilling::save(const QHash<QString, QString>& tex
     if (auto refusal = firstRefusal(texts, quoteUnit))
         return refusal;
     const ProductionDay day = productionDay(texts.value(QStringLiteral("DATAPROD")));
-    QStringList sets{QStringLiteral("SEMANAPROD = :SEMANAPROD")};
-    kv::db::Params params = orderKeyParams(m_order);
-    params.set(QStringLiteral("SEMANAPROD"), day.week);
+    ColumnValues written{{QStringLiteral("SEMANAPROD"), day.week}};
     for (const FilledColumn& f : filledColumns()) {
         const QString column = QLatin1String(f.column);
         const QString text = texts.value(column).trimmed();
@@ -298,49 +308,38 @@ std::optional<FillRefusal> OrderFilling::save(const QHash<QString, QString>& tex
         case FillKind::Integer: value = static_cast<int>(fillNumber(text).value_or(0.0)); break;
         default: value = texts.value(column);
         }
-        sets << QStringLiteral("%1 = :%1").arg(column);
-        params.set(column, value);
+        written.emplace_back(column, value);
     }
-    return writeOrderRow(m_application, QStringLiteral("ORDFABDET"), sets, QLatin1String(kOrderKey), params,
-                         m_order.orderNumber, m_seen, withTheRow);
+    return writeOrderRow(m_application, QStringLiteral("ORDFABDET"), orderKey(m_order), written, m_order.orderNumber,
+                         m_seen, withTheRow);
 }
 
-std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const QStringList& sets,
-                                         const QString& where, const kv::db::Params& params, int orderNumber,
+std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const ColumnValues& key,
+                                         const ColumnValues& written, int orderNumber,
                                          const std::optional<OrderRow>& seen, const std::function<void()>& withTheRow)
 {
-    QStringList columns;
-    for (const QString& set : sets)
-        columns << set.section(QLatin1Char(' '), 0, 0);
-    kv::db::Transaction work(application);
-    // Held until the commit on PostgreSQL, so that a second workstation's
-    // save of the row waits for this one and then finds what it stored
-    // (SQLite's write transaction holds the whole database already).
-    const QString rowLock =
-        application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-    const std::optional<OrderRow> now = firstRowOf(application.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), table, where) + rowLock,
-        params));
-    if (!now)
-        return FillRefusal{QStringLiteral("A Ordem de Fabrico %1 já não existe: nada foi gravado.").arg(orderNumber),
-                           QStringLiteral("DATAPROD")};
-    if (seen) {
-        QStringList stored;
-        for (const QString& column : columns)
-            // A number field left empty is stored as 0 (fillNumber).
-            if (!kv::db::sameStored(seen->value(column), now->value(column), kv::db::MissingNumber::Zero))
-                stored << QStringLiteral("%1 %2").arg(column, kv::db::storedColumnText(now->value(column)));
-        if (!stored.isEmpty())
-            return FillRefusal{
-                QStringLiteral("A ORDEM DE FABRICO %1 FOI ALTERADA NOUTRO POSTO !!!\nGravado no outro posto : %2\n"
-                               "Nada foi gravado neste posto. Feche a ordem e abra-a de novo para a ler como está "
-                               "gravada.")
-                    .arg(orderNumber)
-                    .arg(stored.join(QStringLiteral(" ; "))),
-                QStringLiteral("DATAPROD")};
+    kv::db::RowRewrite rewrite;
+    rewrite.table = table;
+    rewrite.key = key;
+    // A number field left empty is stored as 0 (fillNumber).
+    rewrite.rule = kv::db::StoredRule::AsUserReadsMissingZero;
+    for (const auto& [column, value] : written) {
+        if (seen)
+            rewrite.readAndWrite(column, seen->value(column.toUpper()), value);
+        else
+            rewrite.written.emplace_back(column, value);
     }
-    application.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
-                     params);
+    rewrite.heading = QStringLiteral("A ORDEM DE FABRICO %1 FOI ALTERADA NOUTRO POSTO !!!").arg(orderNumber);
+    rewrite.nextStep = QStringLiteral("Feche a ordem e abra-a de novo para a ler como está gravada.");
+    rewrite.gone = QStringLiteral("A Ordem de Fabrico %1 já não existe: nada foi gravado.").arg(orderNumber);
+    kv::db::Transaction work(application);
+    try {
+        kv::db::rewriteRow(application, rewrite);
+    } catch (const kv::db::DbError& error) {
+        if (error.kind() != kv::db::DbError::Kind::Changed && error.kind() != kv::db::DbError::Kind::NotFound)
+            throw;
+        return FillRefusal{error.text(), QStringLiteral("DATAPROD")};
+    }
     if (withTheRow)
         withTheRow();
     work.commit();

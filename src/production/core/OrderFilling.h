@@ -70,13 +70,16 @@ std::optional<QHash<QString, QVariant>> firstRowOf(const kv::db::QueryResult& re
 // The order row as a filling form read it, column by upper-case name.
 using OrderRow = QHash<QString, QVariant>;
 
-// Writes the columns `sets` ("COL = :COL") of the order row `where` finds,
-// in one transaction; a refusal when the row is no longer there, or when one
-// of those columns no longer holds what `seen` (the row as the form read it)
+// Columns and their values, in the order they are written.
+using ColumnValues = std::vector<std::pair<QString, QVariant>>;
+
+// Writes the columns `written` into the order row `key` finds, in one
+// transaction; a refusal when the row is no longer there, or when one of
+// those columns no longer holds what `seen` (the row as the form read it)
 // holds: another workstation stored it meanwhile, and nothing is written
 // over it. `withTheRow` writes what goes with the row, in its transaction.
-std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const QStringList& sets,
-                                         const QString& where, const kv::db::Params& params, int orderNumber,
+std::optional<FillRefusal> writeOrderRow(kv::db::Connection& application, const QString& table, const ColumnValues& key,
+                                         const ColumnValues& written, int orderNumber,
                                          const std::optional<OrderRow>& seen,
                                          const std::function<void()>& withTheRow = {});
 

@@ -2,6 +2,8 @@
 
 #include "platform/db/NamedRows.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowRewrite.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/text/NumberText.h"
 
 #include <stdexcept>
@@ -97,33 +99,42 @@ void changeConsumed(Connection& app, const QVariantMap& data, double sign)
     }
 }
 
-// The order's changes, under the condition that only the first workstation
-// to close it meets.
+// The order's changes, written over the order row only as the list read it
+// (still open, and of a slot still with what the list found produced): only
+// the first workstation to close it meets that.
 void closeOrder(Connection& app, const ClosingOrder& order, const QVariantMap& data)
 {
-    kv::db::Params key = orderKey(data);
-    long long changed = 0;
-    if (wholeOrders(data)) {
-        changed = app.exec(QStringLiteral("UPDATE ORDFABRICO SET PRODUZ = 'S' WHERE ") + orderCondition(data)
-                               + QStringLiteral(" AND PRODUZ = 'N'"),
-                           key);
+    const kv::db::Params key = orderKey(data);
+    kv::db::RowRewrite rewrite;
+    const bool whole = wholeOrders(data);
+    rewrite.table = whole ? QStringLiteral("ORDFABRICO") : QStringLiteral("ORDFABDET");
+    for (const QString& column : key.names())
+        rewrite.key.emplace_back(column, key.value(column));
+    // No quantity produced yet reads as 0.
+    rewrite.rule = kv::db::StoredRule::AsUserReadsMissingZero;
+    if (whole) {
+        rewrite.readAndWrite(QStringLiteral("PRODUZ"), QStringLiteral("N"), QStringLiteral("S"));
     } else {
-        key.set(QStringLiteral("P"), order.produced);
-        key.set(QStringLiteral("LISTED"), order.listedProduced);
-        key.set(QStringLiteral("TICKED"), order.ticked ? QStringLiteral("S") : QStringLiteral("N"));
-        changed = app.exec(
-            QStringLiteral("UPDATE ORDFABDET SET QTDPROD = COALESCE(QTDPROD, 0) + :P, PRODUZ = CASE WHEN :TICKED = 'S' "
-                           "OR COALESCE(QTDPROD, 0) + :P >= COALESCE(QUANTFINAL, 0) THEN 'S' ELSE 'N' END WHERE ")
-                + orderCondition(data)
-                + QStringLiteral(" AND PRODUZ = 'N' AND ABS(COALESCE(QTDPROD, 0) - :LISTED) < 0.0000001"),
-            key);
+        // Held with the row on PostgreSQL (SQLite's write transaction holds the database already).
+        const QString lock = app.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+        const double quantity =
+            app.scalar(QStringLiteral("SELECT QUANTFINAL FROM ORDFABDET WHERE ") + orderCondition(data) + lock, key)
+                .toDouble();
+        const double produced = order.listedProduced + order.produced;
+        rewrite.readAndWrite(QStringLiteral("QTDPROD"), order.listedProduced, produced);
+        rewrite.readAndWrite(QStringLiteral("PRODUZ"), QStringLiteral("N"),
+                             order.ticked || produced >= quantity ? QStringLiteral("S") : QStringLiteral("N"));
     }
-    if (changed == 0) {
-        const QString table = wholeOrders(data) ? QStringLiteral("ORDFABRICO") : QStringLiteral("ORDFABDET");
-        const QString produced = wholeOrders(data) ? QStringLiteral("0") : QStringLiteral("COALESCE(QTDPROD, 0)");
-        const kv::db::NamedRows now(app.query(
-            QStringLiteral("SELECT PRODUZ, %1 AS FEITO FROM %2 WHERE ").arg(produced, table) + orderCondition(data),
-            orderKey(data)));
+    try {
+        kv::db::rewriteRow(app, rewrite);
+    } catch (const DbError& error) {
+        if (error.kind() != DbError::Kind::Changed && error.kind() != DbError::Kind::NotFound)
+            throw;
+        const QString produced = whole ? QStringLiteral("0") : QStringLiteral("COALESCE(QTDPROD, 0)");
+        const kv::db::NamedRows now(
+            app.query(QStringLiteral("SELECT PRODUZ, %1 AS FEITO FROM %2 WHERE ").arg(produced, rewrite.table)
+                          + orderCondition(data),
+                      key));
         const bool closed = now.isEmpty() || now[0]["PRODUZ"].toString() != QLatin1String("N");
         throw ClosedElsewhere(closed, closed ? 0.0 : now[0]["FEITO"].toDouble());
     }

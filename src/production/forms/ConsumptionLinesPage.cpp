@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace kv::production {
@@ -195,9 +196,11 @@ void ConsumptionLinesPage::reload(int detail, QStringList* missing)
     // Read whole before anything shown changes: a read the database stops
     // leaves the grid and its rows as they were.
     std::vector<ConsumptionLine> rows = m_store.read();
+    std::vector<ConsumptionLine> stored = rows;
     if (m_recalculated && m_tables)
         rows = m_store.recalculated(std::move(rows), *m_tables, m_figures(), missing);
     m_rows = std::move(rows);
+    m_stored = std::move(stored);
     const QSignalBlocker quiet(Grid_Consumos);
     QList<QStringList> cells;
     int current = m_rows.empty() ? -1 : 0;
@@ -281,6 +284,9 @@ void ConsumptionLinesPage::startChanging()
         return;
     m_mode = Mode::Changing;
     m_line = *l;
+    const auto read =
+        std::find_if(m_stored.begin(), m_stored.end(), [&](const ConsumptionLine& s) { return s.detail == l->detail; });
+    m_read = read != m_stored.end() ? *read : *l;
     Grid_Consumos->setEnabled(false);
     for (QPushButton* b : {Btn_Ins, Btn_Alt, Btn_Eli})
         b->setEnabled(false);
@@ -527,7 +533,7 @@ void ConsumptionLinesPage::saveLine()
         if (m_mode == Mode::Adding)
             detail = m_store.insert(m_line, m_figures());
         else
-            m_store.update(m_line);
+            m_store.update(m_read, m_line);
     });
     if (!done)
         return;

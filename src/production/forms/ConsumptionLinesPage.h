@@ -89,6 +89,11 @@ private:
     std::function<OrderFigures()> m_figures;
     std::unique_ptr<kv::calculation::CostTables> m_tables;
     std::vector<ConsumptionLine> m_rows;
+    // The lines as stored when last read (the grid may show them
+    // recalculated), and the one being changed as read: a change is written
+    // only over the line as it was read.
+    std::vector<ConsumptionLine> m_stored;
+    ConsumptionLine m_read;
     Mode m_mode = Mode::Browsing;
     bool m_recalculated = false; // the lines shown recalculated, not yet stored
     ConsumptionLine m_line; // the line being added or changed

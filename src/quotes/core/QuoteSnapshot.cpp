@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/StoredValue.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
@@ -71,12 +72,10 @@ QuoteSnapshot QuoteSnapshot::readForWrite(kv::db::Connection& db, int quoteNumbe
 bool sameStoredRow(const QuoteRow& stored, const QuoteRow& row)
 {
     const auto& columns = quoteRowLayout().columns();
+    // The rule a rewrite of a row read earlier compares by: a missing
+    // number reads as 0, as the worksheet shows it.
     return std::all_of(columns.begin(), columns.end(), [&](const RecordColumn& c) {
-        switch (c.kind) {
-        case ColumnKind::DateTime: return stored.value(c.name).toDateTime() == row.value(c.name).toDateTime();
-        case ColumnKind::Text: return stored.text(c.name).trimmed() == row.text(c.name).trimmed();
-        default: return stored.number(c.name) == row.number(c.name);
-        }
+        return kv::db::sameUnder(kv::db::StoredRule::AsUserReadsMissingZero, stored.value(c.name), row.value(c.name));
     });
 }
 

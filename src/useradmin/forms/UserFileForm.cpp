@@ -38,6 +38,8 @@ UserFileForm::UserFileForm(AdminSession& session, QWidget* parent)
     UTIL.setSql(UserFile::selectSql());
     UTIL.setMode(db::DatasetMode::Cached);
     UTIL.setUpdateStatements(UserFile::updateStatements());
+    // Masked on the form: a conflict over it never quotes what another stored.
+    UTIL.setConcealed(QStringLiteral("PASSWOR"));
 
     Edit_UtilNro = new QLineEdit(body());
     Edit_UtilNro->setObjectName(QStringLiteral("Edit_UtilNro"));

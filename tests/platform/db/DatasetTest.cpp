@@ -1,6 +1,7 @@
 #include "platform/db/DbTestFixture.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/StoredValue.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QElapsedTimer>
@@ -1052,7 +1053,12 @@ TEST_P(DatasetTest, TwoWorkstationsChangingOneRowNeverPutBackTheOthersChange)
             ++calls;
             EXPECT_EQ(kind, UpdateKind::Modified);
             EXPECT_EQ(error.kind(), DbError::Kind::Changed);
-            EXPECT_EQ(error.text(), QStringLiteral("O registo foi alterado por outro utilizador."));
+            // What the other stored over the column changed here is told.
+            EXPECT_EQ(error.text().toStdString(),
+                      QStringLiteral("O registo foi alterado por outro utilizador.\nGravado no outro posto : %1 %2\n"
+                                     "Nada foi gravado neste posto.")
+                          .arg(QLatin1String(c.theirColumn), storedColumnText(c.theirs))
+                          .toStdString());
             EXPECT_EQ(failing.value(c.myColumn), c.mine);
             return c.answer == Answer::Retry && calls == 1 ? UpdateAction::Retry
                    : c.answer == Answer::Skip              ? UpdateAction::Skip

@@ -65,6 +65,8 @@ TEST(StoredValue, ColumnTextQuotesTextsAndWritesNumbersPlain)
     const std::pair<QVariant, QString> cases[] = {
         {QString("S  "), "\"S\""},
         {QVariant(), "\"\""},
+        // A missing number as a dataset holds it, null of its type, is no 0.
+        {QVariant(QMetaType::fromType<double>()), "\"\""},
         {QVariant(1000.0), "1000"},
         {QVariant(12.5), "12,5"},
         {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05/03/2024"},

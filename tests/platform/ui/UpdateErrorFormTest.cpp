@@ -170,7 +170,7 @@ TEST_P(HandleError, AnswersDecideWhatTheApplyDoes)
         EXPECT_EQ(s.caption, "Erro de actualização no Servidor");
         EXPECT_EQ(s.kind, QString::fromUtf8(kind.kindText));
         EXPECT_FALSE(s.message.isEmpty());
-        EXPECT_EQ(s.rows, 3);
+        EXPECT_EQ(s.rows, kind.newValues.size());
         EXPECT_EQ(s.newValues, kind.newValues);
         EXPECT_EQ(s.oldValues, kind.oldValues);
     }
@@ -194,11 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             KindCase{"Inserted", UpdateKind::Inserted, "Inserted", {"10", "Duplicada", "1,5"}, {"", "", ""}},
-            KindCase{"Modified",
-                     UpdateKind::Modified,
-                     "Modified",
-                     {"20", "Tinta Branca", "-1"},
-                     {"20", "Tinta Branca", "12,25"}},
+            // A changed record lists only what this workstation changed: the
+            // rest, "Repetir" does not write.
+            KindCase{"Modified", UpdateKind::Modified, "Modified", {"-1"}, {"12,25"}},
             KindCase{"Deleted", UpdateKind::Deleted, "Deleted", {"", "", ""}, {"40", "Verniz", "12,25"}}),
         ::testing::Values(Answer::Retry, Answer::Skip, Answer::Abort, Answer::CloseBox)),
     caseName);

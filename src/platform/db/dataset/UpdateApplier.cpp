@@ -1,6 +1,7 @@
 #include "platform/db/dataset/UpdateApplier.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/RowRewrite.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/StoredValue.h"
 #include "platform/db/dataset/FieldConversion.h"
@@ -218,6 +219,26 @@ bool UpdateApplier::rereadRow(RowId id)
     return true;
 }
 
+// What the other workstation stored over this record's changed columns, as
+// a message quotes it: the values a retry would write over.
+QStringList UpdateApplier::storedOver(RowId id, const std::vector<QVariant>& storedNow) const
+{
+    QStringList stored;
+    for (int c : changedColumns(id))
+        if (!sameValue(storedNow[std::size_t(c)], m_changes.oldValue(id, c))) {
+            // A field's caption where it has one, else its column's name.
+            const QString name = fieldAt(c).name;
+            const QString label = m_dataset.displayLabel(name);
+            const QVariant& value = storedNow[std::size_t(c)];
+            if (m_dataset.isConcealed(name))
+                stored << QStringLiteral("%1 (não mostrado)").arg(label);
+            else
+                stored << QStringLiteral("%1 %2").arg(label,
+                                                      label == name ? storedColumnText(value) : storedText(value));
+        }
+    return stored;
+}
+
 void UpdateApplier::bindValues(const Binder& b, RowId id, std::vector<QVariant>& values) const
 {
     values.clear();
@@ -298,7 +319,7 @@ std::vector<bool> UpdateApplier::apply(const ErrorHandler& onError, const std::f
         const long long changed = statement->execute(values);
         if (changed == 0 && entry.kind != UpdateKind::Inserted) {
             if (ownModify && (changedRow = readRow(id)))
-                throw DbError(DbError::Kind::Changed, QStringLiteral("O registo foi alterado por outro utilizador."));
+                throw DbError(DbError::Kind::Changed, changedElsewhereText({}, storedOver(id, *changedRow), {}));
             throw DbError(DbError::Kind::NotFound,
                           QStringLiteral("O registo já não existe na base de dados como foi lido: outro "
                                          "utilizador alterou-o ou eliminou-o."));

@@ -50,6 +50,7 @@ private:
     Binder tableStatement(UpdateKind kind, const std::vector<int>& changed) const;
     std::optional<std::vector<QVariant>> readRow(RowId id) const;
     bool rereadRow(RowId id);
+    QStringList storedOver(RowId id, const std::vector<QVariant>& storedNow) const;
     void bindValues(const Binder& b, RowId id, std::vector<QVariant>& values) const;
 
     const Dataset& m_dataset;

@@ -227,6 +227,17 @@ TEST_P(IssueQueue, aQuoteWithoutCopyIsStillMarked)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR"), 0);
 }
 
+// The eight slots' names as the parameters hold them, the unused ones
+// empty: each quote prints its named copies only, never a page without a
+// copy name.
+TEST_P(IssueQueue, anEmptyCopyNameQueuesNoPage)
+{
+    QuoteIssue issue(db(), "ANA");
+    issue.queue(issueDayOf(10), {"Original", "Duplicado", "", " ", "", "", "", ""});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR WHERE UTIL = 'ANA'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR WHERE TRIM(COALESCE(VIA, '')) = ''"), 0);
+}
+
 TEST_P(IssueQueue, aFailedRunQueuesAndMarksNothing)
 {
     db().exec("INSERT INTO ORCAMIMPR (ORCNRO, UTIL, VIA) VALUES (7, 'ANA', 'Velho')");

@@ -1288,16 +1288,20 @@ bool crosses(const Rule& rule, const QRectF& text)
 // What is wrong with a laid-out page: two texts of one band painted over
 // each other or touching, a text touching or crossing a frame or box line
 // of its band, a value off its caption's or unit's baseline, anything drawn
-// beyond the page's margins. A few tenths of a millimetre are no fault (a
-// line's leading, a rule on the margin).
+// beyond the page's margins or nearer the paper's edge than a printer
+// prints (6 mm: printers lose 4 to 5 mm at each edge). A few tenths of a
+// millimetre are no fault (a line's leading, a rule on the margin).
 QStringList pageFaults(const kv::report::RenderedPage& page)
 {
     constexpr double Slack = 0.3;
     constexpr double Touching = 0.5; // closer than a space of the smallest type
     constexpr double Beside = 3.0; // a value and its unit, read as one
     constexpr double CaptionReach = 60.0; // a caption and the value it names
+    constexpr double PrinterEdge = 6.0;
     const QSizeF size = page.setup.sizeMm();
-    const QMarginsF margins = page.setup.margins();
+    const QMarginsF set = page.setup.margins();
+    const QMarginsF margins(std::max(set.left(), PrinterEdge), std::max(set.top(), PrinterEdge),
+                            std::max(set.right(), PrinterEdge), std::max(set.bottom(), PrinterEdge));
     const QRectF printable = QRectF(QPointF(0, 0), size).marginsRemoved(margins).adjusted(-Slack, -Slack, Slack, Slack);
     QStringList faults;
     auto where = [&page](const kv::report::RenderedBand& band) {

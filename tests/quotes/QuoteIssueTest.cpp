@@ -291,7 +291,7 @@ TEST_P(IssueQueue, lettersReadBackPageByPage)
         {LetterLayout::Quality, 0, "MEDIDAS", "300 x 200 x 100"},
         {LetterLayout::Micro, 0, "QTD2", ""}, // a quantity not used is left out in every layout
         {LetterLayout::Carton, 0, "QTD2", ""},
-        {LetterLayout::Micro, 0, "QTD3", "3000,5"},
+        {LetterLayout::Micro, 0, "QTD3", "3.000,5"}, // grouped as layout "1" groups it
         {LetterLayout::Carton, 2, "LOCALIDADE", ""},
         {LetterLayout::Carton, 2, "PRECO3", "11,00 €"},
         {LetterLayout::Carton, 2, "CNDPGT1", "30 dias"},

@@ -30,6 +30,7 @@
 #include "customers/coding/forms/CustomisationListDialog.h"
 #include "customers/forms/CustomerForms.h"
 #include "platform/db/NamedRows.h"
+#include "platform/db/PrintQueue.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/Export.h"
@@ -55,6 +56,7 @@
 #include "quotes/core/CustomerOrderPrint.h"
 #include "shell/Letterhead.h"
 #include "quotes/reading/QuoteConsultation.h"
+#include "quotes/core/QuoteHeader.h"
 #include "quotes/core/QuoteIssue.h"
 #include "quotes/core/QuotePrintData.h"
 #include "quotes/forms/ApprovalListForm.h"
@@ -855,12 +857,19 @@ kv::quotes::LetterPrint quoteLetter(DemoCompany& demo, Keep& keep, kv::quotes::L
     selection.fromDate = QDate(2000, 1, 1);
     selection.toDate = QDate(2100, 1, 1);
     selection.reprint = true;
-    const QStringList copies = kv::quotes::QuoteIssue::copyNames(application).value_or(QStringList{});
+    // The copies and the price decimals as the issue form takes them: every named slot, the year's decimals.
+    std::array<bool, kv::db::PrintQueue::CopySlots> ticked;
+    ticked.fill(true);
+    const QStringList copies = kv::db::PrintQueue::chosenCopies(
+        kv::quotes::QuoteIssue::copyNames(application).value_or(QStringList{}), ticked);
+    const int priceDecimals =
+        kv::quotes::QuoteHeader::priceDecimals(*demo.session.invoicing(), demo.session.state().WAno).value_or(2);
     issue.queue(selection, copies);
-    const auto& pages =
-        kept(keep, issue.pages(selection, copies,
-                               kv::quotes::QuoteIssue::readTexts(application, 3).value_or(kv::quotes::LetterTexts{}),
-                               layout, *demo.session.invoicing()));
+    const auto& pages = kept(
+        keep,
+        issue.pages(selection, copies,
+                    kv::quotes::QuoteIssue::readTexts(application, priceDecimals).value_or(kv::quotes::LetterTexts{}),
+                    layout, *demo.session.invoicing()));
     issue.emptyQueue();
     const auto& letterhead = kept(keep, demoLetterhead(demo));
     const auto& logo = kept(keep, kv::quotes::LetterLogo{});
@@ -1288,16 +1297,20 @@ bool crosses(const Rule& rule, const QRectF& text)
 // What is wrong with a laid-out page: two texts of one band painted over
 // each other or touching, a text touching or crossing a frame or box line
 // of its band, a value off its caption's or unit's baseline, anything drawn
-// beyond the page's margins. A few tenths of a millimetre are no fault (a
-// line's leading, a rule on the margin).
+// beyond the page's margins or nearer the paper's edge than a printer
+// prints (6 mm: printers lose 4 to 5 mm at each edge). A few tenths of a
+// millimetre are no fault (a line's leading, a rule on the margin).
 QStringList pageFaults(const kv::report::RenderedPage& page)
 {
     constexpr double Slack = 0.3;
     constexpr double Touching = 0.5; // closer than a space of the smallest type
     constexpr double Beside = 3.0; // a value and its unit, read as one
     constexpr double CaptionReach = 60.0; // a caption and the value it names
+    constexpr double PrinterEdge = 6.0;
     const QSizeF size = page.setup.sizeMm();
-    const QMarginsF margins = page.setup.margins();
+    const QMarginsF set = page.setup.margins();
+    const QMarginsF margins(std::max(set.left(), PrinterEdge), std::max(set.top(), PrinterEdge),
+                            std::max(set.right(), PrinterEdge), std::max(set.bottom(), PrinterEdge));
     const QRectF printable = QRectF(QPointF(0, 0), size).marginsRemoved(margins).adjusted(-Slack, -Slack, Slack, Slack);
     QStringList faults;
     auto where = [&page](const kv::report::RenderedBand& band) {
@@ -1900,10 +1913,32 @@ QStringList listLookFaults(const kv::report::RenderedPage& page, const kv::repor
     return faults;
 }
 
+// The column headings of a list in one type: a heading narrowed to its
+// column ("Tipo Cálc." a size smaller than "Preço (Kg)") reads as another
+// list's.
+QStringList headingSizeFaults(const kv::report::RenderedPage& page)
+{
+    std::map<double, QString> sizes; // point size -> a heading
+    for (const kv::report::RenderedBand& band : page.bands)
+        if (band.kind == kv::report::BandKind::ColumnHeader)
+            for (const kv::report::RenderedItem& item : band.items)
+                if (item.kind == kv::report::RenderedItem::Kind::Text && !item.text.trimmed().isEmpty())
+                    sizes.emplace(item.font.pointSizeF(), item.text.trimmed());
+    if (sizes.size() < 2)
+        return {};
+    QStringList shown;
+    for (const auto& [points, heading] : sizes)
+        shown << QStringLiteral("\"%1\" %2 pt").arg(heading).arg(points);
+    return {QStringLiteral("pág. %1: títulos de coluna em tamanhos diferentes (%2)")
+                .arg(page.number)
+                .arg(shown.join(QStringLiteral(", ")))};
+}
+
 // Every list prints its page as every other does, from `ListLook`: the
 // same margins; the title in one type at one place, the rule under it; the
 // footer's band at the same place and its rule, company, date, the login's
-// footer text and page the same, whatever the list's orientation.
+// footer text and page the same, whatever the list's orientation; its
+// column headings in one type.
 TEST(RegisteredReports, EveryListHasTheOneListPageTitleAndFooter)
 {
     DemoCompany& demo = company();
@@ -1921,8 +1956,8 @@ TEST(RegisteredReports, EveryListHasTheOneListPageTitleAndFooter)
         ASSERT_FALSE(document.isEmpty());
         const kv::report::RenderedPage& page = document.pages.front();
         const QSizeF size = page.setup.sizeMm();
-        const QStringList faults =
-            listLookFaults(page, (size.width() > size.height() ? landscape : portrait).pages.front());
+        QStringList faults = listLookFaults(page, (size.width() > size.height() ? landscape : portrait).pages.front());
+        faults << headingSizeFaults(page);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
     demo.scenario.messages().clear();

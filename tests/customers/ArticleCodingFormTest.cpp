@@ -679,6 +679,14 @@ TEST_P(Tables, TheListsShowTheirRows)
     const kv::report::Document document = print->render();
     ASSERT_EQ(document.pageCount(), 1);
     EXPECT_EQ(document.pages.front().setup.layout().orientation(), QPageLayout::Landscape);
+    // Its footer as every list's: the company and the login's footer text.
+    QStringList footer;
+    for (const kv::report::RenderedBand& band : document.pages.front().bands)
+        if (band.kind == kv::report::BandKind::PageFooter)
+            for (const kv::report::RenderedItem& item : band.items)
+                footer << item.text;
+    ASSERT_FALSE(demo.context().state().WRodape.isEmpty());
+    EXPECT_TRUE(footer.contains(demo.context().state().WRodape)) << footer.join(" | ").toStdString();
 
     // An empty table prints nothing.
     rows.close();

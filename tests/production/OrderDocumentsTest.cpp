@@ -280,4 +280,21 @@ TEST(OrderDocumentRules, laterDeliveriesStopAtTheFirstFreeOne)
     EXPECT_EQ(laterDeliveryTexts(first, {first, first, first, first}), (std::array<QString, 4>{}));
 }
 
+// A packing line reads as the filling's screen shows it: thousands grouped.
+TEST(OrderDocumentRules, packingLinesGroupTheirThousands)
+{
+    const struct {
+        int count;
+        int units;
+        std::array<QString, 3> texts;
+    } cases[] = {
+        {20, 500, {"20", "500", "10.000"}},
+        {1200, 1500, {"1.200", "1.500", "1.800.000"}},
+        {4, 30, {"4", "30", "120"}},
+        {0, 30, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(packingLine(c.count, c.units), c.texts) << c.count << " a " << c.units;
+}
+
 } // namespace

@@ -153,7 +153,9 @@ TEST_P(OrderIssueRun, numbersTheCopiesThroughTheRunAndMarksWholeSlots)
     ASSERT_EQ(keys(items), (QStringList{"100/1/0", "103/1/0"}));
     std::vector<qint64> progressed;
     EXPECT_EQ(
-        issue.queue(items, {"Produção", "Qualidade"}, {}, [&](int, int, qint64 order) { progressed.push_back(order); }),
+        // An empty name is a slot not used: no row, no number.
+        issue.queue(items, {"Produção", "", "Qualidade"}, {},
+                    [&](int, int, qint64 order) { progressed.push_back(order); }),
         4);
     EXPECT_EQ(progressed, (std::vector<qint64>{100, 103}));
 

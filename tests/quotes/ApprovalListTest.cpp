@@ -183,6 +183,39 @@ TEST(OrderPrintTotals, discountAndTotalOfTheGrossValue)
     }
 }
 
+// The unit prices' column reads as money beside the amounts: two decimals,
+// or as many more as a line's price holds (up to the four it is kept with),
+// every line alike; the footer names the company.
+TEST(OrderPrintPrices, theUnitPricesReadAsMoneyEveryLineAlike)
+{
+    const struct {
+        const char* label;
+        std::vector<double> prices;
+        QStringList shown;
+    } cases[] = {
+        {"whole", {620}, {kv::text::money(620, 2)}},
+        {"cents", {620, 12.5}, {kv::text::money(620, 2), kv::text::money(12.5, 2)}},
+        {"priceOfFourDecimals", {620, 0.2153}, {kv::text::money(620, 4), kv::text::money(0.2153, 4)}},
+        {"threeDecimals", {3.125, 1}, {kv::text::money(3.125, 3), kv::text::money(1, 3)}},
+    };
+    for (const auto& c : cases) {
+        CustomerOrderPrint order;
+        for (const double price : c.prices) {
+            PrintedOrderLine line;
+            line.article = QStringLiteral("CX-1");
+            line.quantity = 10;
+            line.price = price;
+            line.value = price * 10;
+            order.lines.push_back(line);
+        }
+        const QStringList all = texts(customerOrder(order, "Empresa Teste"));
+        for (const QString& price : c.shown)
+            EXPECT_TRUE(all.contains(price))
+                << c.label << ": " << price.toStdString() << " in " << all.join('|').toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("Empresa : Empresa Teste"))) << c.label;
+    }
+}
+
 struct MissingCase {
     std::string label;
     const char* statement;

@@ -227,6 +227,17 @@ TEST_P(IssueQueue, aQuoteWithoutCopyIsStillMarked)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR"), 0);
 }
 
+// The eight slots' names as the parameters hold them, the unused ones
+// empty: each quote prints its named copies only, never a page without a
+// copy name.
+TEST_P(IssueQueue, anEmptyCopyNameQueuesNoPage)
+{
+    QuoteIssue issue(db(), "ANA");
+    issue.queue(issueDayOf(10), {"Original", "Duplicado", "", " ", "", "", "", ""});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR WHERE UTIL = 'ANA'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORCAMIMPR WHERE TRIM(COALESCE(VIA, '')) = ''"), 0);
+}
+
 TEST_P(IssueQueue, aFailedRunQueuesAndMarksNothing)
 {
     db().exec("INSERT INTO ORCAMIMPR (ORCNRO, UTIL, VIA) VALUES (7, 'ANA', 'Velho')");
@@ -280,7 +291,7 @@ TEST_P(IssueQueue, lettersReadBackPageByPage)
         {LetterLayout::Quality, 0, "MEDIDAS", "300 x 200 x 100"},
         {LetterLayout::Micro, 0, "QTD2", ""}, // a quantity not used is left out in every layout
         {LetterLayout::Carton, 0, "QTD2", ""},
-        {LetterLayout::Micro, 0, "QTD3", "3000,5"},
+        {LetterLayout::Micro, 0, "QTD3", "3.000,5"}, // grouped as layout "1" groups it
         {LetterLayout::Carton, 2, "LOCALIDADE", ""},
         {LetterLayout::Carton, 2, "PRECO3", "11,00 €"},
         {LetterLayout::Carton, 2, "CNDPGT1", "30 dias"},

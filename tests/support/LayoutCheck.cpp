@@ -1,5 +1,6 @@
 #include "support/LayoutCheck.h"
 
+#include "platform/db/Dataset.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldWidth.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace kv::test {
@@ -465,6 +467,80 @@ void checkGridDecimals(QWidget* window, QStringList& faults)
     }
 }
 
+// The figures of a form laid out in columns of fields read alike down each
+// column, as a grid's do: a setup time "0" over "0,75" over "1,25" tells of
+// two kinds where there is one. The edits and value boxes of one column of
+// a grid layout are looked at, the figures of one unit together (a row of
+// euros under a row of percentages is another kind); a whole number is
+// looked at only in a field bound to a fractional column ("0" as a setup
+// time), elsewhere it is a code or a count; a column holding a text is not
+// a column of figures.
+void checkFieldColumnDecimals(QWidget* window, QStringList& faults)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?\\d{1,3}(?:\\.\\d{3})*(?:,(\\d+))?( €| ?%)?$"));
+    // The figure a cell shows: its edit or value box, alone or first on the
+    // line the cell holds (a field with its unit or side door after it).
+    const std::function<const QWidget*(QLayoutItem*)> valueOf = [&valueOf](QLayoutItem* item) -> const QWidget* {
+        if (QWidget* widget = item->widget()) {
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            const bool value =
+                qobject_cast<const QLineEdit*>(widget) || (label && label->frameShape() != QFrame::NoFrame);
+            return value && shown(widget) && !partOfControl(widget) ? widget : nullptr;
+        }
+        if (QLayout* line = item->layout())
+            for (int i = 0; i < line->count(); ++i)
+                if (const QWidget* found = valueOf(line->itemAt(i)))
+                    return found;
+        return nullptr;
+    };
+    for (QGridLayout* grid : window->findChildren<QGridLayout*>()) {
+        // column -> unit -> decimals -> an example; a column holding a text is no column of figures
+        std::map<int, std::map<QString, std::map<qsizetype, QString>>> columns;
+        std::set<int> texts;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            const QWidget* value = valueOf(grid->itemAt(i));
+            if (!value)
+                continue;
+            const auto* edit = qobject_cast<const QLineEdit*>(value);
+            const QString text = (edit ? edit->text() : static_cast<const QLabel*>(value)->text()).trimmed();
+            if (text.isEmpty())
+                continue;
+            const QRegularExpressionMatch m = figure.match(text);
+            if (!m.hasMatch()) {
+                texts.insert(column);
+                continue;
+            }
+            // A whole number is a figure of the column where it is one of a
+            // column of fractions (a bound field of a fractional column);
+            // elsewhere a code or a count, its own kind.
+            const auto* bound = qobject_cast<const kv::ui::DbEdit*>(value);
+            const bool fractional = bound && bound->dataset() && bound->dataset()->isOpen()
+                                    && bound->dataset()->fieldIndex(bound->fieldName()) >= 0
+                                    && bound->dataset()->field(bound->fieldName()).type() == kv::db::FieldType::Float;
+            if (m.captured(1).isEmpty() && !fractional)
+                continue;
+            columns[column][m.captured(2).trimmed()].emplace(m.captured(1).size(), text);
+        }
+        for (const auto& [column, units] : columns) {
+            if (texts.count(column) != 0)
+                continue;
+            for (const auto& [unit, decimals] : units) {
+                if (decimals.size() < 2)
+                    continue;
+                QStringList examples;
+                for (const auto& [count, text] : decimals)
+                    examples << text;
+                faults << QStringLiteral("%1: coluna %2 de campos com casas decimais diferentes (%3)")
+                              .arg(nameOf(grid->parentWidget()))
+                              .arg(column)
+                              .arg(examples.join(QStringLiteral(" / ")));
+            }
+        }
+    }
+}
+
 // A field and its grid column show the same figure of the current row
 // alike: "2" in the field over "2,00" in the grid tells of two kinds where
 // there is one. Only the figure is compared, not the unit a grid writes
@@ -876,6 +952,7 @@ QStringList layoutFaults(QWidget* window)
         checkFieldRoom(window, faults);
         checkCharts(window, faults);
         checkGridDecimals(window, faults);
+        checkFieldColumnDecimals(window, faults);
         checkFieldsAgainstGrids(window, faults);
         checkUnusedColumns(window, faults);
         checkBlankWindow(window, faults);

@@ -57,7 +57,9 @@ void placeOn(QWidget* window, QScreen* screen);
 // value no longer than its field is meant for whose last letter reaches the field's right border; a
 // chart text (legend entry, axis caption) shortened to three dots; a grid
 // column of figures whose rows show different decimals ("1" beside "0,94"),
-// the first 500 rows of each looked at; a bound field whose figure is
+// the first 500 rows of each looked at, and so a column of a form's fields
+// (the edits and value boxes of one column of a grid layout: "0" over
+// "0,75"); a bound field whose figure is
 // written otherwise than its grid's column writes it on the current row
 // ("2" over "2,00"); a window
 // narrower than its title bar needs to show its title whole; a grid or framed

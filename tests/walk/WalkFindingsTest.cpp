@@ -8,6 +8,7 @@
 #include "platform/db/NamedRows.h"
 #include "platform/db/Params.h"
 #include "platform/db/WriteObserver.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "production/forms/OrderFormOpener.h"
@@ -383,7 +384,8 @@ TEST_P(WalkFindings, AFailedTerminarKeepsTheParametersInEditUntilTheyCanBeSaved)
     EXPECT_FALSE(scenario.messages().texts().isEmpty());
     EXPECT_EQ(stored().toDouble(), before.toDouble());
     EXPECT_EQ(commission->dataset()->state(), kv::db::DatasetState::Edit);
-    EXPECT_EQ(form.text(QStringLiteral("Edit_Comissao3")), QStringLiteral("26,5"));
+    // The figure typed stays in its field, written as the percentages are.
+    EXPECT_EQ(kv::text::parseNumber(form.text(QStringLiteral("Edit_Comissao3"))), 26.5);
     form.click(QStringLiteral("BitTerminar"));
     scenario.settle();
     EXPECT_FALSE(form.isOpen());

@@ -13,6 +13,7 @@
 #include "costing/core/GeneralParameters.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
+#include "shell/tableforms/TableDescription.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -195,6 +196,8 @@ QWidget* GeneralParametersForm::buildGeneralPage()
                 cost = i == 3 ? QStringLiteral("Margem Líquida") : QStringLiteral("Custo Comercial %1").arg(i);
             return QStringLiteral("%1 (%)").arg(cost);
         });
+        // The three percentages alike down their column: "1,50" under "3,00".
+        percentage->setDisplayFormat(kv::tableforms::figureFieldFormat(kv::tableforms::Figure::Percentage));
         c->addWidget(percentage, i, 2);
         Edit_TipIncid[i - 1] = edit("Edit_TipIncid" + number(i), "TIPINCID" + number(i), costs, incidence);
         Edit_TipIncid[i - 1]->setCharCase(DbEdit::CharCase::Upper);

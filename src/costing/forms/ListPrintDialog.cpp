@@ -6,12 +6,12 @@
 #include "costing/forms/CodeListReport.h"
 
 #include "platform/report/DatasetRowSource.h"
-#include "platform/report/ListFooter.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/GlyphButton.h"
 
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/RangeLimitsBlock.h"
+#include "shell/tableforms/SessionListFooter.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
 #include <QGridLayout>
@@ -242,7 +242,7 @@ void ListPrintDialog::preview(kv::db::Dataset& table, ListOrder order, const QSt
     inputs.order = order;
     inputs.from = from;
     inputs.to = to;
-    const kv::report::ListFooter footer{m_context.companyName(), m_context.state().WRodape};
+    const kv::report::ListFooter footer = kv::tableforms::sessionListFooter(m_context);
     kv::report::DatasetRowSource rows(table);
     try {
         kv::report::ReportRegistry::program().previewAlways(

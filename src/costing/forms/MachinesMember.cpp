@@ -318,6 +318,8 @@ TableDescription machinesMember()
         f.name = QStringLiteral("Edit_Ace") + QString::fromLatin1(name);
         // Each maximum on the line of its minimum, the maxima in a column of their own.
         f.formColumn = f.name.contains(QLatin1String("Max")) ? 1 : 0;
+        // Hours and their fractions, down the page as the list prints them: "0,75" under "1,00".
+        f.figure = Figure::Hours;
         m.fields.push_back(f);
     }
 

@@ -22,6 +22,21 @@ QStringList PrintQueue::chosenCopies(const QStringList& names, const std::array<
     return copies;
 }
 
+namespace {
+
+// An empty copy name is a slot not used: it prints no page, however the
+// names reached the queue.
+QStringList namedCopies(const QStringList& copies)
+{
+    QStringList named;
+    for (const QString& copy : copies)
+        if (!copy.trimmed().isEmpty())
+            named << copy;
+    return named;
+}
+
+} // namespace
+
 void PrintQueue::empty()
 {
     m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :WUtil").arg(m_table.table, m_table.user),
@@ -50,12 +65,13 @@ void PrintQueue::fill(const std::vector<qint64>& documents, const QStringList& c
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
             .arg(m_table.table, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
     const QStringList single{QString()};
+    const QStringList named = namedCopies(copies);
     Transaction transaction(m_db);
     empty();
     const int total = static_cast<int>(documents.size());
     int done = 0;
     for (const qint64 document : documents) {
-        for (const QString& copy : withCopies ? copies : single) {
+        for (const QString& copy : withCopies ? named : single) {
             kv::db::Params p{{QStringLiteral("WOrcNro"), document}, {QStringLiteral("WUtil"), m_user}};
             if (withCopies)
                 p.set(QStringLiteral("WVia"), copy);
@@ -85,12 +101,13 @@ int PrintQueue::fillNumbered(const QString& sequence, const QStringList& columns
     }
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(m_table.table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    const QStringList named = namedCopies(copies);
     Transaction transaction(m_db);
     empty();
     const int total = static_cast<int>(items.size());
     int number = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        for (const QString& copy : copies) {
+        for (const QString& copy : named) {
             Params p{{QStringLiteral("WUtil"), m_user},
                      {QStringLiteral("WRegisto"), ++number},
                      {QStringLiteral("WVia"), copy}};

@@ -51,7 +51,8 @@ public:
     void empty();
 
     // One run, in one transaction: the user's queue emptied, then for each
-    // document in order every copy queued (once, whatever was there) and
+    // document in order every named copy queued (once, whatever was there;
+    // an empty name is a slot not used and queues nothing) and
     // `mark` run on the same connection (the document's printed flag), with
     // `progress` after each document. A queue without copies queues each
     // document once and ignores `copies`. A database error rolls all of it back
@@ -62,8 +63,8 @@ public:
 
     // One run of a queue keyed by the user and a run-wide copy number
     // (`sequence`, "REGISTO") instead of the document, in one transaction:
-    // the user's queue emptied, then for each item in order one row per copy
-    // holding the item's `columns` values, the copy name and the next number
+    // the user's queue emptied, then for each item in order one row per named
+    // copy (an empty name queues nothing) holding the item's `columns` values, the copy name and the next number
     // 1, 2, 3 ... of the run, and `mark` run for the item on the same
     // connection, with `progress` after each item. A database error rolls all
     // of it back. Returns the number of rows queued.

@@ -10,6 +10,11 @@ namespace kv::report {
 // Paper size, orientation and margins of a report, in millimetres.
 class PageSetup {
 public:
+    // The nearest a print comes to the paper's edge: printers lose 4 to 5 mm
+    // at each edge, and what stands there is cut off the paper. A margin set
+    // narrower is widened to it, so that no report's text falls off its page.
+    static constexpr double PrintableEdge = 6;
+
     PageSetup& setSize(QPageSize::PageSizeId size)
     {
         m_size = size;
@@ -23,7 +28,8 @@ public:
     const QMarginsF& margins() const { return m_margins; }
     PageSetup& setMargins(double left, double top, double right, double bottom)
     {
-        m_margins = QMarginsF(left, top, right, bottom);
+        const auto printable = [](double margin) { return margin < PrintableEdge ? PrintableEdge : margin; };
+        m_margins = QMarginsF(printable(left), printable(top), printable(right), printable(bottom));
         return *this;
     }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/NamedRows.h"
 #include "platform/text/DateText.h"
+#include "platform/text/NumberText.h"
 
 #include <QHash>
 #include <QSet>
@@ -176,7 +177,9 @@ std::array<QString, 3> packingLine(int count, int units)
 {
     if (count == 0)
         return {};
-    return {QString::number(count), QString::number(units), QString::number(static_cast<qint64>(count) * units)};
+    // Grouped as the filling's screen shows them: 20 a 500 = 10.000.
+    const auto grouped = [](double figure) { return kv::text::formatted(figure, QStringLiteral("#,##0")); };
+    return {grouped(count), grouped(units), grouped(static_cast<double>(static_cast<qint64>(count) * units))};
 }
 
 QString itemKind(int subQuote) { return subQuote == 0 ? QStringLiteral("Artigo Base") : QStringLiteral("Acessório"); }

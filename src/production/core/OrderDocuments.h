@@ -56,7 +56,8 @@ std::array<QString, 11> finishingSlots(const std::array<QString, 11>& flags);
 // free delivery) and every later one are blank.
 std::array<QString, 4> laterDeliveryTexts(const QDate& first, const std::array<QDate, 4>& later);
 
-// A packing line: count, units and their product; all blank when the count is 0.
+// A packing line: count, units and their product, their thousands grouped;
+// all blank when the count is 0.
 std::array<QString, 3> packingLine(int count, int units);
 
 // The item kind printed beside the order number.

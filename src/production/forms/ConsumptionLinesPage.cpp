@@ -41,6 +41,9 @@ using kv::ui::messages;
 
 QString linesText(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// A make-ready time in hours, to the hundredth, on every line alike: "0,50" under "0,75", never "0,5".
+constexpr int MakeReadyDecimals = 2;
+
 std::optional<double> linesNumber(const QLineEdit* edit) { return kv::text::parseNumber(edit->text()); }
 
 bool linesEmpty(const QLineEdit* edit) { return edit->text().trimmed().isEmpty(); }
@@ -207,8 +210,8 @@ void ConsumptionLinesPage::reload(int detail, QStringList* missing)
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const ConsumptionLine& l = m_rows[static_cast<std::size_t>(r)];
         cells.append({QString::number(l.code), l.designation, QString::number(l.passes), kv::text::plain(l.perHour),
-                      kv::text::plain(l.makeReady), l.costClass, consumptionLineText(l.tableType, l.consumption),
-                      QString::number(l.entry)});
+                      kv::text::number(l.makeReady, MakeReadyDecimals), l.costClass,
+                      consumptionLineText(l.tableType, l.consumption), QString::number(l.entry)});
         if (l.detail == detail)
             current = r;
     }
@@ -295,7 +298,7 @@ void ConsumptionLinesPage::startChanging()
     enableEntry(machine, ink);
     Edit_NroPass->setText(QString::number(l->passes));
     Edit_PrdHor->setText(kv::text::plain(l->perHour));
-    Edit_Acerto->setText(kv::text::plain(l->makeReady));
+    Edit_Acerto->setText(kv::text::number(l->makeReady, MakeReadyDecimals));
     Edit_SupImpress->setText(kv::text::plain(l->surface));
     Edit_Consumo->setText(kv::text::plain(l->consumption));
     Edit_Entrada->setText(QString::number(l->entry));

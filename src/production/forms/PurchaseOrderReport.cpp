@@ -60,30 +60,30 @@ std::vector<std::shared_ptr<kv::report::Report>> PurchaseOrderReport::runs(const
         auto run = std::make_shared<OrderRun>();
         auto held = std::make_shared<kv::report::ReportWithRows>(kCaption);
         kv::report::Report* report = &held->report();
-        report->page().setMargins(6, 10, 3, 10);
+        report->page().setMargins(6, 10, 6, 10);
         report->setPageFooterOnLastPage(true);
         report->setBeforePrint([run](kv::report::Report&) { *run = OrderRun{}; });
 
         Band& header = report->pageHeader();
         header.setHeight(100);
         addLetterheadLines(header);
-        boxedText(header, document.copy, QRectF(124, 0, 77, 7), QStringLiteral("QRVia"), true);
+        boxedText(header, document.copy, QRectF(121, 0, 77, 7), QStringLiteral("QRVia"), true);
         // Each heading clear of its box's sides by a millimetre or more: the
         // page's number needs the least room.
-        boxedText(header, QStringLiteral("N/ENCOMENDA Nº "), QRectF(124, 9, 40, 6));
-        boxedText(header, QStringLiteral("Data Emissão "), QRectF(164, 9, 25, 6));
-        boxedText(header, QStringLiteral("Pág"), QRectF(189, 9, 12, 6));
-        boxedText(header, QString::number(order.number), QRectF(124, 15, 40, 6));
-        boxedText(header, kv::text::date(order.issued), QRectF(164, 15, 25, 6));
-        boxedText(header, QString(), QRectF(189, 15, 12, 6), QStringLiteral("QRPagina"));
+        boxedText(header, QStringLiteral("N/ENCOMENDA Nº "), QRectF(121, 9, 40, 6));
+        boxedText(header, QStringLiteral("Data Emissão "), QRectF(161, 9, 25, 6));
+        boxedText(header, QStringLiteral("Pág"), QRectF(186, 9, 12, 6));
+        boxedText(header, QString::number(order.number), QRectF(121, 15, 40, 6));
+        boxedText(header, kv::text::date(order.issued), QRectF(161, 15, 25, 6));
+        boxedText(header, QString(), QRectF(186, 15, 12, 6), QStringLiteral("QRPagina"));
         header
             .addText(training ? QStringLiteral("DOCUMENTO EMITIDO PARA FINS DE FORMAÇÃO") : QString(),
-                     QRectF(110, 23, 91, 5))
+                     QRectF(110, 23, 88, 5))
             .setBold(true);
         const QStringList to{QStringLiteral("Exmo(s) Sr(s)."), order.supplierName, order.address1, order.address2,
                              order.locality};
         for (int i = 0; i < to.size(); ++i)
-            header.addText(to[i], QRectF(110, 30 + i * 5.0, 91, 5));
+            header.addText(to[i], QRectF(110, 30 + i * 5.0, 88, 5));
         header.addText(QStringLiteral("Fornecedor Nº : ") + QString::number(order.supplier), QRectF(0, 45, 100, 5));
         header.addText(QStringLiteral("Condições de Pagamento : Habituais"), QRectF(0, 50, 100, 5));
         header.addText(QStringLiteral("Local de Entrega da Mercadoria "), QRectF(0, 57, 100, 5)).setBold(true);
@@ -95,7 +95,7 @@ std::vector<std::shared_ptr<kv::report::Report>> PurchaseOrderReport::runs(const
                                  QStringLiteral("DESIGNAÇÃO"),   QStringLiteral("QUANTIDADE"),
                                  QStringLiteral("PREÇO"),        QStringLiteral("DESCONTO"),
                                  QStringLiteral("VAL.LÍQUIDO"),  QStringLiteral("ENTREGA")};
-        const double lefts[] = {0, 22, 44, 98, 123, 141, 158, 179, 201};
+        const double lefts[] = {0, 22, 44, 95, 120, 138, 155, 176, 198};
         // The headings a point smaller than the lines, clear of their boxes' sides.
         for (int i = 0; i < titles.size(); ++i) {
             const QString name = QStringLiteral("QRTitulo%1").arg(i + 1);
@@ -133,23 +133,23 @@ std::vector<std::shared_ptr<kv::report::Report>> PurchaseOrderReport::runs(const
                                                    {QStringLiteral("DESCONTOS"), order.discounts},
                                                    {QStringLiteral("TOTAL ( € )"), order.total}};
         for (int i = 0; i < 3; ++i) {
-            boxedText(totals, sums[i].first, QRectF(120 + i * 27.0, 2, 27, 6));
-            boxedText(totals, orderMoney(sums[i].second), QRectF(120 + i * 27.0, 8, 27, 6));
+            boxedText(totals, sums[i].first, QRectF(117 + i * 27.0, 2, 27, 6));
+            boxedText(totals, orderMoney(sums[i].second), QRectF(117 + i * 27.0, 8, 27, 6));
         }
         totals.addText(order.observation1, QRectF(0, 2, 115, 5));
         totals.addText(order.observation2, QRectF(0, 8, 115, 5));
-        totals.addText(print.closing1, QRectF(0, 18, 201, 5));
-        totals.addText(print.closing2, QRectF(0, 23, 201, 5));
+        totals.addText(print.closing1, QRectF(0, 18, 198, 5));
+        totals.addText(print.closing2, QRectF(0, 23, 198, 5));
         totals.setBeforePrint([run](BandContext&) { run->totalsPrinted = true; });
 
         Band& footer = report->pageFooter();
         footer.setHeight(6);
         footer.addText(QStringLiteral("Processado por Computador"), QRectF(0, 1, 80, 4)).setPointSize(6);
         // The net values of the lines printed so far, counted once each line's page is known.
-        footer.addText(QStringLiteral("A TRANSPORTAR ... "), QRectF(110, 1, 60, 4), QStringLiteral("QRTransportar"))
+        footer.addText(QStringLiteral("A TRANSPORTAR ... "), QRectF(107, 1, 60, 4), QStringLiteral("QRTransportar"))
             .setAlignment(Qt::AlignRight);
         auto& carried = footer.add(std::make_unique<kv::report::TotalElement>(
-            QStringLiteral("NET"), QRectF(170, 1, 31, 4), kv::report::FieldFormat::money(2),
+            QStringLiteral("NET"), QRectF(167, 1, 31, 4), kv::report::FieldFormat::money(2),
             QStringLiteral("QRTransportado")));
         carried.setResetAfterPrint(false);
         carried.setAlignment(Qt::AlignRight);

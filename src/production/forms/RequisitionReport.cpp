@@ -70,18 +70,18 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
     const std::function<void(const QString&)> missingArticle = missing ? missing->tell : nullptr;
     // Each value under its heading's box, none running into the next.
     const std::vector<ReqColumn> columns =
-        coloursAndSizes ? std::vector<ReqColumn>{{"ARTIGO", 1, 22, false},      {"DESIGNACAO", 25, 46, false},
-                                                 {"CELL1", 73, 13, false},      {"CELL2", 87, 12, false},
-                                                 {"QUANTID", 101, 15, true},    {"UNVEND", 117, 6, false},
-                                                 {"PRECO", 125, 16, true},      {"MOEDA", 142, 6, false},
-                                                 {"PRCDESCRI", 150, 10, false}, {"VALOR", 162, 17, true},
-                                                 {"DATAENTRG", 181, 14, false}, {"SEMANA", 196, 4, true}}
+        coloursAndSizes ? std::vector<ReqColumn>{{"ARTIGO", 1, 22, false},      {"DESIGNACAO", 25, 43, false},
+                                                 {"CELL1", 70, 13, false},      {"CELL2", 84, 12, false},
+                                                 {"QUANTID", 98, 15, true},     {"UNVEND", 114, 6, false},
+                                                 {"PRECO", 122, 16, true},      {"MOEDA", 139, 6, false},
+                                                 {"PRCDESCRI", 147, 10, false}, {"VALOR", 159, 17, true},
+                                                 {"DATAENTRG", 178, 14, false}, {"SEMANA", 193, 4, true}}
                         : std::vector<ReqColumn>{
-                            {"ARTIGO", 1, 22, false},      {"DESIGNACAO", 25, 34, false}, {"CELL1", 61, 12, true},
-                            {"CELL2", 74, 12, true},       {"CELL3", 87, 13, true},       {"QUANTID", 101, 15, true},
-                            {"UNVEND", 117, 6, false},     {"PRECO", 125, 16, true},      {"MOEDA", 142, 6, false},
-                            {"PRCDESCRI", 150, 10, false}, {"VALOR", 162, 17, true},      {"DATAENTRG", 181, 14, false},
-                            {"SEMANA", 196, 4, true}};
+                            {"ARTIGO", 1, 22, false},      {"DESIGNACAO", 25, 31, false}, {"CELL1", 58, 12, true},
+                            {"CELL2", 71, 12, true},       {"CELL3", 84, 13, true},       {"QUANTID", 98, 15, true},
+                            {"UNVEND", 114, 6, false},     {"PRECO", 122, 16, true},      {"MOEDA", 139, 6, false},
+                            {"PRCDESCRI", 147, 10, false}, {"VALOR", 159, 17, true},      {"DATAENTRG", 178, 14, false},
+                            {"SEMANA", 193, 4, true}};
     QStringList fields;
     for (const ReqColumn& c : columns)
         fields << QString::fromLatin1(c.field);
@@ -122,19 +122,19 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
             }
         auto held = std::make_shared<kv::report::ReportWithRows>(QStringLiteral("Requisição Interna"));
         kv::report::Report* report = &held->report();
-        report->page().setMargins(6, 10, 3, 10);
+        report->page().setMargins(6, 10, 6, 10);
         report->setPrintIfEmpty(true);
 
         Band& header = report->pageHeader();
         header.setHeight(72);
         addLetterheadLines(header);
-        boxedText(header, copy, QRectF(130, 0, 71, 7), QStringLiteral("QRVia"), true);
-        boxedText(header, QStringLiteral("Requisição Nº "), QRectF(130, 9, 30, 6));
-        boxedText(header, QStringLiteral("Data Emissão "), QRectF(160, 9, 26, 6));
-        boxedText(header, QStringLiteral("Pág"), QRectF(186, 9, 15, 6));
-        boxedText(header, QString::number(print.number), QRectF(130, 15, 30, 6), QStringLiteral("QRReqNro"));
-        boxedText(header, kv::text::date(print.issued), QRectF(160, 15, 26, 6));
-        boxedText(header, QString(), QRectF(186, 15, 15, 6), QStringLiteral("QRPagina"));
+        boxedText(header, copy, QRectF(127, 0, 71, 7), QStringLiteral("QRVia"), true);
+        boxedText(header, QStringLiteral("Requisição Nº "), QRectF(127, 9, 30, 6));
+        boxedText(header, QStringLiteral("Data Emissão "), QRectF(157, 9, 26, 6));
+        boxedText(header, QStringLiteral("Pág"), QRectF(183, 9, 15, 6));
+        boxedText(header, QString::number(print.number), QRectF(127, 15, 30, 6), QStringLiteral("QRReqNro"));
+        boxedText(header, kv::text::date(print.issued), QRectF(157, 15, 26, 6));
+        boxedText(header, QString(), QRectF(183, 15, 15, 6), QStringLiteral("QRPagina"));
         header.addText(QStringLiteral("Utilizador : ") + print.user, QRectF(0, 46, 100, 5));
         header.addText(QStringLiteral("Departamento : ") + print.department, QRectF(0, 52, 100, 5));
         const QStringList titles = coloursAndSizes ? QStringList{QStringLiteral("N/Referência"),
@@ -153,9 +153,9 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
                                                                  QStringLiteral("Descto."),
                                                                  QStringLiteral("Valor Líquido"),
                                                                  QStringLiteral("Entrega")};
-        const double designationRight = coloursAndSizes ? 72.0 : 60.0;
-        const double titleLeft[] = {0, 24, designationRight, 101, 124, 149, 161, 180};
-        const double titleRight[] = {24, designationRight, 101, 124, 149, 161, 180, 201};
+        const double designationRight = coloursAndSizes ? 69.0 : 57.0;
+        const double titleLeft[] = {0, 24, designationRight, 98, 121, 146, 158, 177};
+        const double titleRight[] = {24, designationRight, 98, 121, 146, 158, 177, 198};
         // The headings in the lines' type, so that each fits its box.
         for (int i = 0; i < titles.size(); ++i) {
             const QString name = QStringLiteral("QRTitulo%1").arg(i + 1);
@@ -195,7 +195,7 @@ std::vector<std::shared_ptr<kv::report::Report>> RequisitionReport::runs(bool co
         if (!coloursAndSizes) {
             Band& footer = report->pageFooter();
             footer.setHeight(6);
-            footer.addShape(ShapeElement::Shape::HorizontalLine, QRectF(0, 0, 201, 0.3));
+            footer.addShape(ShapeElement::Shape::HorizontalLine, QRectF(0, 0, 198, 0.3));
             footer.addText(QStringLiteral("Processado por Computador"), QRectF(0, 1, 80, 4)).setPointSize(6);
         }
         if (letterhead)

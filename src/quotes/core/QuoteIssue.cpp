@@ -35,14 +35,19 @@ const char* summaryColumns = "CODIGO, DATEMI, VNDNRO, NOME, MORADA1, MORADA2, CO
 QDateTime dayStart(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
 
 // The quantity of a letter: layout "1" formats it (whole units for "U",
-// else three decimals), the others print the stored value as it stands. A
-// quantity not used (0) prints nothing, as its price does not.
+// else three decimals), the others print the stored value with the decimals
+// it has. Every layout groups its thousands, so that the customer reads
+// "2.000" whichever layout the company prints. A quantity not used (0)
+// prints nothing, as its price does not.
 QString quantityText(double quantity, const QString& unit, LetterLayout layout)
 {
     if (quantity == 0)
         return {};
-    if (layout != LetterLayout::Quality)
-        return kv::text::plain(quantity);
+    if (layout != LetterLayout::Quality) {
+        const QString stored = kv::text::plain(quantity);
+        const qsizetype point = stored.indexOf(kv::text::numberLocale().decimalPoint());
+        return kv::text::number(quantity, point < 0 ? 0 : static_cast<int>(stored.size() - point - 1));
+    }
     return kv::text::number(quantity, unit == QLatin1String("U") ? 0 : 3);
 }
 

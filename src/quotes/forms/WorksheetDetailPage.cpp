@@ -827,7 +827,9 @@ void WorksheetDetailPage::showCurrentLine()
     showGiven(Edit_PrdHor, "CODPRDHOR");
     showGiven(Edit_Acerto, "CODACERTO");
     showGiven(Edit_Perc, "PERC");
-    Edit_Custo->setText(has ? kv::text::fixed(lines.value(QStringLiteral("PRECO")).toDouble(), 3) : QString());
+    // The line's price with the decimals it is rounded to, as its grid column writes it.
+    Edit_Custo->setText(has ? kv::text::fixed(lines.value(QStringLiteral("PRECO")).toDouble(), m_state.priceDecimals)
+                            : QString());
     showGiven(Edit_Qtd, "QUANTID");
     QString name;
     if (has) {

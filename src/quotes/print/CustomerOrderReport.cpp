@@ -1,10 +1,16 @@
 #include "quotes/print/CustomerOrderReport.h"
 
+#include "platform/report/ListFooter.h"
+#include "platform/report/ListLook.h"
 #include "platform/report/MemoryRowSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/text/DateText.h"
+#include "platform/text/DecimalDigits.h"
 #include "platform/text/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kv::quotes {
 
@@ -12,11 +18,12 @@ namespace {
 
 using kv::report::Band;
 using kv::report::FieldFormat;
-using kv::report::SystemElement;
 
 constexpr double OrderLineHeight = 4.5;
 constexpr double OrderWidth = 277;
 constexpr int OrderMoneyDecimals = CustomerOrderPrint::kMoneyDecimals;
+// The decimals a unit price is kept with.
+constexpr int PriceDecimals = 4;
 
 struct OrderColumn {
     const char* title;
@@ -27,7 +34,21 @@ struct OrderColumn {
     bool right;
 };
 
-std::vector<OrderColumn> orderColumns(int quantityDecimals)
+// The decimals of the unit prices' column: a money figure's two, or as many
+// more (up to the four a price is kept with) as its lines' prices need, so
+// that 620 reads "620,00 €" beside the amounts and 0,2153 is never rounded
+// away; every line of the column alike.
+int priceDecimals(const std::vector<PrintedOrderLine>& lines)
+{
+    int decimals = OrderMoneyDecimals;
+    for (const PrintedOrderLine& l : lines) {
+        const auto digits = kv::text::DecimalDigits::expand(std::round(l.price * 10000) / 10000, 15);
+        decimals = std::max(decimals, static_cast<int>(digits.digits().size()) - digits.point());
+    }
+    return std::min(decimals, PriceDecimals);
+}
+
+std::vector<OrderColumn> orderColumns(int quantityDecimals, int unitPriceDecimals)
 {
     const FieldFormat quantity = FieldFormat::number(quantityDecimals);
     const FieldFormat money = FieldFormat::money(OrderMoneyDecimals);
@@ -42,8 +63,7 @@ std::vector<OrderColumn> orderColumns(int quantityDecimals)
             {"Quant.", "QUANTID", 159, 22, quantity, true},
             {"", "UNVEND", 182, 8, {}, false},
             {"Quant.Cv", "QTDENCCV", 191, 18, quantity, true},
-            // The unit price in euros as the value beside it, with a price's four decimals.
-            {"Preço (Eur)", "PRECOVENDA", 210, 20, FieldFormat::money(4), true},
+            {"Preço (Eur)", "PRECOVENDA", 210, 20, FieldFormat::money(unitPriceDecimals), true},
             {"Descto", "PRCDESCRI", 232, 14, {}, false},
             {"Valor (Eur)", "VALLIQUIDO", 247, 21, money, true},
             {"Sem", "SEMANA", 270, 7, {}, true}};
@@ -145,7 +165,7 @@ std::shared_ptr<kv::report::Report> CustomerOrderReport::build(const CustomerOrd
     kv::report::Report& report = held->report();
     report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Landscape).setMargins(10, 10, 10, 10);
     report.setPrintIfEmpty(true);
-    const std::vector<OrderColumn> columns = orderColumns(order.quantityDecimals);
+    const std::vector<OrderColumn> columns = orderColumns(order.quantityDecimals, priceDecimals(order.lines));
     buildOrderHeading(report.pageHeader(), order, columns);
 
     kv::report::MemoryRowSource& lines =
@@ -161,19 +181,14 @@ std::shared_ptr<kv::report::Report> CustomerOrderReport::build(const CustomerOrd
             .setAlignment((c.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     buildOrderTotals(report.summary(), order);
 
-    Band& footer = report.pageFooter();
-    footer.setHeight(7);
-    footer.addShape(kv::report::ShapeElement::Shape::HorizontalLine, QRectF(0, 0.5, OrderWidth, 0));
-    footer.addText(QStringLiteral("Empresa : ") + companyName, QRectF(0, 1.5, 120, OrderLineHeight));
-    footer.addSystem(SystemElement::Field::PageNumber, QRectF(130, 1.5, 40, OrderLineHeight),
-                     QStringLiteral("Página :"));
-    footer.addSystem(SystemElement::Field::DateTime, QRectF(200, 1.5, 77, OrderLineHeight), QStringLiteral("Data :"))
-        .setAlignment(Qt::AlignRight | Qt::AlignTop);
     report.forEachBand([](Band& band) {
         for (const auto& element : band.elements())
             if (auto* text = dynamic_cast<kv::report::TextElement*>(element.get()); text && !text->font().bold())
                 text->setPointSize(8);
     });
+    // The company, the date and the page as every list prints them; the
+    // order's footer holds no footer text of the login's.
+    kv::report::ListLook::addFooter(report, kv::report::ListFooter{companyName, {}});
     return kv::report::ReportWithRows::share(held);
 }
 

@@ -18,7 +18,7 @@ using kv::report::Band;
 using kv::report::TextElement;
 
 constexpr double LetterLine = 4.5; // mm between letterhead lines and text lines
-constexpr double LetterWidth = 197; // A4 less 5 mm left and 8 mm right
+constexpr double LetterWidth = 196; // A4 less 6 mm left and 8 mm right
 
 struct LayoutLook {
     QString face; // the letter's texts and labels
@@ -92,7 +92,7 @@ std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout
     const QString logoFile = logo ? logo->file : QString();
     auto held = std::make_shared<kv::report::ReportWithRows>(kTitle);
     kv::report::Report& report = held->report();
-    report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(5, 8, 8, 5);
+    report.page().setSize(QPageSize::A4).setOrientation(QPageLayout::Portrait).setMargins(6, 8, 8, 6);
     kv::report::MemoryRowSource& rows = held->addRows(pages.fields);
     for (const QVariantList& row : pages.rows)
         rows.append(std::vector<QVariant>(row.begin(), row.end()));
@@ -127,12 +127,14 @@ std::shared_ptr<kv::report::Report> QuoteLetterReport::build(LetterLayout layout
         text(QString::fromUtf8(headings[i]), i * 32 + 1, heads + 0.5, 30).setBold(true);
         field(QString::fromLatin1(values[i]), i * 32 + 1, heads + LetterLine + 1, 30);
     }
-    page.addShape(kv::report::ShapeElement::Shape::Rectangle, QRectF(105, heads, 92, 5 * LetterLine + 3));
-    page.addText(QStringLiteral("Exmo(s) Sr(s)."), QRectF(107, heads + 0.5, 80, LetterLine))
+    // The address box runs to the page's right margin.
+    const double addressLeft = LetterWidth - 92;
+    page.addShape(kv::report::ShapeElement::Shape::Rectangle, QRectF(addressLeft, heads, 92, 5 * LetterLine + 3));
+    page.addText(QStringLiteral("Exmo(s) Sr(s)."), QRectF(addressLeft + 2, heads + 0.5, 80, LetterLine))
         .setFontFamily(QStringLiteral("Comic Sans MS"));
     const char* address[] = {"NOME", "MORADA1", "MORADA2", "LOCALIDADE"};
     for (int i = 0; i < 4; ++i)
-        field(QString::fromLatin1(address[i]), 107, heads + (i + 1) * LetterLine + 1, 88);
+        field(QString::fromLatin1(address[i]), addressLeft + 2, heads + (i + 1) * LetterLine + 1, 88);
 
     double y = heads + 6 * LetterLine + 6;
     for (const QString& lineText : look.opening) {

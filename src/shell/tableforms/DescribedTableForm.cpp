@@ -1,5 +1,6 @@
 #include "shell/tableforms/DescribedTableForm.h"
 
+#include "shell/tableforms/SessionListFooter.h"
 #include "shell/tableforms/BaseTableRights.h"
 
 #include "platform/ui/Guarded.h"
@@ -18,7 +19,6 @@
 
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/KeptRecord.h"
-#include "platform/report/ListFooter.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SideDoor.h"
@@ -357,6 +357,8 @@ QWidget* DescribedTableForm::buildEdit(const FieldDescription& spec, QWidget* ho
     if (spec.bound) {
         edit->setField(&table(), spec.column);
         // A figure reads in its field as in its grid column: "2,00" over "2,00", never "2".
+        if (spec.figure != Figure::AsStored)
+            edit->setDisplayFormat(figureFieldFormat(spec.figure));
         for (const GridColumnDescription& column : m_member.grid)
             if (column.figure != Figure::AsStored && column.column.compare(spec.column, Qt::CaseInsensitive) == 0)
                 edit->setDisplayFormat(figureFieldFormat(column.figure));
@@ -964,7 +966,7 @@ void DescribedTableForm::failed(const QString& text) { kv::ui::messages().fail(t
 
 void DescribedTableForm::previewList(const std::function<void(const kv::report::ReportContext&)>& preview)
 {
-    const kv::report::ListFooter footer{m_context.companyName(), m_context.state().WRodape};
+    const kv::report::ListFooter footer = kv::tableforms::sessionListFooter(m_context);
     kv::report::KeptRecord kept(table());
     kv::report::DatasetRowSource rows(table());
     try {

@@ -14,6 +14,7 @@ int figureDecimals(Figure kind)
     case Figure::Percentage: return kv::text::PercentDecimals;
     case Figure::Grams: return 3;
     case Figure::ExchangeRate: return 6;
+    case Figure::Hours: return 2;
     case Figure::AsStored: break;
     }
     return -1;

@@ -60,6 +60,18 @@ struct LookupSpec {
     std::vector<int> listWidths = {}; // characters, per list column
 };
 
+// The kind of figure a column of a table holds. Each kind is written with
+// its own decimals on every row, in the grid as on the list: "1" beside
+// "0,94" in one column reads as two kinds of figure.
+enum class Figure {
+    AsStored, // texts, codes and whole numbers, as they stand
+    Money, // euros with their cents: "1.234,50 €"
+    Percentage, // a percentage or a rate in percent, to the hundredth: "2,50"
+    Grams, // grams per square metre, to the thousandth the tables keep: "0,600"
+    ExchangeRate, // a rate of exchange, to the six decimals it is kept with: "0,940000"
+    Hours // a time in hours, to the hundredth: "0,75"
+};
+
 // A data edit of a described table form, after the key in tab order.
 struct FieldDescription {
     QString name; // "Edit_Localidade"
@@ -111,17 +123,9 @@ struct FieldDescription {
     // refused, the hook having told the user through refuse).
     std::function<void(DescribedTableForm&)> onEnter = {};
     std::function<bool(DescribedTableForm&)> onExit = {};
-};
-
-// The kind of figure a column of a table holds. Each kind is written with
-// its own decimals on every row, in the grid as on the list: "1" beside
-// "0,94" in one column reads as two kinds of figure.
-enum class Figure {
-    AsStored, // texts, codes and whole numbers, as they stand
-    Money, // euros with their cents: "1.234,50 €"
-    Percentage, // a percentage or a rate in percent, to the hundredth: "2,50"
-    Grams, // grams per square metre, to the thousandth the tables keep: "0,600"
-    ExchangeRate // a rate of exchange, to the six decimals it is kept with: "0,940000"
+    // The kind of figure of a field the grid does not show (a field the grid
+    // shows is written as its column); AsStored: as the value stands.
+    Figure figure = Figure::AsStored;
 };
 
 // How a figure of that kind is written; AsStored: numbers as plain text.

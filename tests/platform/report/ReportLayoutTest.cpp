@@ -498,3 +498,46 @@ TEST_F(ReportLayout, ImagesShapesAndColoursAreDrawnWhereTheyStand)
         EXPECT_EQ(at(p.x, p.y).rgb(), p.colour.rgb());
     }
 }
+
+// A margin narrower than a printer prints within (4 to 5 mm are lost at each
+// edge) is widened to 6 mm: nothing a report places at its content's corners
+// falls off the paper.
+TEST_F(ReportLayout, NothingStandsNearerThePapersEdgeThanAPrinterPrints)
+{
+    struct Case {
+        const char* name;
+        QMarginsF asked;
+        QMarginsF kept;
+    };
+    const Case cases[] = {
+        {"narrow at every side", {3, 3, 3, 3}, {6, 6, 6, 6}},
+        {"narrow at one side", {6, 10, 3, 10}, {6, 10, 6, 10}},
+        {"five millimetres", {5, 8, 8, 5}, {6, 8, 8, 6}},
+        {"wide enough", {7, 10, 7, 10}, {7, 10, 7, 10}},
+        {"none", {0, 0, 0, 0}, {6, 6, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report(QStringLiteral("Margens"));
+        report.page().setMargins(c.asked.left(), c.asked.top(), c.asked.right(), c.asked.bottom());
+        report.setPrintIfEmpty(true);
+        const double width = report.page().contentWidth();
+        report.pageHeader().setHeight(5).addText(QStringLiteral("canto"), {0, 0, width, 5}).setAlignment(Qt::AlignLeft);
+        report.pageFooter()
+            .setHeight(5)
+            .addText(QStringLiteral("canto"), {0, 0, width, 5})
+            .setAlignment(Qt::AlignRight);
+        const Document document = ReportEngine::render(report);
+        ASSERT_FALSE(document.pages.empty());
+        const RenderedPage& page = document.pages.front();
+        EXPECT_EQ(page.setup.margins(), c.kept);
+        const QSizeF paper = page.setup.sizeMm();
+        for (const RenderedBand& band : page.bands)
+            for (const RenderedItem& item : band.items) {
+                EXPECT_GE(item.rect.left(), c.kept.left() - 0.01);
+                EXPECT_GE(item.rect.top(), c.kept.top() - 0.01);
+                EXPECT_LE(item.rect.right(), paper.width() - c.kept.right() + 0.01);
+                EXPECT_LE(item.rect.bottom(), paper.height() - c.kept.bottom() + 0.01);
+            }
+    }
+}

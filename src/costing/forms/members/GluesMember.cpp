@@ -80,13 +80,14 @@ TableDescription gluesMember()
                 QStringLiteral("Tabela de Colas"),
                 {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 11, Qt::AlignRight},
                  {QStringLiteral("Referência"), QStringLiteral("ARTIGO"), 24},
-                 {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 44},
+                 {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 38},
                  {QStringLiteral("Grs.(M2)"), QStringLiteral("GRAMAGEM"), 14, Qt::AlignRight},
                  {QStringLiteral("(%)"), QStringLiteral("PERC"), 10, Qt::AlignRight},
                  ListColumn{QStringLiteral("Preço (Kg)"), QStringLiteral("PRECO"), 18, Qt::AlignRight},
-                 {QStringLiteral("Tipo Cálc."), QStringLiteral("TIPOCALC"), 13, Qt::AlignHCenter},
-                 // Worked out from the rule, not read from the stored formula text.
-                 {QStringLiteral("Rotina de Cálculo"), {}, 62, Qt::AlignLeft, [](const kv::report::RowView& row) {
+                 {QStringLiteral("Tipo Cálc."), QStringLiteral("TIPOCALC"), 15, Qt::AlignHCenter},
+                 // Worked out from the rule, not read from the stored formula text; the
+                 // longest rule on one line.
+                 {QStringLiteral("Rotina de Cálculo"), {}, 66, Qt::AlignLeft, [](const kv::report::RowView& row) {
                       return meaningOf(glueRules(), row.value(QStringLiteral("TIPOCALC")).toString());
                   }}}};
     setListPrint(m, {QStringLiteral("TORCFSPR004"), glues});

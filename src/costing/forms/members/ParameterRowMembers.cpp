@@ -66,14 +66,14 @@ TableDescription fixedCostsMember()
               {QStringLiteral("PRECO"), QStringLiteral("Preço"), 12, Figure::Money}};
     printOrderOnly(m, QStringLiteral("012"), table,
                    {{QStringLiteral("Código"), QStringLiteral("CODIGO"), 13, Qt::AlignRight},
-                    {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 62},
+                    {QStringLiteral("Designação do artigo"), QStringLiteral("DESIGNACAO"), 56},
                     ListColumn{QStringLiteral("Preco"), QStringLiteral("PRECO"), 22, Qt::AlignRight},
                     {QStringLiteral("Serv.Terc."), QStringLiteral("SERVTERC"), 15, Qt::AlignHCenter},
                     {QStringLiteral("Mát.Prima"), QStringLiteral("MATPRIMA"), 15, Qt::AlignHCenter},
-                    {QStringLiteral("Embalagem"), QStringLiteral("EMBALAGEM"), 16, Qt::AlignHCenter},
+                    {QStringLiteral("Embalagem"), QStringLiteral("EMBALAGEM"), 17, Qt::AlignHCenter},
                     {QStringLiteral("Mão Obra"), QStringLiteral("MAOOBRA"), 14, Qt::AlignHCenter},
-                    {QStringLiteral("Prod.Subsid."), QStringLiteral("PRODSUBSID"), 17, Qt::AlignHCenter},
-                    {QStringLiteral("Exc.Repetições "), QStringLiteral("LUCROBRUTO"), 22, Qt::AlignHCenter}});
+                    {QStringLiteral("Prod.Subsid."), QStringLiteral("PRODSUBSID"), 20, Qt::AlignHCenter},
+                    {QStringLiteral("Exc.Repetições "), QStringLiteral("LUCROBRUTO"), 24, Qt::AlignHCenter}});
     return m;
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/report/ListFooter.h"
+
+namespace kv::shell {
+class FormContext;
+}
+
+namespace kv::tableforms {
+
+// The footer texts every list prints for the logged-in user: the company of
+// the login row and the login's footer text. Taken here, once, so that no
+// list's caller hands one and forgets the other.
+kv::report::ListFooter sessionListFooter(const kv::shell::FormContext& context);
+
+} // namespace kv::tableforms

@@ -748,7 +748,7 @@ protected:
             ASSERT_GE(first, 0);
             EXPECT_EQ(lines.mid(first, 10),
                       (QStringList{chain.article, Product, "250", "180", "340", kv::text::date(chain.delivery1), "3",
-                                   "Mil", "0", kv::text::money(chain.approvedPrice, 4)}))
+                                   "Mil", "0", kv::text::money(chain.approvedPrice, 2)}))
                 << all.toStdString();
         });
     }
@@ -869,7 +869,7 @@ protected:
             const QString all = documents.texts.join('|');
             EXPECT_TRUE(all.contains(chain.article)) << all.toStdString();
             // What the filling gave the shop floor: the packing and its instructions.
-            EXPECT_TRUE(all.contains(QStringLiteral("|10| a |500| = |5000|"))) << all.toStdString();
+            EXPECT_TRUE(all.contains(QStringLiteral("|10| a |500| = |5.000|"))) << all.toStdString();
             EXPECT_TRUE(all.contains(QStringLiteral("Paletes de 500 caixas"))) << all.toStdString();
             // The order's figures: its measures and its two deliveries.
             EXPECT_TRUE(all.contains(QStringLiteral("MEDIDAS (CxLxA) : |250x180x340"))) << all.toStdString();

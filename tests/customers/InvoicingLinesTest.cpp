@@ -3,6 +3,7 @@
 // line found by the key it was read with.
 #include "customers/core/InvoicingLines.h"
 #include "platform/db/NamedRows.h"
+#include "support/ChangedElsewhere.h"
 #include "support/Scenario.h"
 #include "support/TableRows.h"
 
@@ -198,13 +199,7 @@ TEST_P(Lines, AChangedLineIsWrittenOnlyOverTheLineAsRead)
             EXPECT_EQ(now[0]["DIA"].toInt(), 20);
             continue;
         }
-        try {
-            lines.update(read, changed);
-            ADD_FAILURE() << "written over another workstation's change";
-        } catch (const kv::db::DbError& error) {
-            EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Changed);
-            EXPECT_TRUE(error.text().contains(QString::fromLatin1(c.told))) << error.text().toStdString();
-        }
+        kv::test::expectRefusedAsChangedElsewhere([&] { lines.update(read, changed); }, c.told);
         EXPECT_EQ(rowsOfLine(), before);
     }
 }

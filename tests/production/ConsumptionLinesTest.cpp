@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "production/core/ConsumptionLines.h"
 #include "calculation/CostTables.h"
+#include "support/ChangedElsewhere.h"
 #include "support/Scenario.h"
 
 #include <QDate>
@@ -229,13 +230,7 @@ TEST_P(ConsLinesDatabase, AChangedLineIsWrittenOnlyOverTheLineAsRead)
             EXPECT_EQ(lines->read().front().perHour, 7000.0);
             continue;
         }
-        try {
-            lines->update(read, changed);
-            ADD_FAILURE() << "written over another workstation's change";
-        } catch (const kv::db::DbError& error) {
-            EXPECT_EQ(error.kind(), kv::db::DbError::Kind::Changed);
-            EXPECT_TRUE(error.text().contains(QString::fromLatin1(c.told))) << error.text().toStdString();
-        }
+        kv::test::expectRefusedAsChangedElsewhere([&] { lines->update(read, changed); }, c.told);
         EXPECT_EQ(app->query("SELECT * FROM ORCCONSUMOS").rows, before);
     }
     // A line deleted elsewhere is told, not written again.

@@ -188,10 +188,12 @@ constexpr RebuiltTable Rebuilt[] = {
     {"TORCF110", "WORKRELCXA"},
 };
 
-// What "Cancelar" removes as it gives up what was stored on the way and never
-// saved: the worksheet's new quote "&Iniciar" stored, with its hold.
+// What giving a record up ("Cancelar", or a close whose save question is
+// answered "Não") removes of what was stored on the way and never saved: the
+// worksheet's new quote "&Iniciar" stored, with its hold; the designations
+// per country typed for an article being opened.
 constexpr RebuiltTable GivenUpByCancel[] = {
-    {"TORCF021", "ORCMAS"}, {"TORCF021", "ORCDET"}, {"TORCF021", "OPERPENDENTE"}};
+    {"TORCF021", "ORCMAS"}, {"TORCF021", "ORCDET"}, {"TORCF021", "OPERPENDENTE"}, {"TORCF032ART", "ARTIGOSPAIS"}};
 
 // Writes a form makes by its design as the focus leaves one of its fields,
 // whatever was typed in that visit: leaving the base country of a
@@ -1139,6 +1141,7 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
     };
     FormDriver driver(window);
     Done done;
+    done.answersBefore = m_answers.size();
     // Told in the steps before it is made: a dialog it opens may fail the
     // walk before it returns.
     const QString prefix = line >= 0 ? m_steps[line] : QString();
@@ -1301,7 +1304,6 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
         case Gesture::Delete:
             if (!deletes.isEmpty()) {
                 QWidget* button = deletes.at(m_random.bounded(static_cast<int>(deletes.size())));
-                done.answersBefore = m_answers.size();
                 told(Gesture::Delete, QStringLiteral("Eliminar (%1)").arg(button->objectName()));
                 click(button);
                 return done;
@@ -1438,18 +1440,25 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
     std::vector<kv::db::RowWrite> undeclared;
     std::copy_if(writes.begin(), writes.end(), std::back_inserter(undeclared),
                  [&](const kv::db::RowWrite& write) { return !isDeclared(done, write); });
+    // A record given up takes with it what was stored for it on the way; the
+    // rest of what such a gesture wrote is judged as any other write.
+    const bool givenUp = done.kind == Gesture::Cancel
+                         || (row.leaves && !window->isVisible() && m_answers.mid(done.answersBefore).contains(false));
+    std::vector<kv::db::RowWrite> kept;
+    std::copy_if(writes.begin(), writes.end(), std::back_inserter(kept), [&](const kv::db::RowWrite& write) {
+        return !givenUp || write.kind != kv::db::WriteKind::Delete
+               || std::none_of(std::begin(GivenUpByCancel), std::end(GivenUpByCancel), [&](const auto& given) {
+                      return m_form == QLatin1String(given.form) && write.table == QLatin1String(given.table);
+                  });
+    });
     if (!written.isEmpty()) {
         const QString list = written.join(QLatin1Char('\n'));
-        if (refused)
-            fault(QStringLiteral("uma gravação recusada escreveu na base de dados:\n") + list, Check::RefusedWrote);
-        else if (done.kind == Gesture::Cancel) {
-            std::vector<kv::db::RowWrite> kept;
-            std::copy_if(writes.begin(), writes.end(), std::back_inserter(kept), [&](const kv::db::RowWrite& write) {
-                return write.kind != kv::db::WriteKind::Delete
-                       || std::none_of(std::begin(GivenUpByCancel), std::end(GivenUpByCancel), [&](const auto& given) {
-                              return m_form == QLatin1String(given.form) && write.table == QLatin1String(given.table);
-                          });
-            });
+        if (refused) {
+            if (const QStringList wrote = stored(kept); !wrote.isEmpty())
+                fault(QStringLiteral("uma gravação recusada escreveu na base de dados:\n")
+                          + wrote.join(QLatin1Char('\n')),
+                      Check::RefusedWrote);
+        } else if (done.kind == Gesture::Cancel) {
             if (const QStringList wrote = stored(kept); !wrote.isEmpty())
                 fault(QStringLiteral("\"Cancelar\" escreveu na base de dados:\n") + wrote.join(QLatin1Char('\n')),
                       Check::CancelWrote);

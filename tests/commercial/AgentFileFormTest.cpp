@@ -151,17 +151,20 @@ TEST_P(AgentFile, CloseSavesTheAgentWithItsContacts)
 }
 
 // The codes of other tables are checked on leaving them and before a save.
+// A code refused stays as typed, whichever gesture comes next (the return to
+// the grid, the close box): the agent keeps what it holds, and the form says
+// why it stays. An unknown bank used to be emptied, so that the next gesture
+// stored the agent without its bank.
 struct CodeCase {
     const char* label;
     const char* field;
-    QString typed;
-    QString after; // the field's text afterwards
-    const char* saved; // what the return to the grid leaves of the agent
+    bool byClose; // the close box after the refusal, else the return to the grid
+    QStringList said; // what the gesture after the refusal says
 };
 
 class AgentCodes : public ::testing::TestWithParam<std::tuple<CodeCase, Engine>> {};
 
-TEST_P(AgentCodes, UnknownCodeIsRefused)
+TEST_P(AgentCodes, UnknownCodeIsRefusedAndNeverStored)
 {
     const auto& [c, engine] = GetParam();
     KV_SKIP_WITHOUT(engine);
@@ -170,24 +173,35 @@ TEST_P(AgentCodes, UnknownCodeIsRefused)
     a.stand(1);
     form.focus("Edit_Nome");
     a.showTab(form, 1);
-    form.type(QString::fromUtf8(c.field), c.typed);
+    const QString field = QString::fromUtf8(c.field);
+    form.type(field, "99");
     form.enter();
     // Leaving the field only beeps; the save says why it refuses.
     EXPECT_EQ(a.scenario.messages().transcript(), QStringList{Beeped});
-    EXPECT_EQ(form.focused(), QString::fromUtf8(c.field));
-    EXPECT_EQ(form.text(QString::fromUtf8(c.field)), c.after);
-    a.returnToGrid(form);
-    EXPECT_EQ(
-        a.count(QStringLiteral("SELECT COUNT(*) FROM AGENTES WHERE CODIGO = 1 AND ") + QString::fromUtf8(c.saved)), 1);
+    EXPECT_EQ(form.focused(), field);
+    EXPECT_EQ(form.text(field), "99");
+    a.scenario.messages().clear();
+    if (c.byClose)
+        form.close();
+    else
+        a.returnToGrid(form);
+    a.scenario.settle();
+    EXPECT_EQ(a.scenario.messages().transcript(), c.said);
+    EXPECT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), field);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM AGENTES WHERE CODIGO = 1 AND BANCO = 1 AND COMISSAO = 3"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Banking, AgentCodes,
-    ::testing::Combine(::testing::Values(
-                           // An unknown bank is emptied, and the agent saved without one.
-                           CodeCase{"bank", "Edit_Banco", "99", "", "BANCO IS NULL AND COMISSAO = 3"},
-                           // An unknown rate keeps the focus: the agent is not saved with it.
-                           CodeCase{"commission", "Edit_Comissao", "99", "99", "BANCO = 1 AND COMISSAO = 3"}),
+    ::testing::Combine(::testing::Values(CodeCase{"bankThenGrid", "Edit_Banco", false, {Beeped}},
+                                         CodeCase{
+                                             "bankThenCloseBox", "Edit_Banco", true, {Beeped, "Banco Inexistente !!!"}},
+                                         CodeCase{"commissionThenGrid", "Edit_Comissao", false, {Beeped}},
+                                         CodeCase{"commissionThenCloseBox",
+                                                  "Edit_Comissao",
+                                                  true,
+                                                  {Beeped, QString::fromUtf8("Código de Comissão Inexistente !!!")}}),
                        ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<CodeCase>);
 

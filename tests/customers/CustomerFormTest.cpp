@@ -733,7 +733,7 @@ void clickPage(FormDriver& form, const QString& caption)
 // The currencies are the accounting database's (CNTPMOEDA): opening the form
 // and moving between customers read them there without a word, a currency
 // of the working year is accepted, one of another year or unknown is refused
-// with a beep and its reason, emptied, and keeps the focus.
+// with a beep and its reason, and keeps the focus as typed.
 TEST_P(CustomerFormTest, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
 {
     KV_SKIP_WITHOUT(GetParam());
@@ -758,10 +758,63 @@ TEST_P(CustomerFormTest, TheCurrencyIsCheckedAgainstTheAccountingDatabasesYear)
         form.focus("METEXPEDICAO");
         a.scenario.settle();
         EXPECT_EQ(form.focused(), c.accepted ? "METEXPEDICAO" : "MOEDA") << c.typed;
-        EXPECT_EQ(form.text("MOEDA"), c.accepted ? QString::fromLatin1(c.typed) : QString()) << c.typed;
+        EXPECT_EQ(form.text("MOEDA"), QString::fromLatin1(c.typed)) << c.typed;
         EXPECT_EQ(a.scenario.messages().transcript(),
                   (c.accepted ? QStringList{} : QStringList{Beep, "Moeda Inexistente !!!"}))
             << c.typed;
+    }
+}
+
+// A code of another table refused as it is left stays as typed: the click on
+// the list that would save refuses it again and stores nothing, and the
+// customer keeps its own code. Emptied, the refused code passed that save and
+// the customer was stored without it.
+TEST_P(CustomerFormTest, ARefusedCodeIsNeverStored)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    const struct {
+        const char* page;
+        const char* column;
+        const char* typed;
+        const char* next; // where the focus is taken
+        const char* message;
+        const char* stored; // the customer's own code
+    } cases[] = {
+        {"Classificação", "RAMOACTIV", "XX", "CUSTOM1", "Ramo de Actividade Inexistente !!!", "IND"},
+        {"Mercadorias", "MOEDA", "XYZ", "COMISSAOFIXA", "Moeda Inexistente !!!", "EUR"},
+        {"Mercadorias", "METEXPEDICAO", "XX", "COMISSAOFIXA", "Método de Expedição Inexistente !!!", "CTT"},
+        {"Mercadorias", "CODDES", "99", "COMISSAOFIXA", "Código de Desconto Inexistente !!!", "1"},
+    };
+    Approval a(GetParam());
+    kv::test::insertRows(*a.inv, "RAMOACTIV", {"RAMOACTIV"}, {{"IND"}});
+    kv::test::insertRows(*a.inv, "METEXPEDICAO", {"METEXPEDICAO"}, {{"CTT"}});
+    kv::test::insertRows(*a.inv, "DESCMERC", {"CODIGO", "DESCRI"}, {{1, "Revenda"}});
+    kv::test::insertRows(*a.scenario.accountingDatabase(), "CNTPMOEDA", {"ANO", "DESCRI", "CAMBEURO"},
+                         {{a.session.state().WAno, "EUR", 1.0}});
+    a.inv->exec("UPDATE CLIENTES SET RAMOACTIV = 'IND', MOEDA = 'EUR', METEXPEDICAO = 'CTT', CODDES = 1, "
+                "DESFIX = NULL, CNDPGT = 1");
+    FormDriver form = a.open();
+    ASSERT_EQ(form.text("Edit_Codigo"), "10");
+    for (const auto& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        clickPage(form, QString::fromUtf8(c.page));
+        form.type(column, QString::fromLatin1(c.typed));
+        form.focus(QString::fromLatin1(c.next));
+        a.scenario.settle();
+        EXPECT_EQ(form.focused(), column) << c.column;
+        EXPECT_EQ(form.text(column), QString::fromLatin1(c.typed)) << c.column;
+        a.scenario.messages().clear();
+        clickList(form, 1, false);
+        a.scenario.settle();
+        EXPECT_EQ(form.focused(), column) << c.column;
+        EXPECT_EQ(a.scenario.messages().transcript(), (QStringList{Beep, QString::fromUtf8(c.message)})) << c.column;
+        EXPECT_EQ(a.count(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 10 AND %1 = '%2'")
+                              .arg(column, QString::fromLatin1(c.stored))),
+                  1)
+            << c.column;
+        form.type(column, QString::fromLatin1(c.stored));
+        form.focus(QString::fromLatin1(c.next));
+        a.scenario.settle();
     }
 }
 

@@ -353,7 +353,7 @@ TEST_P(WorksheetPages, customerOverwritesWhatWasTyped)
     EXPECT_EQ(row.text("CODPOSTAL"), "4050-123");
 }
 
-TEST_P(WorksheetPages, unknownArticleEmptiesOnlyItsField)
+TEST_P(WorksheetPages, unknownArticleChangesNoOtherField)
 {
     KV_SKIP_WITHOUT(GetParam());
     Pages p(GetParam());
@@ -361,8 +361,9 @@ TEST_P(WorksheetPages, unknownArticleEmptiesOnlyItsField)
     p.enter(form, "Edit_Design1", "Caixa de teste");
     p.enter(form, "Edit_CodIva", "1");
     p.enter(form, "Edit_NosRef", "PR-NADA");
-    p.expectTexts(form,
-                  {{"Edit_NosRef", ""}, {"Edit_Design1", "Caixa de teste"}, {"Edit_CodIva", "1"}, {"Label_Iva", "6%"}});
+    p.expectTexts(
+        form,
+        {{"Edit_NosRef", "PR-NADA"}, {"Edit_Design1", "Caixa de teste"}, {"Edit_CodIva", "1"}, {"Label_Iva", "6%"}});
     EXPECT_TRUE(p.state(form).row->isNull("NOSREF"));
 }
 
@@ -475,6 +476,28 @@ TEST_P(WorksheetPages, articleLookupOffersProductTypesAsNumbers)
     EXPECT_EQ(form.text("Edit_NosRef"), offered.value(0));
     p.enter(form, "Edit_NosRef", "AA-CONS");
     EXPECT_EQ(p.scenario.messages().transcript(), (QStringList{"<beep>", "Artigo Inexistente !!!"}));
+}
+
+// An article code refused stays as typed, and the quote keeps the article it
+// had: emptied, the field passed the next time it was left and the quote was
+// stored without its article.
+TEST_P(WorksheetPages, aRefusedArticleKeepsTheQuotesArticle)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Pages p(GetParam());
+    FormDriver form = p.withCustomer();
+    p.enter(form, "Edit_NosRef", "PR-VIN06");
+    p.scenario.messages().clear();
+    p.expectRefused(form, "Edit_NosRef", "PR-NADA", "Artigo Inexistente !!!");
+    EXPECT_EQ(form.text("Edit_NosRef"), "PR-NADA");
+    ASSERT_TRUE(p.state(form).row.has_value());
+    EXPECT_EQ(p.state(form).row->text(QStringLiteral("NOSREF")), "PR-VIN06");
+    // Left again, it is refused again: never taken for no article.
+    p.scenario.messages().clear();
+    form.enter();
+    p.scenario.settle();
+    EXPECT_EQ(p.scenario.messages().transcript(), (QStringList{"<beep>", "Artigo Inexistente !!!"}));
+    EXPECT_EQ(p.state(form).row->text(QStringLiteral("NOSREF")), "PR-VIN06");
 }
 
 // ------------------------------------------------------------------ page 2

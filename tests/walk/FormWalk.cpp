@@ -145,6 +145,17 @@ const GestureRow& rowOf(Gesture kind)
 
 QStringList buttonsOf(Gesture kind) { return nameList(rowOf(kind).buttons); }
 
+// Those of the buttons named the user can press on the form.
+QStringList usableOf(QWidget* form, const QStringList& names)
+{
+    QStringList found;
+    for (const QString& name : names)
+        for (auto* button : form->findChildren<QWidget*>(name))
+            if (usable(button) && button->window() == form)
+                found << name;
+    return found;
+}
+
 QWidget* recordCancel(QWidget* form)
 {
     for (const QString& name : nameList(RecordCancel))
@@ -625,12 +636,9 @@ QDialog* FormWalk::open(const QString& className, Visit* visit)
     *visit = Visit::Walked;
     m_typed = false;
     m_buttonsAtOpen.clear();
-    QStringList opening = buttonsOf(Gesture::Insert) + buttonsOf(Gesture::Finish);
-    opening << QStringLiteral("BotPrint");
-    for (const QString& name : std::as_const(opening))
-        for (auto* button : form->findChildren<QWidget*>(name))
-            if (usable(button) && button->window() == form)
-                m_buttonsAtOpen << name;
+    for (const QStringList& names : {buttonsOf(Gesture::Insert), buttonsOf(Gesture::Finish), QStringList{"BotPrint"}})
+        if (!usableOf(form, names).isEmpty())
+            m_buttonsAtOpen.push_back(names);
     return form;
 }
 
@@ -2112,11 +2120,13 @@ void FormWalk::outage(QDialog* form)
         m_steps << QStringLiteral("  Cancelar (%1)").arg(cancel->objectName());
         QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
         m_scenario.settle();
-        for (const QString& name : std::as_const(m_buttonsAtOpen)) {
-            auto* button = form->findChild<QWidget*>(name);
-            if (form->isVisible() && button && !usable(button))
-                fault(QStringLiteral("com o servidor de volta, depois de Cancelar, %1 continua desactivado").arg(name));
-        }
+        // A form that stands its Terminar elsewhere once a record is shown
+        // (the country panel's and the rows' of the customisation tables)
+        // gives back one of them.
+        for (const QStringList& names : m_buttonsAtOpen)
+            if (form->isVisible() && usableOf(form, names).isEmpty())
+                fault(QStringLiteral("com o servidor de volta, depois de Cancelar, %1 continua desactivado")
+                          .arg(names.join(QStringLiteral(" / "))));
     }
     if (!form->isVisible())
         return;

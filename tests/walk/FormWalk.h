@@ -286,7 +286,7 @@ private:
     int m_dialogDepth = 0;
     int m_updateErrors = 0; // update-error dialogs shown
     bool m_serverStopped = false;
-    QStringList m_buttonsAtOpen; // the form's own buttons usable as it opened
+    std::vector<QStringList> m_buttonsAtOpen; // each gesture's buttons, one of which was usable as the form opened
     int m_dialogSteps = 0; // steps walked in dialogs
     std::map<QString, QString> m_aliasOfTable;
     std::vector<TableRef> m_seenTables;

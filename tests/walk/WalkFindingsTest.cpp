@@ -4,6 +4,8 @@
 #include "support/Scenario.h"
 #include "support/ServerAway.h"
 
+#include "customers/coding/forms/CustomisationTableForm.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Params.h"
@@ -350,6 +352,62 @@ TEST(WalkFindingsServerAway, ACountrySavedAsTheServerGoesStaysInEditAsTyped)
         for (const char* button : {"BotInserir", "BitTerminar"})
             EXPECT_TRUE(form.isEnabled(QString::fromLatin1(button))) << button;
     });
+}
+
+// A customisation table (PostgreSQL seed 99701): a new value typed on a
+// country's rows, its save by a click on the list failed as the server went,
+// the close box answered No. Once the server is back, Cancelar gives up the
+// value and gives back the rows' buttons with their Terminar, which goes back
+// to the countries, whose own Terminar closes the form. (The walk took the
+// countries' Terminar, hidden while rows are shown, for a dead end.)
+TEST(WalkFindingsServerAway, CancelarAfterACustomisationSaveTheServerStoppedGivesBackTheWayOut)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Scenario scenario;
+    scenario.login(Engine::Postgres, Company::Demo);
+    const kv::db::NamedRows tables(
+        scenario.rows(scenario.invoicingDatabase(),
+                      QStringLiteral("SELECT TABGRUPO, TABCOD FROM PARGRUPOS WHERE TRIM(COALESCE(TABNOM, '')) <> '' "
+                                     "ORDER BY TABGRUPO, TABCOD")));
+    ASSERT_FALSE(tables.isEmpty());
+    const auto stored = [&] {
+        return storedLines(scenario, scenario.invoicingDatabase(),
+                           QStringLiteral("SELECT TABGRUPO, PAIS, TABCOD, CODIGO, DESIGNACAO FROM CUSTARTG"));
+    };
+    const QStringList before = stored();
+    FormDriver form = scenario.show(new kv::customers::CustomisationTableForm(
+        scenario.session().formContext(), kv::customers::CustomisationOpener::ArticleForm,
+        tables[0][QStringLiteral("TABGRUPO")].toString().trimmed(),
+        tables[0][QStringLiteral("TABCOD")].toString().trimmed()));
+    scenario.settle();
+    form.type(QStringLiteral("Edit_Pais"), QStringLiteral("PORTUGAL"));
+    form.tab();
+    scenario.settle();
+    ASSERT_TRUE(form.isVisible(QStringLiteral("BitTerminar")));
+    form.click(QStringLiteral("BotInserir"));
+    form.tab();
+    form.type(QStringLiteral("Edit_Design"), QStringLiteral("TESTE"));
+    {
+        kv::test::ServerAway away(*scenario.invoicingDatabase());
+        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        scenario.settle();
+        scenario.messages().answer(false);
+        form.close();
+        scenario.settle();
+    }
+    EXPECT_EQ(scenario.messages().lastText(), QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?"));
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    EXPECT_EQ(stored(), before);
+    for (const char* button : {"BotInserir", "BitTerminar"})
+        EXPECT_TRUE(form.isEnabled(QString::fromLatin1(button)) && form.isVisible(QString::fromLatin1(button)))
+            << button;
+    form.click(QStringLiteral("BitTerminar"));
+    scenario.settle();
+    ASSERT_TRUE(form.isVisible(QStringLiteral("BitFim")));
+    form.click(QStringLiteral("BitFim"));
+    scenario.settle();
+    EXPECT_FALSE(form.isOpen());
 }
 
 // The general costing parameters: a commission typed, the save of Terminar

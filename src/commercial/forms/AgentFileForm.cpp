@@ -404,8 +404,8 @@ bool AgentFileForm::codeAccepted(const QString& field, const QString& dataset, b
     kv::db::Dataset& rows = context().dataset(dataset);
     if (code.isNull() || code.toString().trimmed().isEmpty() || (rows.isOpen() && rows.locate(AgentKey, code.toInt())))
         return true;
-    if (refuseHere && field == QLatin1String("Edit_Banco"))
-        table().setValue(spec->column, QVariant());
+    // The code refused stays as typed: emptied, it would pass the next
+    // check and be stored over the agent's bank without a word.
     refused(field, dataset == Banks ? unknownBankMessage() : unknownCommissionMessage(), refuseHere);
     return false;
 }

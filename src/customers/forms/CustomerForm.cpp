@@ -59,7 +59,6 @@ struct CustomerForm::CodeField {
     QStringList shown; // the columns the displays show
     std::vector<kv::ui::GridColumn> lookupColumns;
     QString copied; // the column of the chosen row copied into the field
-    bool emptyField = true; // a code not found empties the field (else only the displays)
     bool emptyRefused = false; // an empty code is refused too
     bool zeroIsNone = false;
     // Side door.
@@ -144,7 +143,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
             c.shown = {QStringLiteral("DESIGNACAO")};
             c.lookupColumns = {gridColumn("CODIGO", "CODIGO"), gridColumn("DESIGNACAO", "DESIGNACAO")};
             c.copied = QStringLiteral("CODIGO");
-            c.emptyField = false;
             f.push_back(c);
         }
         const auto add = [&](CodeField c) { f.push_back(std::move(c)); };
@@ -156,7 +154,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {},
              {gridColumn("RAMOACTIV", "Ramo de Actividade")},
              QStringLiteral("RAMOACTIV"),
-             true,
              false,
              false,
              QStringLiteral("Ramos de Actividade"),
@@ -174,7 +171,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {},
              {gridColumn("DESCRI", "MOEDA")},
              QStringLiteral("DESCRI"),
-             true,
              false,
              false,
              QStringLiteral("Moedas"),
@@ -192,7 +188,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {},
              {gridColumn("METEXPEDICAO", "DESCRIÇÃO")},
              QStringLiteral("METEXPEDICAO"),
-             true,
              false,
              false,
              QStringLiteral("Métodos de Expedição"),
@@ -213,7 +208,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              QStringLiteral("FORMA"),
              false,
              false,
-             false,
              QStringLiteral("Condições de Transporte"),
              QStringLiteral("TFACF003B"),
              Tabelas,
@@ -229,7 +223,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {QStringLiteral("NOME")},
              {gridColumn("CODIGO", "CODIGO"), gridColumn("NOME", "NOME")},
              QStringLiteral("CODIGO"),
-             false,
              false,
              false,
              QStringLiteral("Vendedores"),
@@ -248,7 +241,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {gridColumn("CODIGO", "CODIGO"), gridColumn("NOME", "NOME")},
              QStringLiteral("CODIGO"),
              false,
-             false,
              true,
              QStringLiteral("Agentes"),
              QStringLiteral("TFACF031"),
@@ -266,7 +258,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {QStringLiteral("DESCRI")},
              {gridColumn("CODIGO", "COD."), gridColumn("DESCRI", "DESCONTO")},
              QStringLiteral("CODIGO"),
-             true,
              false,
              false,
              QStringLiteral("Descontos de Mercadorias"),
@@ -285,7 +276,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {gridColumn("CODIGO", "COD."), gridColumn("NRDIAS", "N.DIAS"), gridColumn("DESCRI", "DESCRIÇÃO"),
               gridColumn("PRCDESC", "%DESCTO.")},
              QStringLiteral("CODIGO"),
-             false,
              true,
              false,
              QStringLiteral("Condições de Pagamento"),
@@ -304,7 +294,6 @@ const std::vector<CustomerForm::CodeField>& CustomerForm::codeFields()
              {gridColumn("CODIGO", "COD."), gridColumn("NOME", "BANCO"), gridColumn("AGENCIA", "AGÊNCIA"),
               gridColumn("NIB", "NIB")},
              QStringLiteral("CODIGO"),
-             false,
              false,
              false,
              QStringLiteral("Bancos"),
@@ -930,19 +919,16 @@ void CustomerForm::refreshCode(const CodeField& field, bool leaving)
             rejectField(field.unknown);
         return;
     }
-    QVariantList keys{m_customers.value(field.column)};
-    if (field.table == QLatin1String("CUSTCLI"))
-        keys.prepend(field.column.right(1).toInt());
-    else if (field.table == QLatin1String("CNTPMOEDA"))
-        keys.prepend(m_context.state().WAno);
     QVariantMap row;
-    const bool done = kv::ui::guarded([&] { row = m_file.codeRow(field.table, field.key, keys); });
+    const bool done = kv::ui::guarded([&] { row = codeRowOf(field); });
     if (!done)
         return;
     if (row.isEmpty()) {
-        // A code that no longer exists is emptied on display too, so the
-        // next save stores the empty code.
-        if (field.emptyField && (leaving || field.column == QLatin1String("CODDES")))
+        // A discount code that no longer exists is emptied on display, so
+        // the next save stores the empty code. A code refused as it is left
+        // stays as typed: emptied, it would pass and be stored over what the
+        // customer held without a word.
+        if (!leaving && field.column == QLatin1String("CODDES"))
             setRowValue(field.column, QVariant());
         if (leaving)
             rejectField(field.unknown);
@@ -954,6 +940,34 @@ void CustomerForm::refreshCode(const CodeField& field, bool leaving)
             text = QStringLiteral("( ") + text + QStringLiteral(" )");
         shown[i]->setText(text);
     }
+}
+
+QVariantMap CustomerForm::codeRowOf(const CodeField& field)
+{
+    QVariantList keys{m_customers.value(field.column)};
+    if (field.table == QLatin1String("CUSTCLI"))
+        keys.prepend(field.column.right(1).toInt());
+    else if (field.table == QLatin1String("CNTPMOEDA"))
+        keys.prepend(m_context.state().WAno);
+    return m_file.codeRow(field.table, field.key, keys);
+}
+
+// The first code typed since the customer was read that its table does not
+// hold: what leaving the field refuses, a save refuses too.
+const CustomerForm::CodeField* CustomerForm::unknownTypedCode()
+{
+    for (const CodeField& field : codeFields()) {
+        if (field.column.startsWith(QLatin1String("CUSTOM")))
+            continue;
+        const kv::db::Field typed = m_customers.field(field.column);
+        const QString code = rowText(field.column);
+        if (kv::db::sameValue(typed.value(), typed.oldValue()) || code.isEmpty()
+            || (field.zeroIsNone && code == QLatin1String("0")))
+            continue;
+        if (codeRowOf(field).isEmpty())
+            return &field;
+    }
+    return nullptr;
 }
 
 // --- reactions ----------------------------------------------------------------
@@ -1345,11 +1359,20 @@ bool CustomerForm::save()
     // lost) has said why and refuses the save as a failed check does.
     std::optional<int> holder;
     std::optional<SaveRefusal> refusal;
+    const CodeField* unknownCode = nullptr;
     if (!kv::ui::guarded([&] {
+            unknownCode = unknownTypedCode();
             holder = m_file.taxpayerHolder(rowText(QStringLiteral("NIF")), number);
             refusal = m_file.saveRefusal(m_customers);
         })) {
         keepRowUnsaved();
+        return false;
+    }
+    if (unknownCode) {
+        m_nb->setCurrentIndex(unknownCode->page);
+        messages().beep();
+        messages().information(unknownCode->unknown);
+        focusField(m_edits[unknownCode->column]);
         return false;
     }
     // A duplicate taxpayer number warns; the checks still run.

@@ -114,6 +114,8 @@ private:
     // (zone, region, province, country, taxpayer prefix) unless `follow` is false.
     void refreshPostal(bool leaving, bool follow = true);
     void refreshCode(const CodeField& field, bool leaving);
+    QVariantMap codeRowOf(const CodeField& field);
+    const CodeField* unknownTypedCode();
     void setRowValue(const QString& column, const QVariant& value);
     QString rowText(const QString& column) const;
 

@@ -473,8 +473,8 @@ void WorksheetCustomerPage::checkArticle()
     }
     const auto article = references().article(code, m_w.articleListNarrowed);
     if (!article) {
-        Edit_NosRef->clear();
-        m_w.row->setNull(QStringLiteral("NOSREF"));
+        // The code refused stays as typed and the quote keeps its article:
+        // emptied, the field would pass and the quote be stored without it.
         refuse(QStringLiteral("Artigo Inexistente !!!"));
         return;
     }

@@ -1047,7 +1047,7 @@ void FormWalk::step(QWidget* window, int index)
     }
     try {
         done = gesture(window, m_dialogDepth > 0 ? nullptr : window, Gesture::Nothing, line);
-        if (m_dialogDepth == 0 && (done.kind == Gesture::Insert || done.kind == Gesture::Cancel))
+        if (m_dialogDepth == 0 && (done.kind == Gesture::Insert || recordCancelled(done)))
             m_fillingNew = done.kind == Gesture::Insert
                            && std::any_of(std::begin(NewRecordSaves), std::end(NewRecordSaves),
                                           [this](const NewRecordSave& saves) { return m_form == saves.form; });
@@ -1081,6 +1081,11 @@ void FormWalk::step(QWidget* window, int index)
         m_pending = {};
     check(window, done, writes, tables, walkedDialog ? 0 : messagesBefore, refused, walkedDialog, typedBefore);
     otherChecks(window, done, writes);
+}
+
+bool FormWalk::recordCancelled(const Done& done)
+{
+    return done.kind == Gesture::Cancel && nameList(RecordCancel).contains(done.control);
 }
 
 FormWalk::Aim FormWalk::nextOfNewRecord(QWidget* window)
@@ -1425,7 +1430,8 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             break;
         case Gesture::Cancel:
             if (QWidget* button = pressable(Gesture::Cancel)) {
-                told(Gesture::Cancel, QStringLiteral("Cancelar (%1)").arg(buttonName(button)));
+                done.control = buttonName(button);
+                told(Gesture::Cancel, QStringLiteral("Cancelar (%1)").arg(done.control));
                 click(button);
                 return done;
             }
@@ -1624,7 +1630,8 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
                                                    return normalised(value) == normalised(QVariant(done.value));
                                                });
                         });
-    if (!refused && (done.kind == Gesture::Cancel || (row.saves && !written.isEmpty() && !typedAfterSave)))
+    // A line's Cancelar gives up the line, not what was typed in the record.
+    if (!refused && (recordCancelled(done) || (row.saves && !written.isEmpty() && !typedAfterSave)))
         m_typed = false;
     if (window->isVisible()) {
         const Snapshot after = snapshot(tables);

@@ -140,7 +140,7 @@ private:
     struct Done {
         Gesture kind = Gesture::Nothing;
         QString text;
-        QString control; // the button a side door clicked
+        QString control; // the button a side door or a Cancelar clicked
         QString field; // the field typed into
         QString shown; // what the field shows once typed into (what it took of the keys)
         bool typed = false;
@@ -235,6 +235,8 @@ private:
     // left (or was just entered), with the values the fields show now.
     std::vector<Done::Expected> declared(QWidget* window, bool entering) const;
     static bool isDeclared(const Done& done, const kv::db::RowWrite& write);
+    // A Cancelar of the record's own (not a line's).
+    static bool recordCancelled(const Done& done);
     // Runs, now and then, the form's own check of the field still being
     // typed before a gesture that stores or leaves.
     void checkPendingField(QWidget* window, Done& done);

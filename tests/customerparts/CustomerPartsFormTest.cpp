@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 using kv::customers::CustomerForm;
@@ -351,6 +353,58 @@ TEST_P(CustomerParts, AnAccountRefusedOnItsPageIsToldOnce)
     EXPECT_EQ(told(), 1) << c.scenario.messages().transcript().join(" | ").toStdString();
     EXPECT_EQ(c.value("SELECT CONTA1 FROM CLIENTES WHERE CODIGO = 11").toString(), "211000011");
     EXPECT_TRUE(c.value("SELECT CONTA4 FROM CLIENTES WHERE CODIGO = 11").toString().trimmed().isEmpty());
+}
+
+// A new customer's account 4, refused on the accounts page: the save the
+// refusal leads to stores the customer with the accounts that could be built
+// (the new customer goes back to the approval). Shown again, the stored
+// customer's account 4 is opened with "Abrir", whose minimum level it meets,
+// and stored with the next save. The refusal is told once, on the page:
+// neither save tells it again.
+TEST_P(CustomerParts, AnAccountRefusedOnItsPageIsOpenedByItsButtonAfterwards)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Company c(GetParam());
+    c.inv->exec("UPDATE PAISES SET CLICONTA4 = '212', CLIDIG4 = 6, CLIOPEN4 = 'S' WHERE PAIS = 'PORTUGAL'");
+    const auto accounting = c.scenario.accountingDatabase();
+    kv::test::insertRows(*accounting, "PLANOIDENT", {"ANO", "CONTA", "NOME", "TIPO", "GRAU"},
+                         {{c.session.state().WAno, "212", "Clientes títulos", "I", 2}});
+    const QString refusal = QString::fromUtf8("GRAU DE CONTA INVÁLIDO = 3");
+    const auto told = [&] { return c.scenario.messages().transcript().filter(refusal).size(); };
+    const auto transcript = [&] { return c.scenario.messages().transcript().join(" | ").toStdString(); };
+    const auto clickTab = [](FormDriver& form, int page) {
+        QTabBar* tabs = form.find<QTabWidget>("NB")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+    };
+    {
+        FormDriver form = c.open();
+        form.click("BotInserir");
+        form.focus("NOME");
+        form.type("NOME", "Papelaria Outro Nome, Lda");
+        form.type("SIGLA", "PAPEL");
+        form.find<QTabWidget>("NB")->setCurrentIndex(CustomerForm::Goods);
+        form.type("NIF", "500100300");
+        clickTab(form, CustomerForm::Accounts);
+        c.scenario.settle();
+        ASSERT_FALSE(form.isOpen()) << transcript();
+    }
+    EXPECT_EQ(told(), 1) << transcript();
+    ASSERT_TRUE(c.value("SELECT CONTA4 FROM CLIENTES WHERE CODIGO = 11").toString().trimmed().isEmpty());
+    FormDriver form = c.open();
+    form.clickRow("DBGrid1", 1);
+    ASSERT_EQ(form.text("Edit_Codigo"), "11");
+    form.focus("NOME");
+    clickTab(form, CustomerForm::Accounts);
+    c.scenario.settle();
+    ASSERT_TRUE(form.isEnabled("BotConta4")) << transcript();
+    form.click("BotConta4");
+    EXPECT_EQ(form.text("CONTA4"), "212000011");
+    form.focus("DBGrid1");
+    EXPECT_EQ(told(), 1) << transcript();
+    EXPECT_EQ(c.value("SELECT CONTA4 FROM CLIENTES WHERE CODIGO = 11").toString().trimmed(), "212000011");
+    for (const char* account : {"211000011", "212000011"})
+        EXPECT_EQ(accounting->scalar("SELECT COUNT(*) FROM PLANOIDENT WHERE CONTA = :C", {{"C", account}}).toInt(), 1)
+            << account;
 }
 
 TEST_P(CustomerParts, CancelledNewCustomerLeavesNoContacts)

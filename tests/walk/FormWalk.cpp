@@ -267,7 +267,9 @@ bool listed(const char* names, const QString& name)
 // on: the order generation tells each cost line whose table row is missing
 // and still creates the order, with that line's consumption at nought; the
 // order's filling (walked alone, or opened by the consultation) tells so of
-// each line its recalculation finds missing and saves the order with it.
+// each line its recalculation finds missing and saves the order with it; a
+// customer's save warns of another customer with its taxpayer number and
+// stores it all the same.
 struct ToldAndGoesOn {
     const char* form;
     const char* prefix;
@@ -276,6 +278,7 @@ constexpr ToldAndGoesOn GoesOn[] = {
     {"TORCF100", "Erro Grave, "},
     {"TORCF101A", "Erro Grave, "},
     {"TORCF101", "Erro Grave, "},
+    {"Torcf032cli", "Já existe um Cliente c/ este Nº de Contribuinte"},
 };
 
 // Faults the walk found in forms whose mend is being made apart: told on
@@ -377,18 +380,32 @@ constexpr LinesOfGrid CoreLines[] = {
 // Rows of one database naming rows of another, written together (one
 // save's work over two databases): a step that wrote the first table leaves
 // no row of it naming one the other database lacks, unless it was so before
-// (a half-done write over two databases).
+// (a half-done write over two databases) or a pending operation the user was
+// told of holds the rest.
 struct PairedRows {
     const char* table; // written in the first database
     std::shared_ptr<kv::db::Connection> (Scenario::*first)();
-    const char* rows; // a row's name, then the values naming the other's rows
+    const char* rows; // a row's name, then the values naming the other's rows; :ANO the login's year
     std::shared_ptr<kv::db::Connection> (Scenario::*other)();
     const char* held; // what the other holds, first column; :ANO the login's year
+    bool records; // a row inserted here is a new record (counted in the walk's summary)
 };
 const PairedRows Paired[] = {
-    // A customer's accounts, in the plan of accounts of the year.
-    {"CLIENTES", &Scenario::invoicingDatabase, "SELECT CODIGO, CONTA1, CONTA2, CONTA3, CONTA4, CONTA5 FROM CLIENTES",
-     &Scenario::accountingDatabase, "SELECT CONTA FROM PLANOIDENT WHERE ANO = :ANO"},
+    // A customer's accounts, in the plan of accounts of the year: those its
+    // country opens (an account whose open flag is "N" is only numbered).
+    {"CLIENTES", &Scenario::invoicingDatabase,
+     "SELECT C.CODIGO, "
+     "CASE WHEN TRIM(P.CLIOPEN1) = 'N' THEN NULL ELSE C.CONTA1 END AS CONTA1, "
+     "CASE WHEN TRIM(P.CLIOPEN2) = 'N' THEN NULL ELSE C.CONTA2 END AS CONTA2, "
+     "CASE WHEN TRIM(P.CLIOPEN3) = 'N' THEN NULL ELSE C.CONTA3 END AS CONTA3, "
+     "CASE WHEN TRIM(P.CLIOPEN4) = 'N' THEN NULL ELSE C.CONTA4 END AS CONTA4, "
+     "CASE WHEN TRIM(P.CLIOPEN5) = 'N' THEN NULL ELSE C.CONTA5 END AS CONTA5 "
+     "FROM CLIENTES C LEFT JOIN PAISES P ON P.PAIS = C.PAIS",
+     &Scenario::accountingDatabase, "SELECT CONTA FROM PLANOIDENT WHERE ANO = :ANO", true},
+    // The year's customer accounts, each of a stored customer.
+    {"PLANOIDENT", &Scenario::accountingDatabase,
+     "SELECT CONTA, CODIGOCC FROM PLANOIDENT WHERE ANO = :ANO AND CONTA LIKE '21%' AND CODIGOCC > 0",
+     &Scenario::invoicingDatabase, "SELECT CODIGO FROM CLIENTES", false},
 };
 
 // Fields whose value a save stores, a line's being added or changed among
@@ -404,20 +421,55 @@ constexpr KeptBySave KeptBySaves[] = {
 };
 
 // Values a field takes that a word or a number typed at random seldom is: a
-// code another table must hold. Typed now and then instead, they let a new
-// record's save go through (a new customer's, whose accounts the accounting
-// database gets with it), so that what such a save writes is walked too.
+// code another table must hold, a value a record's save needs. Typed now and
+// then instead, and one after the other into a new record (`NewRecordSaves`),
+// they let a new record's save go through (a new customer's, whose accounts
+// the accounting database gets with it), so that what such a save writes is
+// walked too.
 struct TakenValues {
     const char* form;
     const char* field;
     bool invoicing; // the invoicing database's, or the application's
-    const char* sql; // the values, first column
+    const char* sql; // the values, first column; or
+    const char* values; // the values, separated by '|'
 };
 constexpr TakenValues Takes[] = {
-    {"Torcf032cli", "VENDEDOR", true, "SELECT CODIGO FROM VENDEDORES ORDER BY CODIGO"},
+    {"Torcf032cli", "NOME", true, nullptr, "Papelaria Passeio, Lda|Caixas do Passeio, S.A."},
+    {"Torcf032cli", "SIGLA", true, nullptr, "PASSEIO"},
     {"Torcf032cli", "CODPOSTAL", true,
-     "SELECT C.CODPOSTAL FROM CODPOSTAL C JOIN PAISES P ON P.PAIS = C.PAIS ORDER BY C.CODPOSTAL"},
+     "SELECT C.CODPOSTAL FROM CODPOSTAL C JOIN PAISES P ON P.PAIS = C.PAIS ORDER BY C.CODPOSTAL", nullptr},
+    {"Torcf032cli", "VENDEDOR", true, "SELECT CODIGO FROM VENDEDORES ORDER BY CODIGO", nullptr},
+    {"Torcf032cli", "NIF", true, nullptr, "503100200|504200300|505300400|506400500"},
 };
+
+// Forms whose new record the walk now and then fills field after field with
+// the values of `Takes`, in that table's order, and then saves: by its Gravar
+// or, where it has none, by a click on the control named here (the customer
+// list, whose entry saves).
+struct NewRecordSave {
+    const char* form;
+    const char* savedBy;
+};
+constexpr NewRecordSave NewRecordSaves[] = {
+    {"Torcf032cli", "DBGrid1"},
+};
+
+// A field's values of `Takes`: at most five of a table's.
+QStringList takenValues(Scenario& scenario, const TakenValues& takes)
+{
+    if (takes.values)
+        return QString::fromUtf8(takes.values).split(QLatin1Char('|'));
+    QStringList values;
+    try {
+        const auto db = takes.invoicing ? scenario.invoicingDatabase() : scenario.applicationDatabase();
+        for (const std::vector<QVariant>& row : db->query(QString::fromLatin1(takes.sql)).rows)
+            if (values.size() < 5)
+                values << row.front().toString().trimmed();
+    } catch (const std::exception&) {
+        // the server is down: a value at random
+    }
+    return values;
+}
 
 // Forms whose accepted close hands the code they claimed to the form that
 // opened them: the article coding's code goes to the article form, which
@@ -755,6 +807,8 @@ Visit FormWalk::walk(const QString& className, QString* why)
     m_random.seed(formSeed(m_plan.seed, className));
     m_checkRandom.seed(formSeed(m_plan.seed, className) ^ 0x5bd1e995ULL);
     m_pending = {};
+    m_aim = {};
+    m_fillingNew = false;
     m_keptTyped.clear();
     m_typedBound.clear();
     if (m_other)
@@ -806,6 +860,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
             m_writes->sinceOpening.clear();
             delete form;
             m_steps << QStringLiteral("reabre");
+            m_fillingNew = false;
             m_keptTyped.clear();
             m_typedBound.clear();
             if (m_other)
@@ -993,8 +1048,19 @@ void FormWalk::step(QWidget* window, int index)
     // read its records as it opened, before anything is typed in it.
     if (m_other && m_dialogDepth > 0)
         m_other->seenInDialog(window);
+    // A new record is filled now and then, its values one after the other,
+    // then saved; the random gestures go on between them.
+    if (m_fillingNew && m_dialogDepth == 0 && m_checkRandom.bounded(4) != 0) {
+        m_aim = nextOfNewRecord(window);
+        if (m_aim.kind == Gesture::Save || m_aim.kind == Gesture::Nothing)
+            m_fillingNew = false;
+    }
     try {
         done = gesture(window, m_dialogDepth > 0 ? nullptr : window, Gesture::Nothing, line);
+        if (m_dialogDepth == 0 && (done.kind == Gesture::Insert || recordCancelled(done)))
+            m_fillingNew = done.kind == Gesture::Insert
+                           && std::any_of(std::begin(NewRecordSaves), std::end(NewRecordSaves),
+                                          [this](const NewRecordSave& saves) { return m_form == saves.form; });
         m_scenario.settle();
         // The field the gesture left, and the one it came to.
         done.declared = leaving;
@@ -1027,6 +1093,59 @@ void FormWalk::step(QWidget* window, int index)
     otherChecks(window, done, writes);
 }
 
+bool FormWalk::recordCancelled(const Done& done)
+{
+    return done.kind == Gesture::Cancel && nameList(RecordCancel).contains(done.control);
+}
+
+FormWalk::Aim FormWalk::nextOfNewRecord(QWidget* window)
+{
+    Aim aim;
+    // The field the form asks for first, where it is one to fill; then the
+    // others in the table's order.
+    std::vector<const TakenValues*> order;
+    for (const TakenValues& takes : Takes)
+        if (m_form == QLatin1String(takes.form))
+            order.insert(QApplication::focusWidget()
+                                 && QApplication::focusWidget()->objectName() == QLatin1String(takes.field)
+                             ? order.begin()
+                             : order.end(),
+                         &takes);
+    for (const TakenValues* takes : order) {
+        auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(takes->field));
+        if (!field || field->window() != window || field->isReadOnly())
+            continue;
+        const QStringList values = takenValues(m_scenario, *takes);
+        if (values.isEmpty() || values.contains(field->text().trimmed()))
+            continue;
+        if (usable(field)) {
+            aim.kind = Gesture::Type;
+            aim.field = field;
+            aim.value = values.at(m_checkRandom.bounded(static_cast<int>(values.size())));
+            return aim;
+        }
+        // On a page not shown: that page first (the outermost), as a user turns to it.
+        for (QWidget* page = field->parentWidget(); page && page != window; page = page->parentWidget()) {
+            QWidget* stack = page->parentWidget();
+            auto* notebook = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+            if (notebook && notebook->indexOf(page) >= 0 && notebook->currentWidget() != page) {
+                aim.kind = Gesture::Page;
+                aim.notebook = notebook;
+                aim.page = notebook->indexOf(page);
+            }
+        }
+        if (aim.kind == Gesture::Page && usable(aim.notebook))
+            return aim;
+        return {}; // a field out of reach: the record is left to the walk
+    }
+    for (const NewRecordSave& saves : NewRecordSaves)
+        if (m_form == QLatin1String(saves.form)) {
+            aim.kind = Gesture::Save;
+            aim.control = window->findChild<QWidget*>(QString::fromLatin1(saves.savedBy));
+        }
+    return aim;
+}
+
 QString FormWalk::valueFor(QWidget* field, bool refused)
 {
     static const QStringList words{QStringLiteral("PASSEIO"), QStringLiteral("TESTE"), QStringLiteral("ABC"),
@@ -1035,15 +1154,7 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
         if (refused || m_form != QLatin1String(takes.form) || field->objectName() != QLatin1String(takes.field)
             || m_random.bounded(2) != 0)
             continue;
-        QStringList values;
-        try {
-            const auto db = takes.invoicing ? m_scenario.invoicingDatabase() : m_scenario.applicationDatabase();
-            for (const std::vector<QVariant>& row : db->query(QString::fromLatin1(takes.sql)).rows)
-                if (values.size() < 5)
-                    values << row.front().toString().trimmed();
-        } catch (const std::exception&) {
-            // the server is down: a value at random
-        }
+        const QStringList values = takenValues(m_scenario, takes);
         if (!values.isEmpty())
             return values.at(m_random.bounded(static_cast<int>(values.size())));
     }
@@ -1160,8 +1271,12 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             m_steps[line] = prefix + text;
         return done;
     };
+    // A gesture aimed at a new record's next field or its save goes first.
+    const Aim aim = std::exchange(m_aim, {});
+    const Gesture first = aim.kind != Gesture::Nothing ? aim.kind : forced;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        switch (attempt == 0 && forced != Gesture::Nothing ? forced : pick()) {
+        const bool aimed = attempt == 0 && aim.kind != Gesture::Nothing;
+        switch (attempt == 0 && first != Gesture::Nothing ? first : pick()) {
         case Gesture::Insert:
             if (QWidget* button = pressable(Gesture::Insert)) {
                 told(Gesture::Insert, QStringLiteral("Inserir"));
@@ -1170,16 +1285,19 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             }
             break;
         case Gesture::Type:
+            if (aimed && !fields.contains(aim.field))
+                break;
             if (!fields.isEmpty()) {
-                QWidget* field = fields.at(m_random.bounded(static_cast<int>(fields.size())));
+                QWidget* field =
+                    aimed ? aim.field.data() : fields.at(m_random.bounded(static_cast<int>(fields.size())));
                 // As often, the field the form asks for (where the focus is), as
                 // a user fills a new record field after field: drawn apart, so
                 // that the gestures' stream stays as it was.
                 if (QWidget* asked = QApplication::focusWidget();
-                    fields.contains(asked) && m_checkRandom.bounded(2) == 0)
+                    !aimed && fields.contains(asked) && m_checkRandom.bounded(2) == 0)
                     field = asked;
-                const bool refused = forced == Gesture::Nothing && m_random.bounded(3) == 0;
-                const QString value = valueFor(field, refused);
+                const bool refused = !aimed && forced == Gesture::Nothing && m_random.bounded(3) == 0;
+                const QString value = aimed ? aim.value : valueFor(field, refused);
                 told(Gesture::Type,
                      QStringLiteral("%1 \"%2\" em %3")
                          .arg(refused ? QStringLiteral("escreve (recusável)") : QStringLiteral("escreve"), value,
@@ -1297,9 +1415,12 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             break;
         }
         case Gesture::Page:
+            if (aimed && !notebooks.contains(aim.notebook))
+                break;
             if (!notebooks.isEmpty()) {
-                QTabWidget* notebook = notebooks.at(m_random.bounded(static_cast<int>(notebooks.size())));
-                const int page = m_random.bounded(notebook->count());
+                QTabWidget* notebook =
+                    aimed ? aim.notebook.data() : notebooks.at(m_random.bounded(static_cast<int>(notebooks.size())));
+                const int page = aimed ? aim.page : m_random.bounded(notebook->count());
                 QTabBar* tabs = notebook->tabBar();
                 if (!tabs->isTabEnabled(page) || !tabs->isTabVisible(page))
                     break;
@@ -1319,12 +1440,23 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             break;
         case Gesture::Cancel:
             if (QWidget* button = pressable(Gesture::Cancel)) {
-                told(Gesture::Cancel, QStringLiteral("Cancelar (%1)").arg(buttonName(button)));
+                done.control = buttonName(button);
+                told(Gesture::Cancel, QStringLiteral("Cancelar (%1)").arg(done.control));
                 click(button);
                 return done;
             }
             break;
         case Gesture::Save:
+            // A new record saved by a click on its list, which has no Gravar.
+            if (auto* list = qobject_cast<kv::ui::DbGrid*>(aim.control.data());
+                aimed && !pressable(Gesture::Save) && list && usable(list) && list->window() == window
+                && list->rowCount() > 0) {
+                const QModelIndex cell = list->model()->index(0, 0);
+                list->scrollTo(cell);
+                told(Gesture::GridRow, QStringLiteral("clica a linha 0 de %1").arg(list->objectName()));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(cell).center());
+                return done;
+            }
             if (QWidget* button = pressable(Gesture::Save)) {
                 told(Gesture::Save, QStringLiteral("Gravar (%1)").arg(buttonName(button)));
                 checkPendingField(window, done);
@@ -1515,7 +1647,8 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
                                                    return normalised(value) == normalised(QVariant(done.value));
                                                });
                         });
-    if (!refused && (done.kind == Gesture::Cancel || (row.saves && !written.isEmpty() && !typedAfterSave)))
+    // A line's Cancelar gives up the line, not what was typed in the record.
+    if (!refused && (recordCancelled(done) || (row.saves && !written.isEmpty() && !typedAfterSave)))
         m_typed = false;
     if (window->isVisible()) {
         const Snapshot after = snapshot(tables);
@@ -1551,9 +1684,9 @@ std::set<QString> FormWalk::unpaired()
         kv::db::QueryResult rows;
         kv::db::QueryResult held;
         try {
-            rows = (m_scenario.*paired.first)()->query(QString::fromLatin1(paired.rows));
-            held = (m_scenario.*paired.other)()->query(QString::fromLatin1(paired.held),
-                                                       {{QStringLiteral("ANO"), m_scenario.session().state().WAno}});
+            const kv::db::Params year{{QStringLiteral("ANO"), m_scenario.session().state().WAno}};
+            rows = (m_scenario.*paired.first)()->query(QString::fromLatin1(paired.rows), year);
+            held = (m_scenario.*paired.other)()->query(QString::fromLatin1(paired.held), year);
         } catch (const std::exception&) {
             continue; // the server is down: looked at again after the next write
         }
@@ -1580,17 +1713,31 @@ void FormWalk::expectPaired(const std::vector<kv::db::RowWrite>& writes, std::si
     });
     for (const kv::db::RowWrite& write : writes)
         if (write.kind == kv::db::WriteKind::Insert
-            && std::any_of(std::begin(Paired), std::end(Paired),
-                           [&write](const PairedRows& paired) { return write.table == QLatin1String(paired.table); }))
+            && std::any_of(std::begin(Paired), std::end(Paired), [&write](const PairedRows& paired) {
+                   return paired.records && write.table == QLatin1String(paired.table);
+               })) {
+            ++m_newSaves;
             std::cout << "passeio: " << m_form.toStdString() << ": gravado um novo registo de "
                       << write.table.toStdString() << std::endl;
+        }
+    // An operation the step left pending holds the rest of its write, which
+    // the check below holds to being told.
+    const auto pendingLeft =
+        std::count_if(writes.begin(), writes.end(),
+                      [](const kv::db::RowWrite& write) {
+                          return write.table == QLatin1String("OPERPENDENTE")
+                                 && write.kind == kv::db::WriteKind::Insert;
+                      })
+        > std::count_if(writes.begin(), writes.end(), [](const kv::db::RowWrite& write) {
+              return write.table == QLatin1String("OPERPENDENTE") && write.kind == kv::db::WriteKind::Delete;
+          });
     if (touched && !m_serverStopped) {
         std::set<QString> now = unpaired();
         QStringList fresh;
         for (const QString& row : now)
             if (!m_unpaired.count(row))
                 fresh << row;
-        if (!fresh.isEmpty())
+        if (!fresh.isEmpty() && !pendingLeft)
             fault(QStringLiteral("uma gravação em duas bases ficou a meio: o que uma guarda não está na outra:\n")
                   + fresh.join(QLatin1Char('\n')));
         m_unpaired = std::move(now);
@@ -1935,7 +2082,7 @@ bool FormWalk::onlyWarned(const ScriptedMessages::Entry& entry, std::size_t inde
     const ScriptedMessages::Entry& told =
         entry.kind == ScriptedMessages::Kind::Beep && index + 1 < entries.size() ? entries[index + 1] : entry;
     if (std::any_of(std::begin(GoesOn), std::end(GoesOn), [&](const ToldAndGoesOn& goesOn) {
-            return m_form == QLatin1String(goesOn.form) && told.text.startsWith(QLatin1String(goesOn.prefix));
+            return m_form == QLatin1String(goesOn.form) && told.text.startsWith(QString::fromUtf8(goesOn.prefix));
         }))
         return true;
     const QWidget* field = entry.leaving.data();
@@ -2188,6 +2335,14 @@ void FormWalk::otherActs(QWidget* form)
         throw;
     }
     m_writes->steps.pop_back();
+    // What the other workstation changed (a customer deleted, its accounts
+    // kept) is where the form's next steps start from.
+    if (!m_serverStopped && std::any_of(theirs.begin(), theirs.end(), [](const kv::db::RowWrite& write) {
+            return std::any_of(std::begin(Paired), std::end(Paired), [&write](const PairedRows& paired) {
+                return write.table == QLatin1String(paired.table);
+            });
+        }))
+        m_unpaired = unpaired();
     if (!what.isEmpty()) {
         m_steps << what;
         ++m_otherActs;

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QDialog;
+class QTabWidget;
 class QWidget;
 
 namespace kv::db {
@@ -93,6 +94,9 @@ public:
     int awaitingMet() const { return m_awaitingMet; }
     // Records the second workstation changed or deleted under the forms.
     int otherActs() const { return m_otherActs; }
+    // New records stored where a pairing of two databases starts (`Paired` in
+    // FormWalk.cpp: a new customer), filled by the walk (`NewRecordSaves`) or not.
+    int newRecordsSaved() const { return m_newSaves; }
 
     // The kinds of gesture, what each does to the form's record (the rows of
     // the walk's table of gestures).
@@ -136,7 +140,7 @@ private:
     struct Done {
         Gesture kind = Gesture::Nothing;
         QString text;
-        QString control; // the button a side door clicked
+        QString control; // the button a side door or a Cancelar clicked
         QString field; // the field typed into
         QString shown; // what the field shows once typed into (what it took of the keys)
         bool typed = false;
@@ -187,6 +191,17 @@ private:
         QStringList columns;
     };
 
+    // What the walk aims its next gesture at, beside its random stream: a
+    // new record's next field and value, the page that field is on, its save.
+    struct Aim {
+        Gesture kind = Gesture::Nothing;
+        QPointer<QWidget> field;
+        QString value;
+        QPointer<QTabWidget> notebook;
+        int page = 0;
+        QPointer<QWidget> control; // what saves, where the form has no Gravar
+    };
+
     QDialog* open(const QString& className, Visit* visit);
     bool editsData(QWidget* window) const;
     std::vector<kv::db::Dataset*> datasetsOf(QWidget* window) const;
@@ -205,6 +220,9 @@ private:
     Done gesture(QWidget* window, QWidget* top, Gesture forced = Gesture::Nothing, int line = -1);
     void handleDialog(FormDriver& dialog);
     QString valueFor(QWidget* field, bool refused);
+    // The next gesture that fills the new record (`NewRecordSaves` in
+    // FormWalk.cpp): a field not yet holding one of its values, or the save.
+    Aim nextOfNewRecord(QWidget* window);
     void check(QWidget* window, const Done& done, const std::vector<kv::db::RowWrite>& writes,
                const std::vector<TableRef>& tables, std::size_t messagesBefore, bool refused, bool walkedDialog,
                bool typedBefore);
@@ -217,6 +235,8 @@ private:
     // left (or was just entered), with the values the fields show now.
     std::vector<Done::Expected> declared(QWidget* window, bool entering) const;
     static bool isDeclared(const Done& done, const kv::db::RowWrite& write);
+    // A Cancelar of the record's own (not a line's).
+    static bool recordCancelled(const Done& done);
     // Runs, now and then, the form's own check of the field still being
     // typed before a gesture that stores or leaves.
     void checkPendingField(QWidget* window, Done& done);
@@ -253,6 +273,9 @@ private:
     QRandomGenerator m_random;
     QRandomGenerator m_checkRandom; // apart, so that the gestures' stream stays as it was
     Pending m_pending;
+    Aim m_aim; // taken by the next gesture
+    bool m_fillingNew = false; // a new record being filled field after field
+    int m_newSaves = 0; // new records stored (newRecordsSaved)
     struct KeptTyped {
         QString field;
         QString value;

@@ -82,7 +82,7 @@ void walkPart(Engine engine, int part)
         EXPECT_GT(walked, 0);
     }
     std::cout << "passeio: " << walked << " formulários, " << walk.stepsWalked() << " passos, " << walk.otherActs()
-              << " registos mudados pelo outro posto\n";
+              << " registos mudados pelo outro posto, " << walk.newRecordsSaved() << " registos novos gravados\n";
 }
 
 class FormWalkPart1 : public ::testing::TestWithParam<Engine> {};

@@ -94,7 +94,7 @@ TEST_P(ModelTForm, NumberFieldsKeepWhatIsTyped)
         const char* typed;
     } cases[] = {
         {"Edit_QUANTIDADE", "de 500 u"}, {"Edit_QUANTIDADE", "1.250,5"}, {"Edit_PLCOMPRI", "70cm"},
-        {"Edit_NPLANOS", "-1200 fl"},    {"Edit_CCOL_MAT1", "cod 12,5"}, {"Edit_COL_MAT2", "x7"},
+        {"Edit_NPLANOS", "-1200 fl"},    {"Edit_CCOL_MAT1", "x12,5"},    {"Edit_COL_MAT2", "x7"},
         {"Edit_OBSERV", "de 500 u"},
     };
     // Keys straight to each field: leaving one would run its rule first.

@@ -331,6 +331,66 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<SaveCheckCase>);
 
+// An objective or a rate typed with a letter in it is kept as typed, never
+// read as the number before the letter nor as nothing: Tab and "&Gravar"
+// refuse it by its caption and keep the focus there, and the close box, which
+// stores nothing, leaves Sofia's January as stored.
+enum class Leaving { Tab, Gravar, CloseBox };
+
+struct TypedFigureCase {
+    const char* label;
+    const char* field;
+    const char* typed;
+    Leaving leaving;
+    const char* message; // none: the form closes
+};
+
+class ObjectiveTypedFigure : public ::testing::TestWithParam<std::tuple<TypedFigureCase, Engine>> {};
+
+TEST_P(ObjectiveTypedFigure, IsRefusedAndNeverStored)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Objectives o(engine);
+    FormDriver form = o.open(2, "Sofia");
+    const QString field = QLatin1String(c.field);
+    form.type(field, QString::fromUtf8(c.typed));
+    EXPECT_EQ(form.text(field), QString::fromUtf8(c.typed));
+    o.scenario.messages().clear();
+    switch (c.leaving) {
+    case Leaving::Tab: form.tab(); break;
+    case Leaving::Gravar: form.click("BotGravar"); break;
+    case Leaving::CloseBox: form.close(); break;
+    }
+    o.scenario.settle();
+    if (c.message) {
+        EXPECT_EQ(o.scenario.messages().transcript(), refused(c.message));
+        EXPECT_TRUE(form.isOpen());
+        EXPECT_EQ(form.focused(), field);
+        EXPECT_EQ(form.text(field), QString::fromUtf8(c.typed));
+    } else {
+        EXPECT_FALSE(form.isOpen());
+    }
+    EXPECT_DOUBLE_EQ(o.stored("VAL1MES1", 2).toDouble(), 500.0);
+    EXPECT_EQ(o.stored("COM1MES1", 2).toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalesForce, ObjectiveTypedFigure,
+    ::testing::Combine(
+        ::testing::Values(
+            TypedFigureCase{"objective left by Tab", "Edit_Val1Mes1", "12a", Leaving::Tab,
+                            "«12a» não é um número válido para \"Janeiro, 1º Escalão\"."},
+            TypedFigureCase{"objective left by Gravar", "Edit_Val1Mes1", "x5", Leaving::Gravar,
+                            "«x5» não é um número válido para \"Janeiro, 1º Escalão\"."},
+            TypedFigureCase{"objective left by the close box", "Edit_Val1Mes1", "12a", Leaving::CloseBox, nullptr},
+            TypedFigureCase{"rate left by Tab", "Edit_Com1Mes1", "x5", Leaving::Tab,
+                            "«x5» não é um número inteiro válido para \"Comissão, Janeiro, 1º Escalão\"."},
+            TypedFigureCase{"rate left by Gravar", "Edit_Com1Mes1", "12a", Leaving::Gravar,
+                            "«12a» não é um número inteiro válido para \"Comissão, Janeiro, 1º Escalão\"."}),
+        ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<TypedFigureCase>);
+
 TEST_P(ObjectivesForm, CancelarShowsTheStoredRowAgain)
 {
     KV_SKIP_WITHOUT(GetParam());

@@ -298,6 +298,63 @@ TEST_P(Coding, ClosingWithoutConfirmationHandsNothingBack)
     EXPECT_EQ(demo.count("SELECT COUNT(*) FROM RESERVAS"), 0);
 }
 
+// A classification typed with a letter in it, or past what its column holds,
+// is kept as typed and never read as a number or as 0: Tab and "&Terminar"
+// refuse it by its caption and keep the focus there; the close box hands
+// nothing back. No code is taken.
+enum class Leaving { Tab, Terminar, CloseBox };
+
+struct TypedFigureCase {
+    const char* label;
+    const char* typed;
+    Leaving leaving;
+    const char* message; // none: the form closes
+};
+
+class CodingTypedFigure : public ::testing::TestWithParam<std::tuple<TypedFigureCase, Engine>> {};
+
+TEST_P(CodingTypedFigure, IsRefusedAndNeverTaken)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Demo demo(engine);
+    FormDriver form = demo.coding("1");
+    demo.values(form, {"1", "1", "3", "2"});
+    ASSERT_TRUE(form.isEnabled("BitTerminar"));
+    form.type("Edit_RefCustom1", QString::fromUtf8(c.typed));
+    EXPECT_EQ(form.text("Edit_RefCustom1"), QString::fromUtf8(c.typed));
+    demo.scenario.messages().clear();
+    switch (c.leaving) {
+    case Leaving::Tab: form.tab(); break;
+    case Leaving::Terminar: form.click("BitTerminar"); break;
+    case Leaving::CloseBox: form.close(); break;
+    }
+    demo.scenario.settle();
+    if (c.message) {
+        EXPECT_EQ(demo.scenario.messages().transcript(), (QStringList{Beep, QString::fromUtf8(c.message)}));
+        EXPECT_TRUE(form.isOpen());
+        EXPECT_EQ(form.focused(), "Edit_RefCustom1");
+    } else {
+        EXPECT_FALSE(form.isOpen());
+    }
+    EXPECT_FALSE(Demo::result(form).generated);
+    EXPECT_EQ(Demo::result(form).code, "");
+    EXPECT_EQ(demo.count("SELECT COUNT(*) FROM RESERVAS"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coding, CodingTypedFigure,
+    ::testing::Combine(
+        ::testing::Values(TypedFigureCase{"letter left by Tab", "12a", Leaving::Tab,
+                                          "«12a» não é um número inteiro válido para \"Estilo\"."},
+                          TypedFigureCase{"letter left by Terminar", "x5", Leaving::Terminar,
+                                          "«x5» não é um número inteiro válido para \"Estilo\"."},
+                          TypedFigureCase{"past the column left by Terminar", "40000", Leaving::Terminar,
+                                          "O valor «40000» está fora dos limites de \"Estilo\" (0 a 32767)."},
+                          TypedFigureCase{"letter left by the close box", "12a", Leaving::CloseBox, nullptr}),
+        ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<TypedFigureCase>);
+
 TEST_P(Coding, TheValueLookupCancelledChangesNothing)
 {
     KV_SKIP_WITHOUT(GetParam());

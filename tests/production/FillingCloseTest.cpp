@@ -92,6 +92,93 @@ INSTANTIATE_TEST_SUITE_P(Forms, FillingClose,
                          ::testing::Combine(::testing::ValuesIn(kFillings), ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<FillingCase>);
 
+// A figure typed with a letter in it is kept as typed, never read as the
+// number before the letter: Tab and "&Gravar" refuse it by its caption and
+// keep the focus there; the close box asks before dropping it. Nothing is
+// stored.
+enum class Leaving { Tab, Gravar, CloseBox };
+
+struct TypedFigureCase {
+    const char* label;
+    FillingCase filling; // `typed`: the figure typed with a letter
+    Leaving leaving;
+    const char* message;
+};
+
+QString refusal(const char* message) { return QString::fromUtf8(message); }
+
+const TypedFigureCase kTypedFigures[] = {
+    {"slotsSheetsByTab",
+     {"", "TORCF101A", "ORDFABDET", "Edit_NPLANOS", "12a", "NPLANOS"},
+     Leaving::Tab,
+     "«12a» não é um número válido para \"Nº de Folhas\"."},
+    {"slotsSheetsByGravar",
+     {"", "TORCF101A", "ORDFABDET", "Edit_NPLANOS", "x5", "NPLANOS"},
+     Leaving::Gravar,
+     "«x5» não é um número válido para \"Nº de Folhas\"."},
+    {"slotsSheetsByCloseBox",
+     {"", "TORCF101A", "ORDFABDET", "Edit_NPLANOS", "12a", "NPLANOS"},
+     Leaving::CloseBox,
+     "REGISTO NÃO GRAVADO !!! Fechar sem gravar ?"},
+    {"modelTQuantityByTab",
+     {"", "TORCF105A", "ORDFABRICO", "Edit_QUANTIDADE", "12a", "QUANTIDADE"},
+     Leaving::Tab,
+     "«12a» não é um número válido para \"Quant. a Produzir\"."},
+    {"modelTGluingMaterialByGravar",
+     {"", "TORCF105A", "ORDFABRICO", "Edit_COL_MAT1", "x5", "COL_MAT1"},
+     Leaving::Gravar,
+     "«x5» não é um número inteiro válido para \"Matéria Prima\"."},
+    {"modelTQuantityByCloseBox",
+     {"", "TORCF105A", "ORDFABRICO", "Edit_QUANTIDADE", "x5", "QUANTIDADE"},
+     Leaving::CloseBox,
+     "REGISTO NÃO GRAVADO !!! Fechar sem gravar ?"},
+};
+
+class FillingTypedFigure : public ::testing::TestWithParam<std::tuple<TypedFigureCase, Engine>> {};
+
+TEST_P(FillingTypedFigure, IsRefusedAndNeverStored)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    kv::test::Scenario s;
+    kv::test::FillingSession f(s, engine,
+                               QLatin1String(c.filling.form) == QLatin1String("TORCF105A") ? kv::test::modelTOrder()
+                                                                                           : kv::test::fillOrder(),
+                               c.filling.table);
+    const QString before = storedText(f, c.filling.column);
+    FormDriver form = f.open(c.filling.form);
+    // The model-"T" order was never filled: its date comes first.
+    if (QLatin1String(c.filling.form) == QLatin1String("TORCF105A"))
+        f.leave(form, "Edit_DATAPROD", "14/02/2024");
+    const QString field = QLatin1String(c.filling.field);
+    form.type(field, QLatin1String(c.filling.typed));
+    EXPECT_EQ(form.text(field), QLatin1String(c.filling.typed));
+    s.messages().clear();
+    switch (c.leaving) {
+    case Leaving::Tab: form.tab(); break;
+    case Leaving::Gravar: form.click("BitBtn_Gravar"); break;
+    case Leaving::CloseBox:
+        s.messages().answer(false);
+        form.close();
+        break;
+    }
+    s.settle();
+    EXPECT_EQ(s.messages().lastText(), refusal(c.message));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), field);
+    EXPECT_EQ(form.text(field), QLatin1String(c.filling.typed));
+    EXPECT_EQ(storedText(f, c.filling.column), before);
+    form.click("BitBtn_Cancelar");
+    s.settle();
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(storedText(f, c.filling.column), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FillingTypedFigure,
+                         ::testing::Combine(::testing::ValuesIn(kTypedFigures),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<TypedFigureCase>);
+
 // A consumption line being typed is unsaved as much as the row.
 class FillingCloseLine : public ::testing::TestWithParam<Engine> {};
 

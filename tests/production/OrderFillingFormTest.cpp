@@ -154,8 +154,8 @@ TEST_P(FillForm, AnEmptyCountClearsTheRestOfItsBlock)
 }
 
 // Boxes and pallets are two plans of the same 5000 units: each is checked
-// against them, not their sum; after the refusal the box count takes no letters.
-TEST_P(FillForm, BoxesAndPalletsEachHoldTheQuantityAndCountsTakeNoLetters)
+// against them, not their sum; a box count is a whole number, as typed.
+TEST_P(FillForm, BoxesAndPalletsEachHoldTheQuantityAndCountsAreWholeNumbers)
 {
     KV_SKIP_WITHOUT(GetParam());
     kv::test::Scenario s;
@@ -176,11 +176,16 @@ TEST_P(FillForm, BoxesAndPalletsEachHoldTheQuantityAndCountsTakeNoLetters)
     EXPECT_EQ(s.messages().transcript(),
               (QStringList{"<beep>", "QUANTIDADES A EMBALAR DIFERENTES DA QTD. A PRODUZIR !!!"}));
     EXPECT_EQ(form.focused(), "Edit_QTDEXT1A");
-    form.type("Edit_QTDEXT1A", "");
-    form.typeText("de 500 u");
-    EXPECT_EQ(form.text("Edit_QTDEXT1A").trimmed(), "500");
-    form.type("Edit_QTDEXT1A", "12,5");
-    EXPECT_EQ(form.text("Edit_QTDEXT1A"), "125");
+    // A count is a whole number: neither words nor a decimal comma are read
+    // as one ("de 500 u" as 500, "12,5" as 125).
+    for (const char* typed : {"de 500 u", "12,5"}) {
+        s.messages().clear();
+        f.leave(form, "Edit_QTDEXT1A", QString::fromUtf8(typed));
+        EXPECT_EQ(form.text("Edit_QTDEXT1A"), QString::fromUtf8(typed));
+        EXPECT_EQ(s.messages().lastText(),
+                  kv::text::notAnIntegerMessage(QString::fromUtf8(typed), "Quantidade  de Embalagens Exteriores"));
+        EXPECT_EQ(form.focused(), "Edit_QTDEXT1A");
+    }
 }
 
 TEST_P(FillForm, SaveIsRefusedAtTheFirstBrokenRuleAndWritesNothing)

@@ -81,9 +81,9 @@ TEST_P(ModelTForm, KindKeysAndEmptyKindsMoveOn)
     EXPECT_EQ(form.focused(), "Edit_CORTANTE");
 }
 
-// Quantity, format, sheets and codes are numbers: letters typed into them
-// never reach the field, a number's decimal comma does, a code's does not.
-TEST_P(ModelTForm, NumberFieldsTakeNoLetters)
+// A figure keeps every character typed into it, for leaving the field to
+// refuse what is not a number: "de 500 u" is never read as 500.
+TEST_P(ModelTForm, NumberFieldsKeepWhatIsTyped)
 {
     KV_SKIP_WITHOUT(GetParam());
     kv::test::Scenario s;
@@ -92,19 +92,17 @@ TEST_P(ModelTForm, NumberFieldsTakeNoLetters)
     const struct {
         const char* field;
         const char* typed;
-        const char* shown;
     } cases[] = {
-        {"Edit_QUANTIDADE", "de 500 u", "500"},  {"Edit_QUANTIDADE", "1.250,5", "1.250,5"},
-        {"Edit_PLCOMPRI", "70cm", "70"},         {"Edit_NPLANOS", "-1200 fl", "-1200"},
-        {"Edit_CCOL_MAT1", "cod 12,5", "125"},   {"Edit_COL_MAT2", "x7", "7"},
-        {"Edit_OBSERV", "de 500 u", "de 500 u"},
+        {"Edit_QUANTIDADE", "de 500 u"}, {"Edit_QUANTIDADE", "1.250,5"}, {"Edit_PLCOMPRI", "70cm"},
+        {"Edit_NPLANOS", "-1200 fl"},    {"Edit_CCOL_MAT1", "x12,5"},    {"Edit_COL_MAT2", "x7"},
+        {"Edit_OBSERV", "de 500 u"},
     };
     // Keys straight to each field: leaving one would run its rule first.
     for (const auto& c : cases) {
         auto* edit = form.find<QLineEdit>(QString::fromLatin1(c.field));
         edit->clear();
         QTest::keyClicks(edit, QString::fromUtf8(c.typed));
-        EXPECT_EQ(edit->text().trimmed(), QString::fromUtf8(c.shown)) << c.field << " " << c.typed;
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed)) << c.field;
     }
     EXPECT_TRUE(s.messages().texts().isEmpty()) << s.messages().texts().join('\n').toStdString();
 }

@@ -18,7 +18,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -206,31 +208,66 @@ const RefusalCase kCustomerRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, CustomerPageRefusal, onEveryEngine(kCustomerRefusals), kv::test::caseName<RefusalCase>);
 
-// The worksheet's number fields take what a number is typed with, never a
-// letter: a customer number typed "1O1" is 11, not text to refuse later.
-TEST_P(WorksheetPages, numberFieldsTakeNoLetters)
+// A figure typed with a letter in it is kept as typed, never read as the
+// number before the letter: Enter, Tab and a click on another page refuse it
+// by its caption and keep the focus there, and the close box, which stores
+// nothing while a quote is open, says so. The quote's row keeps what it held.
+enum class Leaving { Enter, Tab, PageClick, CloseBox };
+
+struct TypedFigureCase {
+    const char* label;
+    bool productionPage; // else the customer page of a new quote
+    const char* field;
+    const char* column;
+    const char* typed;
+    Leaving leaving;
+    const char* message;
+};
+
+class WorksheetTypedFigure : public PageCases<TypedFigureCase> {};
+
+TEST_P(WorksheetTypedFigure, IsRefusedAndNeverRead)
 {
-    KV_SKIP_WITHOUT(GetParam());
-    Pages p(GetParam());
-    FormDriver form = p.newQuote();
-    struct Typed {
-        const char* field;
-        const char* typed;
-        const char* kept;
-        const char* then; // a valid value, so that the field may be left
-    };
-    const Typed fields[] = {{"Edit_CliNro", "1O1", "11", "101"},
-                            {"Edit_CndPgt", "3a", "3", "3"},
-                            {"Edit_VndNro", "x2", "2", "1"},
-                            {"Edit_CodIva", "2%", "2", "2"},
-                            {"Edit_Comprim", "12x,5", "12,5", "12,5"}};
-    for (const Typed& f : fields) {
-        form.type(f.field, QString::fromUtf8(f.typed));
-        EXPECT_EQ(form.text(f.field), QString::fromLatin1(f.kept)) << f.field;
-        p.enter(form, f.field, QString::fromLatin1(f.then));
+    const TypedFigureCase& c = testCase();
+    Pages& p = pages();
+    FormDriver form = c.productionPage ? p.onProductionPage() : p.newQuote();
+    auto* tabs = form.find<QTabWidget>("Tb");
+    const int page = tabs->currentIndex();
+    const QVariant before = p.state(form).row->value(QLatin1String(c.column));
+    form.type(c.field, QString::fromUtf8(c.typed));
+    EXPECT_EQ(form.text(c.field), QString::fromUtf8(c.typed));
+    p.scenario.messages().clear();
+    switch (c.leaving) {
+    case Leaving::Enter: form.enter(); break;
+    case Leaving::Tab: form.tab(); break;
+    case Leaving::PageClick:
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page == 0 ? 1 : 0).center());
+        break;
+    case Leaving::CloseBox: form.close(); break;
     }
-    EXPECT_EQ(p.scenario.messages().transcript(), NoMessages);
+    p.scenario.settle();
+    EXPECT_EQ(p.scenario.messages().lastText(), QString::fromUtf8(c.message));
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(tabs->currentIndex(), page);
+    EXPECT_EQ(form.focused(), c.field);
+    EXPECT_EQ(form.text(c.field), QString::fromUtf8(c.typed));
+    EXPECT_EQ(p.state(form).row->value(QLatin1String(c.column)), before);
 }
+
+const TypedFigureCase kTypedFigures[] = {
+    {"customerByEnter", false, "Edit_CliNro", "CLINRO", "1O1", Leaving::Enter,
+     "«1O1» não é um número inteiro válido para \"Cliente Nº\"."},
+    {"customerByPageClick", false, "Edit_CliNro", "CLINRO", "x5", Leaving::PageClick,
+     "«x5» não é um número inteiro válido para \"Cliente Nº\"."},
+    {"sheetUnitsByTab", true, "Edit_UndPlano", "UNDPLANO", "12a", Leaving::Tab,
+     "«12a» não é um número inteiro válido para \"Unid. por Plano\"."},
+    {"sheetUnitsByPageClick", true, "Edit_UndPlano", "UNDPLANO", "x5", Leaving::PageClick,
+     "«x5» não é um número inteiro válido para \"Unid. por Plano\"."},
+    {"sheetUnitsByCloseBox", true, "Edit_UndPlano", "UNDPLANO", "12a", Leaving::CloseBox,
+     "Não pode desligar o Programa sem Fechar ou Cancelar o Orçamento !!!"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetTypedFigure, onEveryEngine(kTypedFigures),
+                         kv::test::caseName<TypedFigureCase>);
 
 // "&Cancelar" leaves a field holding a wrong value without its check.
 class CustomerPageCancel : public PageCases<RefusalCase> {};

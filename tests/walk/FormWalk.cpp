@@ -8,6 +8,7 @@
 #include "platform/db/RecordClaims.h"
 #include "platform/ui/BoundControl.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/NumberEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GlyphButton.h"
@@ -1183,6 +1184,12 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
         default: break;
         }
     }
+    // A plain figure field keeps a letter typed for its check to refuse.
+    if (kv::ui::isFigureField(field)) {
+        if (refused)
+            return m_random.bounded(2) ? QStringLiteral("12a") : QStringLiteral("x5");
+        return QString::number(m_random.bounded(1, 100));
+    }
     if (refused)
         return m_random.bounded(2) ? QString() : QStringLiteral("ZZZZZZZZZZZZZZZZZZZZZZZZZ");
     if (auto* edit = qobject_cast<QLineEdit*>(field); edit && edit->maxLength() < 6)
@@ -2184,7 +2191,8 @@ bool FormWalk::closeForm(QDialog* form)
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         auto* bound = dynamic_cast<kv::ui::BoundControl*>(edit);
         QString pending;
-        if (form->isVisible() && edit && edit->window() == form && bound && !bound->commitPending(&pending)) {
+        const bool refused = bound ? !bound->commitPending(&pending) : edit && !kv::ui::figureRefusal(*edit).isEmpty();
+        if (form->isVisible() && edit && edit->window() == form && refused) {
             m_steps << QStringLiteral("    apaga \"%1\" em %2").arg(edit->text(), edit->objectName());
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Delete);

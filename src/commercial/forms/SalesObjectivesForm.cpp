@@ -9,6 +9,7 @@
 #include "platform/ui/FormColours.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberEdit.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QFrame>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <functional>
 #include <utility>
@@ -109,9 +109,6 @@ void SalesObjectivesForm::buildLayout()
         auto* heading = new QLabel(QStringLiteral("%1º Escalão       Comissão   (%) ").arg(tier), panel);
         grid->addWidget(heading, 0, 1 + (tier - 1) * 3, 1, 3);
     }
-    // Digits with a sign and a decimal comma or point; codes are whole numbers.
-    const QRegularExpression amount(QStringLiteral("[-+]?[0-9.,]*"));
-    const QRegularExpression code(QStringLiteral("[0-9]*"));
     QWidget* previous = nullptr;
     for (int month = 1; month <= ObjectiveMonths; ++month) {
         QLabel* label = new QLabel(QString::fromUtf8(MonthNames[month - 1]), panel);
@@ -122,13 +119,17 @@ void SalesObjectivesForm::buildLayout()
             Cell& c = cell(tier, month);
             c.value = new QLineEdit(panel);
             c.value->setObjectName(QStringLiteral("Edit_Val%1Mes%2").arg(tier).arg(month));
-            c.value->setValidator(new QRegularExpressionValidator(amount, c.value));
+            // An amount, and a commission code that is a whole number: a
+            // text that is neither is refused on leaving, never read as empty.
+            kv::ui::acceptNumbersOnly(*c.value, false, [tier, month] { return objectiveCaption(tier, month); });
             c.value->setAlignment(Qt::AlignRight);
             kv::ui::setFieldWidth(c.value, 10);
             c.rate = new QLineEdit(panel);
             c.rate->setObjectName(QStringLiteral("Edit_Com%1Mes%2").arg(tier).arg(month));
-            c.rate->setValidator(new QRegularExpressionValidator(code, c.rate));
             c.rate->setMaxLength(9);
+            kv::ui::acceptNumbersOnly(*c.rate, true, [tier, month] {
+                return QStringLiteral("Comissão, %1").arg(objectiveCaption(tier, month));
+            });
             kv::ui::setFieldWidth(c.rate, 4);
             c.percent = new QLabel(panel);
             c.percent->setObjectName(QStringLiteral("Label_Prc%1Mes%2").arg(tier).arg(month));
@@ -399,7 +400,7 @@ void SalesObjectivesForm::lookUpRate()
 void SalesObjectivesForm::saveRecord()
 {
     // The button takes no focus: the field being typed is left first.
-    if (refusesToLeaveField())
+    if (refusesToLeaveField() || !kv::ui::figuresHold(*this))
         return;
     const auto fault = firstObjectiveFault(m_row, [this](qint64 code) { return rateRow(code) >= 0; });
     if (fault) {

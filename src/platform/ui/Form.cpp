@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/BoundControl.h"
+#include "platform/ui/NumberEdit.h"
 #include "platform/ui/CharacterLimit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldCaption.h"
@@ -439,7 +440,7 @@ void Form::EnableEvents()
     // Bound controls check what was typed into them whether or not the form
     // gave them handlers of its own.
     for (QWidget* child : findChildren<QWidget*>()) {
-        if (dynamic_cast<BoundControl*>(child))
+        if (dynamic_cast<BoundControl*>(child) || isFigureField(child))
             fieldFor(child);
     }
     // Edits a form made once it was shown are limited as the others.
@@ -548,6 +549,11 @@ void Form::runExit(Field& field)
     QString error;
     contained([&] {
         auto* bound = dynamic_cast<BoundControl*>(field.widget.data());
+        // A plain figure field's text: a letter in it is refused before the
+        // field's own rule reads it, any other text that is no number once
+        // that rule has passed it (its own message first). A record given
+        // up takes the text with it, unchecked.
+        const bool figure = !givingUp() && isFigureField(field.widget.data());
         // A grid left from a cell's editor: the form hears of it before the
         // editor writes its text, so the cell is written first, or the exit
         // would judge the row without what was typed. A text the row refuses
@@ -557,10 +563,14 @@ void Form::runExit(Field& field)
         const bool leavingTheGrid = grid && !(next && grid->isAncestorOf(next));
         if (bound && !bound->commitPending(&error))
             rejectField(error);
+        else if (figure && !(error = figureRefusal(*field.widget, true)).isEmpty())
+            rejectField(error);
         else if (leavingTheGrid && !givingUp() && !grid->commitEdit())
             rejectField({}, false);
         else if (field.exit)
             field.exit();
+        if (figure && !m_redirect && field.widget && !(error = figureRefusal(*field.widget)).isEmpty())
+            rejectField(error);
     });
     m_leaving = previous;
     --m_handlerDepth;

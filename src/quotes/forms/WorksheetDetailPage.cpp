@@ -497,8 +497,11 @@ void WorksheetDetailPage::load(const QuoteRow& row)
 
 void WorksheetDetailPage::store(QuoteRow& row) const
 {
+    // An empty quantity is none (0); a text its field refuses is never read
+    // as one: the row keeps the quantity it had.
     for (int n = 1; n <= 3; ++n)
-        row.set(quantityColumn("QTDORC", n), typedNumber(Edit_QtdOrc[n - 1]).value_or(0.0));
+        if (kv::ui::figureRefusal(*Edit_QtdOrc[n - 1]).isEmpty())
+            row.set(quantityColumn("QTDORC", n), typedNumber(Edit_QtdOrc[n - 1]).value_or(0.0));
     row.set(QStringLiteral("UNIDADE"), Edit_Unidade->text().trimmed());
 }
 
@@ -692,7 +695,8 @@ void WorksheetDetailPage::reenterQuantities()
 
 void WorksheetDetailPage::calculateQuote()
 {
-    if (!m_state.row)
+    // The calculation stores the quote as every page holds it.
+    if (!m_state.row || !kv::ui::figuresHold(m_form))
         return;
     store(*m_state.row);
     if (m_state.row->quantity(1) == 0.0) {

@@ -9,11 +9,11 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NumberEdit.h"
 #include "platform/ui/GlyphButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,7 +116,7 @@ void ArticleCodingForm::buildLayout()
         row.caption->setObjectName(QStringLiteral("Label_RefTab%1").arg(n));
         row.field = new QLineEdit;
         row.field->setObjectName(QStringLiteral("Edit_RefCustom%1").arg(n));
-        row.field->setValidator(new QIntValidator(0, ArticleCoding::MaxValue, row.field));
+        kv::ui::acceptWholeNumbers(*row.field, 0, ArticleCoding::MaxValue);
         kv::ui::setFieldWidth(row.field, 6);
         setCaptionLabel(row.field, row.caption);
         setKeyHint(row.field, QStringLiteral("Tecla <Ins> Procurar"));
@@ -432,8 +432,9 @@ void ArticleCodingForm::followSeries()
 
 void ArticleCodingForm::confirm()
 {
-    // The button takes no focus: the field being typed is left first.
-    if (refusesToLeaveField())
+    // The button takes no focus: the field being typed is left first. A
+    // classification that is not a number is never taken for 0.
+    if (refusesToLeaveField() || !kv::ui::figuresHold(*this))
         return;
     const QString code = Edit_RefCodigo->text();
     if (!code.isEmpty()) {

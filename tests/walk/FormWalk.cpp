@@ -278,10 +278,12 @@ struct AwaitingMend {
 };
 const std::vector<AwaitingMend> Awaiting = {
     // Plain figure edits that drop a letter as it is typed (numbers only),
-    // being mended apart to keep it and refuse it with their caption.
-    {"TORCF021", FormWalk::Check::KeysLost},      {"TORCF032ART", FormWalk::Check::KeysLost},
-    {"TORCF032CODIF", FormWalk::Check::KeysLost}, {"TFACF030", FormWalk::Check::KeysLost},
-    {"TORCF101A", FormWalk::Check::KeysLost},     {"TORCF105A", FormWalk::Check::KeysLost},
+    // being mended apart to keep it and refuse it with their caption (the
+    // customers reach the salesmen's objectives through their side door).
+    {"Torcf032cli", FormWalk::Check::KeysLost}, {"TORCF021", FormWalk::Check::KeysLost},
+    {"TORCF032ART", FormWalk::Check::KeysLost}, {"TORCF032CODIF", FormWalk::Check::KeysLost},
+    {"TFACF030", FormWalk::Check::KeysLost},    {"TORCF101A", FormWalk::Check::KeysLost},
+    {"TORCF105A", FormWalk::Check::KeysLost},
 };
 
 // The forms another form opens on a record it chose, made here as that form

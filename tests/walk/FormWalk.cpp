@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/RecordClaims.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/BoundControl.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/NumberEdit.h"
@@ -17,7 +18,9 @@
 #include "shell/forms/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
@@ -33,6 +36,7 @@
 #include <QToolButton>
 #include <QAction>
 #include <QTest>
+#include <QValidator>
 
 #include <gtest/gtest.h>
 
@@ -472,6 +476,76 @@ QStringList takenValues(Scenario& scenario, const TakenValues& takes)
     return values;
 }
 
+// Values a field takes only as they agree with others the form shows: an
+// order's packing, whose boxes and pallets must each hold the units to
+// produce (or none), which the demo's orders do not. Typed now and then
+// instead, they let a filling's Gravar go through, so that what it stores
+// (and what it might drop) is walked too. Empty: none fits what is shown.
+struct ComputedValue {
+    const char* form;
+    const char* fields;
+    QString (*value)(const QWidget& window, const QString& field);
+};
+
+double shownNumber(const QWidget& window, const QString& name)
+{
+    const auto* edit = window.findChild<QLineEdit*>(name);
+    return edit ? kv::text::parseNumber(edit->text()).value_or(0.0) : 0.0;
+}
+
+// The units a block of packing ("EXT", "PLT") holds as shown, but for its row `skip`.
+double packedAsShown(const QWidget& window, const QString& block, int skip = 0)
+{
+    double total = 0;
+    for (int row = 1; row <= 4; ++row)
+        if (row != skip)
+            total += shownNumber(window, QStringLiteral("Edit_QTD%1%2A").arg(block).arg(row))
+                     * shownNumber(window, QStringLiteral("Edit_QTD%1%2B").arg(block).arg(row));
+    return total;
+}
+
+// How many units a quantity to produce stands for (a thousand, where the
+// quote counts in thousands), as the form shows it beside the quantity.
+double unitsPerQuantity(const QWidget& window)
+{
+    const auto* label = window.findChild<QLabel*>(QStringLiteral("Label_TotalProduzir"));
+    const double units =
+        label ? kv::text::parseNumber(QString(label->text()).remove(QLatin1Char('.'))).value_or(0.0) : 0.0;
+    const double quantity = shownNumber(window, QStringLiteral("Edit_QUANTFINAL"));
+    return quantity > 0 && units / quantity >= 500 ? 1000 : 1;
+}
+
+QString typedNumber(double value)
+{
+    if (value <= 0 || !std::isfinite(value))
+        return {};
+    if (value == std::floor(value))
+        return QString::number(value, 'f', 0);
+    return QString::number(value, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+constexpr ComputedValue Computes[] = {
+    // The quantity the packing shown holds (both blocks agreeing, or one given).
+    {"TORCF101A|TORCF105A", "Edit_QUANTFINAL",
+     [](const QWidget& window, const QString&) {
+         const double boxes = packedAsShown(window, QStringLiteral("EXT"));
+         const double pallets = packedAsShown(window, QStringLiteral("PLT"));
+         if (boxes > 0 && pallets > 0 && std::abs(boxes - pallets) > 1e-6)
+             return QString();
+         return typedNumber(std::max(boxes, pallets) / unitsPerQuantity(window));
+     }},
+    // A row's units per package that makes its block hold the units to produce.
+    {"TORCF101A|TORCF105A",
+     "Edit_QTDEXT1B|Edit_QTDEXT2B|Edit_QTDEXT3B|Edit_QTDEXT4B|Edit_QTDPLT1B|Edit_QTDPLT2B|Edit_QTDPLT3B|Edit_QTDPLT4B",
+     [](const QWidget& window, const QString& field) {
+         const QString block = field.mid(8, 3);
+         const int row = field.mid(11, 1).toInt();
+         const double count = shownNumber(window, QStringLiteral("Edit_QTD%1%2A").arg(block).arg(row));
+         const double units = shownNumber(window, QStringLiteral("Edit_QUANTFINAL")) * unitsPerQuantity(window);
+         return count > 0 ? typedNumber((units - packedAsShown(window, block, row)) / count) : QString();
+     }},
+};
+
 // Forms whose accepted close hands the code they claimed to the form that
 // opened them: the article coding's code goes to the article form, which
 // stores the article with it or gives it up. Walked alone, such a form's
@@ -554,6 +628,47 @@ protected:
 private:
     std::function<void(const QWidget*)> m_focused;
 };
+
+// The keys of `typed` a field dropped as they were typed into it (empty:
+// none, or none it can be told of): those its validator refused one by one,
+// as the edit refuses them, where what it shows is what is left of them. A
+// field's limit of characters, its letter case, a text it grows or reformats
+// as typed, a combo box and a mask are what the field is built to do: never
+// a key lost.
+QString lostKeys(const QLineEdit& edit, const QString& typed)
+{
+    if (typed.isEmpty() || !edit.inputMask().isEmpty() || qobject_cast<QComboBox*>(edit.parentWidget())
+        || qobject_cast<QAbstractSpinBox*>(edit.parentWidget()))
+        return {};
+    const QValidator* validator = edit.validator();
+    const auto takes = [validator](const QString& text) {
+        QString probe = text;
+        int cursor = static_cast<int>(probe.size());
+        return !validator || validator->validate(probe, cursor) != QValidator::Invalid;
+    };
+    QString kept;
+    QString dropped;
+    for (const QChar key : typed) {
+        // Full: no character at all goes after what it holds (its length,
+        // a number's digits or decimals), so the rest is the limit's.
+        if (kept.size() >= edit.maxLength()
+            || std::none_of(std::begin(u"0aA"), std::end(u"0aA") - 1,
+                            [&](char16_t other) { return takes(kept + QChar(other)); }))
+            break;
+        QString probe = kept + key;
+        int cursor = static_cast<int>(probe.size());
+        if (validator && validator->validate(probe, cursor) == QValidator::Invalid) {
+            dropped += key;
+            continue;
+        }
+        if (probe.size() <= kept.size())
+            break; // the validator cut it to the field's characters
+        kept = probe;
+    }
+    if (dropped.isEmpty() || edit.text().compare(kept, Qt::CaseInsensitive) != 0)
+        return {};
+    return dropped;
+}
 
 } // namespace
 
@@ -1151,6 +1266,13 @@ QString FormWalk::valueFor(QWidget* field, bool refused)
 {
     static const QStringList words{QStringLiteral("PASSEIO"), QStringLiteral("TESTE"), QStringLiteral("ABC"),
                                    QStringLiteral("Caixa Nova"), QStringLiteral("XPTO")};
+    for (const ComputedValue& computes : Computes) {
+        if (refused || !listed(computes.form, m_form) || !listed(computes.fields, field->objectName())
+            || m_random.bounded(2) != 0)
+            continue;
+        if (const QString value = computes.value(*field->window(), field->objectName()); !value.isEmpty())
+            return value;
+    }
     for (const TakenValues& takes : Takes) {
         if (refused || m_form != QLatin1String(takes.form) || field->objectName() != QLatin1String(takes.field)
             || m_random.bounded(2) != 0)
@@ -1303,6 +1425,16 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
                 if (QWidget* asked = QApplication::focusWidget();
                     !aimed && fields.contains(asked) && m_checkRandom.bounded(2) == 0)
                     field = asked;
+                // Now and then a field whose value agrees with others (`Computes`),
+                // which one drawn among the many seldom is.
+                QList<QWidget*> computed;
+                for (QWidget* candidate : std::as_const(fields))
+                    if (std::any_of(std::begin(Computes), std::end(Computes), [&](const ComputedValue& computes) {
+                            return listed(computes.form, m_form) && listed(computes.fields, candidate->objectName());
+                        }))
+                        computed << candidate;
+                if (!aimed && !computed.isEmpty() && m_checkRandom.bounded(4) == 0)
+                    field = computed.at(m_checkRandom.bounded(static_cast<int>(computed.size())));
                 const bool refused = !aimed && forced == Gesture::Nothing && m_random.bounded(3) == 0;
                 const QString value = aimed ? aim.value : valueFor(field, refused);
                 told(Gesture::Type,
@@ -1331,18 +1463,42 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
                     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
                     if (value.isEmpty())
                         QTest::keyClick(field, Qt::Key_Delete);
+                    const std::size_t saidBefore = m_scenario.messages().entries().size();
                     driver.typeText(value);
-                    if (auto* edit = qobject_cast<QLineEdit*>(field))
+                    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
                         done.shown = edit->text();
+                        // Keys dropped as they were typed, nothing said: the
+                        // field no longer shows what the user typed.
+                        if (m_scenario.messages().entries().size() == saidBefore && QApplication::focusWidget() == edit)
+                            done.lostKeys = lostKeys(*edit, value);
+                    }
                     m_pending = {field, value, done.table, done.column, done.changedColumnsOnly, refused};
                 }
                 return done;
             }
             break;
         case Gesture::Enter:
-            if (QApplication::focusWidget() && QApplication::focusWidget()->window() == window) {
-                told(Gesture::Enter, QStringLiteral("Enter em %1").arg(QApplication::focusWidget()->objectName()));
-                driver.enter();
+            if (QWidget* from = QApplication::focusWidget(); from && from->window() == window) {
+                // Now and then Return on through the fields, as a user goes
+                // through a line's or a record's fields to the last, whose
+                // exit stores it: drawn apart, so that the gestures' stream
+                // stays as it was. It stops where something is said, the
+                // focus stays or leaves the window.
+                const int presses = m_checkRandom.bounded(4) == 0 ? m_checkRandom.bounded(2, 13) : 1;
+                told(Gesture::Enter,
+                     presses > 1 ? QStringLiteral("Enter até %1 vezes desde %2").arg(presses).arg(from->objectName())
+                                 : QStringLiteral("Enter em %1").arg(from->objectName()));
+                const std::size_t saidBefore = m_scenario.messages().entries().size();
+                for (int press = 0; press < presses; ++press) {
+                    QWidget* at = QApplication::focusWidget();
+                    if (!at || at->window() != window || !window->isVisible()
+                        || m_scenario.messages().entries().size() != saidBefore)
+                        break;
+                    driver.enter();
+                    m_scenario.settle();
+                    if (QApplication::focusWidget() == at)
+                        break;
+                }
                 return done;
             }
             break;
@@ -1574,6 +1730,12 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
                  || entries[i].kind == ScriptedMessages::Kind::Beep)
                 && !onlyWarned(entries[i], i));
     refused = refused || done.fieldRefused;
+    // A key a field drops as it is typed, without a word, is typing lost: what
+    // the field then stores is not what was typed, and nothing says so.
+    if (done.kind == Gesture::Type && !done.lostKeys.isEmpty())
+        fault(QStringLiteral("\"%1\": o campo deixou cair \"%2\" sem aviso e mostra \"%3\"")
+                  .arg(done.text, done.lostKeys, done.shown),
+              Check::KeysLost);
     const GestureRow& row = rowOf(done.kind);
     const QStringList written = stored(writes);
     // A dataset stores or deletes its record by the record's key: a statement

@@ -65,8 +65,9 @@ enum class Visit {
 // after every gesture the checks, on every write of every database the
 // database layer tells of (kv::db::WriteObserver): a refused step, Cancelar,
 // a move or a leave with nothing typed, and the keystrokes of a field write
-// nothing; a value a check refused is never written later; what a form
-// shows of its tables is what they hold; a second workstation changes or
+// nothing; a field shows what was typed into it or says why; a value a
+// check refused is never written later; what a form shows of its tables is
+// what they hold; a second workstation changes or
 // deletes the form's record now and then, and no save of the form writes
 // over that unseen (OtherWorkstation.h). A fault is reported with the seed,
 // the form, every gesture walked on it and the settings that walk it again.
@@ -129,6 +130,7 @@ public:
         DeclinedDeleteWrote,
         OverwroteOther, // a save wrote over what another workstation stored meanwhile
         ClaimLeft, // a number claimed and neither stored nor given up
+        KeysLost, // a field dropped keys typed into it without a word
         Other
     };
 
@@ -143,6 +145,7 @@ private:
         QString control; // the button a side door or a Cancelar clicked
         QString field; // the field typed into
         QString shown; // what the field shows once typed into (what it took of the keys)
+        QString lostKeys; // the keys it dropped as they were typed, nothing said
         bool typed = false;
         bool refusable = false;
         QString value;

@@ -524,6 +524,19 @@ QString typedNumber(double value)
     return QString::number(value, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// A packing row whose count shows 0 packs nothing: the fillings clear its
+// units to 0 and store it so (its Gravar asks no units of it), though
+// leaving its units field empty is refused as the row's count is asked for.
+bool packsNothing(const QWidget& window, const QString& form, const QString& field)
+{
+    static const QRegularExpression units(QStringLiteral("^Edit_QTD(EXT|PLT)[1-4]B$"));
+    if (!listed("TORCF101A|TORCF105A", form) || !units.match(field).hasMatch())
+        return false;
+    QString count = field;
+    count.back() = QLatin1Char('A');
+    return shownNumber(window, count) == 0.0;
+}
+
 constexpr ComputedValue Computes[] = {
     // The quantity the packing shown holds (both blocks agreeing, or one given).
     {"TORCF101A|TORCF105A", "Edit_QUANTFINAL",
@@ -1178,8 +1191,9 @@ void FormWalk::step(QWidget* window, int index)
                            && std::any_of(std::begin(NewRecordSaves), std::end(NewRecordSaves),
                                           [this](const NewRecordSave& saves) { return m_form == saves.form; });
         m_scenario.settle();
-        // The field the gesture left, and the one it came to.
-        done.declared = leaving;
+        // The field the gesture left, and the one it came to (with those a
+        // gesture passed through on its way, which it declared itself).
+        done.declared.insert(done.declared.begin(), leaving.begin(), leaving.end());
         for (Done::Expected& expected : declared(window, true))
             done.declared.push_back(std::move(expected));
     } catch (...) {
@@ -1494,10 +1508,18 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
                     if (!at || at->window() != window || !window->isVisible()
                         || m_scenario.messages().entries().size() != saidBefore)
                         break;
+                    // What the fields passed through write by design, as
+                    // each left and entered (the first left is the caller's).
+                    if (press > 0)
+                        for (Done::Expected& expected : declared(window, false))
+                            done.declared.push_back(std::move(expected));
                     driver.enter();
                     m_scenario.settle();
                     if (QApplication::focusWidget() == at)
                         break;
+                    if (press + 1 < presses)
+                        for (Done::Expected& expected : declared(window, true))
+                            done.declared.push_back(std::move(expected));
                 }
                 return done;
             }
@@ -1790,15 +1812,17 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
     expectPaired(writes, messagesBefore);
     // What was typed is kept out of the record once it is refused; the same
     // value taken later (by another field) may be stored.
+    const bool askedFor = !window->isVisible() || !packsNothing(*window, m_form, done.field);
     if (done.typed) {
         std::erase_if(m_refused, [&](const Refused& r) { return r.value == done.value; });
-        if (refused && done.refusable && (!done.value.isEmpty() || done.changedColumnsOnly))
+        if (askedFor && refused && done.refusable && (!done.value.isEmpty() || done.changedColumnsOnly))
             m_refused.push_back({done.value, done.table, done.column, done.text});
     }
     // A value the field's own check refused when the walk ran it is stored
     // under that column by no gesture, however it skips the check.
     if (done.fieldChecked) {
-        if (done.fieldRefused && !done.table.isEmpty() && (!done.value.isEmpty() || done.changedColumnsOnly))
+        if (askedFor && done.fieldRefused && !done.table.isEmpty()
+            && (!done.value.isEmpty() || done.changedColumnsOnly))
             m_refused.push_back({done.value, done.table, done.column, done.text, !done.refusable});
         // The gesture's own writes went after the check refused: judged as a refused step's above.
     }
@@ -2060,8 +2084,8 @@ void FormWalk::expectStoredAsTyped(const Done& done, const std::vector<kv::db::R
             bool storedNumber = false;
             const double stored = found->second.toDouble(&storedNumber);
             const QString kept = found->second.toString().trimmed();
-            // A figure may be rounded to its field's decimals; a text to its case.
-            const bool same = typedNumber ? storedNumber && std::abs(stored - number) < 1
+            // A figure may be rounded to the cent (or finer); a text to its case.
+            const bool same = typedNumber ? storedNumber && std::abs(stored - number) <= 0.005 + 1e-9
                                           : kept.compare(typed.value.trimmed(), Qt::CaseInsensitive) == 0;
             if (!same)
                 fault(QStringLiteral("o que se escreveu em \"%1\" foi aceite sem aviso e gravado de outro modo: "

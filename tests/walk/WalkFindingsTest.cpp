@@ -354,6 +354,47 @@ TEST(WalkFindingsServerAway, ACountrySavedAsTheServerGoesStaysInEditAsTyped)
     });
 }
 
+// The agents (PostgreSQL seed 99602), every one deleted: a telephone typed
+// into the empty list starts a new agent without Inserir. Cancelar, then a
+// telephone typed again and, the server lost, a click on the list: a return
+// after Cancelar writes nothing, yet it posted the new agent, with no code,
+// among the changes the close then wrote unchecked (shown as stored meanwhile).
+// Now the return checks the row as a save would: the code is asked for, the
+// agent goes on being typed, and Cancelar leaves the list empty.
+TEST(WalkFindingsServerAway, ANewRowTypedIntoAnEmptyTableIsNeverPostedWithoutItsKey)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Scenario scenario;
+    scenario.login(Engine::Postgres, Company::Demo);
+    scenario.invoicingDatabase()->exec(QStringLiteral("DELETE FROM AGENTES"));
+    FormDriver form = scenario.open(QStringLiteral("TFACF031"));
+    kv::db::Dataset& rows = *form.find<kv::ui::DbGrid>(QStringLiteral("DBGrid1"))->dataset();
+    ASSERT_EQ(form.gridRowCount(QStringLiteral("DBGrid1")), 0);
+    form.type(QStringLiteral("Edit_Telefone2"), QStringLiteral("ABC"));
+    form.clickRow(QStringLiteral("DBGrid1"), 0);
+    EXPECT_EQ(scenario.messages().lastText(), QStringLiteral("DIGITE DE [1] a [99999]"));
+    form.click(QStringLiteral("BotCancelar"));
+    scenario.settle();
+    ASSERT_EQ(rows.state(), kv::db::DatasetState::Browse);
+    form.type(QStringLiteral("Edit_Telefone2"), QStringLiteral("ABC"));
+    scenario.messages().clear();
+    {
+        kv::test::ServerAway away(*scenario.invoicingDatabase());
+        form.type(QStringLiteral("Edit_Telefone2"), QStringLiteral("XPTO"));
+        form.clickRow(QStringLiteral("DBGrid1"), 0);
+        scenario.settle();
+    }
+    EXPECT_TRUE(scenario.messages().texts().contains(QStringLiteral("DIGITE DE [1] a [99999]")))
+        << scenario.messages().texts().join(u'|').toStdString();
+    EXPECT_EQ(rows.state(), kv::db::DatasetState::Insert);
+    EXPECT_FALSE(form.isEnabled(QStringLiteral("BitTerminar")));
+    cancelAndClose(scenario, form, [&] {
+        EXPECT_EQ(form.gridRowCount(QStringLiteral("DBGrid1")), 0);
+        EXPECT_FALSE(rows.hasPendingChanges());
+    });
+    EXPECT_EQ(scenario.rows(scenario.invoicingDatabase(), QStringLiteral("SELECT CODIGO FROM AGENTES")).size(), 0);
+}
+
 // A customisation table (PostgreSQL seed 99701): a new value typed on a
 // country's rows, its save by a click on the list failed as the server went,
 // the close box answered No. Once the server is back, Cancelar gives up the

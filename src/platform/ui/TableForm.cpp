@@ -259,12 +259,15 @@ void TableForm::saveAndBrowse()
         return;
     }
     const bool applies = appliesOnReturn();
-    if (applies) {
+    const bool rowEdited =
+        m_table->state() == kv::db::DatasetState::Edit || m_table->state() == kv::db::DatasetState::Insert;
+    // A return that does not apply still posts the row being typed (a new
+    // one typed into an empty table included) among the changes a later
+    // apply writes unchecked: it is checked here as a save would check it.
+    if (applies || rowEdited) {
         // A check that could not be made (the database lost as it read) has
         // said why and refuses the save as a failed check does: the row goes
         // on being edited as typed, never posted by the click that came here.
-        const bool rowEdited =
-            m_table->state() == kv::db::DatasetState::Edit || m_table->state() == kv::db::DatasetState::Insert;
         bool passed = false;
         if (!guarded([&] { passed = beforeApply(); })) {
             keepRowUnsaved(rowEdited);

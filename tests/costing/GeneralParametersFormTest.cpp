@@ -268,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Costing, ParametersClose,
                                             ::testing::ValuesIn(engines())),
                          caseName<CloseCase>);
 
-// While the form is open another workstation numbers a quote and a
-// production order; Terminar writes the user's change and keeps them.
+// While the form is open another workstation numbers a quote and types a
+// production-order series; Terminar writes the user's change and keeps them.
 TEST_P(ParametersForm, TerminarKeepsTheCountersRaisedElsewhere)
 {
     SKIP_WITHOUT(GetParam());
@@ -386,6 +386,12 @@ INSTANTIATE_TEST_SUITE_P(
             ElsewhereCase{"department", 0, "Edit_Depart", "Compras", "DEPARTAMENTO", "'Manutenção'",
                           "Departamento Manutenção"},
             ElsewhereCase{"order copies", 1, "Edit_OfVia8", "2", "OFVIA8", "'3'", "Vias do O.Fabrico 8 3"},
+            // Nothing gives production orders these numbers: a series is
+            // only typed, so one typed elsewhere is not a counter raised.
+            ElsewhereCase{"order series typed higher here", 1, "Edit_OfNro2", "26", "OFNRO2", "1",
+                          "Ordens de Fabrico Séries 2 1"},
+            ElsewhereCase{"order series typed lower here", 1, "Edit_OfNro1", "5", "OFNRO1", "900",
+                          "Ordens de Fabrico Séries 1 900"},
             ElsewhereCase{"order print type", 1, "Edit_TipoOrdFab", "A", "TIPOORDFAB", "'B'",
                           "Ordens de Fabrico Tipo Impressão B"},
             ElsewhereCase{"print page", 1, "Check_PrintPag2", "", "PRINTPAG2", "'N'", "Páginas de Impressão 2 N"},

@@ -1,7 +1,6 @@
 // Saving the general costing parameters from two workstations: the form's
 // connection writes only what its user changed, and never takes back a
-// quote or production-order number that the other workstation gave out
-// while the form was open.
+// quote number that the other workstation gave out while the form was open.
 #include "costing/CostingSession.h"
 
 #include "costing/core/GeneralParameters.h"
@@ -67,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(CounterCase{"raised elsewhere, left alone here", "ORCNRO1", 1250, 1260, 1250, 1260},
                           CounterCase{"raised here only", "ORCNRO2", 40, std::nullopt, 45, 45},
                           CounterCase{"lowered here on purpose", "ORCNRO3", 10, std::nullopt, 5, 5},
-                          CounterCase{"raised in both, higher elsewhere", "OFNRO1", 830, 850, 840, 850},
-                          CounterCase{"raised in both, higher here", "OFNRO2", 830, 850, 900, 900},
+                          CounterCase{"raised in both, higher elsewhere", "ORCNRO4", 830, 850, 840, 850},
+                          CounterCase{"raised in both, higher here", "ORCNRO2", 830, 850, 900, 900},
                           CounterCase{"lowered here, raised elsewhere", "ORCNRO5", 1250, 1260, 1000, 1260},
-                          CounterCase{"empty counter given its first number", "OFNRO5", 0, std::nullopt, 1, 1}),
+                          CounterCase{"empty counter given its first number", "ORCNRO5", 0, std::nullopt, 1, 1}),
         ::testing::ValuesIn(engines())),
     [](const auto& testInfo) {
         std::string name = std::get<0>(testInfo.param).label;

@@ -20,8 +20,10 @@ qint64 counterValue(const QVariant& value) { return value.isValid() && !value.is
 
 const QStringList& GeneralParameters::counterColumns()
 {
-    static const QStringList columns{"ORCNRO1", "ORCNRO2", "ORCNRO3", "ORCNRO4", "ORCNRO5",
-                                     "OFNRO1",  "OFNRO2",  "OFNRO3",  "OFNRO4",  "OFNRO5"};
+    // The production-order series are not among them: no program gives
+    // their numbers out, a user only types them, so one typed on another
+    // workstation is a change to check like any other column.
+    static const QStringList columns{"ORCNRO1", "ORCNRO2", "ORCNRO3", "ORCNRO4", "ORCNRO5"};
     return columns;
 }
 

@@ -20,7 +20,7 @@ struct ParameterChange {
     QVariant edited;
 };
 
-// A counter that another workstation raised past the value the user typed
+// A quote counter that another workstation raised past the value the user typed
 // while the form was open: the higher number stays.
 struct CounterKept {
     QString column;
@@ -43,8 +43,8 @@ public:
     // when another workstation changed one meanwhile, nothing is written and a
     // DbError of kind Changed says what it stored, naming each column by its
     // caption in `captions` (column in capitals -> what the form shows for
-    // it), by the column itself where none is given. A quote or
-    // production-order counter is written as typed only when nobody raised
+    // it), by the column itself where none is given. A quote counter (which
+    // the quote worksheet raises) is written as typed only when nobody raised
     // it since the form read it; when another
     // workstation did, the higher of the two stays, so a number already
     // given out is never given again; each counter kept higher than typed is
@@ -56,7 +56,7 @@ public:
     // What the form tells the user of a counter kept higher than typed.
     static QString counterKeptMessage(const CounterKept& kept);
 
-    // ORCNRO1..ORCNRO5 and OFNRO1..OFNRO5.
+    // ORCNRO1..ORCNRO5.
     static const QStringList& counterColumns();
 
     static QString missingRowMessage(); // "Parâmetros Gerais Inexistentes !!"

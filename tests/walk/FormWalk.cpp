@@ -1503,10 +1503,15 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
                      presses > 1 ? QStringLiteral("Enter até %1 vezes desde %2").arg(presses).arg(from->objectName())
                                  : QStringLiteral("Enter em %1").arg(from->objectName()));
                 const std::size_t saidBefore = m_scenario.messages().entries().size();
+                // It stops, too, once a field's exit wrote: that write is judged
+                // by what its own exit said, not by the fields after it.
+                const std::vector<kv::db::RowWrite>* wrote = m_writes->steps.empty() ? nullptr : m_writes->steps.back();
+                const std::size_t writtenBefore = wrote ? wrote->size() : 0;
                 for (int press = 0; press < presses; ++press) {
                     QWidget* at = QApplication::focusWidget();
                     if (!at || at->window() != window || !window->isVisible()
-                        || m_scenario.messages().entries().size() != saidBefore)
+                        || m_scenario.messages().entries().size() != saidBefore
+                        || (wrote && wrote->size() != writtenBefore))
                         break;
                     // What the fields passed through write by design, as
                     // each left and entered (the first left is the caller's).

@@ -675,6 +675,69 @@ TEST_P(CustomerFormTest, AnInvoicingLineChangedElsewhereIsToldAndKept)
     EXPECT_EQ(a.inv->scalar("SELECT DIA FROM CLIFACAUTO WHERE CODIGO = 10").toInt(), 20);
 }
 
+// A line is changed over the line as the page read it: a contract end
+// another program stored with a time is no change made elsewhere, and the
+// time stays with the day shown; a line deleted elsewhere is told in the
+// words every rewrite of a row gone uses. Before, the line was rebuilt from
+// the page's days and found "changed elsewhere" at every change, and the
+// deleted line was told "O registo já não existe ...".
+struct InvoicingLineReadCase {
+    const char* label;
+    QTime contractEndTime; // as another program stored it
+    bool deletedElsewhere; // after the page read it
+    const char* told; // null: written
+};
+
+class InvoicingLineAsRead : public ::testing::TestWithParam<std::tuple<InvoicingLineReadCase, Engine>> {};
+
+TEST_P(InvoicingLineAsRead, IsChangedOverWhatThePageRead)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Approval a(engine);
+    const QDateTime contractEnd(QDate(2024, 12, 31), c.contractEndTime);
+    kv::test::insertRows(
+        *a.inv, "CLIFACAUTO",
+        {"CODIGO", "DETAIL", "POSICAO", "ARTIGO", "DESIGN", "QUANTID", "PRECO", "PERIOD", "DIA", "DATINICONTRACTO",
+         "DATFIMCONTRACTO"},
+        {{10, 1, 1, "", "Avença", 0.0, 0.0, "T", 5, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), contractEnd}});
+    FormDriver form = a.open();
+    auto* notebook = form.find<QTabWidget>("NB");
+    QTest::mouseClick(notebook->tabBar(), Qt::LeftButton, Qt::NoModifier, notebook->tabBar()->tabRect(6).center());
+    QApplication::processEvents();
+    form.focus("GridFactAuto");
+    form.click("BotLinha3");
+    if (c.deletedElsewhere)
+        a.inv->exec("DELETE FROM CLIFACAUTO WHERE CODIGO = 10");
+    a.scenario.messages().clear();
+    form.type("EditDesign", "Avença anual");
+    form.focus("EditPeriod");
+    form.focus("EditDatFim");
+    form.focus("GridFactAuto");
+    const QStringList said = a.scenario.messages().texts();
+    if (c.told) {
+        EXPECT_EQ(said, QStringList{QString::fromUtf8(c.told)});
+        EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 10"), 0);
+        return;
+    }
+    EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+    const kv::db::NamedRows now(
+        a.scenario.rows(a.inv, "SELECT DESIGN, DATFIMCONTRACTO FROM CLIFACAUTO WHERE CODIGO = 10"));
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0]["DESIGN"].toString().trimmed(), "Avença anual");
+    EXPECT_EQ(now[0]["DATFIMCONTRACTO"].toDateTime(), contractEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvoicingLineAsRead,
+    ::testing::Combine(::testing::Values(InvoicingLineReadCase{"contractEndAtMidnight", QTime(0, 0), false, nullptr},
+                                         InvoicingLineReadCase{"contractEndWithATime", QTime(10, 30), false, nullptr},
+                                         InvoicingLineReadCase{"deletedElsewhere", QTime(0, 0), true,
+                                                               "O registo já não existe na base de dados como foi "
+                                                               "lido: outro utilizador alterou-o ou eliminou-o."}),
+                       ::testing::ValuesIn(kv::test::engines())),
+    kv::test::caseName<InvoicingLineReadCase>);
+
 // Invoicing lines typed for a new customer that is then cancelled, or whose
 // form is closed, go with it; another customer's lines stay.
 TEST_P(CustomerFormTest, InvoicingLinesOfACancelledNewCustomerGoWithIt)

@@ -52,6 +52,22 @@ protected:
         return found;
     }
 
+    // Customer 101's line of invoice 1 at `position`, as the page's list reads it.
+    kv::customers::ReadLine readLine(int position = 1)
+    {
+        const kv::db::NamedRows rows(scenario.rows(db, InvoicingLines::linesSql(), {{"WCliNro", 101}}));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i]["DETAIL"].toInt() != 1 || rows[i]["POSICAO"].toInt() != position)
+                continue;
+            kv::customers::ReadLine read;
+            for (const QString& column : InvoicingLines::lineColumns())
+                read.insert(column, rows[i][column]);
+            return read;
+        }
+        ADD_FAILURE() << "no line " << position;
+        return {};
+    }
+
     using QueryRows = std::vector<std::vector<QVariant>>;
     QueryRows rowsOfLine() { return db->query("SELECT * FROM CLIFACAUTO WHERE CODIGO = 101").rows; }
 
@@ -147,8 +163,7 @@ TEST_P(Lines, AChangedLineKeepsItsPositionAndIsFoundByItsOldArticle)
     changed.designation = "Linha livre";
     changed.quantity = 0;
     changed.price = 0;
-    InvoicingLine read = line(1);
-    read.position = 1;
+    const kv::customers::ReadLine read = readLine();
     lines.update(read, changed);
     const kv::db::NamedRows rows(
         scenario.rows(db, "SELECT POSICAO, ARTIGO, DESIGN FROM CLIFACAUTO WHERE CODIGO = 101"));
@@ -157,8 +172,9 @@ TEST_P(Lines, AChangedLineKeepsItsPositionAndIsFoundByItsOldArticle)
     EXPECT_TRUE(rows[0]["ARTIGO"].toString().trimmed().isEmpty());
     EXPECT_EQ(rows[0]["DESIGN"].toString().trimmed(), "Linha livre");
     // A line another workstation removed meanwhile is reported, not silently lost.
+    const kv::customers::ReadLine free = readLine();
     lines.remove(101, 1, 1, "");
-    EXPECT_THROW(lines.update(changed, changed), kv::db::DbError);
+    EXPECT_THROW(lines.update(free, changed), kv::db::DbError);
 }
 
 // A line changed here is written only over the line as it was read: what
@@ -184,12 +200,13 @@ TEST_P(Lines, AChangedLineIsWrittenOnlyOverTheLineAsRead)
     for (const ChangedLineCase& c : cases) {
         SCOPED_TRACE(c.label);
         db->exec("DELETE FROM CLIFACAUTO");
-        InvoicingLine read = line(1);
-        read.position = lines.insert(read);
+        InvoicingLine typed = line(1);
+        typed.position = lines.insert(typed);
+        const kv::customers::ReadLine read = readLine();
         if (*c.column)
             db->exec(QStringLiteral("UPDATE CLIFACAUTO SET %1 = :V").arg(QLatin1String(c.column)), {{"V", c.value}});
         const QueryRows before = rowsOfLine();
-        InvoicingLine changed = read;
+        InvoicingLine changed = typed;
         changed.designation = "Avença anual";
         changed.day = 20;
         if (!*c.told) {
@@ -202,6 +219,35 @@ TEST_P(Lines, AChangedLineIsWrittenOnlyOverTheLineAsRead)
         kv::test::expectRefusedAsChangedElsewhere([&] { lines.update(read, changed); }, c.told);
         EXPECT_EQ(rowsOfLine(), before);
     }
+}
+
+// A line whose dates another program stored with a time is changed over
+// the line as read: the day the page shows stands for that date, and the
+// time stays with it. Before, the line was rebuilt from what the page
+// showed (the day at midnight), found "changed elsewhere" at every change.
+TEST_P(Lines, ADateStoredWithATimeIsChangedAsRead)
+{
+    kv::test::insertRows(*db, "CLIFACAUTO",
+                         {"CODIGO", "DETAIL", "POSICAO", "ARTIGO", "DESIGN", "QUANTID", "PRECO", "PERIOD", "DIA",
+                          "DATINICONTRACTO", "DATFIMCONTRACTO"},
+                         {{101, 1, 1, "SERV-01", "Avença", 1.0, 120.5, "M", 5,
+                           QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(10, 30))}});
+    InvoicingLines lines(db);
+    const kv::customers::ReadLine read = readLine();
+    InvoicingLine changed = line(1);
+    changed.position = 1;
+    changed.designation = "Avença anual";
+    lines.update(read, changed);
+    const kv::db::NamedRows now(scenario.rows(db, "SELECT DESIGN, DATFIMCONTRACTO FROM CLIFACAUTO WHERE CODIGO = 101"));
+    EXPECT_EQ(now[0]["DESIGN"].toString().trimmed(), "Avença anual");
+    EXPECT_EQ(now[0]["DATFIMCONTRACTO"].toDateTime(), QDateTime(QDate(2024, 12, 31), QTime(10, 30)));
+    // A day changed on the page is written as that day.
+    const kv::customers::ReadLine again = readLine();
+    changed.contractEnd = QDate(2025, 6, 30);
+    lines.update(again, changed);
+    EXPECT_EQ(scenario.rows(db, "SELECT DATFIMCONTRACTO FROM CLIFACAUTO WHERE CODIGO = 101")[0]["DATFIMCONTRACTO"]
+                  .toDateTime(),
+              QDateTime(QDate(2025, 6, 30), QTime(0, 0)));
 }
 
 TEST_P(Lines, AnArticleGivesItsDesignationAndFirstPrice)

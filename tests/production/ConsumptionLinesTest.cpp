@@ -7,15 +7,19 @@
 #include "platform/db/DbError.h"
 #include "production/core/ConsumptionLines.h"
 #include "calculation/CostTables.h"
+#include "platform/text/NumberText.h"
 #include "support/ChangedElsewhere.h"
 #include "support/Scenario.h"
 
 #include <QDate>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using kv::production::ConsumptionLine;
 using kv::production::ConsumptionLines;
+using kv::production::LineFigure;
 using kv::production::OrderFigures;
 using kv::test::Engine;
 
@@ -241,6 +245,115 @@ TEST_P(ConsLinesDatabase, AChangedLineIsWrittenOnlyOverTheLineAsRead)
         ADD_FAILURE() << "a deleted line written";
     } catch (const kv::db::DbError& error) {
         EXPECT_EQ(error.kind(), kv::db::DbError::Kind::NotFound);
+    }
+}
+
+// A figure of a line as typed into its field, and the refusal that names
+// it by its caption: a machine's figure left empty and a machine's production
+// per hour of 0 beep only; any other line takes an empty figure as 0.
+struct FigureCase {
+    const char* label;
+    LineFigure figure;
+    const char* text;
+    QString (*message)(const QString& text, const QString& caption); // null: stands or beeps
+    bool beeps;
+};
+
+const FigureCase kFigures[] = {
+    {"passesEmpty", LineFigure::Passes, "", nullptr, true},
+    {"entryEmpty", LineFigure::Entry, " ", nullptr, true},
+    {"surfaceEmptyIsZero", LineFigure::Surface, "", nullptr, false},
+    {"consumptionEmptyIsZero", LineFigure::Consumption, "", nullptr, false},
+    {"perHourZero", LineFigure::PerHour, "0", nullptr, true},
+    {"perHourNegative", LineFigure::PerHour, "-5", kv::text::negativeNumberMessage, false},
+    {"makeReadyNotANumber", LineFigure::MakeReady, "1x", kv::text::notANumberMessage, false},
+    {"passesNotWhole", LineFigure::Passes, "1,5", kv::text::notAnIntegerMessage, false},
+    {"entryNotWhole", LineFigure::Entry, "2,5", kv::text::notAnIntegerMessage, false},
+    {"surfaceNegative", LineFigure::Surface, "-10", kv::text::negativeNumberMessage, false},
+    {"consumptionStands", LineFigure::Consumption, "2,5", nullptr, false},
+    {"makeReadyZeroStands", LineFigure::MakeReady, "0", nullptr, false},
+};
+
+TEST(ConsLineFigures, AreRefusedByTheirRuleNamingTheirCaption)
+{
+    for (const FigureCase& c : kFigures) {
+        SCOPED_TRACE(c.label);
+        const auto refusal = ConsumptionLines::figureRefusal(c.figure, QString::fromUtf8(c.text));
+        if (c.message)
+            EXPECT_EQ(refusal, c.message(QString::fromUtf8(c.text), ConsumptionLines::figureCaption(c.figure)));
+        else if (c.beeps)
+            EXPECT_EQ(refusal, QString());
+        else
+            EXPECT_EQ(refusal, std::nullopt);
+    }
+}
+
+// A line the figures' rules refuse is stored neither as a new line nor over
+// a stored one, whoever hands it to the lines; a machine's own figures are
+// judged on a machine line only. Before, the rules lived in the page's
+// fields and the lines took anything.
+struct LineRuleCase {
+    const char* label;
+    int type;
+    int code;
+    void (*figures)(ConsumptionLine&);
+    const char* refused; // the start of the refusal; null: stored
+};
+
+const LineRuleCase kLineRules[] = {
+    {"machineWithItsFigures", 1, 781, [](ConsumptionLine&) {}, nullptr},
+    {"machineWithoutProductionPerHour", 1, 781, [](ConsumptionLine& l) { l.perHour = 0; },
+     "O valor «0» não é aceite em \"Produção Hora\""},
+    {"machineWithNegativeMakeReady", 1, 781, [](ConsumptionLine& l) { l.makeReady = -1; },
+     "O valor «-1» não pode ser negativo em \"Acerto\"."},
+    {"machineWithNegativePasses", 1, 781, [](ConsumptionLine& l) { l.passes = -2; },
+     "O valor «-2» não pode ser negativo em \"Nrº Passagens\"."},
+    {"inkWithNegativeSurface", 2, 701, [](ConsumptionLine& l) { l.surface = -10; },
+     "O valor «-10» não pode ser negativo em \"Sup.Impressão\"."},
+    {"varnishWithNegativeConsumption", 3, 711, [](ConsumptionLine& l) { l.consumption = -2; },
+     "O valor «-2» não pode ser negativo em \"Consumo\"."},
+    {"varnishHasNoProductionPerHour", 3, 711, [](ConsumptionLine& l) { l.perHour = 0; }, nullptr},
+};
+
+TEST_P(ConsLinesDatabase, ALineItsRulesRefuseIsNeitherAddedNorWrittenOverAStoredOne)
+{
+    for (const LineRuleCase& c : kLineRules) {
+        SCOPED_TRACE(c.label);
+        app->exec("DELETE FROM ORCCONSUMOS");
+        ConsumptionLine good;
+        good.tableType = c.type;
+        good.code = c.code;
+        good.costClass = c.type == 1 ? "CM" : "MP";
+        good.passes = 1;
+        good.perHour = c.type == 1 ? 9000 : 0;
+        good.surface = c.type == 2 ? 40 : 0;
+        good.consumption = 0.5;
+        ConsumptionLine bad = good;
+        c.figures(bad);
+        const auto refusedWith = [&](const std::function<void()>& write) {
+            try {
+                write();
+            } catch (const kv::db::DbError& error) {
+                EXPECT_EQ(error.kind(), kv::db::DbError::Kind::ValueRange);
+                return error.text();
+            }
+            return QString();
+        };
+        const QString added = refusedWith([&] { lines->insert(bad, consFigures()); });
+        if (!c.refused) {
+            EXPECT_EQ(added, QString());
+            EXPECT_EQ(lines->read().size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(added.startsWith(QString::fromUtf8(c.refused))) << added.toStdString();
+        EXPECT_TRUE(lines->read().empty());
+        good.detail = lines->insert(good, consFigures());
+        const ConsumptionLine read = lines->read().front();
+        bad.detail = read.detail;
+        const auto before = app->query("SELECT * FROM ORCCONSUMOS").rows;
+        const QString changed = refusedWith([&] { lines->update(read, bad); });
+        EXPECT_TRUE(changed.startsWith(QString::fromUtf8(c.refused))) << changed.toStdString();
+        EXPECT_EQ(app->query("SELECT * FROM ORCCONSUMOS").rows, before);
     }
 }
 

@@ -509,45 +509,50 @@ void changeMachineLine(FillSession& f, FormDriver& form)
     ASSERT_EQ(form.focused(), "Edit_NroPass");
 }
 
+// The machine line changed to 8000 an hour, left with Tab: ready, not yet stored.
+void changeToEightThousandAnHour(FillSession& f, FormDriver& form)
+{
+    ASSERT_NO_FATAL_FAILURE(changeMachineLine(f, form));
+    f.leave(form, "Edit_NroPass", "1");
+    form.type("Edit_PrdHor", "8000");
+    form.tab();
+    f.scenario.settle();
+}
+
 // "&Gravar" while a consumption line is being changed or added: the line is
-// stored through its own checks, as leaving its remaining fields would store
-// it, and then the row; a line those checks refuse, or one that is no line
-// yet, stops the save with why, on its field, and nothing is written.
+// checked as leaving its remaining fields would check it, and stored with
+// the row, in its transaction; a line those checks refuse, one that is no
+// line yet, or a row its own checks refuse, stops the save with why, on its
+// field, and nothing is written.
 struct PendingLineCase {
     const char* label;
-    bool machineLine; // the item holds the machine line
+    void (*stored)(FillSession&); // what the item holds before the form opens; null: no line
     void (*gesture)(FillSession&, FormDriver&); // the line brought to where "&Gravar" finds it
     const char* storedColumn; // of line 1 after the save; null: no line 1
     double storedValue;
     const char* refusedAt; // null: saved and closed; else the field that keeps the focus
     const char* said; // the start of the refusal
+    int refusedPage; // the page that shows it
 };
 
 const PendingLineCase kPendingLines[] = {
-    {"changedMachineLineLeftWithTab", true,
-     [](FillSession& f, FormDriver& form) {
-         changeMachineLine(f, form);
-         f.leave(form, "Edit_NroPass", "1");
-         form.type("Edit_PrdHor", "8000");
-         form.tab();
-         f.scenario.settle();
-     },
-     "PRDHOR", 8000, nullptr, nullptr},
-    {"changedMachineTimeRecomputed", true,
+    {"changedMachineLineLeftWithTab", storeMachineLine, changeToEightThousandAnHour, "PRDHOR", 8000, nullptr, nullptr,
+     2},
+    {"changedMachineTimeRecomputed", storeMachineLine,
      [](FillSession& f, FormDriver& form) {
          changeMachineLine(f, form);
          f.leave(form, "Edit_NroPass", "1");
          form.type("Edit_PrdHor", "8000"); // 7.5 minutes: 0.07
      },
-     "CONSUMO", 0.07, nullptr, nullptr},
-    {"negativeProductionPerHour", true,
+     "CONSUMO", 0.07, nullptr, nullptr, 2},
+    {"negativeProductionPerHour", storeMachineLine,
      [](FillSession& f, FormDriver& form) {
          changeMachineLine(f, form);
          f.leave(form, "Edit_NroPass", "1");
          form.type("Edit_PrdHor", "-5");
      },
-     "PRDHOR", 9000, "Edit_PrdHor", "O valor «-5» não pode ser negativo em \"Produção Hora\"."},
-    {"emptyMakeReady", true,
+     "PRDHOR", 9000, "Edit_PrdHor", "O valor «-5» não pode ser negativo em \"Produção Hora\".", 2},
+    {"emptyMakeReady", storeMachineLine,
      [](FillSession& f, FormDriver& form) {
          changeMachineLine(f, form);
          f.leave(form, "Edit_NroPass", "1");
@@ -556,16 +561,17 @@ const PendingLineCase kPendingLines[] = {
      },
      "PRDHOR", 9000, "Edit_Acerto",
      "A linha de consumo em curso (tabela 1, código 781) não foi gravada: preencha «Acerto» ou cancele a linha com "
-     "«C»."},
-    {"inkPercentageNotLeft", false,
+     "«C».",
+     2},
+    {"inkPercentageNotLeft", nullptr,
      [](FillSession& f, FormDriver& form) {
          f.startLine(form);
          f.leave(form, "Edit_TipoTab", "2");
          f.leave(form, "Edit_CodTab", "701");
          form.type("Edit_SupImpress", "50"); // 2 g on 1000 sheets of 0.7 m², half printed
      },
-     "CONSUMO", 0.7, nullptr, nullptr},
-    {"machineFiguresNotTyped", false,
+     "CONSUMO", 0.7, nullptr, nullptr, 2},
+    {"machineFiguresNotTyped", nullptr,
      [](FillSession& f, FormDriver& form) {
          f.startLine(form);
          f.leave(form, "Edit_TipoTab", "1");
@@ -573,15 +579,26 @@ const PendingLineCase kPendingLines[] = {
      },
      nullptr, 0, "Edit_NroPass",
      "A linha de consumo em curso (tabela 1, código 781) não foi gravada: preencha «Nrº Passagens» ou cancele a "
-     "linha com «C»."},
-    {"codeNotTyped", false,
+     "linha com «C».",
+     2},
+    {"codeNotTyped", nullptr,
      [](FillSession& f, FormDriver& form) {
          f.startLine(form);
          form.type("Edit_TipoTab", "3");
      },
      nullptr, 0, "Edit_CodTab",
      "A linha de consumo em curso (tabela 3, código ) não foi gravada: preencha «Código da Tabela» ou cancele a "
-     "linha com «C»."},
+     "linha com «C».",
+     2},
+    // The row's own checks refuse the save: the line checked and ready is
+    // not stored either. Before, the line was stored first and stayed so.
+    {"lineWaitsForTheRowsChecks",
+     [](FillSession& f) {
+         storeMachineLine(f);
+         f.application()->exec("UPDATE ORDFABDET SET QTDEXT1A = 4, QTDEXT1B = 1000"); // 4000 of the 5000
+     },
+     changeToEightThousandAnHour, "PRDHOR", 9000, "Edit_QTDEXT1A",
+     "QUANTIDADES A EMBALAR DIFERENTES DA QTD. A PRODUZIR !!!", 1},
 };
 
 class FillPendingLine : public ::testing::TestWithParam<std::tuple<PendingLineCase, Engine>> {};
@@ -592,8 +609,8 @@ TEST_P(FillPendingLine, GravarStoresItThroughItsChecksOrSaysWhyNot)
     KV_SKIP_WITHOUT(engine);
     kv::test::Scenario s;
     FillSession f(s, engine);
-    if (c.machineLine)
-        storeMachineLine(f);
+    if (c.stored)
+        c.stored(f);
     FormDriver form = f.open();
     f.leave(form, "Edit_CD", "CD novo");
     ASSERT_NO_FATAL_FAILURE(c.gesture(f, form));
@@ -614,7 +631,7 @@ TEST_P(FillPendingLine, GravarStoresItThroughItsChecksOrSaysWhyNot)
     EXPECT_EQ(f.stored("CD").toString().trimmed(), "");
     ASSERT_EQ(s.messages().texts().size(), 1) << s.messages().texts().join(" / ").toStdString();
     EXPECT_TRUE(s.messages().lastText().startsWith(QString::fromUtf8(c.said))) << s.messages().lastText().toStdString();
-    EXPECT_EQ(form.find<QTabWidget>(QStringLiteral("TabControl"))->currentIndex(), 2);
+    EXPECT_EQ(form.find<QTabWidget>(QStringLiteral("TabControl"))->currentIndex(), c.refusedPage);
     EXPECT_EQ(form.focused(), c.refusedAt);
 }
 
@@ -622,6 +639,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, FillPendingLine,
                          ::testing::Combine(::testing::ValuesIn(kPendingLines),
                                             ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<PendingLineCase>);
+
+// A line ready when the row's own checks refused the save waits, in
+// progress, and goes with the row once the row is mended.
+TEST_P(FillForm, ALineHeldBackByTheRowGoesWithItOnceMended)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    kv::test::Scenario s;
+    FillSession f(s, GetParam());
+    storeMachineLine(f);
+    f.application()->exec("UPDATE ORDFABDET SET QTDEXT1A = 4, QTDEXT1B = 1000");
+    FormDriver form = f.open();
+    ASSERT_NO_FATAL_FAILURE(changeToEightThousandAnHour(f, form));
+    form.click("BitBtn_Gravar");
+    s.settle();
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(form.focused(), "Edit_QTDEXT1A");
+    EXPECT_EQ(f.line("PRDHOR", 1).toDouble(), 9000.0);
+    s.messages().clear();
+    f.leave(form, "Edit_QTDEXT1A", "5");
+    form.click("BitBtn_Gravar");
+    s.settle();
+    EXPECT_EQ(s.messages().transcript(), QStringList{});
+    EXPECT_FALSE(form.isOpen());
+    EXPECT_EQ(f.line("PRDHOR", 1).toDouble(), 8000.0);
+    EXPECT_EQ(f.stored("QTDEXT1A").toDouble(), 5.0);
+}
 
 // A figure of a line that is not one, or below 0, is refused on leaving its
 // field with the message that names it, as the row's figures are.

@@ -131,9 +131,8 @@ int InvoicingLines::insert(InvoicingLine line)
     return line.position;
 }
 
-void InvoicingLines::update(const InvoicingLine& read, const InvoicingLine& line)
+void InvoicingLines::update(const ReadLine& read, const InvoicingLine& line)
 {
-    const kv::db::Params before = lineParams(read);
     const kv::db::Params after = lineParams(line);
     kv::db::RowRewrite rewrite;
     rewrite.table = QStringLiteral("CLIFACAUTO");
@@ -142,16 +141,23 @@ void InvoicingLines::update(const InvoicingLine& read, const InvoicingLine& line
     // The article is part of the key: a line whose article another
     // workstation changed is no longer there as read.
     for (const char* column : {"CODIGO", "DETAIL", "POSICAO", "ARTIGO"})
-        rewrite.key.emplace_back(QLatin1String(column), before.value(QLatin1String(column)));
+        rewrite.key.emplace_back(QLatin1String(column), read.value(QLatin1String(column)));
     rewrite.written.emplace_back(QStringLiteral("ARTIGO"), after.value(QStringLiteral("ARTIGO")));
-    for (const char* column :
-         {"DESIGN", "QUANTID", "PRECO", "PERIOD", "DIA", "DATULTFAC", "DATINICONTRACTO", "DATFIMCONTRACTO"})
-        rewrite.readAndWrite(QLatin1String(column), before.value(QLatin1String(column)),
+    for (const char* column : {"DESIGN", "QUANTID", "PRECO", "PERIOD", "DIA"})
+        rewrite.readAndWrite(QLatin1String(column), read.value(QLatin1String(column)),
                              after.value(QLatin1String(column)));
-    rewrite.heading =
-        QStringLiteral("A LINHA %1 DA FACTURA %2 FOI ALTERADA NOUTRO POSTO !!!").arg(read.position).arg(read.invoice);
+    for (const char* column : {"DATULTFAC", "DATINICONTRACTO", "DATFIMCONTRACTO"}) {
+        const QVariant before = read.value(QLatin1String(column));
+        QVariant written = after.value(QLatin1String(column));
+        // The page shows and takes the day only: a time stored with it stays.
+        if (!written.isNull() && !before.isNull() && before.toDate() == written.toDate())
+            written = before;
+        rewrite.readAndWrite(QLatin1String(column), before, written);
+    }
+    rewrite.heading = QStringLiteral("A LINHA %1 DA FACTURA %2 FOI ALTERADA NOUTRO POSTO !!!")
+                          .arg(read.value(QStringLiteral("POSICAO")).toInt())
+                          .arg(read.value(QStringLiteral("DETAIL")).toInt());
     rewrite.nextStep = QStringLiteral("Cancele a linha para a ler como está gravada.");
-    rewrite.gone = QStringLiteral("O registo já não existe ...");
     kv::db::rewriteRow(*m_db, rewrite);
 }
 
@@ -180,6 +186,16 @@ void InvoicingLines::removeUnstoredCustomer(int customer)
 QString InvoicingLines::linesSql()
 {
     return QStringLiteral("SELECT * FROM CLIFACAUTO WHERE CODIGO = :WCliNro ORDER BY CODIGO, DETAIL, POSICAO");
+}
+
+const QStringList& InvoicingLines::lineColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("CODIGO"),    QStringLiteral("DETAIL"),          QStringLiteral("POSICAO"),
+        QStringLiteral("ARTIGO"),    QStringLiteral("DESIGN"),          QStringLiteral("QUANTID"),
+        QStringLiteral("PRECO"),     QStringLiteral("PERIOD"),          QStringLiteral("DIA"),
+        QStringLiteral("DATULTFAC"), QStringLiteral("DATINICONTRACTO"), QStringLiteral("DATFIMCONTRACTO")};
+    return columns;
 }
 
 QString InvoicingLines::articleListSql(bool byNumber)

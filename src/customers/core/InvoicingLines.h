@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -25,6 +28,12 @@ struct InvoicingLine {
     int day = 0;
     QDate lastInvoice, contractStart, contractEnd;
 };
+
+// A line's columns as they were read (a row of linesSql), by upper-case
+// name: a change is written over these very values, never over a line
+// rebuilt from them, which could differ from what is stored (a date
+// another program stored with a time, read as its day).
+using ReadLine = QHash<QString, QVariant>;
 
 // The settings an invoice's lines share, taken over by a new line typed for
 // an invoice that has lines already.
@@ -64,8 +73,9 @@ public:
     // A changed line written over the line as `read`, found by the key it
     // was read with; keeps its position. Refused (DbError Changed, naming
     // what was stored there) when another workstation changed the line
-    // meanwhile, and NotFound when it is gone.
-    void update(const InvoicingLine& read, const InvoicingLine& line);
+    // meanwhile, and NotFound when it is gone. A date left at the day read
+    // keeps what was stored with it.
+    void update(const ReadLine& read, const InvoicingLine& line);
     void remove(int customer, int invoice, int position, const QString& article);
     // Every line typed under the number of a new customer that was never
     // stored; a stored customer's lines stay whatever the number.
@@ -73,6 +83,8 @@ public:
 
     // The page's lines of the customer :WCliNro in invoice and position order.
     static QString linesSql();
+    // The columns of a line that update reads and writes.
+    static const QStringList& lineColumns();
     // The article search's list (its first 300 rows), by code or by designation.
     static QString articleListSql(bool byNumber);
 

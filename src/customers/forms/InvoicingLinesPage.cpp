@@ -260,20 +260,10 @@ void InvoicingLinesPage::changeLine()
     m_cancelled = false;
     clearEdits();
     showLine();
-    const auto value = [&](const char* column) { return m_rows->value(QString::fromLatin1(column)); };
-    m_read = {};
-    m_read.customer = m_customer;
-    m_read.invoice = value("DETAIL").toInt();
-    m_read.position = value("POSICAO").toInt();
-    m_read.article = value("ARTIGO").toString().left(16);
-    m_read.designation = value("DESIGN").toString();
-    m_read.quantity = value("QUANTID").toDouble();
-    m_read.price = value("PRECO").toDouble();
-    m_read.period = value("PERIOD").toString();
-    m_read.day = value("DIA").toInt();
-    m_read.lastInvoice = value("DATULTFAC").toDate();
-    m_read.contractStart = value("DATINICONTRACTO").toDate();
-    m_read.contractEnd = value("DATFIMCONTRACTO").toDate();
+    // The line as read, as the list holds it: the change is written over it.
+    m_read.clear();
+    for (const QString& column : InvoicingLines::lineColumns())
+        m_read.insert(column, m_rows->value(column));
     m_form.focusField(m_edits[Designation]);
 }
 
@@ -392,7 +382,7 @@ void InvoicingLinesPage::writeLine()
     InvoicingLine line;
     line.customer = m_customer;
     line.invoice = m_edits[Invoice]->text().trimmed().toInt();
-    line.position = m_read.position;
+    line.position = m_read.value(QStringLiteral("POSICAO")).toInt();
     line.article = m_edits[Article]->text().left(16).trimmed();
     line.designation = m_edits[Designation]->text().trimmed();
     line.quantity = amountOf(m_edits[Quantity]->text());

@@ -62,7 +62,7 @@ private:
     bool m_cancelled = false;
     bool m_attached = false;
     // The line being changed as read: its change is written only over it.
-    InvoicingLine m_read;
+    ReadLine m_read;
     QLineEdit* m_edits[EditCount] = {};
     kv::ui::DbGrid* m_grid = nullptr;
     kv::ui::GlyphButton* m_buttons[4] = {};

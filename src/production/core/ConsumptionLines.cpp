@@ -5,7 +5,9 @@
 #include "domain/TableType.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/RowRewrite.h"
+#include "platform/text/NumberText.h"
 #include "calculation/CostTables.h"
 #include "calculation/LineFormulas.h"
 #include "calculation/MachineFormulas.h"
@@ -71,7 +73,79 @@ QString consArticle(kv::db::Connection& db, int tableType, int code)
         .toString();
 }
 
+// The figures only a machine line has; each must be typed.
+bool machineFigure(LineFigure figure)
+{
+    return figure == LineFigure::Passes || figure == LineFigure::PerHour || figure == LineFigure::MakeReady
+           || figure == LineFigure::Entry;
+}
+
+// A line the rules refuse is not written, whichever way it came.
+void refuseBadLine(const ConsumptionLine& line)
+{
+    if (const auto refusal = ConsumptionLines::lineRefusal(line))
+        throw kv::db::DbError(kv::db::DbError::Kind::ValueRange, *refusal);
+}
+
 } // namespace
+
+QString ConsumptionLines::figureCaption(LineFigure figure)
+{
+    switch (figure) {
+    case LineFigure::Passes: return consText("Nrº Passagens");
+    case LineFigure::PerHour: return consText("Produção Hora");
+    case LineFigure::MakeReady: return consText("Acerto");
+    case LineFigure::Surface: return consText("Sup.Impressão");
+    case LineFigure::Consumption: return consText("Consumo");
+    case LineFigure::Entry: return consText("Ordem Entrada");
+    }
+    return {};
+}
+
+std::optional<QString> ConsumptionLines::figureRefusal(LineFigure figure, const QString& text)
+{
+    const QString caption = figureCaption(figure);
+    if (text.trimmed().isEmpty()) {
+        if (machineFigure(figure))
+            return QString();
+        return std::nullopt;
+    }
+    const auto value = kv::text::parseNumber(text);
+    if (!value)
+        return kv::text::notANumberMessage(text, caption);
+    if (*value < 0)
+        return kv::text::negativeNumberMessage(text, caption);
+    if ((figure == LineFigure::Passes || figure == LineFigure::Entry) && !kv::text::parseInteger(text.trimmed()))
+        return kv::text::notAnIntegerMessage(text, caption);
+    // No running time without a production per hour.
+    if (figure == LineFigure::PerHour && *value == 0.0)
+        return QString();
+    return std::nullopt;
+}
+
+std::optional<QString> ConsumptionLines::lineRefusal(const ConsumptionLine& line)
+{
+    const bool machine = kv::domain::isTableType(line.tableType, TableType::Machine);
+    const std::pair<LineFigure, double> figures[] = {
+        {LineFigure::Passes, line.passes},       {LineFigure::PerHour, line.perHour},
+        {LineFigure::MakeReady, line.makeReady}, {LineFigure::Entry, line.entry},
+        {LineFigure::Surface, line.surface},     {LineFigure::Consumption, line.consumption}};
+    for (const auto& [figure, value] : figures) {
+        if (machineFigure(figure) && !machine)
+            continue;
+        const QString text = kv::text::plain(value);
+        const auto refusal = figureRefusal(figure, text);
+        if (!refusal)
+            continue;
+        // What a field only beeps at is said in words here: no field shows it.
+        if (refusal->isEmpty())
+            return consText("O valor «%1» não é aceite em \"%2\": uma máquina sem produção por hora não tem "
+                            "tempo de produção.")
+                .arg(text, figureCaption(figure));
+        return refusal;
+    }
+    return std::nullopt;
+}
 
 ConsumptionLines::ConsumptionLines(kv::db::Connection& application, SelectedOrder order)
     : m_application(application), m_order(std::move(order))
@@ -238,6 +312,7 @@ double ConsumptionLines::machineTime(const kv::calculation::MachineRow& machine,
 
 int ConsumptionLines::insert(ConsumptionLine line, const OrderFigures& order)
 {
+    refuseBadLine(line);
     kv::db::Transaction work(m_application);
     line.detail = nextDetail();
     line.approvedQuantity = order.quantity;
@@ -257,6 +332,7 @@ int ConsumptionLines::insert(ConsumptionLine line, const OrderFigures& order)
 
 void ConsumptionLines::update(const ConsumptionLine& read, const ConsumptionLine& line)
 {
+    refuseBadLine(line);
     const kv::db::Params before = lineParams(m_order, read);
     const kv::db::Params after = lineParams(m_order, line);
     kv::db::RowRewrite rewrite;

@@ -39,6 +39,9 @@ struct ConsumptionLine {
     int entry = 1; // ENTRADA
 };
 
+// The figures of a line typed into fields of their own.
+enum class LineFigure { Passes, PerHour, MakeReady, Surface, Consumption, Entry };
+
 // The order's own figures every consumption is computed with.
 struct OrderFigures {
     double sheetArea = 0; // m², both formats
@@ -87,12 +90,27 @@ public:
     static double machineTime(const kv::calculation::MachineRow& machine, const OrderFigures& order, int passes,
                               double perHour, double makeReady);
 
+    // The caption of a figure's field, which its refusals name.
+    static QString figureCaption(LineFigure figure);
+    // Why the text typed for a figure is refused, naming its caption: not a
+    // number, below 0, passes or an entry order not whole. An empty message
+    // is refused with a beep only: a machine's figure left empty (the other
+    // lines take an empty figure as 0) or a machine's production per hour
+    // of 0, which leaves it no running time. Nothing when it stands.
+    static std::optional<QString> figureRefusal(LineFigure figure, const QString& text);
+    // Why a line may not be stored: its figures judged as figureRefusal
+    // judges them typed (a machine line's own figures only on a machine
+    // line), always with a message. Nothing when it may.
+    static std::optional<QString> lineRefusal(const ConsumptionLine& line);
+
     // A new line of the item: numbered in the same transaction, with the
-    // order's quantity and delivery date; returns its number.
+    // order's quantity and delivery date; returns its number. A line
+    // lineRefusal refuses is not stored (DbError ValueRange, its message).
     int insert(ConsumptionLine line, const OrderFigures& order);
     // A changed line written over the line as `read`: refused (DbError
     // Changed, naming what was stored there) when another workstation
-    // changed it meanwhile, and NotFound when it deleted it.
+    // changed it meanwhile, and NotFound when it deleted it; refused as
+    // insert refuses a line lineRefusal refuses.
     void update(const ConsumptionLine& read, const ConsumptionLine& line);
     void remove(int detail);
 

@@ -19,6 +19,7 @@
 #include "calculation/CostTables.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -101,20 +102,27 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
             [this] { kv::ui::contained([this] { showCurrent(); }); });
 
     auto* entry = new QGridLayout;
-    Edit_TipoTab = entryField(entry, 0, "Tipo de Tabela  : ", "Edit_TipoTab", 3);
+    Edit_TipoTab = entryField(entry, 0, linesText("Tipo de Tabela  : "), "Edit_TipoTab", 3);
     Label_NomeTab = new QLabel;
     Label_NomeTab->setObjectName(QStringLiteral("Label_NomeTab"));
     entry->addWidget(Label_NomeTab, 0, 2);
-    Edit_CodTab = entryField(entry, 1, "Código da Tabela : ", "Edit_CodTab", 6);
+    Edit_CodTab = entryField(entry, 1, linesText("Código da Tabela : "), "Edit_CodTab", 6);
     Label_Design = new QLabel;
     Label_Design->setObjectName(QStringLiteral("Label_Design"));
     entry->addWidget(Label_Design, 1, 2);
-    Edit_NroPass = entryField(entry, 2, "Nrº Passagens : ", "Edit_NroPass", 4);
-    Edit_PrdHor = entryField(entry, 3, "Produção Hora : ", "Edit_PrdHor", 10);
-    Edit_Acerto = entryField(entry, 4, "Acerto : ", "Edit_Acerto", 8);
-    Edit_SupImpress = entryField(entry, 5, "Sup.Impressão : ", "Edit_SupImpress", 8);
-    Edit_Consumo = entryField(entry, 6, "Consumo : ", "Edit_Consumo", 14);
-    Edit_Entrada = entryField(entry, 7, "Ordem Entrada : ", "Edit_Entrada", 4);
+    // The figures' captions are the ones their refusals name.
+    const auto figureField = [&](int row, LineFigure figure, const char* name, int characters) {
+        QLineEdit* edit =
+            entryField(entry, row, ConsumptionLines::figureCaption(figure) + QStringLiteral(" : "), name, characters);
+        m_figureFields.emplace_back(edit, figure);
+        return edit;
+    };
+    Edit_NroPass = figureField(2, LineFigure::Passes, "Edit_NroPass", 4);
+    Edit_PrdHor = figureField(3, LineFigure::PerHour, "Edit_PrdHor", 10);
+    Edit_Acerto = figureField(4, LineFigure::MakeReady, "Edit_Acerto", 8);
+    Edit_SupImpress = figureField(5, LineFigure::Surface, "Edit_SupImpress", 8);
+    Edit_Consumo = figureField(6, LineFigure::Consumption, "Edit_Consumo", 14);
+    Edit_Entrada = figureField(7, LineFigure::Entry, "Edit_Entrada", 4);
     entry->setColumnStretch(2, 1);
     layout->addLayout(entry);
 
@@ -162,10 +170,10 @@ ConsumptionLinesPage::ConsumptionLinesPage(kv::ui::Form& form, std::shared_ptr<k
 
 ConsumptionLinesPage::~ConsumptionLinesPage() = default;
 
-QLineEdit* ConsumptionLinesPage::entryField(QGridLayout* grid, int row, const char* caption, const char* name,
+QLineEdit* ConsumptionLinesPage::entryField(QGridLayout* grid, int row, const QString& caption, const char* name,
                                             int characters)
 {
-    auto* label = new QLabel(QString::fromUtf8(caption));
+    auto* label = new QLabel(caption);
     auto* edit = new QLineEdit;
     edit->setObjectName(QLatin1String(name));
     kv::ui::setFieldWidth(edit, characters);
@@ -273,6 +281,7 @@ void ConsumptionLinesPage::startAdding()
     for (QLineEdit* e : {Edit_TipoTab, Edit_CodTab, Edit_NroPass, Edit_PrdHor, Edit_Acerto, Edit_SupImpress,
                          Edit_Consumo, Edit_Entrada})
         e->clear();
+    m_surfaceTaken.clear();
     Label_NomeTab->clear();
     Label_Design->clear();
     Edit_TipoTab->setEnabled(true);
@@ -300,6 +309,7 @@ void ConsumptionLinesPage::startChanging()
     Edit_PrdHor->setText(kv::text::plain(l->perHour));
     Edit_Acerto->setText(kv::text::number(l->makeReady, MakeReadyDecimals));
     Edit_SupImpress->setText(kv::text::plain(l->surface));
+    m_surfaceTaken = Edit_SupImpress->text();
     Edit_Consumo->setText(kv::text::plain(l->consumption));
     Edit_Entrada->setText(QString::number(l->entry));
     m_form.focusField(machine ? Edit_NroPass : ink ? Edit_SupImpress : Edit_Consumo);
@@ -384,30 +394,16 @@ void ConsumptionLinesPage::leaveCode()
 
 std::optional<QString> ConsumptionLinesPage::entryRefusal(const QLineEdit* edit) const
 {
-    const QString caption = kv::ui::fieldCaption(edit);
-    const bool machineField =
-        edit == Edit_NroPass || edit == Edit_PrdHor || edit == Edit_Acerto || edit == Edit_Entrada;
-    if (linesEmpty(edit)) {
-        // A machine line needs each of its figures; the others take an empty one as 0.
-        if (machineField)
-            return QString();
+    const auto figure =
+        std::find_if(m_figureFields.begin(), m_figureFields.end(), [edit](const auto& f) { return f.first == edit; });
+    if (figure == m_figureFields.end())
         return std::nullopt;
-    }
-    const auto value = linesNumber(edit);
-    if (!value)
-        return kv::text::notANumberMessage(edit->text(), caption);
-    if (*value < 0)
-        return kv::text::negativeNumberMessage(edit->text(), caption);
-    if ((edit == Edit_NroPass || edit == Edit_Entrada) && !kv::text::parseInteger(edit->text().trimmed()))
-        return kv::text::notAnIntegerMessage(edit->text(), caption);
-    // No running time without a production per hour.
-    if (edit == Edit_PrdHor && *value == 0.0)
-        return QString();
-    return std::nullopt;
+    return ConsumptionLines::figureRefusal(figure->second, edit->text());
 }
 
 void ConsumptionLinesPage::takeSurface()
 {
+    m_surfaceTaken = Edit_SupImpress->text();
     m_line.surface = linesNumber(Edit_SupImpress).value_or(0.0);
     const LineCalculation c =
         ConsumptionLines::calculate(*m_tables, m_line.tableType, m_line.code, m_line.surface, m_figures());
@@ -443,6 +439,11 @@ std::optional<QString> ConsumptionLinesPage::takeMachineTime()
 void ConsumptionLinesPage::leaveEntry()
 {
     if (m_mode == Mode::Browsing)
+        return;
+    // The form itself turning to another page (the order row's save showing
+    // what it refuses): the line stays in progress as it stands, checked
+    // again at the next save, and the focus goes where the form sends it.
+    if (m_form.focusChangeReason() == Qt::OtherFocusReason && !isAncestorOf(QApplication::focusWidget()))
         return;
     QWidget* field = m_form.leavingField();
     auto* edit = qobject_cast<QLineEdit*>(field);
@@ -492,7 +493,7 @@ std::optional<LinePending> ConsumptionLinesPage::unsaidRefusal() const
     return std::nullopt;
 }
 
-std::optional<LinePending> ConsumptionLinesPage::finishLine()
+std::optional<LinePending> ConsumptionLinesPage::readyLine()
 {
     if (m_mode == Mode::Browsing)
         return std::nullopt;
@@ -516,17 +517,31 @@ std::optional<LinePending> ConsumptionLinesPage::finishLine()
         if (const auto refusal = takeMachineTime())
             return pendingAt(Edit_Entrada, *refusal);
     } else {
-        // A percentage not left yet is taken as leaving it would, and
-        // replaces the consumption it computes; one left already stands.
-        if (Edit_SupImpress->isEnabled() && m_form.focusWidget() != Edit_Consumo)
+        // A percentage changed since the consumption was computed from it is
+        // taken as leaving it would, and replaces that consumption; one
+        // taken already leaves the consumption typed after it.
+        if (Edit_SupImpress->isEnabled() && Edit_SupImpress->text() != m_surfaceTaken)
             takeSurface();
         takeConsumption();
     }
-    saveLine();
-    // A line the database did not take was told so, and stays in progress.
-    if (m_mode != Mode::Browsing)
-        return LinePending{};
     return std::nullopt;
+}
+
+void ConsumptionLinesPage::storeReadyLine()
+{
+    if (m_mode == Mode::Adding)
+        m_line.detail = m_store.insert(m_line, m_figures());
+    else if (m_mode == Mode::Changing)
+        m_store.update(m_read, m_line);
+}
+
+void ConsumptionLinesPage::lineStored()
+{
+    if (m_mode == Mode::Browsing)
+        return;
+    m_mode = Mode::Browsing;
+    kv::ui::guarded([this] { reload(m_line.detail); });
+    focusGrid();
 }
 
 void ConsumptionLinesPage::saveLine()

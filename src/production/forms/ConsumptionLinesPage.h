@@ -49,9 +49,16 @@ public:
     bool lineInProgress() const { return m_mode != Mode::Browsing; }
     // Back to the grid; the line being added or changed is dropped.
     void cancelLine();
-    // The line in progress stored through its own checks and save, as the
-    // user leaving its remaining fields would; what still stops it, if any.
-    std::optional<LinePending> finishLine();
+    // The line in progress checked and taken from its fields as the user
+    // leaving its remaining fields would, nothing written; what stops it,
+    // if anything. The order row's save then writes it (storeReadyLine),
+    // in its own transaction, so that the line and the row go together.
+    std::optional<LinePending> readyLine();
+    // Inside the order row's save: the line readyLine took, written through
+    // the lines' own insert or change.
+    void storeReadyLine();
+    // After the order row's save: the line written is one of the list.
+    void lineStored();
     // After the field being typed refused to be left with a beep only: the
     // line in progress and the figure it lacks, to be said.
     std::optional<LinePending> unsaidRefusal() const;
@@ -59,7 +66,7 @@ public:
 private:
     enum class Mode { Browsing, Adding, Changing };
 
-    QLineEdit* entryField(class QGridLayout* grid, int row, const char* caption, const char* name, int characters);
+    QLineEdit* entryField(class QGridLayout* grid, int row, const QString& caption, const char* name, int characters);
     void reload(int detail = -1, QStringList* missing = nullptr);
     void showCurrent();
     void startAdding();
@@ -97,6 +104,10 @@ private:
     Mode m_mode = Mode::Browsing;
     bool m_recalculated = false; // the lines shown recalculated, not yet stored
     ConsumptionLine m_line; // the line being added or changed
+    // The percentage the line's consumption was last computed from.
+    QString m_surfaceTaken;
+    // The figure each of the line's figure fields takes.
+    std::vector<std::pair<const QLineEdit*, LineFigure>> m_figureFields;
     kv::ui::ListTable* Grid_Consumos = nullptr;
     QLineEdit* Edit_TipoTab = nullptr;
     QLabel* Label_NomeTab = nullptr;

@@ -416,14 +416,21 @@ void OrderFillingForm::sayLinePending(const std::optional<LinePending>& pending)
 
 void OrderFillingForm::save()
 {
-    // A consumption line being typed is stored first, through its own
-    // checks; one that cannot be is said, on its page, and nothing is saved.
-    if (const auto pending = m_lines->finishLine()) {
+    // A consumption line being typed is checked first, as leaving its
+    // fields would; one that cannot be stored is said, on its page, and
+    // nothing is saved. It is written with the row, in the row's
+    // transaction and after the row's own checks: a refused row stores
+    // neither.
+    if (const auto pending = m_lines->readyLine()) {
         sayLinePending(*pending);
         return;
     }
-    const auto refusal = m_filling->save(texts(), m_quote.unit, [this] { m_lines->storeRecalculation(); });
+    const auto refusal = m_filling->save(texts(), m_quote.unit, [this] {
+        m_lines->storeReadyLine();
+        m_lines->storeRecalculation();
+    });
     if (!refusal) {
+        m_lines->lineStored();
         accept();
         return;
     }

@@ -15,6 +15,7 @@
 #include "support/WorksheetFields.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/RecordClaims.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/MessageServiceSink.h"
@@ -890,10 +891,25 @@ void startNewQuote(Worksheet& w, FormDriver& form, int number)
     w.scenario.messages().clear();
 }
 
+// What the worksheet asks, as it opens, of the one new quote its user
+// started and left neither closed nor given up (`how`: what became of it).
+QString leftQuestion(Worksheet& w, int number, const QString& how)
+{
+    const QDateTime started =
+        w.db->scalar("SELECT MAX(DATAHORA) FROM OPERPENDENTE WHERE TIPO = 'ORC.NOVO'").toDateTime();
+    return QStringLiteral("O orçamento nº %1, iniciado em %2, %3\n\nEliminar o orçamento nº %1 e tudo o que nele foi "
+                          "calculado ?\n(Não: o orçamento fica gravado, para o abrir e continuar.)")
+        .arg(QString::number(number), kv::text::dateTime(started), how);
+}
+
+const QString kLeftOpen = QStringLiteral(
+    "ficou por fechar: não foi fechado nem eliminado (o programa pode ter sido interrompido com ele aberto).");
+const QString kCancelledAway = QStringLiteral("foi cancelado quando o servidor não respondia e ficou por eliminar.");
+
 // A new quote "&Iniciar" stored, the server gone after: "&Cancelar" leaves
-// it all the same, the form cleared and closable, and the user is told the
-// quote goes once the server is back; the worksheet opened again then
-// removes it and says so.
+// it all the same, the form cleared and closable, and the user is told he
+// will be asked once the server is back; the worksheet opened again then
+// asks, saying it was cancelled, and "Sim" removes it.
 TEST(WorksheetStartedServerAway, cancelGivesTheQuoteUpOnceTheServerIsBack)
 {
     KV_SKIP_WITHOUT(Engine::Postgres);
@@ -919,14 +935,92 @@ TEST(WorksheetStartedServerAway, cancelGivesTheQuoteUpOnceTheServerIsBack)
     }
     EXPECT_EQ(w.rows(number), 1);
     w.scenario.messages().clear();
+    const QString question = leftQuestion(w, number, kCancelledAway);
+    w.scenario.messages().answer(true);
     FormDriver again = w.open();
     EXPECT_EQ(w.scenario.messages().texts(),
-              QStringList{QStringLiteral("A operação «Eliminação do orçamento nº %1, deixado sem gravar», que tinha "
-                                         "ficado pendente, foi concluída.")
-                              .arg(number)});
+              (QStringList{question, QStringLiteral("O orçamento nº %1 foi eliminado.").arg(number)}));
     EXPECT_EQ(w.rows(number), 0);
     EXPECT_EQ(w.lines(number), 0);
 }
+
+// A new quote "&Iniciar" stored and never closed nor given up: the program
+// stopped with it open (nothing of the form's own ran). The quote and its
+// lines may be work the user wants: the next login's recovery leaves them,
+// and the worksheet opened again asks; "Sim" removes the quote, "Não" keeps
+// it as stored, and neither is asked again. Where the same user has the
+// quote open on another workstation it is left alone until that one's
+// next login.
+struct LeftQuoteCase {
+    const char* label;
+    bool openElsewhere;
+    bool remove; // the answer
+};
+
+class WorksheetLeftQuote : public ::testing::TestWithParam<std::tuple<LeftQuoteCase, Engine>> {};
+
+TEST_P(WorksheetLeftQuote, isRemovedOnlyWhenItsUserSaysSo)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    const int number = static_cast<int>(w.counter()) + 1;
+    {
+        FormDriver form = w.open();
+        ASSERT_NO_FATAL_FAILURE(startNewQuote(w, form, number));
+        delete w.worksheet(form);
+    }
+    const long long lines = w.lines(number);
+    const QString user = w.scenario.session().state().WUtil;
+    auto invoicing = w.scenario.invoicingDatabase();
+    if (c.openElsewhere)
+        kv::db::RecordClaims(*invoicing, QStringLiteral("PC-OUTRO"), user).takeOver("ORCMAS", number);
+
+    w.scenario.session().finishPendingWork(); // what the next login runs
+    EXPECT_EQ(w.scenario.messages().texts(), QStringList{});
+    ASSERT_EQ(w.rows(number), 1);
+    ASSERT_EQ(w.lines(number), lines);
+    if (c.openElsewhere) {
+        FormDriver form = w.open();
+        EXPECT_EQ(w.scenario.messages().texts(), QStringList{});
+        form.click("BitTerminar");
+        w.scenario.settle();
+        ASSERT_FALSE(form.isOpen());
+        EXPECT_EQ(w.rows(number), 1);
+        kv::db::RecordClaims::releaseWorkstation(*invoicing, QStringLiteral("PC-OUTRO")); // its next login
+    }
+
+    const QString question = leftQuestion(w, number, kLeftOpen);
+    w.scenario.messages().answer(c.remove);
+    FormDriver form = w.open();
+    QStringList said{question};
+    if (c.remove)
+        said << QStringLiteral("O orçamento nº %1 foi eliminado.").arg(number);
+    EXPECT_EQ(w.scenario.messages().texts(), said);
+    EXPECT_EQ(w.rows(number), c.remove ? 0 : 1);
+    EXPECT_EQ(w.lines(number), c.remove ? 0 : lines);
+    form.click("BitTerminar");
+    w.scenario.settle();
+    ASSERT_FALSE(form.isOpen());
+
+    w.scenario.messages().clear();
+    FormDriver again = w.open();
+    EXPECT_EQ(w.scenario.messages().texts(), QStringList{});
+    EXPECT_EQ(w.rows(number), c.remove ? 0 : 1);
+    if (!c.remove) {
+        // Kept, it opens as a stored quote.
+        w.openQuote(again, QByteArray::number(number).constData());
+        EXPECT_TRUE(w.worksheet(again)->worksheet().quoteOpen);
+        EXPECT_FALSE(w.worksheet(again)->worksheet().newQuote);
+        EXPECT_EQ(w.scenario.messages().texts(), QStringList{});
+    }
+}
+
+const LeftQuoteCase kLeftQuotes[] = {
+    {"answeredNo", false, false}, {"answeredYes", false, true}, {"openElsewhereThenYes", true, true}};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetLeftQuote,
+                         ::testing::Combine(::testing::ValuesIn(kLeftQuotes), ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<LeftQuoteCase>);
 
 // A new quote "&Iniciar" stored ends one of three ways, and only its closing
 // keeps it: given up with "&Cancelar" (at once where the server answers) or
@@ -1443,9 +1537,9 @@ TEST_P(WorksheetForm, theClosingKeepsTheProposedCommissionsAndStoresWhatThePageS
 
 // ------------------------------------------- two workstations, one quote
 
-// The other workstation's worksheet, which read quote 2 before this one went
-// to "Totais", closes it at its own client prices.
-void closedElsewhere(kv::db::Connection& other, QuoteSnapshot& seen)
+// The other workstation's worksheet, which read the quote before this one
+// went to "Totais", closes it at its own client prices.
+void closeElsewhere(kv::db::Connection& other, QuoteSnapshot& seen, int number)
 {
     const CostTables tables = CostTables::load(other);
     kv::ui::MessageServiceSink messages;
@@ -1456,12 +1550,14 @@ void closedElsewhere(kv::db::Connection& other, QuoteSnapshot& seen)
     session.user = QStringLiteral("ORCAM");
     session.seen = &seen;
     QuoteEngine engine(session);
-    QuoteTotalsDraft draft = engine.totals(*QuoteRepository(other).row(2, 0));
+    QuoteTotalsDraft draft = engine.totals(*QuoteRepository(other).row(number, 0));
     const double prices[] = {600, 550, 530};
     for (int n = 1; n <= 3; ++n)
         CommercialPricing::setClientPrice(*draft.summary, n, prices[n - 1], 2);
     engine.close(*draft.summary, draft);
 }
+
+void closedElsewhere(kv::db::Connection& other, QuoteSnapshot& seen) { closeElsewhere(other, seen, 2); }
 
 void approvedElsewhere(kv::db::Connection& other, QuoteSnapshot&)
 {
@@ -1542,6 +1638,47 @@ TEST_P(WorksheetOtherWorkstation, closingHereWritesNothingOverIt)
     EXPECT_DOUBLE_EQ(w.stored(2, 99, "PRECOCLI1").toDouble(), 610);
     EXPECT_DOUBLE_EQ(w.stored(2, 0, "PRECOCLI3").toDouble(), 540);
     EXPECT_EQ(form.focused(), "Edit_Serie");
+}
+
+// A new quote "&Iniciar" stored here and open on "Totais", closed and
+// approved on another workstation meanwhile: the closing here is refused,
+// and the quote left here is no quote given up. Nothing of it is removed,
+// and no one is asked about it.
+TEST_P(WorksheetForm, aStartedQuoteApprovedElsewhereStaysWhenLeftHere)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Worksheet w(GetParam());
+    const int number = static_cast<int>(w.counter()) + 1;
+    FormDriver form = w.open();
+    ASSERT_NO_FATAL_FAILURE(startNewQuote(w, form, number));
+    form.click("BotTotais");
+    w.scenario.settle();
+    ASSERT_NO_FATAL_FAILURE(enterToClientPrice(w, form));
+    auto other = w.scenario.applicationDatabase();
+    QuoteSnapshot theirs = QuoteSnapshot::read(*other, number);
+    ASSERT_NO_FATAL_FAILURE(closeElsewhere(*other, theirs, number));
+    other->exec("UPDATE ORCMAS SET APROVADO = 'S', ENCNRO = 77, DATADJUD = :D WHERE CODIGO = :N AND SUBCODIGO = 99",
+                {{"D", QDateTime(QDate(2024, 3, 15), QTime(0, 0))}, {"N", number}});
+    const QStringList stored = quoteTables(*w.db);
+
+    w.scenario.messages().answer(true); // FECHO
+    form.type("Edit_PrcCli1", "610");
+    form.enter();
+    w.scenario.settle();
+    const QStringList said = w.scenario.messages().texts();
+    ASSERT_EQ(said.size(), 2) << said.join(" / ").toStdString();
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("O ORÇAMENTO %1 JÁ FOI APROVADO NOUTRO POSTO").arg(number)))
+        << said[1].toStdString();
+    EXPECT_FALSE(w.worksheet(form)->worksheet().quoteOpen);
+    EXPECT_EQ(changedRows(stored, quoteTables(*w.db)), QStringList{});
+    form.click("BitTerminar");
+    w.scenario.settle();
+    ASSERT_FALSE(form.isOpen());
+
+    w.scenario.messages().clear();
+    FormDriver again = w.open();
+    EXPECT_EQ(w.scenario.messages().texts(), QStringList{});
+    EXPECT_EQ(changedRows(stored, quoteTables(*w.db)), QStringList{});
 }
 
 const OtherWorkstationCase kOtherWorkstations[] = {

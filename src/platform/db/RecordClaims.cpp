@@ -36,13 +36,7 @@ RecordClaims::Outcome RecordClaims::claim(const QString& table, const QString& c
             return holder[0][QStringLiteral("POSTO")].toString().trimmed() == m_workstation.trimmed()
                        ? Outcome::Claimed
                        : Outcome::HeldElsewhere;
-        Params row = claimParams;
-        row.set(QStringLiteral("POSTO"), m_workstation);
-        row.set(QStringLiteral("UTIL"), m_user);
-        row.set(QStringLiteral("DATAHORA"), QDateTime::currentDateTime());
-        m_db.exec(QStringLiteral("INSERT INTO RESERVAS (TABELA, CHAVE, POSTO, UTIL, DATAHORA) "
-                                 "VALUES (:TABELA, :CHAVE, :POSTO, :UTIL, :DATAHORA)"),
-                  row);
+        insertClaim(claimParams);
         transaction.commit();
         return Outcome::Claimed;
     } catch (const DbError& error) {
@@ -51,6 +45,26 @@ RecordClaims::Outcome RecordClaims::claim(const QString& table, const QString& c
             return Outcome::HeldElsewhere;
         throw;
     }
+}
+
+void RecordClaims::takeOver(const QString& table, const QVariant& key)
+{
+    const Params claimParams{{QStringLiteral("TABELA"), table}, {QStringLiteral("CHAVE"), claimKey(key)}};
+    Transaction transaction(m_db);
+    m_db.exec(QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE"), claimParams);
+    insertClaim(claimParams);
+    transaction.commit();
+}
+
+void RecordClaims::insertClaim(const Params& claimParams)
+{
+    Params row = claimParams;
+    row.set(QStringLiteral("POSTO"), m_workstation);
+    row.set(QStringLiteral("UTIL"), m_user);
+    row.set(QStringLiteral("DATAHORA"), QDateTime::currentDateTime());
+    m_db.exec(QStringLiteral("INSERT INTO RESERVAS (TABELA, CHAVE, POSTO, UTIL, DATAHORA) "
+                             "VALUES (:TABELA, :CHAVE, :POSTO, :UTIL, :DATAHORA)"),
+              row);
 }
 
 void RecordClaims::release(const QString& table, const QVariant& key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/db/Params.h"
 
 #include <QString>
 #include <QVariant>
@@ -29,6 +30,13 @@ public:
     // this workstation already holds is kept.
     Outcome claim(const QString& table, const QString& column, const QVariant& key);
 
+    // Claims `key` of `table` for a record this workstation has just stored
+    // under a key no other could take (a new quote's number) and keeps in
+    // another of the company's databases, so that the table is not looked at
+    // here: a claim another workstation left on the key is of a record gone
+    // since, and gives way. In its own transaction.
+    void takeOver(const QString& table, const QVariant& key);
+
     // Ends this workstation's claim; inside the caller's transaction when one
     // is open (the record's save), in its own otherwise.
     void release(const QString& table, const QVariant& key);
@@ -44,6 +52,7 @@ public:
     static void releaseWorkstation(Connection& connection, const QString& workstation);
 
 private:
+    void insertClaim(const Params& claimParams); // TABELA and CHAVE given
     Connection& m_db;
     QString m_workstation;
     QString m_user;

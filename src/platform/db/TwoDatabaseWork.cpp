@@ -115,6 +115,25 @@ QString storePending(Connection& first, const TwoDatabaseOperation& operation)
     return data;
 }
 
+const QString PendingColumns = QStringLiteral("OPERID, TIPO, DESCRICAO, DADOS, UTIL, DATAHORA");
+
+// One pending record of a read of `PendingColumns`; false when its data
+// cannot be read (the rest of `operation` is filled all the same).
+bool readPending(const kv::db::NamedRows& rows, std::size_t row, TwoDatabaseOperation& operation)
+{
+    operation.id = rows[row][QStringLiteral("OPERID")].toString();
+    operation.kind = rows[row][QStringLiteral("TIPO")].toString();
+    operation.description = rows[row][QStringLiteral("DESCRICAO")].toString();
+    operation.user = rows[row][QStringLiteral("UTIL")].toString();
+    operation.time = rows[row][QStringLiteral("DATAHORA")].toDateTime();
+    QJsonParseError parsed;
+    const QJsonDocument data = QJsonDocument::fromJson(rows[row][QStringLiteral("DADOS")].toString().toUtf8(), &parsed);
+    if (parsed.error != QJsonParseError::NoError || !data.isObject())
+        return false;
+    operation.data = data.object().toVariantMap();
+    return true;
+}
+
 } // namespace
 
 TwoDatabaseRefusal::TwoDatabaseRefusal(const QString& reason)
@@ -189,6 +208,21 @@ void TwoDatabaseWork::hold(Connection& first, const TwoDatabaseOperation& operat
 }
 
 bool TwoDatabaseWork::release(Connection& first, const QString& id) { return clearPending(first, id); }
+
+std::vector<TwoDatabaseOperation> TwoDatabaseWork::held(Connection& first, const QString& kind, const QString& user)
+{
+    const kv::db::NamedRows rows(first.query(QStringLiteral("SELECT ") + PendingColumns
+                                                 + QStringLiteral(" FROM OPERPENDENTE WHERE TIPO = :TIPO AND UTIL = "
+                                                                  ":UTIL ORDER BY DATAHORA, OPERID"),
+                                             {{"TIPO", kind}, {"UTIL", user}}));
+    std::vector<TwoDatabaseOperation> operations;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        TwoDatabaseOperation operation;
+        if (readPending(rows, row, operation))
+            operations.push_back(std::move(operation));
+    }
+    return operations;
+}
 
 TwoDatabaseResult TwoDatabaseWork::finish(const TwoDatabaseOperation& operation, const TwoDatabaseKind& kind,
                                           bool recovering)
@@ -266,31 +300,22 @@ std::vector<TwoDatabaseResult> TwoDatabaseWork::recover()
         Connection& first = *m_databases.value(role);
         if (!first.tableExists(QStringLiteral("OPERPENDENTE")))
             continue;
-        const kv::db::NamedRows rows(first.query(QStringLiteral(
-            "SELECT OPERID, TIPO, DESCRICAO, DADOS, UTIL, DATAHORA FROM OPERPENDENTE ORDER BY DATAHORA, OPERID")));
+        const kv::db::NamedRows rows(first.query(QStringLiteral("SELECT ") + PendingColumns
+                                                 + QStringLiteral(" FROM OPERPENDENTE ORDER BY DATAHORA, OPERID")));
         for (std::size_t row = 0; row < rows.size(); ++row) {
             TwoDatabaseOperation operation;
-            operation.id = rows[row][QStringLiteral("OPERID")].toString();
-            operation.kind = rows[row][QStringLiteral("TIPO")].toString();
-            operation.description = rows[row][QStringLiteral("DESCRICAO")].toString();
-            operation.user = rows[row][QStringLiteral("UTIL")].toString();
-            operation.time = rows[row][QStringLiteral("DATAHORA")].toDateTime();
-            QJsonParseError parsed;
-            const QJsonDocument data =
-                QJsonDocument::fromJson(rows[row][QStringLiteral("DADOS")].toString().toUtf8(), &parsed);
+            const bool readable = readPending(rows, row, operation);
             const TwoDatabaseKind* kind = m_kinds.find(operation.kind);
             if (!kind || kind->first != role) {
                 results.push_back(unfinishable(
                     operation, QStringLiteral("este programa não conhece o tipo de operação «%1» da base de "
                                               "dados «%2».")
                                    .arg(operation.kind, role)));
-            } else if (parsed.error != QJsonParseError::NoError || !data.isObject()) {
+            } else if (!readable) {
                 results.push_back(
                     unfinishable(operation, QStringLiteral("os dados guardados da operação são ilegíveis.")));
-            } else {
-                operation.data = data.object().toVariantMap();
-                if (!kind->due || kind->due(operation))
-                    results.push_back(finish(operation, *kind, true));
+            } else if (!kind->due || kind->due(operation)) {
+                results.push_back(finish(operation, *kind, true));
             }
         }
     }

@@ -138,6 +138,10 @@ public:
     // was one.
     static void hold(Connection& first, const TwoDatabaseOperation& operation);
     static bool release(Connection& first, const QString& id);
+    // The pending records of one kind and user in `first`, oldest first, for
+    // work a kind leaves to whoever holds it (never due to a recovery); a
+    // record whose data cannot be read is left out.
+    static std::vector<TwoDatabaseOperation> held(Connection& first, const QString& kind, const QString& user);
 
     // Finishes every pending operation of the databases, whoever started it:
     // step 2 when its journal row is missing, the compensation when the

@@ -1,51 +1,48 @@
 #include "quotes/core/NewQuoteHold.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordClaims.h"
 #include "quotes/core/QuoteRepository.h"
-
-#include <utility>
 
 namespace kv::quotes {
 
 namespace {
 
-QString holdId(int quoteNumber) { return QStringLiteral("ORC.NOVO.%1").arg(quoteNumber); }
+const QString QuoteTable = QStringLiteral("ORCMAS");
 
-void removeQuote(kv::db::Connection& application, int quoteNumber)
-{
-    QuoteRepository(application).deleteQuote(quoteNumber);
-}
+QString holdId(int quoteNumber) { return QStringLiteral("ORC.NOVO.%1").arg(quoteNumber); }
 
 } // namespace
 
 QString NewQuoteHold::kindName() { return QStringLiteral("ORC.NOVO"); }
 
-kv::db::TwoDatabaseKind NewQuoteHold::kind(std::function<QString()> user)
+kv::db::TwoDatabaseKind NewQuoteHold::kind()
 {
     kv::db::TwoDatabaseKind kind;
     kind.name = kindName();
-    // One database: the removal and its journal row in one transaction.
     kind.first = kv::db::role::application();
     kind.second = kv::db::role::application();
-    kind.secondStep = [](kv::db::Connection& application, const kv::db::TwoDatabaseOperation& operation) {
-        removeQuote(application, operation.data.value(QStringLiteral("CODIGO")).toInt());
-    };
+    // Never run: no recovery may remove a quote its user was not asked about.
+    kind.secondStep = [](kv::db::Connection&, const kv::db::TwoDatabaseOperation&) {};
     kind.compensate = [](kv::db::Connection&, const kv::db::TwoDatabaseOperation&, const QString&) {};
-    kind.due = [user = std::move(user)](const kv::db::TwoDatabaseOperation& operation) {
-        return operation.user == user();
-    };
+    kind.due = [](const kv::db::TwoDatabaseOperation&) { return false; };
     return kind;
 }
 
-void NewQuoteHold::hold(kv::db::Connection& application, int quoteNumber, const QString& user)
+void NewQuoteHold::hold(kv::db::Connection& application, kv::db::RecordClaims* claims, int quoteNumber,
+                        const QString& user)
 {
     kv::db::TwoDatabaseOperation operation;
     operation.id = holdId(quoteNumber);
     operation.kind = kindName();
-    operation.description = QStringLiteral("Eliminação do orçamento nº %1, deixado sem gravar").arg(quoteNumber);
+    operation.description = QStringLiteral("Orçamento nº %1 iniciado e não fechado").arg(quoteNumber);
     operation.data = {{QStringLiteral("CODIGO"), quoteNumber}};
     operation.user = user;
     kv::db::TwoDatabaseWork::hold(application, operation);
+    // Before the quote is committed, so that no question elsewhere finds it held and not claimed.
+    if (claims)
+        claims->takeOver(QuoteTable, quoteNumber);
 }
 
 void NewQuoteHold::release(kv::db::Connection& application, int quoteNumber)
@@ -53,12 +50,43 @@ void NewQuoteHold::release(kv::db::Connection& application, int quoteNumber)
     kv::db::TwoDatabaseWork::release(application, holdId(quoteNumber));
 }
 
-void NewQuoteHold::giveUp(kv::db::Connection& application, int quoteNumber)
+bool NewQuoteHold::giveUp(kv::db::Connection& application, int quoteNumber)
 {
     kv::db::Transaction transaction(application);
-    removeQuote(application, quoteNumber);
+    const bool held = kv::db::TwoDatabaseWork::release(application, holdId(quoteNumber));
+    if (held)
+        QuoteRepository(application).deleteQuote(quoteNumber);
+    transaction.commit();
+    return held;
+}
+
+void NewQuoteHold::keep(kv::db::Connection& application, int quoteNumber)
+{
+    kv::db::Transaction transaction(application);
     release(application, quoteNumber);
     transaction.commit();
+}
+
+bool NewQuoteHold::endClaim(kv::db::RecordClaims& claims, int quoteNumber)
+{
+    try {
+        claims.release(QuoteTable, quoteNumber);
+        return true;
+    } catch (const kv::db::DbError&) {
+        return false;
+    }
+}
+
+std::vector<NewQuoteHold::Left> NewQuoteHold::left(kv::db::Connection& application, kv::db::RecordClaims& claims,
+                                                   const QString& user)
+{
+    std::vector<Left> quotes;
+    for (const kv::db::TwoDatabaseOperation& operation : kv::db::TwoDatabaseWork::held(application, kindName(), user)) {
+        const int number = operation.data.value(QStringLiteral("CODIGO")).toInt();
+        if (number != 0 && !claims.heldElsewhere(QuoteTable, number))
+            quotes.push_back({number, operation.time});
+    }
+    return quotes;
 }
 
 } // namespace kv::quotes

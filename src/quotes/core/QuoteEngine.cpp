@@ -142,7 +142,7 @@ std::optional<SubQuote> QuoteEngine::startRow(QuoteRow& row, int procedureCode, 
         row.set(QStringLiteral("CODIGO"), repo.claimQuoteNumber(newQuoteSeries, wanted));
         repo.insertRow(row);
         // Stored, not saved: given up, it goes, even where the server is away then.
-        NewQuoteHold::hold(db, row.quoteNumber(), m_s.user);
+        NewQuoteHold::hold(db, m_s.claims, row.quoteNumber(), m_s.user);
     }
     SubQuote sq;
     sq.row = row;

@@ -15,7 +15,8 @@
 
 namespace kv::db {
 class Connection;
-}
+class RecordClaims;
+} // namespace kv::db
 
 namespace kv::quotes {
 
@@ -27,6 +28,9 @@ struct QuoteSession {
     const calculation::CostTables* tables = nullptr;
     notify::MessageSink* messages = nullptr;
     QString user; // WUtil
+    // Where this workstation claims the new quotes it has open (the invoicing
+    // database's claims under the workstation's name); none, nothing claimed.
+    kv::db::RecordClaims* claims = nullptr;
     int priceDecimals = 2; // PRC_DECIMAIS of the working year
     // Where a recalculation says which line it is on (status panel 0); an
     // empty text when it is over. May be empty.

@@ -2,6 +2,7 @@
 
 #include "quotes/core/NewQuoteHold.h"
 
+#include "quotes/forms/GivenUpQuotes.h"
 #include "quotes/forms/QuoteWorksheetForm.h"
 #include "quotes/forms/QuoteIssueForm.h"
 #include "quotes/forms/QuoteConsultationForm.h"
@@ -18,7 +19,9 @@ void registerQuoteForms(kv::shell::FormContext& context, kv::ui::FormRegistry& f
                         approval::ApprovalOpener openApproval)
 {
     forms.add(QuoteWorksheetForm::kClassName,
-              [&context](QWidget* parent) -> QDialog* { return new QuoteWorksheetForm(context, parent); });
+              [&context, givenUp = std::make_shared<GivenUpQuotes>()](QWidget* parent) -> QDialog* {
+                  return new QuoteWorksheetForm(context, givenUp, parent);
+              });
     forms.add(QuoteIssueForm::kClassName,
               [&context](QWidget* parent) -> QDialog* { return new QuoteIssueForm(context, parent); });
     forms.add(QuoteConsultationForm::kClassName,
@@ -32,8 +35,8 @@ void registerQuoteForms(kv::shell::FormContext& context, kv::ui::FormRegistry& f
 void registerQuoteForms(kv::shell::Session& session, kv::ui::FormRegistry& forms)
 {
     registerQuoteForms(session.formContext(), forms, approval::approvalOpener(session.formContext()));
-    // A new quote the worksheet gave up where the server was away is removed once it is back.
-    session.twoDatabaseKinds().add(NewQuoteHold::kind([&session] { return session.state().WUtil; }));
+    // A new quote left started is the worksheet's to ask about; a recovery leaves it.
+    session.twoDatabaseKinds().add(NewQuoteHold::kind());
 }
 
 } // namespace kv::quotes

@@ -2,6 +2,7 @@
 
 #include "customers/core/ArticlePictures.h"
 #include "quotes/core/NewQuoteHold.h"
+#include "quotes/forms/GivenUpQuotes.h"
 #include "quotes/core/QuoteLookupList.h"
 #include "quotes/core/QuoteRepository.h"
 #include "quotes/core/WorksheetReferences.h"
@@ -21,6 +22,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RecordClaims.h"
 #include "platform/text/DateText.h"
 #include "platform/text/Fixed4.h"
 #include "platform/text/NumberText.h"
@@ -68,8 +70,9 @@ QString moneyText(double value, int decimals) { return kv::text::number(value, d
 
 } // namespace
 
-QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& context, QWidget* parent)
-    : kv::ui::Form(parent), m_context(context)
+QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& context, std::shared_ptr<GivenUpQuotes> givenUp,
+                                       QWidget* parent)
+    : kv::ui::Form(parent), m_context(context), m_givenUp(std::move(givenUp))
 {
     setObjectName(kClassName);
     setWindowTitle(QStringLiteral("Orçamentação"));
@@ -292,6 +295,7 @@ QuoteEngine QuoteWorksheetForm::engine(notify::MessageSink& messages)
     session.tables = &*m_tables;
     session.messages = &messages;
     session.user = m_context.state().WUtil;
+    session.claims = m_claims.get();
     session.priceDecimals = m_w.priceDecimals;
     // A calculation runs to its end inside the button's handler: the panel is
     // painted at once, or the user would only see it once the work is over.
@@ -346,12 +350,13 @@ void QuoteWorksheetForm::setUpOnActivation()
     showPage(CustomerPage);
     m_w.newQuote = true;
     {
-        // A new quote given up here while the server was away goes now.
         kv::ui::MessageServiceSink sink;
         kv::ui::tellPendingWork(m_context.twoDatabaseWork().finishPending(), sink);
     }
     try {
         kv::db::Connection& application = *m_context.application();
+        m_claims = std::make_unique<kv::db::RecordClaims>(*m_context.invoicing(), state.WComputador, state.WUtil);
+        askAboutLeftQuotes();
         const auto proposal = header().proposedNumber(1);
         if (!proposal)
             return closeAtActivation(QStringLiteral("PARÂMETROS GERAIS NÃO ESTÃO DEFINIDOS !!!"));
@@ -384,8 +389,54 @@ void QuoteWorksheetForm::setUpOnActivation()
     focusField(Edit_Serie);
 }
 
+// The new quotes this user started and left neither closed nor given up
+// (the program stopped with one open, or "&Cancelar" with the server away)
+// may hold work never given up: each is removed only when the user says so,
+// and kept stored otherwise. One another workstation has open is left alone.
+void QuoteWorksheetForm::askAboutLeftQuotes()
+{
+    kv::db::Connection& application = *m_context.application();
+    const int company = m_context.state().WEmpNro;
+    for (const NewQuoteHold::Left& quote : NewQuoteHold::left(application, *m_claims, m_context.state().WUtil)) {
+        const QString number = QString::number(quote.quoteNumber);
+        const QString started = quote.started.isValid()
+                                    ? QStringLiteral(", iniciado em %1,").arg(kv::text::dateTime(quote.started))
+                                    : QStringLiteral(",");
+        const QString what =
+            m_givenUp->contains(company, quote.quoteNumber)
+                ? QStringLiteral("O orçamento nº %1%2 foi cancelado quando o servidor não respondia e ficou por "
+                                 "eliminar.")
+                : QStringLiteral("O orçamento nº %1%2 ficou por fechar: não foi fechado nem eliminado (o programa "
+                                 "pode ter sido interrompido com ele aberto).");
+        const bool remove = kv::ui::messages().question(
+            what.arg(number, started)
+            + QStringLiteral("\n\nEliminar o orçamento nº %1 e tudo o que nele foi calculado ?\n(Não: o orçamento "
+                             "fica gravado, para o abrir e continuar.)")
+                  .arg(number));
+        m_givenUp->remove(company, quote.quoteNumber);
+        if (!remove) {
+            NewQuoteHold::keep(application, quote.quoteNumber);
+            continue;
+        }
+        kv::ui::messages().information(
+            NewQuoteHold::giveUp(application, quote.quoteNumber)
+                ? QStringLiteral("O orçamento nº %1 foi eliminado.").arg(number)
+                : QStringLiteral("O orçamento nº %1 já não estava por fechar: nada foi eliminado.").arg(number));
+    }
+}
+
+// A quote closed here is open here no more: another workstation may ask
+// its user about it once it is left.
+void QuoteWorksheetForm::endClaims()
+{
+    if (!m_claims)
+        return;
+    std::erase_if(m_claimsLeft, [this](int quoteNumber) { return NewQuoteHold::endClaim(*m_claims, quoteNumber); });
+}
+
 void QuoteWorksheetForm::cleanUpOnClose()
 {
+    endClaims();
     m_detail->close();
     m_w.row.reset();
     m_w.summary.reset();
@@ -665,6 +716,9 @@ void QuoteWorksheetForm::baseQuoteLookup(bool byName)
 
 void QuoteWorksheetForm::closeQuote()
 {
+    if (m_w.startedNew)
+        m_claimsLeft.push_back(m_w.quoteNumber);
+    endClaims();
     m_w.row.reset();
     m_w.summary.reset();
     m_w.totals.reset();
@@ -682,7 +736,8 @@ void QuoteWorksheetForm::closeQuote()
 // The rows already stored (by the copy, a created sub-quote or "&Iniciar" of
 // a stored quote) stay stored. A new quote that "&Iniciar" stored and that
 // was never saved is given up with them: removed now, or, where the server
-// cannot be reached, once it can (the form is cleared all the same).
+// cannot be reached, once it can and the user confirms it (the form is
+// cleared all the same).
 void QuoteWorksheetForm::cancelEdit()
 {
     if (m_w.startedNew) {
@@ -690,13 +745,20 @@ void QuoteWorksheetForm::cancelEdit()
         try {
             NewQuoteHold::giveUp(*m_context.application(), number);
         } catch (const kv::db::DbError&) {
+            m_givenUp->add(m_context.state().WEmpNro, number);
             kv::ui::messages().information(
-                QStringLiteral("O orçamento nº %1 não foi gravado e não foi possível eliminá-lo agora: será eliminado "
-                               "automaticamente quando entrar de novo no programa ou abrir de novo esta janela, e "
-                               "será avisado quando estiver concluído.")
+                QStringLiteral("O orçamento nº %1 não foi gravado e não foi possível eliminá-lo agora: quando abrir de "
+                               "novo esta janela com o servidor disponível, ser-lhe-á perguntado se o elimina.")
                     .arg(number));
         }
     }
+    leaveQuote();
+}
+
+// The form cleared of the quote, which is given up by no one: a new quote
+// "&Iniciar" stored stays as stored, and its user is asked about it later.
+void QuoteWorksheetForm::leaveQuote()
+{
     m_w.cancelled = true;
     m_w.newQuote = false;
     closeQuote();
@@ -761,8 +823,9 @@ void QuoteWorksheetForm::reopenAsStored()
             opening = QuoteHeader(*m_context.application(), sink)
                           .openSubQuote(m_w.quoteNumber, m_w.subQuote, m_context.state().WData, m_w.mayInsert);
     });
+    // The quote is not given up: it may be approved there, or only out of reach now.
     if (!read || opening.kind != SubQuoteOpening::Kind::StoredSubQuote) {
-        cancelEdit();
+        leaveQuote();
         return;
     }
     openRow(opening);

@@ -22,7 +22,8 @@ class QTabWidget;
 
 namespace kv::db {
 class Dataset;
-}
+class RecordClaims;
+} // namespace kv::db
 namespace kv::imaging {
 class PictureBox;
 }
@@ -34,6 +35,7 @@ struct GridColumn;
 namespace kv::quotes {
 
 class ChartRowsPie;
+class GivenUpQuotes;
 class QuoteLookupList;
 class WorksheetCustomerPage;
 class WorksheetProductionPage;
@@ -48,7 +50,8 @@ public:
     // The name the form is registered, opened and known by.
     static const QString kClassName;
 
-    explicit QuoteWorksheetForm(kv::shell::FormContext& context, QWidget* parent = nullptr);
+    QuoteWorksheetForm(kv::shell::FormContext& context, std::shared_ptr<GivenUpQuotes> givenUp,
+                       QWidget* parent = nullptr);
     ~QuoteWorksheetForm() override;
 
     const WorksheetState& worksheet() const { return m_w; }
@@ -78,6 +81,7 @@ private:
     QuoteEngine engine(notify::MessageSink& messages);
     std::optional<SubQuote> startCalculation(int procedureCode);
     void closeAtActivation(const QString& message);
+    void askAboutLeftQuotes();
 
     // header (the handlers keep the original names where they help)
     void clearWorksheet();
@@ -96,6 +100,8 @@ private:
     void enableHeader(bool enabled);
     void closeQuote();
     void cancelEdit();
+    void leaveQuote();
+    void endClaims();
     void deleteRecord();
     void saveRecord();
     void reopenLater();
@@ -120,6 +126,9 @@ private:
     void printInternalQuote();
 
     kv::shell::FormContext& m_context;
+    std::shared_ptr<GivenUpQuotes> m_givenUp;
+    std::unique_ptr<kv::db::RecordClaims> m_claims; // this workstation's, from the activation
+    std::vector<int> m_claimsLeft; // quotes closed here whose claims the server did not end
     WorksheetState m_w;
     std::optional<calculation::CostTables> m_tables;
     std::unique_ptr<QuoteEngine> m_engine;

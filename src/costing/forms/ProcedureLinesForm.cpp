@@ -190,8 +190,7 @@ void ProcedureLinesForm::done(int result)
 {
     // A line whose row was chosen and that the database did not take yet is
     // typed work: the close box drops it only when the user says so.
-    if (m_adding && m_line.tableCode != 0
-        && !kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")))
+    if (m_adding && m_line.tableCode != 0 && !kv::ui::messages().closeUnsaved())
         return;
     kv::ui::Form::done(result);
 }

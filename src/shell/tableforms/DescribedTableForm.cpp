@@ -1,6 +1,6 @@
 #include "shell/tableforms/DescribedTableForm.h"
 
-#include "shell/tableforms/SessionListFooter.h"
+#include "shell/print/SessionListFooter.h"
 #include "shell/tableforms/BaseTableRights.h"
 
 #include "platform/ui/Guarded.h"
@@ -963,7 +963,7 @@ void DescribedTableForm::failed(const QString& text) { kv::ui::messages().fail(t
 
 void DescribedTableForm::previewList(const std::function<void(const kv::report::ReportContext&)>& preview)
 {
-    const kv::report::ListFooter footer = kv::tableforms::sessionListFooter(m_context);
+    const kv::report::ListFooter footer = kv::shell::sessionListFooter(m_context);
     kv::report::KeptRecord kept(table());
     kv::report::DatasetRowSource rows(table());
     try {

@@ -162,7 +162,7 @@ void BM_Closing_Raw(benchmark::State& state)
         return;
     kv::db::Connection& app = *plant->application;
     kv::db::Connection& inv = *plant->invoicing;
-    const QString lock = inv.dialect() == Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString lock = kv::db::sql::rowLock(inv.dialect());
     for (auto _ : state) {
         state.PauseTiming();
         const std::vector<ClosingOrder> orders = plant->openOrders();

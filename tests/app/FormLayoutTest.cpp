@@ -835,6 +835,11 @@ const T& kept(Keep& keep, T value)
 
 QString demoCompanyName(DemoCompany& demo) { return demo.session.state().WEmpNom; }
 
+kv::report::ListFooter demoListFooter(DemoCompany& demo)
+{
+    return {demoCompanyName(demo), demo.session.state().WRodape};
+}
+
 kv::shell::Letterhead demoLetterhead(DemoCompany& demo)
 {
     return kv::shell::Letterhead::read(*demo.session.invoicing(), demo.session.state().WAno)
@@ -883,14 +888,12 @@ kv::quotes::QuoteListInputs quoteList(DemoCompany& demo, Keep& keep, kv::report:
     inputs.selection.dateFrom = QDate(2000, 1, 1);
     inputs.selection.dateTo = QDate(2100, 1, 1);
     inputs.selection.origin = kv::quotes::ConsultationSelection::Origin::Both;
-    inputs.companyName = demoCompanyName(demo);
-    inputs.footerText = demo.session.state().WRodape;
     auto list = std::make_shared<kv::db::Dataset>();
     list->setConnection(demo.session.application());
     kv::quotes::QuoteConsultation::open(*list, inputs.selection);
     keep.push_back(list);
     auto& rows = kept(keep, std::make_shared<kv::report::DatasetRowSource>(*list));
-    context.withRows(*rows);
+    context.withFooter(demoListFooter(demo)).withRows(*rows);
     return inputs;
 }
 
@@ -969,18 +972,18 @@ kv::production::ModelTPrint modelTDocument(DemoCompany& demo, Keep& keep, kv::re
     return {rows, kept(keep, documentLook(demo))};
 }
 
-kv::production::ForecastPrint forecast(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
+kv::production::ForecastPrint forecast(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context)
 {
     kv::production::ConsumptionForecast map(*demo.session.application(), *demo.session.invoicing());
     const QDate first(2000, 1, 1);
     const QDate last(2100, 1, 1);
     map.build(demo.session.state().WUtil, first, last);
     const auto& rows = kept(keep, map.rows(demo.session.state().WUtil));
-    return {rows, kept(keep, kv::production::ForecastReportInputs{first, last, demoCompanyName(demo),
-                                                                  demo.session.state().WRodape})};
+    context.withFooter(demoListFooter(demo));
+    return {rows, kept(keep, kv::production::ForecastReportInputs{first, last})};
 }
 
-kv::production::CustomerStockPrint customerStock(DemoCompany& demo, Keep& keep, kv::report::ReportContext&)
+kv::production::CustomerStockPrint customerStock(DemoCompany& demo, Keep& keep, kv::report::ReportContext& context)
 {
     kv::production::CustomerStockMap map(*demo.session.application(), *demo.session.invoicing());
     const kv::production::StockMapLimits limits;
@@ -993,8 +996,7 @@ kv::production::CustomerStockPrint customerStock(DemoCompany& demo, Keep& keep, 
     inputs.lastCustomer = QString::number(limits.lastCustomer);
     inputs.designation = limits.designation;
     inputs.customerName = limits.customerName;
-    inputs.companyName = demoCompanyName(demo);
-    inputs.footerText = demo.session.state().WRodape;
+    context.withFooter(demoListFooter(demo));
     return {rows, kept(keep, inputs)};
 }
 
@@ -1076,9 +1078,7 @@ kv::production::RequirementLimits requirementList(DemoCompany& demo, Keep& keep,
         keep.push_back(articles);
         source = articles.get();
     }
-    context.withRows(*source)
-        .withText(QStringLiteral("empresa"), demoCompanyName(demo))
-        .withText(QStringLiteral("rodape"), demo.session.state().WRodape);
+    context.withRows(*source).withFooter(demoListFooter(demo));
     return limits;
 }
 
@@ -1094,11 +1094,6 @@ kv::report::RowSource& sharedRows(DemoCompany& demo, Keep& keep, const QString& 
     auto source = std::make_shared<kv::report::DatasetRowSource>(rows);
     keep.push_back(source);
     return *source;
-}
-
-kv::report::ListFooter demoListFooter(DemoCompany& demo)
-{
-    return {demoCompanyName(demo), demo.session.state().WRodape};
 }
 
 // A costing table's list as its print dialog first prints it: the default
@@ -1170,8 +1165,8 @@ kv::production::StatisticsListInputs statisticsList(DemoCompany& demo, Keep& kee
         rows->append({QStringLiteral("2024"), QStringLiteral("52"), found[row][QStringLiteral("CODIGO")],
                       found[row][QStringLiteral("DESIGNACAO")], 123456789.25, found[row][QStringLiteral("UNCOMPRA")]});
     keep.push_back(rows);
-    context.withRows(*rows);
-    return {QStringLiteral("Consumos"), columns, demoCompanyName(demo), demo.session.state().WRodape};
+    context.withRows(*rows).withFooter(demoListFooter(demo));
+    return {QStringLiteral("Consumos"), columns};
 }
 
 // Each registered report class laid out on the demo company.

@@ -444,7 +444,8 @@ TEST_P(DemoInstallationOn, KnowsEachUserInTheInvoicingDatabase)
 }
 
 // A demo customer's market is its country's, one of the three letters a
-// market is (N, E, O): the customer form copies it at every save.
+// market is (N, E, O): the customer form sets it from the postal code's
+// country at a save that changes the customer.
 TEST_P(DemoInstallationOn, GivesEachCustomerItsCountrysMarket)
 {
     const BuiltInstallation demo(GetParam(), true);

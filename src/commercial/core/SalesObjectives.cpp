@@ -100,9 +100,7 @@ std::optional<ObjectiveFault> firstObjectiveFault(const ObjectiveRow& row,
 
 std::optional<ObjectiveRow> SalesObjectives::read(const QString& year, int salesman, bool lock) const
 {
-    // SQLite's write transaction already keeps every other writer out.
-    const QString rowLock =
-        lock && m_db->dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString rowLock = lock ? kv::db::sql::rowLock(m_db->dialect()) : QString();
     const kv::db::NamedRows rows(
         m_db->query(QStringLiteral("SELECT * FROM VNDQUOTAS WHERE ANO = :ANO AND CODIGO = :CODIGO") + rowLock,
                     {{QStringLiteral("ANO"), year}, {QStringLiteral("CODIGO"), salesman}}));

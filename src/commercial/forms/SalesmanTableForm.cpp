@@ -175,15 +175,7 @@ bool SalesmanTableForm::beforeApply()
     return true;
 }
 
-bool SalesmanTableForm::changed()
-{
-    for (int index = 0; index < table().fieldCount(); ++index) {
-        const kv::db::Field field = table().field(index);
-        if (field.value() != field.oldValue())
-            return true;
-    }
-    return false;
-}
+bool SalesmanTableForm::changed() { return !table().changedFields().isEmpty(); }
 
 void SalesmanTableForm::rowStarted() { table().setValue(QStringLiteral("DATAABERTURA"), QDateTime::currentDateTime()); }
 

@@ -137,9 +137,9 @@ int addProcedureLine(kv::db::Connection& application, int procedure, const Proce
     // each takes in the statement that stores the line is free. Without the
     // row, two may still compute the same number: the one refused by the key
     // takes the next, so both lines are stored.
-    if (application.dialect() == kv::db::Dialect::Postgres)
-        application.scalar(QStringLiteral("SELECT CODIGO FROM PROCMAS WHERE CODIGO = :P FOR UPDATE"),
-                           {{QStringLiteral("P"), procedure}});
+    application.scalar(QStringLiteral("SELECT CODIGO FROM PROCMAS WHERE CODIGO = :P")
+                           + kv::db::sql::rowLock(application.dialect()),
+                       {{QStringLiteral("P"), procedure}});
     constexpr int Attempts = 20;
     for (int attempt = 1;; ++attempt) {
         kv::db::Transaction step(application);

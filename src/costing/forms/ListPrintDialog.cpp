@@ -11,7 +11,7 @@
 
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/RangeLimitsBlock.h"
-#include "shell/tableforms/SessionListFooter.h"
+#include "shell/print/SessionListFooter.h"
 #include "shell/tableforms/DescribedTableForm.h"
 
 #include <QGridLayout>
@@ -242,7 +242,7 @@ void ListPrintDialog::preview(kv::db::Dataset& table, ListOrder order, const QSt
     inputs.order = order;
     inputs.from = from;
     inputs.to = to;
-    const kv::report::ListFooter footer = kv::tableforms::sessionListFooter(m_context);
+    const kv::report::ListFooter footer = kv::shell::sessionListFooter(m_context);
     kv::report::DatasetRowSource rows(table);
     try {
         kv::report::ReportRegistry::program().previewAlways(

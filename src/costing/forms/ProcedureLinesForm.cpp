@@ -10,7 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/KeptRecord.h"
-#include "shell/tableforms/SessionListFooter.h"
+#include "shell/print/SessionListFooter.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbNavigator.h"
@@ -190,8 +190,7 @@ void ProcedureLinesForm::done(int result)
 {
     // A line whose row was chosen and that the database did not take yet is
     // typed work: the close box drops it only when the user says so.
-    if (m_adding && m_line.tableCode != 0
-        && !kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")))
+    if (m_adding && m_line.tableCode != 0 && !kv::ui::messages().closeUnsaved())
         return;
     kv::ui::Form::done(result);
 }
@@ -340,7 +339,7 @@ void ProcedureLinesForm::printReport()
         reopenLines();
         kv::report::DatasetRowSource procedures(*m_procedures);
         kv::report::DatasetRowSource lines(*m_lines);
-        const kv::report::ListFooter footer = kv::tableforms::sessionListFooter(m_context);
+        const kv::report::ListFooter footer = kv::shell::sessionListFooter(m_context);
         kv::report::ReportRegistry::program().previewAlways(ProceduresListReport::kKey, {},
                                                             kv::report::ReportContext()
                                                                 .withFooter(footer)

@@ -6,7 +6,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SqlDialect.h"
-#include "platform/db/StoredValue.h"
 #include "platform/db/TwoDatabaseWork.h"
 
 namespace kv::customers {
@@ -86,14 +85,7 @@ std::optional<SaveRefusal> CustomerFile::saveRefusal(const kv::db::Dataset& cust
 
 bool CustomerFile::untouched(kv::db::Dataset& customers)
 {
-    if (customers.state() == kv::db::DatasetState::Insert)
-        return false;
-    for (int index = 0; index < customers.fieldCount(); ++index) {
-        const kv::db::Field field = customers.field(index);
-        if (!kv::db::sameValue(field.value(), field.oldValue()))
-            return false;
-    }
-    return true;
+    return customers.state() != kv::db::DatasetState::Insert && customers.changedFields().isEmpty();
 }
 
 StoreOutcome CustomerFile::store(kv::db::Dataset& customers, bool isNew, const std::vector<CustomerSaveStep*>& steps,

@@ -822,6 +822,17 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, int 
     return false;
 }
 
+QStringList Dataset::changedFields()
+{
+    QStringList changed;
+    for (int index = 0; index < fieldCount(); ++index) {
+        const Field column = field(index);
+        if (!sameStored(column.oldValue(), column.value()))
+            changed << column.name();
+    }
+    return changed;
+}
+
 bool Dataset::hasPendingChanges() const
 {
     return !d->changes.log().empty() || d->state == DatasetState::Edit || d->state == DatasetState::Insert;

@@ -191,6 +191,12 @@ public:
     Field field(const QString& name); // throws DbError when absent
     Field field(int index) { return Field(*this, index); }
     QVariant value(const QString& name) const; // current row
+    // The names of the current row's fields that no longer hold what was
+    // read, in field order: the one answer to "was the row changed since it
+    // was read?". Compared as the user reads them (sameStored), so that "12"
+    // for 12.0, a blank for a missing value or a date for the same day at
+    // midnight is no change. A new row's fields against nothing read.
+    QStringList changedFields();
     QVariant valueAt(int row, int column) const; // any fetched visible row, for views
     void setValue(const QString& name, const QVariant& value);
 

@@ -26,6 +26,12 @@ QString changedElsewhereText(const QString& heading, const QStringList& stored, 
     return text;
 }
 
+QString rowGoneText()
+{
+    return QStringLiteral("O registo já não existe na base de dados como foi lido: outro utilizador alterou-o ou "
+                          "eliminou-o.");
+}
+
 void rewriteRow(Connection& db, const RowRewrite& rewrite)
 {
     const Dialect dialect = db.dialect();
@@ -46,15 +52,12 @@ void rewriteRow(Connection& db, const RowRewrite& rewrite)
         columns << name(column);
     if (columns.isEmpty())
         columns << name(rewrite.key.front().first);
-    const QString rowLock = dialect == Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-    const NamedRows now(db.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), table, found) + rowLock,
-        params));
+    const NamedRows now(
+        db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), table, found)
+                     + sql::rowLock(dialect),
+                 params));
     if (now.isEmpty())
-        throw DbError(DbError::Kind::NotFound,
-                      rewrite.gone.isEmpty() ? QStringLiteral("O registo já não existe na base de dados como foi lido: "
-                                                              "outro utilizador alterou-o ou eliminou-o.")
-                                             : rewrite.gone);
+        throw DbError(DbError::Kind::NotFound, rewrite.gone.isEmpty() ? rowGoneText() : rewrite.gone);
     QStringList stored;
     for (const auto& [column, before] : rewrite.read) {
         const QVariant value = now[0][column];
@@ -66,10 +69,7 @@ void rewriteRow(Connection& db, const RowRewrite& rewrite)
         if (rewrite.sameValueAgrees && written != rewrite.written.end()
             && sameUnder(rewrite.rule, written->second, value))
             continue;
-        const auto caption = rewrite.captions.constFind(column);
-        stored << (caption != rewrite.captions.constEnd()
-                       ? QStringLiteral("%1 %2").arg(*caption, storedText(value))
-                       : QStringLiteral("%1 %2").arg(column, storedColumnText(value)));
+        stored << storedEntry(column, rewrite.captions.value(column), value);
     }
     if (!stored.isEmpty())
         throw DbError(DbError::Kind::Changed, changedElsewhereText(rewrite.heading, stored, rewrite.nextStep));

@@ -55,4 +55,8 @@ void rewriteRow(Connection& db, const RowRewrite& rewrite);
 // quotes, see storedText), that nothing was written here, and `nextStep`.
 QString changedElsewhereText(const QString& heading, const QStringList& stored, const QString& nextStep);
 
+// The message of a row read earlier that is no longer in the database as it
+// was read (DbError NotFound), where the write has no text of its own.
+QString rowGoneText();
+
 } // namespace kv::db

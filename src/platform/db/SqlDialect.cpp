@@ -68,4 +68,6 @@ QString likePattern(Dialect dialect, const QString& expr, const QString& param)
     return QStringLiteral("(CAST(%1 AS TEXT) COLLATE \"C\" ILIKE CAST(%2 AS TEXT))").arg(expr, p);
 }
 
+QString rowLock(Dialect dialect) { return dialect == Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString(); }
+
 } // namespace kv::db::sql

@@ -38,5 +38,11 @@ QString upsert(Dialect dialect, const QString& table, const QStringList& keyColu
 // own wildcards count), without regard to case on both engines.
 QString likePattern(Dialect dialect, const QString& expr, const QString& param);
 
+// The clause that ends a SELECT whose rows are held until the transaction
+// ends, so that a second writer waits for the first: " FOR UPDATE" on
+// PostgreSQL; nothing on SQLite, where a write transaction holds the whole
+// database already.
+QString rowLock(Dialect dialect);
+
 } // namespace sql
 } // namespace kv::db

@@ -82,4 +82,11 @@ QString storedColumnText(const QVariant& value)
     return kv::text::plain(value.toDouble());
 }
 
+QString storedEntry(const QString& column, const QString& caption, const QVariant& value)
+{
+    if (caption.isEmpty() || caption == column)
+        return QStringLiteral("%1 %2").arg(column, storedColumnText(value));
+    return QStringLiteral("%1 %2").arg(caption, storedText(value));
+}
+
 } // namespace kv::db

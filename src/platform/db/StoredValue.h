@@ -37,4 +37,10 @@ QString storedText(const QVariant& value);
 // is typed (NPLANOS 1000), a date dd/mm/yyyy.
 QString storedColumnText(const QVariant& value);
 
+// One column of what another workstation stored, as a conflict message lists
+// it: after its caption (storedText) where it has one, else after the
+// column's name (storedColumnText). A caption that is only the column's name
+// counts as none, so that a text is still told from the name.
+QString storedEntry(const QString& column, const QString& caption, const QVariant& value);
+
 } // namespace kv::db

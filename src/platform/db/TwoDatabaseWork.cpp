@@ -269,9 +269,9 @@ TwoDatabaseResult TwoDatabaseWork::finish(const TwoDatabaseOperation& operation,
         // The row lock makes one of two recoveries undo step 1; the other
         // finds the pending record gone.
         Transaction transaction(first, TransactionMode::Write);
-        const QString lock = first.dialect() == Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
         if (first
-                .scalar(QStringLiteral("SELECT OPERID FROM OPERPENDENTE WHERE OPERID = :OPERID") + lock,
+                .scalar(QStringLiteral("SELECT OPERID FROM OPERPENDENTE WHERE OPERID = :OPERID")
+                            + sql::rowLock(first.dialect()),
                         {{"OPERID", operation.id}})
                 .isValid()) {
             kind.compensate(first, operation, journal.reason);

@@ -30,7 +30,7 @@ using kv::db::Dataset;
 namespace {
 
 // The editor of a cell typed into takes what an edit of the cell's field
-// takes (limitToField): Qt's own line edit would take any character, a
+// takes (limitCellToField): Qt's own line edit would take any character, a
 // control character among them, and any length.
 class CellDelegate : public QStyledItemDelegate {
 public:

@@ -30,12 +30,12 @@ private:
 // An edit made to take what a field of `def` takes: a text column its size
 // in characters, a number the length it is typed as, each its characters
 // only. Without a field (`def` null) it takes a text of `characters`. The
-// one rule of every edit of a field, whether bound to it (DbEdit) or opened
-// on its cell in a grid.
+// rule of an edit of a text field (DbEdit and a grid's cell alike) and of a
+// plain edit; a number's or a date's edit takes the cell's rule below.
 void limitToField(QLineEdit* edit, const kv::db::FieldDef* def, CharCase charCase, int characters = 0);
 
-// The editor of a grid's cell over a field of `def`: as an edit of the field
-// but that a number's or a date's cell keeps whatever letters are typed into
+// The editor of a grid's cell over a field of `def`, and a DbEdit over a
+// number or a date: as an edit of the field but that a number's or a date's cell keeps whatever letters are typed into
 // it, so that leaving it refuses the text as typed, saying why, rather than
 // dropping a key unheard ("5x" read as 5).
 void limitCellToField(QLineEdit* edit, const kv::db::FieldDef* def);

@@ -34,6 +34,10 @@ public:
     void warning(const QString& text, const QString& caption = {}) { message(Kind::Warning, text, caption); }
     void information(const QString& text, const QString& caption = {}) { message(Kind::Information, text, caption); }
 
+    // The close box's question over a record typed and not stored: true to
+    // close and drop it.
+    bool closeUnsaved() { return question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")); }
+
     // The system's way of reporting an error: a beep, then the message.
     void fail(const QString& text, const QString& caption = {})
     {

@@ -1,7 +1,6 @@
 #include "platform/ui/UpdateErrorDialog.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/StoredValue.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/FormColours.h"
 #include "platform/ui/TitleBar.h"
@@ -105,18 +104,18 @@ void UpdateErrorDialog::fill(kv::db::Dataset& dataset, const kv::db::DbError& er
     m_updateType->setText(updateKindText(kind));
     m_errorText->setText(error.fullText());
     m_updateData->clearContents();
-    // A changed record writes only the fields this workstation changed: the
-    // others, "Repetir" leaves as the database holds them, and listing them
-    // under "New Value" would say otherwise.
-    std::vector<int> shown;
-    for (int index = 0; index < dataset.fieldCount(); ++index) {
-        const kv::db::Field field = dataset.field(index);
-        if (kind != UpdateKind::Modified || !kv::db::sameValue(field.value(), field.oldValue()))
-            shown.push_back(index);
-    }
+    // A changed record lists only the fields this workstation changed, as
+    // the user reads them: the others "Repetir" leaves as the database holds
+    // them, and listing them under "New Value" would say otherwise.
+    QStringList shown;
+    if (kind == UpdateKind::Modified)
+        shown = dataset.changedFields();
+    else
+        for (int index = 0; index < dataset.fieldCount(); ++index)
+            shown << dataset.fieldDef(index).name;
     m_updateData->setRowCount(static_cast<int>(shown.size()));
     for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
-        kv::db::Field field = dataset.field(shown[static_cast<std::size_t>(row)]);
+        kv::db::Field field = dataset.field(shown[row]);
         const kv::db::FieldType type = field.type();
         const QVariant newValue = kind == UpdateKind::Deleted ? QVariant() : field.value();
         m_updateData->setItem(row, 0, new QTableWidgetItem(fieldText(type, newValue)));

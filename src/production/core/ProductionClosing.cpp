@@ -116,10 +116,10 @@ void closeOrder(Connection& app, const ClosingOrder& order, const QVariantMap& d
         rewrite.readAndWrite(QStringLiteral("PRODUZ"), QStringLiteral("N"), QStringLiteral("S"));
     } else {
         // Held with the row on PostgreSQL (SQLite's write transaction holds the database already).
-        const QString lock = app.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-        const double quantity =
-            app.scalar(QStringLiteral("SELECT QUANTFINAL FROM ORDFABDET WHERE ") + orderCondition(data) + lock, key)
-                .toDouble();
+        const double quantity = app.scalar(QStringLiteral("SELECT QUANTFINAL FROM ORDFABDET WHERE ")
+                                               + orderCondition(data) + kv::db::sql::rowLock(app.dialect()),
+                                           key)
+                                    .toDouble();
         const double produced = order.listedProduced + order.produced;
         rewrite.readAndWrite(QStringLiteral("QTDPROD"), order.listedProduced, produced);
         rewrite.readAndWrite(QStringLiteral("PRODUZ"), QStringLiteral("N"),
@@ -169,8 +169,7 @@ int postMovements(Connection& inv, const TwoDatabaseOperation& operation)
             int document = data.value("document").toInt();
             if (document == 0) {
                 if (!posting.userExists())
-                    throw kv::db::TwoDatabaseRefusal(
-                        QStringLiteral("Utilizador Inexistente : %1").arg(data.value("user").toString()));
+                    throw kv::db::TwoDatabaseRefusal(posting.unknownUserText());
                 document = posting.takeDocument();
             }
             int line = posting.nextLine(document);
@@ -271,7 +270,7 @@ ClosingOutcome ProductionClosing::run(const std::vector<ClosingOrder>& orders, c
         return outcome;
     StockPosting posting(*m_invoicing, m_settings.user, m_settings.workingYear, {});
     if (!posting.userExists()) {
-        m_messages.fail(QStringLiteral("Utilizador Inexistente : %1").arg(m_settings.user));
+        m_messages.fail(posting.unknownUserText());
         return outcome;
     }
     kv::db::TwoDatabaseWork twoDatabases = work();

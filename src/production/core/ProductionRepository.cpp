@@ -133,11 +133,10 @@ void ProductionRepository::removeWorkListRow(const QString& user, const WorkList
 
 std::optional<StoredOrderRow> ProductionRepository::lockOrderRow(const OrderRowKey& key)
 {
-    const QString lock = m_db.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
     const kv::db::NamedRows r(m_db.query(
         QStringLiteral("SELECT ORCNRO, ARTIGO, QUANTIDADE, DATAENT, DATENT2, DATENT3, DATENT4, DATENT5, QTD1, QTD2, "
                        "QTD3, QTD4, QTD5 FROM ORDFABDET")
-            + QLatin1String(OrderRowWhere) + lock,
+            + QLatin1String(OrderRowWhere) + kv::db::sql::rowLock(m_db.dialect()),
         keyParams(key)));
     if (r.isEmpty())
         return std::nullopt;

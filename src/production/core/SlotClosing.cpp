@@ -204,7 +204,7 @@ QStringList SlotClosing::setupProblems(kv::db::Connection& application, kv::db::
     // The stock document is numbered by the user's row: told before a
     // closing is typed, never after "Sim" has been answered to it.
     if (!posting.userExists())
-        return {QStringLiteral("Utilizador Inexistente : %1").arg(posting.user())};
+        return {posting.unknownUserText()};
     return {};
 }
 

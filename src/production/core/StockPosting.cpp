@@ -10,11 +10,6 @@ namespace {
 using kv::db::Connection;
 using kv::db::DbError;
 
-QString rowLock(const Connection& db)
-{
-    return db.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // The movement columns other programs expect filled: the posting writes
@@ -118,7 +113,7 @@ std::optional<StockArticle> StockPosting::article(const QString& code)
     const kv::db::NamedRows rows(m_db.query(
         QStringLiteral("SELECT CODIGO, DESIGNACAO, EXIQTD, EXIVAL, PMCUSTO, PULENTRA, CUSTOPADRAO FROM ARTIGOSCLS "
                        "WHERE CODIGO = :CODIGO AND COALESCE(TIPOARTIGO, '') <> '3' AND COALESCE(GRELHA, 'N') = 'N'")
-            + (m_db.inTransaction() ? rowLock(m_db) : QString()),
+            + (m_db.inTransaction() ? kv::db::sql::rowLock(m_db.dialect()) : QString()),
         {{"CODIGO", code}}));
     if (rows.isEmpty())
         return std::nullopt;
@@ -136,6 +131,8 @@ bool StockPosting::userExists()
 {
     return m_db.scalar(QStringLiteral("SELECT NRO FROM UTILIZADORES WHERE NRO = :NRO"), {{"NRO", m_user}}).isValid();
 }
+
+QString StockPosting::unknownUserText() const { return QStringLiteral("Utilizador Inexistente : %1").arg(m_user); }
 
 int StockPosting::takeDocument()
 {

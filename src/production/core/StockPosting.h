@@ -90,7 +90,8 @@ public:
     bool warehouseExists(int code);
     std::optional<StockArticle> article(const QString& code);
     bool userExists();
-    const QString& user() const { return m_user; }
+    // What a posting is refused with when the user has no row (userExists()).
+    QString unknownUserText() const;
 
     // Raises the user's document counter and returns the new number.
     int takeDocument();

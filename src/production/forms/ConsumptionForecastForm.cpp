@@ -4,6 +4,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/db/DbError.h"
 #include "platform/report/ReportRegistry.h"
+#include "shell/print/SessionListFooter.h"
 #include "platform/report/ReportError.h"
 #include "platform/text/DateText.h"
 #include "platform/ui/FieldWidth.h"
@@ -202,11 +203,12 @@ void ConsumptionForecastForm::previewForecast()
         kv::ui::guarded([&] {
             ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());
             const kv::db::QueryResult rows = forecast.rows(m_context.state().WUtil);
-            const ForecastReportInputs inputs{m_first, m_last, m_context.companyName(), m_context.state().WRodape};
+            const ForecastReportInputs inputs{m_first, m_last};
             // The preview opens even when the map has no line.
             const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
             kv::report::ReportRegistry::preview(
-                reports.render(StockMapReports::kForecastKey, ForecastPrint{rows, inputs}),
+                reports.render(StockMapReports::kForecastKey, ForecastPrint{rows, inputs},
+                               kv::report::ReportContext().withFooter(kv::shell::sessionListFooter(m_context))),
                 StockMapReports::kForecastTitle, this, [](const QString& text) { kv::ui::messages().fail(text); });
         });
     }
@@ -223,9 +225,11 @@ void ConsumptionForecastForm::printForecast()
         try {
             ConsumptionForecast forecast(*m_context.application(), *m_context.invoicing());
             const kv::db::QueryResult rows = forecast.rows(m_context.state().WUtil);
-            const ForecastReportInputs inputs{m_first, m_last, m_context.companyName(), m_context.state().WRodape};
+            const ForecastReportInputs inputs{m_first, m_last};
             QPrinter printer(QPrinter::HighResolution);
-            kv::report::ReportRegistry::program().print(StockMapReports::kForecastKey, {rows, inputs}, {}, printer);
+            kv::report::ReportRegistry::program().print(
+                StockMapReports::kForecastKey, {rows, inputs},
+                kv::report::ReportContext().withFooter(kv::shell::sessionListFooter(m_context)), printer);
         } catch (const kv::db::DbError& error) {
             kv::ui::messages().fail(error.fullText());
         } catch (const kv::report::ReportError& error) {

@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportRegistry.h"
+#include "shell/print/SessionListFooter.h"
 #include "platform/report/ReportError.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/DbGrid.h"
@@ -260,13 +261,13 @@ std::optional<kv::report::Document> CustomerStockMapForm::render()
     inputs.lastCustomer = QString::number(limits->lastCustomer);
     inputs.designation = limits->designation;
     inputs.customerName = limits->customerName;
-    inputs.companyName = m_context.companyName();
-    inputs.footerText = m_context.state().WRodape;
     std::optional<kv::report::Document> rendered;
     kv::ui::guarded([&] {
         CustomerStockMap map(*m_context.application(), *m_context.invoicing());
         const kv::db::QueryResult rows = map.reportRows(m_context.state().WUtil);
-        rendered = kv::report::ReportRegistry::program().render(StockMapReports::kCustomerStockKey, {rows, inputs});
+        rendered = kv::report::ReportRegistry::program().render(
+            StockMapReports::kCustomerStockKey, {rows, inputs},
+            kv::report::ReportContext().withFooter(kv::shell::sessionListFooter(m_context)));
     });
     return rendered;
 }

@@ -53,7 +53,7 @@ bool ShownRow::mayClose(int result, const QHash<QString, QString>& texts, bool t
     const bool givenUp = std::exchange(m_givenUp, false);
     if (result == QDialog::Accepted || givenUp || !m_texts || (texts == *m_texts && !typing))
         return true;
-    return kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?"));
+    return kv::ui::messages().closeUnsaved();
 }
 
 QHash<QString, QString> fieldCaptions(const QHash<QString, QLineEdit*>& edits)

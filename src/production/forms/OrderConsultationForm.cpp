@@ -10,6 +10,7 @@
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/KeptRecord.h"
 #include "platform/report/ReportRegistry.h"
+#include "shell/print/SessionListFooter.h"
 
 #include "customers/core/ArticlePictures.h"
 #include "quotes/reading/ChartRows.h"
@@ -591,12 +592,13 @@ void OrderConsultationForm::printPage(kv::db::Dataset& rows, const QString& titl
                                       const std::vector<StatisticsColumn>& columns)
 {
     try {
-        const StatisticsListInputs inputs{title, columns, m_context.state().WEmpNom, m_context.state().WRodape};
+        const StatisticsListInputs inputs{title, columns};
         kv::report::KeptRecord kept(rows);
         kv::report::DatasetRowSource source(rows);
         const kv::report::ReportRegistry& reports = kv::report::ReportRegistry::program();
-        kv::report::Document document =
-            reports.render(StatisticsListReport::kKey, inputs, kv::report::ReportContext().withRows(source));
+        kv::report::Document document = reports.render(
+            StatisticsListReport::kKey, inputs,
+            kv::report::ReportContext().withFooter(kv::shell::sessionListFooter(m_context)).withRows(source));
         // Nothing printed: no preview.
         if (!document.isEmpty())
             kv::report::ReportRegistry::preview(std::move(document), title, this,

@@ -4,7 +4,6 @@
 
 #include "production/core/QuantityText.h"
 
-#include "platform/report/ListFooter.h"
 #include "platform/report/ListLook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
@@ -67,8 +66,7 @@ std::shared_ptr<kv::report::Report> RequirementListReport::build(const Requireme
             detail.addField(QString::fromLatin1(c.field), QRectF(c.left, 0, c.width, 4.5));
         }
     }
-    kv::report::ListLook::addFooter(report, kv::report::ListFooter{context.text(QStringLiteral("empresa")),
-                                                                   context.text(QStringLiteral("rodape"))});
+    kv::report::ListLook::addFooter(report, context);
     return held;
 }
 

@@ -18,8 +18,8 @@ namespace kv::production {
 // of the last calculation, A4 landscape, under the selection limits; the
 // requisitioned quantity under "ENCOMENDADO" was the undelivered supplier
 // quantity's place, so both are listed and the columns add up. Its input:
-// the `RequirementLimits`; its context: the requirement rows and the texts
-// "empresa" (the company's name) and "rodape" (the footer text).
+// the `RequirementLimits`; its context: the requirement rows and the list
+// footer.
 class RequirementListReport {
 public:
     static const kv::report::ReportKey<RequirementLimits> kKey; // "TORCFPR041"

@@ -19,6 +19,7 @@
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/KeptRecord.h"
 #include "platform/report/ReportRegistry.h"
+#include "shell/print/SessionListFooter.h"
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/ButtonBar.h"
@@ -351,13 +352,11 @@ QWidget* RequirementsScreen::buildConsumptionPage()
         connect(print, &kv::ui::GlyphButton::clicked, this, [this] {
             kv::report::KeptRecord kept(*LOGARTIGOS);
             kv::report::DatasetRowSource rows(*LOGARTIGOS);
-            previewPrint(kv::report::ReportRegistry::program().render(
-                             RequirementListReport::kKey, m_limits,
-                             kv::report::ReportContext()
-                                 .withRows(rows)
-                                 .withText(QStringLiteral("empresa"), m_context.state().WEmpNom)
-                                 .withText(QStringLiteral("rodape"), m_context.state().WRodape)),
-                         RequirementListReport::kTitle, this);
+            previewPrint(
+                kv::report::ReportRegistry::program().render(
+                    RequirementListReport::kKey, m_limits,
+                    kv::report::ReportContext().withRows(rows).withFooter(kv::shell::sessionListFooter(m_context))),
+                RequirementListReport::kTitle, this);
             kv::ui::guarded([&] { kept.restore(); });
         });
     }

@@ -1,6 +1,5 @@
 #include "production/forms/StatisticsListReport.h"
 
-#include "platform/report/ListFooter.h"
 #include "platform/report/ListLook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
@@ -37,7 +36,7 @@ std::shared_ptr<kv::report::Report> StatisticsListReport::build(const Statistics
         x += c.width;
     }
 
-    kv::report::ListLook::addFooter(*report, kv::report::ListFooter{inputs.companyName, inputs.footerText});
+    kv::report::ListLook::addFooter(*report, context);
 
     detail.setSource(&context.rows());
     return report;

@@ -28,8 +28,6 @@ struct StatisticsColumn {
 struct StatisticsListInputs {
     QString title; // the page's: "Produção", "Tempos", "Consumos"
     std::vector<StatisticsColumn> columns; // the grid's
-    QString companyName;
-    QString footerText; // WRodape
 };
 
 // A statistics page of the production-order consultation printed as a list

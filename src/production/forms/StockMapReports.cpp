@@ -1,7 +1,6 @@
 #include "production/forms/StockMapReports.h"
 
 #include "platform/report/MemoryRowSource.h"
-#include "platform/report/ListFooter.h"
 #include "platform/report/ListLook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
@@ -66,15 +65,10 @@ void mapColumns(kv::report::Band& titles, kv::report::Band& line, const std::vec
     }
 }
 
-void mapFooter(kv::report::Report& report, const QString& companyName, const QString& text)
-{
-    kv::report::ListLook::addFooter(report, kv::report::ListFooter{companyName, text});
-}
-
 } // namespace
 
 std::shared_ptr<kv::report::Report> StockMapReports::forecast(const ForecastPrint& print,
-                                                              const kv::report::ReportContext&)
+                                                              const kv::report::ReportContext& context)
 {
     const ForecastReportInputs& inputs = print.inputs;
     auto held = std::make_shared<kv::report::ReportWithRows>(QStringLiteral("MapaConsumos"));
@@ -100,13 +94,13 @@ std::shared_ptr<kv::report::Report> StockMapReports::forecast(const ForecastPrin
                 {"Consumo", "CONSUMO", 28, true},
                 {"Existência", "EXIQTD", 28, true},
                 {"Encomendado", "QTDENC", 28, true}});
-    mapFooter(report, inputs.companyName, inputs.footerText);
+    kv::report::ListLook::addFooter(report, context);
     detail.setSource(&held->keep(mapRows(print.rows)));
     return kv::report::ReportWithRows::share(held);
 }
 
 std::shared_ptr<kv::report::Report> StockMapReports::customerStock(const CustomerStockPrint& print,
-                                                                   const kv::report::ReportContext&)
+                                                                   const kv::report::ReportContext& context)
 {
     const StockMapReportInputs& inputs = print.inputs;
     auto held = std::make_shared<kv::report::ReportWithRows>(QStringLiteral("ExistCliRep"));
@@ -143,7 +137,7 @@ std::shared_ptr<kv::report::Report> StockMapReports::customerStock(const Custome
                 {"Exist. Plano Impresso", "EXIQTD_MTP", 27, true},
                 {"Encomendado", "QTDENC", 27, true},
                 {"Diferença", "QTD_DIF", 27, true}});
-    mapFooter(report, inputs.companyName, inputs.footerText);
+    kv::report::ListLook::addFooter(report, context);
     detail.setSource(&held->keep(mapRows(print.rows)));
     return kv::report::ReportWithRows::share(held);
 }

@@ -19,8 +19,6 @@ namespace kv::production {
 struct ForecastReportInputs {
     QDate first;
     QDate last;
-    QString companyName;
-    QString footerText; // WRodape
 };
 
 // What the stock map per customer prints besides its rows: the limits as
@@ -32,14 +30,13 @@ struct StockMapReportInputs {
     QString lastCustomer;
     QString designation;
     QString customerName;
-    QString companyName;
-    QString footerText; // WRodape
 };
 
 // The A4 portrait reports of the two stock maps: "MAPA DE PREVISÃO DE
 // CONSUMOS" (TORCFPR104, one line per article) and "Mapa de Existências por
 // Cliente" (TORCFPR110, a group per customer). Nothing to print gives no page.
-// Their input: the map's rows and what the map prints besides.
+// Their input: the map's rows and what the map prints besides; their context:
+// the list footer.
 struct ForecastPrint {
     const kv::db::QueryResult& rows;
     const ForecastReportInputs& inputs;

@@ -63,9 +63,8 @@ QuoteSnapshot QuoteSnapshot::read(kv::db::Connection& db, int quoteNumber)
 
 QuoteSnapshot QuoteSnapshot::readForWrite(kv::db::Connection& db, int quoteNumber)
 {
-    if (db.dialect() == kv::db::Dialect::Postgres)
-        db.query(QStringLiteral("SELECT CODIGO FROM ORCMAS WHERE CODIGO = :CODIGO FOR UPDATE"),
-                 {{QStringLiteral("CODIGO"), quoteNumber}});
+    db.query(QStringLiteral("SELECT CODIGO FROM ORCMAS WHERE CODIGO = :CODIGO") + kv::db::sql::rowLock(db.dialect()),
+             {{QStringLiteral("CODIGO"), quoteNumber}});
     return read(db, quoteNumber);
 }
 

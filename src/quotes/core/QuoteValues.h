@@ -51,8 +51,7 @@ public:
 private:
     std::array<std::array<double, 3>, kRows> m_amounts{};
     std::array<double, 3> m_chartMargin{}; // the chart's "Margem" slice per quantity
-    // The values and quantities the two unit prices are quotients of.
-    double m_marginPercent = 0;
+    double m_marginPercent = 0; // what marginText() shows
     QString m_unitLine;
 };
 

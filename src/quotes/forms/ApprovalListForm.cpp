@@ -785,7 +785,7 @@ void ApprovalListForm::previewTechnicalSheet()
         return;
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_priceDecimals;
-    inputs.companyName = m_context.state().WEmpNom;
+    inputs.companyName = m_context.companyName();
     kv::ui::guarded([&] {
         const QuotePrintData quote =
             QuotePrintData::load(*m_context.application(), m_context.invoicing().get(), number);
@@ -828,7 +828,7 @@ void ApprovalListForm::previewCustomerOrder()
             if (queued == printed->number)
                 kv::report::ReportRegistry::program().preview(
                     CustomerOrderReport::kKey, *printed,
-                    kv::report::ReportContext().withText(QStringLiteral("empresa"), state.WEmpNom), this,
+                    kv::report::ReportContext().withText(QStringLiteral("empresa"), m_context.companyName()), this,
                     [](const QString& text) { kv::ui::messages().fail(text); });
         setStatusText(0, {});
     });

@@ -14,6 +14,7 @@
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/KeptRecord.h"
 #include "platform/report/ReportRegistry.h"
+#include "shell/print/SessionListFooter.h"
 
 #include "imaging/forms/PictureBox.h"
 #include "platform/db/Dataset.h"
@@ -327,15 +328,14 @@ void QuoteConsultationForm::previewQuoteList()
 {
     QuoteListInputs inputs;
     inputs.selection = m_selection;
-    inputs.companyName = m_context.state().WEmpNom;
-    inputs.footerText = m_context.state().WRodape;
     inputs.priceDecimals = m_priceDecimals;
     kv::ui::guarded([&] {
         kv::report::KeptRecord kept(*m_list);
         kv::report::DatasetRowSource rows(*m_list);
-        kv::report::ReportRegistry::program().preview(QuoteListReport::kKey, inputs,
-                                                      kv::report::ReportContext().withRows(rows), this,
-                                                      [](const QString& text) { kv::ui::messages().fail(text); });
+        kv::report::ReportRegistry::program().preview(
+            QuoteListReport::kKey, inputs,
+            kv::report::ReportContext().withFooter(kv::shell::sessionListFooter(m_context)).withRows(rows), this,
+            [](const QString& text) { kv::ui::messages().fail(text); });
         kept.restore();
     });
 }
@@ -349,7 +349,7 @@ void QuoteConsultationForm::previewSelectedQuote()
         return;
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_priceDecimals;
-    inputs.companyName = m_context.state().WEmpNom;
+    inputs.companyName = m_context.companyName();
     kv::ui::guarded([&] {
         const QuotePrintData quote =
             QuotePrintData::load(*m_context.application(), m_context.invoicing().get(), number);

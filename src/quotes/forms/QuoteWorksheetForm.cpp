@@ -1093,8 +1093,7 @@ void QuoteWorksheetForm::printInternalQuote()
 {
     InternalPrintInputs inputs;
     inputs.priceDecimals = m_w.priceDecimals;
-    // The company of the login row, as the login wrote it.
-    inputs.companyName = m_context.state().WEmpNom;
+    inputs.companyName = m_context.companyName();
     kv::ui::guarded([&] {
         const QuotePrintData quote =
             QuotePrintData::load(*m_context.application(), m_context.invoicing().get(), m_w.quoteNumber);

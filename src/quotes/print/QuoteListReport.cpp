@@ -1,6 +1,5 @@
 #include "quotes/print/QuoteListReport.h"
 
-#include "platform/report/ListFooter.h"
 #include "platform/report/ListLook.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegistry.h"
@@ -117,7 +116,7 @@ std::shared_ptr<kv::report::Report> QuoteListReport::build(const QuoteListInputs
         x += c.width;
     }
 
-    kv::report::ListLook::addFooter(report, kv::report::ListFooter{inputs.companyName, inputs.footerText});
+    kv::report::ListLook::addFooter(report, context);
 
     detail.setSource(&context.rows());
     return held;

@@ -16,8 +16,6 @@ namespace kv::quotes {
 // What the list of quotes prints besides its rows.
 struct QuoteListInputs {
     ConsultationSelection selection; // the limits and the approval filter
-    QString companyName; // of the login row
-    QString footerText; // WRodape
     int priceDecimals = 2;
 };
 

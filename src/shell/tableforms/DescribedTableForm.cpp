@@ -1,12 +1,11 @@
 #include "shell/tableforms/DescribedTableForm.h"
 
-#include "shell/tableforms/SessionListFooter.h"
+#include "shell/print/SessionListFooter.h"
 #include "shell/tableforms/BaseTableRights.h"
 
 #include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
-#include "platform/db/StoredValue.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/TextLength.h"
 #include "platform/ui/DbEdit.h"
@@ -434,10 +433,9 @@ bool DescribedTableForm::asRead(const QStringList& columns)
 {
     if (table().state() == DatasetState::Insert)
         return false;
-    return std::all_of(columns.begin(), columns.end(), [this](const QString& column) {
-        const kv::db::Field field = table().field(column);
-        return kv::db::sameValue(field.value(), field.oldValue());
-    });
+    const QStringList changed = table().changedFields();
+    return std::none_of(columns.begin(), columns.end(),
+                        [&](const QString& column) { return changed.contains(column, Qt::CaseInsensitive); });
 }
 
 bool DescribedTableForm::applyWithCompanions(const std::vector<kv::db::Dataset*>& rows)
@@ -576,8 +574,7 @@ void DescribedTableForm::done(int result)
     // the database refused, keeps the form open.
     if (isActivated() && !m_closing && table().isOpen() && m_member.discardOnClose) {
         // A row whose save the database refused is not dropped unasked.
-        if (saveRefused()
-            && !kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")))
+        if (saveRefused() && !kv::ui::messages().closeUnsaved())
             return;
         table().cancel();
         table().cancelUpdates();
@@ -966,7 +963,7 @@ void DescribedTableForm::failed(const QString& text) { kv::ui::messages().fail(t
 
 void DescribedTableForm::previewList(const std::function<void(const kv::report::ReportContext&)>& preview)
 {
-    const kv::report::ListFooter footer = kv::tableforms::sessionListFooter(m_context);
+    const kv::report::ListFooter footer = kv::shell::sessionListFooter(m_context);
     kv::report::KeptRecord kept(table());
     kv::report::DatasetRowSource rows(table());
     try {

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kv::useradmin {
 
@@ -260,12 +261,10 @@ bool UserFileForm::rowPending()
         return true;
     if (UTIL.state() != db::DatasetState::Edit)
         return false;
-    for (const QString& column : UserFile::columns()) {
-        const db::Field field = UTIL.field(column);
-        if (field.value() != field.oldValue())
-            return true;
-    }
-    return false;
+    const QStringList changed = UTIL.changedFields();
+    const QStringList& columns = UserFile::columns();
+    return std::any_of(columns.begin(), columns.end(),
+                       [&](const QString& column) { return changed.contains(column, Qt::CaseInsensitive); });
 }
 
 bool UserFileForm::applyPending()

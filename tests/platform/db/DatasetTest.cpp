@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using namespace kv::db;
 using kv::db::test::EngineTest;
@@ -472,6 +474,46 @@ TEST_P(DatasetTest, CancelUndoesInsertAndEdit)
     EXPECT_EQ(ds.recordCount(), 3);
     ASSERT_TRUE(ds.locate("CODIGO", 2));
     EXPECT_DOUBLE_EQ(ds.value("PRECO").toDouble(), 20.0);
+}
+
+// "Was the row changed since it was read?" is told as the user reads the
+// fields: what only looks different to a comparison of types is no change.
+TEST_P(DatasetTest, ChangedFieldsAreTheOnesTheUserSeesChanged)
+{
+    db->exec(QStringLiteral("UPDATE TINTAS SET ARTIGO = NULL WHERE CODIGO = 2"));
+    configure(ds, db);
+    ds.open();
+    struct ChangeCase {
+        const char* label;
+        std::vector<std::pair<const char*, QVariant>> typed;
+        QStringList changed;
+    };
+    const ChangeCase cases[] = {
+        {"nothing typed", {}, {}},
+        {"the price typed as the text it shows", {{"PRECO", QStringLiteral("20")}}, {}},
+        {"the price as an integer", {{"PRECO", QVariant(qlonglong(20))}}, {}},
+        {"the same name with trailing blanks", {{"DESIGNACAO", QStringLiteral("Tinta 2   ")}}, {}},
+        {"a missing article emptied", {{"ARTIGO", QStringLiteral("")}}, {}},
+        {"another price", {{"PRECO", 20.5}}, {"PRECO"}},
+        {"a zero price", {{"PRECO", 0.0}}, {"PRECO"}},
+        {"an article typed", {{"ARTIGO", QStringLiteral("ART2")}}, {"ARTIGO"}},
+        {"another name and weight",
+         {{"GRAMAGEM", 3.5}, {"DESIGNACAO", QStringLiteral("tinta 2")}},
+         {"DESIGNACAO", "GRAMAGEM"}},
+    };
+    for (const ChangeCase& c : cases) {
+        ASSERT_TRUE(ds.locate("CODIGO", 2));
+        ds.edit();
+        for (const auto& [column, value] : c.typed)
+            ds.setValue(QString::fromLatin1(column), value);
+        EXPECT_EQ(ds.changedFields(), c.changed) << c.label;
+        ds.cancel();
+    }
+    // A new row holds nothing read: each field given a value is a change.
+    ds.append();
+    ds.setValue("CODIGO", 8);
+    ds.setValue("DESIGNACAO", QStringLiteral("Nova"));
+    EXPECT_EQ(ds.changedFields(), (QStringList{"CODIGO", "DESIGNACAO"}));
 }
 
 // Views read the current row as soon as they hear of a change: a cancelled

@@ -26,6 +26,8 @@ TEST(StoredValue, SameAsTheUserReadsIt)
         {"other text", QString("Cliente"), QString("cliente"), false},
         {"integer of either width", QVariant(int(12)), QVariant(qlonglong(12)), true},
         {"integer and double", QVariant(3), QVariant(3.0), true},
+        {"a number as the text it shows", QString("12"), QVariant(12.0), true},
+        {"another number as text", QString("13"), QVariant(12.0), false},
         {"other number", QVariant(4.5), QVariant(4.25), false},
         {"zero is not missing", QVariant(0), QVariant(), false},
         {"zero is not an empty text", QVariant(0.0), QString(""), false},
@@ -73,6 +75,27 @@ TEST(StoredValue, ColumnTextQuotesTextsAndWritesNumbersPlain)
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(storedColumnText(value), text) << value.toString().toStdString();
+}
+
+// A conflict message names a column by its caption where it has one; a
+// caption that is only the column's name is none, and the text keeps its quotes.
+TEST(StoredValue, EntryNamesACaptionedColumnByItsCaption)
+{
+    struct EntryCase {
+        QString column;
+        QString caption;
+        QVariant value;
+        QString entry;
+    };
+    const EntryCase cases[] = {
+        {"OBSERV", "Observações :", QString("Urgente  "), "Observações : Urgente"},
+        {"OBSERV", "", QString("Urgente  "), "OBSERV \"Urgente\""},
+        {"OBSERV", "OBSERV", QString("Urgente"), "OBSERV \"Urgente\""},
+        {"NPLANOS", "Planos :", QVariant(1000.0), "Planos : 1.000"},
+        {"NPLANOS", "", QVariant(1000.0), "NPLANOS 1000"},
+    };
+    for (const EntryCase& c : cases)
+        EXPECT_EQ(storedEntry(c.column, c.caption, c.value), c.entry) << c.entry.toStdString();
 }
 
 } // namespace

@@ -143,7 +143,7 @@ bool ArticleCountriesForm::eventFilter(QObject* watched, QEvent* event)
 void ArticleCountriesForm::done(int result)
 {
     if (isVisible() && !save()) {
-        if (!kv::ui::messages().question(QStringLiteral("REGISTO NÃO GRAVADO !!! Fechar sem gravar ?")))
+        if (!kv::ui::messages().closeUnsaved())
             return;
         giveUpChanges();
     }

@@ -5,7 +5,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetRowSource.h"
-#include "shell/tableforms/SessionListFooter.h"
+#include "shell/print/SessionListFooter.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportRegistry.h"
 #include "platform/report/ReportError.h"
@@ -108,7 +108,7 @@ kv::report::Document CustomisationListDialog::render()
     if (!m_rows->isOpen())
         return {};
     const CustomisationListReport::Options list = options();
-    const kv::report::ListFooter footer = kv::tableforms::sessionListFooter(m_context);
+    const kv::report::ListFooter footer = kv::shell::sessionListFooter(m_context);
     kv::report::DatasetRowSource rows(*m_rows);
     return kv::report::ReportRegistry::program().render(CustomisationListReport::key(list), list,
                                                         kv::report::ReportContext().withFooter(footer).withRows(rows));

@@ -226,15 +226,12 @@ QStringList UpdateApplier::storedOver(RowId id, const std::vector<QVariant>& sto
     QStringList stored;
     for (int c : changedColumns(id))
         if (!sameValue(storedNow[std::size_t(c)], m_changes.oldValue(id, c))) {
-            // A field's caption where it has one, else its column's name.
             const QString name = fieldAt(c).name;
             const QString label = m_dataset.displayLabel(name);
-            const QVariant& value = storedNow[std::size_t(c)];
             if (m_dataset.isConcealed(name))
                 stored << QStringLiteral("%1 (não mostrado)").arg(label);
             else
-                stored << QStringLiteral("%1 %2").arg(label,
-                                                      label == name ? storedColumnText(value) : storedText(value));
+                stored << storedEntry(name, label, storedNow[std::size_t(c)]);
         }
     return stored;
 }
@@ -320,9 +317,7 @@ std::vector<bool> UpdateApplier::apply(const ErrorHandler& onError, const std::f
         if (changed == 0 && entry.kind != UpdateKind::Inserted) {
             if (ownModify && (changedRow = readRow(id)))
                 throw DbError(DbError::Kind::Changed, changedElsewhereText({}, storedOver(id, *changedRow), {}));
-            throw DbError(DbError::Kind::NotFound,
-                          QStringLiteral("O registo já não existe na base de dados como foi lido: outro "
-                                         "utilizador alterou-o ou eliminou-o."));
+            throw DbError(DbError::Kind::NotFound, rowGoneText());
         }
     };
     // PostgreSQL aborts the whole transaction on an error, so after a first

@@ -48,9 +48,7 @@ int QuoteApprovalMarks::latestOrder() const
 
 QuoteApprovalMarks QuoteApprovalMarks::read(kv::db::Connection& application, int quoteNumber, bool lock)
 {
-    // SQLite's write transaction already keeps every other writer out.
-    const QString rowLock =
-        lock && application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString rowLock = lock ? kv::db::sql::rowLock(application.dialect()) : QString();
     const kv::db::NamedRows rows(application.query(
         QStringLiteral("SELECT SUBCODIGO, ENCNRO, APROVADO, DATADJUD, QTDORC1, QTDORC2, QTDORC3, PRECOCLI1, PRECOCLI2, "
                        "PRECOCLI3, VALCOM3A, VALCOM3B, VALCOM3C, MARGEMPRC, MARGEMLIQ1, MARGEMLIQ2, MARGEMLIQ3, "

@@ -162,12 +162,10 @@ void restoreQuote(Connection& application, const kv::db::TwoDatabaseOperation& o
 // never the rows as they were before it.
 QVariantList previousRows(Connection& application, int quote)
 {
-    const QString rowLock =
-        application.dialect() == kv::db::Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
     const kv::db::NamedRows rows(
         application.query(QStringLiteral("SELECT SUBCODIGO, %1 FROM ORCMAS WHERE CODIGO = :CODIGO ORDER BY SUBCODIGO")
                                   .arg(MarkedColumns.join(QStringLiteral(", ")))
-                              + rowLock,
+                              + kv::db::sql::rowLock(application.dialect()),
                           {{QStringLiteral("CODIGO"), quote}}));
     QVariantList list;
     for (std::size_t r = 0; r < rows.size(); ++r) {

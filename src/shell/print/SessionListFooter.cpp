@@ -1,12 +1,12 @@
-#include "shell/tableforms/SessionListFooter.h"
+#include "shell/print/SessionListFooter.h"
 
 #include "shell/FormContext.h"
 
-namespace kv::tableforms {
+namespace kv::shell {
 
 kv::report::ListFooter sessionListFooter(const kv::shell::FormContext& context)
 {
     return {context.companyName(), context.state().WRodape};
 }
 
-} // namespace kv::tableforms
+} // namespace kv::shell

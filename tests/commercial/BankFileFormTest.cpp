@@ -502,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
     kv::test::caseName<TypedFigureCase>);
 
 // A field whose check only beeps on the way to the next field says why when
-// a click on the list is what leaves it: the row stays as typed, unstored.
+// a click on the list, or on another page's tab, is what leaves it: the row
+// stays as typed, unstored, and the page where it is.
 struct RowClickCase {
     const char* label;
     const char* form;
@@ -510,6 +511,8 @@ struct RowClickCase {
     const char* typed;
     const char* message;
     const char* stored; // the first row's column, unchanged
+    const char* notebook = nullptr; // its other page's tab clicked instead of the list
+    int page = 0; // the field's page, shown first
 };
 
 class RefusedRowClick : public ::testing::TestWithParam<std::tuple<RowClickCase, Engine>> {};
@@ -521,11 +524,19 @@ TEST_P(RefusedRowClick, SaysWhy)
     Banking b(engine);
     FormDriver form = b.open(c.form);
     const QString before = b.value(QString::fromUtf8(c.stored));
+    if (c.notebook)
+        form.clickTab(QString::fromUtf8(c.notebook), c.page);
     form.type(QString::fromUtf8(c.field), QString::fromUtf8(c.typed));
     b.scenario.messages().clear();
-    form.clickRow("DBGrid1", 1);
+    if (c.notebook)
+        form.clickTab(QString::fromUtf8(c.notebook), c.page == 0 ? 1 : 0);
+    else
+        form.clickRow("DBGrid1", 1);
     EXPECT_EQ(b.scenario.messages().transcript(), refused(c.message));
     EXPECT_EQ(form.focused(), c.field);
+    if (c.notebook) {
+        EXPECT_EQ(form.find<QTabWidget>(QString::fromUtf8(c.notebook))->currentIndex(), c.page);
+    }
     EXPECT_EQ(b.value(QString::fromUtf8(c.stored)), before);
     // Tab still only beeps, as it always has.
     b.scenario.messages().clear();
@@ -536,17 +547,24 @@ TEST_P(RefusedRowClick, SaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Banking, RefusedRowClick,
-    ::testing::Combine(::testing::Values(RowClickCase{"salesman's manager flag", "TFACF030", "Edit_Chefe", "X",
-                                                      "Digite [S]im ou [N]ão !!!",
-                                                      "SELECT CHEFE FROM VENDEDORES WHERE CODIGO = 1"},
-                                         RowClickCase{"agent's empty name", "TFACF031", "Edit_Nome", "",
-                                                      "Insira o Nome !!!", "SELECT NOME FROM AGENTES WHERE CODIGO = 1"},
-                                         RowClickCase{"bank's empty name", "TFACF030A", "Edit_Nome", "",
-                                                      "Insira o Nome !!!", "SELECT NOME FROM BANCOS WHERE CODIGO = 1"},
-                                         RowClickCase{"postal code's empty locality", "TFACF008", "Edit_Localidade", "",
-                                                      "Insira a Localidade !!!",
-                                                      "SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = '2685-338'"}),
-                       ::testing::ValuesIn(kv::test::engines())),
+    ::testing::Combine(
+        ::testing::Values(
+            RowClickCase{"salesman's manager flag", "TFACF030", "Edit_Chefe", "X", "Digite [S]im ou [N]ão !!!",
+                         "SELECT CHEFE FROM VENDEDORES WHERE CODIGO = 1"},
+            RowClickCase{"agent's empty name", "TFACF031", "Edit_Nome", "", "Insira o Nome !!!",
+                         "SELECT NOME FROM AGENTES WHERE CODIGO = 1"},
+            RowClickCase{"bank's empty name", "TFACF030A", "Edit_Nome", "", "Insira o Nome !!!",
+                         "SELECT NOME FROM BANCOS WHERE CODIGO = 1"},
+            RowClickCase{"postal code's empty locality", "TFACF008", "Edit_Localidade", "", "Insira a Localidade !!!",
+                         "SELECT LOCALIDADE FROM CODPOSTAL WHERE CODPOSTAL = '2685-338'"},
+            RowClickCase{"bank's unknown postal code", "TFACF030A", "Edit_CodPostal", "9999-999",
+                         "Código Postal Inexistente !!!", "SELECT CODPOSTAL FROM BANCOS WHERE CODIGO = 1"},
+            RowClickCase{"bank's unknown postal code, accounts page clicked", "TFACF030A", "Edit_CodPostal", "9999-999",
+                         "Código Postal Inexistente !!!", "SELECT CODPOSTAL FROM BANCOS WHERE CODIGO = 1",
+                         "PageControl1", 0},
+            RowClickCase{"agent's unknown bank, office page clicked", "TFACF031", "Edit_Banco", "99",
+                         "Banco Inexistente !!!", "SELECT BANCO FROM AGENTES WHERE CODIGO = 1", "TabControl", 1}),
+        ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<RowClickCase>);
 
 // The demand-deposit account is never deleted alone; another kind is.

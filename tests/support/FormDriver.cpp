@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -264,6 +266,20 @@ void FormDriver::clickRow(const QString& grid, int row)
     view->scrollTo(index);
     const QRect cell = view->visualRect(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    settle();
+}
+
+void FormDriver::clickTab(const QString& notebook, int page)
+{
+    QWidget* widget = usable(notebook);
+    auto* pages = qobject_cast<QTabWidget*>(widget);
+    if (!pages) {
+        if (widget)
+            ADD_FAILURE() << notebook.toStdString() << " não é um caderno";
+        return;
+    }
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
     settle();
 }
 

@@ -62,6 +62,8 @@ public:
     void triggerMenu(const QString& text);
     // Clicks a grid line.
     void clickRow(const QString& grid, int row);
+    // Clicks the tab of `page` of a notebook.
+    void clickTab(const QString& notebook, int page);
 
     // --- reading ---
     // The text a control shows: label (a caption without the mark of its

@@ -15,13 +15,11 @@
 #include "platform/ui/GlyphButton.h"
 #include "shell/tableforms/TableDescription.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -426,8 +424,7 @@ void GeneralParametersForm::checkIncidence()
         return;
     // On the way to the next field only a beep, the hint back in the status
     // bar saying what to type; a page or Terminar that the refusal stops says it.
-    const bool toThePages = QApplication::focusWidget() == Tb->tabBar();
-    rejectField(leavingForAGesture() || toThePages ? IncidenceHint : QString());
+    rejectField(leavingForAGesture() ? IncidenceHint : QString());
 }
 
 void GeneralParametersForm::verifyWarehouse(DbEdit* field, QLabel* name)

@@ -21,7 +21,6 @@
 #include "shell/AccessRights.h"
 #include "shell/ShellDataModules.h"
 
-#include <QApplication>
 #include <QAction>
 #include <QDir>
 #include <QFrame>
@@ -58,9 +57,8 @@ const QString LookupHint = QStringLiteral("Tecla ... <INS> Procurar ...");
 // aimed, so what is typed next goes there and not over the next field.
 bool clickedElsewhere(const kv::ui::Form& form)
 {
-    const QWidget* clicked = QApplication::focusWidget();
-    return form.focusChangeReason() == Qt::MouseFocusReason && clicked && clicked->window() == &form
-           && clicked->isEnabled() && clicked != form.leavingField();
+    const QWidget* clicked = form.clickTarget();
+    return clicked && clicked->isEnabled() && clicked != form.leavingField();
 }
 
 // The article types the type field lists; it accepts "1" to "10".

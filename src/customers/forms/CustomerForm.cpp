@@ -25,7 +25,6 @@
 #include "shell/ShellDataModules.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -982,19 +981,14 @@ void CustomerForm::rereadList()
     displayCustomer();
 }
 
-// A click on a tab of `NB`. The field being edited on the page shown is left
-// first, as if the tabs took the focus, so that its check runs and the focus
-// never falls to whatever comes next (the customer list, whose entry saves).
-// A check that keeps the focus keeps the page too.
+// A click on a tab of `NB`, the page shown's too. The field being edited on
+// the page shown is left first, as for any notebook, so that its check runs
+// and the focus never falls to whatever comes next (the customer list, whose
+// entry saves). A check that keeps the focus keeps the page too.
 void CustomerForm::clickPage(int page)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && m_nb->currentWidget() && m_nb->currentWidget()->isAncestorOf(focus)) {
-        m_nb->tabBar()->setFocus(Qt::MouseFocusReason);
-        if (isFocusHeld() || !m_nb->tabBar()->hasFocus())
-            return;
-    }
-    pageChanged(page);
+    if (mayTurn(m_nb->tabBar()))
+        pageChanged(page);
 }
 
 // A8. A page change shows the page and runs what the page runs; it never

@@ -586,34 +586,66 @@ void Form::changeFocus(Field& field, bool entering, Qt::FocusReason reason)
     m_changeReason = Qt::OtherFocusReason;
 }
 
-// A tab clicked (or its Alt letter pressed) while a field of the page shown
-// has the focus: the field is left first, and a field that refuses to be left,
-// or sends the focus elsewhere, keeps the page where it is.
 bool Form::mayTurn(QTabBar* tabs)
 {
+    // The focus on its way back to a field that refused (a second click
+    // before it got there): the page stays as the first click left it.
+    if (isFocusHeld())
+        return false;
     auto* pages = qobject_cast<QTabWidget*>(tabs->parentWidget());
     QWidget* page = pages ? pages->currentWidget() : nullptr;
     QWidget* focus = QApplication::focusWidget();
     if (!page || !focus || !page->isAncestorOf(focus))
         return true;
     const QPointer<QTabBar> guard = tabs;
-    tabs->setFocus(Qt::TabFocusReason);
+    // The user asked for the page, not for the next field: a check that only
+    // beeps on Tab says why it keeps the page where it is.
+    leaveForAGesture([&] { tabs->setFocus(Qt::TabFocusReason); });
     return guard && tabs->hasFocus() && !m_redirect;
+}
+
+void Form::leaveForAGesture(const std::function<void()>& leave)
+{
+    const bool outer = std::exchange(m_leavingForAGesture, true);
+    const auto restore = qScopeGuard([this, outer] { m_leavingForAGesture = outer; });
+    leave();
+}
+
+QWidget* Form::clickTarget() const
+{
+    if (m_changeReason != Qt::MouseFocusReason)
+        return nullptr;
+    QWidget* target = QApplication::focusWidget();
+    return target && target->window() == this ? target : nullptr;
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (auto* tabs = qobject_cast<QTabBar*>(watched);
-        tabs && (type == QEvent::MouseButtonPress || type == QEvent::Shortcut)) {
+        tabs && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Shortcut)) {
+        // A double click's second press turns the page as the first would:
+        // after a first press the field refused, it must not turn it unchecked.
         bool turning = type == QEvent::Shortcut;
-        if (type == QEvent::MouseButtonPress) {
+        if (type != QEvent::Shortcut) {
             auto* press = static_cast<QMouseEvent*>(event);
             const int tab = tabs->tabAt(press->position().toPoint());
             turning =
                 press->button() == Qt::LeftButton && tab >= 0 && tab != tabs->currentIndex() && tabs->isTabEnabled(tab);
         }
         if (turning && !mayTurn(tabs))
+            return true;
+    }
+    if (type == QEvent::KeyPress) {
+        // Ctrl+Tab typed in a field that let it by: on its way up to the
+        // notebook, which turns to the next page, it is a page asked for.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool pageKey = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                             && key->modifiers().testFlag(Qt::ControlModifier);
+        auto* page = qobject_cast<QWidget*>(watched);
+        auto* pages =
+            page && page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
+        if (pageKey && pages && pages->count() > 1 && !mayTurn(pages->tabBar()))
             return true;
     }
     if (type == QEvent::Hide) {
@@ -801,11 +833,7 @@ bool Form::refusesToLeaveField()
     const QPointer<QLabel> caption = field->label;
     const QString hint = field->hint;
     const std::shared_ptr<SaidWitness> witness = SaidWitness::stand();
-    {
-        const bool outer = std::exchange(m_leavingForAGesture, true);
-        const auto restore = qScopeGuard([this, outer] { m_leavingForAGesture = outer; });
-        changeFocus(*field, false, Qt::OtherFocusReason);
-    }
+    leaveForAGesture([&] { changeFocus(*field, false, Qt::OtherFocusReason); });
     const bool said = witness->withdraw();
     // Refused: on its way back into the field, or told why and sent to
     // where it is mended (another field, the list).

@@ -82,9 +82,10 @@ public:
     void rejectField(const QString& message = {}, bool beep = true);
     // The field whose exit handler is running, or nullptr.
     QWidget* leavingField() const { return m_leaving; }
-    // True while refusesToLeaveField runs the exit of the field being typed:
-    // a gesture that stores follows, so a check whose exit only beeps on Tab
-    // says why.
+    // True while a gesture leaves the field being typed: a gesture that
+    // stores (refusesToLeaveField) or a tab of a notebook clicked (mayTurn).
+    // The user asked for something other than the next field, so a check
+    // whose exit only beeps on Tab says why.
     bool leavingForAGesture() const { return m_leavingForAGesture; }
     // True while the form moves the focus off a record given up (Cancelar,
     // Eliminar): the field left holds nothing the user is leaving, so an exit
@@ -97,6 +98,11 @@ public:
     // (Qt::MouseFocusReason), Tab, the window... A move the form makes itself
     // (focusField) is Qt::OtherFocusReason.
     Qt::FocusReason focusChangeReason() const { return m_changeReason; }
+    // While a handler runs: the control of this form a click is giving the
+    // focus to, or nullptr when the focus moves otherwise (Tab, Enter, a tab
+    // of a notebook, the form itself). An exit that sends the focus on lets
+    // it land where the user aimed.
+    QWidget* clickTarget() const;
 
     virtual void EnableEvents();
     virtual void DisableEvents();
@@ -128,6 +134,12 @@ protected:
     // Runs `gesture`, which gives up the record shown and moves the focus off
     // it, with givingUp() true.
     void giveUpWhile(const std::function<void()>& gesture);
+    // A tab of `tabs` clicked (or its Alt letter pressed) while a field of
+    // the page shown has the focus: the field is left first, as for a
+    // gesture. False when it refused to be left or sent the focus elsewhere:
+    // the page stays where it is. Every notebook's tabs are checked so before
+    // they turn; a form that handles its tabs' clicks itself asks the same.
+    bool mayTurn(QTabBar* tabs);
     // Runs once per opening, at the first activation of the window; message
     // boxes closing over the form do not run it again.
     virtual void setUpOnActivation() {}
@@ -171,7 +183,7 @@ private:
     void paintLabel(QLabel* label, bool editing);
     void applyConventions();
     void layOutEveryPage();
-    bool mayTurn(QTabBar* tabs);
+    void leaveForAGesture(const std::function<void()>& leave);
 
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;

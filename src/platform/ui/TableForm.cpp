@@ -133,15 +133,14 @@ void TableForm::refuse(const QString& message, bool beep)
 }
 
 // Quiet only on the way to the next field: a save's check of the field, a
-// gesture that stores leaving it, or a click on the list (which would store
-// the row and choose another), says why.
+// gesture leaving it (one that stores, a page asked for), or a click on the
+// list (which would store the row and choose another), says why.
 bool TableForm::quietRefusalSaysWhy() const
 {
     if ((!leavingField() && m_checkedForSave) || leavingForAGesture())
         return true;
-    const QWidget* target = QApplication::focusWidget();
-    return leavingField() && focusChangeReason() == Qt::MouseFocusReason && target
-           && (target == m_grid || m_grid->isAncestorOf(target));
+    const QWidget* target = clickTarget();
+    return leavingField() && target && (target == m_grid || m_grid->isAncestorOf(target));
 }
 
 void TableForm::refuseQuietly(const QString& why) { refuse(quietRefusalSaysWhy() ? why : QString()); }
@@ -327,12 +326,8 @@ void TableForm::editStarted()
 
 QWidget* TableForm::clickedControl() const
 {
-    if (focusChangeReason() != Qt::MouseFocusReason)
-        return nullptr;
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != this || target == m_grid || m_grid->isAncestorOf(target))
-        return nullptr;
-    return target;
+    QWidget* target = clickTarget();
+    return target && target != m_grid && !m_grid->isAncestorOf(target) ? target : nullptr;
 }
 
 // ------------------------------------------------------------------ buttons

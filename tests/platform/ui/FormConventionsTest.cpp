@@ -478,7 +478,8 @@ TEST(FormConventions, ClickingAButtonRunsNoExitCheck)
 }
 
 // A notebook of two pages whose handlers focus the page's first field, as
-// the forms' page handlers do; "Edit_Nome" refuses to be left empty.
+// the forms' page handlers do; "Edit_Nome" refuses to be left empty, saying
+// why only when the user asked for more than the next field.
 class NotebookForm : public Form {
 public:
     QStringList log;
@@ -497,7 +498,7 @@ public:
             setExitHandler(edit, [this, name, edit] {
                 log << name + QStringLiteral("Exit");
                 if (name == QLatin1String("Edit_Nome") && edit->text().isEmpty())
-                    rejectField(QStringLiteral("Nome Inválido"));
+                    rejectField(leavingForAGesture() ? QStringLiteral("Nome Inválido") : QString());
             });
             return edit;
         };
@@ -521,6 +522,10 @@ protected:
     void setUpOnActivation() override { EnableEvents(); }
 };
 
+// How a tab is asked for: clicked, double-clicked, or the next page by
+// Ctrl+Tab in the field.
+enum class Asked { Click, DoubleClick, CtrlTab };
+
 struct TurnCase {
     const char* name;
     const char* nome; // what the name field holds
@@ -530,6 +535,7 @@ struct TurnCase {
     const char* focused;
     QStringList log;
     QStringList messages;
+    Asked asked = Asked::Click;
 };
 void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
@@ -548,7 +554,11 @@ TEST_P(NotebookTurn, TheFieldIsLeftFirstAndOnlyThePageHandlerMovesTheFocus)
     scenario.messages().clear();
     for (int turn : c.turns) {
         QTabBar* tabs = form->pages->tabBar();
-        if (turn >= 0)
+        if (turn >= 0 && c.asked == Asked::CtrlTab)
+            driver.press(Qt::Key_Tab, Qt::ControlModifier);
+        else if (turn >= 0 && c.asked == Asked::DoubleClick)
+            QTest::mouseDClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(turn).center());
+        else if (turn >= 0)
             QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(turn).center());
         else
             form->pages->setCurrentIndex(-1 - turn);
@@ -564,9 +574,38 @@ TEST_P(NotebookTurn, TheFieldIsLeftFirstAndOnlyThePageHandlerMovesTheFocus)
 INSTANTIATE_TEST_SUITE_P(
     Notebook, NotebookTurn,
     ::testing::Values(
-        // A field that refuses to be left keeps its page: the tab clicked is not shown.
+        // A field that refuses to be left keeps its page: the tab clicked is
+        // not shown, and the field says why it keeps it.
         TurnCase{
             "refused", "", "Edit_Nome", {1}, 0, "Edit_Nome", {"Edit_NomeExit", "Edit_NomeEnter"}, {"Nome Inválido"}},
+        // The double click's second press is no way past the refusal of its first.
+        TurnCase{"refused_double_click",
+                 "",
+                 "Edit_Nome",
+                 {1},
+                 0,
+                 "Edit_Nome",
+                 {"Edit_NomeExit", "Edit_NomeEnter"},
+                 {"Nome Inválido"},
+                 Asked::DoubleClick},
+        TurnCase{"refused_ctrl_tab",
+                 "",
+                 "Edit_Nome",
+                 {1},
+                 0,
+                 "Edit_Nome",
+                 {"Edit_NomeExit", "Edit_NomeEnter"},
+                 {"Nome Inválido"},
+                 Asked::CtrlTab},
+        TurnCase{"ctrl_tab",
+                 "Caixa",
+                 "Edit_Medida",
+                 {1},
+                 1,
+                 "Edit_Qtd",
+                 {"Edit_MedidaExit", "Edit_QtdEnter"},
+                 {},
+                 Asked::CtrlTab},
         TurnCase{"clicked", "Caixa", "Edit_Medida", {1}, 1, "Edit_Qtd", {"Edit_MedidaExit", "Edit_QtdEnter"}, {}},
         // Back on a page, the field it held last is neither entered nor left again.
         TurnCase{"back_by_click",

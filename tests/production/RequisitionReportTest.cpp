@@ -323,10 +323,9 @@ TEST(RequirementListReportTest, ListsTheRequirementsUnderTheLimits)
     auto limits = kv::production::RequirementLimits::initial(QDate(2024, 3, 15));
     limits.orderFrom = 100;
     kv::report::DatasetRowSource source(rows);
-    const QStringList pages = reqPdfPages(
-        supplierReports().render(kv::production::RequirementListReport::kKey, limits,
-                                 kv::report::ReportContext().withRows(source).withText(
-                                     QStringLiteral("empresa"), QStringLiteral("Cartonagem do Vale, Lda"))));
+    const QStringList pages = reqPdfPages(supplierReports().render(
+        kv::production::RequirementListReport::kKey, limits,
+        kv::report::ReportContext().withRows(source).withFooter({QStringLiteral("Cartonagem do Vale, Lda"), {}})));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("Listagem de Necessidades para Fabrico"));
     EXPECT_TRUE(pages[0].contains("Da Ordem de Fabrico : 100"));

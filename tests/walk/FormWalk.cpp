@@ -44,6 +44,7 @@
 #include <array>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 namespace kv::test {
 
@@ -215,14 +216,15 @@ constexpr RebuiltTable GivenUpByCancel[] = {
 // whatever was typed in that visit: leaving the base country of a
 // customisation table copies the base's values into the country the panel
 // shows. Such a write is the form's only when it stores what the panel
-// shows: each parameter named here holds the text of its field as the
-// gesture began.
+// shows: each parameter (or column, for a dataset's statement) named here
+// holds the text of its field as the gesture began (as it ended, for a
+// write made on entry).
 struct DeclaredWrite {
     const char* form;
-    const char* field; // the field left
+    const char* field; // the field left; nullptr: whichever
     const char* table;
     kv::db::WriteKind kind;
-    std::array<std::pair<const char*, const char*>, 2> shown; // parameter, field
+    std::array<std::pair<const char*, const char*>, 11> shown; // parameter or column, field
     bool onEntry = false; // made as the focus enters `field` instead
 };
 constexpr DeclaredWrite Declared[] = {
@@ -249,6 +251,33 @@ constexpr DeclaredWrite Declared[] = {
     // user's proposal made again from the requirements.
     {"TORCF040|TORCF041", "DBGridArtgForn", "LOGARTGFORN", kv::db::WriteKind::Delete, {}, true},
     {"TORCF040|TORCF041", "DBGridArtgForn", "LOGARTGFORN", kv::db::WriteKind::Insert, {}, true},
+    // A VAT code put into edit without its purchase row (another workstation
+    // deleted it) gets that row, as its purchase fields show it, when the
+    // code is stored: on the return to the list, or the close.
+    {"TFACF003",
+     nullptr,
+     "IVACOMPRAS",
+     kv::db::WriteKind::Insert,
+     {{{"CODIVA", "Edit_Codigo"},
+       {"CONTACOMPRASMN_EXI", "Edit_MN_Exi"},
+       {"CONTACOMPRASMN_OBS", "Edit_MN_Obs"},
+       {"CONTACOMPRASMN_IMB", "Edit_MN_Imb"},
+       {"CONTACOMPRASMI_EXI", "Edit_MI_Exi"},
+       {"CONTACOMPRASMI_OBS", "Edit_MI_Obs"},
+       {"CONTACOMPRASMI_IMB", "Edit_MI_Imb"},
+       {"CONTACOMPRASMI_LQ", "Edit_MI_Lq"},
+       {"CONTACOMPRASOU_EXI", "Edit_Ou_Exi"},
+       {"CONTACOMPRASOU_OBS", "Edit_Ou_Obs"},
+       {"CONTACOMPRASOU_IMB", "Edit_Ou_Imb"}}}},
+    // A bank shown without its demand-deposit account (another workstation
+    // deleted it) gets it at once, shown in the account fields, as the list
+    // takes the focus or another bank becomes current.
+    {"TFACF030A",
+     nullptr,
+     "BANCOSSALDOS",
+     kv::db::WriteKind::Insert,
+     {{{"CODIGO", "Edit_Codigo"}, {"CLASSIF", "Edit_CodSaldo"}, {"SALDO_DESCRI", "Edit_SaldoDescri"}}},
+     true},
 };
 
 // Columns a form's button sets by design on every row of a table, once the
@@ -1861,7 +1890,8 @@ std::vector<FormWalk::Done::Expected> FormWalk::declared(QWidget* window, bool e
     if (!focused || focused->window() != window)
         return found;
     for (const DeclaredWrite& write : Declared) {
-        if (write.onEntry != entering || !listed(write.form, m_form) || !listed(write.field, focused->objectName()))
+        if (write.onEntry != entering || !listed(write.form, m_form)
+            || (write.field && !listed(write.field, focused->objectName())))
             continue;
         Done::Expected expected{QString::fromLatin1(write.table), write.kind, {}};
         for (const auto& [parameter, field] : write.shown) {
@@ -2152,12 +2182,21 @@ bool FormWalk::isDatasetWrite(QWidget* window, const kv::db::RowWrite& write) co
 
 bool FormWalk::isDeclared(const Done& done, const kv::db::RowWrite& write)
 {
+    // A dataset's statement numbers its parameters: its values are found by column.
+    const std::map<QString, QVariant> columns = columnValues(write);
+    const auto valueOf = [&](const QString& name) -> std::optional<QVariant> {
+        const qsizetype at = write.names.indexOf(name);
+        if (at >= 0 && static_cast<std::size_t>(at) < write.values.size())
+            return write.values[static_cast<std::size_t>(at)];
+        if (const auto column = columns.find(name.toUpper()); column != columns.end())
+            return column->second;
+        return std::nullopt;
+    };
     return std::any_of(done.declared.begin(), done.declared.end(), [&](const Done::Expected& expected) {
         return write.table == expected.table && write.kind == expected.kind
                && std::all_of(expected.values.begin(), expected.values.end(), [&](const auto& value) {
-                      const qsizetype at = write.names.indexOf(value.first);
-                      return at >= 0 && static_cast<std::size_t>(at) < write.values.size()
-                             && write.values[static_cast<std::size_t>(at)].toString().trimmed() == value.second;
+                      const std::optional<QVariant> stored = valueOf(value.first);
+                      return stored && stored->toString().trimmed() == value.second;
                   });
     });
 }

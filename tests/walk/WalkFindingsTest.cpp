@@ -395,6 +395,60 @@ TEST(WalkFindingsServerAway, ANewRowTypedIntoAnEmptyTableIsNeverPostedWithoutIts
     EXPECT_EQ(scenario.rows(scenario.invoicingDatabase(), QStringLiteral("SELECT CODIGO FROM AGENTES")).size(), 0);
 }
 
+// The VAT codes (PostgreSQL seed 191901), one code without its purchase row
+// (another workstation deleted it): a purchase account typed for it, its
+// save by a click on the list failed as the server went, Cancelar. Nothing
+// of the account given up is stored once the server is back; the code
+// entered again, with nothing typed, and the list clicked, gets its missing
+// purchase row, empty, as the form makes it for every code edited without
+// one: that row and no other write. (The walk took that row for a write
+// nobody asked for.)
+TEST(WalkFindingsServerAway, ACodeGivenUpInAnOutageGetsOnlyItsEmptyPurchaseRowWhenEditedAgain)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Scenario scenario;
+    scenario.login(Engine::Postgres, Company::Demo);
+    kv::db::Connection& invoicing = *scenario.invoicingDatabase();
+    const auto stored = [&](const QString& sql) { return storedLines(scenario, scenario.invoicingDatabase(), sql); };
+    const QString codes = QStringLiteral("SELECT * FROM IVA");
+    const QStringList codesBefore = stored(codes);
+    invoicing.exec(QStringLiteral("DELETE FROM IVACOMPRAS WHERE CODIVA = 3"));
+    const QString purchases = QStringLiteral("SELECT * FROM IVACOMPRAS");
+    const QStringList purchasesBefore = stored(purchases);
+    FormDriver form = scenario.open(QStringLiteral("TFACF003"));
+    const QStringList shown = form.gridColumn(QStringLiteral("DBGrid1"), 0);
+    const int row = static_cast<int>(shown.indexOf(QStringLiteral("3")));
+    ASSERT_GE(row, 0) << shown.join(QLatin1Char(',')).toStdString();
+    const int other = row == 0 ? 1 : 0;
+    form.clickRow(QStringLiteral("DBGrid1"), row);
+    form.find<QTabWidget>(QStringLiteral("NB"))->setCurrentIndex(1);
+    scenario.settle();
+    form.type(QStringLiteral("Edit_MN_Exi"), QStringLiteral("24321"));
+    {
+        kv::test::ServerAway away(invoicing);
+        form.clickRow(QStringLiteral("DBGrid1"), other);
+        scenario.settle();
+        form.click(QStringLiteral("BotCancelar"));
+        scenario.settle();
+    }
+    EXPECT_EQ(stored(purchases), purchasesBefore);
+    form.clickRow(QStringLiteral("DBGrid1"), row);
+    scenario.settle();
+    ASSERT_EQ(form.text(QStringLiteral("Edit_Codigo")), QStringLiteral("3"));
+    scenario.messages().clear();
+    WritesSeen seen;
+    form.focus(QStringLiteral("Edit_PrcIva"));
+    form.clickRow(QStringLiteral("DBGrid1"), other);
+    scenario.settle();
+    EXPECT_EQ(scenario.messages().texts(), QStringList{});
+    EXPECT_EQ(seen.tables, QStringList{QStringLiteral("IVACOMPRAS")});
+    EXPECT_EQ(stored(codes), codesBefore);
+    EXPECT_EQ(stored(QStringLiteral("SELECT * FROM IVACOMPRAS WHERE CODIVA = 3")),
+              QStringList{QStringLiteral("3||||||||||")});
+    form.close();
+    EXPECT_FALSE(form.isOpen());
+}
+
 // A customisation table (PostgreSQL seed 99701): a new value typed on a
 // country's rows, its save by a click on the list failed as the server went,
 // the close box answered No. Once the server is back, Cancelar gives up the

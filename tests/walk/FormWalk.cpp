@@ -488,6 +488,34 @@ constexpr NewRecordSave NewRecordSaves[] = {
     {"Torcf032cli", "DBGrid1"},
 };
 
+// Lines of a record typed on a page of their own, each started by a button
+// of the page (its Inserir or Alterar, pressed as a side door). Once one is
+// started the walk now and then goes on with it between its random gestures,
+// as a user does: a figure each of `figures` takes typed into it where the
+// focus is, Return on through the line's fields to the last, whose exit
+// stores the line (so that a line another workstation changed meanwhile
+// meets this one's save), or, where the record's Gravar stores a line half
+// typed (`recordSaves`), that Gravar before the line is finished; before a
+// line is started there, the record's fields of `agreeing` are typed the
+// value that agrees with what the form shows (`Computes`), so that its
+// Gravar goes through and what it does with the line is walked.
+struct LineTyping {
+    const char* form;
+    const char* starts; // the buttons that start a line
+    const char* figures; // the line's fields that take a figure typed
+    int lowest; // the figures typed, from
+    int highest; // to
+    bool recordSaves;
+    const char* agreeing;
+};
+constexpr LineTyping LinesTyped[] = {
+    // A customer's invoicing lines ("1 Inserir", "3 Alterar"): the day of the month.
+    {"Torcf032cli", "BotLinha1|BotLinha3", "EditDia", 1, 28, false, ""},
+    // An order's consumption lines ("Ins.", "Alt.") in its filling, stored
+    // by the order's Gravar, which asks the quantity the packing holds.
+    {"TORCF101A", "Btn_Ins|Btn_Alt", "Edit_NroPass|Edit_PrdHor|Edit_Acerto", 1, 99, true, "Edit_QUANTFINAL"},
+};
+
 // A field's values of `Takes`: at most five of a table's.
 QStringList takenValues(Scenario& scenario, const TakenValues& takes)
 {
@@ -967,6 +995,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
     m_pending = {};
     m_aim = {};
     m_fillingNew = false;
+    m_typingLine = false;
     m_keptTyped.clear();
     m_typedBound.clear();
     if (m_other)
@@ -1019,6 +1048,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
             delete form;
             m_steps << QStringLiteral("reabre");
             m_fillingNew = false;
+            m_typingLine = false;
             m_keptTyped.clear();
             m_typedBound.clear();
             if (m_other)
@@ -1212,6 +1242,14 @@ void FormWalk::step(QWidget* window, int index)
         m_aim = nextOfNewRecord(window);
         if (m_aim.kind == Gesture::Save || m_aim.kind == Gesture::Nothing)
             m_fillingNew = false;
+    } else if (m_typingLine && m_dialogDepth == 0 && m_checkRandom.bounded(4) != 0) {
+        m_aim = nextOfLine(window);
+        m_typingLine = m_aim.kind != Gesture::Nothing;
+    } else if (!m_typingLine && m_dialogDepth == 0 && !m_fillingNew
+               && std::any_of(std::begin(LinesTyped), std::end(LinesTyped),
+                              [this](const LineTyping& lines) { return listed(lines.form, m_form); })
+               && m_checkRandom.bounded(8) == 0) {
+        m_aim = startOfLine(window);
     }
     try {
         done = gesture(window, m_dialogDepth > 0 ? nullptr : window, Gesture::Nothing, line);
@@ -1219,6 +1257,13 @@ void FormWalk::step(QWidget* window, int index)
             m_fillingNew = done.kind == Gesture::Insert
                            && std::any_of(std::begin(NewRecordSaves), std::end(NewRecordSaves),
                                           [this](const NewRecordSave& saves) { return m_form == saves.form; });
+        if (m_dialogDepth == 0 && done.kind == Gesture::SideDoor
+            && std::any_of(std::begin(LinesTyped), std::end(LinesTyped), [&](const LineTyping& lines) {
+                   return listed(lines.form, m_form) && listed(lines.starts, done.control);
+               })) {
+            m_typingLine = true;
+            m_lineTyped = nullptr;
+        }
         m_scenario.settle();
         // The field the gesture left, and the one it came to (with those a
         // gesture passed through on its way, which it declared itself).
@@ -1302,6 +1347,105 @@ FormWalk::Aim FormWalk::nextOfNewRecord(QWidget* window)
             aim.kind = Gesture::Save;
             aim.control = window->findChild<QWidget*>(QString::fromLatin1(saves.savedBy));
         }
+    return aim;
+}
+
+FormWalk::Aim FormWalk::startOfLine(QWidget* window)
+{
+    Aim aim;
+    const auto lines = std::find_if(std::begin(LinesTyped), std::end(LinesTyped),
+                                    [this](const LineTyping& typing) { return listed(typing.form, m_form); });
+    if (lines == std::end(LinesTyped))
+        return aim;
+    // The record's fields its Gravar asks to agree, first.
+    for (const QString& name : nameList(lines->agreeing)) {
+        auto* field = window->findChild<QLineEdit*>(name);
+        if (!field || field->window() != window || field->isReadOnly())
+            continue;
+        QString value;
+        for (const ComputedValue& computes : Computes)
+            if (value.isEmpty() && listed(computes.form, m_form) && listed(computes.fields, name))
+                value = computes.value(*window, name);
+        const std::optional<double> shown = kv::text::parseNumber(field->text());
+        if (value.isEmpty() || (shown && kv::text::parseNumber(value) == shown))
+            continue;
+        if (usable(field)) {
+            aim.kind = Gesture::Type;
+            aim.field = field;
+            aim.value = value;
+            return aim;
+        }
+        return pageOf(field);
+    }
+    QList<QWidget*> starts;
+    QWidget* first = nullptr;
+    for (const QString& name : nameList(lines->starts))
+        for (auto* button : window->findChildren<QWidget*>(name))
+            if (button->window() == window) {
+                first = first ? first : button;
+                if (usable(button))
+                    starts << button;
+            }
+    if (!starts.isEmpty()) {
+        aim.kind = Gesture::SideDoor;
+        aim.control = starts.at(m_checkRandom.bounded(static_cast<int>(starts.size())));
+        return aim;
+    }
+    // The lines' page turned to first.
+    return first ? pageOf(first) : aim;
+}
+
+FormWalk::Aim FormWalk::pageOf(QWidget* widget)
+{
+    // The outermost page not shown, as a user turns to it.
+    Aim aim;
+    for (QWidget* page = widget->parentWidget(); page && page != widget->window(); page = page->parentWidget()) {
+        QWidget* stack = page->parentWidget();
+        auto* notebook = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+        if (notebook && notebook->indexOf(page) >= 0 && notebook->currentWidget() != page) {
+            aim.kind = Gesture::Page;
+            aim.notebook = notebook;
+            aim.page = notebook->indexOf(page);
+        }
+    }
+    return aim.kind == Gesture::Page && usable(aim.notebook) ? aim : Aim{};
+}
+
+FormWalk::Aim FormWalk::nextOfLine(QWidget* window)
+{
+    Aim aim;
+    const auto lines = std::find_if(std::begin(LinesTyped), std::end(LinesTyped),
+                                    [this](const LineTyping& typing) { return listed(typing.form, m_form); });
+    if (lines == std::end(LinesTyped))
+        return aim;
+    // The line is in progress while its page shows its buttons, none of
+    // them usable.
+    bool shown = false;
+    for (const QString& name : nameList(lines->starts))
+        for (auto* button : window->findChildren<QWidget*>(name)) {
+            if (button->window() != window || !button->isVisible())
+                continue;
+            if (button->isEnabled())
+                return aim;
+            shown = true;
+        }
+    QWidget* focused = QApplication::focusWidget();
+    if (!shown || !focused || focused->window() != window || !usable(focused))
+        return aim;
+    // A figure the field takes, where the focus is, once.
+    if (listed(lines->figures, focused->objectName()) && focused != m_lineTyped && m_checkRandom.bounded(3) != 0) {
+        aim.kind = Gesture::Type;
+        aim.field = focused;
+        aim.value = QString::number(m_checkRandom.bounded(lines->lowest, lines->highest + 1));
+        m_lineTyped = focused;
+        return aim;
+    }
+    if (lines->recordSaves && m_checkRandom.bounded(2) == 0) {
+        aim.kind = Gesture::Save;
+        return aim;
+    }
+    aim.kind = Gesture::Enter;
+    aim.presses = m_checkRandom.bounded(1, 13);
     return aim;
 }
 
@@ -1527,7 +1671,9 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
                 // exit stores it: drawn apart, so that the gestures' stream
                 // stays as it was. It stops where something is said, the
                 // focus stays or leaves the window.
-                const int presses = m_checkRandom.bounded(4) == 0 ? m_checkRandom.bounded(2, 13) : 1;
+                const int presses = aimed                           ? aim.presses
+                                    : m_checkRandom.bounded(4) == 0 ? m_checkRandom.bounded(2, 13)
+                                                                    : 1;
                 told(Gesture::Enter,
                      presses > 1 ? QStringLiteral("Enter até %1 vezes desde %2").arg(presses).arg(from->objectName())
                                  : QStringLiteral("Enter em %1").arg(from->objectName()));
@@ -1700,8 +1846,11 @@ FormWalk::Done FormWalk::gesture(QWidget* window, QWidget* top, Gesture forced, 
             }
             break;
         case Gesture::SideDoor:
+            if (aimed && !others.contains(aim.control.data()))
+                break;
             if (!others.isEmpty()) {
-                QWidget* button = others.at(m_random.bounded(static_cast<int>(others.size())));
+                QWidget* button =
+                    aimed ? aim.control.data() : others.at(m_random.bounded(static_cast<int>(others.size())));
                 const QString name = buttonName(button);
                 done.control = name;
                 told(Gesture::SideDoor, QStringLiteral("botão %1").arg(name));

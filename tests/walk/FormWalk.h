@@ -203,6 +203,7 @@ private:
         QPointer<QTabWidget> notebook;
         int page = 0;
         QPointer<QWidget> control; // what saves, where the form has no Gravar
+        int presses = 0; // Return, on through the fields
     };
 
     QDialog* open(const QString& className, Visit* visit);
@@ -226,6 +227,15 @@ private:
     // The next gesture that fills the new record (`NewRecordSaves` in
     // FormWalk.cpp): a field not yet holding one of its values, or the save.
     Aim nextOfNewRecord(QWidget* window);
+    // The next gesture that goes on with the line started (`LinesTyped` in
+    // FormWalk.cpp): a figure typed, Return on through its fields, the
+    // record's Gravar; nothing once the line is over.
+    Aim nextOfLine(QWidget* window);
+    // Now and then, a line started: its page turned to, then its Inserir or
+    // Alterar pressed.
+    Aim startOfLine(QWidget* window);
+    // The page of a notebook that shows `widget`, where one is not shown.
+    static Aim pageOf(QWidget* widget);
     void check(QWidget* window, const Done& done, const std::vector<kv::db::RowWrite>& writes,
                const std::vector<TableRef>& tables, std::size_t messagesBefore, bool refused, bool walkedDialog,
                bool typedBefore);
@@ -279,6 +289,8 @@ private:
     Aim m_aim; // taken by the next gesture
     bool m_fillingNew = false; // a new record being filled field after field
     int m_newSaves = 0; // new records stored (newRecordsSaved)
+    bool m_typingLine = false; // a line started by its button, gone on with now and then
+    QPointer<QWidget> m_lineTyped; // the line's field last typed into by the walk
     struct KeptTyped {
         QString field;
         QString value;

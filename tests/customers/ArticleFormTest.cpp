@@ -1718,3 +1718,35 @@ TEST_P(ArticleCodingFlow, ARefusedFamilyIsNotStoredByTerminar)
 KV_ENGINE_SUITE(ArticleCodingFlow);
 
 } // namespace
+
+// A price refused by its field, then the close, whose save refuses the family
+// missing: the form turns to the family's page and the focus goes there,
+// the price not judged again on the way. The countries' dialog opened then
+// and closed with Gravar says nothing as the focus comes back. Before, the
+// price's check ran again as its page hid, kept the focus on it (a page no
+// longer shown) and refused it once more at every window closing over it.
+TEST_P(ArticleFormTest, ARefusedSaveSendsTheFocusToItsFieldWithoutJudgingTheFieldLeft)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    kv::test::insertRows(*a.inv, "PAISES", {"PAIS"}, {{"PORTUGAL"}, {"ESPANHA"}});
+    FormDriver form = a.openAccepted(kv::customers::ArticleForm::Billing);
+    form.type("Edit_Preco1", "ZZZ");
+    form.enter();
+    EXPECT_EQ(form.focused(), "Edit_Preco1");
+    a.scenario.messages().clear();
+    a.scenario.messages().answer(true);
+    form.close();
+    ASSERT_TRUE(form.isOpen());
+    EXPECT_EQ(a.scenario.messages().transcript(),
+              (QStringList{"GRAVAÇÃO DE ARTIGO !!! Confirma ?", Beep, "Indique a Família de Artigos !!!"}));
+    EXPECT_EQ(form.find<QTabWidget>("TabControl")->currentIndex(), kv::customers::ArticleForm::Identification);
+    EXPECT_EQ(form.focused(), "Edit_Familia");
+    EXPECT_EQ(form.text("Edit_Preco1"), "ZZZ");
+    a.scenario.messages().clear();
+    a.scenario.onDialog([](FormDriver& countries) { countries.click("BotGravar"); });
+    form.click("BotDesignPais");
+    EXPECT_EQ(a.scenario.pendingDialogHandlers(), 0);
+    EXPECT_EQ(a.scenario.messages().transcript(), QStringList());
+    EXPECT_EQ(form.focused(), "Edit_Familia");
+}

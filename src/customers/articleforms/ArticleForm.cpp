@@ -646,8 +646,6 @@ void ArticleForm::leaveCode()
 {
     // The save checked the code with the other fields; it is claimed when the
     // user leaves it, or stored with the article.
-    if (m_placingRefusal)
-        return;
     const QString code = text(QStringLiteral("Edit_Codigo"));
     if (code.trimmed().isEmpty()) {
         rejectField(InvalidArticle);
@@ -1120,19 +1118,23 @@ bool ArticleForm::save()
         // on the page of the refused field.
         const ArticleSaveResult result = m_file.save(fields, QDate::currentDate(), checks(), &m_pictures->draft());
         if (result.outcome != ArticleSaveResult::Outcome::Saved) {
-            const bool placing = std::exchange(m_placingRefusal, true);
-            // Only the page is turned: its entry steps would change what was
-            // typed (an unknown VAT code emptied).
-            for (const auto& [name, column] : m_savedColumns)
-                if (column == result.column && m_pageOf[name] >= 0 && m_pageOf[name] != m_page) {
-                    m_page = m_pageOf[name];
-                    m_tabs->setCurrentIndex(m_page);
-                }
-            messages().fail(result.message);
-            for (const auto& [name, column] : m_savedColumns)
-                if (column == result.column)
-                    focusField(m_edits.at(name));
-            m_placingRefusal = placing;
+            // The save judged every field: the one the focus leaves for the
+            // refused one is not checked again (a code left claims nothing,
+            // a figure refused says so once), nor kept by its check on a
+            // page no longer shown.
+            placeRefusal([&] {
+                // Only the page is turned: its entry steps would change what
+                // was typed (an unknown VAT code emptied).
+                for (const auto& [name, column] : m_savedColumns)
+                    if (column == result.column && m_pageOf[name] >= 0 && m_pageOf[name] != m_page) {
+                        m_page = m_pageOf[name];
+                        m_tabs->setCurrentIndex(m_page);
+                    }
+                messages().fail(result.message);
+                for (const auto& [name, column] : m_savedColumns)
+                    if (column == result.column)
+                        focusField(m_edits.at(name));
+            });
             return;
         }
         // Stored; a picture that could not be written is told.

@@ -134,9 +134,6 @@ private:
     QVariantMap m_year; // PARGER of the working year
     bool m_codeAccepted = false; // cleared by a refused code, never set again in this opening
     QString m_claimedCode;
-    // A refused save sending the focus to the field it refused: the code
-    // field it leaves claims nothing (a refused save writes nothing).
-    bool m_placingRefusal = false;
     bool m_saved = false;
     bool m_changingCustom = false;
 

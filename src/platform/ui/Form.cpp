@@ -853,6 +853,13 @@ bool Form::refusesToLeaveField()
     return false;
 }
 
+void Form::placeRefusal(const std::function<void()>& move)
+{
+    ++m_handlerDepth;
+    const auto restore = qScopeGuard([this] { --m_handlerDepth; });
+    move();
+}
+
 void Form::giveUpWhile(const std::function<void()>& gesture)
 {
     const bool outer = std::exchange(m_givingUp, true);

@@ -140,6 +140,12 @@ protected:
     // the page stays where it is. Every notebook's tabs are checked so before
     // they turn; a form that handles its tabs' clicks itself asks the same.
     bool mayTurn(QTabBar* tabs);
+    // Runs `move`, which sends the focus to a field a save refused (its page
+    // turned first), as a handler's move: the save judged every field, so
+    // neither the field the focus leaves nor a page's field passed on the
+    // way is checked again; the focus lands once `move` is over, and the
+    // refused field is entered.
+    void placeRefusal(const std::function<void()>& move);
     // Runs once per opening, at the first activation of the window; message
     // boxes closing over the form do not run it again.
     virtual void setUpOnActivation() {}

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace kv::costing {
 
@@ -161,12 +160,9 @@ bool activate(DescribedTableForm& form)
                                            {QStringLiteral("DESIGNACAO"), QStringLiteral("DESIGNACAO"), 40, {}}},
                                           QStringLiteral("CODIGOCOLA"));
                                });
-        auto* pages = qobject_cast<QTabWidget*>(form.control(QStringLiteral("Tb")));
-        // The rule runs once the click has shown its page.
-        QObject::connect(pages, &QTabWidget::tabBarClicked, &form, [&form, pages](int index) {
-            if (index >= 0)
-                QTimer::singleShot(0, &form, [&form, pages] { showPage(form, pages->currentIndex()); });
-        });
+        // However a page is asked for, the page rule decides which one shows.
+        if (auto* pages = qobject_cast<QTabWidget*>(form.control(QStringLiteral("Tb"))))
+            form.setPageHandler(pages, [&form](int page) { showPage(form, page); });
     }
     showPageOnly(form, 0);
     return true;

@@ -33,9 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -96,36 +94,6 @@ QLineEdit* display(int characters, const QString& name)
     kv::ui::setValueBox(edit);
     return edit;
 }
-
-// A left click on a tab goes to `clicked` instead of the tab bar, which
-// would change the page before the field being edited was left.
-class TabClicks : public QObject {
-public:
-    TabClicks(QTabBar* tabs, std::function<void(int)> clicked)
-        : QObject(tabs), m_tabs(tabs), m_clicked(std::move(clicked))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_tabs
-            || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
-            return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        const int page = m_tabs->tabAt(mouse->position().toPoint());
-        if (page < 0)
-            return false;
-        m_clicked(page);
-        return true;
-    }
-
-private:
-    QTabBar* m_tabs;
-    std::function<void(int)> m_clicked;
-};
 
 } // namespace
 
@@ -517,9 +485,9 @@ void CustomerForm::buildNotebook()
     m_nb->addTab(buildNotesPage(), QStringLiteral("Informações"));
     m_linesPage = new InvoicingLinesPage(*this, m_context.invoicing());
     m_nb->addTab(m_linesPage, QStringLiteral("Facturação Autom."));
-    // The tabs are clicked through the form, which decides whether the page changes.
-    m_nb->tabBar()->installEventFilter(
-        new TabClicks(m_nb->tabBar(), kv::ui::containedSlot([this](int page) { clickPage(page); })));
+    // However a page is asked for, the form decides where it goes; the page
+    // shown's tab runs its work again.
+    setPageHandler(m_nb, kv::ui::containedSlot([this](int page) { pageChanged(page); }));
 }
 
 QWidget* CustomerForm::buildIdentificationPage()
@@ -979,16 +947,6 @@ void CustomerForm::rereadList()
     reopenOnCustomer(m_currentCustomer);
     m_displaying = false;
     displayCustomer();
-}
-
-// A click on a tab of `NB`, the page shown's too. The field being edited on
-// the page shown is left first, as for any notebook, so that its check runs
-// and the focus never falls to whatever comes next (the customer list, whose
-// entry saves). A check that keeps the focus keeps the page too.
-void CustomerForm::clickPage(int page)
-{
-    if (mayTurn(m_nb->tabBar()))
-        pageChanged(page);
 }
 
 // A8. A page change shows the page and runs what the page runs; it never

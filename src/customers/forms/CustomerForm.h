@@ -120,7 +120,6 @@ private:
     QString rowText(const QString& column) const;
 
     // Reactions.
-    void clickPage(int page);
     void pageChanged(int page);
     void leaveNewNumber();
     void leaveTaxpayer();

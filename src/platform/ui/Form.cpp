@@ -21,11 +21,14 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcutEvent>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -435,6 +438,18 @@ void Form::setEnterHandler(QWidget* field, std::function<void()> handler)
 
 void Form::setExitHandler(QWidget* field, std::function<void()> handler) { fieldFor(field).exit = std::move(handler); }
 
+void Form::setPageHandler(QTabWidget* notebook, std::function<void(int)> turn)
+{
+    // The tabs and pages are watched from the first show; a handler set later
+    // finds them watched already, and watching them twice changes nothing.
+    notebook->tabBar()->installEventFilter(this);
+    for (int i = 0; i < notebook->count(); ++i)
+        notebook->widget(i)->installEventFilter(this);
+    std::erase_if(m_pageHandlers,
+                  [notebook](const auto& handler) { return !handler.first || handler.first == notebook; });
+    m_pageHandlers.emplace_back(notebook, std::move(turn));
+}
+
 void Form::EnableEvents()
 {
     // Bound controls check what was typed into them whether or not the form
@@ -611,6 +626,68 @@ void Form::leaveForAGesture(const std::function<void()>& leave)
     leave();
 }
 
+std::pair<int, std::function<void(int)>> Form::pageAsked(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    auto* tabs = qobject_cast<QTabBar*>(watched);
+    QTabWidget* notebook = tabs ? qobject_cast<QTabWidget*>(tabs->parentWidget()) : nullptr;
+    if (!tabs) {
+        // A key on its way up from a field of the page shown.
+        auto* page = qobject_cast<QWidget*>(watched);
+        notebook =
+            page && page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
+        if (!notebook || notebook->currentWidget() != page || type != QEvent::KeyPress)
+            return {-1, {}};
+        tabs = notebook->tabBar();
+    }
+    const auto handler = std::find_if(m_pageHandlers.begin(), m_pageHandlers.end(),
+                                      [notebook](const auto& h) { return notebook && h.first == notebook; });
+    if (handler == m_pageHandlers.end())
+        return {-1, {}};
+    // The next tab that can be chosen from the one shown, one way, as the
+    // notebook would go to it itself.
+    const auto next = [tabs](int step, bool wrap) {
+        const int count = tabs->count();
+        for (int pass = 1, tab = tabs->currentIndex() + step; pass < count; ++pass, tab += step) {
+            if (wrap)
+                tab = (tab + count) % count;
+            else if (tab < 0 || tab >= count)
+                break;
+            if (tabs->isTabEnabled(tab) && tabs->isTabVisible(tab))
+                return tab;
+        }
+        return -1;
+    };
+    int asked = -1;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const int tab = tabs->tabAt(press->position().toPoint());
+        if (press->button() == Qt::LeftButton && tab >= 0 && tabs->isTabEnabled(tab))
+            asked = tab;
+    } else if (type == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        for (int tab = 0; tab < tabs->count() && asked < 0; ++tab)
+            if (tabs->isTabEnabled(tab) && QKeySequence::mnemonic(tabs->tabText(tab)) == shortcut->key())
+                asked = tab;
+    } else if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && ctrl)
+            asked = next(key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1, true);
+        else if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && watched == tabs)
+            asked = next((key->key() == Qt::Key_Left) != tabs->isRightToLeft() ? -1 : 1, false);
+    } else if (type == QEvent::Wheel
+               && tabs->style()->styleHint(QStyle::SH_TabBar_AllowWheelScrolling, nullptr, tabs)) {
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        const int turned = delta.y() != 0 ? delta.y() : delta.x();
+        if (turned != 0)
+            asked = next(turned > 0 ? -1 : 1, false);
+    }
+    if (asked < 0)
+        return {-1, {}};
+    return {asked, handler->second};
+}
+
 QWidget* Form::clickTarget() const
 {
     if (m_changeReason != Qt::MouseFocusReason)
@@ -622,6 +699,16 @@ QWidget* Form::clickTarget() const
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // A page asked for of a notebook whose form has its own page work: the
+    // work runs whichever way it was asked for, never the notebook's own turn.
+    if (const auto [page, turn] = pageAsked(watched, event); turn) {
+        auto* tabs = qobject_cast<QTabBar*>(watched);
+        if (!tabs)
+            tabs = qobject_cast<QTabWidget*>(static_cast<QWidget*>(watched)->parentWidget()->parentWidget())->tabBar();
+        if (mayTurn(tabs))
+            turn(page);
+        return true;
+    }
     if (auto* tabs = qobject_cast<QTabBar*>(watched);
         tabs && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Shortcut)) {
         // A double click's second press turns the page as the first would:

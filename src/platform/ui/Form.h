@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QKeyEvent;
@@ -71,6 +73,13 @@ public:
     void setKeyHint(QWidget* field, const QString& hint);
     void setEnterHandler(QWidget* field, std::function<void()> handler);
     void setExitHandler(QWidget* field, std::function<void()> handler);
+    // The form's own work for the page of `notebook` the user asks for,
+    // however it is asked: a tab clicked (the page shown's too), its Alt
+    // letter, Ctrl+Tab, the tabs' arrow keys or wheel. The field of the page
+    // shown is left first (a refusal keeps the page); then `turn` runs with
+    // the page asked for instead of the notebook turning by itself, and shows
+    // that page or another. The form's own setCurrentIndex only shows a page.
+    void setPageHandler(QTabWidget* notebook, std::function<void(int)> turn);
 
     // Gives `widget` the focus. From inside a handler the move is made when
     // the current focus change is over; the widget's enter handler runs on
@@ -134,12 +143,6 @@ protected:
     // Runs `gesture`, which gives up the record shown and moves the focus off
     // it, with givingUp() true.
     void giveUpWhile(const std::function<void()>& gesture);
-    // A tab of `tabs` clicked (or its Alt letter pressed) while a field of
-    // the page shown has the focus: the field is left first, as for a
-    // gesture. False when it refused to be left or sent the focus elsewhere:
-    // the page stays where it is. Every notebook's tabs are checked so before
-    // they turn; a form that handles its tabs' clicks itself asks the same.
-    bool mayTurn(QTabBar* tabs);
     // Runs `move`, which sends the focus to a field a save refused (its page
     // turned first), as a handler's move: the save judged every field, so
     // neither the field the focus leaves nor a page's field passed on the
@@ -190,6 +193,14 @@ private:
     void applyConventions();
     void layOutEveryPage();
     void leaveForAGesture(const std::function<void()>& leave);
+    // A tab of `tabs` asked for while a field of the page shown has the
+    // focus: the field is left first, as for a gesture. False when it refused
+    // to be left or sent the focus elsewhere: the page stays where it is.
+    // Every notebook's tabs are checked so before they turn.
+    bool mayTurn(QTabBar* tabs);
+    // The page a notebook with a page handler is asked for by `event` on its
+    // tabs or its page shown, and that handler; none when it asks for none.
+    std::pair<int, std::function<void(int)>> pageAsked(QObject* watched, QEvent* event);
 
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;
@@ -208,6 +219,7 @@ private:
     QPointer<QWidget> m_redirect; // where the focus is going once the current change is over
     QPointer<QLabel> m_litCaption; // the one caption painted light yellow
     QPointer<QTabWidget> m_turning; // the notebook turning away from the page that held the focus
+    std::vector<std::pair<QPointer<QTabWidget>, std::function<void(int)>>> m_pageHandlers;
     bool m_redirecting = false;
     Qt::FocusReason m_changeReason = Qt::OtherFocusReason;
 };

@@ -626,6 +626,82 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// A notebook whose form has its own work for the page asked for, on tabs
+// with Alt letters: the work runs, and decides the page, whichever way the
+// page is asked for; a field that refuses to be left stops it.
+class PageWorkForm : public NotebookForm {
+public:
+    PageWorkForm()
+    {
+        pages->setTabText(0, QStringLiteral("&A - Artigo"));
+        pages->setTabText(1, QStringLiteral("&B - Quantidades"));
+        setPageHandler(pages, [this](int page) {
+            log << QStringLiteral("page %1").arg(page);
+            pages->setCurrentIndex(page);
+        });
+    }
+};
+
+enum class Way { Click, AltLetter, CtrlTab, RightOnTheTabs };
+
+struct PageWorkCase {
+    const char* name;
+    const char* nome; // what the name field holds
+    Way way;
+    int page;
+    const char* focused;
+    QStringList log;
+    QStringList messages;
+};
+void PrintTo(const PageWorkCase& c, std::ostream* os) { *os << c.name; }
+
+class PageWork : public ::testing::TestWithParam<PageWorkCase> {};
+
+TEST_P(PageWork, RunsHoweverThePageIsAskedFor)
+{
+    const PageWorkCase& c = GetParam();
+    Scenario scenario;
+    auto* form = new PageWorkForm;
+    FormDriver driver = scenario.show(form);
+    form->nome->setText(QString::fromUtf8(c.nome));
+    QTabBar* tabs = form->pages->tabBar();
+    if (c.way == Way::RightOnTheTabs)
+        tabs->setFocus(Qt::TabFocusReason);
+    else
+        form->nome->setFocus(Qt::TabFocusReason);
+    scenario.wait();
+    form->log.clear();
+    switch (c.way) {
+    case Way::Click: QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center()); break;
+    case Way::AltLetter: driver.press(Qt::Key_B, Qt::AltModifier); break;
+    case Way::CtrlTab: driver.press(Qt::Key_Tab, Qt::ControlModifier); break;
+    case Way::RightOnTheTabs: driver.press(Qt::Key_Right); break;
+    }
+    scenario.settle();
+    EXPECT_EQ(form->pages->currentIndex(), c.page);
+    EXPECT_EQ(driver.focused(), QString::fromUtf8(c.focused));
+    EXPECT_EQ(form->log, c.log);
+    EXPECT_EQ(scenario.messages().texts(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notebook, PageWork,
+    ::testing::Values(
+        PageWorkCase{"clicked", "Caixa", Way::Click, 1, "Edit_Qtd", {"Edit_NomeExit", "page 1", "Edit_QtdEnter"}, {}},
+        PageWorkCase{
+            "alt_letter", "Caixa", Way::AltLetter, 1, "Edit_Qtd", {"Edit_NomeExit", "page 1", "Edit_QtdEnter"}, {}},
+        PageWorkCase{
+            "ctrl_tab", "Caixa", Way::CtrlTab, 1, "Edit_Qtd", {"Edit_NomeExit", "page 1", "Edit_QtdEnter"}, {}},
+        PageWorkCase{"right_on_the_tabs", "Caixa", Way::RightOnTheTabs, 1, "Edit_Qtd", {"page 1", "Edit_QtdEnter"}, {}},
+        PageWorkCase{"alt_letter_refused",
+                     "",
+                     Way::AltLetter,
+                     0,
+                     "Edit_Nome",
+                     {"Edit_NomeExit", "Edit_NomeEnter"},
+                     {"Nome Inválido"}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 struct LabelCase {
     const char* field;
     const char* hint; // panel 0 while the field has the focus

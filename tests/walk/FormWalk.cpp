@@ -4,6 +4,7 @@
 
 #include "customers/coding/forms/CustomisationTableForm.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/RecordClaims.h"
 #include "platform/text/NumberText.h"
@@ -49,6 +50,11 @@
 namespace kv::test {
 
 namespace {
+
+// Only the server the walk stopped excuses a check it could not read; any
+// other error of a check's own statement (one an engine refuses) is the
+// walk's to report, or that check would go unseen on that engine.
+bool serverAway(const kv::db::DbError& error) { return error.kind() == kv::db::DbError::Kind::Connection; }
 
 // The buttons whose work leaves the program (printing, files, mail, the
 // scanner) or deletes what other steps look at: the walk does not press them.
@@ -438,7 +444,7 @@ const PairedRows Paired[] = {
      &Scenario::accountingDatabase, "SELECT CONTA FROM PLANOIDENT WHERE ANO = :ANO", true},
     // The year's customer accounts, each of a stored customer.
     {"PLANOIDENT", &Scenario::accountingDatabase,
-     "SELECT CONTA, CODIGOCC FROM PLANOIDENT WHERE ANO = :ANO AND CONTA LIKE '21%' AND CODIGOCC > 0",
+     "SELECT CONTA, CODIGOCC FROM PLANOIDENT WHERE ANO = :ANO AND CONTA >= '21' AND CONTA < '22' AND CODIGOCC > 0",
      &Scenario::invoicingDatabase, "SELECT CODIGO FROM CLIENTES", false},
 };
 
@@ -527,7 +533,9 @@ QStringList takenValues(Scenario& scenario, const TakenValues& takes)
         for (const std::vector<QVariant>& row : db->query(QString::fromLatin1(takes.sql)).rows)
             if (values.size() < 5)
                 values << row.front().toString().trimmed();
-    } catch (const std::exception&) {
+    } catch (const kv::db::DbError& error) {
+        if (!serverAway(error))
+            throw;
         // the server is down: a value at random
     }
     return values;
@@ -951,7 +959,9 @@ FormWalk::Snapshot FormWalk::snapshot(const std::vector<TableRef>& tables)
         kv::db::QueryResult result;
         try {
             result = m_scenario.connect(ref.alias)->query(QStringLiteral("SELECT * FROM %1").arg(ref.table));
-        } catch (const std::exception&) {
+        } catch (const kv::db::DbError& error) {
+            if (!serverAway(error))
+                throw;
             continue; // the server is down: nothing to compare this time
         }
         QStringList columns;
@@ -2064,7 +2074,9 @@ std::set<QString> FormWalk::unpaired()
             const kv::db::Params year{{QStringLiteral("ANO"), m_scenario.session().state().WAno}};
             rows = (m_scenario.*paired.first)()->query(QString::fromLatin1(paired.rows), year);
             held = (m_scenario.*paired.other)()->query(QString::fromLatin1(paired.held), year);
-        } catch (const std::exception&) {
+        } catch (const kv::db::DbError& error) {
+            if (!serverAway(error))
+                throw;
             continue; // the server is down: looked at again after the next write
         }
         QSet<QString> there;
@@ -2430,7 +2442,9 @@ void FormWalk::giveUpClaims()
         const auto& [alias, table, key] = claim;
         try {
             kv::db::RecordClaims(*m_scenario.connect(alias), state.WComputador, state.WUtil).release(table, key);
-        } catch (const std::exception&) {
+        } catch (const kv::db::DbError& error) {
+            if (!serverAway(error))
+                throw;
             // the server is down: its next login ends the claim
         }
         m_writes->claims.erase(claim);
@@ -2450,7 +2464,9 @@ void FormWalk::expectNoClaimLeft()
             left = m_scenario.connect(alias)->scalar(
                 QStringLiteral("SELECT COUNT(*) FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE"),
                 {{QStringLiteral("TABELA"), table}, {QStringLiteral("CHAVE"), key}});
-        } catch (const std::exception&) {
+        } catch (const kv::db::DbError& error) {
+            if (!serverAway(error))
+                throw;
             continue; // the server is down: its next login ends the claim
         }
         if (left.toLongLong() > 0)
@@ -2750,7 +2766,9 @@ std::vector<OtherWorkstation::ShownRow> FormWalk::shownLines(QWidget* form)
         kv::db::QueryResult stored;
         try {
             stored = db->query(QString::fromLatin1(lines.sql), m_record);
-        } catch (const std::exception&) {
+        } catch (const kv::db::DbError& error) {
+            if (!serverAway(error))
+                throw;
             continue; // the server is down: nothing to change this time
         }
         if (std::size_t(grid->currentRow()) >= stored.rows.size())

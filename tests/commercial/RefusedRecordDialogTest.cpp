@@ -108,8 +108,9 @@ TEST_P(RefusedRecordDialog, ANewRowRefusedShowsItsKindAndTheValuesTyped)
     EXPECT_EQ(shown->titles, QStringList({QStringLiteral("New Value"), QStringLiteral("Old Value")}));
     EXPECT_GE(shown->rows, 3);
     EXPECT_TRUE(shown->namesShown);
-    EXPECT_EQ(shown->values.value(QStringLiteral("DESCRI")), std::make_pair(QStringLiteral("USD"), QString()));
-    EXPECT_EQ(shown->values.value(QStringLiteral("CAMBEURO")).first, QStringLiteral("1,1"));
+    // Each field by what the form shows it under; the year, shown nowhere, by its name.
+    EXPECT_EQ(shown->values.value(QStringLiteral("MOEDA")), std::make_pair(QStringLiteral("USD"), QString()));
+    EXPECT_EQ(shown->values.value(QStringLiteral("VALOR EURO")).first, QStringLiteral("1,1"));
     EXPECT_EQ(shown->values.value(QStringLiteral("ANO")).first, t.session.state().WAno);
     expectNoEngineWords(*shown);
     form.click("BotCancelar");
@@ -136,8 +137,8 @@ TEST_P(RefusedRecordDialog, AConflictShowsWhatTheOtherWorkstationStored)
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->kind, QStringLiteral("Modified"));
     EXPECT_EQ(shown->message, QStringLiteral("O registo foi alterado por outro utilizador.\nGravado no outro posto : "
-                                             "CAMBEURO 1,5\nNada foi gravado neste posto."));
-    EXPECT_EQ(shown->values.value(QStringLiteral("CAMBEURO")),
+                                             "Valor Euro 1,5\nNada foi gravado neste posto."));
+    EXPECT_EQ(shown->values.value(QStringLiteral("VALOR EURO")),
               std::make_pair(QStringLiteral("1,2"), QStringLiteral("1,5")));
     // Only what this workstation changed is listed as its new value: the
     // rest, "Repetir" would not write.

@@ -190,7 +190,7 @@ TEST_P(RightsEditor, ATickNeverPutsBackOrOverwritesAnotherManagersChange)
         {"another flag", "ELIMINAR = 'N'", {}, "N", "N"},
         {"the same flag",
          "INSERIR = 'N', ELIMINAR = 'N'",
-         {"<beep>", "O registo foi alterado por outro utilizador.\nGravado no outro posto : INSERIR \"N\"\n"
+         {"<beep>", "O registo foi alterado por outro utilizador.\nGravado no outro posto : Inserir N\n"
                     "Nada foi gravado neste posto."},
          "N",
          "N"},

@@ -223,8 +223,9 @@ TEST_P(UserFile, AChangeNeverPutsBackOrOverwritesAnotherWorkstationsChange)
          "Edit_Password",
          "minha",
          // Told what changed there, but never the password stored.
-         {"<beep>", "O registo foi alterado por outro utilizador.\nGravado no outro posto : PASSWOR (não mostrado)\n"
-                    "Nada foi gravado neste posto."},
+         {"<beep>",
+          "O registo foi alterado por outro utilizador.\nGravado no outro posto : Palavra Passe (não mostrado)\n"
+          "Nada foi gravado neste posto."},
          "NOVA",
          ""},
     };

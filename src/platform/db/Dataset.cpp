@@ -41,6 +41,7 @@ struct Dataset::Impl final : PendingReader {
     RecordFilter filter;
     bool filtered = false;
     QHash<QString, QString> labels; // upper-case field name -> caption
+    std::function<QString(const QString&)> captionSource;
     QSet<QString> concealed; // upper-case field names
     Dataset* master = nullptr;
     std::vector<std::pair<QString, QString>> masterLinks;
@@ -470,10 +471,19 @@ void Dataset::setConcealed(const QString& field) { d->concealed.insert(field.toU
 
 bool Dataset::isConcealed(const QString& field) const { return d->concealed.contains(field.toUpper()); }
 
+void Dataset::setCaptionSource(std::function<QString(const QString& field)> source)
+{
+    d->captionSource = std::move(source);
+}
+
 QString Dataset::displayLabel(const QString& field) const
 {
-    const QString label = d->labels.value(field.toUpper());
-    return label.isEmpty() ? field : label;
+    if (const QString label = d->labels.value(field.toUpper()); !label.isEmpty())
+        return label;
+    if (d->captionSource)
+        if (const QString caption = d->captionSource(field); !caption.isEmpty())
+            return caption;
+    return field;
 }
 
 void Dataset::open()

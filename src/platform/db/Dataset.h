@@ -156,6 +156,11 @@ public:
     // names no title of its own (any time; without regard to case). A field
     // without one is shown by its name.
     void setDisplayLabel(const QString& field, const QString& label);
+    // Where a field without a label of its own finds the caption a form
+    // shows it under, asked each time a field is named (empty: none): the
+    // forms' layer knows its captions, this layer does not.
+    void setCaptionSource(std::function<QString(const QString& field)> source);
+    // The field's label, else its caption on a form, else its name.
     QString displayLabel(const QString& field) const;
     // A field whose value no message quotes (a password its form masks):
     // a conflict over it names the field alone (any time; without regard to case).

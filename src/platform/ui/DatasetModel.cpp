@@ -4,6 +4,7 @@
 #include "platform/ui/FieldText.h"
 #include "platform/text/TextLength.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ShownCaptions.h"
 
 namespace kv::ui {
 
@@ -16,9 +17,14 @@ void DatasetModel::setDataset(Dataset* dataset, std::vector<GridColumn> columns)
     for (const auto& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    withdrawFields(m_dataset, this);
     m_dataset = dataset;
     m_given = std::move(columns);
     if (dataset) {
+        // A column's title is what the user reads the field by.
+        for (const GridColumn& column : m_given)
+            if (!column.title.trimmed().isEmpty())
+                showField(*dataset, column.field, ShownAs::Column, this, [title = column.title] { return title; });
         m_connections << connect(dataset, &Dataset::opened, this, &DatasetModel::resetAll)
                       << connect(dataset, &Dataset::closed, this, &DatasetModel::resetAll)
                       << connect(dataset, &Dataset::reset, this, &DatasetModel::resetAll)

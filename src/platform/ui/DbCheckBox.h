@@ -18,6 +18,7 @@ class DbCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     explicit DbCheckBox(const QString& text = {}, QWidget* parent = nullptr);
+    ~DbCheckBox() override;
 
     void setField(kv::db::Dataset* dataset, const QString& fieldName);
     void setValues(const QVariant& checked, const QVariant& unchecked);

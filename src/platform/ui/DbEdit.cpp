@@ -18,7 +18,8 @@ DbEdit::DbEdit(QWidget* parent)
     connect(this, &QLineEdit::textEdited, this, &DbEdit::typed);
 }
 
-DbEdit::~DbEdit() = default;
+// The link outlives the edit by a moment: it no longer asks the edit's caption.
+DbEdit::~DbEdit() { m_link->setCaption({}); }
 
 void DbEdit::setField(kv::db::Dataset* dataset, const QString& fieldName) { m_link->setField(dataset, fieldName); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/dataset/FieldConversion.h"
+#include "platform/ui/ShownCaptions.h"
 
 namespace kv::ui {
 
@@ -10,13 +11,30 @@ using kv::db::DatasetState;
 
 FieldLink::FieldLink(std::function<void()> refresh, QObject* parent) : QObject(parent), m_refresh(std::move(refresh)) {}
 
+FieldLink::~FieldLink() { withdrawFields(m_dataset, this); }
+
+void FieldLink::setCaption(std::function<QString()> caption)
+{
+    m_caption = std::move(caption);
+    showCaption();
+}
+
+void FieldLink::showCaption()
+{
+    withdrawFields(m_dataset, this);
+    if (m_dataset && m_caption)
+        showField(*m_dataset, m_fieldName, ShownAs::Field, this, [this] { return m_caption(); });
+}
+
 void FieldLink::setField(Dataset* dataset, const QString& fieldName)
 {
     for (const auto& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    withdrawFields(m_dataset, this);
     m_dataset = dataset;
     m_fieldName = fieldName;
+    showCaption();
     if (dataset) {
         m_connections << connect(dataset, &Dataset::opened, this, &FieldLink::changed)
                       << connect(dataset, &Dataset::closed, this, &FieldLink::changed)

@@ -16,9 +16,12 @@ class FieldLink : public QObject {
     Q_OBJECT
 public:
     explicit FieldLink(std::function<void()> refresh, QObject* parent = nullptr);
+    ~FieldLink() override;
     // What the user reads beside the control: a value the field refuses is
-    // refused with it, never with the column's name.
-    void setCaption(std::function<QString()> caption) { m_caption = std::move(caption); }
+    // refused with it, never with the column's name, and so is the field
+    // wherever its dataset names it without a label of its own (a
+    // conflict's message). A control clears it before it goes.
+    void setCaption(std::function<QString()> caption);
 
     void setField(kv::db::Dataset* dataset, const QString& fieldName);
     kv::db::Dataset* dataset() const { return m_dataset; }
@@ -34,6 +37,7 @@ public:
 
 private:
     void changed();
+    void showCaption();
 
     std::function<void()> m_refresh;
     std::function<QString()> m_caption;

@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ButtonBar.h"
+#include "platform/ui/FieldCaption.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/LookupDialog.h"
@@ -31,7 +32,15 @@ LookupComboField::LookupComboField(QWidget* parent)
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
     connect(m_button, &GlyphButton::clicked, this, [this] { execute(); });
+    // The form's caption names the edit the focus reaches, or the field whole.
+    m_link->setCaption([this] {
+        const QString caption = fieldCaption(m_edit);
+        return caption.isEmpty() ? fieldCaption(this) : caption;
+    });
 }
+
+// The link outlives the field by a moment: it no longer asks the field's caption.
+LookupComboField::~LookupComboField() { m_link->setCaption({}); }
 
 void LookupComboField::setField(kv::db::Dataset* dataset, const QString& fieldName)
 {

@@ -28,6 +28,7 @@ class LookupComboField : public QWidget {
     Q_OBJECT
 public:
     explicit LookupComboField(QWidget* parent = nullptr);
+    ~LookupComboField() override;
 
     void setField(kv::db::Dataset* dataset, const QString& fieldName);
     // The list to choose from, the column whose value is written, and the

@@ -577,6 +577,54 @@ TEST(DbGrid, AColumnWithoutATitleShowsItsFieldsCaption)
     EXPECT_EQ(searchBy->itemText(1), "Designação");
 }
 
+// A field is named wherever its dataset's label is read (a conflict's
+// message, a value refused, a column without a title) as the user reads it
+// on the form: by the caption beside its bound field before a grid column's
+// title, by its name where nothing shown names it; a label the dataset gives
+// it stands, and a caption goes with the field that shows it.
+TEST(DbEdit, AFieldIsNamedAsTheFormShowsIt)
+{
+    Tables t;
+    auto inks = t.inkTable();
+    inks->setDisplayLabel(QStringLiteral("ARTIGO"), QStringLiteral("Artigo"));
+    auto* form = new kv::ui::Form;
+    auto* layout = new QGridLayout(form->body());
+    const auto bound = [&](const char* caption, const char* field, int line) {
+        layout->addWidget(new QLabel(QString::fromUtf8(caption), form->body()), line, 0);
+        auto* edit = new kv::ui::DbEdit(form->body());
+        edit->setField(inks.get(), QString::fromUtf8(field));
+        layout->addWidget(edit, line, 1);
+        return edit;
+    };
+    QPointer<kv::ui::DbEdit> price = bound("Preço Unitário : ", "PRECO", 0);
+    bound("Referência : ", "ARTIGO", 1);
+    auto* active = new kv::ui::DbCheckBox(QStringLiteral("&Activo ?"), form->body());
+    active->setField(inks.get(), QStringLiteral("ACTIVO"));
+    layout->addWidget(active, 2, 1);
+    QPointer<kv::ui::DbGrid> grid = new kv::ui::DbGrid(form->body());
+    grid->setDataset(inks.get(), {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 6, {}},
+                                  {QStringLiteral("DESIGNACAO"), QStringLiteral("Designação"), 30, {}},
+                                  {QStringLiteral("PRECO"), QStringLiteral("Preço"), 10, {}},
+                                  {QStringLiteral("ACTIVO"), {}, 3, {}},
+                                  {QStringLiteral("GRAMAGEM"), {}, 8, {}}});
+    layout->addWidget(grid, 3, 0, 1, 2);
+    auto driver = t.scenario.show(form);
+    const std::pair<const char*, const char*> named[] = {
+        {"PRECO", "Preço Unitário"}, {"preco", "Preço Unitário"}, {"DESIGNACAO", "Designação"},
+        {"ARTIGO", "Artigo"},        {"ACTIVO", "Activo"},        {"GRAMAGEM", "GRAMAGEM"},
+    };
+    for (const auto& [field, label] : named)
+        EXPECT_EQ(inks->displayLabel(QString::fromUtf8(field)), QString::fromUtf8(label)) << field;
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "Activo");
+    EXPECT_EQ(grid->model()->headerData(4, Qt::Horizontal).toString(), "GRAMAGEM");
+    delete price;
+    EXPECT_EQ(inks->displayLabel(QStringLiteral("PRECO")), "Preço");
+    delete grid;
+    EXPECT_EQ(inks->displayLabel(QStringLiteral("PRECO")), "PRECO");
+    EXPECT_EQ(inks->displayLabel(QStringLiteral("DESIGNACAO")), "DESIGNACAO");
+    EXPECT_EQ(inks->displayLabel(QStringLiteral("ACTIVO")), "Activo");
+}
+
 // A model over a table of one row made for a case, its second column
 // (`typed`) the one typed into.
 struct TypedCellBed {

@@ -204,40 +204,14 @@ TEST(CustomerArticles, ARawMaterialStoredElsewhereIsToldAndKept)
         table.session.application()->exec(
             "UPDATE PLN_FICTEC SET MATPRIMA = 'MP-3', MATDESCRI = 'Canal E Branco' WHERE CLIENTE = 101");
         table.typeAndEnter(form, "Edit_MatPrm", "MP-2");
-        const QString said = table.scenario.messages().transcript().join(" | ");
-        EXPECT_TRUE(said.contains("O registo foi alterado por outro utilizador.\nGravado no outro posto : "))
-            << said.toStdString();
-        EXPECT_TRUE(said.contains("MP-3")) << said.toStdString();
-        EXPECT_EQ(kv::db::NamedRows(table.stored())[0]["MATPRIMA"].toString(), "MP-3");
-        form.click("BotCancelar");
-        table.scenario.wait();
-    }
-}
-
-// What another workstation stored is named as this form shows it: the raw
-// material by the caption beside its field, its designation, which only the
-// grid shows, by the grid's title. Before, the message named the table's
-// columns (MATPRIMA "MP-3" ; MATDESCRI "Canal E Branco"), which the user
-// never sees.
-TEST(CustomerArticles, WhatWasStoredElsewhereIsNamedAsTheFormShowsIt)
-{
-    for (Engine engine : engines()) {
-        if (!CostingSession::available(engine))
-            continue;
-        SCOPED_TRACE(engineName(engine));
-        CustomerArticles table(engine);
-        table.session.addArticle("MP-3", "Canal E Branco", "6", 0.5, 0.5);
-        FormDriver form = table.open();
-        form.clickRow("DBGrid1", 0);
-        form.focus("Edit_MatPrm");
-        table.scenario.wait();
-        table.session.application()->exec(
-            "UPDATE PLN_FICTEC SET MATPRIMA = 'MP-3', MATDESCRI = 'Canal E Branco' WHERE CLIENTE = 101");
-        table.typeAndEnter(form, "Edit_MatPrm", "MP-2");
+        // Named as the form shows them: the raw material by the caption beside
+        // its field, its designation, which only the grid shows, by the
+        // grid's title, never by the table's columns (MATPRIMA, MATDESCRI).
         EXPECT_TRUE(table.scenario.messages().transcript().contains(
             "O registo foi alterado por outro utilizador.\nGravado no outro posto : Matéria prima MP-3 ; "
             "Designação Canal E Branco\nNada foi gravado neste posto."))
             << table.scenario.messages().transcript().join(" | ").toStdString();
+        EXPECT_EQ(kv::db::NamedRows(table.stored())[0]["MATPRIMA"].toString(), "MP-3");
         form.click("BotCancelar");
         table.scenario.wait();
     }

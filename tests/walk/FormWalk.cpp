@@ -522,6 +522,14 @@ constexpr LineTyping LinesTyped[] = {
     {"TORCF101A", "Btn_Ins|Btn_Alt", "Edit_NroPass|Edit_PrdHor|Edit_Acerto", 1, 99, true, "Edit_QUANTFINAL"},
 };
 
+// How `form` has its lines typed; null for a form without such lines.
+const LineTyping* linesTypedOn(const QString& form)
+{
+    const auto found = std::find_if(std::begin(LinesTyped), std::end(LinesTyped),
+                                    [&form](const LineTyping& typing) { return listed(typing.form, form); });
+    return found == std::end(LinesTyped) ? nullptr : found;
+}
+
 // A field's values of `Takes`: at most five of a table's.
 QStringList takenValues(Scenario& scenario, const TakenValues& takes)
 {
@@ -1255,9 +1263,7 @@ void FormWalk::step(QWidget* window, int index)
     } else if (m_typingLine && m_dialogDepth == 0 && m_checkRandom.bounded(4) != 0) {
         m_aim = nextOfLine(window);
         m_typingLine = m_aim.kind != Gesture::Nothing;
-    } else if (!m_typingLine && m_dialogDepth == 0 && !m_fillingNew
-               && std::any_of(std::begin(LinesTyped), std::end(LinesTyped),
-                              [this](const LineTyping& lines) { return listed(lines.form, m_form); })
+    } else if (!m_typingLine && m_dialogDepth == 0 && !m_fillingNew && linesTypedOn(m_form)
                && m_checkRandom.bounded(8) == 0) {
         m_aim = startOfLine(window);
     }
@@ -1363,9 +1369,8 @@ FormWalk::Aim FormWalk::nextOfNewRecord(QWidget* window)
 FormWalk::Aim FormWalk::startOfLine(QWidget* window)
 {
     Aim aim;
-    const auto lines = std::find_if(std::begin(LinesTyped), std::end(LinesTyped),
-                                    [this](const LineTyping& typing) { return listed(typing.form, m_form); });
-    if (lines == std::end(LinesTyped))
+    const LineTyping* lines = linesTypedOn(m_form);
+    if (!lines)
         return aim;
     // The record's fields its Gravar asks to agree, first.
     for (const QString& name : nameList(lines->agreeing)) {
@@ -1424,9 +1429,8 @@ FormWalk::Aim FormWalk::pageOf(QWidget* widget)
 FormWalk::Aim FormWalk::nextOfLine(QWidget* window)
 {
     Aim aim;
-    const auto lines = std::find_if(std::begin(LinesTyped), std::end(LinesTyped),
-                                    [this](const LineTyping& typing) { return listed(typing.form, m_form); });
-    if (lines == std::end(LinesTyped))
+    const LineTyping* lines = linesTypedOn(m_form);
+    if (!lines)
         return aim;
     // The line is in progress while its page shows its buttons, none of
     // them usable.

@@ -18,6 +18,7 @@
 #include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 #include "support/ScriptedMessages.h"
+#include "support/ServerAway.h"
 #include "support/TableRows.h"
 
 #include <QApplication>
@@ -1750,3 +1751,63 @@ TEST_P(ArticleFormTest, ARefusedSaveSendsTheFocusToItsFieldWithoutJudgingTheFiel
     EXPECT_EQ(a.scenario.messages().transcript(), QStringList());
     EXPECT_EQ(form.focused(), "Edit_Familia");
 }
+
+// What the workstation does once the server is back, after closing the form
+// with a new code accepted while the server was away.
+struct AfterTheServerIsBack {
+    const char* name;
+    std::function<void(Approval&)> goOn;
+};
+
+class ArticleClaimGivenUpInAnOutage : public ::testing::TestWithParam<AfterTheServerIsBack> {};
+
+// A new code accepted, its rows per country written, the form closed while
+// the server is away (its release fails). Once the server is back the
+// workstation goes on working: the code is free again for everyone, its rows
+// per country gone, without a new login. Before, the claim stayed until this
+// workstation logged in again and kept the code from every other.
+TEST_P(ArticleClaimGivenUpInAnOutage, TheCodeIsFreeOnceTheWorkstationGoesOn)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Approval a(Engine::Postgres);
+    FormDriver form = a.open();
+    a.acceptCode(form, "NOVO1");
+    ASSERT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO1'"), 1);
+    kv::test::insertRows(*a.inv, "ARTIGOSPAIS", {"ARTIGO", "PAIS", "DESIGNACAO"}, {{"NOVO1", "ESPANHA", "Caja vino"}});
+    {
+        kv::test::ServerAway away(*a.inv);
+        a.scenario.messages().answer(false);
+        form.close();
+        a.scenario.settle();
+    }
+    EXPECT_FALSE(form.isOpen());
+    GetParam().goOn(a);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO1'"), 0);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM ARTIGOSPAIS WHERE ARTIGO = 'NOVO1'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Articles, ArticleClaimGivenUpInAnOutage,
+    ::testing::Values(AfterTheServerIsBack{"anotherCodeClaimed",
+                                           [](Approval& a) {
+                                               FormDriver again = a.open();
+                                               a.acceptCode(again, "NOVO2");
+                                               EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO2'"),
+                                                         1);
+                                           }},
+                      AfterTheServerIsBack{"theSameCodeClaimedAgain",
+                                           [](Approval& a) {
+                                               FormDriver again = a.open();
+                                               a.acceptCode(again, "NOVO1");
+                                               EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = 'NOVO1'"),
+                                                         1);
+                                               a.scenario.messages().answer(false);
+                                               again.close();
+                                           }},
+                      AfterTheServerIsBack{"pendingWorkFinished",
+                                           [](Approval& a) {
+                                               a.scenario.messages().clear();
+                                               a.session.finishPendingWork();
+                                               EXPECT_EQ(a.scenario.messages().transcript(), QStringList());
+                                           }}),
+    [](const auto& test) { return std::string(test.param.name); });

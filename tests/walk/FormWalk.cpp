@@ -780,6 +780,9 @@ public:
                                   write.values[static_cast<std::size_t>(key)].toString()};
                 claims.insert(claim);
                 sinceOpening.insert(claim);
+                // Claim work on the database ends first what the data layer
+                // owes there.
+                std::erase_if(owed, [&](const Claim& given) { return std::get<0>(given) == write.alias; });
             }
         }
         (steps.empty() ? outside : *steps.back()).push_back(write);
@@ -792,6 +795,9 @@ public:
     using Claim = std::tuple<QString, QString, QString>;
     std::set<Claim> claims;
     std::set<Claim> sinceOpening;
+    // Claims of a form closed while the server was away: their release is
+    // owed by the data layer until the next claim work on their database.
+    std::set<Claim> owed;
 };
 
 WalkPlan WalkPlan::fromEnvironment(int defaultSteps)
@@ -1008,6 +1014,7 @@ Visit FormWalk::walk(const QString& className, QString* why)
     m_writes->outside.clear();
     m_writes->claims.clear();
     m_writes->sinceOpening.clear();
+    m_writes->owed.clear();
     m_random.seed(formSeed(m_plan.seed, className));
     m_checkRandom.seed(formSeed(m_plan.seed, className) ^ 0x5bd1e995ULL);
     m_pending = {};
@@ -2473,7 +2480,9 @@ void FormWalk::expectNoClaimLeft()
                 throw;
             continue; // the server is down: its next login ends the claim
         }
-        if (left.toLongLong() > 0)
+        // Given up without the server and no claim work on its database
+        // since: owed, ended by the next (or where pending work is finished).
+        if (left.toLongLong() > 0 && !m_writes->owed.contains({alias, table, key}))
             fault(QStringLiteral("fechado o formulário, ficou a reserva de %1 %2 em %3").arg(table, key, alias),
                   Check::ClaimLeft);
     }
@@ -2645,6 +2654,9 @@ void FormWalk::outage(QDialog* form)
         gesture(form, form, forced, static_cast<int>(m_steps.size()) - 1);
         m_scenario.settle();
     }
+    // Closed without the server: what it held could not be given up yet.
+    if (!form->isVisible())
+        m_writes->owed.insert(m_writes->sinceOpening.begin(), m_writes->sinceOpening.end());
     server(QStringLiteral("start"));
     m_serverStopped = false;
     m_steps << QStringLiteral("o servidor volta");

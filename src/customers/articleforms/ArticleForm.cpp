@@ -668,7 +668,7 @@ void ArticleForm::leaveCode()
             try {
                 m_file.releaseCode(m_claimedCode);
             } catch (const kv::db::DbError&) {
-                // The next login of this workstation ends it.
+                // Given up with the server away, the data layer ends it once the server is back.
             }
         }
         m_claimedCode = code;
@@ -1151,7 +1151,7 @@ bool ArticleForm::save()
         try {
             m_file.releaseCode(m_claimedCode);
         } catch (const kv::db::DbError&) {
-            // The next login of this workstation ends it.
+            // Given up with the server away, the data layer ends it once the server is back.
         }
     }
     m_claimedCode.clear();
@@ -1167,7 +1167,7 @@ void ArticleForm::cleanUpOnClose()
         try {
             m_file.releaseCode(m_claimedCode);
         } catch (const kv::db::DbError&) {
-            // The next login of this workstation ends it.
+            // Given up with the server away, the data layer ends it once the server is back.
         }
         m_claimedCode.clear();
     }

@@ -212,17 +212,18 @@ void ArticleFile::releaseCode(const QString& code)
 {
     if (code.trimmed().isEmpty())
         return;
-    kv::db::Transaction transaction(*m_db);
     // What was written for the code while it was being opened (its
     // designations and prices per country) goes with it: the next article
     // given the code starts without them. A stored article's, or those of a
-    // code another workstation is opening, stay.
-    if (m_db->tableExists(QStringLiteral("ARTIGOSPAIS")) && !m_claims.heldElsewhere(Table, code))
-        m_db->exec(QStringLiteral("DELETE FROM ARTIGOSPAIS WHERE ARTIGO = :C AND NOT EXISTS "
-                                  "(SELECT 1 FROM ARTIGOSCLS WHERE CODIGO = :C)"),
-                   {{"C", code}});
-    m_claims.release(Table, code);
-    transaction.commit();
+    // code another workstation is opening, stay. Given up with the server
+    // away, both are done once it is back, the file perhaps long gone.
+    m_claims.giveUp(Table, code, [code, workstation = m_claims.workstation()](kv::db::Connection& db) {
+        if (db.tableExists(QStringLiteral("ARTIGOSPAIS"))
+            && !kv::db::RecordClaims(db, workstation, {}).heldElsewhere(Table, code))
+            db.exec(QStringLiteral("DELETE FROM ARTIGOSPAIS WHERE ARTIGO = :C AND NOT EXISTS "
+                                   "(SELECT 1 FROM ARTIGOSCLS WHERE CODIGO = :C)"),
+                    {{"C", code}});
+    });
 }
 
 bool ArticleFile::isStored(const QString& code) { return ArticleRecord::exists(*m_db, code); }

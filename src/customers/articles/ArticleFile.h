@@ -88,7 +88,7 @@ public:
     ArticleCodeCheck acceptCode(const QString& code);
     // The code is given up (another one typed, the form closed unsaved):
     // its claim ends, and the rows per country written for it go, unless an
-    // article has it.
+    // article has it (with the server away, once it is back).
     void releaseCode(const QString& code);
     bool isStored(const QString& code);
 

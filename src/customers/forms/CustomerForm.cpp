@@ -1227,9 +1227,14 @@ void CustomerForm::dropNewCustomer()
         return;
     try {
         m_parts->newCustomerCancelled(static_cast<int>(m_claimedNumber));
+    } catch (const kv::db::DbError& error) {
+        messages().fail(error.fullText());
+    }
+    // Given up whatever became of the parts: with the server away the data
+    // layer ends the claim once it is back.
+    try {
         m_file.releaseNumber(m_claimedNumber);
     } catch (const kv::db::DbError& error) {
-        // A claim left behind is cleared at this workstation's next login.
         messages().fail(error.fullText());
     }
     m_claimedNumber = 0;

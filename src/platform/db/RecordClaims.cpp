@@ -6,6 +6,10 @@
 
 #include <QDateTime>
 
+#include <map>
+#include <mutex>
+#include <vector>
+
 namespace kv::db {
 
 namespace {
@@ -14,6 +18,116 @@ QString claimKey(const QVariant& key) { return key.toString().trimmed(); }
 
 QString name(const Connection& db, const QString& identifier) { return sql::identifier(db.dialect(), identifier); }
 
+// A release given up while the server was away, kept until it goes through.
+struct OwedRelease {
+    QString table;
+    QString key;
+    RecordClaims::Alongside alongside;
+};
+
+// Every connection to the same database owes the same releases: a form's
+// file is gone long before the server comes back.
+using OwedKey = std::pair<QString, QString>; // the database, the workstation
+
+QString databaseOf(const Connection& db)
+{
+    const ConnectionSettings& settings = db.settings();
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(static_cast<int>(settings.dialect))
+        .arg(settings.host, QString::number(settings.port), settings.database);
+}
+
+std::mutex& owedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<OwedKey, std::vector<OwedRelease>>& owedReleases()
+{
+    static std::map<OwedKey, std::vector<OwedRelease>> owed;
+    return owed;
+}
+
+void owe(const Connection& db, const QString& workstation, OwedRelease release)
+{
+    const std::lock_guard lock(owedMutex());
+    std::vector<OwedRelease>& owed = owedReleases()[{databaseOf(db), workstation}];
+    std::erase_if(
+        owed, [&](const OwedRelease& earlier) { return earlier.table == release.table && earlier.key == release.key; });
+    owed.push_back(std::move(release));
+}
+
+std::vector<OwedRelease> takeOwed(const Connection& db, const QString& workstation)
+{
+    const std::lock_guard lock(owedMutex());
+    const auto found = owedReleases().find({databaseOf(db), workstation});
+    if (found == owedReleases().end())
+        return {};
+    std::vector<OwedRelease> owed = std::move(found->second);
+    owedReleases().erase(found);
+    return owed;
+}
+
+std::vector<QString> owingWorkstations(const Connection& db)
+{
+    const std::lock_guard lock(owedMutex());
+    std::vector<QString> workstations;
+    const QString database = databaseOf(db);
+    for (const auto& [key, owed] : owedReleases())
+        if (key.first == database && !owed.empty())
+            workstations.push_back(key.second);
+    return workstations;
+}
+
+void deleteClaim(Connection& db, const QString& workstation, const QString& table, const QString& key)
+{
+    db.exec(
+        QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE AND POSTO = :POSTO"),
+        {{QStringLiteral("TABELA"), table}, {QStringLiteral("CHAVE"), key}, {QStringLiteral("POSTO"), workstation}});
+}
+
+// One owed release in its own transaction; false when the server still
+// cannot be reached.
+bool endOwed(Connection& db, const QString& workstation, const OwedRelease& release)
+{
+    try {
+        Transaction transaction(db);
+        if (release.alongside)
+            release.alongside(db);
+        deleteClaim(db, workstation, release.table, release.key);
+        transaction.commit();
+        return true;
+    } catch (const DbError& error) {
+        if (error.kind() == DbError::Kind::Connection)
+            return false;
+        throw;
+    }
+}
+
+void settle(Connection& db, const QString& workstation)
+{
+    if (db.inTransaction())
+        return;
+    std::vector<OwedRelease> owed = takeOwed(db, workstation);
+    for (std::size_t i = 0; i < owed.size(); ++i) {
+        bool ended = false;
+        try {
+            ended = endOwed(db, workstation, owed[i]);
+        } catch (...) {
+            for (std::size_t left = i; left < owed.size(); ++left)
+                owe(db, workstation, std::move(owed[left]));
+            throw;
+        }
+        if (!ended) {
+            // The server is still away: the rest waits with it.
+            for (std::size_t left = i; left < owed.size(); ++left)
+                owe(db, workstation, std::move(owed[left]));
+            return;
+        }
+    }
+}
+
 } // namespace
 
 RecordClaims::RecordClaims(Connection& connection, QString workstation, QString user)
@@ -21,8 +135,17 @@ RecordClaims::RecordClaims(Connection& connection, QString workstation, QString 
 {
 }
 
+void RecordClaims::settleOwed() { settle(m_db, m_workstation); }
+
+void RecordClaims::settleOwed(Connection& connection)
+{
+    for (const QString& workstation : owingWorkstations(connection))
+        settle(connection, workstation);
+}
+
 RecordClaims::Outcome RecordClaims::claim(const QString& table, const QString& column, const QVariant& key)
 {
+    settleOwed();
     const Params claimParams{{QStringLiteral("TABELA"), table}, {QStringLiteral("CHAVE"), claimKey(key)}};
     try {
         Transaction transaction(m_db);
@@ -49,6 +172,7 @@ RecordClaims::Outcome RecordClaims::claim(const QString& table, const QString& c
 
 void RecordClaims::takeOver(const QString& table, const QVariant& key)
 {
+    settleOwed();
     const Params claimParams{{QStringLiteral("TABELA"), table}, {QStringLiteral("CHAVE"), claimKey(key)}};
     Transaction transaction(m_db);
     m_db.exec(QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE"), claimParams);
@@ -69,22 +193,24 @@ void RecordClaims::insertClaim(const Params& claimParams)
 
 void RecordClaims::release(const QString& table, const QVariant& key)
 {
-    const QString sql =
-        QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = :TABELA AND CHAVE = :CHAVE AND POSTO = :POSTO");
-    const Params params{{QStringLiteral("TABELA"), table},
-                        {QStringLiteral("CHAVE"), claimKey(key)},
-                        {QStringLiteral("POSTO"), m_workstation}};
     if (m_db.inTransaction()) {
-        m_db.exec(sql, params);
+        deleteClaim(m_db, m_workstation, table, claimKey(key));
         return;
     }
-    Transaction transaction(m_db);
-    m_db.exec(sql, params);
-    transaction.commit();
+    giveUp(table, key);
+}
+
+void RecordClaims::giveUp(const QString& table, const QVariant& key, const Alongside& alongside)
+{
+    settleOwed();
+    OwedRelease release{table, claimKey(key), alongside};
+    if (!endOwed(m_db, m_workstation, release))
+        owe(m_db, m_workstation, std::move(release));
 }
 
 long long RecordClaims::proposeNext(const QString& table, const QString& column)
 {
+    settleOwed();
     long long next =
         m_db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(name(m_db, column), name(m_db, table))).toLongLong()
         + 1;
@@ -111,6 +237,8 @@ void RecordClaims::releaseWorkstation(Connection& connection, const QString& wor
     connection.exec(QStringLiteral("DELETE FROM RESERVAS WHERE POSTO = :POSTO"),
                     {{QStringLiteral("POSTO"), workstation}});
     transaction.commit();
+    // Ended with the rest.
+    takeOwed(connection, workstation);
 }
 
 } // namespace kv::db

@@ -2,6 +2,7 @@
 #include "platform/db/TwoDatabaseWork.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/RecordClaims.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -342,6 +343,15 @@ QStringList TwoDatabaseWork::notices(const std::vector<TwoDatabaseResult>& resul
 
 PendingWorkReport TwoDatabaseWork::finishPending()
 {
+    // Claims given up while a server was away end now that it is back; that
+    // is nothing to tell the user, and one still refused stays owed.
+    for (const std::shared_ptr<Connection>& database : std::as_const(m_databases)) {
+        try {
+            if (database)
+                RecordClaims::settleOwed(*database);
+        } catch (const DbError&) {
+        }
+    }
     try {
         const std::vector<TwoDatabaseResult> results = recover();
         return {messages(results), notices(results)};

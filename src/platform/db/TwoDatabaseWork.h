@@ -158,7 +158,9 @@ public:
     // `recover`, and what the user must be told of it, a database that could
     // not be reached included, so that no new operation starts beside one an
     // earlier run left half-written; an operation finished now is told as a
-    // notice, for the user was told it would be.
+    // notice, for the user was told it would be. The record claims this
+    // process owes on the databases (given up while a server was away) end
+    // first, quietly.
     PendingWorkReport finishPending();
 
 private:

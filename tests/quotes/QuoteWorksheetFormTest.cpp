@@ -429,6 +429,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorksheetDeletion,
                          ::testing::Combine(::testing::ValuesIn(kDeletions), ::testing::ValuesIn(kv::test::engines())),
                          kv::test::caseName<DeleteCase>);
 
+// A quote deleted from the header, with a base quote typed and not yet
+// left: the deletion takes the quote and nothing else. Before, the focus
+// going back to the series ran the base quote's exit after the deletion:
+// "Orçamento Base Inexistente !!!" said over a deletion that went through,
+// or quote 2 copied into a new quote nobody asked for.
+struct BaseTypedCase {
+    const char* label;
+    const char* base;
+};
+
+class WorksheetDeletionBaseTyped : public ::testing::TestWithParam<std::tuple<BaseTypedCase, Engine>> {};
+
+TEST_P(WorksheetDeletionBaseTyped, deletesTheQuoteWithoutActingOnTheBase)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    FormDriver form = w.open();
+    form.type("Edit_Codigo", "1");
+    form.type("Edit_OrcBase", c.base);
+    w.scenario.settle();
+    w.scenario.messages().clear();
+    w.scenario.messages().answer(true);
+    form.click("BotDelete");
+    w.scenario.settle();
+    EXPECT_EQ(w.scenario.messages().texts(), QStringList{"ELIMINAÇÃO !!! Confirma ?"});
+    EXPECT_EQ(w.rows(1), 0);
+    EXPECT_EQ(w.rows(6), 0);
+    EXPECT_EQ(w.counter(), 5);
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+}
+
+const BaseTypedCase kBasesTyped[] = {{"baseNotStored", "52"}, {"baseStored", "2"}};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetDeletionBaseTyped,
+                         ::testing::Combine(::testing::ValuesIn(kBasesTyped), ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<BaseTypedCase>);
+
 // Opens demo quote 2 and goes to "Totais" through "&Finalização".
 FormDriver toTotals(Worksheet& w)
 {

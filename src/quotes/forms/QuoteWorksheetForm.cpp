@@ -106,14 +106,23 @@ QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& context, std::sha
             }));
 
     setEnterHandler(Edit_Serie, [this] { clearWorksheet(); });
-    setExitHandler(Edit_Serie, [this] { checkSeries(); });
+    // A quote deleted leaves the header as it stands: what was typed there is
+    // neither judged nor acted on (a sub-quote opened, a base quote copied)
+    // as the focus goes back to the series.
+    const auto headerExit = [this](void (QuoteWorksheetForm::*exit)()) {
+        return [this, exit] {
+            if (!givingUp())
+                (this->*exit)();
+        };
+    };
+    setExitHandler(Edit_Serie, headerExit(&QuoteWorksheetForm::checkSeries));
     setEnterHandler(Edit_Codigo, [this] { beginQuoteNumber(); });
-    setExitHandler(Edit_Codigo, [this] { checkQuoteNumber(); });
+    setExitHandler(Edit_Codigo, headerExit(&QuoteWorksheetForm::checkQuoteNumber));
     setKeyHint(Edit_SubCodigo, SearchHint);
-    setExitHandler(Edit_SubCodigo, [this] { openTypedSubQuote(); });
+    setExitHandler(Edit_SubCodigo, headerExit(&QuoteWorksheetForm::openTypedSubQuote));
     setEnterHandler(Edit_SubCodigo, [this] { m_detail->resetValueTitles(); });
-    setExitHandler(Edit_DatEmi, [this] { offerBaseQuote(); });
-    setExitHandler(Edit_OrcBase, [this] { copyBaseQuote(); });
+    setExitHandler(Edit_DatEmi, headerExit(&QuoteWorksheetForm::offerBaseQuote));
+    setExitHandler(Edit_OrcBase, headerExit(&QuoteWorksheetForm::copyBaseQuote));
     for (QLineEdit* field : {Edit_Codigo, Edit_SubCodigo})
         kv::ui::addFieldAction(field, QStringLiteral("Procura"), QKeySequence(Qt::Key_Insert),
                                [this] { lookUpQuote(); });
@@ -771,7 +780,7 @@ void QuoteWorksheetForm::deleteRecord()
     // A new quote not stored yet has nothing to delete: its number may be
     // another workstation's quote by now, and the server need not answer.
     if (m_w.row && m_w.newQuote) {
-        closeQuote();
+        giveUpWhile([this] { closeQuote(); });
         return;
     }
     StepMessages sink;
@@ -793,7 +802,7 @@ void QuoteWorksheetForm::deleteRecord()
         return;
     }
     m_w.newQuote = true;
-    closeQuote();
+    giveUpWhile([this] { closeQuote(); });
 }
 
 // Once the refusal is told and the step that met it is over, its own move
@@ -843,7 +852,7 @@ void QuoteWorksheetForm::saveRecord()
         return;
     }
     m_w.newQuote = true;
-    closeQuote();
+    giveUpWhile([this] { closeQuote(); });
 }
 
 // ------------------------------------------------------------------- pages

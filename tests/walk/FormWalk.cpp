@@ -305,17 +305,20 @@ bool listed(const char* names, const QString& name)
 
 // Messages that report a fault in the data a run reads and let the run go
 // on: the order generation tells each cost line whose table row is missing
-// and still creates the order, with that line's consumption at nought; the
+// and still creates the order, with that line's consumption at nought, and
+// each order line it leaves ungenerated (its quote gone, its order number
+// taken meanwhile) while it generates the others; the
 // order's filling (walked alone, or opened by the consultation) tells so of
 // each line its recalculation finds missing and saves the order with it; a
 // customer's save warns of another customer with its taxpayer number and
 // stores it all the same.
 struct ToldAndGoesOn {
     const char* form;
-    const char* prefix;
+    const char* words; // found anywhere in the message
 };
 constexpr ToldAndGoesOn GoesOn[] = {
     {"TORCF100", "Erro Grave, "},
+    {"TORCF100", " fica por gerar."},
     {"TORCF101A", "Erro Grave, "},
     {"TORCF101", "Erro Grave, "},
     {"Torcf032cli", "Já existe um Cliente c/ este Nº de Contribuinte"},
@@ -2497,7 +2500,7 @@ bool FormWalk::onlyWarned(const ScriptedMessages::Entry& entry, std::size_t inde
     const ScriptedMessages::Entry& told =
         entry.kind == ScriptedMessages::Kind::Beep && index + 1 < entries.size() ? entries[index + 1] : entry;
     if (std::any_of(std::begin(GoesOn), std::end(GoesOn), [&](const ToldAndGoesOn& goesOn) {
-            return m_form == QLatin1String(goesOn.form) && told.text.startsWith(QString::fromUtf8(goesOn.prefix));
+            return m_form == QLatin1String(goesOn.form) && told.text.contains(QString::fromUtf8(goesOn.words));
         }))
         return true;
     const QWidget* field = entry.leaving.data();

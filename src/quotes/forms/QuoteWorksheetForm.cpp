@@ -111,7 +111,7 @@ QuoteWorksheetForm::QuoteWorksheetForm(kv::shell::FormContext& context, std::sha
     // as the focus goes back to the series.
     const auto headerExit = [this](void (QuoteWorksheetForm::*exit)()) {
         return [this, exit] {
-            if (!givingUp())
+            if (!givingUp() && !m_headerGivenUp)
                 (this->*exit)();
         };
     };
@@ -474,6 +474,7 @@ void QuoteWorksheetForm::enableHeader(bool enabled)
 
 void QuoteWorksheetForm::clearWorksheet()
 {
+    m_headerGivenUp = false;
     m_w.cancelled = false;
     m_w.headerReset = false;
     BotCancelar->setEnabled(false);
@@ -780,6 +781,7 @@ void QuoteWorksheetForm::deleteRecord()
     // A new quote not stored yet has nothing to delete: its number may be
     // another workstation's quote by now, and the server need not answer.
     if (m_w.row && m_w.newQuote) {
+        m_headerGivenUp = true;
         giveUpWhile([this] { closeQuote(); });
         return;
     }
@@ -802,6 +804,7 @@ void QuoteWorksheetForm::deleteRecord()
         return;
     }
     m_w.newQuote = true;
+    m_headerGivenUp = true;
     giveUpWhile([this] { closeQuote(); });
 }
 
@@ -852,6 +855,7 @@ void QuoteWorksheetForm::saveRecord()
         return;
     }
     m_w.newQuote = true;
+    m_headerGivenUp = true;
     giveUpWhile([this] { closeQuote(); });
 }
 

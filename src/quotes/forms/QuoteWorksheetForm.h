@@ -129,6 +129,10 @@ private:
     std::shared_ptr<GivenUpQuotes> m_givenUp;
     std::unique_ptr<kv::db::RecordClaims> m_claims; // this workstation's, from the activation
     std::vector<int> m_claimsLeft; // quotes closed here whose claims the server did not end
+    // A quote just deleted: until the focus is back on the series, whatever
+    // the header's fields held is given up, wherever the window's focus
+    // comes back once the question's box has closed.
+    bool m_headerGivenUp = false;
     WorksheetState m_w;
     std::optional<calculation::CostTables> m_tables;
     std::unique_ptr<QuoteEngine> m_engine;

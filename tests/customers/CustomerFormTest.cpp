@@ -971,6 +971,37 @@ TEST_P(CustomerFormTest, ASaveStoresTheCustomerShownOnly)
     EXPECT_EQ(form.text("MERCADO"), "N");
 }
 
+// A postal code passed with nothing typed leaves the customer as stored,
+// though its table now gives other prefixes; a code changed takes them.
+TEST_P(CustomerFormTest, APostalCodePassedUnchangedRewritesNothing)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    kv::test::insertRows(*a.inv, "CODPOSTAL", {"CODPOSTAL", "LOCALIDADE", "PAIS", "REGIAO", "TELCODZONA"},
+                         {{"4100-001", "PORTO", "PORTUGAL", "NORTE", "23"}});
+    a.inv->exec("UPDATE CLIENTES SET TELCODZONA = '22', REGIAO = 'NORTE' WHERE CODIGO = 10");
+    a.inv->exec("UPDATE CODPOSTAL SET TELCODZONA = '21', REGIAO = 'LITORAL' WHERE CODPOSTAL = '4000-123'");
+    const auto stored = [&](const char* column) {
+        return a.inv
+            ->scalar(QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 10").arg(QString::fromLatin1(column)))
+            .toString()
+            .trimmed();
+    };
+    FormDriver form = a.open();
+    form.click("BotNavig/First");
+    ASSERT_EQ(form.text("Edit_Codigo"), "10");
+    form.focus("CODPOSTAL");
+    form.focus("TELEFONE");
+    form.focus("DBGrid1");
+    EXPECT_EQ(stored("TELCODZONA"), "22");
+    EXPECT_EQ(stored("REGIAO"), "NORTE");
+
+    form.type("CODPOSTAL", "4100-001");
+    form.focus("TELEFONE");
+    form.focus("DBGrid1");
+    EXPECT_EQ(stored("TELCODZONA"), "23");
+}
+
 // The S/N flags: the price print and the VAT exemption take an upper-case
 // "S" or "N" only (a lower-case letter is refused and keeps the focus); the
 // reference print and the litigation flag turn what is typed to upper case.

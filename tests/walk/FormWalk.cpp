@@ -525,6 +525,13 @@ constexpr LineTyping LinesTyped[] = {
     {"TORCF101A", "Btn_Ins|Btn_Alt", "Edit_NroPass|Edit_PrdHor|Edit_Acerto", 1, 99, true, "Edit_QUANTFINAL"},
 };
 
+// Whether the walk fills and saves `form`'s new record (`NewRecordSaves`).
+bool savesNewRecord(const QString& form)
+{
+    return std::any_of(std::begin(NewRecordSaves), std::end(NewRecordSaves),
+                       [&form](const NewRecordSave& saves) { return form == QLatin1String(saves.form); });
+}
+
 // How `form` has its lines typed; null for a form without such lines.
 const LineTyping* linesTypedOn(const QString& form)
 {
@@ -1265,24 +1272,30 @@ void FormWalk::step(QWidget* window, int index)
     if (m_other && m_dialogDepth > 0)
         m_other->seenInDialog(window);
     // A new record is filled now and then, its values one after the other,
-    // then saved; the random gestures go on between them.
-    if (m_fillingNew && m_dialogDepth == 0 && m_checkRandom.bounded(4) != 0) {
+    // then saved; the random gestures go on between them. A line begun
+    // meanwhile is finished first, as a user does: the record's fields are
+    // out of reach while it is typed, and the filling would be given up.
+    m_lineStep = m_typingLine && m_dialogDepth == 0;
+    if (m_typingLine && m_dialogDepth == 0 && m_checkRandom.bounded(4) != 0) {
+        m_aim = nextOfLine(window);
+        m_typingLine = m_aim.kind != Gesture::Nothing;
+    } else if (m_fillingNew && m_dialogDepth == 0 && m_checkRandom.bounded(8) != 0) {
         m_aim = nextOfNewRecord(window);
         if (m_aim.kind == Gesture::Save || m_aim.kind == Gesture::Nothing)
             m_fillingNew = false;
-    } else if (m_typingLine && m_dialogDepth == 0 && m_checkRandom.bounded(4) != 0) {
-        m_aim = nextOfLine(window);
-        m_typingLine = m_aim.kind != Gesture::Nothing;
     } else if (!m_typingLine && m_dialogDepth == 0 && !m_fillingNew && linesTypedOn(m_form)
                && m_checkRandom.bounded(8) == 0) {
         m_aim = startOfLine(window);
+    } else if (!m_typingLine && m_dialogDepth == 0 && !m_fillingNew && savesNewRecord(m_form)
+               && m_checkRandom.bounded(32) == 0) {
+        // The lines' typing takes many steps: a new record is begun now and
+        // then all the same, or its save is walked too seldom.
+        m_aim.kind = Gesture::Insert;
     }
     try {
         done = gesture(window, m_dialogDepth > 0 ? nullptr : window, Gesture::Nothing, line);
         if (m_dialogDepth == 0 && (done.kind == Gesture::Insert || recordCancelled(done)))
-            m_fillingNew = done.kind == Gesture::Insert
-                           && std::any_of(std::begin(NewRecordSaves), std::end(NewRecordSaves),
-                                          [this](const NewRecordSave& saves) { return m_form == saves.form; });
+            m_fillingNew = done.kind == Gesture::Insert && savesNewRecord(m_form);
         if (m_dialogDepth == 0 && done.kind == Gesture::SideDoor
             && std::any_of(std::begin(LinesTyped), std::end(LinesTyped), [&](const LineTyping& lines) {
                    return listed(lines.form, m_form) && listed(lines.starts, done.control);
@@ -2047,8 +2060,10 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
                                                    return normalised(value) == normalised(QVariant(done.value));
                                                });
                         });
-    // A line's Cancelar gives up the line, not what was typed in the record.
-    if (!refused && (recordCancelled(done) || (row.saves && !written.isEmpty() && !typedAfterSave)))
+    // A line's Cancelar gives up the line, not what was typed in the record;
+    // nor does a line's own save (the Return off its last field) store it.
+    const bool lineStored = m_lineStep && done.kind != Gesture::Save;
+    if (!refused && (recordCancelled(done) || (row.saves && !written.isEmpty() && !typedAfterSave && !lineStored)))
         m_typed = false;
     if (window->isVisible()) {
         const Snapshot after = snapshot(tables);

@@ -290,6 +290,7 @@ private:
     bool m_fillingNew = false; // a new record being filled field after field
     int m_newSaves = 0; // new records stored (newRecordsSaved)
     bool m_typingLine = false; // a line started by its button, gone on with now and then
+    bool m_lineStep = false; // this step goes on with such a line: what it stores is the line alone
     QPointer<QWidget> m_lineTyped; // the line's field last typed into by the walk
     struct KeptTyped {
         QString field;

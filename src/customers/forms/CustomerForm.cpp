@@ -37,6 +37,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 namespace kv::customers {
 
 using kv::ui::gridColumn;
@@ -73,6 +76,9 @@ namespace {
 const QString Tabelas = QStringLiteral("Tabelas");
 const QString FicheirosBase = QStringLiteral("Ficheiros Base");
 const QString LookupHint = QStringLiteral("Tecla <Insert> Procurar Tabela");
+// The postal code, and what leaving it sets from its table.
+constexpr std::array<const char*, 8> PostalFollowers{"CODPOSTAL", "ZONAGEOGRAF", "REGIAO",     "PROVINCIA",
+                                                     "PAIS",      "SIGLANIF",    "TELCODPAIS", "TELCODZONA"};
 // How the approval gets its customer, shown while the list has the focus.
 const QString ChooseHint = QStringLiteral("Click 2x no Cliente para o seleccionar ... <Inserir> Novo Cliente");
 
@@ -860,16 +866,28 @@ void CustomerForm::refreshPostal(bool leaving, bool follow)
         return;
     }
     m_locality->setText(place.locality);
-    if (!follow)
-        return;
-    setRowValue(QStringLiteral("ZONAGEOGRAF"), place.zone);
-    setRowValue(QStringLiteral("REGIAO"), place.region);
-    setRowValue(QStringLiteral("PROVINCIA"), place.province);
-    setRowValue(QStringLiteral("PAIS"), place.country);
-    setRowValue(QStringLiteral("SIGLANIF"), place.taxPrefix);
+    // As the agents' and the banks': a stored customer whose code and what
+    // follows from it are as read keeps what it shows, though the code's
+    // table changed since, or passing through the code would rewrite the
+    // customer with nothing typed.
+    if (leaving && follow && !m_entry.inserting() && m_customers.state() != kv::db::DatasetState::Insert) {
+        const QStringList changed = m_customers.changedFields();
+        follow = std::any_of(PostalFollowers.begin(), PostalFollowers.end(), [&changed](const char* column) {
+            return changed.contains(QLatin1String(column), Qt::CaseInsensitive);
+        });
+    }
+    if (follow) {
+        setRowValue(QStringLiteral("ZONAGEOGRAF"), place.zone);
+        setRowValue(QStringLiteral("REGIAO"), place.region);
+        setRowValue(QStringLiteral("PROVINCIA"), place.province);
+        setRowValue(QStringLiteral("PAIS"), place.country);
+        setRowValue(QStringLiteral("SIGLANIF"), place.taxPrefix);
+        if (leaving) {
+            setRowValue(QStringLiteral("TELCODPAIS"), place.countryPrefix);
+            setRowValue(QStringLiteral("TELCODZONA"), place.countryFound ? place.zonePrefix : QString());
+        }
+    }
     if (leaving) {
-        setRowValue(QStringLiteral("TELCODPAIS"), place.countryPrefix);
-        setRowValue(QStringLiteral("TELCODZONA"), place.countryFound ? place.zonePrefix : QString());
         m_nb->setCurrentIndex(Identification);
         focusField(m_edits[QStringLiteral("TELEFONE")]);
     }

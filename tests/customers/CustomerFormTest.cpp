@@ -1002,6 +1002,31 @@ TEST_P(CustomerFormTest, APostalCodePassedUnchangedRewritesNothing)
     EXPECT_EQ(stored("TELCODZONA"), "23");
 }
 
+// A discount code its table lost is emptied as the customer is shown; left
+// by a move in the list, the customer keeps it stored (its own save would
+// refuse its country), whatever the next customer's save writes.
+TEST_P(CustomerFormTest, WhatShowingACustomerChangedIsStoredByItsOwnSaveOnly)
+{
+    KV_SKIP_WITHOUT(GetParam());
+    Approval a(GetParam());
+    kv::test::insertRows(*a.inv, "CODPOSTAL", {"CODPOSTAL", "LOCALIDADE", "PAIS"},
+                         {{"9999-999", "NENHURES", "ATLANTIDA"}});
+    a.inv->exec("UPDATE CLIENTES SET CODDES = 5, CODPOSTAL = '9999-999' WHERE CODIGO = 10");
+    FormDriver form = a.open();
+    form.click("BotNavig/First");
+    ASSERT_EQ(form.text("Edit_Codigo"), "10");
+    EXPECT_EQ(form.text("CODDES"), "");
+    clickList(form, 1, false);
+    ASSERT_EQ(form.text("Edit_Codigo"), "40");
+    form.type("TELEFONE", "220000040");
+    form.focus("DBGrid1");
+    EXPECT_EQ(a.inv->scalar("SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 40").toString().trimmed(), "220000040");
+    EXPECT_EQ(a.inv->scalar("SELECT CODDES FROM CLIENTES WHERE CODIGO = 10").toInt(), 5);
+    clickList(form, 0, false);
+    EXPECT_EQ(form.text("Edit_Codigo"), "10");
+    EXPECT_EQ(form.text("CODDES"), "");
+}
+
 // The S/N flags: the price print and the VAT exemption take an upper-case
 // "S" or "N" only (a lower-case letter is refused and keeps the focus); the
 // reference print and the litigation flag turn what is typed to upper case.

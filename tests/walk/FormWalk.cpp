@@ -1367,19 +1367,9 @@ FormWalk::Aim FormWalk::nextOfNewRecord(QWidget* window)
             aim.value = values.at(m_checkRandom.bounded(static_cast<int>(values.size())));
             return aim;
         }
-        // On a page not shown: that page first (the outermost), as a user turns to it.
-        for (QWidget* page = field->parentWidget(); page && page != window; page = page->parentWidget()) {
-            QWidget* stack = page->parentWidget();
-            auto* notebook = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
-            if (notebook && notebook->indexOf(page) >= 0 && notebook->currentWidget() != page) {
-                aim.kind = Gesture::Page;
-                aim.notebook = notebook;
-                aim.page = notebook->indexOf(page);
-            }
-        }
-        if (aim.kind == Gesture::Page && usable(aim.notebook))
-            return aim;
-        return {}; // a field out of reach: the record is left to the walk
+        // On a page not shown: that page first; a field out of reach leaves
+        // the record to the walk.
+        return pageOf(field);
     }
     for (const NewRecordSave& saves : NewRecordSaves)
         if (m_form == QLatin1String(saves.form)) {
@@ -2830,8 +2820,17 @@ void FormWalk::otherChecks(QWidget* window, const Done& done, const std::vector<
         for (const SetOnEveryRow& set : SetsOnEveryRow)
             if (m_form == QLatin1String(set.form) && done.control == QLatin1String(set.button))
                 setOnEveryRow << QString::fromLatin1(set.column);
-    const QString found =
-        m_other->overwritten(writes, done.typed ? done.value : QString(), done.kind == Gesture::Insert, setOnEveryRow);
+    // A new record's save creates what goes with it (a new customer's year
+    // recap for its taxpayer number): a row of those the other deleted is
+    // then created anew, not written back over the deletion.
+    const bool newRecordStored = std::any_of(writes.begin(), writes.end(), [](const kv::db::RowWrite& write) {
+        return write.kind == kv::db::WriteKind::Insert
+               && std::any_of(std::begin(Paired), std::end(Paired), [&write](const PairedRows& paired) {
+                      return paired.records && write.table == QLatin1String(paired.table);
+                  });
+    });
+    const QString found = m_other->overwritten(writes, done.typed ? done.value : QString(),
+                                               done.kind == Gesture::Insert || newRecordStored, setOnEveryRow);
     if (!found.isEmpty())
         fault(QStringLiteral("\"%1\": ").arg(done.text) + found, Check::OverwroteOther);
     m_other->written(writes);

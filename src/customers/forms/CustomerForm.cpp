@@ -307,6 +307,17 @@ CustomerForm::CustomerForm(kv::shell::FormContext& context, CustomerRequest requ
     // form answers runs contained: what its handler meets stops at the form.
     connect(&m_customers, &kv::db::Dataset::currentChanged, this, kv::ui::containedSlot([this] {
         if (!m_displaying && eventsEnabled() && !m_entry.inserting()) {
+            // The list moved with the focus in it: the customer left was
+            // saved as the focus came in, or a refusal kept it (and the
+            // focus) in its fields. What it still holds is what showing it
+            // changed (a discount code its table lost), which only its own
+            // save stores: carried along, the next customer's save would
+            // write it without its checks.
+            if (m_customers.state() == kv::db::DatasetState::Browse && m_customers.hasPendingChanges()) {
+                m_displaying = true;
+                kv::ui::guarded([&] { m_customers.cancelUpdates(); });
+                m_displaying = false;
+            }
             displayCustomer();
             // At the window's edge the rows beyond are read at once, so that the next move finds them.
             followList();

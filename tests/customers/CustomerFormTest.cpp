@@ -13,6 +13,7 @@
 #include "support/LayoutCheck.h"
 #include "support/Scenario.h"
 #include "support/ScriptedMessages.h"
+#include "support/ServerAway.h"
 #include "support/TableRows.h"
 
 #include <QApplication>
@@ -232,6 +233,38 @@ TEST_P(CustomerFormTest, InsertThenCancelShowsOneCustomerAtATime)
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIENTES"), 2);
     EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS"), 0);
     EXPECT_EQ(a.scenario.messages().transcript(), QStringList{});
+}
+
+// A new customer given up while the server is away, with an invoicing line
+// typed under its number: once the server is back and the workstation goes
+// on, the number is free and its line gone with the claim. Before, the line
+// stayed, and the number's next customer found it as its own.
+TEST(CustomerFormOutage, ANewCustomerGivenUpTakesItsLinesWithItsNumber)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Approval a(Engine::Postgres);
+    FormDriver form = a.open();
+    form.click("BotInserir");
+    a.scenario.settle();
+    ASSERT_EQ(form.text("Edit_Codigo"), "41");
+    form.focus("NOME");
+    a.scenario.settle();
+    ASSERT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = '41'"), 1);
+    kv::test::insertRows(*a.inv, "CLIFACAUTO", {"CODIGO", "DETAIL", "POSICAO", "ARTIGO", "DESIGN"},
+                         {{41, 1, 1, "A1", "Linha do novo cliente"}});
+    {
+        kv::test::ServerAway away(*a.inv);
+        form.click("BotCancelar");
+        a.scenario.settle();
+    }
+    a.scenario.messages().clear();
+    form.close();
+    FormDriver again = a.open();
+    again.click("BotInserir");
+    a.scenario.settle();
+    EXPECT_EQ(again.text("Edit_Codigo"), "41");
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 41"), 0);
+    EXPECT_EQ(a.count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = '41'"), 0);
 }
 
 TEST_P(CustomerFormTest, ANumberOutOfBoundsKeepsTheFocus)

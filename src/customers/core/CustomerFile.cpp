@@ -1,6 +1,7 @@
 #include "customers/core/CustomerFile.h"
 
 #include "customers/core/CustomerSaveStep.h"
+#include "customers/core/InvoicingLines.h"
 #include "customers/parts/PostalCodes.h"
 #include "platform/db/NamedRows.h"
 #include "platform/db/Connection.h"
@@ -47,7 +48,11 @@ CustomerFile::NumberCheck CustomerFile::acceptNumber(long long number)
                                                                                            : NumberCheck::Taken;
 }
 
-void CustomerFile::releaseNumber(long long number) { m_claims.release(Table, number); }
+void CustomerFile::releaseNumber(long long number)
+{
+    m_claims.giveUp(Table, number,
+                    [number](kv::db::Connection& db) { InvoicingLines::removeUnstored(db, static_cast<int>(number)); });
+}
 
 std::optional<int> CustomerFile::taxpayerHolder(const QString& taxpayer, int customer)
 {

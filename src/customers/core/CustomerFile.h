@@ -67,7 +67,9 @@ public:
     // Leaving the new number: in range, not stored, and now claimed for this
     // workstation (a claim it already holds is kept).
     NumberCheck acceptNumber(long long number);
-    // A new customer given up: its claim ends.
+    // A new customer given up: its claim ends, with the invoicing lines
+    // typed under the number (owed together while the server is away, so
+    // that the number's next customer never finds them).
     void releaseNumber(long long number);
 
     // The customer that already has this taxpayer number, other than

@@ -177,10 +177,15 @@ void InvoicingLines::remove(int customer, int invoice, int position, const QStri
 void InvoicingLines::removeUnstoredCustomer(int customer)
 {
     kv::db::Transaction transaction(*m_db);
-    m_db->exec(QStringLiteral("DELETE FROM CLIFACAUTO WHERE CODIGO = :CODIGO "
-                              "AND NOT EXISTS (SELECT 1 FROM CLIENTES WHERE CLIENTES.CODIGO = :CODIGO)"),
-               {{QStringLiteral("CODIGO"), customer}});
+    removeUnstored(*m_db, customer);
     transaction.commit();
+}
+
+void InvoicingLines::removeUnstored(kv::db::Connection& db, int customer)
+{
+    db.exec(QStringLiteral("DELETE FROM CLIFACAUTO WHERE CODIGO = :CODIGO "
+                           "AND NOT EXISTS (SELECT 1 FROM CLIENTES WHERE CLIENTES.CODIGO = :CODIGO)"),
+            {{QStringLiteral("CODIGO"), customer}});
 }
 
 QString InvoicingLines::linesSql()

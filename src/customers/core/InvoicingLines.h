@@ -80,6 +80,8 @@ public:
     // Every line typed under the number of a new customer that was never
     // stored; a stored customer's lines stay whatever the number.
     void removeUnstoredCustomer(int customer);
+    // The same, inside the caller's transaction on `db`.
+    static void removeUnstored(kv::db::Connection& db, int customer);
 
     // The page's lines of the customer :WCliNro in invoice and position order.
     static QString linesSql();

@@ -31,7 +31,7 @@ struct Company {
         settings.database = folder.filePath(QStringLiteral("factur.db"));
         invoicing = kv::db::Connection::open(settings);
         const kv::schema::Schema& schema = kv::schema::Schema::standard();
-        for (const char* name : {"CLIENTES", "RESERVAS"}) {
+        for (const char* name : {"CLIENTES", "RESERVAS", "CLIFACAUTO"}) {
             const kv::schema::Table& table = *schema.table(kv::schema::Database::Invoicing, QString::fromLatin1(name));
             invoicing->exec(schema.createStatement(table, invoicing->dialect()));
             for (const QString& index : schema.indexStatements(table))
@@ -133,6 +133,9 @@ void BM_BareProposeAndClaim(benchmark::State& state)
                 {{"C", QString::number(number)}});
         claim.commit();
         kv::db::Transaction release(db);
+        db.exec(QStringLiteral("DELETE FROM CLIFACAUTO WHERE CODIGO = :C "
+                               "AND NOT EXISTS (SELECT 1 FROM CLIENTES WHERE CLIENTES.CODIGO = :C)"),
+                {{"C", number}});
         db.exec(QStringLiteral("DELETE FROM RESERVAS WHERE TABELA = 'CLIENTES' AND CHAVE = :C AND POSTO = 'POSTO1'"),
                 {{"C", QString::number(number)}});
         release.commit();

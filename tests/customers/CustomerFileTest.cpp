@@ -8,10 +8,12 @@
 #include "platform/db/NamedRows.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RecordClaims.h"
 #include "platform/db/TwoDatabaseWork.h"
 #include "shell/ShellDataModules.h"
 #include "support/RefusedWrites.h"
 #include "support/Scenario.h"
+#include "support/ServerAway.h"
 #include "support/TableRows.h"
 
 using kv::customers::CustomerFile;
@@ -335,5 +337,44 @@ TEST_P(Numbers, TheNameSearchTakesTheUsersPatternBound)
 }
 
 KV_ENGINE_SUITE(Numbers);
+
+// Releases given up while the server was away, once it is back: one the
+// server then refuses for another reason stays owed and keeps no other
+// record's claim from going on (before, every later claim threw its error);
+// the next login ends them with what goes with them (before, it dropped the
+// lines typed under a new customer's number, left for its next customer).
+TEST(NumbersOutage, OwedReleasesEndWithWhatGoesWithThemAndBlockNothing)
+{
+    KV_SKIP_WITHOUT(Engine::Postgres);
+    Company company(Engine::Postgres);
+    CustomerFile file = company.file("POSTO1");
+    kv::db::RecordClaims claims(*company.db, "POSTO1", "ANA");
+    ASSERT_EQ(file.acceptNumber(41), Check::Accepted);
+    ASSERT_EQ(claims.claim("VENDEDORES", "CODIGO", 98), kv::db::RecordClaims::Outcome::Claimed);
+    kv::test::insertRows(*company.db, "CLIFACAUTO", {"CODIGO", "DETAIL", "POSICAO", "ARTIGO"}, {{41, 1, 1, "A1"}});
+    {
+        kv::test::ServerAway away(*company.db);
+        file.releaseNumber(41);
+        claims.giveUp("VENDEDORES", 98, [](kv::db::Connection& db) { db.exec("DELETE FROM TABELA_QUE_NAO_EXISTE"); });
+    }
+    const auto count = [&](const char* sql) { return company.db->scalar(QString::fromLatin1(sql)).toInt(); };
+    EXPECT_EQ(file.acceptNumber(42), Check::Accepted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = '41'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 41"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RESERVAS WHERE CHAVE = '98'"), 1);
+    EXPECT_EQ(claims.claim("VENDEDORES", "CODIGO", 99), kv::db::RecordClaims::Outcome::Claimed);
+
+    // Lines typed under a number given up while the server was away, ended
+    // by the next login rather than by further claim work.
+    ASSERT_EQ(file.acceptNumber(43), Check::Accepted);
+    kv::test::insertRows(*company.db, "CLIFACAUTO", {"CODIGO", "DETAIL", "POSICAO", "ARTIGO"}, {{43, 1, 1, "A1"}});
+    {
+        kv::test::ServerAway away(*company.db);
+        file.releaseNumber(43);
+    }
+    kv::db::RecordClaims::releaseWorkstation(*company.db, "POSTO1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RESERVAS"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 43"), 0);
+}
 
 } // namespace

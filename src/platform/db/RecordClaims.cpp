@@ -105,6 +105,10 @@ bool endOwed(Connection& db, const QString& workstation, const OwedRelease& rele
     }
 }
 
+// Ends what is owed before other claim work. A release the server refuses
+// for another reason than its absence stays owed, to be tried again: the
+// work it comes before (another record's claim) has nothing to do with it
+// and goes on.
 void settle(Connection& db, const QString& workstation)
 {
     if (db.inTransaction())
@@ -114,10 +118,9 @@ void settle(Connection& db, const QString& workstation)
         bool ended = false;
         try {
             ended = endOwed(db, workstation, owed[i]);
-        } catch (...) {
-            for (std::size_t left = i; left < owed.size(); ++left)
-                owe(db, workstation, std::move(owed[left]));
-            throw;
+        } catch (const DbError&) {
+            owe(db, workstation, std::move(owed[i]));
+            continue;
         }
         if (!ended) {
             // The server is still away: the rest waits with it.
@@ -233,12 +236,33 @@ void RecordClaims::releaseWorkstation(Connection& connection, const QString& wor
 {
     if (!connection.tableExists(QStringLiteral("RESERVAS")))
         return;
-    Transaction transaction(connection);
-    connection.exec(QStringLiteral("DELETE FROM RESERVAS WHERE POSTO = :POSTO"),
-                    {{QStringLiteral("POSTO"), workstation}});
-    transaction.commit();
-    // Ended with the rest.
-    takeOwed(connection, workstation);
+    // What goes with a release still owed ends with the claims, or the
+    // rows written for a record given up would wait for its key's next record.
+    // One the server refuses for another reason than its absence is given
+    // up: the login goes on.
+    std::vector<OwedRelease> owed = takeOwed(connection, workstation);
+    try {
+        Transaction transaction(connection);
+        for (const OwedRelease& release : owed) {
+            if (!release.alongside)
+                continue;
+            Transaction alongside(connection);
+            try {
+                release.alongside(connection);
+                alongside.commit();
+            } catch (const DbError& error) {
+                if (error.kind() == DbError::Kind::Connection)
+                    throw;
+            }
+        }
+        connection.exec(QStringLiteral("DELETE FROM RESERVAS WHERE POSTO = :POSTO"),
+                        {{QStringLiteral("POSTO"), workstation}});
+        transaction.commit();
+    } catch (...) {
+        for (OwedRelease& release : owed)
+            owe(connection, workstation, std::move(release));
+        throw;
+    }
 }
 
 } // namespace kv::db

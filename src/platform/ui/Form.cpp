@@ -723,6 +723,12 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
         if (turning && !mayTurn(tabs))
             return true;
     }
+    // The wheel over the tabs turns the page as a click would: the field
+    // being typed is left first.
+    if (auto* tabs = qobject_cast<QTabBar*>(watched);
+        tabs && type == QEvent::Wheel && tabs->count() > 1
+        && tabs->style()->styleHint(QStyle::SH_TabBar_AllowWheelScrolling, nullptr, tabs) && !mayTurn(tabs))
+        return true;
     if (type == QEvent::KeyPress) {
         // Ctrl+Tab typed in a field that let it by: on its way up to the
         // notebook, which turns to the next page, it is a page asked for.

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -55,6 +56,7 @@ private:
         if (m_asking)
             return {};
         m_asking = true;
+        const auto asked = qScopeGuard([this] { m_asking = false; });
         QString found;
         for (ShownAs as : {ShownAs::Field, ShownAs::Column}) {
             for (auto it = m_shown.rbegin(); it != m_shown.rend() && found.isEmpty(); ++it)
@@ -63,7 +65,6 @@ private:
             if (!found.isEmpty())
                 break;
         }
-        m_asking = false;
         return found;
     }
 

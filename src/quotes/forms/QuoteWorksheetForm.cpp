@@ -410,7 +410,7 @@ void QuoteWorksheetForm::askAboutLeftQuotes()
         const QString number = QString::number(quote.quoteNumber);
         const QString started = quote.started.isValid()
                                     ? QStringLiteral(", iniciado em %1,").arg(kv::text::dateTime(quote.started))
-                                    : QStringLiteral(",");
+                                    : QString();
         const QString what =
             m_givenUp->contains(company, quote.quoteNumber)
                 ? QStringLiteral("O orçamento nº %1%2 foi cancelado quando o servidor não respondia e ficou por "

@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -522,9 +523,9 @@ protected:
     void setUpOnActivation() override { EnableEvents(); }
 };
 
-// How a tab is asked for: clicked, double-clicked, or the next page by
-// Ctrl+Tab in the field.
-enum class Asked { Click, DoubleClick, CtrlTab };
+// How a tab is asked for: clicked, double-clicked, the next page by
+// Ctrl+Tab in the field, or by the wheel turned over the tabs.
+enum class Asked { Click, DoubleClick, CtrlTab, Wheel };
 
 struct TurnCase {
     const char* name;
@@ -554,14 +555,20 @@ TEST_P(NotebookTurn, TheFieldIsLeftFirstAndOnlyThePageHandlerMovesTheFocus)
     scenario.messages().clear();
     for (int turn : c.turns) {
         QTabBar* tabs = form->pages->tabBar();
-        if (turn >= 0 && c.asked == Asked::CtrlTab)
-            driver.press(Qt::Key_Tab, Qt::ControlModifier);
-        else if (turn >= 0 && c.asked == Asked::DoubleClick)
-            QTest::mouseDClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(turn).center());
-        else if (turn >= 0)
-            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(turn).center());
-        else
+        if (turn < 0) {
             form->pages->setCurrentIndex(-1 - turn);
+        } else if (c.asked == Asked::CtrlTab) {
+            driver.press(Qt::Key_Tab, Qt::ControlModifier);
+        } else if (c.asked == Asked::Wheel) {
+            const QPointF at = tabs->tabRect(0).center();
+            QWheelEvent wheel(at, tabs->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(tabs, &wheel);
+        } else if (c.asked == Asked::DoubleClick) {
+            QTest::mouseDClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(turn).center());
+        } else {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(turn).center());
+        }
         scenario.settle();
     }
     EXPECT_EQ(form->pages->currentIndex(), c.page);
@@ -597,6 +604,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Edit_NomeExit", "Edit_NomeEnter"},
                  {"Nome Inválido"},
                  Asked::CtrlTab},
+        TurnCase{"refused_wheel",
+                 "",
+                 "Edit_Nome",
+                 {1},
+                 0,
+                 "Edit_Nome",
+                 {"Edit_NomeExit", "Edit_NomeEnter"},
+                 {"Nome Inválido"},
+                 Asked::Wheel},
+        TurnCase{"wheel",
+                 "Caixa",
+                 "Edit_Medida",
+                 {1},
+                 1,
+                 "Edit_Qtd",
+                 {"Edit_MedidaExit", "Edit_QtdEnter"},
+                 {},
+                 Asked::Wheel},
         TurnCase{"ctrl_tab",
                  "Caixa",
                  "Edit_Medida",

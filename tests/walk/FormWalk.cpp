@@ -1985,8 +1985,10 @@ void FormWalk::check(QWidget* window, const Done& done, const std::vector<kv::db
     // rest of what such a gesture wrote is judged as any other write.
     const bool givenUp = done.kind == Gesture::Cancel
                          || (row.leaves && !window->isVisible() && m_answers.mid(done.answersBefore).contains(false));
+    // What the field a refusal or Cancelar sends the focus to writes on
+    // entry (the user's own work rows) is that field's, as after any move.
     std::vector<kv::db::RowWrite> kept;
-    std::copy_if(writes.begin(), writes.end(), std::back_inserter(kept), [&](const kv::db::RowWrite& write) {
+    std::copy_if(undeclared.begin(), undeclared.end(), std::back_inserter(kept), [&](const kv::db::RowWrite& write) {
         return !givenUp || write.kind != kv::db::WriteKind::Delete
                || std::none_of(std::begin(GivenUpByCancel), std::end(GivenUpByCancel), [&](const auto& given) {
                       return m_form == QLatin1String(given.form) && write.table == QLatin1String(given.table);
@@ -2335,6 +2337,10 @@ void FormWalk::checkPendingField(QWidget* window, Done& done)
     done.refusable = m_pending.refusable;
     done.fieldRefused = form->refusesToLeaveField();
     m_scenario.settle();
+    // The field a refusal sent the focus to may write on entry, before the
+    // gesture (a close) takes the focus elsewhere.
+    for (Done::Expected& expected : declared(window, true))
+        done.declared.push_back(std::move(expected));
     m_steps << QStringLiteral("    antes, a regra de %1 sobre \"%2\": %3")
                    .arg(m_pending.field ? m_pending.field->objectName() : QString(), m_pending.value,
                         done.fieldRefused ? QStringLiteral("recusa") : QStringLiteral("aceita"));

@@ -77,6 +77,15 @@ struct Approval {
     }
 
     int count(const QString& sql) { return inv->scalar(sql).toInt(); }
+    // A column of a customer as stored.
+    QString stored(int customer, const char* column)
+    {
+        return inv
+            ->scalar(QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = :C").arg(QString::fromLatin1(column)),
+                     {{QStringLiteral("C"), customer}})
+            .toString()
+            .trimmed();
+    }
 
     // The customer file as the approval opens it for a quote without a customer.
     FormDriver open() { return scenario.show(kv::customers::newCustomerForm(session.formContext(), request, nullptr)); }
@@ -976,12 +985,7 @@ TEST_P(CustomerFormTest, ASaveStoresTheCustomerShownOnly)
     KV_SKIP_WITHOUT(GetParam());
     Approval a(GetParam());
     a.inv->exec("UPDATE CLIENTES SET MERCADO = 'C', PAIS = 'ESPANHA' WHERE CODIGO = 40");
-    const auto stored = [&](const char* column) {
-        return a.inv
-            ->scalar(QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 40").arg(QString::fromLatin1(column)))
-            .toString()
-            .trimmed();
-    };
+    const auto stored = [&](const char* column) { return a.stored(40, column); };
     FormDriver form = a.open();
     form.click("BotNavig/Next");
     ASSERT_EQ(form.text("Edit_Codigo"), "40");
@@ -1014,12 +1018,7 @@ TEST_P(CustomerFormTest, APostalCodePassedUnchangedRewritesNothing)
                          {{"4100-001", "PORTO", "PORTUGAL", "NORTE", "23"}});
     a.inv->exec("UPDATE CLIENTES SET TELCODZONA = '22', REGIAO = 'NORTE' WHERE CODIGO = 10");
     a.inv->exec("UPDATE CODPOSTAL SET TELCODZONA = '21', REGIAO = 'LITORAL' WHERE CODPOSTAL = '4000-123'");
-    const auto stored = [&](const char* column) {
-        return a.inv
-            ->scalar(QStringLiteral("SELECT %1 FROM CLIENTES WHERE CODIGO = 10").arg(QString::fromLatin1(column)))
-            .toString()
-            .trimmed();
-    };
+    const auto stored = [&](const char* column) { return a.stored(10, column); };
     FormDriver form = a.open();
     form.click("BotNavig/First");
     ASSERT_EQ(form.text("Edit_Codigo"), "10");

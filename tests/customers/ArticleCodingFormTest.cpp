@@ -355,6 +355,58 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(kv::test::engines())),
     kv::test::caseName<TypedFigureCase>);
 
+// "&Cancelar" with something typed and not left: the form is cleared back
+// to the type and nothing of what was typed is judged or acted on. Before,
+// the focus going back to the type ran the exit of the typed number: one of
+// the wrong width said "Nº de Dígitos Inválido !!!" and kept the focus there,
+// one of the right width built the code and sent the focus on to it. The
+// tables' rows close before the focus moves, and stay unjudged too.
+struct CancelTypedCase {
+    const char* label;
+    const char* type;
+    std::vector<const char*> values; // tables typed and left first
+    const char* field;
+    const char* typed;
+};
+
+class CodingCancelTyped : public ::testing::TestWithParam<std::tuple<CancelTypedCase, Engine>> {};
+
+TEST_P(CodingCancelTyped, ClearsTheFormWithoutJudgingIt)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Demo demo(engine);
+    FormDriver form = demo.coding(QString::fromLatin1(c.type));
+    int n = 1;
+    for (const char* value : c.values) {
+        form.type(QStringLiteral("Edit_RefCustom%1").arg(n++), QString::fromLatin1(value));
+        form.tab();
+    }
+    ASSERT_EQ(form.focused(), c.field);
+    form.type(QString::fromLatin1(c.field), QString::fromLatin1(c.typed));
+    demo.scenario.messages().clear();
+    form.click("BotCancelar");
+    demo.scenario.settle();
+    EXPECT_EQ(demo.scenario.messages().transcript(), QStringList{});
+    EXPECT_EQ(form.focused(), "Edit_RefTipArt");
+    EXPECT_EQ(form.text("Edit_RefCodigo"), "");
+    EXPECT_FALSE(form.isVisible("Edit_RefCustom1"));
+    EXPECT_FALSE(Demo::result(form).generated);
+    EXPECT_EQ(demo.count("SELECT COUNT(*) FROM RESERVAS"), 0);
+}
+
+const CancelTypedCase kCancelTyped[] = {
+    {"numberOfTheWrongWidth", "2", {}, "Edit_ReferNum", "42"},
+    {"numberEmpty", "2", {}, "Edit_ReferNum", ""},
+    {"numberOfTheGroupsWidth", "2", {}, "Edit_ReferNum", "0042"},
+    {"lastTable", "1", {"1", "1", "3"}, "Edit_RefCustom4", "2"},
+    {"letterInATable", "1", {}, "Edit_RefCustom1", "12a"},
+};
+INSTANTIATE_TEST_SUITE_P(Coding, CodingCancelTyped,
+                         ::testing::Combine(::testing::ValuesIn(kCancelTyped),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<CancelTypedCase>);
+
 TEST_P(Coding, TheValueLookupCancelledChangesNothing)
 {
     KV_SKIP_WITHOUT(GetParam());

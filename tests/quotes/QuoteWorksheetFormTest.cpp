@@ -1608,6 +1608,54 @@ void deletedElsewhere(kv::db::Connection& other, QuoteSnapshot& seen)
     ASSERT_TRUE(QuoteHeader(other, messages).remove(2, &seen));
 }
 
+// "&Cancelar" with a field of the quote typed and not left: the quote is
+// given up and the form back on the series, nothing of what was typed judged
+// or stored. Before, a client price with a letter in it was refused as the
+// focus went back to the series, and the focus kept there.
+struct CancelTypedCase {
+    const char* label;
+    bool totals; // quote 2 on its first client price, else quote 3 on its customer page
+    const char* field;
+    const char* typed;
+};
+
+class WorksheetCancelTyped : public ::testing::TestWithParam<std::tuple<CancelTypedCase, Engine>> {};
+
+TEST_P(WorksheetCancelTyped, givesTheQuoteUpWithoutJudgingIt)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    Worksheet w(engine);
+    const QStringList stored = quoteTables(*w.db);
+    FormDriver form = c.totals ? toTotals(w) : w.open();
+    if (c.totals) {
+        ASSERT_NO_FATAL_FAILURE(enterToClientPrice(w, form));
+    } else {
+        w.openQuote(form, "3");
+        form.focus(QString::fromLatin1(c.field));
+        w.scenario.settle();
+    }
+    form.type(QString::fromLatin1(c.field), QString::fromUtf8(c.typed));
+    w.scenario.messages().clear();
+    form.click("BotCancelar");
+    w.scenario.settle();
+    EXPECT_EQ(w.scenario.messages().transcript(), QStringList{});
+    EXPECT_EQ(form.focused(), "Edit_Serie");
+    EXPECT_FALSE(form.isEnabled("BotCancelar"));
+    EXPECT_EQ(quoteTables(*w.db), stored);
+}
+
+const CancelTypedCase kCancelTyped[] = {
+    {"letterInALength", false, "Edit_Comprim", "12a"},
+    {"customerUnknown", false, "Edit_CliNro", "999999"},
+    {"letterInAClientPrice", true, "Edit_PrcCli1", "12a"},
+    {"clientPriceTyped", true, "Edit_PrcCli1", "300"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, WorksheetCancelTyped,
+                         ::testing::Combine(::testing::ValuesIn(kCancelTyped),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<CancelTypedCase>);
+
 struct OtherWorkstationCase {
     const char* label;
     void (*elsewhere)(kv::db::Connection& other, QuoteSnapshot& seen);

@@ -592,6 +592,50 @@ TEST_P(DetailPageForm, cancelledLineStoresNothing)
     EXPECT_FALSE(p.form.isEnabled("Edit_TipoTab"));
 }
 
+// The line's "&Cancelar" with a field typed and not left: the line is
+// given up as typed, its fields neither judged nor acted on. Before, the
+// field the focus left as the line's fields closed refused a figure with a
+// letter in it after the line was given up, keeping the beep and message.
+struct CancelledTypedCase {
+    const char* label;
+    std::vector<Step> steps; // from the table type on
+    const char* field;
+    const char* typed;
+};
+
+class CancelledLineTyped : public ::testing::TestWithParam<std::tuple<CancelledTypedCase, Engine>> {};
+
+TEST_P(CancelledLineTyped, isGivenUpWithoutJudgingIt)
+{
+    const auto& [c, engine] = GetParam();
+    KV_SKIP_WITHOUT(engine);
+    DetailPage p(engine);
+    p.open(1);
+    p.toGrid();
+    const long long before = p.lineCount();
+    p.click("BotInserirLinha");
+    p.steps(c.steps);
+    ASSERT_EQ(p.form.focused(), c.field);
+    p.form.type(QString::fromLatin1(c.field), QString::fromUtf8(c.typed));
+    p.scenario.messages().clear();
+    p.click("BotCancLinha");
+    EXPECT_EQ(p.scenario.messages().transcript(), QStringList{});
+    EXPECT_EQ(p.lineCount(), before);
+    EXPECT_EQ(p.form.focused(), "DBGrid1");
+    EXPECT_FALSE(p.form.isEnabled("Edit_TipoTab"));
+}
+
+const CancelledTypedCase kCancelledTyped[] = {
+    {"letterInTheType", {}, "Edit_TipoTab", "1x"},
+    {"typeUnknown", {}, "Edit_TipoTab", "99"},
+    {"letterInThePrice", {{"Edit_TipoTab", "10"}, {"Edit_CodTab", "5"}}, "Edit_Custo", "12a"},
+    {"priceTyped", {{"Edit_TipoTab", "10"}, {"Edit_CodTab", "5"}}, "Edit_Custo", "7"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, CancelledLineTyped,
+                         ::testing::Combine(::testing::ValuesIn(kCancelledTyped),
+                                            ::testing::ValuesIn(kv::test::engines())),
+                         kv::test::caseName<CancelledTypedCase>);
+
 // A cost line being added when the "Totais" tab is chosen: the totals,
 // whose closing would leave the line unstored, wait, saying which line; the
 // line stays as typed, to be stored or cancelled.

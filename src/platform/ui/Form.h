@@ -100,6 +100,10 @@ public:
     // Eliminar): the field left holds nothing the user is leaving, so an exit
     // that checks or stores what it shows lets it go as it stands.
     bool givingUp() const { return m_givingUp; }
+    // Runs `gesture`, which gives up the record shown (or the part of it a
+    // page or block of the form holds) and moves the focus off it, with
+    // givingUp() true.
+    void giveUpWhile(const std::function<void()>& gesture);
     // An exit check refused its field, or a handler sent the focus elsewhere:
     // the focus is on its way there, and whatever moved it must not go on.
     bool isFocusHeld() const { return !m_redirect.isNull(); }
@@ -140,9 +144,6 @@ public:
     bool previewKey(QKeyEvent* event) { return handleFormKey(event); }
 
 protected:
-    // Runs `gesture`, which gives up the record shown and moves the focus off
-    // it, with givingUp() true.
-    void giveUpWhile(const std::function<void()>& gesture);
     // Runs `move`, which sends the focus to a field a save refused (its page
     // turned first), as a handler's move: the save judged every field, so
     // neither the field the focus leaves nor a page's field passed on the

@@ -762,7 +762,9 @@ void QuoteWorksheetForm::cancelEdit()
                     .arg(number));
         }
     }
-    leaveQuote();
+    // What the field being left holds goes with the quote, unjudged: a
+    // letter in a price is no reason to keep the focus on a quote given up.
+    giveUpWhile([this] { leaveQuote(); });
 }
 
 // The form cleared of the quote, which is given up by no one: a new quote

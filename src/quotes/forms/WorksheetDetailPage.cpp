@@ -1154,7 +1154,8 @@ void WorksheetDetailPage::cancelLine()
         m_form.focusField(DBGrid1);
         return;
     }
-    endEntry(m_adding ? 0 : m_line.detail);
+    // The line goes as typed: the field the focus leaves is not judged.
+    m_form.giveUpWhile([this] { endEntry(m_adding ? 0 : m_line.detail); });
     setLineButtons(true);
 }
 

@@ -194,8 +194,17 @@ void ArticleCodingForm::setUpOnActivation()
 void ArticleCodingForm::attachHandlers()
 {
     setEnterHandler(Edit_RefTipArt, [this] { typeEntered(); });
-    setExitHandler(Edit_RefTipArt, [this] { typeLeft(); });
-    setExitHandler(Edit_ReferNum, [this] { manualNumberLeft(); });
+    // A coding given up ("&Cancelar", a code found taken) leaves the field
+    // being typed as it stands: nothing of it is judged, nor a code built
+    // from it, as the focus goes back to the type.
+    const auto unlessGivenUp = [this](std::function<void()> rule) {
+        return [this, rule = std::move(rule)] {
+            if (!givingUp())
+                rule();
+        };
+    };
+    setExitHandler(Edit_RefTipArt, unlessGivenUp([this] { typeLeft(); }));
+    setExitHandler(Edit_ReferNum, unlessGivenUp([this] { manualNumberLeft(); }));
     setEnterHandler(Edit_RefCodigo, [this] { buildCode(); });
     setEnterHandler(Edit_Design,
                     [this] { setStatusText(0, QStringLiteral("Tecla <Ins> para confirmar codificação")); });
@@ -203,7 +212,7 @@ void ArticleCodingForm::attachHandlers()
     for (int n = 1; n <= 9; ++n) {
         const Row& row = m_rows[static_cast<std::size_t>(n - 1)];
         setEnterHandler(row.field, [this, n] { m_tableCode = QString::number(n); });
-        setExitHandler(row.field, [this, n] { fieldLeft(n); });
+        setExitHandler(row.field, unlessGivenUp([this, n] { fieldLeft(n); }));
         connect(row.field, &QLineEdit::textChanged, this, [this, n] {
             if (eventsEnabled())
                 refreshField(n);
@@ -481,7 +490,7 @@ void ArticleCodingForm::cancel()
     showRows(false);
     EnableEvents();
     m_result = CodingResult{};
-    focusField(Edit_RefTipArt);
+    giveUpWhile([this] { focusField(Edit_RefTipArt); });
 }
 
 bool ArticleCodingForm::handleFormKey(QKeyEvent* event)

@@ -2165,8 +2165,16 @@ void FormWalk::expectPaired(const std::vector<kv::db::RowWrite>& writes, std::si
         [](const ScriptedMessages::Entry& entry) {
             return entry.kind != ScriptedMessages::Kind::Question && entry.kind != ScriptedMessages::Kind::Beep;
         });
+    // A new quote's hold ("Iniciar") stays pending on purpose until the
+    // quote is closed or given up: no write over two databases is left half
+    // done by it.
+    const auto held = [](const kv::db::RowWrite& write) {
+        const qsizetype at = write.names.indexOf(QStringLiteral("TIPO"));
+        return at >= 0 && std::size_t(at) < write.values.size()
+               && write.values[std::size_t(at)].toString() == QLatin1String("ORC.NOVO");
+    };
     for (const kv::db::RowWrite& write : writes) {
-        if (write.table != QLatin1String("OPERPENDENTE") || write.kind != kv::db::WriteKind::Insert)
+        if (write.table != QLatin1String("OPERPENDENTE") || write.kind != kv::db::WriteKind::Insert || held(write))
             continue;
         const QString id = idOf(write);
         const auto has = [&](const char* table, kv::db::WriteKind kind) {

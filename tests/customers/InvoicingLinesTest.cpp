@@ -109,8 +109,8 @@ TEST_P(Lines, OnlyTheLinesOfACustomerNeverStoredAreRemovedWithIt)
     lines.insert(stored);
     lines.insert(line(1));
     lines.insert(line(2));
-    lines.removeUnstoredCustomer(101);
-    lines.removeUnstoredCustomer(102);
+    InvoicingLines::removeUnstored(*db, 101);
+    InvoicingLines::removeUnstored(*db, 102);
     EXPECT_TRUE(positions(1).isEmpty());
     EXPECT_TRUE(positions(2).isEmpty());
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CLIFACAUTO WHERE CODIGO = 102").toInt(), 1);

@@ -174,13 +174,6 @@ void InvoicingLines::remove(int customer, int invoice, int position, const QStri
     transaction.commit();
 }
 
-void InvoicingLines::removeUnstoredCustomer(int customer)
-{
-    kv::db::Transaction transaction(*m_db);
-    removeUnstored(*m_db, customer);
-    transaction.commit();
-}
-
 void InvoicingLines::removeUnstored(kv::db::Connection& db, int customer)
 {
     db.exec(QStringLiteral("DELETE FROM CLIFACAUTO WHERE CODIGO = :CODIGO "

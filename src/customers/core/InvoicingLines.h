@@ -78,9 +78,8 @@ public:
     void update(const ReadLine& read, const InvoicingLine& line);
     void remove(int customer, int invoice, int position, const QString& article);
     // Every line typed under the number of a new customer that was never
-    // stored; a stored customer's lines stay whatever the number.
-    void removeUnstoredCustomer(int customer);
-    // The same, inside the caller's transaction on `db`.
+    // stored; a stored customer's lines stay whatever the number. In the
+    // caller's transaction on `db` (the number's release).
     static void removeUnstored(kv::db::Connection& db, int customer);
 
     // The page's lines of the customer :WCliNro in invoice and position order.

@@ -1255,7 +1255,7 @@ void CustomerForm::dropNewCustomer()
     if (m_claimedNumber == 0)
         return;
     try {
-        m_parts->newCustomerCancelled(static_cast<int>(m_claimedNumber));
+        m_parts->newCustomerCancelled();
     } catch (const kv::db::DbError& error) {
         messages().fail(error.fullText());
     }

@@ -1,7 +1,6 @@
 #include "customers/forms/CustomerFormParts.h"
 
 #include "customers/forms/CustomerForm.h"
-#include "customers/core/InvoicingLines.h"
 #include "customers/partforms/BulkAccountsRun.h"
 #include "customers/partforms/ContactsBlock.h"
 #include "customers/partforms/CustomerViews.h"
@@ -137,13 +136,12 @@ void CustomerFormParts::numberAccepted(int number)
     m_notes->startDraft();
 }
 
-void CustomerFormParts::newCustomerCancelled(int number)
+void CustomerFormParts::newCustomerCancelled()
 {
     m_openedByButton.fill(false);
     m_refusedOnPage.fill({});
-    // Its notes go first: a failing removal of its lines leaves no file for the number's next customer.
+    // Its invoicing lines go with the number's claim (CustomerFile::releaseNumber).
     m_notes->dropDraft();
-    InvoicingLines(m_context.invoicing()).removeUnstoredCustomer(number);
     m_contactsBlock->clear();
 }
 

@@ -60,8 +60,8 @@ public:
     // (a number given up by another customer) are shown; nothing is written
     // until the customer's save.
     void numberAccepted(int number);
-    // A new customer given up: its invoicing lines and the notes written for it go; its contacts were never written.
-    void newCustomerCancelled(int number);
+    // A new customer given up: the notes written for it go; its contacts were never written.
+    void newCustomerCancelled();
     // The customer is stored: the notes written for it while new are its own.
     void customerStored();
     // Entering the notes page; false sends the form back to its first page.
